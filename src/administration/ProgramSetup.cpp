@@ -1,0 +1,251 @@
+#include "administration/ProgramSetup.h"
+
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/odbc_dsn.h"
+#include "platform/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace setup {
+
+namespace {
+
+constexpr const char* kIncompleteMarker = ".setup-incomplete";
+
+QString markerPath(const QString& folder)
+{
+    return folder + QLatin1Char('/') + QLatin1String(kIncompleteMarker);
+}
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw SetupError(SetupError::Failed, message);
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDir source(from);
+    if (!source.exists())
+        fail(QStringLiteral("The shipped data folder %1 does not exist.").arg(from));
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = source.relativeFilePath(path);
+        if (QFileInfo(rel).fileName().startsWith(QLatin1Char('.')))
+            continue;
+        const QString target = to + QLatin1Char('/') + rel;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::copy(path, target))
+            fail(QStringLiteral("Cannot copy %1 to %2.").arg(path, target));
+    }
+}
+
+void writeOneLine(const QString& path, const QString& line)
+{
+    try {
+        files::writeLines(path, {line});
+    } catch (const files::FileError& e) {
+        fail(e.description());
+    }
+}
+
+struct Target {
+    schema::DataSource source;
+    QString dsn;
+    QString location;  // file path, or database name on the server
+};
+
+}  // namespace
+
+SetupError::SetupError(Kind kind, const QString& message)
+    : std::runtime_error(message.toStdString()), kind_(kind), message_(message)
+{
+}
+
+ServerOptions ServerOptions::parse(const QString& url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid() || (u.scheme() != QLatin1String("postgresql") && u.scheme() != QLatin1String("postgres")) ||
+        u.host().isEmpty())
+        throw SetupError(SetupError::Failed,
+                         QStringLiteral("Not a server address: \"%1\" (expected postgresql://user@host:port/prefix).").arg(url));
+    if (!u.password().isEmpty())
+        throw SetupError(SetupError::Failed,
+                         QStringLiteral("Give the server's password in ~/.pgpass, not in the address."));
+    ServerOptions o;
+    o.host = u.host();
+    o.port = u.port(5432);
+    o.user = u.userName();
+    const QString path = u.path().mid(1);
+    if (!path.isEmpty())
+        o.prefix = path;
+    if (!db::isIdentifier(o.prefix))
+        throw SetupError(SetupError::Failed, QStringLiteral("The database prefix \"%1\" must be a plain name.").arg(o.prefix));
+    return o;
+}
+
+QString ServerOptions::databaseName(const QString& dsn) const
+{
+    return (prefix + QLatin1Char('_') + dsn).toLower();
+}
+
+QString ServerOptions::connectionText(const QString& database) const
+{
+    QString text = QStringLiteral("DRIVER={%1};Servername=%2;Port=%3;Database=%4").arg(driver, host).arg(port).arg(database);
+    if (!user.isEmpty())
+        text += QStringLiteral(";Username=") + user;
+    return text;
+}
+
+QString shippedDataFolder()
+{
+    const QString env = QString::fromLocal8Bit(qgetenv("MOVREL_DATA_DIR"));
+    if (!env.isEmpty())
+        return env;
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+        if (QFileInfo(beside).isDir())
+            return beside;
+    }
+    return QStringLiteral(MOVREL_SOURCE_DATA_DIR);
+}
+
+QString databaseFilePath(const QString& folder, const QString& dsn)
+{
+    return folder + QStringLiteral("/Database/") + dsn + QStringLiteral(".sqlite");
+}
+
+void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOptions>& server,
+                        const std::function<void(const QString&)>& log)
+{
+    auto say = [&](const QString& line) {
+        if (log)
+            log(line);
+    };
+    const QString folder = QDir(folderArg).absolutePath();
+    const bool repairing = QFileInfo::exists(markerPath(folder));
+
+    std::vector<Target> targets;
+    for (schema::DataSource ds : schema::allDataSources()) {
+        const QString dsn = schema::dsnName(ds);
+        targets.push_back({ds, dsn, server ? server->databaseName(dsn) : databaseFilePath(folder, dsn)});
+    }
+
+    // Never overwrite databases that a finished set-up made.
+    if (!repairing && !server) {
+        for (const Target& t : targets)
+            if (QFileInfo::exists(t.location))
+                throw SetupError(SetupError::Refused,
+                                 QStringLiteral("%1 already holds the database %2; set-up leaves existing databases alone.")
+                                     .arg(folder, t.location));
+    }
+
+    if (!QDir().mkpath(folder) || !QDir().mkpath(folder + QStringLiteral("/Database")))
+        fail(QStringLiteral("Cannot create the program folder %1.").arg(folder));
+    {
+        QFile marker(markerPath(folder));
+        if (!marker.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("Cannot write in the program folder %1: %2").arg(folder, marker.errorString()));
+    }
+    if (repairing)
+        say(QStringLiteral("An earlier set-up of %1 stopped half-way: doing it again.").arg(folder));
+
+    say(QStringLiteral("Copying the shipped data from %1").arg(shippedDataFolder()));
+    copyTree(shippedDataFolder(), folder);
+
+    if (server) {
+        db::Connection admin;
+        try {
+            admin.open(server->connectionText(QStringLiteral("postgres")));
+        } catch (const db::DbError& e) {
+            fail(QStringLiteral("Cannot reach the PostgreSQL server %1:%2: %3").arg(server->host).arg(server->port).arg(e.description()));
+        }
+        for (const Target& t : targets) {
+            const bool exists =
+                admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {t.location}).toLongLong() > 0;
+            if (exists && !repairing)
+                throw SetupError(SetupError::Refused,
+                                 QStringLiteral("The server already holds the database %1; set-up leaves existing databases alone.")
+                                     .arg(t.location));
+            try {
+                if (exists)
+                    admin.execute(QStringLiteral("DROP DATABASE %1").arg(t.location));
+                admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(t.location));
+            } catch (const db::DbError& e) {
+                fail(QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()));
+            }
+        }
+    }
+
+    for (const Target& t : targets) {
+        say(QStringLiteral("Creating %1 (%2)").arg(t.dsn, t.location));
+        db::Connection conn;
+        try {
+            if (server) {
+                conn.open(server->connectionText(t.location));
+            } else {
+                QFile::remove(t.location);
+                conn.open(QStringLiteral("DRIVER={%1};Database=%2;Timeout=5000").arg(db::fileDriverName(), t.location));
+            }
+            schema::createDatabase(conn, t.source);
+        } catch (const db::DbError& e) {
+            fail(QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()));
+        }
+    }
+
+    say(QStringLiteral("Registering the ODBC data sources in %1").arg(db::userOdbcIniPath()));
+    auto registerOne = [&](const QString& dsn, const QString& location) {
+        QString error;
+        db::DsnAttributes attributes;
+        QString driver;
+        if (server) {
+            driver = server->driver;
+            attributes = {{QStringLiteral("Servername"), server->host},
+                          {QStringLiteral("Port"), QString::number(server->port)},
+                          {QStringLiteral("Database"), location}};
+            if (!server->user.isEmpty())
+                attributes.push_back({QStringLiteral("Username"), server->user});
+        } else {
+            driver = db::fileDriverName();
+            attributes = db::fileDsnAttributes(location);
+        }
+        if (!db::registerDsn(dsn, driver, attributes, &error))
+            fail(QStringLiteral("Cannot register the data source %1: %2").arg(dsn, error));
+    };
+    for (const Target& t : targets)
+        registerOne(t.dsn, t.location);
+    registerOne(QString::fromLatin1(schema::kReportDsn), targets.front().location);
+
+    auto mainLocation = [&](schema::DataSource ds) {
+        for (const Target& t : targets)
+            if (t.source == ds)
+                return server ? QStringLiteral("postgresql://%1:%2/%3").arg(server->host).arg(server->port).arg(t.location)
+                              : t.location;
+        return QString();
+    };
+    writeOneLine(folder + QStringLiteral("/MovrelB.ini"), mainLocation(schema::DataSource::MovrelB));
+    writeOneLine(folder + QStringLiteral("/MovrelP.ini"), mainLocation(schema::DataSource::MovrelP));
+    writeOneLine(folder + QStringLiteral("/UserId.ini"), QString::fromLatin1(kFirstUserId));
+
+    // The rights checker's set-up reads Quenda.ini in the folder above the program folder; it
+    // may be shared by several program folders, so an existing one is kept.
+    const QString quenda = QFileInfo(folder + QStringLiteral("/../Quenda.ini")).absoluteFilePath();
+    if (!QFileInfo::exists(quenda)) {
+        writeOneLine(quenda, QStringLiteral("QUENDARIS"));
+        say(QStringLiteral("Wrote %1 (read by the rights checker).").arg(quenda));
+    }
+
+    if (!QFile::remove(markerPath(folder)))
+        fail(QStringLiteral("Cannot finish the set-up of %1.").arg(folder));
+    say(QStringLiteral("Program folder %1 is ready; user id %2.").arg(folder, QString::fromLatin1(kFirstUserId)));
+}
+
+}  // namespace setup

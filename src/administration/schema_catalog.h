@@ -1,0 +1,18 @@
+#pragma once
+// Every subsystem adds its tables and shipped rows to the registry here.
+
+namespace schema {
+class Registry;
+void registerAllSchemas(Registry& registry);
+}  // namespace schema
+
+void registerShellSchema(schema::Registry& r);
+void registerReferenceSchema(schema::Registry& r);
+void registerTaxpayerSchema(schema::Registry& r);
+void registerComputationSchema(schema::Registry& r);
+void registerIncomeSchema(schema::Registry& r);
+void registerCapitalAllowancesSchema(schema::Registry& r);
+void registerReportsSchema(schema::Registry& r);
+void registerFormExportSchema(schema::Registry& r);
+void registerPartnershipSchema(schema::Registry& r);
+void registerAdministrationSchema(schema::Registry& r);

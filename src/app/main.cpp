@@ -1,0 +1,95 @@
+// The program: `movrel [--folder DIR]` starts the main window on a program folder;
+// `movrel --setup DIR [--server postgresql://user@host:port/prefix]` prepares one.
+
+#include "administration/ProgramSetup.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/qt_providers.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMainWindow>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Options {
+    QString folder;
+    QString setupFolder;
+    QString server;
+    bool setup = false;
+};
+
+Options parse(const QStringList& arguments)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Tax computations and returns for a tax agent's office."));
+    p.addHelpOption();
+    QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Program folder to work in."), QStringLiteral("DIR"));
+    QCommandLineOption setup(QStringLiteral("setup"), QStringLiteral("Set up a new program folder and exit."), QStringLiteral("DIR"));
+    QCommandLineOption server(QStringLiteral("server"),
+                              QStringLiteral("With --setup: create the databases on this PostgreSQL server "
+                                             "(postgresql://user@host:port/prefix)."),
+                              QStringLiteral("URL"));
+    p.addOption(folder);
+    p.addOption(setup);
+    p.addOption(server);
+    p.process(arguments);
+    Options o;
+    o.folder = p.value(folder);
+    o.setup = p.isSet(setup);
+    o.setupFolder = p.value(setup);
+    o.server = p.value(server);
+    if (!o.server.isEmpty() && !o.setup) {
+        QTextStream(stderr) << "--server goes with --setup" << Qt::endl;
+        std::exit(1);
+    }
+    return o;
+}
+
+int runSetup(const Options& o)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        std::optional<setup::ServerOptions> server;
+        if (!o.server.isEmpty())
+            server = setup::ServerOptions::parse(o.server);
+        setup::setUpProgramFolder(o.setupFolder, server, [&](const QString& line) { out << line << Qt::endl; });
+        return 0;
+    } catch (const setup::SetupError& e) {
+        err << "Set-up failed: " << e.message() << Qt::endl;
+        return e.kind();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    bool setupMode = false;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--setup") == 0 || qstrncmp(argv[i], "--setup=", 8) == 0)
+            setupMode = true;
+
+    if (setupMode) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(msgbox::appTitle());
+        return runSetup(parse(app.arguments()));
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(msgbox::appTitle());
+    const Options o = parse(app.arguments());
+    files::setProgramFolder(files::resolveProgramFolder(o.folder));
+    platform::installQtProviders();
+
+    auto window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(QStringLiteral("Movrel Ombri"));
+    window->resize(800, 600);
+    window->show();
+    return app.exec();
+}

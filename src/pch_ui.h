@@ -1,0 +1,15 @@
+#pragma once
+#include "pch_core.h"
+#include <QWidget>
+#include <QDialog>
+#include <QMainWindow>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QDateEdit>

@@ -1,0 +1,593 @@
+#include "platform/db.h"
+
+#include <QAtomicInt>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace db {
+
+namespace {
+
+QString describe(const QString& message, const QString& driverText)
+{
+    if (driverText.isEmpty())
+        return message;
+    if (message.isEmpty())
+        return driverText;
+    return message + QStringLiteral(": ") + driverText;
+}
+
+QString driverText(const QSqlError& e)
+{
+    // The driver's own text carries the SQLSTATE-like details; Qt's own part only says which
+    // call failed.
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    return t;
+}
+
+QString requireIdentifier(const QString& name)
+{
+    if (!isIdentifier(name))
+        throw DbError(QStringLiteral("Invalid table or column name \"%1\"").arg(name));
+    return name;
+}
+
+QVariant bindable(const QVariant& v)
+{
+    if (!v.isValid())
+        return Null();
+    // An empty but null QString would be stored as NULL by some drivers; store '' as written.
+    if (v.metaType().id() == QMetaType::QString && !v.isNull()) {
+        const QString s = v.toString();
+        if (s.isNull())
+            return QVariant(QStringLiteral(""));
+    }
+    return v;
+}
+
+Dialect detectDialect(const QSqlDatabase& db)
+{
+    QVariant h = db.driver()->handle();
+    // The driver hands out its connection handle as an opaque pointer.
+    if (h.isValid() && (qstrcmp(h.typeName(), "SQLHANDLE") == 0 || qstrcmp(h.typeName(), "void*") == 0)) {
+        SQLHANDLE hdbc = *static_cast<SQLHANDLE*>(h.data());
+        SQLCHAR name[128] = {0};
+        SQLSMALLINT len = 0;
+        if (hdbc && SQL_SUCCEEDED(SQLGetInfoA(hdbc, SQL_DBMS_NAME, name, sizeof(name), &len))) {
+            const QString dbms = QString::fromLatin1(reinterpret_cast<const char*>(name)).toLower();
+            if (dbms.contains(QLatin1String("sqlite")))
+                return Dialect::SQLite;
+            if (dbms.contains(QLatin1String("postgres")))
+                return Dialect::PostgreSQL;
+        }
+    }
+    return Dialect::Other;
+}
+
+QAtomicInt gConnectionSeq;
+
+}  // namespace
+
+DbError::DbError(const QString& message, const QString& statement, const QString& driverText)
+    : std::runtime_error(describe(message, driverText).toStdString()),
+      message_(message),
+      statement_(statement),
+      driverText_(driverText),
+      description_(describe(message, driverText))
+{
+}
+
+QVariant Null()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recordset
+
+bool Recordset::next()
+{
+    if (pos_ < recordCount())
+        ++pos_;
+    return pos_ < recordCount();
+}
+
+bool Recordset::hasColumn(const QString& column) const
+{
+    return index_.contains(column.toUpper());
+}
+
+int Recordset::columnIndex(const QString& column) const
+{
+    return index_.value(column.toUpper(), -1);
+}
+
+int Recordset::requireColumn(const QString& column) const
+{
+    const int i = columnIndex(column);
+    if (i < 0)
+        throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(column));
+    return i;
+}
+
+const QVariant& Recordset::current(int column) const
+{
+    if (eof())
+        throw DbError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    if (column < 0 || column >= columnCount())
+        throw DbError(QStringLiteral("Item cannot be found in the collection: column %1").arg(column));
+    return rows_[static_cast<size_t>(pos_)][static_cast<size_t>(column)];
+}
+
+QVariant Recordset::value(const QString& column) const
+{
+    return current(requireColumn(column));
+}
+
+QVariant Recordset::value(int column) const
+{
+    return current(column);
+}
+
+bool Recordset::isNull(const QString& column) const
+{
+    const QVariant& v = current(requireColumn(column));
+    return !v.isValid() || v.isNull();
+}
+
+QString Recordset::text(const QString& column) const
+{
+    return text(requireColumn(column));
+}
+
+QString Recordset::text(int column) const
+{
+    const QVariant& v = current(column);
+    if (!v.isValid() || v.isNull())
+        return QString();
+    return v.toString();
+}
+
+qint64 Recordset::integer(const QString& column, qint64 ifNull) const
+{
+    const QVariant& v = current(requireColumn(column));
+    if (!v.isValid() || v.isNull())
+        return ifNull;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    return static_cast<qint64>(v.toDouble());
+}
+
+double Recordset::number(const QString& column, double ifNull) const
+{
+    const QVariant& v = current(requireColumn(column));
+    if (!v.isValid() || v.isNull())
+        return ifNull;
+    return v.toDouble();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection
+
+struct Connection::Cache {
+    std::unordered_map<QString, QSqlQuery> statements;
+};
+
+Connection::Connection()
+    : name_(QStringLiteral("movrel-conn-%1").arg(gConnectionSeq.fetchAndAddRelaxed(1))),
+      cache_(std::make_unique<Cache>())
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open(const QString& dataSource)
+{
+    close();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+        db.setDatabaseName(dataSource);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"));
+        if (!db.open()) {
+            const QString text = driverText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw DbError(QStringLiteral("Cannot open the data source %1").arg(dataSource), {}, text);
+        }
+        dataSource_ = dataSource;
+        dialect_ = detectDialect(db);
+    }
+    // The driver may open a file that is not a database without complaint: ask it something.
+    try {
+        if (dialect_ == Dialect::SQLite)
+            scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        else
+            scalar(QStringLiteral("SELECT 1"));
+    } catch (const DbError& e) {
+        close();
+        throw DbError(QStringLiteral("The data source %1 is not a usable database").arg(dataSource), e.statement(),
+                      e.driverText());
+    }
+}
+
+void Connection::close()
+{
+    cache_->statements.clear();
+    txDepth_ = 0;
+    txDoomed_ = false;
+    if (QSqlDatabase::contains(name_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    dataSource_.clear();
+    dialect_ = Dialect::Other;
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(name_, false);
+}
+
+QSqlQuery& Connection::prepared(const QString& sql)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    auto it = cache_->statements.find(sql);
+    if (it != cache_->statements.end())
+        return it->second;
+    if (cache_->statements.size() >= 128)
+        cache_->statements.clear();
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(QStringLiteral("Cannot prepare the statement"), sql, driverText(q.lastError()));
+    return cache_->statements.emplace(sql, std::move(q)).first->second;
+}
+
+void Connection::bindAndExec(QSqlQuery& q, const QString& sql, const Params& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params[i]));
+    if (!q.exec()) {
+        const QString text = driverText(q.lastError());
+        q.finish();
+        throw DbError(QStringLiteral("The statement failed"), sql, text);
+    }
+}
+
+Recordset Connection::query(const QString& sql, const Params& params)
+{
+    QSqlQuery& q = prepared(sql);
+    bindAndExec(q, sql, params);
+    Recordset rs;
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    rs.columns_.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString name = rec.fieldName(i);
+        rs.columns_.push_back(name);
+        const QString key = name.toUpper();
+        if (!rs.index_.contains(key))
+            rs.index_.insert(key, i);
+    }
+    while (q.next()) {
+        std::vector<QVariant> row;
+        row.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            row.push_back(q.value(i));
+        rs.rows_.push_back(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        const QString text = driverText(q.lastError());
+        q.finish();
+        throw DbError(QStringLiteral("Reading the rows failed"), sql, text);
+    }
+    q.finish();
+    return rs;
+}
+
+namespace {
+// Statements that change the structure or steer the transaction run directly, unprepared:
+// some drivers only describe a prepared statement until it is executed with parameters, and a
+// change of structure outdates what was prepared before it.
+bool runsDirectly(const QString& sql)
+{
+    const QString head = sql.trimmed().left(10).toUpper();
+    for (const char* word : {"CREATE", "ALTER", "DROP", "SAVEPOINT", "RELEASE", "ROLLBACK"})
+        if (head.startsWith(QLatin1String(word)))
+            return true;
+    return false;
+}
+}  // namespace
+
+int Connection::execute(const QString& sql, const Params& params)
+{
+    if (params.isEmpty() && runsDirectly(sql)) {
+        if (!isOpen())
+            throw DbError(QStringLiteral("Operation is not allowed when the object is closed."), sql);
+        if (!sql.trimmed().toUpper().startsWith(QLatin1String("SAVEPOINT")) &&
+            !sql.trimmed().toUpper().startsWith(QLatin1String("RELEASE")) &&
+            !sql.trimmed().toUpper().startsWith(QLatin1String("ROLLBACK")))
+            cache_->statements.clear();
+        QSqlQuery q(database());
+        if (!q.exec(sql))
+            throw DbError(QStringLiteral("The statement failed"), sql, driverText(q.lastError()));
+        return q.numRowsAffected();
+    }
+    QSqlQuery& q = prepared(sql);
+    bindAndExec(q, sql, params);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params)
+{
+    Recordset rs = query(sql, params);
+    if (!rs.next() || rs.columnCount() == 0)
+        return QVariant();
+    const QVariant v = rs.value(0);
+    return v.isNull() ? QVariant() : v;
+}
+
+void Connection::insertRow(const QString& table, const Row& row)
+{
+    if (row.empty())
+        throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
+    QString cols;
+    QString marks;
+    Params params;
+    params.reserve(static_cast<qsizetype>(row.size()));
+    for (const auto& [col, val] : row) {
+        if (!cols.isEmpty()) {
+            cols += QLatin1String(", ");
+            marks += QLatin1String(", ");
+        }
+        cols += requireIdentifier(col);
+        marks += QLatin1Char('?');
+        params.push_back(val);
+    }
+    execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(requireIdentifier(table), cols, marks), params);
+}
+
+namespace {
+QString whereClause(const Row& where, Params& params)
+{
+    QString clause;
+    for (const auto& [col, val] : where) {
+        clause += clause.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        if (!val.isValid() || val.isNull()) {
+            clause += requireIdentifier(col) + QLatin1String(" IS NULL");
+        } else {
+            clause += requireIdentifier(col) + QLatin1String(" = ?");
+            params.push_back(val);
+        }
+    }
+    return clause;
+}
+}  // namespace
+
+int Connection::updateRow(const QString& table, const Row& values, const Row& where)
+{
+    if (values.empty())
+        return 0;
+    QString sets;
+    Params params;
+    for (const auto& [col, val] : values) {
+        if (!sets.isEmpty())
+            sets += QLatin1String(", ");
+        sets += requireIdentifier(col) + QLatin1String(" = ?");
+        params.push_back(val);
+    }
+    const QString clause = whereClause(where, params);
+    return execute(QStringLiteral("UPDATE %1 SET %2%3").arg(requireIdentifier(table), sets, clause), params);
+}
+
+int Connection::deleteRows(const QString& table, const Row& where)
+{
+    Params params;
+    const QString clause = whereClause(where, params);
+    return execute(QStringLiteral("DELETE FROM %1%2").arg(requireIdentifier(table), clause), params);
+}
+
+qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
+{
+    const QVariant v =
+        scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(requireIdentifier(keyColumn), requireIdentifier(table)));
+    if (!v.isValid() || v.isNull())
+        return 1;
+    return v.toLongLong() + 1;
+}
+
+qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColumn, Row row)
+{
+    Transaction tx(*this);
+    qint64 key = nextKey(table, keyColumn);
+    auto slot = std::find_if(row.begin(), row.end(),
+                             [&](const auto& p) { return p.first.compare(keyColumn, Qt::CaseInsensitive) == 0; });
+    if (slot == row.end()) {
+        row.insert(row.begin(), {keyColumn, QVariant()});
+        slot = row.begin();
+    }
+    const QString sp = QStringLiteral("movrel_key_%1").arg(++savepointSeq_);
+    for (int attempt = 0;; ++attempt) {
+        slot->second = key;
+        execute(QStringLiteral("SAVEPOINT ") + sp);
+        try {
+            insertRow(table, row);
+            execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+            break;
+        } catch (const DbError&) {
+            // A failed statement leaves a PostgreSQL transaction unusable until it is rolled
+            // back to the savepoint; then find out whether the key was taken meanwhile.
+            execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+            execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+            const QVariant taken =
+                scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                           .arg(requireIdentifier(table), requireIdentifier(keyColumn)),
+                       {key});
+            if (attempt >= 20 || taken.toLongLong() == 0)
+                throw;
+            key = std::max(key + 1, nextKey(table, keyColumn));
+        }
+    }
+    tx.commit();
+    return key;
+}
+
+bool Connection::tableExists(const QString& table)
+{
+    const QString wanted = table.toUpper();
+    for (const QString& t : tableNames())
+        if (t.toUpper() == wanted)
+            return true;
+    return false;
+}
+
+QStringList Connection::tableNames()
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (dialect_ == Dialect::SQLite) {
+        QStringList names;
+        Recordset rs = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        while (rs.next())
+            names << rs.text(0);
+        return names;
+    }
+    if (dialect_ == Dialect::PostgreSQL) {
+        QStringList names;
+        Recordset rs = query(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                            "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
+                                            "ORDER BY table_name"));
+        while (rs.next())
+            names << rs.text(0);
+        return names;
+    }
+    return database().tables(QSql::Tables);
+}
+
+QStringList Connection::columnNames(const QString& table)
+{
+    Recordset rs = query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(requireIdentifier(table)));
+    return rs.columnNames();
+}
+
+void Connection::beginScope()
+{
+    if (txDepth_ == 0) {
+        QSqlDatabase db = database();
+        if (!db.isOpen())
+            throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+        if (!db.transaction())
+            throw DbError(QStringLiteral("Cannot start a transaction"), {}, driverText(db.lastError()));
+        txDoomed_ = false;
+    }
+    ++txDepth_;
+}
+
+void Connection::commitScope()
+{
+    if (txDepth_ <= 0)
+        return;
+    if (txDepth_ > 1) {
+        --txDepth_;
+        return;
+    }
+    QSqlDatabase db = database();
+    if (txDoomed_) {
+        txDepth_ = 0;
+        db.rollback();
+        txDoomed_ = false;
+        throw DbError(QStringLiteral("The transaction was rolled back because a part of it failed"));
+    }
+    txDepth_ = 0;
+    if (!db.commit()) {
+        const QString text = driverText(db.lastError());
+        db.rollback();
+        throw DbError(QStringLiteral("Cannot commit the transaction"), {}, text);
+    }
+}
+
+void Connection::rollbackScope()
+{
+    if (txDepth_ <= 0)
+        return;
+    if (txDepth_ > 1) {
+        --txDepth_;
+        txDoomed_ = true;
+        return;
+    }
+    txDepth_ = 0;
+    txDoomed_ = false;
+    QSqlDatabase db = database();
+    if (db.isOpen())
+        db.rollback();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Connection& conn) : conn_(conn)
+{
+    conn_.beginScope();
+}
+
+Transaction::~Transaction()
+{
+    if (open_) {
+        try {
+            conn_.rollbackScope();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!open_)
+        throw DbError(QStringLiteral("The transaction is already finished"));
+    open_ = false;
+    conn_.commitScope();
+}
+
+void Transaction::rollback()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    conn_.rollbackScope();
+}
+
+}  // namespace db

@@ -1,0 +1,182 @@
+#pragma once
+// Database access by ODBC data-source name.
+//
+// Every value that comes from a user, a file or another row travels as a bound parameter;
+// the only names pasted into SQL text are table and column names, and those are checked to be
+// plain identifiers first. Errors are thrown as DbError, carrying the statement and the
+// driver's own text.
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+class QSqlQuery;
+
+namespace db {
+
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, const QString& statement = {}, const QString& driverText = {});
+
+    // What a message box shows: the message, then the driver's text when there is one.
+    const QString& description() const { return description_; }
+    const QString& message() const { return message_; }
+    const QString& statement() const { return statement_; }
+    const QString& driverText() const { return driverText_; }
+
+private:
+    QString message_;
+    QString statement_;
+    QString driverText_;
+    QString description_;
+};
+
+// A typed NULL for a bound parameter (QVariant() alone has no type and some drivers refuse it).
+QVariant Null();
+
+// Ordered column/value pairs: a whole row to insert, the values of an update, a key to match.
+using Row = std::vector<std::pair<QString, QVariant>>;
+using Params = QVariantList;
+
+// True for a plain SQL identifier (letters, digits, underscore, not starting with a digit).
+bool isIdentifier(const QString& name);
+
+enum class Dialect { SQLite, PostgreSQL, Other };
+
+// The rows of one query, read into memory: the column names are matched without regard to
+// letter case (PostgreSQL folds unquoted names to lower case). A NULL reads as an empty text
+// through text(), and as a null QVariant through value().
+class Recordset {
+public:
+    Recordset() = default;
+
+    int recordCount() const { return static_cast<int>(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+
+    // Cursor over the rows: starts before the first row, so `while (rs.next())` walks them all.
+    bool next();
+    void moveFirst() { pos_ = rows_.empty() ? -1 : 0; }
+    bool eof() const { return pos_ < 0 || pos_ >= recordCount(); }
+    int position() const { return pos_; }
+    void seek(int row) { pos_ = row; }
+
+    int columnCount() const { return columns_.size(); }
+    const QStringList& columnNames() const { return columns_; }
+    bool hasColumn(const QString& column) const;
+    int columnIndex(const QString& column) const;  // -1 when absent
+
+    // Values of the current row. An unknown column throws DbError.
+    QVariant value(const QString& column) const;
+    QVariant value(int column) const;
+    bool isNull(const QString& column) const;
+    QString text(const QString& column) const;
+    QString text(int column) const;
+    qint64 integer(const QString& column, qint64 ifNull = 0) const;
+    double number(const QString& column, double ifNull = 0) const;
+
+    // Direct access by row and column index, for bulk readers.
+    const QVariant& at(int row, int column) const { return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)]; }
+
+private:
+    friend class Connection;
+    const QVariant& current(int column) const;
+    int requireColumn(const QString& column) const;
+
+    QStringList columns_;
+    QHash<QString, int> index_;  // upper-case name -> column
+    std::vector<std::vector<QVariant>> rows_;
+    int pos_ = -1;
+};
+
+class Transaction;
+
+// One open connection to a named ODBC data source. Not copyable; closing it (or destroying it)
+// releases every statement it prepared.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the data source by name (or a full "DRIVER=...;" connection text), never prompting,
+    // with a 10-second log-in time-out, and checks that the database answers. Throws DbError.
+    void open(const QString& dataSource);
+    void close();
+    bool isOpen() const;
+    const QString& dataSource() const { return dataSource_; }
+    Dialect dialect() const { return dialect_; }
+
+    // Runs a query with bound parameters and returns all its rows.
+    Recordset query(const QString& sql, const Params& params = {});
+    // Runs a statement with bound parameters; returns the number of rows it affected.
+    int execute(const QString& sql, const Params& params = {});
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+
+    // Whole-row writes. Table and column names must be plain identifiers.
+    void insertRow(const QString& table, const Row& row);
+    int updateRow(const QString& table, const Row& values, const Row& where);
+    int deleteRows(const QString& table, const Row& where);
+
+    // The highest key plus one (1 on an empty table).
+    qint64 nextKey(const QString& table, const QString& keyColumn);
+    // Inserts `row` under a new key (the highest plus one), read and written in one
+    // transaction. When another workstation took that key in between, the insert is retried
+    // with the next one. Returns the key used.
+    qint64 insertWithNewKey(const QString& table, const QString& keyColumn, Row row);
+
+    bool tableExists(const QString& table);
+    QStringList tableNames();
+    QStringList columnNames(const QString& table);
+
+    // Depth of the open transaction scopes (0: autocommit).
+    int transactionDepth() const { return txDepth_; }
+
+    QSqlDatabase database() const;
+
+private:
+    friend class Transaction;
+    QSqlQuery& prepared(const QString& sql);
+    void bindAndExec(QSqlQuery& q, const QString& sql, const Params& params);
+    void beginScope();
+    void commitScope();
+    void rollbackScope();
+
+    QString name_;
+    QString dataSource_;
+    Dialect dialect_ = Dialect::Other;
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+    int txDepth_ = 0;
+    bool txDoomed_ = false;
+    int savepointSeq_ = 0;
+};
+
+// Scope guard for a transaction: rolls back unless commit() is called. Guards nest: only the
+// outermost one opens and commits; an inner guard that rolls back dooms the outer one, whose
+// commit then throws.
+class Transaction {
+public:
+    explicit Transaction(Connection& conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+
+private:
+    Connection& conn_;
+    bool open_ = true;
+};
+
+}  // namespace db

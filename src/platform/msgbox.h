@@ -1,0 +1,98 @@
+#pragma once
+// Message boxes, the input box and the beep, with the original's buttons, icons and answers.
+// Core code calls these functions; the program installs a provider that shows real boxes,
+// tests install a scripted one, and without either the boxes go to standard error.
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace msgbox {
+
+// Buttons (low bits), icons and default button, combined with |.
+enum Style : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+
+enum Answer : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+
+Icon iconOf(int style);
+int buttonsOf(int style);
+// The answers a box of this style can give, in button order.
+std::vector<Answer> answersOf(int style);
+// The answer of the default button (what Enter gives).
+Answer defaultAnswer(int style);
+
+// The application's title: titles every box that names none.
+QString appTitle();
+
+class Provider {
+public:
+    virtual ~Provider() = default;
+    virtual Answer show(const QString& text, int style, const QString& title) = 0;
+    // Returns std::nullopt when the user cancels.
+    virtual std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    virtual void beep() = 0;
+};
+
+// Shows a box; an empty title becomes the application's title.
+Answer MsgBox(const QString& text, int style = vbOKOnly, const QString& title = {});
+// The input box: the text typed, or an empty text when cancelled (as the original gives).
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+void Beep();
+
+// Installs a provider; returns the one it replaces (nullptr: the standard-error default).
+std::shared_ptr<Provider> install(std::shared_ptr<Provider> provider);
+std::shared_ptr<Provider> installed();
+
+// A provider for tests: records every box, answers from a queue. A box that offers a choice
+// and finds no queued answer is reported through `onUnexpected` (tests make it a failure) and
+// answered with its default button; a box with the OK button alone needs no queued answer.
+class ScriptedProvider : public Provider {
+public:
+    struct Shown {
+        QString text;
+        QString title;
+        Icon icon = Icon::None;
+        int style = 0;
+    };
+
+    Answer show(const QString& text, int style, const QString& title) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void beep() override { ++beeps; }
+
+    void queue(Answer a) { answers.push_back(a); }
+    void queueInput(std::optional<QString> text) { inputs.push_back(std::move(text)); }
+
+    std::vector<Shown> shown;
+    std::vector<QString> prompts;
+    std::deque<Answer> answers;
+    std::deque<std::optional<QString>> inputs;
+    int beeps = 0;
+    std::function<void(const QString&)> onUnexpected;
+
+    // Texts of the boxes shown so far.
+    std::vector<QString> texts() const;
+    bool sawText(const QString& text) const;
+};
+
+}  // namespace msgbox

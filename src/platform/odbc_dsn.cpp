@@ -1,0 +1,134 @@
+#include "platform/odbc_dsn.h"
+
+#include "platform/msgbox.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <odbcinst.h>
+
+namespace db {
+
+QString userOdbcIniPath()
+{
+    const QByteArray env = qgetenv("ODBCINI");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QDir::homePath() + QStringLiteral("/.odbc.ini");
+}
+
+QString readDsnValue(const QString& dsnName, const QString& key)
+{
+    QFile f(userOdbcIniPath());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&f);
+    bool inSection = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(dsnName, Qt::CaseInsensitive) == 0;
+            if (inSection && key.isEmpty())
+                return QStringLiteral("[section]");
+            continue;
+        }
+        if (!inSection || line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+bool dsnExists(const QString& dsnName)
+{
+    return !readDsnValue(dsnName, QString()).isEmpty();
+}
+
+namespace {
+QString installerError()
+{
+    DWORD code = 0;
+    char msg[512] = {0};
+    WORD len = 0;
+    if (SQLInstallerError(1, &code, msg, sizeof(msg), &len) == SQL_SUCCESS)
+        return QString::fromLocal8Bit(msg);
+    return QStringLiteral("the ODBC installer refused the request");
+}
+
+struct UserMode {
+    UWORD previous = ODBC_BOTH_DSN;
+    UserMode()
+    {
+        SQLGetConfigMode(&previous);
+        SQLSetConfigMode(ODBC_USER_DSN);
+    }
+    ~UserMode() { SQLSetConfigMode(previous); }
+};
+}  // namespace
+
+bool registerDsn(const QString& dsnName, const QString& driverName, const DsnAttributes& attributes, QString* error)
+{
+    UserMode mode;
+    const QByteArray dsn = dsnName.toLocal8Bit();
+    if (!SQLWriteDSNToIni(dsn.constData(), driverName.toLocal8Bit().constData())) {
+        if (error)
+            *error = installerError();
+        return false;
+    }
+    for (const auto& [key, value] : attributes) {
+        if (!SQLWritePrivateProfileString(dsn.constData(), key.toLocal8Bit().constData(),
+                                          value.toLocal8Bit().constData(), "odbc.ini")) {
+            if (error)
+                *error = installerError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool removeDsn(const QString& dsnName)
+{
+    UserMode mode;
+    return SQLRemoveDSNFromIni(dsnName.toLocal8Bit().constData());
+}
+
+DsnAttributes fileDsnAttributes(const QString& databasePath)
+{
+    // Without a time-out a locked database file waits for minutes; without NoCreat a missing
+    // file would silently become a new, empty database.
+    return {{QStringLiteral("Database"), databasePath},
+            {QStringLiteral("Timeout"), QStringLiteral("5000")},
+            {QStringLiteral("NoCreat"), QStringLiteral("1")}};
+}
+
+QString fileDriverName()
+{
+    return settings::GetSetting(QStringLiteral("Odbc"), QStringLiteral("FileDriver"), QStringLiteral("SQLite3"));
+}
+
+void RegisterAccessDsn(const QString& dsnName, const QString& driverName, const QString& databasePath, int request)
+{
+    const QString registered = readDsnValue(dsnName, QStringLiteral("Database"));
+    const bool act = (request == ODBC_REMOVE_DSN_REQUEST && !registered.isEmpty()) ||
+                     (request == ODBC_ADD_DSN_REQUEST && registered.isEmpty()) ||
+                     (request == ODBC_ADD_DSN_REQUEST && databasePath.trimmed() != registered.trimmed());
+    if (!act)
+        return;
+    if (!QFileInfo(databasePath).isFile()) {
+        msgbox::MsgBox(QStringLiteral("Database file doesn't exist !"), msgbox::vbCritical | msgbox::vbOKOnly);
+        return;
+    }
+    if (request == ODBC_ADD_DSN_REQUEST)
+        registerDsn(dsnName, driverName, fileDsnAttributes(databasePath));
+    else
+        removeDsn(dsnName);
+}
+
+}  // namespace db

@@ -1,0 +1,42 @@
+#pragma once
+// Per-user ODBC data sources (unixODBC's user ini file: $ODBCINI, else ~/.odbc.ini).
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace db {
+
+using DsnAttributes = std::vector<std::pair<QString, QString>>;
+
+// Request codes of the ODBC installer, as callers pass them.
+constexpr int ODBC_ADD_DSN_REQUEST = 1;
+constexpr int ODBC_REMOVE_DSN_REQUEST = 3;
+
+// Path of the user ini file that unixODBC reads.
+QString userOdbcIniPath();
+
+// Value of one key of a registered user data source, read from the ini file itself (unixODBC
+// caches what it read for a while within one process). Empty when absent.
+QString readDsnValue(const QString& dsnName, const QString& key);
+bool dsnExists(const QString& dsnName);
+
+// Registers (or re-registers) a user data source with the given driver and attributes.
+// Returns false with `error` set when the installer refuses.
+bool registerDsn(const QString& dsnName, const QString& driverName, const DsnAttributes& attributes,
+                 QString* error = nullptr);
+bool removeDsn(const QString& dsnName);
+
+// The attributes of a data source on an embedded database file.
+DsnAttributes fileDsnAttributes(const QString& databasePath);
+
+// The ODBC driver that serves the embedded database files ("SQLite3" unless the setting
+// "FileDriver" in section "Odbc" says otherwise).
+QString fileDriverName();
+
+// Makes sure that the user data source `dsnName` points at the database file `databasePath`
+// (request 1) or removes it (request 3). Acts only when the registration must change; a
+// missing file shows "Database file doesn't exist !" and changes nothing.
+void RegisterAccessDsn(const QString& dsnName, const QString& driverName, const QString& databasePath, int request);
+
+}  // namespace db

@@ -1,0 +1,119 @@
+#include "platform/qt_providers.h"
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+QMessageBox::StandardButton buttonOf(msgbox::Answer a)
+{
+    switch (a) {
+    case msgbox::vbOK:
+        return QMessageBox::Ok;
+    case msgbox::vbCancel:
+        return QMessageBox::Cancel;
+    case msgbox::vbAbort:
+        return QMessageBox::Abort;
+    case msgbox::vbRetry:
+        return QMessageBox::Retry;
+    case msgbox::vbIgnore:
+        return QMessageBox::Ignore;
+    case msgbox::vbYes:
+        return QMessageBox::Yes;
+    case msgbox::vbNo:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+class QtMessageBoxes : public msgbox::Provider {
+public:
+    msgbox::Answer show(const QString& text, int style, const QString& title) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setText(text);
+        switch (msgbox::iconOf(style)) {
+        case msgbox::Icon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case msgbox::Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case msgbox::Icon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case msgbox::Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case msgbox::Icon::None:
+            break;
+        }
+        const auto answers = msgbox::answersOf(style);
+        for (msgbox::Answer a : answers)
+            box.addButton(buttonOf(a));
+        box.setDefaultButton(buttonOf(msgbox::defaultAnswer(style)));
+        if (answers.size() == 1 || std::find(answers.begin(), answers.end(), msgbox::vbCancel) != answers.end())
+            box.setEscapeButton(buttonOf(answers.size() == 1 ? answers.front() : msgbox::vbCancel));
+        const int pressed = box.exec();
+        for (msgbox::Answer a : answers)
+            if (pressed == buttonOf(a))
+                return a;
+        return answers.size() == 1 ? answers.front() : msgbox::vbCancel;
+    }
+
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
+                                                   defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    void beep() override { QApplication::beep(); }
+};
+
+class QtDialogs : public files::DialogProvider {
+public:
+    std::optional<QString> choose(const files::DialogRequest& r) override
+    {
+        QWidget* parent = QApplication::activeWindow();
+        QString path;
+        switch (r.kind) {
+        case files::DialogRequest::Open:
+            path = QFileDialog::getOpenFileName(parent, r.caption, r.folder, r.filter);
+            break;
+        case files::DialogRequest::Save:
+            path = QFileDialog::getSaveFileName(parent, r.caption, r.folder, r.filter);
+            break;
+        case files::DialogRequest::Folder:
+            path = QFileDialog::getExistingDirectory(parent, r.caption, r.folder);
+            break;
+        }
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+};
+
+}  // namespace
+
+void installQtProviders()
+{
+    msgbox::install(std::make_shared<QtMessageBoxes>());
+    files::installDialogs(std::make_shared<QtDialogs>());
+}
+
+}  // namespace platform

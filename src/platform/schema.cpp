@@ -1,0 +1,169 @@
+#include "platform/schema.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace schema {
+
+QString dsnName(DataSource ds)
+{
+    switch (ds) {
+    case DataSource::MovrelB:
+        return QStringLiteral("MOVREL_B");
+    case DataSource::MovrelCaB:
+        return QStringLiteral("MOVREL_CA_B");
+    case DataSource::MovrelP:
+        return QStringLiteral("MOVREL_P");
+    case DataSource::MovrelCaP:
+        return QStringLiteral("MOVREL_CA_P");
+    case DataSource::Quendaris:
+        return QStringLiteral("QUENDARIS");
+    case DataSource::EFilingSystem:
+        return QStringLiteral("EFILLINGSYSTEM");
+    }
+    return {};
+}
+
+QString fileName(DataSource ds)
+{
+    return dsnName(ds) + QStringLiteral(".sqlite");
+}
+
+const std::vector<DataSource>& allDataSources()
+{
+    static const std::vector<DataSource> all = {DataSource::MovrelB,  DataSource::MovrelCaB, DataSource::MovrelP,
+                                                DataSource::MovrelCaP, DataSource::Quendaris, DataSource::EFilingSystem};
+    return all;
+}
+
+int Column::width() const
+{
+    static const QRegularExpression re(QStringLiteral("^VARCHAR\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(type.trimmed());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+const Column* Table::column(const QString& n) const
+{
+    for (const Column& c : columns)
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+namespace {
+bool validType(const QString& type)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(INTEGER|SMALLINT|BIGINT|DOUBLE PRECISION|TEXT|DATE|TIMESTAMP|VARCHAR\\(\\d+\\))$"));
+    return re.match(type).hasMatch();
+}
+}  // namespace
+
+void Registry::table(DataSource source, int owner, const QString& name, const QString& key,
+                     std::initializer_list<Column> columns)
+{
+    Table t;
+    t.source = source;
+    t.owner = owner;
+    t.name = name;
+    for (const QString& k : key.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        t.key << k.trimmed();
+    t.columns.assign(columns.begin(), columns.end());
+    add(std::move(t));
+}
+
+void Registry::add(Table t)
+{
+    // A table is a programming fact, not user data: a wrong definition is a bug to stop on.
+    auto fail = [&](const QString& why) {
+        throw std::logic_error(QStringLiteral("table %1 in %2: %3").arg(t.name, dsnName(t.source), why).toStdString());
+    };
+    if (!db::isIdentifier(t.name))
+        fail(QStringLiteral("bad name"));
+    if (find(t.source, t.name))
+        fail(QStringLiteral("registered twice"));
+    if (t.columns.empty())
+        fail(QStringLiteral("no columns"));
+    QStringList seen;
+    for (const Column& c : t.columns) {
+        if (!db::isIdentifier(c.name))
+            fail(QStringLiteral("bad column name %1").arg(c.name));
+        if (!validType(c.type))
+            fail(QStringLiteral("column %1 has the unportable type %2").arg(c.name, c.type));
+        if (seen.contains(c.name.toUpper()))
+            fail(QStringLiteral("column %1 twice").arg(c.name));
+        seen << c.name.toUpper();
+    }
+    for (const QString& k : t.key)
+        if (!t.column(k))
+            fail(QStringLiteral("key column %1 is not a column").arg(k));
+    tables_.push_back(std::move(t));
+}
+
+void Registry::seed(DataSource source, int order, const QString& name, std::function<void(db::Connection&)> insert)
+{
+    seeds_.push_back({source, order, name, std::move(insert)});
+}
+
+std::vector<const Table*> Registry::tables(DataSource source) const
+{
+    std::vector<const Table*> out;
+    for (const Table& t : tables_)
+        if (t.source == source)
+            out.push_back(&t);
+    return out;
+}
+
+const Table* Registry::find(DataSource source, const QString& name) const
+{
+    for (const Table& t : tables_)
+        if (t.source == source && t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+std::vector<const Seed*> Registry::seeds(DataSource source) const
+{
+    std::vector<const Seed*> out;
+    for (const Seed& s : seeds_)
+        if (s.source == source)
+            out.push_back(&s);
+    std::stable_sort(out.begin(), out.end(), [](const Seed* a, const Seed* b) { return a->order < b->order; });
+    return out;
+}
+
+QString createTableSql(const Table& table)
+{
+    QStringList parts;
+    for (const Column& c : table.columns) {
+        QString def = c.name + QLatin1Char(' ') + c.type;
+        if (table.key.contains(c.name))
+            def += QStringLiteral(" NOT NULL");
+        parts << def;
+    }
+    if (!table.key.isEmpty())
+        parts << QStringLiteral("PRIMARY KEY (%1)").arg(table.key.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, parts.join(QStringLiteral(", ")));
+}
+
+void createDatabase(db::Connection& conn, DataSource source)
+{
+    const Registry& reg = registry();
+    db::Transaction tx(conn);
+    for (const Table* t : reg.tables(source))
+        conn.execute(createTableSql(*t));
+    for (const Seed* s : reg.seeds(source)) {
+        try {
+            s->insert(conn);
+        } catch (const db::DbError& e) {
+            throw db::DbError(QStringLiteral("Shipped rows \"%1\": %2").arg(s->name, e.message()), e.statement(),
+                              e.driverText());
+        }
+    }
+    tx.commit();
+}
+
+}  // namespace schema

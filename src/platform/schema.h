@@ -1,0 +1,83 @@
+#pragma once
+// The tables of every data source, registered by the subsystem that owns their rows, and the
+// rows a new database ships with.
+
+#include "platform/db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace schema {
+
+enum class DataSource { MovrelB, MovrelCaB, MovrelP, MovrelCaP, Quendaris, EFilingSystem };
+
+// The ODBC data-source name ("MOVREL_B", "MOVREL_CA_B", ...).
+QString dsnName(DataSource ds);
+// The file name of the embedded database in the program folder's database folder.
+QString fileName(DataSource ds);
+const std::vector<DataSource>& allDataSources();
+
+// The report data source that shares the main database's file.
+inline constexpr const char* kReportDsn = "TAXSYSTEM";
+
+struct Column {
+    QString name;
+    // Portable SQL type: INTEGER, SMALLINT, DOUBLE PRECISION, VARCHAR(n), TEXT, DATE, TIMESTAMP.
+    QString type;
+    // Width of a VARCHAR(n) column, 0 for the others.
+    int width() const;
+};
+
+struct Table {
+    DataSource source = DataSource::MovrelB;
+    QString name;
+    // The key column(s): the primary key. Empty for a table without one.
+    QStringList key;
+    std::vector<Column> columns;
+    // The subsystem that owns the rows (for the table map; 0 when shared).
+    int owner = 0;
+
+    const Column* column(const QString& name) const;
+};
+
+// A block of rows that a new database ships with, inserted after every table exists, in
+// ascending `order` (equal orders in registration order).
+struct Seed {
+    DataSource source = DataSource::MovrelB;
+    int order = 0;
+    QString name;
+    std::function<void(db::Connection&)> insert;
+};
+
+class Registry {
+public:
+    // Adds a table. `key` names its key column(s), comma-separated ("" for none).
+    void table(DataSource source, int owner, const QString& name, const QString& key,
+               std::initializer_list<Column> columns);
+    void add(Table t);
+    void seed(DataSource source, int order, const QString& name, std::function<void(db::Connection&)> insert);
+
+    std::vector<const Table*> tables(DataSource source) const;
+    const Table* find(DataSource source, const QString& name) const;
+    std::vector<const Seed*> seeds(DataSource source) const;
+
+private:
+    std::vector<Table> tables_;
+    std::vector<Seed> seeds_;
+};
+
+// The registry with every subsystem's tables (filled on first use).
+const Registry& registry();
+
+// The CREATE TABLE statement of a table.
+QString createTableSql(const Table& table);
+
+// Creates every current table of `source` in an empty database and inserts its shipped rows,
+// in one transaction. Throws db::DbError; on failure nothing is left half-made.
+void createDatabase(db::Connection& conn, DataSource source);
+
+}  // namespace schema

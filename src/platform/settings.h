@@ -1,0 +1,17 @@
+#pragma once
+// The per-user settings that the original kept in the registry, under the application's title.
+
+#include <QString>
+
+namespace settings {
+
+// Reads a value of `section`; `defaultValue` when it is absent.
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = {});
+void SaveSetting(const QString& section, const QString& key, const QString& value);
+void DeleteSetting(const QString& section, const QString& key);
+
+// The file that holds the settings (an ini file under the user's configuration folder, or
+// the folder set by MOVREL_SETTINGS_DIR, which tests use).
+QString settingsFilePath();
+
+}  // namespace settings

@@ -1,0 +1,49 @@
+#pragma once
+// Opening documents with the desktop's viewer and starting programs.
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace shell {
+
+class Starter {
+public:
+    virtual ~Starter() = default;
+    // Opens a document with the desktop's viewer; false when it cannot be opened.
+    virtual bool openDocument(const QString& path) = 0;
+    // Starts a program without waiting; false when it cannot be started.
+    virtual bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
+    // Starts a program and waits for it to end, keeping the windows painted meanwhile.
+    // Returns its exit code, or -1 when it could not be started.
+    virtual int startAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
+};
+
+bool OpenDocument(const QString& path);
+bool StartProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
+int StartProgramAndWait(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
+
+std::shared_ptr<Starter> install(std::shared_ptr<Starter> starter);
+
+// For tests: records every request and starts nothing.
+class ScriptedStarter : public Starter {
+public:
+    struct Call {
+        enum Kind { Document, Start, StartAndWait } kind;
+        QString target;
+        QStringList arguments;
+        QString workingFolder;
+    };
+    bool openDocument(const QString& path) override;
+    bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+    int startAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+
+    std::vector<Call> calls;
+    bool succeed = true;
+    int exitCode = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,141 @@
+#include "shell/FormHelpers.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace forms {
+
+namespace {
+
+double dpi()
+{
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->logicalDotsPerInchX();
+    return 96.0;
+}
+
+struct Registry {
+    std::map<std::type_index, QPointer<QWidget>> byKind;
+    std::vector<QPointer<QWidget>> order;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+// Enables the caller again when the window it waits for is hidden or destroyed.
+class CallerRelease : public QObject {
+public:
+    CallerRelease(QWidget* window, QWidget* caller) : QObject(window), caller_(caller)
+    {
+        window->installEventFilter(this);
+    }
+    ~CallerRelease() override { release(); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            release();
+        return false;
+    }
+
+private:
+    void release()
+    {
+        if (caller_)
+            caller_->setEnabled(true);
+        caller_ = nullptr;
+    }
+    QPointer<QWidget> caller_;
+};
+
+}  // namespace
+
+int twipsToPixels(int twips)
+{
+    return static_cast<int>(std::lround(twips * dpi() / 1440.0));
+}
+
+int pixelsToTwips(int pixels)
+{
+    return static_cast<int>(std::lround(pixels * 1440.0 / dpi()));
+}
+
+void placeTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+void sizeTwips(QWidget* w, int width, int height)
+{
+    w->resize(twipsToPixels(width), twipsToPixels(height));
+}
+
+QWidget* detail::find(std::type_index kind)
+{
+    auto& r = registry();
+    auto it = r.byKind.find(kind);
+    if (it == r.byKind.end())
+        return nullptr;
+    if (!it->second) {
+        r.byKind.erase(it);
+        return nullptr;
+    }
+    return it->second.data();
+}
+
+void detail::add(std::type_index kind, QWidget* w)
+{
+    auto& r = registry();
+    r.byKind[kind] = w;
+    r.order.emplace_back(w);
+}
+
+QList<QWidget*> loadedForms()
+{
+    QList<QWidget*> out;
+    auto& r = registry();
+    std::erase_if(r.order, [](const QPointer<QWidget>& p) { return p.isNull(); });
+    for (const auto& p : r.order)
+        out << p.data();
+    return out;
+}
+
+bool closeAllForms(QWidget* except)
+{
+    bool all = true;
+    QList<QWidget*> list = loadedForms();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        QPointer<QWidget> w = *it;
+        if (!w || w == except)
+            continue;
+        if (!w->close())
+            all = false;
+    }
+    return all;
+}
+
+void disableCallerWhileOpen(QWidget* window, QWidget* caller)
+{
+    if (!window || !caller || window == caller)
+        return;
+    caller->setEnabled(false);
+    new CallerRelease(window, caller);
+}
+
+void showModeless(QWidget* w)
+{
+    w->setWindowModality(Qt::NonModal);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+}  // namespace forms

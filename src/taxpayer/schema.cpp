@@ -1,0 +1,7 @@
+#include "administration/schema_catalog.h"
+#include "platform/schema.h"
+
+void registerTaxpayerSchema(schema::Registry& r)
+{
+    (void)r;
+}

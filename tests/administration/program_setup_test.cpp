@@ -1,0 +1,126 @@
+#include "TestEnvironment.h"
+
+#include "administration/ProgramSetup.h"
+#include "platform/odbc_dsn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+using namespace testing_support;
+
+namespace {
+
+class ProgramSetupTest : public IsolatedTest {
+protected:
+    QString folder() const { return path(QStringLiteral("prog")); }
+};
+
+TEST_F(ProgramSetupTest, MakesAWorkingProgramFolder)
+{
+    setup::setUpProgramFolder(folder(), std::nullopt);
+
+    EXPECT_EQ(files::readFirstLine(folder() + QStringLiteral("/MovrelB.ini")),
+              setup::databaseFilePath(folder(), QStringLiteral("MOVREL_B")));
+    EXPECT_EQ(files::readFirstLine(folder() + QStringLiteral("/MovrelP.ini")),
+              setup::databaseFilePath(folder(), QStringLiteral("MOVREL_P")));
+    EXPECT_EQ(files::readFirstLine(folder() + QStringLiteral("/UserId.ini")), QString::fromLatin1(setup::kFirstUserId));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Quenda.ini"))));  // one folder up
+
+    // Every data source answers by name; the report source shares the main file.
+    for (const char* dsn : {"MOVREL_B", "MOVREL_CA_B", "MOVREL_P", "MOVREL_CA_P", "QUENDARIS", "EFILLINGSYSTEM", "TAXSYSTEM"}) {
+        db::Connection c;
+        EXPECT_NO_THROW(c.open(QString::fromLatin1(dsn))) << dsn;
+    }
+    db::Connection main;
+    main.open(QStringLiteral("MOVREL_B"));
+    EXPECT_EQ(main.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(main.scalar(QStringLiteral("SELECT VERSION FROM RNQTAX_VERSIONS")).toString(), QStringLiteral("2012.4"));
+    db::Connection partnership;
+    partnership.open(QStringLiteral("MOVREL_P"));
+    EXPECT_EQ(partnership.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID")).toString(), QStringLiteral("P"));
+    EXPECT_EQ(db::readDsnValue(QStringLiteral("TAXSYSTEM"), QStringLiteral("Database")),
+              setup::databaseFilePath(folder(), QStringLiteral("MOVREL_B")));
+}
+
+TEST_F(ProgramSetupTest, RefusesToOverwriteButRepairsAHalfMadeFolder)
+{
+    setup::setUpProgramFolder(folder(), std::nullopt);
+    {
+        db::Connection main;
+        main.open(QStringLiteral("MOVREL_B"));
+        main.execute(QStringLiteral("INSERT INTO YEAR_ASSESSMENT (YA) VALUES ('2099')"));
+    }
+    try {
+        setup::setUpProgramFolder(folder(), std::nullopt);
+        FAIL() << "a second set-up overwrote the databases";
+    } catch (const setup::SetupError& e) {
+        EXPECT_EQ(e.kind(), setup::SetupError::Refused);
+    }
+    db::Connection main;
+    main.open(QStringLiteral("MOVREL_B"));
+    EXPECT_EQ(main.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2099'")).toLongLong(), 1);
+    main.close();
+
+    // A set-up that stopped half-way leaves its mark; the next one finishes the job.
+    QFile marker(folder() + QStringLiteral("/.setup-incomplete"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    QFile::remove(setup::databaseFilePath(folder(), QStringLiteral("EFILLINGSYSTEM")));
+    EXPECT_NO_THROW(setup::setUpProgramFolder(folder(), std::nullopt));
+    EXPECT_FALSE(marker.exists());
+    db::Connection efiling;
+    EXPECT_NO_THROW(efiling.open(QStringLiteral("EFILLINGSYSTEM")));
+}
+
+TEST_F(ProgramSetupTest, AFolderThatCannotBeWrittenIsReported)
+{
+    QFile blocker(path(QStringLiteral("file-not-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        setup::setUpProgramFolder(path(QStringLiteral("file-not-folder/prog")), std::nullopt);
+        FAIL() << "set up inside a file";
+    } catch (const setup::SetupError& e) {
+        EXPECT_EQ(e.kind(), setup::SetupError::Failed);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Cannot create the program folder")));
+    }
+}
+
+TEST_F(ProgramSetupTest, ServerAddressesAreCheckedAndCarryNoPassword)
+{
+    const auto o = setup::ServerOptions::parse(QStringLiteral("postgresql://tax@db.office:5433/firm"));
+    EXPECT_EQ(o.host, QStringLiteral("db.office"));
+    EXPECT_EQ(o.port, 5433);
+    EXPECT_EQ(o.user, QStringLiteral("tax"));
+    EXPECT_EQ(o.databaseName(QStringLiteral("MOVREL_CA_B")), QStringLiteral("firm_movrel_ca_b"));
+    for (const char* bad : {"http://db", "postgresql://u:secret@db/x", "postgresql://db/bad-name", "db.office"})
+        EXPECT_THROW(setup::ServerOptions::parse(QString::fromLatin1(bad)), setup::SetupError) << bad;
+}
+
+TEST_F(ProgramSetupTest, SetsUpOnAPostgreSQLServer)
+{
+    MOVREL_REQUIRE_PG(server);
+    setup::ServerOptions o;
+    o.host = server.host;
+    o.port = server.port;
+    o.user = server.user;
+    o.prefix = QStringLiteral("setup_test_%1").arg(::getpid());
+    setup::setUpProgramFolder(folder(), o);
+    db::Connection main;
+    main.open(QStringLiteral("MOVREL_B"));
+    EXPECT_EQ(main.dialect(), db::Dialect::PostgreSQL);
+    EXPECT_EQ(main.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID")).toString(), QStringLiteral("B"));
+    main.close();
+    // The second set-up on the same server refuses.
+    EXPECT_THROW(setup::setUpProgramFolder(path(QStringLiteral("prog2")), o), setup::SetupError);
+
+    db::Connection admin;
+    admin.open(server.connectionText(QStringLiteral("postgres")));
+    for (schema::DataSource ds : schema::allDataSources())
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(o.databaseName(schema::dsnName(ds))));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "TestEnvironment.h"
+
+#include "platform/db.h"
+
+#include <QDate>
+#include <QFile>
+
+using namespace testing_support;
+
+namespace {
+
+const char* kCreate =
+    "CREATE TABLE T_ROWS (R_KEY INTEGER NOT NULL PRIMARY KEY, R_NAME VARCHAR(50), R_AMOUNT TEXT, "
+    "R_DATE DATE, R_RATE DOUBLE PRECISION)";
+
+// The same checks against the embedded database and, when one is reachable, PostgreSQL.
+class DbBackendTest : public IsolatedTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        if (std::string(GetParam()) == "postgresql") {
+            pg_ = testPgServer();
+            if (!pg_)
+                GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+            scratch_ = std::make_unique<PgScratchDatabase>(*pg_);
+            dsn_ = scratch_->connectionText();
+        } else {
+            registerSqliteDsn(QStringLiteral("MOVREL_TEST"), path(QStringLiteral("test.sqlite")));
+            // NoCreat refuses a missing file; make an empty database the way set-up does.
+            db::Connection make;
+            make.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("test.sqlite"))));
+            dsn_ = QStringLiteral("MOVREL_TEST");
+        }
+        conn.open(dsn_);
+        conn.execute(QString::fromLatin1(kCreate));
+    }
+    void TearDown() override
+    {
+        conn.close();
+        scratch_.reset();
+        IsolatedTest::TearDown();
+    }
+
+    QString dsn_;
+    db::Connection conn;
+    std::optional<PgServer> pg_;
+    std::unique_ptr<PgScratchDatabase> scratch_;
+};
+
+TEST_P(DbBackendTest, RowsRoundTripByColumnNameWithNullsAndEmptyTexts)
+{
+    conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 1},
+                                               {QStringLiteral("R_NAME"), QStringLiteral("O'Brien, \"Sons\"")},
+                                               {QStringLiteral("R_AMOUNT"), QStringLiteral("1,234.50")},
+                                               {QStringLiteral("R_DATE"), QDate(2009, 12, 31)},
+                                               {QStringLiteral("R_RATE"), 0.245}});
+    conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 2},
+                                               {QStringLiteral("R_NAME"), QString()},
+                                               {QStringLiteral("R_AMOUNT"), QStringLiteral("")},
+                                               {QStringLiteral("R_DATE"), db::Null()}});
+
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM T_ROWS WHERE R_NAME = ? OR R_KEY = ? ORDER BY R_KEY"),
+                                  {QStringLiteral("O'Brien, \"Sons\""), 2});
+    ASSERT_EQ(rs.recordCount(), 2);
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.text(QStringLiteral("r_name")), QStringLiteral("O'Brien, \"Sons\""));  // any letter case
+    EXPECT_EQ(rs.text(QStringLiteral("R_AMOUNT")), QStringLiteral("1,234.50"));
+    EXPECT_EQ(rs.value(QStringLiteral("R_DATE")).toDate(), QDate(2009, 12, 31));
+    EXPECT_DOUBLE_EQ(rs.number(QStringLiteral("R_RATE")), 0.245);
+    ASSERT_TRUE(rs.next());
+    // An empty text stays an empty text, not a NULL; a missing value reads as empty text.
+    EXPECT_FALSE(rs.isNull(QStringLiteral("R_AMOUNT")));
+    EXPECT_FALSE(rs.isNull(QStringLiteral("R_NAME")));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("R_DATE")));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("R_RATE")));
+    EXPECT_EQ(rs.text(QStringLiteral("R_RATE")), QString());
+    EXPECT_EQ(rs.integer(QStringLiteral("R_RATE"), -1), -1);
+    EXPECT_FALSE(rs.next());
+    EXPECT_THROW(rs.value(QStringLiteral("R_NAME")), db::DbError);  // past the last row
+    rs.moveFirst();
+    EXPECT_THROW(rs.value(QStringLiteral("NO_SUCH_COLUMN")), db::DbError);
+}
+
+TEST_P(DbBackendTest, UpdateAndDeleteMatchWholeRows)
+{
+    for (int k = 1; k <= 3; ++k)
+        conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), k}, {QStringLiteral("R_NAME"), QStringLiteral("n%1").arg(k)}});
+    EXPECT_EQ(conn.updateRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_AMOUNT"), QStringLiteral("9")}},
+                             {{QStringLiteral("R_NAME"), QStringLiteral("n2")}}),
+              1);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_AMOUNT FROM T_ROWS WHERE R_KEY = 2")).toString(), QStringLiteral("9"));
+    EXPECT_EQ(conn.deleteRows(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 3}}), 1);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 2);
+    // Names are pasted into SQL, so anything but a plain name is refused before it runs.
+    EXPECT_THROW(conn.insertRow(QStringLiteral("T_ROWS; DROP TABLE T_ROWS"), {{QStringLiteral("R_KEY"), 5}}), db::DbError);
+    EXPECT_THROW(conn.updateRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_NAME = 'x' --"), 1}}, {}), db::DbError);
+    EXPECT_TRUE(conn.tableExists(QStringLiteral("t_rows")));
+}
+
+TEST_P(DbBackendTest, NewKeysAreTheHighestPlusOne)
+{
+    EXPECT_EQ(conn.nextKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY")), 1);
+    EXPECT_EQ(conn.insertWithNewKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY"), {{QStringLiteral("R_NAME"), QStringLiteral("a")}}), 1);
+    conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 41}});
+    EXPECT_EQ(conn.insertWithNewKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY"), {{QStringLiteral("R_NAME"), QStringLiteral("b")}}), 42);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 42")).toString(), QStringLiteral("b"));
+}
+
+TEST_P(DbBackendTest, TransactionsRollBackUnlessCommittedAndNest)
+{
+    auto insert = [&](int k) { conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), k}}); };
+    auto count = [&] { return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(); };
+    {
+        db::Transaction tx(conn);
+        insert(1);
+    }  // no commit: rolled back
+    EXPECT_EQ(count(), 0);
+
+    try {
+        db::Transaction tx(conn);
+        insert(1);
+        insert(1);  // a failing statement ends the whole unit
+        tx.commit();
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.statement().startsWith(QStringLiteral("INSERT INTO T_ROWS")));
+        EXPECT_FALSE(e.driverText().isEmpty());
+    }
+    EXPECT_EQ(count(), 0);
+
+    {
+        db::Transaction outer(conn);
+        insert(1);
+        {
+            db::Transaction inner(conn);
+            insert(2);
+            inner.commit();  // only the outermost commits
+        }
+        EXPECT_EQ(conn.transactionDepth(), 1);
+        outer.commit();
+    }
+    EXPECT_EQ(count(), 2);
+
+    {
+        db::Transaction outer(conn);
+        insert(3);
+        {
+            db::Transaction inner(conn);
+            insert(4);
+        }  // inner gave up: the outer unit may not commit half of it
+        EXPECT_THROW(outer.commit(), db::DbError);
+    }
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(conn.transactionDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DbBackendTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
+
+// ---------------------------------------------------------------------------------------------
+// Embedded database only
+
+class DbSqliteTest : public IsolatedTest {};
+
+TEST_F(DbSqliteTest, KeyTakenMeanwhileIsRetriedWithTheNextOne)
+{
+    // Keys held as text make MAX() see "9" above "10": the key it proposes is taken, as when
+    // another workstation inserted between the read and the write.
+    registerSqliteDsn(QStringLiteral("MOVREL_TEST"), path(QStringLiteral("k.sqlite")));
+    db::Connection make;
+    make.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("k.sqlite"))));
+    make.execute(QStringLiteral("CREATE TABLE T_TEXTKEY (K VARCHAR(10) NOT NULL PRIMARY KEY, V TEXT)"));
+    make.execute(QStringLiteral("INSERT INTO T_TEXTKEY VALUES ('9', 'a')"));
+    make.execute(QStringLiteral("INSERT INTO T_TEXTKEY VALUES ('10', 'b')"));
+    const qint64 key = make.insertWithNewKey(QStringLiteral("T_TEXTKEY"), QStringLiteral("K"), {{QStringLiteral("V"), QStringLiteral("c")}});
+    EXPECT_EQ(key, 11);
+    EXPECT_EQ(make.scalar(QStringLiteral("SELECT COUNT(*) FROM T_TEXTKEY")).toLongLong(), 3);
+}
+
+TEST_F(DbSqliteTest, OpeningFailuresSayWhatIsWrong)
+{
+    db::Connection c;
+    try {
+        c.open(QStringLiteral("NO_SUCH_SOURCE"));
+        FAIL() << "opened a data source that does not exist";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("NO_SUCH_SOURCE")));
+    }
+
+    // A registered data source whose file is gone is not silently re-created empty.
+    registerSqliteDsn(QStringLiteral("MOVREL_GONE"), path(QStringLiteral("gone.sqlite")));
+    EXPECT_THROW(c.open(QStringLiteral("MOVREL_GONE")), db::DbError);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("gone.sqlite"))));
+
+    // A file that is not a database.
+    QFile junk(path(QStringLiteral("junk.sqlite")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    registerSqliteDsn(QStringLiteral("MOVREL_JUNK"), junk.fileName());
+    try {
+        c.open(QStringLiteral("MOVREL_JUNK"));
+        FAIL() << "opened a file that is not a database";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("MOVREL_JUNK")));
+    }
+    EXPECT_FALSE(c.isOpen());
+}
+
+TEST_F(DbSqliteTest, LockedDatabaseGivesAnErrorAfterItsTimeout)
+{
+    registerSqliteDsn(QStringLiteral("MOVREL_LOCK"), path(QStringLiteral("lock.sqlite")), 300);
+    db::Connection a;
+    a.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("lock.sqlite"))));
+    a.execute(QStringLiteral("CREATE TABLE T_L (K INTEGER)"));
+    db::Connection b;
+    b.open(QStringLiteral("MOVREL_LOCK"));
+    db::Transaction holding(a);
+    a.execute(QStringLiteral("INSERT INTO T_L VALUES (1)"));
+    EXPECT_THROW(b.execute(QStringLiteral("INSERT INTO T_L VALUES (2)")), db::DbError);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "TestEnvironment.h"
+
+#include "administration/ProgramSetup.h"
+#include "platform/odbc_dsn.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+// The drivers are registered system-wide; the tests read them from a copy, in one folder for
+// the whole process (unixODBC remembers what it read from the driver list for a while).
+QString systemIniFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/movrel-odbcsys-XXXXXX"));
+    static const bool copied = QFile::copy(QStringLiteral("/etc/odbcinst.ini"), dir.path() + QStringLiteral("/odbcinst.ini"));
+    (void)copied;
+    return dir.path();
+}
+}  // namespace
+
+void IsolatedTest::SetUp()
+{
+    tmp_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/movrel-test-XXXXXX"));
+    ASSERT_TRUE(tmp_->isValid());
+    qputenv("ODBCINI", path(QStringLiteral("odbc.ini")).toLocal8Bit());
+    qputenv("ODBCSYSINI", systemIniFolder().toLocal8Bit());
+    qputenv("MOVREL_SETTINGS_DIR", path(QStringLiteral("settings")).toLocal8Bit());
+
+    boxes = std::make_shared<msgbox::ScriptedProvider>();
+    boxes->onUnexpected = [](const QString& what) { ADD_FAILURE() << "message box: " << what.toStdString(); };
+    dialogs = std::make_shared<files::ScriptedDialogs>();
+    starter = std::make_shared<shell::ScriptedStarter>();
+    previousBoxes_ = msgbox::install(boxes);
+    previousDialogs_ = files::installDialogs(dialogs);
+    previousStarter_ = shell::install(starter);
+}
+
+void IsolatedTest::TearDown()
+{
+    msgbox::install(previousBoxes_);
+    files::installDialogs(previousDialogs_);
+    shell::install(previousStarter_);
+}
+
+void ProgramFolderTest::SetUp()
+{
+    IsolatedTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    folder_ = path(QStringLiteral("program"));
+    try {
+        setup::setUpProgramFolder(folder_, std::nullopt);
+    } catch (const setup::SetupError& e) {
+        FAIL() << "set-up of the test program folder: " << e.message().toStdString();
+    }
+    files::setProgramFolder(folder_);
+}
+
+db::Connection& ProgramFolderTest::connection(schema::DataSource ds)
+{
+    auto& c = connections_[ds];
+    if (!c) {
+        c = std::make_unique<db::Connection>();
+        c->open(schema::dsnName(ds));
+    }
+    return *c;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString PgServer::connectionText(const QString& database) const
+{
+    QString t = QStringLiteral("DRIVER={PostgreSQL Unicode};Servername=%1;Port=%2;Database=%3").arg(host).arg(port).arg(database);
+    if (!user.isEmpty())
+        t += QStringLiteral(";Username=") + user;
+    return t;
+}
+
+std::optional<PgServer> testPgServer()
+{
+    static const std::optional<PgServer> server = []() -> std::optional<PgServer> {
+        const QString spec = QString::fromLocal8Bit(qgetenv("MOVREL_TEST_PG"));
+        if (spec.trimmed().isEmpty())
+            return std::nullopt;
+        PgServer s;
+        for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString key = part.section(QLatin1Char('='), 0, 0);
+            const QString value = part.section(QLatin1Char('='), 1);
+            if (key == QLatin1String("host"))
+                s.host = value;
+            else if (key == QLatin1String("port"))
+                s.port = value.toInt();
+            else if (key == QLatin1String("user"))
+                s.user = value;
+        }
+        try {
+            db::Connection probe;
+            probe.open(s.connectionText(QStringLiteral("postgres")));
+        } catch (const db::DbError& e) {
+            fprintf(stderr, "PostgreSQL test server does not answer: %s\n", qPrintable(e.description()));
+            return std::nullopt;
+        }
+        return s;
+    }();
+    return server;
+}
+
+PgScratchDatabase::PgScratchDatabase(const PgServer& server) : server_(server)
+{
+    static int seq = 0;
+    name_ = QStringLiteral("movrel_test_%1_%2").arg(::getpid()).arg(++seq);
+    db::Connection admin;
+    admin.open(server_.connectionText(QStringLiteral("postgres")));
+    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name_));
+    admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(name_));
+}
+
+PgScratchDatabase::~PgScratchDatabase()
+{
+    try {
+        db::Connection admin;
+        admin.open(server_.connectionText(QStringLiteral("postgres")));
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+    } catch (const db::DbError&) {
+    }
+}
+
+void registerSqliteDsn(const QString& dsn, const QString& file, int timeoutMs)
+{
+    db::DsnAttributes attributes = db::fileDsnAttributes(file);
+    for (auto& [key, value] : attributes)
+        if (key == QLatin1String("Timeout"))
+            value = QString::number(timeoutMs);
+    QString error;
+    if (!db::registerDsn(dsn, QStringLiteral("SQLite3"), attributes, &error))
+        ADD_FAILURE() << "register " << dsn.toStdString() << ": " << error.toStdString();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,93 @@
+#pragma once
+// Fixtures shared by every test program: a private program folder with its own ODBC ini
+// files and settings, scripted message boxes, file dialogs and program starter, and fresh
+// databases of the current structure.
+
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/schema.h"
+#include "platform/shell.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace testing_support {
+
+// Points ODBCINI, ODBCSYSINI and the settings at a temporary folder, and installs the scripted
+// providers. Every box that offers a choice must have a queued answer.
+class IsolatedTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temporary folder that holds everything of this test.
+    QString root() const { return tmp_->path(); }
+    // A path inside root().
+    QString path(const QString& name) const { return root() + QLatin1Char('/') + name; }
+
+    std::shared_ptr<msgbox::ScriptedProvider> boxes;
+    std::shared_ptr<files::ScriptedDialogs> dialogs;
+    std::shared_ptr<shell::ScriptedStarter> starter;
+
+private:
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::shared_ptr<msgbox::Provider> previousBoxes_;
+    std::shared_ptr<files::DialogProvider> previousDialogs_;
+    std::shared_ptr<shell::Starter> previousStarter_;
+};
+
+// An isolated test with a program folder set up as the installer does (shipped data,
+// every database of the current structure with its shipped rows, data sources, ini files).
+class ProgramFolderTest : public IsolatedTest {
+protected:
+    void SetUp() override;
+
+    QString folder() const { return folder_; }
+    // A connection to one of the program folder's data sources.
+    db::Connection& connection(schema::DataSource ds);
+
+private:
+    QString folder_;
+    std::map<schema::DataSource, std::unique_ptr<db::Connection>> connections_;
+};
+
+// Settings of the test PostgreSQL server (MOVREL_TEST_PG, "host=... port=... user=..."), or
+// nothing when none is configured or it does not answer.
+struct PgServer {
+    QString host;
+    int port = 5432;
+    QString user;
+    QString connectionText(const QString& database) const;
+};
+std::optional<PgServer> testPgServer();
+
+// A throw-away database on the test server, dropped when the object goes.
+class PgScratchDatabase {
+public:
+    explicit PgScratchDatabase(const PgServer& server);
+    ~PgScratchDatabase();
+    const QString& name() const { return name_; }
+    QString connectionText() const { return server_.connectionText(name_); }
+
+private:
+    PgServer server_;
+    QString name_;
+};
+
+// Registers a user data source on an SQLite file (created empty when `create`).
+void registerSqliteDsn(const QString& dsn, const QString& file, int timeoutMs = 5000);
+
+}  // namespace testing_support
+
+// Skips the test, saying why, when no PostgreSQL server is reachable.
+#define MOVREL_REQUIRE_PG(var)                                                                        \
+    const auto var##_opt = ::testing_support::testPgServer();                                         \
+    if (!var##_opt)                                                                                   \
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)"; \
+    const ::testing_support::PgServer& var = *var##_opt
