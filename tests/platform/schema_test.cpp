@@ -2,6 +2,8 @@
 
 #include "platform/schema.h"
 
+#include <QDir>
+
 using namespace testing_support;
 
 namespace {
@@ -61,6 +63,40 @@ TEST_F(SchemaTest, EveryDataSourceIsCreatedOnPostgreSQL)
         dbs.push_back(std::make_unique<PgScratchDatabase>(server));
         return dbs.back()->connectionText();
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The tables that the system's code reads or writes, as lists kept beside the tests
+// (data/tables_*.txt: "DATA_SOURCE TABLE" per line, # starts a comment): each must exist in
+// the schema of its data source.
+TEST(SchemaCompleteness, EveryTableTheCodeUsesIsDefined)
+{
+    QDir dir(QStringLiteral(MOVREL_TEST_DATA_DIR));
+    const QStringList lists = dir.entryList({QStringLiteral("tables_*.txt")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(lists.isEmpty()) << "no table lists in " << MOVREL_TEST_DATA_DIR;
+    int checked = 0;
+    for (const QString& name : lists) {
+        const QStringList lines = files::readLines(dir.filePath(name));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString line = lines[i].section(QLatin1Char('#'), 0, 0).trimmed();
+            if (line.isEmpty())
+                continue;
+            const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            ASSERT_EQ(parts.size(), 2) << name.toStdString() << ":" << i + 1;
+            std::optional<schema::DataSource> source;
+            for (schema::DataSource ds : schema::allDataSources())
+                if (schema::dsnName(ds) == parts[0])
+                    source = ds;
+            ASSERT_TRUE(source) << name.toStdString() << ":" << i + 1 << " unknown data source " << parts[0].toStdString();
+            EXPECT_NE(schema::registry().find(*source, parts[1]), nullptr)
+                << parts[1].toStdString() << " (" << parts[0].toStdString() << ") is used but not defined";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace
