@@ -348,7 +348,10 @@ int Connection::execute(const QString& sql, const Params& params)
     QSqlQuery& q = prepared(sql);
     bindAndExec(q, sql, params);
     const int affected = q.numRowsAffected();
-    q.finish();
+    // A statement that returns no rows leaves no cursor to close; one that does would keep
+    // the database file locked for reading until closed.
+    if (q.isSelect())
+        q.finish();
     return affected;
 }
 
