@@ -1,0 +1,107 @@
+#include "platform/amount.h"
+
+#include <cmath>
+
+namespace amount {
+
+double parse(const QString& text, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    if (t.startsWith(QLatin1Char('-'))) {
+        negative = !negative;
+        t = t.mid(1).trimmed();
+    } else if (t.startsWith(QLatin1Char('+'))) {
+        t = t.mid(1).trimmed();
+    }
+    // Thousands separators are allowed between digits only.
+    QString digits;
+    digits.reserve(t.size());
+    bool seenPoint = false;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char(',')) {
+            const bool between = i > 0 && i + 1 < t.size() && t[i - 1].isDigit() && t[i + 1].isDigit() && !seenPoint;
+            if (!between) {
+                if (ok)
+                    *ok = false;
+                return 0.0;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('.'))
+            seenPoint = true;
+        digits += c;
+    }
+    bool converted = false;
+    const double v = digits.toDouble(&converted);  // QString::toDouble ignores the locale
+    if (!converted || digits.isEmpty() || !std::isfinite(v)) {
+        if (ok)
+            *ok = false;
+        return 0.0;
+    }
+    return negative ? -v : v;
+}
+
+bool isNumeric(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    bool ok = false;
+    parse(text, &ok);
+    return ok;
+}
+
+double round(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    double scaled = value * scale;
+    scaled = std::round(scaled * 1e6) / 1e6;
+    const double r = std::round(scaled) / scale;  // std::round: halfway away from zero
+    return r == 0.0 ? 0.0 : r;                    // no "-0"
+}
+
+QString format(double value, int decimals, bool separators)
+{
+    const double r = round(value, decimals);
+    QString body = QString::number(std::fabs(r), 'f', decimals);
+    if (separators) {
+        const int point = body.indexOf(QLatin1Char('.'));
+        int end = point < 0 ? body.size() : point;
+        for (int i = end - 3; i > 0; i -= 3)
+            body.insert(i, QLatin1Char(','));
+    }
+    return r < 0 ? QLatin1Char('-') + body : body;
+}
+
+QString formatWhole(double value)
+{
+    return format(value, 0, true);
+}
+
+QString formatTwo(double value)
+{
+    return format(value, 2, true);
+}
+
+QString plain(double value, int maxDecimals)
+{
+    QString s = format(value, maxDecimals, false);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+}  // namespace amount

@@ -1,0 +1,31 @@
+#pragma once
+// Amounts as the system stores them: texts in the format of the window that wrote them, read
+// as numbers (an empty text is zero, thousands separators allowed, a negative amount may be
+// written "-1,234" or "(1,234)"), computed in double precision, and written back in a fixed
+// format that never follows the machine's locale.
+
+#include <QString>
+
+namespace amount {
+
+// The value of an amount text; an empty or blank text is 0. Sets *ok to false (and returns 0)
+// for a text that is not a number.
+double parse(const QString& text, bool* ok = nullptr);
+
+// Whether a text reads as a number (an empty text does not).
+bool isNumeric(const QString& text);
+
+// Rounds to `decimals` places; a value exactly halfway goes away from zero. Noise below the
+// sixth place of the rounded unit (as in 2.675 held in binary) does not decide the direction.
+double round(double value, int decimals = 0);
+
+// "1,234" / "-1,234": whole ringgit with thousands separators, rounded.
+QString formatWhole(double value);
+// "1,234.50": two decimals with thousands separators, rounded.
+QString formatTwo(double value);
+// Any number of decimals, with or without thousands separators.
+QString format(double value, int decimals, bool separators = true);
+// The plain number without separators ("1234.5", "-12", "0"), for texts that a reader parses.
+QString plain(double value, int maxDecimals = 2);
+
+}  // namespace amount

@@ -1,0 +1,54 @@
+#include "platform/amount.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(Amount, ReadsEveryStoredForm)
+{
+    struct Case {
+        const char* text;
+        double value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"", 0, true},          {"   ", 0, true},         {"0.00", 0, true},      {"1234", 1234, true},
+        {"1,234", 1234, true},  {"1234.5", 1234.5, true}, {"1,234.50", 1234.5, true}, {"-1,234", -1234, true},
+        {"(1,234)", -1234, true}, {" 12 ", 12, true},     {"1,234,567.89", 1234567.89, true},
+        {"abc", 0, false},      {"1,,234", 0, false},     {",5", 0, false},       {"1.2.3", 0, false},
+        {"12-", 0, false},      {"1.234,5", 0, false},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        EXPECT_DOUBLE_EQ(amount::parse(QString::fromLatin1(c.text), &ok), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+    EXPECT_FALSE(amount::isNumeric(QString()));
+    EXPECT_TRUE(amount::isNumeric(QStringLiteral("1,000")));
+}
+
+TEST(Amount, RoundsHalfAwayFromZeroDespiteBinaryNoise)
+{
+    EXPECT_EQ(amount::round(2.5), 3);
+    EXPECT_EQ(amount::round(-2.5), -3);
+    EXPECT_EQ(amount::round(2.675, 2), 2.68);  // 2.67499999... in binary
+    EXPECT_EQ(amount::round(1.005, 2), 1.01);
+    EXPECT_EQ(amount::round(0.4999), 0);
+    EXPECT_FALSE(std::signbit(amount::round(-0.2)));
+}
+
+TEST(Amount, WritesAFixedFormat)
+{
+    EXPECT_EQ(amount::formatWhole(1234567.5), QStringLiteral("1,234,568"));
+    EXPECT_EQ(amount::formatWhole(-999.5), QStringLiteral("-1,000"));
+    EXPECT_EQ(amount::formatWhole(0.4), QStringLiteral("0"));
+    EXPECT_EQ(amount::formatTwo(1234.5), QStringLiteral("1,234.50"));
+    EXPECT_EQ(amount::formatTwo(-0.004), QStringLiteral("0.00"));
+    EXPECT_EQ(amount::format(100, 0, false), QStringLiteral("100"));
+    EXPECT_EQ(amount::plain(1234.50), QStringLiteral("1234.5"));
+    EXPECT_EQ(amount::plain(-0.001), QStringLiteral("0"));
+}
+
+}  // namespace
