@@ -1,13 +1,87 @@
-#include "administration/schema_catalog.h"
 #include "platform/schema.h"
+#include "administration/schema_catalog.h"
 
 using schema::DataSource;
 
-void registerAdministrationSchema(schema::Registry& r)
+namespace {
+
+// Users of the account windows and the restrictions an administrator places on them. These
+// restrictions are kept apart from the suite's rights table, which the menu and the data windows
+// ask; nothing copies rows between the two.
+void registerUserAdministration(schema::Registry& r)
 {
-    // Structure versions applied to the main database; "2012.4" marks a current one.
+    // One row per user. The add window refuses an id that is stored already, so the id is the
+    // key. PASSWORD holds a salted hash (older rows may still hold a plain value until the
+    // password is next set). A new database ships without accounts: there is no sign-in to the
+    // account windows that would need one, and a shipped account would carry a known password.
+    r.table(DataSource::MovrelB, 41, QStringLiteral("SYSTEMADMIN"), QStringLiteral("USERID"),
+            {{"USERID", "VARCHAR(50)"},
+             {"USERNAME", "VARCHAR(255)"},
+             {"PASSWORD", "VARCHAR(255)"},
+             {"USERTYPE", "VARCHAR(255)"}});
+
+    // Year locks (empty COMPANY, six "0" flags) and taxpayer-and-year locks ("1" marks a locked
+    // function). The lock windows read the rows by position and duplicates are allowed, so the
+    // column order is fixed and there is no key. COMPANY is the reference number without prefix.
+    r.table(DataSource::MovrelB, 41, QStringLiteral("SECURITY_ACCESS"), {},
+            {{"USERID", "VARCHAR(50)"},
+             {"COMPANY", "VARCHAR(50)"},
+             {"YEAROFASSESSMENT", "VARCHAR(5)"},
+             {"FUNCTION1", "VARCHAR(1)"},
+             {"FUNCTION2", "VARCHAR(1)"},
+             {"FUNCTION3", "VARCHAR(1)"},
+             {"FUNCTION4", "VARCHAR(1)"},
+             {"FUNCTION5", "VARCHAR(1)"},
+             {"FUNCTION6", "VARCHAR(1)"}});
+
+    // Locks of single functions of one menu module (its code, as "D.1") for one taxpayer and year.
+    r.table(DataSource::MovrelB, 41, QStringLiteral("MODULE_LOCK"), {},
+            {{"USERID", "VARCHAR(50)"},
+             {"COMPANY", "VARCHAR(50)"},
+             {"YEAROFASSESSMENT", "VARCHAR(5)"},
+             {"MODULE", "VARCHAR(50)"},
+             {"FUNCTION1", "VARCHAR(1)"},
+             {"FUNCTION2", "VARCHAR(1)"},
+             {"FUNCTION3", "VARCHAR(1)"},
+             {"FUNCTION4", "VARCHAR(1)"},
+             {"FUNCTION5", "VARCHAR(1)"},
+             {"FUNCTION6", "VARCHAR(1)"}});
+}
+
+void registerUpgradeTables(schema::Registry& r)
+{
+    // Structure versions applied to the main database; the row "2012.4" marks a current one, so a
+    // new database is never offered the upgrade.
     r.table(DataSource::MovrelB, 43, QStringLiteral("RNQTAX_VERSIONS"), {}, {{"VERSION", "VARCHAR(10)"}});
+
+    // Capital-allowance additions laid out for a workbook exchange. The upgrade creates it and
+    // nothing in the system reads or writes it; a new database has it so that it matches an
+    // upgraded one.
+    r.table(DataSource::MovrelB, 43, QStringLiteral("CA_ADDITION_EXCEL"), {},
+            {{"CA_ADD_KEY", "INTEGER"},
+             {"CA_ADD_REF_NO", "VARCHAR(20)"},
+             {"CA_ADD_YA", "VARCHAR(5)"},
+             {"CA_ADD_COMPANY", "VARCHAR(8)"},
+             {"CA_ADD_SOURCENO", "VARCHAR(12)"},
+             {"CA_ADD_AA", "DOUBLE PRECISION"},
+             {"CA_ADD_IA", "DOUBLE PRECISION"},
+             {"CA_ADD_DEP_RATE", "DOUBLE PRECISION"},
+             {"CA_ADD_DESC", "VARCHAR(255)"},
+             {"CA_ADD_CATE_CODE", "VARCHAR(20)"},
+             {"CA_ADD_HIRE_PUR_CODE", "VARCHAR(20)"},
+             {"CA_ADD_PUR_DATE", "DATE"},
+             {"CA_ADD_PUR_AMOUNT", "VARCHAR(25)"},
+             {"CA_ADD_QUA_COST", "VARCHAR(25)"}});
+
     r.seed(DataSource::MovrelB, 0, QStringLiteral("structure version"), [](db::Connection& c) {
         c.insertRow(QStringLiteral("RNQTAX_VERSIONS"), {{QStringLiteral("VERSION"), QStringLiteral("2012.4")}});
     });
+}
+
+}  // namespace
+
+void registerAdministrationSchema(schema::Registry& r)
+{
+    registerUserAdministration(r);
+    registerUpgradeTables(r);
 }

@@ -1,32 +1,39 @@
-#include "administration/schema_catalog.h"
 #include "platform/schema.h"
+#include "administration/schema_catalog.h"
 
 using schema::DataSource;
 
+void registerShellMenu(schema::Registry& r);
+
 void registerShellSchema(schema::Registry& r)
 {
-    // Kind of database: 'B' in a main database, 'P' in a partnership database.
+    // Kind of database: 'B' in a main database. The upgrade refuses a file without the 'B' row,
+    // so a partnership database can never be taken for a main one.
     r.table(DataSource::MovrelB, 1, QStringLiteral("DATABASEID"), {}, {{"DATABASEID", "VARCHAR(1)"}});
 
-    // Menu groups of the main window's tree; read by position, so the order of the columns is
-    // part of the format.
-    r.table(DataSource::MovrelB, 1, QStringLiteral("TREEVIEW"), QStringLiteral("CHILD"),
-            {{"PARENT", "VARCHAR(50)"},
-             {"CHILD", "VARCHAR(50)"},
-             {"CAPTION", "VARCHAR(100)"},
+    // Menu groups of the main window's tree. The tree reads SELECT * by position, so the order
+    // of the columns is part of the format. CHILD is unique over the tree, but the upgrade
+    // writes rows by position without a key, so none is declared.
+    r.table(DataSource::MovrelB, 1, QStringLiteral("TREEVIEW"), {},
+            {{"PARENT", "VARCHAR(255)"},
+             {"CHILD", "VARCHAR(255)"},
+             {"CAPTION", "VARCHAR(255)"},
              {"IMAGE", "INTEGER"},
              {"NO", "INTEGER"}});
 
-    // Menu items of a group, with the module number that the rights checks use.
-    r.table(DataSource::MovrelB, 1, QStringLiteral("MODULE"), QStringLiteral("NO"),
-            {{"CHILD", "VARCHAR(50)"},
-             {"MODULENAME", "VARCHAR(100)"},
-             {"IMAGE", "VARCHAR(10)"},
+    // Menu items of a group, with the module number that the rights checks use. Read by
+    // position as well; IMAGE is kept as text whose trimmed value parses as the picture number.
+    // STATUS and FLAG are read by nobody; the rows carry 'N' and a blank or an empty text.
+    r.table(DataSource::MovrelB, 1, QStringLiteral("MODULE"), {},
+            {{"CHILD", "VARCHAR(255)"},
+             {"MODULENAME", "VARCHAR(255)"},
+             {"IMAGE", "VARCHAR(255)"},
              {"NO", "INTEGER"},
              {"STATUS", "VARCHAR(1)"},
              {"FLAG", "VARCHAR(1)"}});
 
-    // The suite's rights table: a row marks what a user is denied; no row means allowed.
+    // The suite's rights table: a row marks what a user is denied; no row means allowed. Its
+    // rows are kept by the suite's own administration; the system only renames reference numbers.
     r.table(DataSource::Quendaris, 1, QStringLiteral("SECURITY_ACCESS_B"), {},
             {{"USERID", "VARCHAR(50)"},
              {"MODE", "VARCHAR(1)"},
@@ -41,6 +48,9 @@ void registerShellSchema(schema::Registry& r)
              {"FUNCTION6", "VARCHAR(1)"},
              {"FUNCTION7", "VARCHAR(1)"}});
 
-    r.seed(DataSource::MovrelB, 0, QStringLiteral("database kind"),
-           [](db::Connection& c) { c.insertRow(QStringLiteral("DATABASEID"), {{QStringLiteral("DATABASEID"), QStringLiteral("B")}}); });
+    r.seed(DataSource::MovrelB, 0, QStringLiteral("database kind"), [](db::Connection& c) {
+        c.insertRow(QStringLiteral("DATABASEID"), {{QStringLiteral("DATABASEID"), QStringLiteral("B")}});
+    });
+
+    registerShellMenu(r);
 }
