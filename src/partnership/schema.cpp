@@ -1,16 +1,32 @@
 #include "administration/schema_catalog.h"
-#include "platform/schema.h"
+#include "partnership/schema_tables.h"
 
-using schema::DataSource;
+namespace partnership_schema {
 
+void addTable(schema::Registry& r, schema::DataSource source, int owner, const QString& name, const QString& key,
+              const Columns& columns)
+{
+    schema::Table t;
+    t.source = source;
+    t.owner = owner;
+    t.name = name;
+    for (const QString& k : key.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        t.key << k.trimmed();
+    t.columns = columns.list();
+    r.add(std::move(t));
+}
+
+}  // namespace partnership_schema
+
+// Every table of the partnership database (MOVREL_P) and of the partnership capital-allowance
+// database (MOVREL_CA_P), as a database at the current structure ("2015.3") holds them.
 void registerPartnershipSchema(schema::Registry& r)
 {
-    // Kind of database ('P') and the structure marks applied to the partnership database.
-    r.table(DataSource::MovrelP, 36, QStringLiteral("DATABASEID"), {}, {{"DATABASEID", "VARCHAR(1)"}});
-    r.table(DataSource::MovrelP, 36, QStringLiteral("VERSION"), {}, {{"VERSION", "VARCHAR(10)"}});
-    r.seed(DataSource::MovrelP, 0, QStringLiteral("database kind and structure marks"), [](db::Connection& c) {
-        c.insertRow(QStringLiteral("DATABASEID"), {{QStringLiteral("DATABASEID"), QStringLiteral("P")}});
-        for (const char* mark : {"2009.4", "2015.3"})
-            c.insertRow(QStringLiteral("VERSION"), {{QStringLiteral("VERSION"), QString::fromLatin1(mark)}});
-    });
+    using namespace partnership_schema;
+    registerRegisterTables(r);
+    registerFormPTables(r);
+    registerCp30Tables(r);
+    registerReferenceTables(r);
+    registerComponentTables(r);
+    registerCapitalAllowanceTables(r);
 }
