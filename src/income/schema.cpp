@@ -1,7 +1,12 @@
-#include "administration/schema_catalog.h"
 #include "platform/schema.h"
+#include "administration/schema_catalog.h"
+#include "income/schema_income.h"
 
 void registerIncomeSchema(schema::Registry& r)
 {
-    (void)r;
+    income_schema::registerEmploymentTables(r);
+    income_schema::registerOtherSourceTables(r);
+    income_schema::registerAccountTables(r);
+    income_schema::registerAdjustedIncomeTables(r);
+    income_schema::registerBalanceAndPaymentTables(r);
 }

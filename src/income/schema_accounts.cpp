@@ -1,0 +1,225 @@
+#include "income/schema_income.h"
+#include "platform/schema.h"
+
+#include <vector>
+
+using schema::Column;
+using schema::DataSource;
+
+namespace income_schema {
+
+namespace {
+
+constexpr int kProfitLossOwner = 12;
+
+void addTable(schema::Registry& r, const QString& name, const QString& key, std::vector<Column> columns)
+{
+    schema::Table t;
+    t.source = DataSource::MovrelB;
+    t.owner = kProfitLossOwner;
+    t.name = name;
+    if (!key.isEmpty())
+        t.key = key.split(QLatin1Char(','));
+    t.columns = std::move(columns);
+    r.add(std::move(t));
+}
+
+// The trading items (sales, opening stock, purchases, closing stock) keep their lines in
+// tables of the PL_ shape. Only the purchase lines carry a deductible flag; it came after the
+// first columns, so it stands last. A purchase line split into a deductible and a
+// non-deductible part is two rows that differ only in that flag, which the key allows.
+void addTradingTables(schema::Registry& r, const QString& lineTable)
+{
+    const bool purchase = lineTable == QLatin1String("PL_PURCHASE");
+
+    std::vector<Column> lines = {
+        {"PL_PLTYPE", kNumber}, {"PL_KEY", kNumber},    {"PL_PLFCSKEY", kNumber}, {"PL_SOURCENO", "VARCHAR(12)"},
+        {"PL_DESC", kText},     {"PL_AMOUNT", kAmount}, {"PL_NOTE", kText},       {"PL_DETAIL", kText},
+        {"PL_1", kText}};
+    if (purchase)
+        lines.push_back({"PL_DEDUCTIBLE", "VARCHAR(25)"});
+    addTable(r, lineTable, purchase ? QStringLiteral("PL_PLTYPE,PL_KEY,PL_PLFCSKEY,PL_DEDUCTIBLE") : QString(),
+             std::move(lines));
+
+    std::vector<Column> details = {
+        {"PLD_PLTYPE", kNumber},    {"PLD_KEY", kNumber}, {"PLD_PLFCSKEY", kNumber}, {"PLD_SOURCENO", "VARCHAR(12)"},
+        {"PLD_PLFCSDKEY", kNumber}, {"PLD_DESC", kText},  {"PLD_AMOUNT", kAmount},   {"PLD_NOTE", kText}};
+    if (purchase)
+        details.push_back({"PLD_DEDUCTIBLE", "VARCHAR(25)"});
+    addTable(r, lineTable + QStringLiteral("_DETAIL"), {}, std::move(details));
+}
+
+// The other items keep their lines in tables of the EXA_ shape; income tables flag a line
+// taxable, expense tables deductible.
+void addItemTables(schema::Registry& r, const QString& lineTable, const char* lineFlag, const char* detailFlag)
+{
+    addTable(r, lineTable, {},
+             {{"EXA_PLTYPE", kNumber},
+              {"EXA_KEY", kNumber},
+              {"EXA_EXAKEY", kNumber},
+              {"EXA_SOURCENO", "VARCHAR(12)"},
+              {"EXA_DESC", kText},
+              {"EXA_AMOUNT", kAmount},
+              {lineFlag, kText},
+              {"EXA_NOTE", kText},
+              {"EXA_DETAIL", kText},
+              {"EXA_1", kText}});
+    addTable(r, lineTable + QStringLiteral("_DETAIL"), {},
+             {{"EXAD_PLTYPE", kNumber},
+              {"EXAD_KEY", kNumber},
+              {"EXAD_EXAKEY", kNumber},
+              {"EXAD_SOURCENO", "VARCHAR(12)"},
+              {"EXAD_EXADKEY", kNumber},
+              {"EXAD_DESC", kText},
+              {detailFlag, kText},
+              {"EXAD_AMOUNT", kAmount},
+              {"EXAD_NOTE", kText}});
+}
+
+}  // namespace
+
+void registerAccountTables(schema::Registry& r)
+{
+    // One profit and loss account of a taxpayer, year and company: the total of every item
+    // kind as its box showed it, whole ringgit. The company, main-company mark and the repair
+    // and promotion totals came later and stand last, in that order.
+    r.table(DataSource::MovrelB, kProfitLossOwner, QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_KEY"),
+            {{"PL_KEY", kKey},
+             {"PL_REF_PREFIX", "VARCHAR(3)"},
+             {"PL_REF_NO", "VARCHAR(20)"},
+             {"PL_FILENO", "VARCHAR(20)"},
+             {"PL_NAME", "VARCHAR(255)"},
+             {"PL_YA", "VARCHAR(5)"},
+             {"PL_MAIN_BUSINESS", "VARCHAR(12)"},
+             {"PL_SALES", "VARCHAR(25)"},
+             {"PL_OP_STK", "VARCHAR(25)"},
+             {"PL_PURCHASES", "VARCHAR(25)"},
+             {"PL_PRO_COST", "VARCHAR(25)"},
+             {"PL_PRO_COST_DPC", "VARCHAR(25)"},
+             {"PL_PRO_COST_OAE", "VARCHAR(25)"},
+             {"PL_PRO_COST_ONAE", "VARCHAR(25)"},
+             {"PL_PURCHASES_PRO_COST", "VARCHAR(25)"},
+             {"PL_CLS_STK", "VARCHAR(25)"},
+             {"PL_COGS", "VARCHAR(25)"},
+             {"PL_GROSS_PROFIT", "VARCHAR(25)"},
+             {"PL_OTH_BSIN", "VARCHAR(25)"},
+             {"PL_OTH_IN", "VARCHAR(25)"},
+             {"PL_OTH_IN_DIVIDEND", "VARCHAR(25)"},
+             {"PL_OTH_IN_INTEREST", "VARCHAR(25)"},
+             {"PL_OTH_IN_RENTAL_ROYALTY", "VARCHAR(25)"},
+             {"PL_OTH_IN_OTHER", "VARCHAR(25)"},
+             {"PL_NT_INCOME", "VARCHAR(25)"},
+             {"PL_NT_GAIN_DISPOSAL", "VARCHAR(25)"},
+             {"PL_NT_GAIN_FOREXCHANGE", "VARCHAR(25)"},
+             {"PL_NT_GAIN_INVEST", "VARCHAR(25)"},
+             {"PL_NT_OTHERS", "VARCHAR(25)"},
+             {"PL_EXP_LOANINTEREST", "VARCHAR(25)"},
+             {"PL_EXP_SALARY", "VARCHAR(25)"},
+             {"PL_EXP_RENTAL", "VARCHAR(25)"},
+             {"PL_EXP_CONTRACT", "VARCHAR(25)"},
+             {"PL_EXP_COMMISSION", "VARCHAR(25)"},
+             {"PL_BAD_DEBTS", "VARCHAR(25)"},
+             {"PL_TRAVEL", "VARCHAR(25)"},
+             {"PL_NAE_EPF_PER", "VARCHAR(25)"},
+             {"PL_NAE_EPF_STAFF", "VARCHAR(25)"},
+             {"PL_NAE_LEGALFEE", "VARCHAR(25)"},
+             {"PL_NON_ALLOW_LOSS", "VARCHAR(25)"},
+             {"PL_NAL_LOSS_DISPOSAL", "VARCHAR(25)"},
+             {"PL_NAL_LOSS_FOREXCHANGE", "VARCHAR(25)"},
+             {"PL_NAL_LOSS_INVEST", "VARCHAR(25)"},
+             {"PL_NAL_OTHERS", "VARCHAR(25)"},
+             {"PL_NAE_DEPERECIATION", "VARCHAR(25)"},
+             {"PL_NAE_ENTERTAINMENT", "VARCHAR(25)"},
+             {"PL_NAE_GIFT", "VARCHAR(25)"},
+             {"PL_NAE_DONATION", "VARCHAR(25)"},
+             {"PL_NAE_PENALTY", "VARCHAR(25)"},
+             {"PL_NAE_STOCKDRAWING", "VARCHAR(25)"},
+             {"PL_NAE_CASHDRAWING", "VARCHAR(25)"},
+             {"PL_NAE_PROVISION", "VARCHAR(25)"},
+             {"PL_NAE_PRELIMINARY", "VARCHAR(25)"},
+             {"PL_NAE_CAPITALEXP", "VARCHAR(25)"},
+             {"PL_NAE_INTERESTEXP", "VARCHAR(25)"},
+             {"PL_NAE_ASSETWOFF", "VARCHAR(25)"},
+             {"PL_NAEP_MOTORVEH", "VARCHAR(25)"},
+             {"PL_NAEP_RESIDENTIAL", "VARCHAR(25)"},
+             {"PL_NAEP_TEL", "VARCHAR(25)"},
+             {"PL_NAEP_SUBSCRIPTION", "VARCHAR(25)"},
+             {"PL_NAEP_SEMILAR", "VARCHAR(25)"},
+             {"PL_NAEP_MEDICALEXP", "VARCHAR(25)"},
+             {"PL_NAE_OTHEREXP", "VARCHAR(25)"},
+             {"PL_NAE_TOTALEXP", "VARCHAR(25)"},
+             {"PL_TOT_EXP", "VARCHAR(25)"},
+             {"PL_NET_PROFIT_LOSS", "VARCHAR(25)"},
+             {"PL_DISALLOWED_EXP", "VARCHAR(25)"},
+             {"PL_TOTALX", "VARCHAR(25)"},
+             {"PL_TOTALY", "VARCHAR(25)"},
+             {"PL_1", "VARCHAR(50)"},
+             {"PL_2", "VARCHAR(50)"},
+             {"PL_3", "VARCHAR(50)"},
+             {"PL_4", "VARCHAR(50)"},
+             {"PL_5", "VARCHAR(50)"},
+             {"PL_COMPANY", "VARCHAR(8)"},
+             {"PL_MAINCOMPANY", "VARCHAR(1)"},
+             {"PL_REP_MAINT", "VARCHAR(25)"},
+             {"PL_PRO_ADV", "VARCHAR(25)"}});
+
+    // The item lines of an account and their detail lines, one pair of tables per group of
+    // item kinds; every row carries the account key.
+    for (const char* table : {"PL_SALES", "PL_OPENSTOCK", "PL_PURCHASE", "PL_CLOSESTOCK"})
+        addTradingTables(r, QString::fromLatin1(table));
+    for (const char* table : {"PL_INCOME_OTHERBUSINESS", "PL_INCOME_NONTAXABLE", "PL_INCOME_NONBUSINESS"})
+        addItemTables(r, QString::fromLatin1(table), "EXA_TAXABLE", "EXAD_TAXABLE");
+    for (const char* table :
+         {"PL_EXPENSES", "PL_EXP_NONALLOWLOSS", "PL_EXP_NONALLOWEXPEND", "PL_EXP_PERSONAL", "PL_PRODUCTION_COST"})
+        addItemTables(r, QString::fromLatin1(table), "EXA_DEDUCTIBLE", "EXAD_DEDUCTIBLE");
+
+    // Gross profit and other business income of each business source of the account's
+    // company other than its main one. The rows are inserted by position, so the order of the
+    // columns is part of the format.
+    r.table(DataSource::MovrelB, kProfitLossOwner, QStringLiteral("OTHER_BUSINESS_INCOME"), {},
+            {{"OBI_KEY", kNumber},
+             {"OBI_SEQ", kNumber},
+             {"OBI_SOURCENO", "VARCHAR(12)"},
+             {"OBI_GROSS_INCOME", kAmount},
+             {"OBI_OTHER_BUSINESS_INCOME", kAmount}});
+
+    // One balance sheet of a taxpayer, year and business source. The key is the first column:
+    // the year-end roll-forward numbers new balance sheets from it by position.
+    r.table(DataSource::MovrelB, 13, QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_KEY"),
+            {{"BS_KEY", kKey},
+             {"BS_REF_PREFIX", kText},
+             {"BS_REF_NO", kText},
+             {"BS_YA", kText},
+             {"BS_NAME", kText},
+             {"BS_FILE_NO", kText},
+             {"BS_LAND", kAmount},
+             {"BS_MACHINERY", kAmount},
+             {"BS_TRANSPORT", kAmount},
+             {"BS_OTH_FA", kAmount},
+             {"BS_TOT_FA", kAmount},
+             {"BS_INVESTMENT", kAmount},
+             {"BS_STOCK", kAmount},
+             {"BS_TRADE_DEBTORS", kAmount},
+             {"BS_OTH_DEBTORS", kAmount},
+             {"BS_CASH", kAmount},
+             {"BS_BANK", kAmount},
+             {"BS_OTH_CA", kAmount},
+             {"BS_TOT_CA", kAmount},
+             {"BS_TOT_ASSETS", kAmount},
+             {"BS_LOAN", kAmount},
+             {"BS_TRADE_CR", kAmount},
+             {"BS_OTHER_CR", kAmount},
+             {"BS_OTH_LIAB", kAmount},
+             {"BS_TOT_CUR_LIAB", kAmount},
+             {"BS_LT_LIAB", kAmount},
+             {"BS_TOT_LIAB", kAmount},
+             {"BS_BROUGHT_FORWARD", kAmount},
+             {"BS_CAP_CONTRIBUTION", kAmount},
+             {"BS_CY_PROFITLOSS", kAmount},
+             {"BS_DRAWING", kAmount},
+             {"BS_CARRIED_FORWARD", kAmount},
+             {"BS_SOURCENO", "VARCHAR(12)"},
+             {"BS_CAPITALACCOUNT", "VARCHAR(25)"}});
+}
+
+}  // namespace income_schema

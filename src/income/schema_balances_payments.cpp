@@ -1,0 +1,164 @@
+#include "income/schema_income.h"
+#include "platform/schema.h"
+
+using schema::DataSource;
+
+namespace income_schema {
+
+void registerBalanceAndPaymentTables(schema::Registry& r)
+{
+    // Amounts a taxpayer brings forward into a year: one header per taxpayer and year (key
+    // first: the year-end roll-forward reads it by position) and one line per kind and source.
+    r.table(DataSource::MovrelB, 17, QStringLiteral("OPENING_BALANCE"), QStringLiteral("OB_KEY"),
+            {{"OB_KEY", kKey},
+             {"OB_PREFIX", kText},
+             {"OB_REF_NO", kText},
+             {"OB_YA", kText},
+             {"OB_NAME", kText},
+             {"OB_FILE_NO", kText}});
+    r.table(DataSource::MovrelB, 17, QStringLiteral("OPENING_BALANCE_DE"), {},
+            {{"OB_KEY", kNumber},
+             {"OBD_ID", kNumber},
+             {"OBD_TYPE", kText},
+             {"OBD_LINE", kNumber},
+             {"OBD_SOURCENO", "VARCHAR(12)"},
+             {"OBD_AMOUNT", kAmount}});
+
+    // A taxpayer's share of income from one partnership source in one year, worked down to
+    // statutory income, with the allowance accounts that the tax computation keeps. The
+    // Schedule 7A accounts, the adjusted loss, the export allowance accounts and the
+    // withdrawal and adjustment figures came later and stand last, in that order.
+    r.table(DataSource::MovrelB, 18, QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"),
+            {{"PN_KEY", kKey},
+             {"PN_YA", kText},
+             {"PN_PREFIX", kText},
+             {"PN_REF_NO", kText},
+             {"PN_FILENO", kText},
+             {"PN_NAME", kText},
+             {"PS_SOURCE", kNumber},
+             {"PS_PFILENO", kText},
+             {"PS_TYPE", kText},
+             {"PS_REG_NO", kText},
+             {"PS_ADJ_INCOME", kAmount},
+             {"PS_BAL_CHARGES", kAmount},
+             {"PS_TOTAL", kAmount},
+             {"PS_CA_BA", kAmount},
+             {"PS_STAT_INCOME", kAmount},
+             {"PS_SCH_7A", kAmount},
+             {"PS_SCH_7A_STAT_INCOME", kAmount},
+             {"PS_ESA", kAmount},
+             {"PS_ESA_STAT_INCOME", kAmount},
+             {"PSCA_BAL_BF", kAmount},
+             {"PSCA_AA", kAmount},
+             {"PSCA_IA", kAmount},
+             {"PSCA_NA", kAmount},
+             {"PSCA_CA_CURR", kAmount},
+             {"PSCA_BA", kAmount},
+             {"PSCA_CURR_BA", kAmount},
+             {"PSCA_UTIL", kAmount},
+             {"PSCA_BAL_CF", kAmount},
+             {"PS_P7A_BF", kAmount25},
+             {"PS_P7A_CURR_CLAIM", kAmount25},
+             {"PS_P7A_TOTAL", kAmount25},
+             {"PS_P7A_CURR_CLAIM_UTIL", kAmount25},
+             {"PS_P7A_CF", kAmount25},
+             {"PS_ADJ_LOSS", kAmount25},
+             {"PS_EA_BF", kAmount25},
+             {"PS_EA_CURR_CLAIM", kAmount25},
+             {"PS_EA_TOTAL", kAmount25},
+             {"PS_EA_CURR_CLAIM_UTIL", kAmount25},
+             {"PS_EA_CF", kAmount25},
+             {"PS_P7A_RA_WITHDRAWAL", kAmount25},
+             {"PS_P7A_RA_ADJUSTMENT", kAmount25}});
+
+    // Tax already settled for a year: employer deductions (STD, CP38, zakat) by line,
+    // instalments and other payments. The other payments came later and stand last.
+    r.table(DataSource::MovrelB, 19, QStringLiteral("TAX_INSTALMENT"), QStringLiteral("IN_KEY"),
+            {{"IN_KEY", kKey},
+             {"IN_YA", kText},
+             {"IN_PREFIX", kText},
+             {"IN_REF_NO", kText},
+             {"IN_NAME", kText},
+             {"IN_FILENO", kText},
+             {"IN_IC", kText},
+             {"IN_TOTAL_STD", kAmount},
+             {"IN_TOTAL_CP38", kAmount},
+             {"IN_TOTAL_ZAKAT", kAmount},
+             {"IN_INT_PAYMENT_DEDUCT", kAmount},
+             {"IN_GRAND_TOTAL", kAmount},
+             {"IN_OTH_PAYMENT", kAmount25}});
+    r.table(DataSource::MovrelB, 19, QStringLiteral("TAX_INSTALMENT_DETAIL"), {},
+            {{"IN_KEY", kNumber},
+             {"IND_KEY", kNumber},
+             {"IND_EMP_FILENO", kText},
+             {"IND_YEAR", kText},
+             {"IND_STD", kAmount},
+             {"IND_STD_DATE", kDate},
+             {"IND_STD_RECEIPT", kText},
+             {"IND_STD_CHEQUE", kText},
+             {"IND_CP38", kAmount},
+             {"IND_CP38_DATE", kDate},
+             {"IND_CP38_RECEIPT", kText},
+             {"IND_CP38_CHEQUE", kText},
+             {"IND_ZAKAT", kAmount},
+             {"IND_ZAKAT_DATE", kDate},
+             {"IND_ZAKAT_RECEIPT", kText},
+             {"IND_ZAKAT_CHEQUE", kText}});
+
+    // Payments to non-residents with the tax withheld: one record per taxpayer, year and
+    // section, and its payment lines.
+    r.table(DataSource::MovrelB, 19, QStringLiteral("NON_RESIDENT"), QStringLiteral("NR_KEY"),
+            {{"NR_KEY", kKey},
+             {"NR_YA", kText},
+             {"NR_PREFIX", kText},
+             {"NR_REF_NO", kText},
+             {"NR_NAME", kText},
+             {"NR_FILENO", kText},
+             {"NR_IC", kText},
+             {"NR_SECTION", kText},
+             {"NR_GROSS_TOTAL", kAmount},
+             {"NR_WITHHOLD", kAmount},
+             {"NR_WITHHOLD_107A", kAmount},
+             {"NR_NET_PAYMENT", kAmount}});
+    r.table(DataSource::MovrelB, 19, QStringLiteral("NON_RESIDENT_DETAIL"), {},
+            {{"NR_KEY", kNumber},
+             {"NRD_KEY", kNumber},
+             {"NRD_RECEIPTNO", kText},
+             {"NRD_PAYMENTDATE", kDate},
+             {"NRD_GROSS_TOTAL", kAmount},
+             {"NRD_WITHHOLD", kAmount},
+             {"NRD_WITHHOLD_NOTE", kText},
+             {"NRD_WITHHOLD_107A", kAmount},
+             {"NRD_WITHHOLD_107A_NOTE", kText},
+             {"NRD_NET_PAYMENT", kAmount}});
+
+    // Arrears of earlier years received in the basis year: one header per taxpayer and year,
+    // and its lines, entered ("P") or generated from employment gratuities ("E").
+    r.table(DataSource::MovrelB, 20, QStringLiteral("PRECEDING_YEAR"), QStringLiteral("PY_KEY"),
+            {{"PY_KEY", kKey}, {"PY_PREFIX", kText}, {"PY_REF_NO", kText}, {"PY_FILENO", kText}, {"PY_YA", kText}});
+    r.table(DataSource::MovrelB, 20, QStringLiteral("PRECEDING_YEAR_DETAIL"), {},
+            {{"PY_KEY", kNumber},
+             {"PY_DKEY", kNumber},
+             {"PY_INCOME_TYPE", kText},
+             {"PY_PAYMENT_YEAR", kText},
+             {"PY_AMOUNT", kAmount},
+             {"PY_EPF", kAmount},
+             {"PY_MODE", "VARCHAR(1)"},
+             {"PY_EMP_PREFIX", "VARCHAR(3)"},
+             {"PY_EMP_NO", "VARCHAR(20)"},
+             {"PY_STD_DEDUCTION", "VARCHAR(25)"}});
+
+    // The two disposal questions of the return, one row per taxpayer and year. The declaration
+    // window inserts a whole row without naming the columns, so their order is the format.
+    r.table(DataSource::MovrelB, 20, QStringLiteral("DISPOSAL"), QStringLiteral("DP_KEY"),
+            {{"DP_KEY", kKey},
+             {"DP_PREFIX", "VARCHAR(3)"},
+             {"DP_REF_NO", "VARCHAR(20)"},
+             {"DP_FILENO", "VARCHAR(20)"},
+             {"DP_YA", "VARCHAR(5)"},
+             {"DP_DISPOSAL", "VARCHAR(3)"},
+             {"DP_DECLARE", "VARCHAR(3)"},
+             {"DP_1", "VARCHAR(50)"}});
+}
+
+}  // namespace income_schema

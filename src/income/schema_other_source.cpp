@@ -1,0 +1,118 @@
+#include "income/schema_income.h"
+#include "platform/schema.h"
+
+using schema::DataSource;
+
+namespace income_schema {
+
+void registerOtherSourceTables(schema::Registry& r)
+{
+    constexpr int owner = 10;
+
+    // One other-source record per taxpayer and year: the totals of dividends, rents, interest,
+    // royalties, section 4A income, pensions and other gains. The other-gains columns of
+    // section 110 and the re-gross dividend totals came later, in that order, and stand after
+    // the first columns.
+    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("OS_KEY"),
+            {{"OS_KEY", kKey},
+             {"OS_YA", kText},
+             {"OS_REF_PREFIX", kText},
+             {"OS_REF_NO", kText},
+             {"OS_FILENO", kText},
+             {"OS_NAME", kText},
+             {"OS_IC", kText},
+             {"OS_DV_NET_DIVIDEND", kAmount},
+             {"OS_DV_REGROSS_X", kAmount},
+             {"OS_DV_REGROSS_Y", kAmount},
+             {"OS_DV_GROSS_DIVIDEND", kAmount},
+             {"OS_DV_INTEREST", kAmount},
+             {"OS_DV_STAT_INCOME", kAmount},
+             {"OS_RT_GROSS_RENTAL", kAmount},
+             {"OS_RT_DIRECT_EXP", kAmount},
+             {"OS_RT_RENTAL_BF", kAmount},
+             {"OS_RT_SEC4A_RENTAL", kAmount},
+             {"OS_INT_LOAN", kAmount},
+             {"OS_INT_INTEREST_EXP", kAmount},
+             {"OS_INT_GROSS_INTEREST", kAmount},
+             {"OS_INT_GROSS_RECEIVED", kAmount},
+             {"OS_INT_NET_INTEREST", kAmount},
+             {"OS_RY_ROYALTY_INCOME", kAmount},
+             {"OS_RY_GROSS_ROYALTY110", kAmount},
+             {"OS_RY_GROSS_ROYALTY", kAmount},
+             {"OS_SEC4A", kAmount},
+             {"OS_PENSION_AND_ETC", kAmount},
+             {"OS_OTHER_GAINS", kAmount},
+             {"OS_OTHER_GAINS110", kAmount25},
+             {"OS_OTHER_GAINS_TRUSTBODY110", kAmount25},
+             {"OS_OTHER_GAINS_TOTAL", kAmount25},
+             {"OS_DV_REGROSS_DIVIDEND", kAmount25},
+             {"OS_DV_TAX_DEDUCTION", kAmount25},
+             {"OS_DV_TOTAL_NET_DIVIDEND", kAmount25}});
+
+    // Dividend vouchers of a record, numbered 1..n in the order of the entry window's list.
+    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OS_DIVIDEND"), {},
+            {{"OS_KEY", kNumber},
+             {"DIV_DIVIDENDKEY", kNumber},
+             {"DIV_DATE", kDate},
+             {"DIV_SERIALNO", kText},
+             {"DIV_COMPANY", kText},
+             {"DIV_GROSS", kAmount},
+             {"DIV_TAX", kAmount},
+             {"DIV_NET", kAmount},
+             {"DIV_REGROSS", "VARCHAR(5)"},
+             {"DIV_TAX_RATE", "VARCHAR(3)"},
+             {"DIV_REGROSS_DIVIDEND", kAmount25},
+             {"DIV_TAX_DEDUCTION", kAmount25},
+             {"DIV_NET_DEDUCTION", kAmount25},
+             {"DIV_YEAR_END", kDate},
+             {"DIV_RATE", "VARCHAR(3)"}});
+
+    // Rented properties or assets of a record; RT_1 marks section 4(a) rental income.
+    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OS_RENTAL"), {},
+            {{"OS_KEY", kNumber},
+             {"RT_KEY", kNumber},
+             {"RT_TYPE", kText},
+             {"RT_ADDRESS", kText},
+             {"RT_DATE", kDate},
+             {"RT_AMOUNT", kAmount},
+             {"RT_DIRECT_EXP", kAmount},
+             {"RT_TOTAL", kAmount},
+             {"RT_1", kText}});
+
+    // Direct-expense lines of a rented property (kinds 1 to 6 fixed, 7 itemised others).
+    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OS_RENTAL_DE"), {},
+            {{"OS_KEY", kNumber},
+             {"RT_KEY", kNumber},
+             {"RTE_KEY", kNumber},
+             {"RTE_TYPE", kText},
+             {"RTE_NO", kNumber},
+             {"RTE_NOTE", kText},
+             {"RTE_AMOUNT", kAmount}});
+
+    // Itemised section 4A income, pensions and other gains; the employment columns say in
+    // which employer's statement a pension line is reported.
+    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OS_OTHERS"), {},
+            {{"OS_KEY", kNumber},
+             {"OSD_KEY", kNumber},
+             {"OSD_LINENO", kNumber},
+             {"OSD_TYPE", kText},
+             {"OSD_ITEM", kText},
+             {"OSD_AMOUNT", kAmount},
+             {"OSD_1", kText},
+             {"OSD_EMP_PREFIX", "VARCHAR(3)"},
+             {"OSD_EMP_NO", "VARCHAR(20)"},
+             {"OSD_EMP_POST_EA", "VARCHAR(3)"}});
+
+    // Vouchers of income from which tax was deducted under section 110, by kind of income.
+    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OS_SEC110"), {},
+            {{"OS_KEY", "INTEGER"},
+             {"SEC_KEY", "INTEGER"},
+             {"SEC_LINENO", "INTEGER"},
+             {"SEC_PAYER", "VARCHAR(255)"},
+             {"SEC_RECEIPTNO", "VARCHAR(30)"},
+             {"SEC_DATE", "VARCHAR(20)"},
+             {"SEC_GROSS", "VARCHAR(25)"},
+             {"SEC_AMOUNT", "VARCHAR(25)"}});
+}
+
+}  // namespace income_schema
