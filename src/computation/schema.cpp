@@ -1,7 +1,10 @@
-#include "administration/schema_catalog.h"
 #include "platform/schema.h"
+#include "administration/schema_catalog.h"
+#include "computation/schema_parts.h"
 
 void registerComputationSchema(schema::Registry& r)
 {
-    (void)r;
+    computation_schema::registerRecordTables(r);
+    computation_schema::registerDeductionTables(r);
+    computation_schema::registerAllowanceTables(r);
 }

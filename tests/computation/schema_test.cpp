@@ -1,0 +1,198 @@
+#include "TestEnvironment.h"
+
+using namespace testing_support;
+
+namespace {
+
+enum class Engine { SQLite, PostgreSQL };
+
+void PrintTo(Engine e, std::ostream* os)
+{
+    *os << (e == Engine::SQLite ? "embedded" : "PostgreSQL");
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& param)
+{
+    return param.param == Engine::SQLite ? "Embedded" : "PostgreSQL";
+}
+
+// A fresh main database on the embedded engine or on the PostgreSQL test server, where the
+// column types are enforced.
+class ComputationTables : public IsolatedTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        if (GetParam() == Engine::PostgreSQL) {
+            const auto server = testPgServer();
+            if (!server)
+                GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+            pg_ = std::make_unique<PgScratchDatabase>(*server);
+            conn_.open(pg_->connectionText());
+        } else {
+            conn_.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("b.sqlite"))));
+        }
+        schema::createDatabase(conn_, schema::DataSource::MovrelB);
+    }
+    void TearDown() override
+    {
+        conn_.close();
+        IsolatedTest::TearDown();
+    }
+
+    std::unique_ptr<PgScratchDatabase> pg_;  // outlives the connection
+    db::Connection conn_;
+};
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Lines of a computation as the worksheet's save writes them, found again the way their
+// readers look for them: by the computation key and line codes compared as numbers, in
+// line-number order, with the whole of a long note.
+TEST_P(ComputationTables, DetailLinesAreFoundAsTheirReadersLookForThem)
+{
+    const QString longNote = QString(300, QLatin1Char('n')) + QStringLiteral(" end");
+    struct Case {
+        const char* what;
+        QString table;
+        std::vector<db::Row> rows;
+        QString select;
+        db::Params params;
+        QStringList expected;  // first column of the rows found, in order
+    };
+    const std::vector<Case> cases = {
+        {"a partnership's carry-back loss, by mode and source number",
+         s("TAX_ADJUSTED_LOSS"),
+         {{{s("TC_KEY"), 7},
+           {s("TCA_KEY"), 1},
+           {s("TCA_COMPANY"), s("1")},
+           {s("TCA_SOURCE"), 1},
+           {s("TCA_MODE"), s("Business")},
+           {s("TCA_CBL"), s("1,200")}},
+          {{s("TC_KEY"), 7},
+           {s("TCA_KEY"), 2},
+           {s("TCA_COMPANY"), s("P")},
+           {s("TCA_SOURCE"), 3},
+           {s("TCA_MODE"), s("Partnership")},
+           {s("TCA_CBL"), s("500")}}},
+         s("SELECT TCA_CBL FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND TCA_MODE = ? AND TCA_SOURCE = ?"),
+         {7, s("Partnership"), 3},
+         {s("500")}},
+        {"other deductions in line-number order",
+         s("TAX_OTHER"),
+         {{{s("TC_KEY"), 7},
+           {s("TCO_KEY"), 1},
+           {s("TCO_LINENO"), 10},
+           {s("TCO_TYPE"), s("Other Deductions")},
+           {s("TCO_AMOUNT"), s("50")}},
+          {{s("TC_KEY"), 7},
+           {s("TCO_KEY"), 1},
+           {s("TCO_LINENO"), 2},
+           {s("TCO_TYPE"), s("Other Deductions")},
+           {s("TCO_AMOUNT"), s("20")}},
+          {{s("TC_KEY"), 8},
+           {s("TCO_KEY"), 1},
+           {s("TCO_LINENO"), 1},
+           {s("TCO_TYPE"), s("Other Deductions")},
+           {s("TCO_AMOUNT"), s("99")}}},
+         s("SELECT TCO_AMOUNT FROM TAX_OTHER WHERE TC_KEY = ? AND TCO_KEY = ? ORDER BY TC_KEY, TCO_KEY, TCO_LINENO"),
+         {7, 1},
+         {s("20"), s("50")}},
+        {"the provident-fund line shown on an employer's statement",
+         s("TAX_RELIEF_14"),
+         {{{s("TC_KEY"), 7},
+           {s("TCR_KEY"), 17},
+           {s("TCR_LINE"), 1},
+           {s("TCR_NAME"), s("KWSP")},
+           {s("TCR_AMOUNT"), s("6,000")},
+           {s("TCR_EMP_PREFIX"), s("E")},
+           {s("TCR_EMP_NO"), s("1234567-08")},
+           {s("TCR_EMP_EA_SHOW"), 1}},
+          {{s("TC_KEY"), 7},
+           {s("TCR_KEY"), 18},
+           {s("TCR_LINE"), 1},
+           {s("TCR_NAME"), s("Insurer")},
+           {s("TCR_AMOUNT"), s("3,000")}}},
+         s("SELECT TCR_NAME FROM TAX_RELIEF_14 WHERE TC_KEY = ? AND TCR_EMP_EA_SHOW = ? AND TCR_EMP_NO = ?"),
+         {7, 1, s("1234567-08")},
+         {s("KWSP")}},
+        {"a gift line by its kind",
+         s("TAX_GIFTS"),
+         {{{s("TC_KEY"), 7},
+           {s("TCG_KEY"), 3},
+           {s("TCG_LINENO"), 1},
+           {s("TCG_TYPE"), s("Gifts of Money to Library")},
+           {s("TCG_AMOUNT"), s("1,000")}}},
+         s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ?"),
+         {7, 3},
+         {s("1,000")}},
+        {"a withdrawal item keeps a note longer than a text column",
+         s("TAX_WITHDRAWAL_RAITA"),
+         {{{s("WITH_KEY"), 7},
+           {s("WITH_BUSINESS"), s("12345678-123")},
+           {s("WITH_ID"), 1},
+           {s("WITH_ITEM"), s("Disposal")},
+           {s("WITH_AMOUNT"), s("-1,234,567")},
+           {s("WITH_NOTE"), longNote}}},
+         s("SELECT WITH_NOTE FROM TAX_WITHDRAWAL_RAITA WHERE WITH_KEY = ? AND WITH_BUSINESS = ?"),
+         {7, s("12345678-123")},
+         {longNote}},
+        {"notional-allowance items of a source",
+         s("NOTIONAL_ALLOWANCE"),
+         {{{s("ADCA_KEY"), 4},
+           {s("ADCA_BUSINESS"), s("1-2")},
+           {s("ADCA_ID"), 2},
+           {s("ADCA_ITEM"), s("Private use")},
+           {s("ADCA_AMOUNT"), s("1,234.00")}},
+          {{s("ADCA_KEY"), 4},
+           {s("ADCA_BUSINESS"), s("1-2")},
+           {s("ADCA_ID"), 1},
+           {s("ADCA_ITEM"), s("Motor car")},
+           {s("ADCA_AMOUNT"), s("500.00")}}},
+         s("SELECT ADCA_ITEM FROM NOTIONAL_ALLOWANCE WHERE ADCA_KEY = ? AND ADCA_BUSINESS = ? ORDER BY ADCA_ID"),
+         {4, s("1-2")},
+         {s("Motor car"), s("Private use")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const db::Row& row : c.rows)
+            conn_.insertRow(c.table, row);
+        db::Recordset rs = conn_.query(c.select, c.params);
+        QStringList found;
+        while (rs.next())
+            found << rs.text(0);
+        EXPECT_EQ(found, c.expected);
+    }
+}
+
+// A computation record holds the widest figures the worksheet writes, and the exemption basis
+// and the computation key are numbers that the engine compares as such.
+TEST_P(ComputationTables, ComputationRecordHoldsTheWorksheetFigures)
+{
+    conn_.insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), 12},
+                                           {s("TC_YA"), s("2012")},
+                                           {s("TC_PREFIX"), s("SG")},
+                                           {s("TC_REF_NO"), s("12345678901234567089")},
+                                           {s("TC_NAME"), QString(255, QLatin1Char('x'))},
+                                           {s("TC_BALANCE_TAX_OVERPAID"), s("-123,456,789,012.00")},
+                                           {s("TC_TAX_SCH1_RATE"), s("15")},
+                                           {s("TC_TYPE"), s("M")},
+                                           {s("TC_EXEMPT_CLAIM"), 2},
+                                           {s("TC_EXEMPT_COUNTRY"), s("SG")}});
+    EXPECT_THROW(conn_.insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), 12}, {s("TC_YA"), s("2013")}}), db::DbError);
+
+    db::Recordset rs = conn_.query(s("SELECT TC_BALANCE_TAX_OVERPAID, TC_EXEMPT_COUNTRY FROM TAX_COMPUTATION "
+                                     "WHERE TC_KEY = ? AND TC_EXEMPT_CLAIM = ?"),
+                                   {12, 2});
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.text(0), s("-123,456,789,012.00"));
+    EXPECT_EQ(rs.text(1), s("SG"));
+    EXPECT_EQ(conn_.nextKey(s("TAX_COMPUTATION"), s("TC_KEY")), 13);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ComputationTables, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
+
+}  // namespace
