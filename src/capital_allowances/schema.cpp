@@ -1,7 +1,10 @@
 #include "administration/schema_catalog.h"
+#include "capital_allowances/schema_parts.h"
 #include "platform/schema.h"
 
 void registerCapitalAllowancesSchema(schema::Registry& r)
 {
-    (void)r;
+    capital_allowances::registerPoolTables(r);
+    capital_allowances::registerWorkTables(r);
+    capital_allowances::registerComponentTables(r);
 }

@@ -60,6 +60,13 @@ bool validType(const QString& type)
         QStringLiteral("^(INTEGER|SMALLINT|BIGINT|DOUBLE PRECISION|TEXT|DATE|TIMESTAMP|VARCHAR\\(\\d+\\))$"));
     return re.match(type).hasMatch();
 }
+
+// A literal that both databases read alike; expressions and keywords are not accepted.
+bool validDefault(const QString& literal)
+{
+    static const QRegularExpression re(QStringLiteral("^(-?[0-9]+(\\.[0-9]+)?|'[^']*')$"));
+    return literal.isEmpty() || re.match(literal).hasMatch();
+}
 }  // namespace
 
 void Registry::table(DataSource source, int owner, const QString& name, const QString& key,
@@ -93,6 +100,8 @@ void Registry::add(Table t)
             fail(QStringLiteral("bad column name %1").arg(c.name));
         if (!validType(c.type))
             fail(QStringLiteral("column %1 has the unportable type %2").arg(c.name, c.type));
+        if (!validDefault(c.defaultValue))
+            fail(QStringLiteral("column %1 has the unportable default %2").arg(c.name, c.defaultValue));
         if (seen.contains(c.name.toUpper()))
             fail(QStringLiteral("column %1 twice").arg(c.name));
         seen << c.name.toUpper();
@@ -140,6 +149,8 @@ QString createTableSql(const Table& table)
     QStringList parts;
     for (const Column& c : table.columns) {
         QString def = c.name + QLatin1Char(' ') + c.type;
+        if (!c.defaultValue.isEmpty())
+            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
         if (table.key.contains(c.name))
             def += QStringLiteral(" NOT NULL");
         parts << def;

@@ -28,6 +28,9 @@ struct Column {
     QString name;
     // Portable SQL type: INTEGER, SMALLINT, DOUBLE PRECISION, VARCHAR(n), TEXT, DATE, TIMESTAMP.
     QString type;
+    // Value a row gets when an insert leaves the column out, as an SQL literal (a number or a
+    // single-quoted text); empty for none.
+    QString defaultValue = {};
     // Width of a VARCHAR(n) column, 0 for the others.
     int width() const;
 };

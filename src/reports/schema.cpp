@@ -1,7 +1,158 @@
 #include "administration/schema_catalog.h"
 #include "platform/schema.h"
 
+using schema::DataSource;
+
+// The work tables that a report reads are filled just before it runs and emptied by the next
+// run of the same kind. Each row carries the filling workstation's session (SESSION_ID, last),
+// so that two workstations printing from one database never read or delete each other's rows.
 void registerReportsSchema(schema::Registry& r)
 {
-    (void)r;
+    // Sums of a taxpayer's profit-and-loss item lines, one per item kind (TABLETYPE), account
+    // (PLKEY) and business source. ID numbers the rows.
+    r.table(DataSource::MovrelB, 25, QStringLiteral("PL_TEMPDETAIL"), QStringLiteral("ID"),
+            {{"ID", "INTEGER"},
+             {"TABLETYPE", "VARCHAR(225)"},
+             {"PLKEY", "VARCHAR(25)"},
+             {"SOURCE_NO", "VARCHAR(225)"},
+             {"AMOUNT", "VARCHAR(25)"},
+             {"SESSION_ID", "VARCHAR(50)"}});
+
+    // One row per business source of each profit-and-loss account of the taxpayer and year:
+    // the account's stored totals and the source's sum of each item kind. Filled column by
+    // column in this order.
+    r.table(DataSource::MovrelB, 25, QStringLiteral("PROFIT_LOSS_TEMP"), QStringLiteral("ID"),
+            {{"ID", "INTEGER"},
+             {"PL_KEY", "INTEGER"},
+             {"PL_REF_PREFIX", "VARCHAR(3)"},
+             {"PL_REF_NO", "VARCHAR(20)"},
+             {"PL_FILENO", "VARCHAR(20)"},
+             {"PL_NAME", "VARCHAR(255)"},
+             {"PL_YA", "VARCHAR(5)"},
+             {"PL_MAIN_BUSINESS", "VARCHAR(12)"},
+             {"PL_SALES", "VARCHAR(25)"},
+             {"PL_OP_STK", "VARCHAR(25)"},
+             {"PL_PURCHASES", "VARCHAR(25)"},
+             {"PL_PRO_COST", "VARCHAR(25)"},
+             {"PL_PRO_COST_DPC", "VARCHAR(25)"},
+             {"PL_PRO_COST_OAE", "VARCHAR(25)"},
+             {"PL_PRO_COST_ONAE", "VARCHAR(25)"},
+             {"PL_PURCHASES_PRO_COST", "VARCHAR(25)"},
+             {"PL_CLS_STK", "VARCHAR(25)"},
+             {"PL_COGS", "VARCHAR(25)"},
+             {"PL_GROSS_PROFIT", "VARCHAR(25)"},
+             {"PL_OTH_BSIN", "VARCHAR(25)"},
+             {"PL_OTH_IN", "VARCHAR(25)"},
+             {"PL_OTH_IN_DIVIDEND", "VARCHAR(25)"},
+             {"PL_OTH_IN_INTEREST", "VARCHAR(25)"},
+             {"PL_OTH_IN_RENTAL_ROYALTY", "VARCHAR(25)"},
+             {"PL_OTH_IN_OTHER", "VARCHAR(25)"},
+             {"PL_NT_INCOME", "VARCHAR(25)"},
+             {"PL_NT_GAIN_DISPOSAL", "VARCHAR(25)"},
+             {"PL_NT_GAIN_FOREXCHANGE", "VARCHAR(25)"},
+             {"PL_NT_GAIN_INVEST", "VARCHAR(25)"},
+             {"PL_NT_OTHERS", "VARCHAR(25)"},
+             {"PL_EXP_LOANINTEREST", "VARCHAR(25)"},
+             {"PL_EXP_SALARY", "VARCHAR(25)"},
+             {"PL_EXP_RENTAL", "VARCHAR(25)"},
+             {"PL_EXP_CONTRACT", "VARCHAR(25)"},
+             {"PL_EXP_COMMISSION", "VARCHAR(25)"},
+             {"PL_BAD_DEBTS", "VARCHAR(25)"},
+             {"PL_TRAVEL", "VARCHAR(25)"},
+             {"PL_NAE_EPF_PER", "VARCHAR(25)"},
+             {"PL_NAE_EPF_STAFF", "VARCHAR(25)"},
+             {"PL_NAE_LEGALFEE", "VARCHAR(25)"},
+             {"PL_NON_ALLOW_LOSS", "VARCHAR(25)"},
+             {"PL_NAL_LOSS_DISPOSAL", "VARCHAR(25)"},
+             {"PL_NAL_LOSS_FOREXCHANGE", "VARCHAR(25)"},
+             {"PL_NAL_LOSS_INVEST", "VARCHAR(25)"},
+             {"PL_NAL_OTHERS", "VARCHAR(25)"},
+             {"PL_NAE_DEPERECIATION", "VARCHAR(25)"},
+             {"PL_NAE_ENTERTAINMENT", "VARCHAR(25)"},
+             {"PL_NAE_GIFT", "VARCHAR(25)"},
+             {"PL_NAE_DONATION", "VARCHAR(25)"},
+             {"PL_NAE_PENALTY", "VARCHAR(25)"},
+             {"PL_NAE_STOCKDRAWING", "VARCHAR(25)"},
+             {"PL_NAE_CASHDRAWING", "VARCHAR(25)"},
+             {"PL_NAE_PROVISION", "VARCHAR(25)"},
+             {"PL_NAE_PRELIMINARY", "VARCHAR(25)"},
+             {"PL_NAE_CAPITALEXP", "VARCHAR(25)"},
+             {"PL_NAE_INTERESTEXP", "VARCHAR(25)"},
+             {"PL_NAE_ASSETWOFF", "VARCHAR(25)"},
+             {"PL_NAEP_MOTORVEH", "VARCHAR(25)"},
+             {"PL_NAEP_RESIDENTIAL", "VARCHAR(25)"},
+             {"PL_NAEP_TEL", "VARCHAR(25)"},
+             {"PL_NAEP_SUBSCRIPTION", "VARCHAR(25)"},
+             {"PL_NAEP_SEMILAR", "VARCHAR(25)"},
+             {"PL_NAEP_MEDICALEXP", "VARCHAR(25)"},
+             {"PL_NAE_OTHEREXP", "VARCHAR(25)"},
+             {"PL_NAE_TOTALEXP", "VARCHAR(25)"},
+             {"PL_TOT_EXP", "VARCHAR(25)"},
+             {"PL_NET_PROFIT_LOSS", "VARCHAR(25)"},
+             {"PL_DISALLOWED_EXP", "VARCHAR(25)"},
+             {"PL_TOTALX", "VARCHAR(25)"},
+             {"PL_TOTALY", "VARCHAR(25)"},
+             {"PL_1", "VARCHAR(50)"},
+             {"PL_2", "VARCHAR(50)"},
+             {"PL_3", "VARCHAR(50)"},
+             {"PL_4", "VARCHAR(50)"},
+             {"PL_5", "VARCHAR(50)"},
+             {"PL_COMPANY", "VARCHAR(8)"},
+             {"PL_MAINCOMPANY", "VARCHAR(1)"},
+             {"PL_REP_MAINT", "VARCHAR(25)"},
+             {"PL_PRO_ADV", "VARCHAR(25)"},
+             {"SESSION_ID", "VARCHAR(50)"}});
+
+    // Tax computation summary: one header row per business source (TEMP_KEY numbers the headers
+    // of one fill from 1) and its lines that do not count as allowable.
+    r.table(DataSource::MovrelB, 25, QStringLiteral("TAXSUMRPT_BI_TEMP"), {},
+            {{"TEMP_KEY", "INTEGER"},
+             {"TCSR_REF_NO", "VARCHAR(20)"},
+             {"TCSR_YA", "VARCHAR(5)"},
+             {"TCSR_SOURCEKEY", "VARCHAR(12)"},
+             {"TOT_DISA_EXP", "VARCHAR(25)"},
+             {"SESSION_ID", "VARCHAR(50)"}});
+    r.table(DataSource::MovrelB, 25, QStringLiteral("TAXSUMRPT_BI_TEMP_DETAIL"), {},
+            {{"TABLE_NAME", "VARCHAR(225)"},
+             {"TEMP_KEY", "INTEGER"},
+             {"TERM_DESC", "VARCHAR(225)"},
+             {"NAE_AMOUNT", "VARCHAR(25)"},
+             {"SESSION_ID", "VARCHAR(50)"}});
+
+    // Asset category and hire-purchase code of each disposed asset, for the disposal reports.
+    // Two disposals of one asset give two equal rows, so there is no key.
+    r.table(DataSource::MovrelB, 26, QStringLiteral("CA_CATEGORY_TEMP"), {},
+            {{"CA_OPN_ADD_KEY", "INTEGER"},
+             {"CA_OPN_ADD_TBL", "VARCHAR(3)"},
+             {"CA_CATEGORY", "VARCHAR(255)"},
+             {"CA_HP", "VARCHAR(255)"},
+             {"SESSION_ID", "VARCHAR(50)"}});
+
+    // Lines that the business-income working sheets add back to each source's profit: 23 fixed
+    // lines (TM_TYPE 1 to 23) and listed lines (24) per adjusted-income record. Rows are written
+    // by position, so the order is part of the format.
+    r.table(DataSource::MovrelB, 26, QStringLiteral("REPORT_TEMP"), {},
+            {{"TM_TYPE", "INTEGER"},
+             {"TM_YA", "VARCHAR(5)"},
+             {"TM_REF_NO", "VARCHAR(20)"},
+             {"TM_SOURCENO", "VARCHAR(12)"},
+             {"TM_AMOUNT", "TEXT"},
+             {"TM_LINE_NO", "VARCHAR(255)"},
+             {"TM_TEXT1", "VARCHAR(255)"},
+             {"TM_TEXT2", "VARCHAR(255)"},
+             {"TM_TEXT3", "VARCHAR(255)"},
+             {"TM_TEXT4", "VARCHAR(255)"},
+             {"TM_TEXT5", "VARCHAR(255)"},
+             {"TM_TEXT6", "VARCHAR(255)"},
+             {"TM_DESC", "VARCHAR(255)"},
+             {"TM_TEXT7", "VARCHAR(255)"},
+             {"SESSION_ID", "VARCHAR(50)"}});
+
+    // A taxpayer's answers on the public rulings ("X" under Yes or No), at most one row per
+    // reference number and ruling; a save replaces all rows of the reference number.
+    r.table(DataSource::MovrelB, 26, QStringLiteral("TAXP_PUBLIC_RULINGS"), {},
+            {{"TP_REF_NO", "VARCHAR(20)"},
+             {"PR_KEY", "INTEGER"},
+             {"TP_PR_YES", "VARCHAR(1)"},
+             {"TP_PR_NO", "VARCHAR(1)"}});
 }

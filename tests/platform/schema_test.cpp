@@ -20,6 +20,12 @@ TEST(SchemaRegistry, RefusesDefinitionsThatCannotBeCreatedEverywhere)
     EXPECT_EQ(r.find(schema::DataSource::MovrelB, QStringLiteral("t_ok"))->column(QStringLiteral("V"))->width(), 5);
     EXPECT_EQ(schema::createTableSql(*r.find(schema::DataSource::MovrelB, QStringLiteral("T_OK"))),
               QStringLiteral("CREATE TABLE T_OK (K INTEGER NOT NULL, V VARCHAR(5), PRIMARY KEY (K))"));
+    // Defaults are plain literals, which both databases read alike.
+    EXPECT_THROW(r.table(schema::DataSource::MovrelB, 1, QStringLiteral("T_NOW"), {}, {{"D", "DATE", "CURRENT_DATE"}}),
+                 std::logic_error);
+    r.table(schema::DataSource::MovrelB, 1, QStringLiteral("T_DEF"), {}, {{"N", "INTEGER", "0"}, {"S", "VARCHAR(1)", "'N'"}});
+    EXPECT_EQ(schema::createTableSql(*r.find(schema::DataSource::MovrelB, QStringLiteral("T_DEF"))),
+              QStringLiteral("CREATE TABLE T_DEF (N INTEGER DEFAULT 0, S VARCHAR(1) DEFAULT 'N')"));
 }
 
 // Every data source's tables and shipped rows, created on the database kind given.
