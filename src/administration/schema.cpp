@@ -54,25 +54,6 @@ void registerUpgradeTables(schema::Registry& r)
     // new database is never offered the upgrade.
     r.table(DataSource::MovrelB, 43, QStringLiteral("RNQTAX_VERSIONS"), {}, {{"VERSION", "VARCHAR(10)"}});
 
-    // Capital-allowance additions laid out for a workbook exchange. The upgrade creates it and
-    // nothing in the system reads or writes it; a new database has it so that it matches an
-    // upgraded one.
-    r.table(DataSource::MovrelB, 43, QStringLiteral("CA_ADDITION_EXCEL"), {},
-            {{"CA_ADD_KEY", "INTEGER"},
-             {"CA_ADD_REF_NO", "VARCHAR(20)"},
-             {"CA_ADD_YA", "VARCHAR(5)"},
-             {"CA_ADD_COMPANY", "VARCHAR(8)"},
-             {"CA_ADD_SOURCENO", "VARCHAR(12)"},
-             {"CA_ADD_AA", "DOUBLE PRECISION"},
-             {"CA_ADD_IA", "DOUBLE PRECISION"},
-             {"CA_ADD_DEP_RATE", "DOUBLE PRECISION"},
-             {"CA_ADD_DESC", "VARCHAR(255)"},
-             {"CA_ADD_CATE_CODE", "VARCHAR(20)"},
-             {"CA_ADD_HIRE_PUR_CODE", "VARCHAR(20)"},
-             {"CA_ADD_PUR_DATE", "DATE"},
-             {"CA_ADD_PUR_AMOUNT", "VARCHAR(25)"},
-             {"CA_ADD_QUA_COST", "VARCHAR(25)"}});
-
     r.seed(DataSource::MovrelB, 0, QStringLiteral("structure version"), [](db::Connection& c) {
         c.insertRow(QStringLiteral("RNQTAX_VERSIONS"), {{QStringLiteral("VERSION"), QStringLiteral("2012.4")}});
     });
