@@ -161,7 +161,18 @@ void registerAccountTables(schema::Registry& r)
              {"PL_COMPANY", "VARCHAR(8)"},
              {"PL_MAINCOMPANY", "VARCHAR(1)"},
              {"PL_REP_MAINT", "VARCHAR(25)"},
-             {"PL_PRO_ADV", "VARCHAR(25)"}});
+             {"PL_PRO_ADV", "VARCHAR(25)"},
+             // Figures the e-filing export reads; no window writes them yet.
+             {"PL_NONTAX_IN", kAmount},
+             {"PL_EXP_INT", kAmount},
+             {"PL_LAWYER_COST", kAmount},
+             {"PL_CONTRACT_EXP", kAmount},
+             {"PL_ROYALTY", kAmount},
+             {"PL_EXP_RENT", kAmount},
+             {"PL_EXP_MAINTENANCE", kAmount},
+             {"PL_RND", kAmount},
+             {"PL_ADVERT", kAmount},
+             {"PL_OTHER_EXP", kAmount}});
 
     // The item lines of an account and their detail lines, one pair of tables per group of
     // item kinds; every row carries the account key.
@@ -219,7 +230,15 @@ void registerAccountTables(schema::Registry& r)
              {"BS_DRAWING", kAmount},
              {"BS_CARRIED_FORWARD", kAmount},
              {"BS_SOURCENO", "VARCHAR(12)"},
-             {"BS_CAPITALACCOUNT", "VARCHAR(25)"}});
+             {"BS_CAPITALACCOUNT", "VARCHAR(25)"},
+             // Figures the e-filing export reads; no window writes them yet.
+             {"BS_LOAN_DIRECTOR", kAmount},
+             {"BS_LOAN_FR_DIR", kAmount},
+             {"BS_CAPITAL", kAmount},
+             {"BS_PNL_APPR_ACC", kAmount},
+             {"BS_RESERVE_ACC", kAmount},
+             {"BS_TOT_EQUITY", kAmount},
+             {"BS_TOT_LIAB_EQ", kAmount}});
 }
 
 }  // namespace income_schema

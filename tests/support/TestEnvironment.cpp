@@ -84,11 +84,11 @@ QString PgServer::connectionText(const QString& database) const
 std::optional<PgServer> testPgServer()
 {
     static const std::optional<PgServer> server = []() -> std::optional<PgServer> {
-        const QString spec = QString::fromLocal8Bit(qgetenv("MOVREL_TEST_PG"));
-        if (spec.trimmed().isEmpty())
+        const QString settings = QString::fromLocal8Bit(qgetenv("MOVREL_TEST_PG"));
+        if (settings.trimmed().isEmpty())
             return std::nullopt;
         PgServer s;
-        for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QString& part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QString key = part.section(QLatin1Char('='), 0, 0);
             const QString value = part.section(QLatin1Char('='), 1);
             if (key == QLatin1String("host"))
