@@ -104,4 +104,20 @@ QString plain(double value, int maxDecimals)
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
+QString general(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains(QLatin1Char('e'))) {
+        // Only amounts beyond any figure's range get here; keep them readable as numbers.
+        s = QString::number(value, 'f', 6);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
 }  // namespace amount

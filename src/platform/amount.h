@@ -27,5 +27,9 @@ QString formatTwo(double value);
 QString format(double value, int decimals, bool separators = true);
 // The plain number without separators ("1234.5", "-12", "0"), for texts that a reader parses.
 QString plain(double value, int maxDecimals = 2);
+// The number's ordinary text as BASIC converts a number to text: up to 15 significant digits,
+// no separators, no trailing zeros ("1234.567", "15", "-0.5"). For figures that a step writes
+// in plain form without rounding them first.
+QString general(double value);
 
 }  // namespace amount

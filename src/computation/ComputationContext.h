@@ -1,0 +1,43 @@
+#pragma once
+// What a computation works with: the connections and the user. Passed explicitly, so that the
+// engine runs the same from a window, from a recomputation after a save, from a test or from
+// the command line.
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace db {
+class Connection;
+}
+
+namespace computation {
+
+struct ComputationContext {
+    explicit ComputationContext(db::Connection& mainConnection) : main(mainConnection) {}
+
+    // The main database (MOVREL_B): the computation, its detail tables and the source records.
+    db::Connection& main;
+    // The capital-allowance database (MOVREL_CA_B); none when it is not open.
+    db::Connection* capitalAllowance = nullptr;
+    // The partnership databases (MOVREL_P, MOVREL_CA_P); none when they are not open.
+    db::Connection* partnership = nullptr;
+    db::Connection* partnershipCapitalAllowance = nullptr;
+    // The current user.
+    QString userId;
+};
+
+// A computation that could not be worked out. The description is what a message box shows.
+class ComputationError : public std::runtime_error {
+public:
+    explicit ComputationError(const QString& description)
+        : std::runtime_error(description.toStdString()), description_(description)
+    {
+    }
+    const QString& description() const { return description_; }
+
+private:
+    QString description_;
+};
+
+}  // namespace computation

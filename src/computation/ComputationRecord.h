@@ -1,0 +1,122 @@
+#pragma once
+// The working record of a loaded computation: the parts of it that are not plain figures of
+// the worksheet (identity, the gift, relief and rebate tables with their detail lines, the
+// children and premium lines behind some reliefs, the relief limits of the year, the income
+// taxed at other rates, and a non-resident's employment exemption). The loading fills it, the
+// chain reads it, the dialogs of the worksheet edit it and the save path writes it back.
+//
+// Fixed tables are numbered by the type key of their lines (row 0 unused); line tables keep an
+// empty row 0 and hold the stored lines in rows 1 to n, in line-number order.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace computation {
+
+// A table of text cells with an empty row 0 and the lines in rows 1 to n.
+class LineTable {
+public:
+    explicit LineTable(int columns = 2) { reset(columns); }
+
+    // Row 0 alone, with `columns` empty cells.
+    void reset(int columns) { reset(0, columns); }
+    // Rows 0 to n, every cell empty.
+    void reset(int n, int columns)
+    {
+        columns_ = columns;
+        rows_.assign(static_cast<size_t>(n) + 1, QStringList());
+        for (auto& r : rows_)
+            r = QStringList(columns, QString());
+    }
+    // The number of lines (the highest row number).
+    int count() const { return static_cast<int>(rows_.size()) - 1; }
+    int columns() const { return columns_; }
+    // Appends a line after the last one.
+    QStringList& append()
+    {
+        rows_.push_back(QStringList(columns_, QString()));
+        return rows_.back();
+    }
+
+    QStringList& operator[](int row) { return rows_[static_cast<size_t>(row)]; }
+    const QStringList& operator[](int row) const { return rows_[static_cast<size_t>(row)]; }
+    QString& cell(int row, int column) { return rows_[static_cast<size_t>(row)][column]; }
+    const QString& cell(int row, int column) const { return rows_[static_cast<size_t>(row)][column]; }
+
+    bool operator==(const LineTable&) const = default;
+
+private:
+    int columns_ = 2;
+    std::vector<QStringList> rows_;
+};
+
+// Three text cells of a gift or relief line, two of a rebate line, three of a rate row.
+using NoteAmountLabel = std::array<QString, 3>;  // 0 note, 1 amount, 2 label
+using LabelAmount = std::array<QString, 2>;      // 0 label, 1 amount
+using RateRow = std::array<QString, 3>;          // 0 unused, 1 chargeable income, 2 tax
+
+struct ComputationRecord {
+    // Columns of the text cells.
+    static constexpr int Note = 0, Amount = 1, Label = 2;  // GiftRows, ReliefRows
+    static constexpr int RebateLabel = 0, RebateAmount = 1;  // RebateRows
+    static constexpr int Chargeable = 1, Tax = 2;            // OtherRateRows
+
+    QString YA;
+    QString RefPrefix;
+    QString RefNo;
+    QString IcNo;
+    QString TaxpayerName;
+    QString FileNo;
+
+    // Gift kinds 1 to 9 (TAX_GIFTS).
+    std::array<NoteAmountLabel, 10> GiftRows{};
+    // Relief lines 1 to 25 (TAX_RELIEF).
+    std::array<NoteAmountLabel, 26> ReliefRows{};
+    // The itemised lines of relief line 20: TCC_KEY, TCC_LINENO, TCC_NOTE, TCC_AMOUNT.
+    LineTable OtherReliefRows{4};
+
+    QString ChildBelow18;
+    QString ChildBelow18Full;
+    QString ChildBelow18Half;
+    QString ChildDisable;
+    QString ChildDisableFull;
+    QString ChildDisableHalf;
+
+    // Children of relief lines 14, 16 and 15 (TAX_RELIEF_CHILD), eight columns: TCC_NAME,
+    // TCC_DOB, TCC_SCHOOL, TCC_DATE_MAL, TCC_DATE_OUT_MAL, TCC_AMOUNT_CONT, TCC_100, TCC_50.
+    LineTable ChildBelow18Rows{2};
+    LineTable ChildDisabledRows{2};
+    LineTable ChildStudyingRows{2};
+    // Premiums of relief lines 17, 18 and 19 (TAX_RELIEF_14): TCR_NAME, TCR_POLICYNO, TCR_TYPE,
+    // TCR_AMOUNT, TCR_ACTUALPREMIUMPAID, and for line 17 also TCR_EMP_PREFIX, TCR_EMP_NO,
+    // TCR_EMP_EA_SHOW.
+    LineTable LifePremiumRows{2};
+    LineTable EducationPremiumRows{2};
+    LineTable AnnuityPremiumRows{2};
+
+    // Relief limits of the year (see year_rules::reliefLimits for the slots).
+    std::array<double, 25> ReliefLimits{};
+
+    // Rebate lines 1 to 5 (TAX_REBATE) and their itemised lines (TAX_REBATE_DETAIL: TCR_KEY,
+    // TCR_LINENO, TCR_NOTE, TCR_AMOUNT).
+    std::array<LabelAmount, 6> RebateRows{};
+    LineTable RebateDetailRows{4};
+
+    // Income of a non-resident taxed at other rates, rows 0 to 6 (CHARGEABLE_INCOME), the rate
+    // of each row, and the different rates met for row 6 (entries in the order met).
+    std::array<RateRow, 7> OtherRateRows{};
+    std::array<double, 7> OtherRates{};
+    std::vector<double> OtherRateList;
+    int OtherRateCount = 0;
+
+    // A non-resident's employment-income exemption: 0 none, 1 paragraph 21 of Schedule 6,
+    // 2 a double-taxation agreement with EmpExemptionCountry.
+    int EmpExemptionBasis = 0;
+    QString EmpExemptionCountry;
+    QString EmpExemptionAmount;
+};
+
+}  // namespace computation

@@ -1,0 +1,31 @@
+#pragma once
+// The recomputation triggers: every window that saves or deletes source data of a taxpayer
+// calls one of them, and the taxpayer's computation is worked out again and stored, with no
+// window shown.
+//
+// A recomputation that cannot be worked out stores nothing: the error (ComputationError, its
+// description ready for a message box) reaches the caller, and the stored computation stays
+// as it was.
+
+#include <QString>
+
+namespace computation {
+
+struct ComputationContext;
+
+// Finds the computation of a taxpayer and year (year and reference number compared trimmed),
+// creating its TAX_COMPUTATION row with the identity as passed when there is none, and
+// recomputes it. The new row and the recomputed figures are stored together or not at all.
+void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString& prefix, const QString& refNo,
+                       const QString& fileNo, const QString& name, const QString& ic);
+// Recomputes the computation of a taxpayer and year when there is one; nothing otherwise.
+void RecalcComputation(ComputationContext& ctx, const QString& ya, const QString& prefix, const QString& refNo);
+// Recomputes every computation of a taxpayer, in ascending order of year. Each year is stored
+// as it is worked out; a year that fails stops the run there.
+void RecalcAllComputations(ComputationContext& ctx, const QString& prefix, const QString& refNo);
+
+// Works out the computation of a key with no window and stores it (the recompute of a
+// trigger; the opening-balance windows call it with a key of their own).
+void RecomputeComputation(ComputationContext& ctx, qint64 key);
+
+}  // namespace computation

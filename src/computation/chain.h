@@ -1,0 +1,56 @@
+#pragma once
+// The steps of the computation chain, from total statutory income to the balance of tax, and
+// the recompute rules that run them when a figure changes. Each step reads the figures it
+// needs from their current texts and writes its results through Worksheet::set, so a write
+// may run further steps before the step goes on.
+
+#include <optional>
+
+namespace computation {
+
+class FigureCatalog;
+class Worksheet;
+struct TaxScaleBand;
+
+// The worksheet's figures, with their boxes, stored columns and initial texts.
+void declareWorksheetFigures(FigureCatalog& catalog);
+// The recompute rules of the chain, in the order each figure runs them.
+void registerChainRules(FigureCatalog& catalog);
+
+// From statutory income to total income.
+void CalcTotalStatutoryIncome(Worksheet& ws);
+void CalcAggregateBusinessIncome(Worksheet& ws);
+void CalcAggregateOtherSourceIncome(Worksheet& ws);
+void CalcAggregateIncome(Worksheet& ws);
+void CalcCurrentYearLoss(Worksheet& ws);
+void CalcIncomeAfterCurrentYearLoss(Worksheet& ws);
+void CalcIncomeAfterSchedule4Deductions(Worksheet& ws);
+void CalcTotalIncome(Worksheet& ws);
+// A non-resident's txtGrandTotalIncome: the gross income at other rates plus total income.
+void CalcGrandTotal(Worksheet& ws);
+void CalcSpouseTransfer(Worksheet& ws);
+void CalcJointTotalIncome(Worksheet& ws);
+
+// The loss set-off rules of the adjusted-loss figures.
+void CalcBroughtForwardLossSetOff(Worksheet& ws);    // txtULBalbf changed
+void CalcBroughtForwardLossUtilised(Worksheet& ws);  // txtULUtilised changed
+void CalcBusinessLossBroughtForward(Worksheet& ws);  // txtBsLoss changed
+void CalcLossCarriedForward(Worksheet& ws);          // txtULBalUtil or txtUBL changed
+void CalcCurrentYearLossSetOff(Worksheet& ws);       // txtCurrentYrLoss or txtCBL changed
+void CalcCurrentYearLossUtilised(Worksheet& ws);     // txtCurrBsLoss changed
+
+// From total income to the balance of tax.
+void CalcChargeableIncome(Worksheet& ws);
+void CalcIncomeTaxCharged(Worksheet& ws);
+void CalcTaxAfterRebates(Worksheet& ws);
+void CalcTaxPayable(Worksheet& ws);
+void CalcBalanceOfTax(Worksheet& ws);
+
+// A non-resident's employment income after the exemption claim; nothing for a resident.
+void CAlEmploymentIncome(Worksheet& ws);
+
+// The band of the scale of tax charged of the worksheet's year that holds x (both limits
+// included), the first such band; none when no band holds it. The scale is read once per load.
+std::optional<TaxScaleBand> findScaleBand(Worksheet& ws, double x);
+
+}  // namespace computation

@@ -1,0 +1,53 @@
+#include "computation/computation_store.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/Worksheet.h"
+#include "computation/loading_util.h"
+
+namespace computation {
+
+void StoreComputationRecord(Worksheet& ws)
+{
+    const qint64 key = loading::computationKey(ws);
+    const FigureCatalog& catalog = figureCatalog();
+    static const QStringList identity = {QStringLiteral("TC_YA"),     QStringLiteral("TC_PREFIX"), QStringLiteral("TC_REF_NO"),
+                                         QStringLiteral("TC_FILENO"), QStringLiteral("TC_NAME"),   QStringLiteral("TC_IC")};
+    db::Row row;
+    for (int i = 0; i < catalog.size(); ++i) {
+        const FigureCatalog::Figure& f = catalog.at(i);
+        if (f.column.isEmpty() || identity.contains(f.column))
+            continue;
+        row.emplace_back(f.column, ws.text(f.name));
+    }
+    // One relief box: section 132 of a resident, section 130 of a non-resident; the other
+    // column holds 0.
+    const QString relief = ws.text("txtSec132");
+    row.emplace_back(QStringLiteral("TC_1"), ws.IsNonResident ? QStringLiteral("0") : relief);
+    row.emplace_back(QStringLiteral("TC_SEC130"), ws.IsNonResident ? relief : QStringLiteral("0"));
+    row.emplace_back(QStringLiteral("TC_TYPE"), ws.IsNonResident ? QStringLiteral("M") : QStringLiteral("B"));
+
+    QString note;
+    for (const NoteItem& n : ws.lvNote)
+        if (n.key == QLatin1String("5")) {
+            note = n.value.trimmed();
+            break;
+        }
+    row.emplace_back(QStringLiteral("TC_ADDITION_43_NOTE"), note);
+
+    const ComputationRecord& rec = ws.gCurComputation;
+    row.emplace_back(QStringLiteral("TC_CHILD_BELOW18"), rec.ChildBelow18);
+    row.emplace_back(QStringLiteral("TC_CHILD_BELOW18_100"), rec.ChildBelow18Full);
+    row.emplace_back(QStringLiteral("TC_CHILD_BELOW18_50"), rec.ChildBelow18Half);
+    row.emplace_back(QStringLiteral("TC_CHILD_DISABLE"), rec.ChildDisable);
+    row.emplace_back(QStringLiteral("TC_CHILD_DISABLE_100"), rec.ChildDisableFull);
+    row.emplace_back(QStringLiteral("TC_CHILD_DISABLE_50"), rec.ChildDisableHalf);
+    row.emplace_back(QStringLiteral("TC_EXEMPT_CLAIM"), rec.EmpExemptionBasis);
+    row.emplace_back(QStringLiteral("TC_EXEMPT_COUNTRY"), rec.EmpExemptionCountry);
+    row.emplace_back(QStringLiteral("TC_EXEMPT_AMOUNT"), rec.EmpExemptionAmount);
+
+    db::Transaction tx(ws.db());
+    ws.db().updateRow(QStringLiteral("TAX_COMPUTATION"), row, {{QStringLiteral("TC_KEY"), key}});
+    tx.commit();
+}
+
+}  // namespace computation

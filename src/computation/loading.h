@@ -1,0 +1,61 @@
+#pragma once
+// Loading a computation: the year's settings, then the sixteen stages that read the stored
+// record and the source records and work the whole computation out through the chain.
+//
+// A stage is a plain function of the worksheet; the list of stages, in order, is
+// loadStages(). A stage that fails stops the load: the error (ComputationError, naming the
+// stage) reaches the caller, and nothing of a half-worked computation is stored.
+
+#include <QString>
+
+#include <vector>
+
+namespace computation {
+
+class Worksheet;
+
+// The whole load of the worksheet: the year settings, the sixteen stages, and for a
+// non-resident the non-resident layout, which works the tax out once more.
+void LoadWorksheet(Worksheet& ws);
+
+// Resets the working records for the computation's year (labels, limits, rebates, rates).
+void LoadComputationYearSettings(Worksheet& ws);
+// Runs the sixteen stages in order.
+void LoadAndComputeComputation(Worksheet& ws);
+
+struct LoadStage {
+    const char* name;
+    void (*run)(Worksheet&);
+};
+const std::vector<LoadStage>& loadStages();
+
+// The stages of this engine; stage 3 is Load_StatutoryIncome (statutory.h) and stage 8
+// Load_LastYearReliefs.
+void LoadStoredComputation(Worksheet& ws);               // 1: the stored record
+void SettleResidenceAndBasis(Worksheet& ws);             // 2
+void GatherEmploymentAndOtherSourceIncome(Worksheet& ws);  // 4
+void WorkOutAggregateIncome(Worksheet& ws);              // 5
+void LoadGiftsAndOtherDeductions(Worksheet& ws);         // 6
+void LoadReliefsAndTransfers(Worksheet& ws);             // 7
+void LoadInstalments(Worksheet& ws);                     // 9
+void WorkOutChargeableIncome(Worksheet& ws);             // 10
+void LoadRebates(Worksheet& ws);                         // 11
+void WorkOutIncomeAtOtherRates(Worksheet& ws);           // 12
+void WorkOutTax(Worksheet& ws);                          // 13
+void LoadIncentiveClaimNotes(Worksheet& ws);             // 14
+void WorkOutCurrentYearLoss(Worksheet& ws);              // 15
+void SetIncomeTransferredExcludingDividends(Worksheet& ws);  // 16
+
+// The parts of stage 7, in the order it runs them.
+void LoadSectionReliefLines(Worksheet& ws);
+void LoadWithdrawalItems(Worksheet& ws);
+void LoadSpouseTransfers(Worksheet& ws);
+void LoadPersonalReliefs(Worksheet& ws);
+void LoadChildReliefs(Worksheet& ws);
+void LoadPremiumReliefs(Worksheet& ws);
+void WithdrawReliefLinesByYear(Worksheet& ws);
+
+// Brings the scale of tax charged of a year up to date in TAX_SCHE_TAXCHARGE.
+void MakeTaxScaleCurrent(Worksheet& ws, const QString& year);
+
+}  // namespace computation

@@ -1,0 +1,98 @@
+// Stage 2 of a load: residence and the assessment basis, settled afresh from the profile, so
+// that a change of the profile takes effect at the next recomputation.
+
+#include "computation/loading.h"
+#include "computation/loading_util.h"
+#include "computation/year_rules.h"
+
+namespace computation {
+
+using namespace loading;
+
+void SettleResidenceAndBasis(Worksheet& ws)
+{
+    const QString refNo = ws.text("txtRefNo");
+    const qint64 nonResident =
+        ws.db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE ") + joinedProfileRef() +
+                        QStringLiteral(" = ? AND TP_NONRESIDENT = 'Yes'"),
+                    {refNo})
+            .toLongLong();
+    ws.IsNonResident = nonResident > 0;
+    ws.set("lblRes", ws.IsNonResident ? QStringLiteral("Non Resident") : QStringLiteral("Resident"));
+
+    ComputationRecord& rec = ws.gCurComputation;
+    if (ws.IsNonResident) {
+        ws.set("txtRelief", QStringLiteral("0"));
+    } else {
+        // Only a non-resident claims the employment exemption.
+        rec.EmpExemptionBasis = 0;
+        rec.EmpExemptionCountry.clear();
+        rec.EmpExemptionAmount = QStringLiteral("0");
+    }
+
+    rec.YA = ws.text("txtYA");
+    rec.RefPrefix = ws.text("lblPrefix");
+    rec.RefNo = refNo;
+    rec.IcNo = ws.text("txtIc");
+    rec.TaxpayerName = ws.text("txtName");
+    rec.FileNo = ws.text("txtFileNo");
+
+    AssessmentBasisState& basis = ws.AssessmentBasis;
+    basis.IsCombinedAssessment = false;
+    basis.AssessedPerson.clear();
+    basis.TaxpayerGender.clear();
+    basis.MaritalStatus.clear();
+    basis.AssessmentType.clear();
+    basis.SpouseRefNo.clear();
+    QString label = QStringLiteral("Separated Assessment");
+
+    db::Recordset rs = ws.db().query(
+        QStringLiteral("SELECT TP_GENDER, TP_TYPE_ASSESSMENT, TP_ASSESSMENTON, TP_HW_REF_NO1, TP_STATUS FROM TAXP_PROFILE WHERE ") +
+            joinedProfileRef() + QStringLiteral(" = ?"),
+        {refNo.trimmed()});
+    if (rs.next()) {
+        basis.SpouseRefNo = rs.text(QStringLiteral("TP_HW_REF_NO1"));
+        const QString gender = rs.text(QStringLiteral("TP_GENDER"));
+        basis.TaxpayerGender = gender == QLatin1String("1")   ? QStringLiteral("Male")
+                               : gender == QLatin1String("2") ? QStringLiteral("Female")
+                                                              : QString();
+        basis.AssessmentType = rs.text(QStringLiteral("TP_TYPE_ASSESSMENT"));
+        basis.MaritalStatus = rs.text(QStringLiteral("TP_STATUS"));
+        basis.AssessedPerson = QLatin1String(kSelf);
+        const QString on = rs.text(QStringLiteral("TP_ASSESSMENTON"));
+        if (basis.AssessmentType == QLatin1String("1")) {
+            basis.IsCombinedAssessment = true;
+            label = QStringLiteral("Combined Assessment under ");
+            const bool male = basis.TaxpayerGender == QLatin1String("Male");
+            if (on == QLatin1String("1")) {
+                label += male ? QStringLiteral("Own") : QStringLiteral("Husband");
+                if (!male)
+                    basis.AssessedPerson = QLatin1String(kHusbandWife);
+            } else if (on == QLatin1String("2")) {
+                label += male ? QStringLiteral("Wife") : QStringLiteral("Own");
+                if (male)
+                    basis.AssessedPerson = QLatin1String(kHusbandWife);
+            }
+        } else if (basis.AssessmentType == QLatin1String("3") && year_rules::showsNoIncomeSpouseCaption(ws.text("txtYA"))) {
+            label = QStringLiteral("Separated Assessment - Self; Husband/ Wife with no income source/ income exempted");
+        }
+    }
+    ws.set("lblAssessment", label);
+
+    // Of the two transfer figures, the one the basis makes an input can be edited.
+    const bool combined = basis.IsCombinedAssessment;
+    const bool self = basis.AssessedPerson == QLatin1String(kSelf);
+    ws.setLocked("txtIncomeTransferFrom", !(combined && self));
+    ws.setLocked("txtInstalmentTransferTo", !(combined && basis.AssessedPerson == QLatin1String(kHusbandWife)));
+
+    // The further husbands or wives.
+    basis.OtherSpouseRefList.clear();
+    db::Recordset others = ws.db().query(
+        QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?"), {refNo.trimmed()});
+    while (others.next())
+        basis.OtherSpouseRefList << others.text(QStringLiteral("TP_HW_REF_NO1"));
+    ws.changed("gCurComputation");
+}
+
+}  // namespace computation

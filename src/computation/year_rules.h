@@ -1,0 +1,85 @@
+#pragma once
+// Everything about a computation that changes with the year of assessment, in one place: the
+// captions of the gift, relief and rebate lines, the relief limits, the rebates, the flat rate
+// of a non-resident, the special relief, the self relief and the relief lines a year does not
+// have. Every rule and dialog that needs a year-dependent figure reads it here.
+//
+// Years are passed as the text the computation holds (`TC_YA`). Some tests compare that text
+// with a four-digit year, others read it as a number the way the worksheet always has; each
+// function says which, since the two differ for texts with blanks or letters.
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace computation::year_rules {
+
+// The leading number of a text, as BASIC's Val reads it: leading blanks skipped, digits up to
+// the first character that is not one; 0 when there is none.
+double val(const QString& text);
+
+// --- captions ---------------------------------------------------------------------------------
+
+// Caption of gift line k (1 to 9). Line 1 has another wording from YA 2008 (by number).
+QString giftLabel(const QString& ya, int k);
+// Caption of relief line k (1 to 25) as the relief dialog shows it for the year (by text),
+// with "&&" already reduced to "&". Lines the year does not offer have an empty caption.
+// (Relief lines are counted from 1 here, as the computation's relief rows are; the relief
+// dialog counts its boxes from 0.)
+QString reliefLabel(const QString& ya, int k);
+// Caption of rebate line k (1 to 5); lines 1 and 2 carry their condition after a blank.
+QString rebateLabel(int k);
+// Caption of incentive claim k (1 to 6).
+QString incentiveClaimLabel(int k);
+
+// --- reliefs ------------------------------------------------------------------------------------
+
+inline constexpr int kReliefLines = 25;
+// The relief limits of the year (by text): slot i for relief line i + 1, except that slot 14
+// holds the limit of line 25 alone and slot 24 the joint limit of lines 17 and 25. 0: no limit
+// (also for the lines whose box the year keeps closed).
+std::array<double, kReliefLines> reliefLimits(const QString& ya);
+// Amount of the self relief (line 1) of a taxpayer assessed in own name: "9,000" from "2010"
+// (by trimmed text), else "8,000".
+QString selfReliefAmount(const QString& ya);
+// The amount that line 1 holds before a computation is loaded.
+inline const char* kDefaultSelfRelief = "8,000";
+// Relief of a wife whose husband has no income (married, type of assessment "3").
+inline const char* kWifeReliefNoIncome = "3000";
+// Relief lines (1 to 25) that the year does not have; their note and amount are cleared.
+std::vector<int> withdrawnReliefLines(const QString& ya);
+
+// --- rebates ------------------------------------------------------------------------------------
+
+// The individual rebate and the rebate for a husband or wife: 400 from YA 2009 (by number),
+// else 350.
+int rebateAmount(const QString& ya);
+// A resident gets the rebates only with a chargeable income of at most this.
+inline constexpr double kRebateIncomeLimit = 35000;
+
+// --- special relief ------------------------------------------------------------------------------
+
+// Whether the year (by number) has the special relief for an aggregate income of at most
+// kSpecialReliefIncomeLimit: YA 2013 and YA 2015 only.
+bool hasSpecialRelief(const QString& ya);
+inline constexpr double kSpecialReliefIncomeLimit = 96000;
+inline constexpr double kSpecialRelief = 2000;
+inline const char* kSpecialReliefCaption =
+    "Less: Special relief for aggregate income that less or equal to RM96,000";
+
+// --- non-residents -------------------------------------------------------------------------------
+
+inline constexpr int kOtherRateRows = 7;
+// The rates of the seven rows of income taxed at other rates: the flat rate of the year (by
+// number: 28 before 2009, 27 in 2009, 26 from 2010 to 2014, 25 from 2015), then 5, 8, 10, 12,
+// 15 and 0 (the row of any other rate).
+std::array<double, kOtherRateRows> otherRates(const QString& ya);
+
+// --- assessment basis ----------------------------------------------------------------------------
+
+// Whether the year (by number) shows the long caption of a separate assessment whose husband
+// or wife has no income (from YA 2007).
+bool showsNoIncomeSpouseCaption(const QString& ya);
+
+}  // namespace computation::year_rules

@@ -1,0 +1,48 @@
+#pragma once
+// A set-up program folder with helpers to seed a taxpayer's records and read back the stored
+// computation.
+
+#include "TestEnvironment.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "computation/Worksheet.h"
+
+#include <map>
+#include <memory>
+
+namespace engine_test {
+
+class EngineTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override;
+
+    db::Connection& db() { return connection(schema::DataSource::MovrelB); }
+    computation::ComputationContext& ctx() { return *ctx_; }
+
+    // The scale of tax charged of a year, as the shipped scale file gives it for the year.
+    void seedScale(const QString& year);
+    // A taxpayer profile; `fields` are further TAXP_PROFILE columns.
+    void addProfile(const QString& refNo, const std::map<QString, QString>& fields = {});
+    void addSpouseOther(const QString& refNo, const QString& spouseRefNo);
+    void addEmployment(const QString& ya, const QString& refNo, const QString& statutoryIncome);
+    // An other-source record; returns its key.
+    qint64 addOtherSource(const QString& ya, const QString& refNo, const std::map<QString, QString>& fields);
+    void addInstalment(const QString& ya, const QString& refNo, const QString& total);
+    // A relief line of a computation.
+    void addRelief(qint64 key, int line, const QString& amount, int lineNo = 1, const QString& note = {});
+
+    // Creates the computation of a year with UpdateComputation; returns its key.
+    qint64 update(const QString& ya, const QString& refNo);
+    qint64 keyOf(const QString& ya, const QString& refNo);
+    // A stored column of a computation.
+    QString stored(qint64 key, const QString& column);
+    void setStored(qint64 key, const QString& column, const QVariant& value);
+    // A worksheet of a stored computation, loaded without storing it.
+    std::unique_ptr<computation::Worksheet> load(qint64 key);
+
+private:
+    std::unique_ptr<computation::ComputationContext> ctx_;
+};
+
+}  // namespace engine_test
