@@ -1,0 +1,103 @@
+#include "computation/computation_list.h"
+
+#include "platform/db.h"
+
+namespace computation {
+
+const std::vector<ComputationListColumn>& computationListColumns()
+{
+    static const std::vector<ComputationListColumn> columns = {
+        {"No", "TC_KEY"},
+        {"OG/SG", "TC_PREFIX"},
+        {"Reference No", "TC_REF_NO"},
+        {"Y/A", "TC_YA"},
+        {"File No", "TC_FILENO"},
+        {"IC", "TC_IC"},
+        {"Name", "TC_NAME"},
+        {"Business Statutory Income", "TC_BUSINESS"},
+        {"Partnership Statutory Income", "TC_PARTNERSHIP"},
+        {"Total Statutory Income", "TC_STATUTORY_INCOME"},
+        {"Business Loss B/F", "TC_BUSINESSLOSS_BF"},
+        {"Aggregate Statutory Business Income", "TC_AGGREGATE_BUS_INCOME"},
+        {"Emloyment Income", "TC_EMPLOYMENT_INCOME"},
+        {"Dividend", "TC_DIVIDEND"},
+        {"Interest", "TC_INTEREST"},
+        {"Discount ", "TC_DISCOUNT"},
+        {"Rental and Royalty", "TC_RENTAL_ROYALTY"},
+        {"Premium for leasing business", "TC_PREMIUM"},
+        {"Pension, Annuities and other periodic payments", "TC_PENSION_AND_ETC"},
+        {"Any Other Gains and Profits", "TC_OTHER_GAIN_PROFIT"},
+        {"Sec 4A Income", "TC_SEC4A"},
+        {"Additions under Paragraph 43 (1( (c)", "TC_ADDITION_43"},
+        {"Aggregate Other Source Income", "TC_AGGREGATE_OTHER_SRC"},
+        {"Aggregate Income", "TC_AGGREGATE_INCOME"},
+        {"Current Year Business Loss", "TC_BUSINESSLOSS_CY"},
+        {"Total", "TC_TOTAL1"},
+        {"Prospecting", "TC_PROSPECTING"},
+        {"Qualifying Agriculture Expenditure", "TC_QUALIFYING_AG_EXP"},
+        {"Total", "TC_TOTAL2"},
+        {"Donation and Gifts", "TC_DONATION_GIFT"},
+        {"Other Deductions", "TC_OTHER_DEDUCTION"},
+        {"Total Income", "TC_TOTAL_INCOME_1"},
+        {"Total Income (Chargeable Income)", "TC_TOTAL_INCOME_2"},
+        {"Total Income Transfer to Husband / Wife", "TC_INCOME_TRANSFER_TO_HW"},
+        {"Total Tax Instalm't / Ded Transfer to Husband / Wife", "TC_TAX_DED_TRANSFER_TO_HW"},
+        {"Self Total Income", "TC_SELF_TOTAL_INCOME"},
+        {"Total Income Transfer from Husband / Wife", "TC_INCOME_TRANSFER_FROM_HW"},
+        {"Total Income", "TC_TOTAL_INCOME_3"},
+        {"Reliefs", "TC_RELIEF"},
+        {"Total Chargeable Income", "TC_CHARGEABLE_INCOME"},
+        {"Tax on the first (Income)", "TC_TAX_FIRST_INCOME"},
+        {"Tax on the first", "TC_TAX_FIRST_TAX"},
+        {"Tax on the Balance (Income)", "TC_TAX_BALANCE_INCOME"},
+        {"On Rate", "TC_TAX_BALANCE_RATE"},
+        {"Tax on the Balance", "TC_TAX_BALANCE_TAX"},
+        {"Total Income Tax", "TC_TOTAL_INCOME_TAX"},
+        {"Rebates", "TC_REBATES"},
+        {"Total Income Tax Charged", "TC_INCOME_TAX_CHARGED"},
+        {"Sec 100 Set-Off (Dividend)", "TC_SEC110_DIVIDEND"},
+        {"Sec 110 Set-Off (Others)", "TC_SEC110_OTHERS"},
+        {"Total Tax Payable", "TC_TAX_PAYABLE"},
+        {"Total Tax Repayment", "TC_TAX_REPAYMENT"},
+        {"Tax Instalment Payment / Ded made (Self)", "TC_INSTALLMENT_PAYMENT_SELF"},
+        {"Tax Instalment Payment / Ded transfer from husband / wife", "TC_INSTALLMENT_PAYMENT_HW"},
+        {"Balance of Tax Payable", "TC_BALANCE_TAX_PAYABLE"},
+        {"Balance of Tax Overpaid", "TC_BALANCE_TAX_OVERPAID"},
+    };
+    return columns;
+}
+
+std::vector<QStringList> RefreshComputationList(db::Connection& conn, ComputationSearch search,
+                                                const QString& searchText, const ComputationRight& mayView)
+{
+    std::vector<QStringList> rows;
+    const QString text = searchText.trimmed();
+    QString sql = QStringLiteral("SELECT * FROM TAX_COMPUTATION");
+    db::Params params;
+    if (search != ComputationSearch::All) {
+        if (text.isEmpty())
+            return rows;
+        const char* column = search == ComputationSearch::RefNo    ? "TC_REF_NO"
+                             : search == ComputationSearch::FileNo ? "TC_FILENO"
+                                                                   : "TC_YA";
+        // "Begins with" compared on the leading characters, so that the search text is never
+        // read as a pattern.
+        sql += QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ?").arg(QLatin1String(column));
+        params << static_cast<int>(text.size()) << text;
+    }
+    sql += QStringLiteral(" ORDER BY TC_REF_NO, TC_YA");
+    db::Recordset rs = conn.query(sql, params);
+    const auto& columns = computationListColumns();
+    while (rs.next()) {
+        if (mayView && !mayView(rs.text(QStringLiteral("TC_YA")), rs.text(QStringLiteral("TC_REF_NO"))))
+            continue;
+        QStringList cells;
+        cells.reserve(static_cast<qsizetype>(columns.size()));
+        for (const auto& c : columns)
+            cells << rs.text(QLatin1String(c.column));
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+}  // namespace computation
