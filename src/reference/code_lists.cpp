@@ -40,7 +40,7 @@ Parsed<Row> failAt(Parsed<Row> parsed, const QString& file, int line, const QStr
     return parsed;
 }
 
-struct PairSpec {
+struct PairLayout {
     QString firstWhat;
     int firstWidth;
     QString secondWhat;
@@ -51,18 +51,18 @@ struct PairSpec {
 // Reads the file two lines at a time; `make` builds a row from the line number of the first line
 // and the two trimmed values.
 template <class Row, class Make>
-Parsed<Row> parsePairs(const QStringList& lines, const QString& file, const PairSpec& spec, Make make)
+Parsed<Row> parsePairs(const QStringList& lines, const QString& file, const PairLayout& layout, Make make)
 {
     Parsed<Row> parsed;
     for (int i = 0; i < lines.size(); i += 2) {
         const int line = i + 1;
         const QString first = lines[i].trimmed();
         if (i + 1 >= lines.size())
-            return failAt(std::move(parsed), file, line, spec.missingSecond);
+            return failAt(std::move(parsed), file, line, layout.missingSecond);
         const QString second = lines[i + 1].trimmed();
-        if (const QString r = tooLong(spec.firstWhat, first, spec.firstWidth); !r.isEmpty())
+        if (const QString r = tooLong(layout.firstWhat, first, layout.firstWidth); !r.isEmpty())
             return failAt(std::move(parsed), file, line, r);
-        if (const QString r = tooLong(spec.secondWhat, second, spec.secondWidth); !r.isEmpty())
+        if (const QString r = tooLong(layout.secondWhat, second, layout.secondWidth); !r.isEmpty())
             return failAt(std::move(parsed), file, line + 1, r);
         parsed.rows.push_back(make(line, first, second));
     }
@@ -126,9 +126,9 @@ bool holdsCodeAndType(const std::vector<BusinessCodeLine>& list, const QString& 
 
 Parsed<CountryLine> parseCountries(const QStringList& lines, const QString& file)
 {
-    const PairSpec spec{QStringLiteral("country code"), 25, QStringLiteral("country name"), 255,
+    const PairLayout layout{QStringLiteral("country code"), 25, QStringLiteral("country name"), 255,
                         QStringLiteral("the country code has no name line after it")};
-    return parsePairs<CountryLine>(lines, file, spec, [](int line, const QString& code, const QString& name) {
+    return parsePairs<CountryLine>(lines, file, layout, [](int line, const QString& code, const QString& name) {
         return CountryLine{line, code, name};
     });
 }
@@ -140,9 +140,9 @@ Parsed<CountryLine> readCountries(const QString& path)
 
 Parsed<ClaimCodeLine> parseClaimCodes(const QStringList& lines, const QString& file)
 {
-    const PairSpec spec{QStringLiteral("claim code"), 25, QStringLiteral("claim description"), 255,
+    const PairLayout layout{QStringLiteral("claim code"), 25, QStringLiteral("claim description"), 255,
                         QStringLiteral("the claim code has no description line after it")};
-    return parsePairs<ClaimCodeLine>(lines, file, spec, [](int line, const QString& code, const QString& description) {
+    return parsePairs<ClaimCodeLine>(lines, file, layout, [](int line, const QString& code, const QString& description) {
         return ClaimCodeLine{line, code, description};
     });
 }
@@ -154,9 +154,9 @@ Parsed<ClaimCodeLine> readClaimCodes(const QString& path)
 
 Parsed<BankCodeLine> parseBankCodes(const QStringList& lines, const QString& file)
 {
-    const PairSpec spec{QStringLiteral("bank name"), 255, QStringLiteral("bank code"), 5,
+    const PairLayout layout{QStringLiteral("bank name"), 255, QStringLiteral("bank code"), 5,
                         QStringLiteral("the bank name has no code line after it")};
-    return parsePairs<BankCodeLine>(lines, file, spec, [](int line, const QString& name, const QString& code) {
+    return parsePairs<BankCodeLine>(lines, file, layout, [](int line, const QString& name, const QString& code) {
         return BankCodeLine{line, name, code};
     });
 }
