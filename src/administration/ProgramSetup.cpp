@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
 #include "platform/schema.h"
+#include "reference/reloads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +56,34 @@ void writeOneLine(const QString& path, const QString& line)
     } catch (const files::FileError& e) {
         fail(e.description());
     }
+}
+
+// A new database gets the code lists that ship beside the program, as an upgraded one got them
+// from its upgrade: the combos and look-ups are usable from the first start.
+void loadCodeLists(db::Connection& conn, schema::DataSource source, const QString& folder)
+{
+    using Reload = bool (*)(db::Connection&);
+    std::vector<Reload> reloads;
+    if (source == schema::DataSource::MovrelB)
+        reloads = {reference::ReloadBusinessCodeTable, reference::ReloadCountries, reference::ReloadClaimCodes,
+                   reference::ReloadBankCodes, reference::ImportPublicRulings};
+    else if (source == schema::DataSource::MovrelP)
+        reloads = {reference::ReloadBusinessCodeTable, reference::ReloadCountries, reference::ReloadClaimCodes};
+    if (reloads.empty())
+        return;
+    // The lists are read from the program folder being set up.
+    struct FolderScope {
+        QString previous = files::programFolder();
+        explicit FolderScope(const QString& f) { files::setProgramFolder(f); }
+        ~FolderScope() { files::setProgramFolder(previous); }
+    } scope(folder);
+    db::Transaction tx(conn);
+    bool complete = true;
+    for (Reload reload : reloads)
+        complete = reload(conn) && complete;
+    tx.commit();
+    if (!complete)
+        fail(QStringLiteral("The code lists in %1 could not all be loaded.").arg(folder));
 }
 
 struct Target {
@@ -196,6 +225,7 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
                 conn.open(QStringLiteral("DRIVER={%1};Database=%2;Timeout=5000").arg(db::fileDriverName(), t.location));
             }
             schema::createDatabase(conn, t.source);
+            loadCodeLists(conn, t.source, folder);
         } catch (const db::DbError& e) {
             fail(QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()));
         }

@@ -41,6 +41,13 @@ TEST_F(ProgramSetupTest, MakesAWorkingProgramFolder)
     db::Connection partnership;
     partnership.open(QStringLiteral("MOVREL_P"));
     EXPECT_EQ(partnership.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID")).toString(), QStringLiteral("P"));
+    // The shipped code lists are loaded into both databases that keep them.
+    for (db::Connection* c : {&main, &partnership}) {
+        EXPECT_GT(c->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSINESS")).toLongLong(), 1000);
+        EXPECT_GT(c->scalar(QStringLiteral("SELECT COUNT(*) FROM COUNTRY")).toLongLong(), 200);
+    }
+    EXPECT_GT(main.scalar(QStringLiteral("SELECT COUNT(*) FROM PUBLIC_RULINGS")).toLongLong(), 0);
+    EXPECT_GT(main.scalar(QStringLiteral("SELECT COUNT(*) FROM BANK_CODE")).toLongLong(), 0);
     EXPECT_EQ(db::readDsnValue(QStringLiteral("TAXSYSTEM"), QStringLiteral("Database")),
               setup::databaseFilePath(folder(), QStringLiteral("MOVREL_B")));
 }

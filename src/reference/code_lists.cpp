@@ -1,0 +1,246 @@
+#include "reference/code_lists.h"
+
+#include "platform/files.h"
+
+#include <QFileInfo>
+
+#include <tuple>
+
+namespace reference {
+
+QString LineError::description() const
+{
+    return QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(reason);
+}
+
+CodeListError::CodeListError(const LineError& error)
+    : std::runtime_error(error.description().toStdString()), error_(error)
+{
+}
+
+namespace {
+
+QString fileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// The reason a value is refused by its column, or an empty text when it fits.
+QString tooLong(const QString& what, const QString& value, int width)
+{
+    if (value.size() <= width)
+        return {};
+    return QStringLiteral("the %1 \"%2\" is longer than %3 characters").arg(what, value).arg(width);
+}
+
+template <class Row>
+Parsed<Row> failAt(Parsed<Row> parsed, const QString& file, int line, const QString& reason)
+{
+    parsed.error = LineError{file, line, reason};
+    return parsed;
+}
+
+struct PairLayout {
+    QString firstWhat;
+    int firstWidth;
+    QString secondWhat;
+    int secondWidth;
+    QString missingSecond;  // the reason given when the file ends after a first line
+};
+
+// Reads the file two lines at a time; `make` builds a row from the line number of the first line
+// and the two trimmed values.
+template <class Row, class Make>
+Parsed<Row> parsePairs(const QStringList& lines, const QString& file, const PairLayout& layout, Make make)
+{
+    Parsed<Row> parsed;
+    for (int i = 0; i < lines.size(); i += 2) {
+        const int line = i + 1;
+        const QString first = lines[i].trimmed();
+        if (i + 1 >= lines.size())
+            return failAt(std::move(parsed), file, line, layout.missingSecond);
+        const QString second = lines[i + 1].trimmed();
+        if (const QString r = tooLong(layout.firstWhat, first, layout.firstWidth); !r.isEmpty())
+            return failAt(std::move(parsed), file, line, r);
+        if (const QString r = tooLong(layout.secondWhat, second, layout.secondWidth); !r.isEmpty())
+            return failAt(std::move(parsed), file, line + 1, r);
+        parsed.rows.push_back(make(line, first, second));
+    }
+    return parsed;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Business codes
+
+Parsed<BusinessCodeLine> parseBusinessCodes(const QStringList& lines, const QString& file, int requiredFields)
+{
+    Parsed<BusinessCodeLine> parsed;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int line = i + 1;
+        const QStringList fields = lines[i].split(QLatin1Char('|'));
+        if (fields.size() < requiredFields) {
+            const QString reason =
+                lines[i].trimmed().isEmpty()
+                    ? QStringLiteral("the line is empty; a business code needs %1 fields separated by \"|\"")
+                          .arg(requiredFields)
+                    : QStringLiteral("the line has %1 field(s) where a business code needs %2 separated by \"|\"")
+                          .arg(fields.size())
+                          .arg(requiredFields);
+            return failAt(std::move(parsed), file, line, reason);
+        }
+        BusinessCodeLine row;
+        row.line = line;
+        row.rawCode = fields[0];
+        row.rawType = fields.value(1);
+        row.code = row.rawCode.trimmed();
+        row.type = row.rawType.trimmed();
+        row.category = fields.value(2).trimmed();
+        for (const auto& [what, value, width] : {std::tuple{QStringLiteral("business code"), row.code, 25},
+                                                 std::tuple{QStringLiteral("type of business"), row.type, 255},
+                                                 std::tuple{QStringLiteral("category"), row.category, 255}}) {
+            if (const QString r = tooLong(what, value, width); !r.isEmpty())
+                return failAt(std::move(parsed), file, line, r);
+        }
+        parsed.rows.push_back(std::move(row));
+    }
+    return parsed;
+}
+
+Parsed<BusinessCodeLine> readBusinessCodes(const QString& path, int requiredFields)
+{
+    return parseBusinessCodes(files::readLines(path), fileNameOf(path), requiredFields);
+}
+
+bool holdsCodeAndType(const std::vector<BusinessCodeLine>& list, const QString& code, const QString& type)
+{
+    for (const BusinessCodeLine& l : list)
+        if (l.rawCode == code && l.rawType == type)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pairs of lines
+
+Parsed<CountryLine> parseCountries(const QStringList& lines, const QString& file)
+{
+    const PairLayout layout{QStringLiteral("country code"), 25, QStringLiteral("country name"), 255,
+                        QStringLiteral("the country code has no name line after it")};
+    return parsePairs<CountryLine>(lines, file, layout, [](int line, const QString& code, const QString& name) {
+        return CountryLine{line, code, name};
+    });
+}
+
+Parsed<CountryLine> readCountries(const QString& path)
+{
+    return parseCountries(files::readLines(path), fileNameOf(path));
+}
+
+Parsed<ClaimCodeLine> parseClaimCodes(const QStringList& lines, const QString& file)
+{
+    const PairLayout layout{QStringLiteral("claim code"), 25, QStringLiteral("claim description"), 255,
+                        QStringLiteral("the claim code has no description line after it")};
+    return parsePairs<ClaimCodeLine>(lines, file, layout, [](int line, const QString& code, const QString& description) {
+        return ClaimCodeLine{line, code, description};
+    });
+}
+
+Parsed<ClaimCodeLine> readClaimCodes(const QString& path)
+{
+    return parseClaimCodes(files::readLines(path), fileNameOf(path));
+}
+
+Parsed<BankCodeLine> parseBankCodes(const QStringList& lines, const QString& file)
+{
+    const PairLayout layout{QStringLiteral("bank name"), 255, QStringLiteral("bank code"), 5,
+                        QStringLiteral("the bank name has no code line after it")};
+    return parsePairs<BankCodeLine>(lines, file, layout, [](int line, const QString& name, const QString& code) {
+        return BankCodeLine{line, name, code};
+    });
+}
+
+Parsed<BankCodeLine> readBankCodes(const QString& path)
+{
+    return parseBankCodes(files::readLines(path), fileNameOf(path));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Public rulings
+
+Parsed<PublicRulingLine> parsePublicRulings(const QStringList& lines, const QString& file)
+{
+    Parsed<PublicRulingLine> parsed;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int line = i + 1;
+        const QStringList fields = lines[i].trimmed().split(QLatin1Char('@'));
+        if (fields.size() < 2) {
+            const QString reason =
+                lines[i].trimmed().isEmpty()
+                    ? QStringLiteral("the line is empty; a ruling needs its fields separated by \"@\"")
+                    : QStringLiteral("the line has no \"@\", so it holds no ruling number");
+            return failAt(std::move(parsed), file, line, reason);
+        }
+        PublicRulingLine row;
+        row.line = line;
+        row.number = fields[1].trimmed();
+        row.fields = static_cast<int>(fields.size());
+        row.description = fields.value(2).trimmed();
+        row.releaseDate = fields.value(3).trimmed();
+        parsed.rows.push_back(std::move(row));
+    }
+    return parsed;
+}
+
+Parsed<PublicRulingLine> readPublicRulings(const QString& path)
+{
+    return parsePublicRulings(files::readLines(path), fileNameOf(path));
+}
+
+Parsed<PublicRulingRow> planPublicRulingsImport(const Parsed<PublicRulingLine>& file,
+                                                const std::set<QString>& storedNumbers, int highestStoredKey,
+                                                const QString& fileName)
+{
+    // The table compares text without regard to letter case.
+    std::set<QString> known;
+    for (const QString& n : storedNumbers)
+        known.insert(n.toCaseFolded());
+
+    Parsed<PublicRulingRow> plan;
+    int key = highestStoredKey;
+    for (const PublicRulingLine& l : file.rows) {
+        if (known.count(l.number.toCaseFolded()))
+            continue;
+        if (!l.complete()) {
+            plan.error =
+                LineError{fileName, l.line,
+                          QStringLiteral("the new ruling \"%1\" has %2 field(s) where it needs 4 separated by \"@\"")
+                              .arg(l.number)
+                              .arg(l.fields)};
+            return plan;
+        }
+        for (const auto& [what, value, width] : {std::tuple{QStringLiteral("ruling number"), l.number, 100},
+                                                 std::tuple{QStringLiteral("ruling title"), l.description, 255},
+                                                 std::tuple{QStringLiteral("ruling date"), l.releaseDate, 100}}) {
+            if (const QString r = tooLong(what, value, width); !r.isEmpty()) {
+                plan.error = LineError{fileName, l.line, r};
+                return plan;
+            }
+        }
+        // Keys are 16-bit whole numbers: none follows 32767.
+        if (key >= 32767) {
+            plan.error = LineError{
+                fileName, l.line,
+                QStringLiteral("no key is left for the ruling \"%1\": the highest key is %2").arg(l.number).arg(key)};
+            return plan;
+        }
+        ++key;
+        plan.rows.push_back(PublicRulingRow{key, l.number, l.description, l.releaseDate});
+        known.insert(l.number.toCaseFolded());
+    }
+    plan.error = file.error;
+    return plan;
+}
+
+}  // namespace reference

@@ -1,0 +1,170 @@
+#include "reference/tax_scale.h"
+
+#include "platform/amount.h"
+#include "platform/files.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace reference {
+
+namespace {
+
+// A year typed in a box is read the way the program reads a number out of text: its leading
+// digits count and whatever follows does not; a text without them reads as 0.
+double yearValue(const QString& yearText)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d+(\\.\\d*)?)"));
+    const QRegularExpressionMatch m = leading.match(yearText);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+// A number field: plain digits with an optional fraction, blanks around it allowed.
+std::optional<double> numberField(const QString& text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+const char* const kColumns[] = {"",
+                                "",
+                                "TC_BAND_NO",
+                                "TC_CATEGORY",
+                                "TC_CHARGEABLE_INCOME_FIRST",
+                                "TC_CHARGEABLE_INCOME_NEXT",
+                                "TC_DESC_FIRST",
+                                "TC_DESC_NEXT",
+                                "TC_RATE_FIRST",
+                                "TC_RATE_NEXT",
+                                "TC_TAX_FIRST",
+                                "TC_TAX_NEXT",
+                                "TC_ROWSTATUS"};
+
+}  // namespace
+
+bool TaxBand::isLast() const
+{
+    return QString(TC_ROWSTATUS).remove(QLatin1Char(' ')) == QLatin1String("L");
+}
+
+std::optional<int> scaleForYear(const QString& yearText)
+{
+    const double y = yearValue(yearText);
+    if (y <= 2008)
+        return 2008;
+    if (y == 2009)
+        return 2009;
+    if (y >= 2010 && y < 2013)
+        return 2010;
+    if (y >= 2013 && y < 2015)
+        return 2013;
+    if (y >= 2015)
+        return 2015;
+    return std::nullopt;  // strictly between 2008 and 2010 but not 2009
+}
+
+bool keepsStoredScale(const QString& yearText)
+{
+    return yearText < QLatin1String("2009");
+}
+
+Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearText, const QString& fileName)
+{
+    const std::optional<int> scale = scaleForYear(yearText);
+    Parsed<TaxBand> loaded;
+    auto fail = [&](int line, const QString& reason) {
+        loaded.error = LineError{fileName, line, reason};
+        return loaded;
+    };
+
+    for (int i = 0; i < lines.size(); ++i) {
+        const int line = i + 1;
+        const QStringList fields = lines[i].trimmed().split(QLatin1Char('|'));
+        if (lines[i].trimmed().isEmpty())
+            return fail(line, QStringLiteral("the line is empty"));
+        const std::optional<double> first = numberField(fields[0]);
+        if (!first)
+            return fail(line, QStringLiteral("the first field \"%1\" is not the first year of a scale").arg(fields[0]));
+
+        // Up to 2008 a line is taken also only when its first field, as text, does not come
+        // before the year's text (always so for a four-digit year).
+        const bool taken = scale && *first == *scale && (*scale != 2008 || !(fields[0] < yearText));
+        if (!taken)
+            continue;
+        if (fields.size() < 12)
+            return fail(line, QStringLiteral("the band has %1 field(s) where it needs 12").arg(fields.size()));
+
+        TaxBand band;
+        band.line = line;
+        band.TC_YEAR = yearText;
+        double* const numbers[] = {nullptr,
+                                   nullptr,
+                                   &band.TC_BAND_NO,
+                                   nullptr,
+                                   &band.TC_CHARGEABLE_INCOME_FIRST,
+                                   &band.TC_CHARGEABLE_INCOME_NEXT,
+                                   nullptr,
+                                   nullptr,
+                                   &band.TC_RATE_FIRST,
+                                   &band.TC_RATE_NEXT,
+                                   &band.TC_TAX_FIRST,
+                                   &band.TC_TAX_NEXT};
+        for (int f = 2; f <= 11; ++f) {
+            if (!numbers[f])
+                continue;
+            const std::optional<double> v = numberField(fields[f - 1]);
+            if (!v)
+                return fail(line, QStringLiteral("field %1 (%2) \"%3\" is not a number")
+                                      .arg(f)
+                                      .arg(QLatin1String(kColumns[f]), fields[f - 1]));
+            *numbers[f] = *v;
+        }
+        band.TC_CATEGORY = fields[2];
+        band.TC_DESC_FIRST = fields[5];
+        band.TC_DESC_NEXT = fields[6];
+        band.TC_ROWSTATUS = fields[11];
+        loaded.rows.push_back(std::move(band));
+    }
+    return loaded;
+}
+
+Parsed<TaxBand> readScaleForYear(const QString& path, const QString& yearText)
+{
+    return loadScaleForYear(files::readLines(path), yearText, QFileInfo(path).fileName());
+}
+
+double ScaleTax::total() const
+{
+    return amount::round(firstTax + balanceTax, 2);
+}
+
+std::optional<ScaleTax> taxOnScale(const std::vector<TaxBand>& bands, double x)
+{
+    std::vector<const TaxBand*> ordered;
+    for (const TaxBand& b : bands)
+        ordered.push_back(&b);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TaxBand* a, const TaxBand* b) { return a->TC_BAND_NO < b->TC_BAND_NO; });
+
+    for (const TaxBand* b : ordered) {
+        if (x < b->TC_CHARGEABLE_INCOME_FIRST || x > b->TC_CHARGEABLE_INCOME_NEXT)
+            continue;
+        ScaleTax t;
+        t.band = b;
+        t.firstIncome = amount::round(b->TC_CHARGEABLE_INCOME_FIRST - 1, 0);
+        // A band that starts at 0 or 1 has no first part: the whole amount counts as "on the first".
+        if (t.firstIncome <= 0)
+            t.firstIncome = x;
+        t.balanceIncome = amount::round(x - t.firstIncome, 0);
+        t.balanceRate = b->TC_RATE_NEXT;
+        t.firstTax = amount::round(b->TC_TAX_FIRST * (b->TC_RATE_FIRST / 100.0), 2);
+        t.balanceTax = amount::round(t.balanceIncome * (b->TC_RATE_NEXT / 100.0), 2);
+        return t;
+    }
+    return std::nullopt;
+}
+
+}  // namespace reference

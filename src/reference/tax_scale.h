@@ -1,0 +1,78 @@
+#pragma once
+// The scale of tax charged on chargeable income, by year of assessment, as TaxSchedule.txt gives
+// it (its layout is described in TaxSchedule-format.txt beside it), and the tax that a scale
+// charges on an amount.
+//
+// The file holds five scales, each in force from its first year until the next one begins: 2008,
+// 2009, 2010, 2013 and 2015. The scale of a year before 2009 that the database already holds is
+// kept as it is; every other year is loaded from the file each time it is needed, so that a
+// changed file takes effect at the next computation.
+
+#include "reference/code_lists.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace reference {
+
+// One band of the scale of one year: a row of TAX_SCHE_TAXCHARGE, in column order.
+struct TaxBand {
+    int line = 0;     // the line of the file it came from
+    QString TC_YEAR;  // the year it was loaded for (not the scale's first year)
+    double TC_BAND_NO = 0;
+    QString TC_CATEGORY;
+    double TC_CHARGEABLE_INCOME_FIRST = 0;
+    double TC_CHARGEABLE_INCOME_NEXT = 0;
+    QString TC_DESC_FIRST;
+    QString TC_DESC_NEXT;
+    double TC_RATE_FIRST = 0;
+    double TC_RATE_NEXT = 0;
+    double TC_TAX_FIRST = 0;
+    double TC_TAX_NEXT = 0;
+    QString TC_ROWSTATUS;
+
+    // The last, open-ended band: its row status reads "L" once blanks are removed.
+    bool isLast() const;
+};
+
+// The first year of the scale whose lines a year of assessment takes, or nothing when it takes
+// none. The year is read as a number: up to 2008 the 2008 scale, 2009 the 2009 scale, 2010 to
+// 2012 the 2010 scale, 2013 and 2014 the 2013 scale, 2015 on the 2015 scale.
+std::optional<int> scaleForYear(const QString& yearText);
+
+// Whether a year's scale stays as the table holds it when the table has rows for it: years whose
+// four-digit text comes before "2009".
+bool keepsStoredScale(const QString& yearText);
+
+// The bands of a year, read from the lines of TaxSchedule.txt in file order, each under the
+// given year text. Every line must begin with a number (its scale's first year), so a blank line
+// or a line that does not is bad, whatever scale it belongs to; a line of the year's scale must
+// have twelve fields with numbers where the columns hold numbers. The load stops at the first
+// bad line, with the bands of the lines before it.
+Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearText,
+                                 const QString& fileName = QStringLiteral("TaxSchedule.txt"));
+Parsed<TaxBand> readScaleForYear(const QString& path, const QString& yearText);
+
+// The tax that a scale charges on an amount X (the chargeable income less the part taxed at a
+// fixed rate), split the way the computation shows it.
+struct ScaleTax {
+    const TaxBand* band = nullptr;  // the band that holds X
+    double firstIncome = 0;         // the part taxed "on the first" (TC_TAX_FIRST_INCOME)
+    double balanceIncome = 0;       // the rest (TC_TAX_BALANCE_INCOME)
+    double balanceRate = 0;         // its rate in percent (TC_TAX_BALANCE_RATE)
+    double firstTax = 0;            // tax on the first part, to the sen (TC_TAX_FIRST_TAX)
+    double balanceTax = 0;          // tax on the rest, to the sen (TC_TAX_BALANCE_TAX)
+
+    double total() const;  // the two taxes added, to the sen
+};
+
+// The band of the lowest band number whose limits enclose X, both ends included, and the tax on
+// X there; nothing when no band holds X. The first part is the band's lowest income less 1 in
+// whole ringgit, or X itself for a band that starts at 0 or 1; the rest is X less the first part
+// in whole ringgit; each tax is rounded to the sen, halves away from zero.
+std::optional<ScaleTax> taxOnScale(const std::vector<TaxBand>& bands, double x);
+
+}  // namespace reference

@@ -1,0 +1,208 @@
+#include "TestEnvironment.h"
+
+#include "platform/schema.h"
+#include "reference/code_lists.h"
+#include "reference/reloads.h"
+
+#include <QFile>
+
+using namespace testing_support;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A main database of the current structure, on the embedded database or on the test server,
+// with the program folder in the test's own folder.
+class ReloadTest : public IsolatedTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        files::setProgramFolder(root());
+        QString connectionText;
+        if (QLatin1String(GetParam()) == QLatin1String("postgresql")) {
+            MOVREL_REQUIRE_PG(server);
+            scratch_ = std::make_unique<PgScratchDatabase>(server);
+            connectionText = scratch_->connectionText();
+        } else {
+            connectionText = QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("main.sqlite")));
+        }
+        conn.open(connectionText);
+        schema::createDatabase(conn, schema::DataSource::MovrelB);
+    }
+
+    void TearDown() override
+    {
+        conn.close();
+        scratch_.reset();
+        IsolatedTest::TearDown();
+    }
+
+    void writeFile(const char* name, const QStringList& lines)
+    {
+        files::writeLines(files::programPath(S(name)), lines);
+    }
+    void removeFile(const char* name) { QFile::remove(files::programPath(S(name))); }
+    int count(const char* table)
+    {
+        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(S(table))).toInt();
+    }
+
+    // The one box shown since the last call: the failure, in a "Caution" warning box.
+    QString failureShown()
+    {
+        if (boxes->shown.size() != 1) {
+            ADD_FAILURE() << boxes->shown.size() << " boxes shown";
+            return {};
+        }
+        const auto box = boxes->shown.front();
+        boxes->shown.clear();
+        EXPECT_EQ(box.title, S("Caution"));
+        EXPECT_EQ(box.icon, msgbox::Icon::Exclamation);
+        return box.text;
+    }
+
+    db::Connection conn;
+
+private:
+    std::unique_ptr<PgScratchDatabase> scratch_;
+};
+
+TEST_P(ReloadTest, PairFilesReplaceTheirTableUpToTheFirstBadLine)
+{
+    struct Case {
+        const char* file;
+        const char* table;
+        bool (*reload)(db::Connection&);
+    };
+    const Case cases[] = {
+        {"ClaimCode.txt", "CLAIM", reference::ReloadClaimCodes},
+        {"BANKCODE.txt", "BANK_CODE", reference::ReloadBankCodes},
+        {"Country.txt", "COUNTRY", reference::ReloadCountries},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        writeFile(c.file, {S("A1"), S("One"), S("B2"), S("Two")});
+        EXPECT_TRUE(c.reload(conn));
+        EXPECT_TRUE(boxes->shown.empty());
+        EXPECT_EQ(count(c.table), 2);
+
+        // The complete pairs replace the table, then the lone last line is reported.
+        writeFile(c.file, {S("C3"), S("Three"), S("D4")});
+        EXPECT_FALSE(c.reload(conn));
+        EXPECT_TRUE(failureShown().contains(QStringLiteral("%1, line 3").arg(S(c.file))));
+        EXPECT_EQ(count(c.table), 1);
+
+        // A missing file changes nothing.
+        removeFile(c.file);
+        EXPECT_FALSE(c.reload(conn));
+        EXPECT_FALSE(failureShown().isEmpty());
+        EXPECT_EQ(count(c.table), 1);
+    }
+    EXPECT_EQ(conn.scalar(S("SELECT CL_ACTIVATE FROM CLAIM")).toString(), S("Yes"));
+
+    // A bank code holds 5 characters, on every database.
+    writeFile("BANKCODE.txt", {S("PUBLIC BANK BERHAD"), S("PBBE"), S("RHB BANK BERHAD"), S("RHBBMY")});
+    EXPECT_FALSE(reference::ReloadBankCodes(conn));
+    EXPECT_TRUE(failureShown().contains(S("line 4")));
+    EXPECT_EQ(conn.scalar(S("SELECT BKC_CODE FROM BANK_CODE")).toString(), S("PBBE"));
+    EXPECT_EQ(count("BANK_CODE"), 1);
+}
+
+TEST_P(ReloadTest, PublicRulingsAddOnlyNewNumbers)
+{
+    conn.insertRow(S("PUBLIC_RULINGS"), {{S("PR_KEY"), 7},
+                                         {S("PR_NO"), S("1/2012")},
+                                         {S("PR_DESC"), S("As stored")},
+                                         {S("PR_RELEASE_DATE"), S("27.01.2012")}});
+    writeFile("PublicRulings.txt", {S("1@1/2012@Other wording@01.01.2013"), S("2@2/2012@Treaty relief@03.05.2012"),
+                                    S("3@2/2012@Again@03.05.2012"), S("4@3/2012@Appeal")});
+    EXPECT_FALSE(reference::ImportPublicRulings(conn));
+    EXPECT_TRUE(failureShown().contains(S("PublicRulings.txt, line 4")));
+
+    db::Recordset rs = conn.query(S("SELECT PR_KEY, PR_NO, PR_DESC FROM PUBLIC_RULINGS ORDER BY PR_KEY"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    rs.next();
+    EXPECT_EQ(rs.text(S("PR_DESC")), S("As stored"));  // a stored ruling is never changed
+    rs.next();
+    EXPECT_EQ(rs.integer(S("PR_KEY")), 8);
+    EXPECT_EQ(rs.text(S("PR_NO")), S("2/2012"));
+    EXPECT_EQ(rs.text(S("PR_DESC")), S("Treaty relief"));
+
+    // Run again on a good file: only what is new is added.
+    writeFile("PublicRulings.txt", {S("1@2/2012@Treaty relief@03.05.2012"), S("2@3/2012@Appeal@04.05.2012")});
+    EXPECT_TRUE(reference::ImportPublicRulings(conn));
+    EXPECT_EQ(count("PUBLIC_RULINGS"), 3);
+    EXPECT_EQ(conn.scalar(S("SELECT PR_KEY FROM PUBLIC_RULINGS WHERE PR_NO = ?"), {S("3/2012")}).toInt(), 9);
+}
+
+TEST_P(ReloadTest, BusinessCodesAndTheCodesInUseThatChanged)
+{
+    writeFile("BUSINESSCODE.txt", {S(" 47111 | Provision stores | RETAIL "), S("69200|Accounting|PROFESSIONAL")});
+    writeFile("BUSINESSCODE_Old.txt", {S("52111|Supermarket|x"), S("69200|Accounting|x")});
+    EXPECT_TRUE(reference::ReloadBusinessCodeTable(conn));
+    EXPECT_EQ(conn.scalar(S("SELECT BS_CATEGORY FROM BUSINESS WHERE BS_CODE = ?"), {S("47111")}).toString(),
+              S("RETAIL"));
+    EXPECT_EQ(conn.scalar(S("SELECT BS_TYPE FROM BUSINESS WHERE BS_CODE = ?"), {S("47111")}).toString(),
+              S("Provision stores"));
+
+    // No source uses a code: nothing to ask about.
+    EXPECT_TRUE(reference::changedBusinessCodesInUse(conn).empty());
+
+    // A code in use whose line left the current list is asked about; one still listed is not.
+    conn.insertRow(S("BUSINESS"),
+                   {{S("BS_CODE"), S("52111")}, {S("BS_CATEGORY"), S("x")}, {S("BS_TYPE"), S("Supermarket")}});
+    for (const char* code : {"52111", "52111", "69200"})
+        conn.insertRow(S("BUSINESS_SOURCE"), {{S("BC_CODE"), S(code)}});
+    const auto changed = reference::changedBusinessCodesInUse(conn);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], std::make_pair(S("52111"), S("Supermarket")));
+
+    // A short line stops the reload after the lines before it.
+    writeFile("BUSINESSCODE.txt", {S("47111|Provision stores|RETAIL"), S("47112|Supermarket")});
+    EXPECT_FALSE(reference::ReloadBusinessCodeTable(conn));
+    EXPECT_TRUE(failureShown().contains(S("BUSINESSCODE.txt, line 2")));
+    EXPECT_EQ(count("BUSINESS"), 1);
+}
+
+TEST_P(ReloadTest, TheScaleOfAYearIsReplacedWholeOrNotAtAll)
+{
+    QFile::copy(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/TaxSchedule.txt"), files::programPath(S("TaxSchedule.txt")));
+    const QString rows2011 = S("SELECT COUNT(*) FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = '2011'");
+
+    reference::loadTaxScaleYear(conn, S("2011"));
+    reference::loadTaxScaleYear(conn, S("2011"));  // once more: still one copy
+    EXPECT_EQ(conn.scalar(rows2011).toInt(), 11);
+    db::Recordset top =
+        conn.query(S("SELECT * FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? AND TC_ROWSTATUS = ?"), {S("2011"), S("L")});
+    ASSERT_EQ(top.recordCount(), 1);
+    top.next();
+    EXPECT_EQ(top.integer(S("TC_BAND_NO")), 11);
+    EXPECT_EQ(top.number(S("TC_CHARGEABLE_INCOME_FIRST")), 250001);
+    EXPECT_EQ(top.number(S("TC_RATE_NEXT")), 26);
+    EXPECT_EQ(top.number(S("TC_TAX_FIRST")), 53325);
+
+    // A broken file leaves the year as it was.
+    writeFile("TaxSchedule.txt", {S("2010|1|A|0|999999999||x|0|1|0|0|L"), S("")});
+    EXPECT_THROW(reference::loadTaxScaleYear(conn, S("2011")), reference::CodeListError);
+    EXPECT_EQ(conn.scalar(rows2011).toInt(), 11);
+
+    // A year before 2009 that the table holds is kept without reading the file; one it lacks
+    // needs the file.
+    removeFile("TaxSchedule.txt");
+    conn.insertRow(S("TAX_SCHE_TAXCHARGE"), {{S("TC_YEAR"), S("2005")}, {S("TC_BAND_NO"), 1}});
+    EXPECT_NO_THROW(reference::loadTaxScaleYear(conn, S("2005")));
+    EXPECT_THROW(reference::loadTaxScaleYear(conn, S("2007")), files::FileError);
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReloadTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& p) { return std::string(p.param); });
+
+}  // namespace

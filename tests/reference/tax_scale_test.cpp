@@ -1,0 +1,155 @@
+#include "reference/tax_scale.h"
+
+#include <gtest/gtest.h>
+
+using namespace reference;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A small file: the scales in mixed order, an old scale that no year takes, and a short line of
+// a scale other than the ones loaded.
+const QStringList kFixture = {
+    S("2015|2|B|5001|999999999|5,000 pertama|Setiap ringgit berikutnya|100|1|0|0|L"),
+    S("2005|1|A|0|999999999||Semua|0|9|0|0|L"),
+    S("2010|1|A|0|2500||2,500 pertama|0|0|0|0|"),
+    S("2010|2| B |2501|999999999| 2,500 pertama |Setiap ringgit berikutnya|100|24.5|0|0| L |extra"),
+    S("2013|1|A|0|5000"),
+    S("2015|1|A|0|5000||5,000 pertama|0|0|0|0|"),
+};
+
+}  // namespace
+
+TEST(TaxScale, YearsTakeTheScaleInForce)
+{
+    struct Case {
+        const char* year;
+        std::optional<int> scale;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"2001", 2008}, {"2008", 2008}, {"2009", 2009}, {"2010", 2010}, {"2011", 2010},
+        {"2012", 2010}, {"2013", 2013}, {"2014", 2013}, {"2015", 2015}, {"2020", 2015},
+        {"2011 ", 2010},           // the box's blanks
+        {"2009.5", std::nullopt},  // between two scales
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(scaleForYear(S(c.year)), c.scale) << c.year;
+
+    // Only years before 2009 keep what the table holds.
+    EXPECT_TRUE(keepsStoredScale(S("2008")));
+    EXPECT_TRUE(keepsStoredScale(S("2001")));
+    EXPECT_FALSE(keepsStoredScale(S("2009")));
+    EXPECT_FALSE(keepsStoredScale(S("2015")));
+}
+
+TEST(TaxScale, ALoadTakesTheLinesOfTheYearsScaleUnderTheYear)
+{
+    const Parsed<TaxBand> y2011 = loadScaleForYear(kFixture, S("2011"));
+    ASSERT_TRUE(y2011.ok()) << y2011.error->description().toStdString();
+    ASSERT_EQ(y2011.rows.size(), 2u);
+    const TaxBand& b = y2011.rows[1];
+    EXPECT_EQ(b.TC_YEAR, S("2011"));  // the year loaded, not the scale's first year
+    EXPECT_EQ(b.line, 4);
+    EXPECT_EQ(b.TC_BAND_NO, 2);
+    EXPECT_EQ(b.TC_CATEGORY, S(" B "));  // texts as they stand
+    EXPECT_EQ(b.TC_CHARGEABLE_INCOME_FIRST, 2501);
+    EXPECT_EQ(b.TC_CHARGEABLE_INCOME_NEXT, 999999999);
+    EXPECT_EQ(b.TC_DESC_FIRST, S(" 2,500 pertama "));
+    EXPECT_EQ(b.TC_DESC_NEXT, S("Setiap ringgit berikutnya"));
+    EXPECT_EQ(b.TC_RATE_FIRST, 100);
+    EXPECT_EQ(b.TC_RATE_NEXT, 24.5);
+    EXPECT_EQ(b.TC_ROWSTATUS, S(" L "));
+    EXPECT_TRUE(b.isLast());
+    EXPECT_FALSE(y2011.rows[0].isLast());
+
+    // The 2015 scale, whose lines stand apart in the file; the 2005 line is never taken, so a
+    // year before 2009 gets the 2008 scale, which this file lacks: no band, and no failure.
+    EXPECT_EQ(loadScaleForYear(kFixture, S("2020")).rows.size(), 2u);
+    const Parsed<TaxBand> y2005 = loadScaleForYear(kFixture, S("2005"));
+    EXPECT_TRUE(y2005.ok());
+    EXPECT_TRUE(y2005.rows.empty());
+}
+
+TEST(TaxScale, ABadLineStopsTheLoad)
+{
+    struct Case {
+        const char* what;
+        QStringList lines;
+        const char* year;
+        int bands;  // bands of the lines before the bad one
+        int errorLine;
+    };
+    const Case cases[] = {
+        {"a short line of the scale loaded", kFixture, "2014", 0, 5},
+        {"a blank line, whatever the year", QStringList(kFixture) << S("") << kFixture[0], "2020", 2, 7},
+        {"a line that does not begin with a year, in another scale",
+         QStringList{kFixture[0], S("Scale 2010|1|A|0|2500||x|0|0|0|0|"), kFixture[5]}, "2015", 1, 2},
+        {"a number field that is not a number", QStringList{kFixture[5], S("2015|2|B|5,001|999999999|x|y|100|1|0|0|L")},
+         "2015", 1, 2},
+    };
+    for (const Case& c : cases) {
+        const Parsed<TaxBand> p = loadScaleForYear(c.lines, S(c.year));
+        EXPECT_EQ(static_cast<int>(p.rows.size()), c.bands) << c.what;
+        EXPECT_EQ(p.error ? p.error->line : 0, c.errorLine) << c.what;
+    }
+}
+
+TEST(TaxScale, TaxOnAnAmountFromTheBandThatHoldsIt)
+{
+    // Listed out of band order: the lowest band number is looked at first.
+    const std::vector<TaxBand> bands = [] {
+        std::vector<TaxBand> b(3);
+        b[0] = {};
+        b[0].TC_BAND_NO = 2;
+        b[0].TC_CHARGEABLE_INCOME_FIRST = 5001;
+        b[0].TC_CHARGEABLE_INCOME_NEXT = 20000;
+        b[0].TC_RATE_FIRST = 100;
+        b[0].TC_RATE_NEXT = 24.5;
+        b[0].TC_TAX_FIRST = 10.005;
+        b[1].TC_BAND_NO = 1;
+        b[1].TC_CHARGEABLE_INCOME_FIRST = 0;
+        b[1].TC_CHARGEABLE_INCOME_NEXT = 5000;
+        b[1].TC_RATE_NEXT = 0;
+        b[2].TC_BAND_NO = 3;  // overlaps band 2: never reached for its amounts
+        b[2].TC_CHARGEABLE_INCOME_FIRST = 5001;
+        b[2].TC_CHARGEABLE_INCOME_NEXT = 999999999;
+        b[2].TC_RATE_FIRST = 100;
+        b[2].TC_RATE_NEXT = 50;
+        return b;
+    }();
+
+    struct Case {
+        double x;
+        int band;  // 0: none
+        double firstIncome, balanceIncome, firstTax, balanceTax;
+    };
+    const Case cases[] = {
+        {2500, 1, 2500, 0, 0, 0},         // a band from 0: the whole amount is "on the first"
+        {5000, 1, 5000, 0, 0, 0},         // the upper limit is in the band
+        {5001, 2, 5000, 1, 10.01, 0.25},  // 10.005 and 0.245 round half away from zero
+        {20000, 2, 5000, 15000, 10.01, 3675},
+        {20001, 3, 5000, 15001, 0, 7500.5},
+        {5000.5, 0, 0, 0, 0, 0},  // between two bands
+        {-1, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ScaleTax> t = taxOnScale(bands, c.x);
+        if (c.band == 0) {
+            EXPECT_FALSE(t) << c.x;
+            continue;
+        }
+        ASSERT_TRUE(t) << c.x;
+        EXPECT_EQ(t->band->TC_BAND_NO, c.band) << c.x;
+        EXPECT_DOUBLE_EQ(t->firstIncome, c.firstIncome) << c.x;
+        EXPECT_DOUBLE_EQ(t->balanceIncome, c.balanceIncome) << c.x;
+        EXPECT_DOUBLE_EQ(t->firstTax, c.firstTax) << c.x;
+        EXPECT_DOUBLE_EQ(t->balanceTax, c.balanceTax) << c.x;
+        EXPECT_DOUBLE_EQ(t->total(), c.firstTax + c.balanceTax) << c.x;
+    }
+}
