@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
 #include "computation/loading_util.h"
+#include "platform/schema.h"
 
 namespace computation {
 
@@ -48,6 +49,18 @@ void StoreComputationRecord(Worksheet& ws)
     db::Transaction tx(ws.db());
     ws.db().updateRow(QStringLiteral("TAX_COMPUTATION"), row, {{QStringLiteral("TC_KEY"), key}});
     tx.commit();
+}
+
+QStringList StoredComputationFigures(db::Connection& conn, qint64 key)
+{
+    QStringList lines;
+    const schema::Table* table = schema::registry().find(schema::DataSource::MovrelB, QStringLiteral("TAX_COMPUTATION"));
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
+    if (!table || !rs.next())
+        return lines;
+    for (const schema::Column& c : table->columns)
+        lines << c.name + QLatin1Char(' ') + (rs.isNull(c.name) ? QStringLiteral("<null>") : rs.text(c.name));
+    return lines;
 }
 
 }  // namespace computation

@@ -4,6 +4,9 @@
 #include "computation/loading_util.h"
 #include "computation/statutory.h"
 #include "computation/year_rules.h"
+#include "platform/files.h"
+#include "reference/code_lists.h"
+#include "reference/reloads.h"
 
 namespace computation {
 
@@ -216,9 +219,18 @@ void LoadWorksheet(Worksheet& ws)
     }
 }
 
-void MakeTaxScaleCurrent(Worksheet&, const QString&)
+void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
 {
-    // The scale rows of the year are used as the table holds them.
+    try {
+        reference::loadTaxScaleYear(ws.db(), year);
+    } catch (const files::FileError& e) {
+        throw ComputationError(QStringLiteral("the scale of tax charged of %1 could not be read: %2").arg(year, e.description()));
+    } catch (const reference::CodeListError& e) {
+        throw ComputationError(QStringLiteral("the scale of tax charged of %1 could not be read: %2")
+                                   .arg(year, e.error().description()));
+    }
+    // The bands are read again from the table at the next lookup.
+    ws.scaleBandsRead = false;
 }
 
 }  // namespace computation

@@ -128,8 +128,13 @@ void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
     copyStored(ws, rs, "txtIc", "TC_IC");
     const QString refNo = ws.text("txtRefNo");
 
-    // Residence as the figures below need it; settled again before the sources are gathered.
+    // Residence and the basis of assessment as the rules that run while the stored figures are
+    // put in place need them; both are settled again before the sources are gathered. Reading
+    // the basis here too keeps those rules from clearing the figures transferred in from the
+    // husband or wife as if the assessment were separate, which would make a first computation
+    // differ from every later one.
     ws.IsNonResident = profileMarksNonResident(ws, refNo);
+    readAssessmentBasis(ws, refNo);
 
     copyStored(ws, rs, "txtStatBusiness", "TC_BUSINESS");
     copyStored(ws, rs, "txtStatPartnership", "TC_PARTNERSHIP");

@@ -13,65 +13,6 @@ void EngineTest::SetUp()
     ctx_ = std::make_unique<computation::ComputationContext>(db());
 }
 
-namespace {
-
-// The bands of the scales of tax charged, by the first year of each scale: lowest and highest
-// income of the band, its rate in percent and the tax on the income below it.
-struct Band {
-    double first, next, rate, taxFirst;
-};
-const std::map<int, std::vector<Band>>& scales()
-{
-    static const std::map<int, std::vector<Band>> s = {
-        {2008, {{0, 2500, 0, 0}, {2501, 5000, 1, 0}, {5001, 10000, 3, 25}, {10001, 20000, 3, 175}, {20001, 35000, 7, 475},
-                {35001, 50000, 13, 1525}, {50001, 70000, 19, 3475}, {70001, 100000, 24, 7275}, {100001, 150000, 27, 14475},
-                {150001, 250000, 27, 27975}, {250001, 999999999, 27, 54975}}},
-        {2009, {{0, 2500, 0, 0}, {2501, 5000, 1, 0}, {5001, 10000, 3, 25}, {10001, 20000, 3, 175}, {20001, 35000, 7, 475},
-                {35001, 50000, 12, 1525}, {50001, 70000, 19, 3325}, {70001, 100000, 24, 7125}, {100001, 150000, 27, 14325},
-                {150001, 250000, 27, 27825}, {250001, 999999999, 27, 54825}}},
-        {2010, {{0, 2500, 0, 0}, {2501, 5000, 1, 0}, {5001, 10000, 3, 25}, {10001, 20000, 3, 175}, {20001, 35000, 7, 475},
-                {35001, 50000, 12, 1525}, {50001, 70000, 19, 3325}, {70001, 100000, 24, 7125}, {100001, 150000, 26, 14325},
-                {150001, 250000, 26, 27325}, {250001, 999999999, 26, 53325}}},
-        {2013, {{0, 5000, 0, 0}, {5001, 10000, 2, 0}, {10001, 20000, 2, 100}, {20001, 35000, 6, 300}, {35001, 50000, 11, 1200},
-                {50001, 70000, 19, 2850}, {70001, 100000, 24, 6650}, {100001, 999999999, 26, 13850}}},
-        {2015, {{0, 5000, 0, 0}, {5001, 10000, 1, 0}, {10001, 20000, 1, 50}, {20001, 35000, 5, 150}, {35001, 50000, 10, 900},
-                {50001, 70000, 16, 2400}, {70001, 100000, 21, 5600}, {100001, 150000, 24, 11900}, {150001, 250000, 24, 23900},
-                {250001, 400000, 24.5, 47900}, {400001, 999999999, 25, 84650}}},
-    };
-    return s;
-}
-
-int scaleOf(int year)
-{
-    if (year <= 2008)
-        return 2008;
-    if (year == 2009)
-        return 2009;
-    if (year <= 2012)
-        return 2010;
-    if (year <= 2014)
-        return 2013;
-    return 2015;
-}
-
-}  // namespace
-
-void EngineTest::seedScale(const QString& year)
-{
-    int band = 0;
-    for (const Band& b : scales().at(scaleOf(year.toInt()))) {
-        ++band;
-        db().insertRow(QStringLiteral("TAX_SCHE_TAXCHARGE"),
-                       {{QStringLiteral("TC_YEAR"), year},
-                        {QStringLiteral("TC_BAND_NO"), band},
-                        {QStringLiteral("TC_CHARGEABLE_INCOME_FIRST"), b.first},
-                        {QStringLiteral("TC_CHARGEABLE_INCOME_NEXT"), b.next},
-                        {QStringLiteral("TC_RATE_FIRST"), b.first > 0 ? 100.0 : 0.0},
-                        {QStringLiteral("TC_RATE_NEXT"), b.rate},
-                        {QStringLiteral("TC_TAX_FIRST"), b.taxFirst}});
-    }
-}
-
 void EngineTest::addProfile(const QString& refNo, const std::map<QString, QString>& fields)
 {
     db::Row row = {{QStringLiteral("TP_REF_NO_PREFIX"), QStringLiteral("SG")},
@@ -161,6 +102,17 @@ std::unique_ptr<computation::Worksheet> EngineTest::load(qint64 key)
     auto ws = std::make_unique<computation::Worksheet>(ctx());
     ws->gComputationKey = QString::number(key);
     computation::LoadWorksheet(*ws);
+    return ws;
+}
+
+std::unique_ptr<computation::Worksheet> EngineTest::blank(const QString& ya)
+{
+    auto ws = std::make_unique<computation::Worksheet>(ctx());
+    ws->gComputationKey = QStringLiteral("0");
+    ws->gCurComputation.YA = ya;  // kept, since no computation has key 0
+    computation::LoadComputationYearSettings(*ws);
+    ws->set("txtYA", ya);
+    computation::MakeTaxScaleCurrent(*ws, ya);
     return ws;
 }
 

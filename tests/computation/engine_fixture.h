@@ -20,8 +20,6 @@ protected:
     db::Connection& db() { return connection(schema::DataSource::MovrelB); }
     computation::ComputationContext& ctx() { return *ctx_; }
 
-    // The scale of tax charged of a year, as the shipped scale file gives it for the year.
-    void seedScale(const QString& year);
     // A taxpayer profile; `fields` are further TAXP_PROFILE columns.
     void addProfile(const QString& refNo, const std::map<QString, QString>& fields = {});
     void addSpouseOther(const QString& refNo, const QString& spouseRefNo);
@@ -40,6 +38,9 @@ protected:
     void setStored(qint64 key, const QString& column, const QVariant& value);
     // A worksheet of a stored computation, loaded without storing it.
     std::unique_ptr<computation::Worksheet> load(qint64 key);
+    // A worksheet of no stored computation: the settings of a year and the scale of tax of that
+    // year, every figure at its initial text, for driving the chain's rules directly.
+    std::unique_ptr<computation::Worksheet> blank(const QString& ya);
 
 private:
     std::unique_ptr<computation::ComputationContext> ctx_;

@@ -4,7 +4,6 @@ using namespace engine_test;
 
 TEST_F(EngineTest, Smoke)
 {
-    seedScale(QStringLiteral("2010"));
     addProfile(QStringLiteral("123"));
     addEmployment(QStringLiteral("2010"), QStringLiteral("123"), QStringLiteral("60,000"));
     const qint64 key = update(QStringLiteral("2010"), QStringLiteral("123"));
