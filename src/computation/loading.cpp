@@ -190,12 +190,14 @@ const std::vector<LoadStage>& loadStages()
 void LoadAndComputeComputation(Worksheet& ws)
 {
     for (const LoadStage& stage : loadStages()) {
+        QString what = QLatin1String(stage.name);
+        what[0] = what[0].toUpper();
         try {
             stage.run(ws);
         } catch (const ComputationError& e) {
-            throw ComputationError(QStringLiteral("%1 failed: %2").arg(QLatin1String(stage.name), e.description()));
+            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
         } catch (const db::DbError& e) {
-            throw ComputationError(QStringLiteral("%1 failed: %2").arg(QLatin1String(stage.name), e.description()));
+            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
         }
     }
 }
@@ -205,7 +207,7 @@ void LoadWorksheet(Worksheet& ws)
     try {
         LoadComputationYearSettings(ws);
     } catch (const db::DbError& e) {
-        throw ComputationError(QStringLiteral("reading the year of the computation failed: %1").arg(e.description()));
+        throw ComputationError(QStringLiteral("Reading the year of the computation failed: %1").arg(e.description()));
     }
     ws.IsNonResident = false;
     ws.Sec110OthersTotal = 0;
@@ -214,7 +216,7 @@ void LoadWorksheet(Worksheet& ws)
         try {
             Setup_NonResidentLayout(ws);
         } catch (const db::DbError& e) {
-            throw ComputationError(QStringLiteral("working out a non-resident's tax failed: %1").arg(e.description()));
+            throw ComputationError(QStringLiteral("Working out a non-resident's tax failed: %1").arg(e.description()));
         }
     }
 }
@@ -224,9 +226,9 @@ void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
     try {
         reference::loadTaxScaleYear(ws.db(), year);
     } catch (const files::FileError& e) {
-        throw ComputationError(QStringLiteral("the scale of tax charged of %1 could not be read: %2").arg(year, e.description()));
+        throw ComputationError(QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.description()));
     } catch (const reference::CodeListError& e) {
-        throw ComputationError(QStringLiteral("the scale of tax charged of %1 could not be read: %2")
+        throw ComputationError(QStringLiteral("The scale of tax charged of %1 could not be read: %2")
                                    .arg(year, e.error().description()));
     }
     // The bands are read again from the table at the next lookup.

@@ -13,6 +13,27 @@ void EngineTest::SetUp()
     ctx_ = std::make_unique<computation::ComputationContext>(db());
 }
 
+void EngineTest::TearDown()
+{
+    ctx_.reset();
+    pgConnection_.reset();
+    pg_.reset();
+    ProgramFolderTest::TearDown();
+}
+
+bool EngineTest::usePostgres()
+{
+    const auto server = testing_support::testPgServer();
+    if (!server)
+        return false;
+    pg_ = std::make_unique<testing_support::PgScratchDatabase>(*server);
+    pgConnection_ = std::make_unique<db::Connection>();
+    pgConnection_->open(pg_->connectionText());
+    schema::createDatabase(*pgConnection_, schema::DataSource::MovrelB);
+    ctx_ = std::make_unique<computation::ComputationContext>(*pgConnection_);
+    return true;
+}
+
 void EngineTest::addProfile(const QString& refNo, const std::map<QString, QString>& fields)
 {
     db::Row row = {{QStringLiteral("TP_REF_NO_PREFIX"), QStringLiteral("SG")},
@@ -103,6 +124,18 @@ std::unique_ptr<computation::Worksheet> EngineTest::load(qint64 key)
     ws->gComputationKey = QString::number(key);
     computation::LoadWorksheet(*ws);
     return ws;
+}
+
+void BothEnginesTest::SetUp()
+{
+    EngineTest::SetUp();
+    if (!HasFatalFailure() && GetParam() == Engine::PostgreSQL && !usePostgres())
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& p)
+{
+    return p.param == Engine::SQLite ? "Embedded" : "PostgreSQL";
 }
 
 std::unique_ptr<computation::Worksheet> EngineTest::blank(const QString& ya)

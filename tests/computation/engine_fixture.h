@@ -6,6 +6,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
+#include "computation/computation_store.h"
 #include "computation/Worksheet.h"
 
 #include <map>
@@ -16,8 +17,13 @@ namespace engine_test {
 class EngineTest : public testing_support::ProgramFolderTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
-    db::Connection& db() { return connection(schema::DataSource::MovrelB); }
+    // Runs the test on a main database of the PostgreSQL test server instead of the program
+    // folder's embedded one; false (and the test skipped) when no server is reachable.
+    bool usePostgres();
+
+    db::Connection& db() { return pgConnection_ ? *pgConnection_ : connection(schema::DataSource::MovrelB); }
     computation::ComputationContext& ctx() { return *ctx_; }
 
     // A taxpayer profile; `fields` are further TAXP_PROFILE columns.
@@ -44,6 +50,24 @@ protected:
 
 private:
     std::unique_ptr<computation::ComputationContext> ctx_;
+    std::unique_ptr<testing_support::PgScratchDatabase> pg_;  // outlives its connection
+    std::unique_ptr<db::Connection> pgConnection_;
 };
 
+// The same test on the embedded database and on the PostgreSQL test server (skipped, saying
+// so, when none is reachable).
+enum class Engine { SQLite, PostgreSQL };
+
+class BothEnginesTest : public EngineTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override;
+};
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& p);
+
 }  // namespace engine_test
+
+#define MOVREL_ON_BOTH_ENGINES(fixture)                                                                    \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                             \
+                             ::testing::Values(::engine_test::Engine::SQLite, ::engine_test::Engine::PostgreSQL), \
+                             ::engine_test::engineName)
