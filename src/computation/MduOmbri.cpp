@@ -119,19 +119,22 @@ void RecalcComputation(ComputationContext& ctx, const QString& ya, const QString
 
 void RecalcAllComputations(ComputationContext& ctx, const QString&, const QString& refNo)
 {
-    db::Recordset rs;
+    QString year;
     try {
-        rs = ctx.main.query(QStringLiteral("SELECT TC_KEY, TC_YA FROM TAX_COMPUTATION WHERE TC_REF_NO = ? ORDER BY TC_YA"),
-                            {refNo.trimmed()});
-    } catch (const db::DbError& e) {
-        throw ComputationError(describe(refNo, QString(), e.description()));
-    }
-    while (rs.next()) {
-        try {
-            RecomputeComputation(ctx, rs.integer(QStringLiteral("TC_KEY")));
-        } catch (const ComputationError& e) {
-            throw ComputationError(describe(refNo, rs.text(QStringLiteral("TC_YA")), e.description()));
+        // All the years or none: a later year reads the earlier ones, and a run that stopped
+        // half-way would leave the years disagreeing with one another.
+        db::Transaction tx(ctx.main);
+        db::Recordset rs = ctx.main.query(
+            QStringLiteral("SELECT TC_KEY, TC_YA FROM TAX_COMPUTATION WHERE TC_REF_NO = ? ORDER BY TC_YA"), {refNo.trimmed()});
+        while (rs.next()) {
+            year = rs.text(QStringLiteral("TC_YA"));
+            recomputeLoaded(ctx, rs.integer(QStringLiteral("TC_KEY")));
         }
+        tx.commit();
+    } catch (const ComputationError& e) {
+        throw ComputationError(describe(refNo, year, e.description()));
+    } catch (const db::DbError& e) {
+        throw ComputationError(describe(refNo, year, e.description()));
     }
 }
 

@@ -20,8 +20,8 @@ void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString
                        const QString& fileNo, const QString& name, const QString& ic);
 // Recomputes the computation of a taxpayer and year when there is one; nothing otherwise.
 void RecalcComputation(ComputationContext& ctx, const QString& ya, const QString& prefix, const QString& refNo);
-// Recomputes every computation of a taxpayer, in ascending order of year. Each year is stored
-// as it is worked out; a year that fails stops the run there.
+// Recomputes every computation of a taxpayer, in ascending order of year, and stores them
+// together: a year that fails stops the run and none of the years is stored.
 void RecalcAllComputations(ComputationContext& ctx, const QString& prefix, const QString& refNo);
 
 // Works out the computation of a key with no window and stores it (the recompute of a

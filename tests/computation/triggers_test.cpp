@@ -77,7 +77,8 @@ TEST_F(EngineTest, AFailingRecomputationStoresNothing)
     EXPECT_EQ(count(db(), "TAX_COMPUTATION"), 1);
 }
 
-// Every year of the taxpayer, in order of year; a year that fails stops the run there.
+// Every year of the taxpayer, in order of year, stored together; a year that fails stops the
+// run and stores none of them.
 TEST_F(EngineTest, RecalcAllComputationsWorksOutTheYearsInOrder)
 {
     addProfile(s("100"));
@@ -87,10 +88,14 @@ TEST_F(EngineTest, RecalcAllComputationsWorksOutTheYearsInOrder)
         addEmployment(s(ya), s("100"), s("30,000"));
     addRelief(keyOf(s("2009"), s("100")), 2, s("n/a"));
 
-    EXPECT_THROW(computation::RecalcAllComputations(ctx(), s("SG"), s(" 100 ")), computation::ComputationError);
-    EXPECT_EQ(stored(keyOf(s("2008"), s("100")), s("TC_EMPLOYMENT_INCOME")), s("30,000"));
-    EXPECT_EQ(stored(keyOf(s("2009"), s("100")), s("TC_EMPLOYMENT_INCOME")), s("0"));
-    EXPECT_EQ(stored(keyOf(s("2010"), s("100")), s("TC_EMPLOYMENT_INCOME")), s("0"));
+    try {
+        computation::RecalcAllComputations(ctx(), s("SG"), s(" 100 "));
+        FAIL() << "the recomputation went through";
+    } catch (const computation::ComputationError& e) {
+        EXPECT_TRUE(e.description().contains(s("year of assessment 2009"))) << e.description().toStdString();
+    }
+    for (const char* ya : {"2008", "2009", "2010"})
+        EXPECT_EQ(stored(keyOf(s(ya), s("100")), s("TC_EMPLOYMENT_INCOME")), s("0")) << ya;
 
     db().execute(s("DELETE FROM TAX_RELIEF"));
     computation::RecalcAllComputations(ctx(), s("SG"), s("100"));
