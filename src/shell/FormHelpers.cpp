@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -54,6 +55,31 @@ private:
         caller_ = nullptr;
     }
     QPointer<QWidget> caller_;
+};
+
+// Runs a function once when the window it watches is hidden or destroyed.
+class CloseWatch : public QObject {
+public:
+    CloseWatch(QWidget* window, std::function<void()> f) : QObject(window), f_(std::move(f))
+    {
+        window->installEventFilter(this);
+    }
+    ~CloseWatch() override { fire(); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            fire();
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        if (auto f = std::exchange(f_, nullptr))
+            f();
+    }
+    std::function<void()> f_;
 };
 
 }  // namespace
@@ -128,6 +154,22 @@ void disableCallerWhileOpen(QWidget* window, QWidget* caller)
         return;
     caller->setEnabled(false);
     new CallerRelease(window, caller);
+}
+
+void whenClosed(QWidget* window, std::function<void()> f)
+{
+    if (window)
+        new CloseWatch(window, std::move(f));
+}
+
+void ShowMenuForm(QWidget* w)
+{
+    showModeless(w);
+}
+
+void ShowListForm(QWidget* w)
+{
+    showModeless(w);
 }
 
 void showModeless(QWidget* w)
