@@ -11,8 +11,9 @@ public:
     bool print(const Request& request) override
     {
         const QString what = request.title.isEmpty() ? request.file : request.title;
-        msgbox::MsgBox(QStringLiteral("Reports cannot be printed by this version of the program yet (\"%1\").").arg(what),
-                       msgbox::vbInformation);
+        msgbox::MsgBox(
+            QStringLiteral("Reports cannot be printed by this version of the program yet (\"%1\").").arg(what),
+            msgbox::vbInformation);
         return false;
     }
 };

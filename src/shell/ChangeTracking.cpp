@@ -87,16 +87,17 @@ QString textOf(QWidget* w)
 QString stateOf(QWidget* w, Kind k)
 {
     switch (k) {
-    case Kind::Text:
-        return trimBlanks(textOf(w));
-    case Kind::Option:
-        return qobject_cast<QRadioButton*>(w)->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Check:
-        return qobject_cast<QCheckBox*>(w)->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Date:
-        return qobject_cast<QDateTimeEdit*>(w)->date().toString(QStringLiteral("ddMMyy"));
-    default:
-        return {};
+        case Kind::Text:
+            return trimBlanks(textOf(w));
+        case Kind::Option:
+            return qobject_cast<QRadioButton*>(w)->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+        case Kind::Check:
+            return qobject_cast<QCheckBox*>(w)->checkState() == Qt::Checked ? QStringLiteral("True")
+                                                                            : QStringLiteral("False");
+        case Kind::Date:
+            return qobject_cast<QDateTimeEdit*>(w)->date().toString(QStringLiteral("ddMMyy"));
+        default:
+            return {};
     }
 }
 
@@ -104,28 +105,28 @@ bool changed(QWidget* w, Kind k)
 {
     const QString snapshot = w->property(kTag).toString();
     switch (k) {
-    case Kind::Text:
-    case Kind::Date:
-        return stateOf(w, k) != snapshot;
-    case Kind::Option:
-    case Kind::Check: {
-        // Only a snapshot that says the opposite counts: a control never recorded is clean.
-        const QString now = stateOf(w, k);
-        return (now == QLatin1String("False") && snapshot == QLatin1String("True")) ||
-               (now == QLatin1String("True") && snapshot == QLatin1String("False"));
-    }
-    case Kind::List: {
-        auto* list = qobject_cast<QTreeWidget*>(w);
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = list->topLevelItem(i);
-            for (int j = 0; j < row->columnCount(); ++j)
-                if (row->text(j) != row->data(j, kTagRole).toString())
-                    return true;
+        case Kind::Text:
+        case Kind::Date:
+            return stateOf(w, k) != snapshot;
+        case Kind::Option:
+        case Kind::Check: {
+            // Only a snapshot that says the opposite counts: a control never recorded is clean.
+            const QString now = stateOf(w, k);
+            return (now == QLatin1String("False") && snapshot == QLatin1String("True")) ||
+                   (now == QLatin1String("True") && snapshot == QLatin1String("False"));
         }
-        return false;
-    }
-    case Kind::None:
-        break;
+        case Kind::List: {
+            auto* list = qobject_cast<QTreeWidget*>(w);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* row = list->topLevelItem(i);
+                for (int j = 0; j < row->columnCount(); ++j)
+                    if (row->text(j) != row->data(j, kTagRole).toString())
+                        return true;
+            }
+            return false;
+        }
+        case Kind::None:
+            break;
     }
     return false;
 }

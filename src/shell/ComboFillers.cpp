@@ -28,7 +28,10 @@ AddItem clearAndAdd(QWidget* list)
 
 class KeyFilter : public QObject {
 public:
-    KeyFilter(QWidget* box, std::function<void(int&)> f) : QObject(box), f_(std::move(f)) { box->installEventFilter(this); }
+    KeyFilter(QWidget* box, std::function<void(int&)> f) : QObject(box), f_(std::move(f))
+    {
+        box->installEventFilter(this);
+    }
 
     bool eventFilter(QObject*, QEvent* e) override
     {
@@ -38,13 +41,13 @@ public:
         if (k->text().isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
         switch (k->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Escape:
-        case Qt::Key_Delete:
-            return false;
-        default:
-            break;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Escape:
+            case Qt::Key_Delete:
+                return false;
+            default:
+                break;
         }
         int code = k->text().at(0).unicode();
         if (k->key() == Qt::Key_Backspace)

@@ -16,13 +16,15 @@ QString refNoColumns()
 bool TaxpayerNameExists(const QString& name)
 {
     return gConnMain
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE UPPER(TP_NAME) = UPPER(?)"), {name.trimmed()})
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE UPPER(TP_NAME) = UPPER(?)"),
+                       {name.trimmed()})
                .toLongLong() > 0;
 }
 
 std::optional<QString> StoredYear(const QString& year)
 {
-    const QVariant ya = gConnMain.scalar(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA = ?"), {year.trimmed()});
+    const QVariant ya =
+        gConnMain.scalar(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA = ?"), {year.trimmed()});
     if (!ya.isValid())
         return std::nullopt;
     return ya.toString();
@@ -30,8 +32,8 @@ std::optional<QString> StoredYear(const QString& year)
 
 std::optional<QString> TaxpayerNameOfRef(const QString& refNo)
 {
-    db::Recordset rs =
-        gConnMain.query(QStringLiteral("SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ?").arg(refNoColumns()), {refNo.trimmed()});
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral("SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ?").arg(refNoColumns()), {refNo.trimmed()});
     if (!rs.next())
         return std::nullopt;
     return rs.text(0);
@@ -42,7 +44,8 @@ Completion CompleteName(const QString& typedText)
     const QString typed = typedText.trimmed();
     Completion c;
     db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT TP_NAME, %1 AS REFNO FROM TAXP_PROFILE WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME, 2")
+        QStringLiteral(
+            "SELECT TP_NAME, %1 AS REFNO FROM TAXP_PROFILE WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME, 2")
             .arg(refNoColumns()),
         {typed + QLatin1Char('%')});
     if (rs.isEmpty())
@@ -69,7 +72,8 @@ Completion CompleteName(const QString& typedText)
 bool ReferenceHasName(const QString& refNo, const QString& name)
 {
     db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ? AND UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME")
+        QStringLiteral(
+            "SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ? AND UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME")
             .arg(refNoColumns()),
         {refNo.trimmed(), name.trimmed()});
     while (rs.next())
@@ -81,7 +85,8 @@ bool ReferenceHasName(const QString& refNo, const QString& name)
 std::optional<Taxpayer> FirstTaxpayerLike(const QString& name)
 {
     db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT TP_NAME, %1 AS REFNO FROM TAXP_PROFILE WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME")
+        QStringLiteral(
+            "SELECT TP_NAME, %1 AS REFNO FROM TAXP_PROFILE WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME")
             .arg(refNoColumns()),
         {name.trimmed() + QLatin1Char('%')});
     if (!rs.next())

@@ -181,9 +181,11 @@ Settings Taxpayer(const QString& ya, const QString& callerName)
         column(c("TP_POLICE_NO"), "Police No"),
         column(c("TP_ARMY_NO"), "Army No"),
         column(c("TP_PASSPORT_NO"), "Passport"),
-        column(caseOf(c("TP_RESIDENCE"), {{QStringLiteral("1"), QStringLiteral("Yes")}}, QStringLiteral("No")), "Malaysian"),
+        column(caseOf(c("TP_RESIDENCE"), {{QStringLiteral("1"), QStringLiteral("Yes")}}, QStringLiteral("No")),
+               "Malaysian"),
         column(c("TP_COUNTRY"), "Country"),
-        column(caseOf(c("TP_GENDER"), {{QStringLiteral("1"), QStringLiteral("Male")}}, QStringLiteral("Female")), "Gender"),
+        column(caseOf(c("TP_GENDER"), {{QStringLiteral("1"), QStringLiteral("Male")}}, QStringLiteral("Female")),
+               "Gender"),
         column(caseOf(c("TP_STATUS"),
                       {{QStringLiteral("1"), QStringLiteral("Single")},
                        {QStringLiteral("2"), QStringLiteral("Married")},
@@ -192,13 +194,15 @@ Settings Taxpayer(const QString& ya, const QString& callerName)
                "Status"),
         column(textOrEmpty(c("TP_DATE_MARRIAGE")), "Date Marriage"),
         column(textOrEmpty(c("TP_DATE_DIVORCE")), "Date Divorce"),
-        column(caseOf(c("TP_TYPE_ASSESSMENT"), {{QStringLiteral("1"), QStringLiteral("Combined")}}, QStringLiteral("Separated")),
+        column(caseOf(c("TP_TYPE_ASSESSMENT"), {{QStringLiteral("1"), QStringLiteral("Combined")}},
+                      QStringLiteral("Separated")),
                "Type of Ass"),
         column(caseOf(c("TP_ASSESSMENTON"),
                       {{QStringLiteral("1"), QStringLiteral("Husband")}, {QStringLiteral("2"), QStringLiteral("Wife")}},
                       QString()),
                "Comb Ass Under"),
-        column(caseOf(c("TP_KUP"), {{QStringLiteral("1"), QStringLiteral("Yes")}, {QStringLiteral("2"), QStringLiteral("No")}},
+        column(caseOf(c("TP_KUP"),
+                      {{QStringLiteral("1"), QStringLiteral("Yes")}, {QStringLiteral("2"), QStringLiteral("No")}},
                       QString()),
                "PRC"),
         column(dashed({"TP_MOBILE1", "TP_MOBILE2"}), "Mobile No"),
@@ -245,8 +249,8 @@ Settings PartnershipSource(const QString& ya, const QString& refNo)
     Settings s;
     s.Finder_DSN = kMain;
     s.table = QStringLiteral("TAXP_PARTNERSHIP");
-    const QString fileNo = concat({col(QStringLiteral("PS_FILE_NO1")), col(QStringLiteral("PS_FILE_NO2")),
-                                   col(QStringLiteral("PS_FILE_NO3"))});
+    const QString fileNo = concat(
+        {col(QStringLiteral("PS_FILE_NO1")), col(QStringLiteral("PS_FILE_NO2")), col(QStringLiteral("PS_FILE_NO3"))});
     s.columns = {column(col(QStringLiteral("PS_SOURCEKEY")), "No"),
                  column(col(QStringLiteral("PS_YA")), "Year of Assessment"),
                  column(col(QStringLiteral("PS_SOURCENO")), "Source No"),
@@ -274,7 +278,8 @@ Settings EmploymentSource(const QString& ya, const QString& refNo)
                  column(concat({col(QStringLiteral("EM_EMP_NO1")), col(QStringLiteral("EM_EMP_NO2")),
                                 col(QStringLiteral("EM_EMP_NO3"))}),
                         "Employer No"),
-                 column(concat({col(QStringLiteral("EM_EMP_TEL1")), lit(QStringLiteral("-")), col(QStringLiteral("EM_EMP_TEL2"))}),
+                 column(concat({col(QStringLiteral("EM_EMP_TEL1")), lit(QStringLiteral("-")),
+                                col(QStringLiteral("EM_EMP_TEL2"))}),
                         "Emp Tel No")};
     s.Finder_ColumnWidth = QStringLiteral("800, 1200, 1200, 2000, 1440, 1440, 1440");
     s.Finder_ReturnColumn = 2;
@@ -310,47 +315,52 @@ Settings CARate()
 Settings CACategory()
 {
     return simple("CA_CATEGORY",
-                  {column(col(QStringLiteral("CA_CODE")), "Category Code"), column(col(QStringLiteral("CA_CATEGORY")), "Category")},
+                  {column(col(QStringLiteral("CA_CODE")), "Category Code"),
+                   column(col(QStringLiteral("CA_CATEGORY")), "Category")},
                   "2000, 6000", 0,
-                  {field("Category Code", col(QStringLiteral("CA_CODE"))), field("Category", col(QStringLiteral("CA_CATEGORY")))});
+                  {field("Category Code", col(QStringLiteral("CA_CODE"))),
+                   field("Category", col(QStringLiteral("CA_CATEGORY")))});
 }
 
 Settings Country()
 {
-    return simple("COUNTRY",
-                  {column(col(QStringLiteral("CT_CODE")), "Country Code"), column(col(QStringLiteral("CT_DESC")), "Country")},
-                  "2000, 6000", 1,
-                  {field("Country Code", col(QStringLiteral("CT_CODE"))), field("Country", col(QStringLiteral("CT_DESC")))});
+    return simple(
+        "COUNTRY",
+        {column(col(QStringLiteral("CT_CODE")), "Country Code"), column(col(QStringLiteral("CT_DESC")), "Country")},
+        "2000, 6000", 1,
+        {field("Country Code", col(QStringLiteral("CT_CODE"))), field("Country", col(QStringLiteral("CT_DESC")))});
 }
 
 Settings State()
 {
-    return simple("STATES",
-                  {column(col(QStringLiteral("CT_CODE")), "Country Code"), column(col(QStringLiteral("ST_DESC")), "State")},
-                  "2000, 6000", 1,
-                  {field("Country Code", col(QStringLiteral("CT_CODE"))), field("State", col(QStringLiteral("ST_DESC")))});
+    return simple(
+        "STATES",
+        {column(col(QStringLiteral("CT_CODE")), "Country Code"), column(col(QStringLiteral("ST_DESC")), "State")},
+        "2000, 6000", 1,
+        {field("Country Code", col(QStringLiteral("CT_CODE"))), field("State", col(QStringLiteral("ST_DESC")))});
 }
 
 Settings BusinessCode()
 {
-    return simple("BUSINESS",
-                  {column(col(QStringLiteral("BS_CODE")), "Business Code"),
-                   column(col(QStringLiteral("BS_CATEGORY")), "Category"),
-                   column(col(QStringLiteral("BS_TYPE")), "Business Type"),
-                   column(concat({col(QStringLiteral("BS_CODE")), lit(QStringLiteral(" - ")), col(QStringLiteral("BS_TYPE"))}),
-                          "Return")},
-                  "2000, 8000, 8000, 0", 3,
-                  {field("Business Code", col(QStringLiteral("BS_CODE"))),
-                   field("Business Category", col(QStringLiteral("BS_CATEGORY"))),
-                   field("Business Type", col(QStringLiteral("BS_TYPE")))});
+    return simple(
+        "BUSINESS",
+        {column(col(QStringLiteral("BS_CODE")), "Business Code"),
+         column(col(QStringLiteral("BS_CATEGORY")), "Category"),
+         column(col(QStringLiteral("BS_TYPE")), "Business Type"),
+         column(concat({col(QStringLiteral("BS_CODE")), lit(QStringLiteral(" - ")), col(QStringLiteral("BS_TYPE"))}),
+                "Return")},
+        "2000, 8000, 8000, 0", 3,
+        {field("Business Code", col(QStringLiteral("BS_CODE"))),
+         field("Business Category", col(QStringLiteral("BS_CATEGORY"))),
+         field("Business Type", col(QStringLiteral("BS_TYPE")))});
 }
 
 Settings ClaimCode()
 {
-    Settings s = simple("CLAIM",
-                        {column(col(QStringLiteral("CL_CODE")), "Claim Code"), column(col(QStringLiteral("CL_DESC")), "Desc")},
-                        "2000, 6000", 0,
-                        {field("Claim Code", col(QStringLiteral("CL_CODE"))), field("Desc", col(QStringLiteral("CL_DESC")))});
+    Settings s = simple(
+        "CLAIM", {column(col(QStringLiteral("CL_CODE")), "Claim Code"), column(col(QStringLiteral("CL_DESC")), "Desc")},
+        "2000, 6000", 0,
+        {field("Claim Code", col(QStringLiteral("CL_CODE"))), field("Desc", col(QStringLiteral("CL_DESC")))});
     s.Finder_Filter = {{QStringLiteral("CL_ACTIVATE = 'Yes'"), {}}};
     return s;
 }
@@ -392,29 +402,33 @@ Settings Partnership(const QString& ya, const QString& callerName, int partnersh
     Settings s;
     s.Finder_DSN = kPartnership;
     s.table = QStringLiteral("TAXP_PROFILE");
-    s.columns = {column(col(QStringLiteral("PT_KEY")), "No"),
-                 column(col(QStringLiteral("PT_REF_PREFIX")), "-"),
-                 column(col(QStringLiteral("PT_REF_NO")), "Reference No"),
-                 column(col(QStringLiteral("PT_FILE_NO")), "File No"),
-                 column(col(QStringLiteral("PT_NAME")), "Name"),
-                 column(col(QStringLiteral("PT_REGISTER_NO")), "Registration No"),
-                 column(col(QStringLiteral("PT_NO_PARTNERS")), "No of Partners)"),
-                 column(col(QStringLiteral("PT_APPORTIONMENT")), "Basis of Apportionment"),
-                 column(concat({col(QStringLiteral("PT_EMPLOYER_NO1")), col(QStringLiteral("PT_EMPLOYER_NO2"))}), "Employer No"),
-                 column(col(QStringLiteral("PT_PRE_PARTNER")), "Precedent Partner"),
-                 column(concat({col(QStringLiteral("PT_TEL1")), lit(QStringLiteral("-")), col(QStringLiteral("PT_TEL2"))}), "Tel"),
-                 column(concat({col(QStringLiteral("PT_MOBILE1")), lit(QStringLiteral("-")), col(QStringLiteral("PT_MOBILE2"))}),
-                        "Mobile No"),
-                 column(col(QStringLiteral("PT_EMAIL")), "EMail")};
+    s.columns = {
+        column(col(QStringLiteral("PT_KEY")), "No"),
+        column(col(QStringLiteral("PT_REF_PREFIX")), "-"),
+        column(col(QStringLiteral("PT_REF_NO")), "Reference No"),
+        column(col(QStringLiteral("PT_FILE_NO")), "File No"),
+        column(col(QStringLiteral("PT_NAME")), "Name"),
+        column(col(QStringLiteral("PT_REGISTER_NO")), "Registration No"),
+        column(col(QStringLiteral("PT_NO_PARTNERS")), "No of Partners)"),
+        column(col(QStringLiteral("PT_APPORTIONMENT")), "Basis of Apportionment"),
+        column(concat({col(QStringLiteral("PT_EMPLOYER_NO1")), col(QStringLiteral("PT_EMPLOYER_NO2"))}), "Employer No"),
+        column(col(QStringLiteral("PT_PRE_PARTNER")), "Precedent Partner"),
+        column(concat({col(QStringLiteral("PT_TEL1")), lit(QStringLiteral("-")), col(QStringLiteral("PT_TEL2"))}),
+               "Tel"),
+        column(concat({col(QStringLiteral("PT_MOBILE1")), lit(QStringLiteral("-")), col(QStringLiteral("PT_MOBILE2"))}),
+               "Mobile No"),
+        column(col(QStringLiteral("PT_EMAIL")), "EMail")};
     s.Finder_ColumnWidth = QStringLiteral("1000, 300");
     s.Finder_ReturnColumn = 2;
     s.Finder_SearchBy = {field("Reference No", col(QStringLiteral("PT_REF_NO"))),
-                         field("File No", col(QStringLiteral("PT_FILE_NO"))), field("Name", col(QStringLiteral("PT_NAME")))};
+                         field("File No", col(QStringLiteral("PT_FILE_NO"))),
+                         field("Name", col(QStringLiteral("PT_NAME")))};
     s.Finder_InitSearchField = 2;
     if (callerName == QLatin1String("FormP - Partnership Income - Details"))
-        s.Finder_Filter = {{QStringLiteral("PT_REF_NO IN (SELECT B.PS_REF_NO FROM TAXP_PROFILE A INNER JOIN TAXP_PSOURCE B "
-                                           "ON A.PT_KEY = B.PT_KEY WHERE A.PT_KEY = ? AND B.PS_YA = ?)"),
-                            {partnershipKey, ya.trimmed()}}};
+        s.Finder_Filter = {
+            {QStringLiteral("PT_REF_NO IN (SELECT B.PS_REF_NO FROM TAXP_PROFILE A INNER JOIN TAXP_PSOURCE B "
+                            "ON A.PT_KEY = B.PT_KEY WHERE A.PT_KEY = ? AND B.PS_YA = ?)"),
+             {partnershipKey, ya.trimmed()}}};
     return s;
 }
 
@@ -436,8 +450,8 @@ Settings PartnerSource(const QString& ya, const QString& refNo, int partnershipK
     s.Finder_SearchBy = {field("Year of Assessment", col(QStringLiteral("PS_YA"))),
                          field("Reference No", col(QStringLiteral("PS_REF_NO")))};
     s.Finder_InitSearchField = 1;
-    s.Finder_Filter = {
-        {QStringLiteral("PS_REF_NO = ? AND PS_YA = ? AND PT_KEY = ?"), {refNo.trimmed(), ya.trimmed(), partnershipKey}}};
+    s.Finder_Filter = {{QStringLiteral("PS_REF_NO = ? AND PS_YA = ? AND PT_KEY = ?"),
+                        {refNo.trimmed(), ya.trimmed(), partnershipKey}}};
     return s;
 }
 

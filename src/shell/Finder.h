@@ -48,12 +48,12 @@ struct Settings {
 
 // Expression builders. A name that is not a plain identifier throws db::DbError.
 QString col(const QString& name);
-QString concat(const QStringList& parts);          // joined with ||; null when a part is null
-QString lit(const QString& text);                  // a fixed text of the code
+QString concat(const QStringList& parts);  // joined with ||; null when a part is null
+QString lit(const QString& text);          // a fixed text of the code
 QString caseOf(const QString& expression, const std::vector<std::pair<QString, QString>>& whenThen,
-               const QString& otherwise);          // CASE WHEN expr = 'a' THEN 'x' ... ELSE ... END
-QString textOrEmpty(const QString& expression);    // the value as text, empty when null
-QString refNo();                                    // a taxpayer's reference number
+               const QString& otherwise);        // CASE WHEN expr = 'a' THEN 'x' ... ELSE ... END
+QString textOrEmpty(const QString& expression);  // the value as text, empty when null
+QString refNo();                                 // a taxpayer's reference number
 
 // "SELECT [DISTINCT] expr AS "alias", ... FROM table". Throws db::DbError for a bad name.
 QString BaseStatement(const Settings& s);
@@ -73,7 +73,7 @@ QString DefaultOrder(int returnColumn, bool descending);
 QString ColumnOrder(int position, int returnColumn, bool descending);
 
 struct ColumnLayout {
-    int width = 1500;  // twips
+    int width = 1500;   // twips
     int alignment = 0;  // 0 left, 1 right, 2 centred
 };
 // The widths ("2000, 6000": at most 3000 each, 1500 where missing or not a number) and

@@ -110,7 +110,9 @@ QWidget* detail::find(std::type_index kind)
     auto it = r.byKind.find(kind);
     if (it == r.byKind.end())
         return nullptr;
-    if (!it->second) {
+    // A closed window waits for its deletion without the attribute: it is no longer loaded, and
+    // the next use loads a fresh one.
+    if (!it->second || !it->second->testAttribute(Qt::WA_DeleteOnClose)) {
         r.byKind.erase(it);
         return nullptr;
     }
@@ -128,7 +130,8 @@ QList<QWidget*> loadedForms()
 {
     QList<QWidget*> out;
     auto& r = registry();
-    std::erase_if(r.order, [](const QPointer<QWidget>& p) { return p.isNull(); });
+    std::erase_if(r.order,
+                  [](const QPointer<QWidget>& p) { return p.isNull() || !p->testAttribute(Qt::WA_DeleteOnClose); });
     for (const auto& p : r.order)
         out << p.data();
     return out;

@@ -45,7 +45,8 @@ bool resumeAfter(const QString& description)
 
 void connectionFailed()
 {
-    msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical, QString::fromLatin1(kConnectionFailedTitle));
+    msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
+                   QString::fromLatin1(kConnectionFailedTitle));
     EndProgram();
 }
 
@@ -104,8 +105,9 @@ void ResetMainModule()
     gSecurity.DBF.close();
     gSecurity.deInitializer();
     gSecurity.cnn.clear();
-    for (QString* s : {&gConnString, &gUserId, &gDbPath, &gEBorangPath, &gCurRefNo, &gCurYA, &gScheduleYA, &gMenuNodeKey,
-                       &gItemTitle, &gItemType, &gItemRefNo, &gAmountOnFocus, &gDetailTitle, &gDetailIndex})
+    for (QString* s :
+         {&gConnString, &gUserId, &gDbPath, &gEBorangPath, &gCurRefNo, &gCurYA, &gScheduleYA, &gMenuNodeKey,
+          &gItemTitle, &gItemType, &gItemRefNo, &gAmountOnFocus, &gDetailTitle, &gDetailIndex})
         s->clear();
     gSaveOK = false;
     gEnded = false;
@@ -195,7 +197,8 @@ void ClearDefaultAccountFile(const QString& name)
 QString RefNoSql(const QString& alias)
 {
     const QString p = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return QStringLiteral("COALESCE(%1TP_REF_NO1, '') || COALESCE(%1TP_REF_NO2, '') || COALESCE(%1TP_REF_NO3, '')").arg(p);
+    return QStringLiteral("COALESCE(%1TP_REF_NO1, '') || COALESCE(%1TP_REF_NO2, '') || COALESCE(%1TP_REF_NO3, '')")
+        .arg(p);
 }
 
 QString MainCaption(db::Connection& conn)
@@ -211,8 +214,8 @@ QString MainCaption(db::Connection& conn)
 QString CaptionWithTaxpayer(db::Connection& conn, const QString& refNo)
 {
     QString caption = MainCaption(conn);
-    db::Recordset rs = conn.query(QStringLiteral("SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ?").arg(RefNoSql()),
-                                  {refNo.trimmed()});
+    db::Recordset rs =
+        conn.query(QStringLiteral("SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ?").arg(RefNoSql()), {refNo.trimmed()});
     if (rs.next())
         caption += QStringLiteral(" - ") + rs.text(0);
     return caption;

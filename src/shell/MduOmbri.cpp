@@ -76,7 +76,8 @@ void BusinessSourceItems(const QString& ya, const QString& refNo, const QString&
 void BusinessCompanyItems(const QString& ya, const QString& refNo, const AddItem& add)
 {
     db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT DISTINCT BC_COMPANY FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? ORDER BY BC_COMPANY"),
+        QStringLiteral(
+            "SELECT DISTINCT BC_COMPANY FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? ORDER BY BC_COMPANY"),
         {refNo.trimmed(), ya.trimmed()});
     while (rs.next())
         add(rs.text(0));
@@ -85,7 +86,8 @@ void BusinessCompanyItems(const QString& ya, const QString& refNo, const AddItem
 void EmployerNoItems(const QString& refNo, const QString& ya, const AddItem& add)
 {
     db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT EM_EMP_NO2, EM_EMP_NO3 FROM TAXP_EMPLOYMENT WHERE EM_YA = ? AND EM_KEY = ?"), {ya, refNo});
+        QStringLiteral("SELECT EM_EMP_NO2, EM_EMP_NO3 FROM TAXP_EMPLOYMENT WHERE EM_YA = ? AND EM_KEY = ?"),
+        {ya, refNo});
     while (rs.next())
         add(rs.text(0).trimmed() + rs.text(1).trimmed());
 }
@@ -99,8 +101,8 @@ void PartnershipRefNoItems(const AddItem& add)
 
 std::optional<QString> RefPrefixOf(const QString& refNo)
 {
-    db::Recordset rs =
-        gConnMain.query(QStringLiteral("SELECT TP_REF_NO_PREFIX FROM TAXP_PROFILE WHERE %1 = ?").arg(RefNoSql()), {refNo});
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral("SELECT TP_REF_NO_PREFIX FROM TAXP_PROFILE WHERE %1 = ?").arg(RefNoSql()), {refNo});
     if (!rs.next())
         return std::nullopt;
     return rs.text(0);
@@ -124,7 +126,8 @@ std::optional<QString> FirstStateStartingWith(const QString& text)
 
 bool IsMalaysianState(const QString& name)
 {
-    db::Recordset rs = gConnMain.query(QStringLiteral("SELECT CT_CODE FROM STATES WHERE ST_DESC = ?"), {name.trimmed()});
+    db::Recordset rs =
+        gConnMain.query(QStringLiteral("SELECT CT_CODE FROM STATES WHERE ST_DESC = ?"), {name.trimmed()});
     return rs.next() && rs.text(0).trimmed().toUpper() == QLatin1String("MY");
 }
 

@@ -8,7 +8,8 @@
 
 namespace menu {
 
-MenuError::MenuError(const QString& description) : std::runtime_error(description.toStdString()), description_(description)
+MenuError::MenuError(const QString& description)
+    : std::runtime_error(description.toStdString()), description_(description)
 {
 }
 
@@ -20,10 +21,12 @@ int pictureOf(const QVariant& v, const QString& where)
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     if (!ok || v.isNull())
-        throw MenuError(QStringLiteral("Type mismatch: the picture \"%1\" of %2 is not a number").arg(v.toString(), where));
+        throw MenuError(
+            QStringLiteral("Type mismatch: the picture \"%1\" of %2 is not a number").arg(v.toString(), where));
     const int n = static_cast<int>(std::trunc(d));
     if (n < 1 || n > kImageCount)
-        throw MenuError(QStringLiteral("Index out of bounds: picture %1 of %2 is not in the image list").arg(n).arg(where));
+        throw MenuError(
+            QStringLiteral("Index out of bounds: picture %1 of %2 is not in the image list").arg(n).arg(where));
     return n;
 }
 
@@ -37,8 +40,10 @@ void addRows(db::Connection& conn, const QString& condition, std::vector<TreeNod
         n.key = rs.text(1).trimmed();
         n.caption = rs.text(2).trimmed();
         if (!keys.contains(n.parent))
-            throw MenuError(QStringLiteral("Element not found: the menu group \"%1\" names the parent \"%2\", which is not in the tree")
-                                .arg(n.key, n.parent));
+            throw MenuError(
+                QStringLiteral(
+                    "Element not found: the menu group \"%1\" names the parent \"%2\", which is not in the tree")
+                    .arg(n.key, n.parent));
         if (keys.contains(n.key))
             throw MenuError(QStringLiteral("Key is not unique in collection: the menu group key \"%1\"").arg(n.key));
         n.image = pictureOf(rs.value(3), QStringLiteral("the menu group \"%1\"").arg(n.key));
@@ -80,8 +85,8 @@ void LoadModuleList(db::Connection& conn, const QString& nodeKey, const std::fun
 
 int ModuleNoOfCaption(db::Connection& conn, const QString& caption)
 {
-    const QVariant no =
-        conn.scalar(QStringLiteral("SELECT NO FROM MODULE WHERE TRIM(MODULENAME) = ? ORDER BY NO"), {caption.trimmed()});
+    const QVariant no = conn.scalar(QStringLiteral("SELECT NO FROM MODULE WHERE TRIM(MODULENAME) = ? ORDER BY NO"),
+                                    {caption.trimmed()});
     return no.isValid() ? no.toInt() : 0;
 }
 
@@ -171,22 +176,26 @@ const std::vector<MenuEntry>& CaptionTable()
             e.target = Target::EBorang;
             t.push_back(e);
         }
-        component("A.1   Partnership Information", pform, {QStringLiteral("PartnershipInformation"), ombri}, false, true);
-        component("A.2   Interest Restrict References - Monthly", pform, {QStringLiteral("PartnershipIRReference"), ombri},
-                  false, true);
-        component("A.3   Capital Allowance Category", pform, {QStringLiteral("PartnershipCACategory"), ombri}, false, true);
+        component("A.1   Partnership Information", pform, {QStringLiteral("PartnershipInformation"), ombri}, false,
+                  true);
+        component("A.2   Interest Restrict References - Monthly", pform,
+                  {QStringLiteral("PartnershipIRReference"), ombri}, false, true);
+        component("A.3   Capital Allowance Category", pform, {QStringLiteral("PartnershipCACategory"), ombri}, false,
+                  true);
         component("A.4   Capital Allowance Rate", pform, {QStringLiteral("PartnershipCARate"), ombri}, false, true);
         window("A.5   Change Reference No.", "frmPartnershipInfoChangeRefNo", true);
         component("A.6   Year of Assessment", pform, {QStringLiteral("PartnershipYA"), ombri}, false, true);
-        component("B.1   Partnership Balance Sheet", pform, {QStringLiteral("PartnershipBalanceSheet"), ombri}, false, true);
+        component("B.1   Partnership Balance Sheet", pform, {QStringLiteral("PartnershipBalanceSheet"), ombri}, false,
+                  true);
         component("B.2   Partnership Profit And Loss", pform, {QStringLiteral("PartnershipPNL"), ombri}, false, true);
         component("C.1.1   Partnership Capital Allowance", ca, {QStringLiteral("CA"), partnership}, true, true);
         component("C.1.2   Partnership Hire Purchase Schedule", ca, {QStringLiteral("HP"), partnership}, true, true);
         component("C.1.3   Partnership Disposal", ca, {QStringLiteral("DISP"), partnership}, true, true);
         component("C.1.4   Partnership Report", caReport, {partnership}, true, true);
-        component("C.2.1   Partnership Adjusted Income", pform, {QStringLiteral("PartnershipAdjustedIncome"), ombri}, false,
+        component("C.2.1   Partnership Adjusted Income", pform, {QStringLiteral("PartnershipAdjustedIncome"), ombri},
+                  false, true);
+        component("C.3.1   Partnership Income", pform, {QStringLiteral("PartnershipIncomeCalculation"), ombri}, false,
                   true);
-        component("C.3.1   Partnership Income", pform, {QStringLiteral("PartnershipIncomeCalculation"), ombri}, false, true);
         window("D.1   Form P", "frmPartnershipExportFormP", true);
         window("D.2   Form CP30", "frmPartnershipExportFormCP30", true);
         component("E.1   Year End Processing", "PartnershipYearEndForm", {}, false, true);

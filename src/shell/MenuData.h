@@ -73,7 +73,7 @@ struct MenuEntry {
     QString name;
     // Arguments of OpenModule, without the user id.
     QStringList args;
-    bool withUserId = false;     // the user id follows the arguments
+    bool withUserId = false;      // the user id follows the arguments
     bool callsOpenModule = true;  // false: only ShowForm
     bool partnershipCheck = false;
     bool setsScheduleYear = false;  // "A.13": the scale window opens on the working year

@@ -61,7 +61,8 @@ void SayNotAvailable(const QString& what)
                    msgbox::vbInformation);
 }
 
-Component::Component(QString componentClass, QString title) : class_(std::move(componentClass)), title_(std::move(title))
+Component::Component(QString componentClass, QString title)
+    : class_(std::move(componentClass)), title_(std::move(title))
 {
 }
 

@@ -54,7 +54,8 @@ void Security::initializer()
         DBF.open(cnn);
         dataSource_ = cnn;
     } catch (const db::DbError&) {
-        msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical, QString::fromLatin1(kConnectionFailedTitle));
+        msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
+                       QString::fromLatin1(kConnectionFailedTitle));
         EndProgram();
     }
 }
@@ -121,8 +122,9 @@ bool Security::SecListView(const QString& pUserID, const QString& pValue1, const
 
 bool Security::SecListViewMaster(const QString& pUserID, const QString& pValue1, const QString&)
 {
-    return noneMarked(QStringLiteral("%1 AND %2").arg(textKey(QStringLiteral("USERID")), textKey(QStringLiteral("YEAROFASSESSMENT"))),
-                      {pUserID, pValue1});
+    return noneMarked(
+        QStringLiteral("%1 AND %2").arg(textKey(QStringLiteral("USERID")), textKey(QStringLiteral("YEAROFASSESSMENT"))),
+        {pUserID, pValue1});
 }
 
 bool Security::SecMaster(const QString& pUserID, int pFunModule)
@@ -133,8 +135,9 @@ bool Security::SecMaster(const QString& pUserID, int pFunModule)
 
 bool Security::SecReport(const QString& pUserID, const QString&, const QString& pValue2)
 {
-    return noneMarked(QStringLiteral("%1 AND %2").arg(textKey(QStringLiteral("REFERENCENO")), textKey(QStringLiteral("USERID"))),
-                      {pValue2, pUserID});
+    return noneMarked(
+        QStringLiteral("%1 AND %2").arg(textKey(QStringLiteral("REFERENCENO")), textKey(QStringLiteral("USERID"))),
+        {pValue2, pUserID});
 }
 
 bool Security::SecListViewPayer(const QString& pUserID, const QString& pValue1, const QString& pValue2)
@@ -144,6 +147,7 @@ bool Security::SecListViewPayer(const QString& pUserID, const QString& pValue1, 
 
 void Security::editSecurity(const QString&, const QString& pValue1, const QString& pValue2)
 {
-    DBF.execute(QStringLiteral("UPDATE %1 SET REFERENCENO = ? WHERE %2").arg(kTable, textKey(QStringLiteral("REFERENCENO"))),
-                {pValue1, pValue2});
+    DBF.execute(
+        QStringLiteral("UPDATE %1 SET REFERENCENO = ? WHERE %2").arg(kTable, textKey(QStringLiteral("REFERENCENO"))),
+        {pValue1, pValue2});
 }

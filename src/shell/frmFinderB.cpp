@@ -1,11 +1,11 @@
 #include "shell/frmFinderB.h"
 
 #include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/Security.h"
-#include "shell/ComboFillers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,7 +155,8 @@ bool frmFinderB::Form_Activate()
         BuildFinderColumns();
         sortClause_.clear();
         if (settings.Finder_InitSearchField < 0 || settings.Finder_InitSearchField >= cboSearchBy->count())
-            throw db::DbError(QStringLiteral("Invalid property value (search field %1)").arg(settings.Finder_InitSearchField));
+            throw db::DbError(
+                QStringLiteral("Invalid property value (search field %1)").arg(settings.Finder_InitSearchField));
         // Choosing the initial field counts as a click on the list: the first search runs.
         cboSearchBy->setCurrentIndex(settings.Finder_InitSearchField);
         cboSearchBy_Click();
@@ -175,7 +176,8 @@ void frmFinderB::BuildFinderColumns()
     lstView->clear();
     lstView->setColumnCount(columnCount_);
     lstView->setHeaderLabels(rs.columnNames());
-    const auto layouts = finder::ColumnLayouts(settings.Finder_ColumnWidth, settings.Finder_ColAllignment, columnCount_);
+    const auto layouts =
+        finder::ColumnLayouts(settings.Finder_ColumnWidth, settings.Finder_ColAllignment, columnCount_);
     for (int i = 0; i < columnCount_; ++i) {
         const finder::ColumnLayout& c = layouts[static_cast<size_t>(i)];
         lstView->setColumnHidden(i, c.width <= 0);

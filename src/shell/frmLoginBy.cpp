@@ -227,7 +227,8 @@ void frmLoginBy::cmdOk_Click()
         const QString name = txtCompany->text().trimmed();
         if (!name.isEmpty()) {
             if (const auto first = defaultaccount::FirstTaxpayerLike(name))
-                txtCompany->setText(gSecurity.SecListViewPayer(gUserId, QString(), first->refNo) ? first->name : QString());
+                txtCompany->setText(gSecurity.SecListViewPayer(gUserId, QString(), first->refNo) ? first->name
+                                                                                                 : QString());
             const auto ref = defaultaccount::FirstRefNoNamed(txtCompany->text());
             if (!ref) {
                 notFound(msgbox::vbExclamation);
@@ -253,7 +254,8 @@ void frmLoginBy::cmdOk_Click()
         for (QWidget* w : forms::loadedForms())
             if (w->objectName() == QLatin1String("frmMainMenu"))
                 w->setWindowTitle(defaultaccount::CaptionWithName(txtCompany->text()));
-        files::writeLines(ProgramFile(QStringLiteral("DefaultAcc.ini")), {txtRefNum->text() + QLatin1Char(',') + txtYA->text()});
+        files::writeLines(ProgramFile(QStringLiteral("DefaultAcc.ini")),
+                          {txtRefNum->text() + QLatin1Char(',') + txtYA->text()});
         close();
     });
 }

@@ -66,10 +66,12 @@ double tw(int pixels)
 std::vector<QIcon> treeImages(QStyle* style)
 {
     const QStyle::StandardPixmap kinds[menu::kImageCount] = {
-        QStyle::SP_BrowserReload,         QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogInfoView,
-        QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogListView,    QStyle::SP_FileIcon,
-        QStyle::SP_ComputerIcon,          QStyle::SP_DirIcon,                QStyle::SP_DriveHDIcon,
-        QStyle::SP_DialogSaveButton,      QStyle::SP_FileDialogNewFolder,    QStyle::SP_DialogHelpButton,
+        QStyle::SP_BrowserReload,       QStyle::SP_FileDialogContentsView,
+        QStyle::SP_FileDialogInfoView,  QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_FileDialogListView,  QStyle::SP_FileIcon,
+        QStyle::SP_ComputerIcon,        QStyle::SP_DirIcon,
+        QStyle::SP_DriveHDIcon,         QStyle::SP_DialogSaveButton,
+        QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogHelpButton,
     };
     std::vector<QIcon> icons;
     for (QStyle::StandardPixmap k : kinds)
@@ -119,13 +121,15 @@ frmMainMenu::frmMainMenu()
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setRootIsDecorated(true);
-    connect(tvTreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { tvTreeView_NodeClick(item); });
+    connect(tvTreeView, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { tvTreeView_NodeClick(item); });
 
     lvListView = new QTreeWidget(client_);
     lvListView->setObjectName(QStringLiteral("lvListView"));
     lvListView->setRootIsDecorated(false);
     lvListView->setHeaderLabels({QStringLiteral("Module")});
-    connect(lvListView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { lvListView_DblClick(); });
+    connect(lvListView, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*, int) { lvListView_DblClick(); });
 
     imgSplitter = new QWidget(client_);
     imgSplitter->setObjectName(QStringLiteral("imgSplitter"));
@@ -184,8 +188,8 @@ void frmMainMenu::buildMenuBar()
     mnuLogin = file->addAction(QStringLiteral("Default &Account"), this, &frmMainMenu::mnuLogin_Click);
     mnuLogin->setObjectName(QStringLiteral("mnuLogin"));
     mnuLogin->setShortcut(QKeySequence(Qt::Key_F3));
-    mnuLogInPartnership =
-        file->addAction(QStringLiteral("Default Account (&Partnership)"), this, &frmMainMenu::mnuLogInPartnership_Click);
+    mnuLogInPartnership = file->addAction(QStringLiteral("Default Account (&Partnership)"), this,
+                                          &frmMainMenu::mnuLogInPartnership_Click);
     mnuLogInPartnership->setObjectName(QStringLiteral("mnuLogInPartnership"));
     mnuLogInPartnership->setShortcut(QKeySequence(Qt::Key_F4));
     file->addSeparator()->setObjectName(QStringLiteral("mnuS1"));
@@ -259,8 +263,9 @@ bool frmMainMenu::Form_Load()
 
         lvListView->setMouseTracking(true);
         lvListView->setAttribute(Qt::WA_Hover);
-        lvListView->setStyleSheet(QStringLiteral("QTreeView::item:hover { background: palette(highlight); "
-                                                 "color: palette(highlighted-text); }"));
+        lvListView->setStyleSheet(
+            QStringLiteral("QTreeView::item:hover { background: palette(highlight); "
+                           "color: palette(highlighted-text); }"));
         lvListView->setColumnWidth(0, px(kModuleColumnWidth));
         restorePlacement();
         InitProfitLossItemNames();
@@ -365,7 +370,8 @@ void frmMainMenu::FillMenuTree()
     tvTreeView->setIconSize(QSize(16, 16));
     QHash<QString, QTreeWidgetItem*> byKey;
     for (const menu::TreeNode& n : menu::LoadMenuTree(gConnMain)) {
-        QTreeWidgetItem* item = n.parent.isEmpty() ? new QTreeWidgetItem(tvTreeView) : new QTreeWidgetItem(byKey.value(n.parent));
+        QTreeWidgetItem* item =
+            n.parent.isEmpty() ? new QTreeWidgetItem(tvTreeView) : new QTreeWidgetItem(byKey.value(n.parent));
         item->setText(0, n.caption);
         item->setData(0, kKeyRole, n.key);
         item->setIcon(0, ImagelstTreeView[static_cast<size_t>(n.image - 1)]);
@@ -435,33 +441,33 @@ void frmMainMenu::lvListView_DblClick()
         }
     }
     switch (entry->target) {
-    case menu::Target::Window: {
-        const menu::WindowFactory factory = menu::findMenuWindow(entry->name);
-        if (!factory) {
-            menu::SayNotAvailable(caption);
+        case menu::Target::Window: {
+            const menu::WindowFactory factory = menu::findMenuWindow(entry->name);
+            if (!factory) {
+                menu::SayNotAvailable(caption);
+                return;
+            }
+            try {
+                if (QWidget* w = factory())
+                    forms::ShowMenuForm(w);
+            } catch (const db::DbError& e) {
+                msgbox::MsgBox(e.description(), msgbox::vbCritical);
+            }
             return;
         }
-        try {
-            if (QWidget* w = factory())
-                forms::ShowMenuForm(w);
-        } catch (const db::DbError& e) {
-            msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        case menu::Target::Component: {
+            QStringList args = entry->args;
+            if (entry->withUserId)
+                args << gUserId;
+            openComponent(entry->name, caption, args, entry->callsOpenModule);
+            return;
         }
-        return;
-    }
-    case menu::Target::Component: {
-        QStringList args = entry->args;
-        if (entry->withUserId)
-            args << gUserId;
-        openComponent(entry->name, caption, args, entry->callsOpenModule);
-        return;
-    }
-    case menu::Target::TaxAgentProgram:
-        openTaxAgentDetails();
-        return;
-    case menu::Target::EBorang:
-        openEBorang();
-        return;
+        case menu::Target::TaxAgentProgram:
+            openTaxAgentDetails();
+            return;
+        case menu::Target::EBorang:
+            openEBorang();
+            return;
     }
 }
 

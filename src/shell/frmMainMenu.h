@@ -137,7 +137,7 @@ private:
     QString mainDatabaseLine_;
     QString partnershipLine_;
     double splitterLeft_ = 3500;  // left edge of the grab strip, twips
-    double barLeft_ = 0;           // left edge of the drag bar, twips
+    double barLeft_ = 0;          // left edge of the drag bar, twips
     bool dragging_ = false;
     bool ended_ = false;
     bool loaded_ = false;

@@ -182,8 +182,8 @@ void frmOther::cmdDelete_Click()
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, kCaution);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       kCaution) != msgbox::vbYes)
+    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
         return;
     QTreeWidgetItem* row = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
     delete row;
@@ -195,7 +195,8 @@ bool frmOther::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lstView && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Delete && (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
+        if (k->key() == Qt::Key_Delete &&
+            (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
             cmdDelete_Click();
             return true;
         }
@@ -279,7 +280,8 @@ frmOtherLine::frmOtherLine(bool edit) : isEdit_(edit)
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     forms::placeTwips(cmdSave, 5280, 2880, 1200, 420);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{lblRate, txtRate, lblPercent, lblEmpNo, lblE, cboEmpNo, PostEAfra})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblRate, txtRate, lblPercent, lblEmpNo, lblE, cboEmpNo, PostEAfra})
         w->hide();
 
     connect(cmdSave, &QPushButton::clicked, this, &frmOtherLine::cmdSave_Click);
@@ -318,7 +320,8 @@ void frmOtherLine::Form_Load(frmOther* caller)
         txtAmount->setText(QStringLiteral("0"));
         optNotPost->setChecked(true);
     } else if (caller && caller->lstView->topLevelItemCount() > 0) {
-        QTreeWidgetItem* line = caller->lstView->currentItem() ? caller->lstView->currentItem() : caller->lstView->topLevelItem(0);
+        QTreeWidgetItem* line =
+            caller->lstView->currentItem() ? caller->lstView->currentItem() : caller->lstView->topLevelItem(0);
         txtDesc->setText(line->text(1));
         txtAmount->setText(line->text(2));
         if (rateCase_)
@@ -426,7 +429,8 @@ void frmOtherLine::txtAmount_GotFocus()
 
 void frmOtherLine::txtAmount_LostFocus()
 {
-    txtAmount->setText(itemised::AmountOnLeave(txtAmount->text(), gItemType, isEdit_ ? gAmountOnFocus : QStringLiteral("0")));
+    txtAmount->setText(
+        itemised::AmountOnLeave(txtAmount->text(), gItemType, isEdit_ ? gAmountOnFocus : QStringLiteral("0")));
 }
 
 void frmOtherLine::closeEvent(QCloseEvent* event)

@@ -76,21 +76,22 @@ namespace menu {
 
 void registerShellWindows()
 {
-    registerComponentWindow(QStringLiteral("PartnershipDefaultAccountForm"), QString(), [](const QStringList&) -> QWidget* {
-        if (!CheckPartnershipConnection())
-            return nullptr;
-        if (auto* open = forms::loaded<frmPartnershipDefaultAccount>())
-            return open;
-        auto* w = forms::form<frmPartnershipDefaultAccount>();
-        try {
-            w->Form_Load();
-        } catch (const db::DbError& e) {
-            msgbox::MsgBox(e.description(), msgbox::vbCritical);
-            w->close();
-            return nullptr;
-        }
-        return w;
-    });
+    registerComponentWindow(QStringLiteral("PartnershipDefaultAccountForm"), QString(),
+                            [](const QStringList&) -> QWidget* {
+                                if (!CheckPartnershipConnection())
+                                    return nullptr;
+                                if (auto* open = forms::loaded<frmPartnershipDefaultAccount>())
+                                    return open;
+                                auto* w = forms::form<frmPartnershipDefaultAccount>();
+                                try {
+                                    w->Form_Load();
+                                } catch (const db::DbError& e) {
+                                    msgbox::MsgBox(e.description(), msgbox::vbCritical);
+                                    w->close();
+                                    return nullptr;
+                                }
+                                return w;
+                            });
 }
 
 }  // namespace menu

@@ -51,13 +51,22 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesEndTheProgram)
              connection(schema::DataSource::MovrelB).execute(QStringLiteral("DELETE FROM RNQTAX_VERSIONS"));
              return file(schema::DataSource::MovrelB);
          },
-         {msgbox::vbNo}, QStringLiteral("Movrel Ombri will now exit."), msgbox::Icon::Information, 1},
+         {msgbox::vbNo},
+         QStringLiteral("Movrel Ombri will now exit."),
+         msgbox::Icon::Information,
+         1},
         {"an older main database, upgrade accepted",
          [&] { return file(schema::DataSource::MovrelB); },
-         {msgbox::vbYes}, QStringLiteral("This version of Movrel Ombri cannot bring"), msgbox::Icon::Critical, 1},
+         {msgbox::vbYes},
+         QStringLiteral("This version of Movrel Ombri cannot bring"),
+         msgbox::Icon::Critical,
+         1},
         {"the partnership database",
          [&] { return file(schema::DataSource::MovrelP); },
-         {msgbox::vbYes}, QStringLiteral("This database is not belong to Movrel Ombri !"), msgbox::Icon::Exclamation, 1},
+         {msgbox::vbYes},
+         QStringLiteral("This database is not belong to Movrel Ombri !"),
+         msgbox::Icon::Exclamation,
+         1},
         {"a database of something else",
          [&] {
              db::Connection c;
@@ -65,10 +74,16 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesEndTheProgram)
              c.execute(QStringLiteral("CREATE TABLE NOTES (N INTEGER)"));
              return path(QStringLiteral("other.sqlite"));
          },
-         {msgbox::vbYes}, QStringLiteral("Invalid Database !"), msgbox::Icon::Critical, 1},
+         {msgbox::vbYes},
+         QStringLiteral("Invalid Database !"),
+         msgbox::Icon::Critical,
+         1},
         {"a file that is not there, told to go on",
          [&] { return path(QStringLiteral("missing.sqlite")); },
-         {msgbox::vbYes}, QStringLiteral("Could not find file"), msgbox::Icon::Critical, 0},
+         {msgbox::vbYes},
+         QStringLiteral("Could not find file"),
+         msgbox::Icon::Critical,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

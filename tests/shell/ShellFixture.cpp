@@ -20,32 +20,38 @@ void ensureTable(db::Connection& conn, const QString& createSql)
 
 void ensureReadTables(db::Connection& c)
 {
-    ensureTable(c, QStringLiteral(
-                       "CREATE TABLE TAXP_PROFILE (TP_REF_NO_PREFIX VARCHAR(2), TP_REF_NO1 VARCHAR(10), TP_REF_NO2 VARCHAR(10), "
-                       "TP_REF_NO3 VARCHAR(10), TP_FILE_NO VARCHAR(30), TP_NAME VARCHAR(255), TP_NONRESIDENT VARCHAR(3), "
-                       "TP_IC_NEW_1 VARCHAR(10), TP_IC_NEW_2 VARCHAR(10), TP_IC_NEW_3 VARCHAR(10), TP_IC_OLD VARCHAR(20), "
-                       "TP_POLICE_NO VARCHAR(20), TP_ARMY_NO VARCHAR(20), TP_PASSPORT_NO VARCHAR(20), TP_RESIDENCE VARCHAR(1), "
-                       "TP_COUNTRY VARCHAR(50), TP_GENDER VARCHAR(1), TP_STATUS VARCHAR(1), TP_DATE_MARRIAGE DATE, "
-                       "TP_DATE_DIVORCE DATE, TP_TYPE_ASSESSMENT VARCHAR(1), TP_ASSESSMENTON VARCHAR(1), TP_KUP VARCHAR(1), "
-                       "TP_MOBILE1 VARCHAR(10), TP_MOBILE2 VARCHAR(10), TP_TEL1 VARCHAR(10), TP_TEL2 VARCHAR(10), "
-                       "TP_FAX1 VARCHAR(10), TP_FAX2 VARCHAR(10), TP_EMAIL VARCHAR(100), TP_EMPLOYERNAME VARCHAR(100), "
-                       "TP_STAFF_NO VARCHAR(20), TP_EMPLOYER_NO1 VARCHAR(5), TP_EMPLOYER_NO2 VARCHAR(10), "
-                       "TP_EMPLOYER_NO3 VARCHAR(10), TP_EMPLOYER_TEL1 VARCHAR(10), TP_EMPLOYER_TEL2 VARCHAR(10))"));
+    ensureTable(
+        c,
+        QStringLiteral(
+            "CREATE TABLE TAXP_PROFILE (TP_REF_NO_PREFIX VARCHAR(2), TP_REF_NO1 VARCHAR(10), TP_REF_NO2 VARCHAR(10), "
+            "TP_REF_NO3 VARCHAR(10), TP_FILE_NO VARCHAR(30), TP_NAME VARCHAR(255), TP_NONRESIDENT VARCHAR(3), "
+            "TP_IC_NEW_1 VARCHAR(10), TP_IC_NEW_2 VARCHAR(10), TP_IC_NEW_3 VARCHAR(10), TP_IC_OLD VARCHAR(20), "
+            "TP_POLICE_NO VARCHAR(20), TP_ARMY_NO VARCHAR(20), TP_PASSPORT_NO VARCHAR(20), TP_RESIDENCE VARCHAR(1), "
+            "TP_COUNTRY VARCHAR(50), TP_GENDER VARCHAR(1), TP_STATUS VARCHAR(1), TP_DATE_MARRIAGE DATE, "
+            "TP_DATE_DIVORCE DATE, TP_TYPE_ASSESSMENT VARCHAR(1), TP_ASSESSMENTON VARCHAR(1), TP_KUP VARCHAR(1), "
+            "TP_MOBILE1 VARCHAR(10), TP_MOBILE2 VARCHAR(10), TP_TEL1 VARCHAR(10), TP_TEL2 VARCHAR(10), "
+            "TP_FAX1 VARCHAR(10), TP_FAX2 VARCHAR(10), TP_EMAIL VARCHAR(100), TP_EMPLOYERNAME VARCHAR(100), "
+            "TP_STAFF_NO VARCHAR(20), TP_EMPLOYER_NO1 VARCHAR(5), TP_EMPLOYER_NO2 VARCHAR(10), "
+            "TP_EMPLOYER_NO3 VARCHAR(10), TP_EMPLOYER_TEL1 VARCHAR(10), TP_EMPLOYER_TEL2 VARCHAR(10))"));
     ensureTable(c, QStringLiteral("CREATE TABLE STATES (CT_CODE VARCHAR(25), ST_DESC VARCHAR(255))"));
     ensureTable(c, QStringLiteral("CREATE TABLE COUNTRY (CT_CODE VARCHAR(25), CT_DESC VARCHAR(255))"));
-    ensureTable(c, QStringLiteral("CREATE TABLE BUSINESS_SOURCE (BC_KEY VARCHAR(30), BC_YA VARCHAR(4), BC_SOURCEKEY INTEGER, "
-                                  "BC_COMPANY VARCHAR(10), BC_SOURCENO INTEGER, BC_CODE VARCHAR(25), BC_TYPE VARCHAR(255), "
-                                  "BC_BUS_REG_NO VARCHAR(50), BC_BUS_ENTITY VARCHAR(255))"));
-    ensureTable(c, QStringLiteral("CREATE TABLE TAXP_EMPLOYMENT (EM_KEY VARCHAR(30), EM_YA VARCHAR(4), EM_SOURCEKEY INTEGER, "
-                                  "EM_SOURCENO INTEGER, EM_EMP_NAME VARCHAR(255), EM_STAFFNO VARCHAR(30), EM_EMP_NO1 VARCHAR(5), "
-                                  "EM_EMP_NO2 VARCHAR(10), EM_EMP_NO3 VARCHAR(10), EM_EMP_TEL1 VARCHAR(10), EM_EMP_TEL2 VARCHAR(10))"));
+    ensureTable(
+        c, QStringLiteral("CREATE TABLE BUSINESS_SOURCE (BC_KEY VARCHAR(30), BC_YA VARCHAR(4), BC_SOURCEKEY INTEGER, "
+                          "BC_COMPANY VARCHAR(10), BC_SOURCENO INTEGER, BC_CODE VARCHAR(25), BC_TYPE VARCHAR(255), "
+                          "BC_BUS_REG_NO VARCHAR(50), BC_BUS_ENTITY VARCHAR(255))"));
+    ensureTable(
+        c, QStringLiteral(
+               "CREATE TABLE TAXP_EMPLOYMENT (EM_KEY VARCHAR(30), EM_YA VARCHAR(4), EM_SOURCEKEY INTEGER, "
+               "EM_SOURCENO INTEGER, EM_EMP_NAME VARCHAR(255), EM_STAFFNO VARCHAR(30), EM_EMP_NO1 VARCHAR(5), "
+               "EM_EMP_NO2 VARCHAR(10), EM_EMP_NO3 VARCHAR(10), EM_EMP_TEL1 VARCHAR(10), EM_EMP_TEL2 VARCHAR(10))"));
     ensureTable(c, QStringLiteral("CREATE TABLE PROFIT_LOSS_ACCOUNT (PL_REF_NO VARCHAR(30), PL_YA VARCHAR(4))"));
 }
 
 void ensurePartnershipTables(db::Connection& p)
 {
-    ensureTable(p, QStringLiteral("CREATE TABLE TAXP_PROFILE (PT_KEY INTEGER NOT NULL, PT_REF_PREFIX VARCHAR(2), "
-                                  "PT_REF_NO VARCHAR(30), PT_FILE_NO VARCHAR(30), PT_NAME VARCHAR(255), PRIMARY KEY (PT_KEY))"));
+    ensureTable(p, QStringLiteral(
+                       "CREATE TABLE TAXP_PROFILE (PT_KEY INTEGER NOT NULL, PT_REF_PREFIX VARCHAR(2), "
+                       "PT_REF_NO VARCHAR(30), PT_FILE_NO VARCHAR(30), PT_NAME VARCHAR(255), PRIMARY KEY (PT_KEY))"));
     ensureTable(p, QStringLiteral("CREATE TABLE YEAR_ASSESSMENT (YA VARCHAR(25))"));
 }
 
@@ -83,7 +89,7 @@ void ShellTest::openShared()
     gSecurity.DBF.open(QStringLiteral("QUENDARIS"));
 }
 
-void ShellTest::deny(const Denial& d)
+void insertDenial(db::Connection& suite, const Denial& d)
 {
     db::Row row{{QStringLiteral("USERID"), d.user}, {QStringLiteral("MODE"), d.mode}};
     if (d.module.isValid())
@@ -92,7 +98,12 @@ void ShellTest::deny(const Denial& d)
     row.push_back({QStringLiteral("REFERENCENO"), d.ref});
     for (const auto& [n, mark] : d.marks)
         row.push_back({QStringLiteral("FUNCTION%1").arg(n), mark});
-    suiteDb().insertRow(QStringLiteral("SECURITY_ACCESS_B"), row);
+    suite.insertRow(QStringLiteral("SECURITY_ACCESS_B"), row);
+}
+
+void ShellTest::deny(const Denial& d)
+{
+    insertDenial(suiteDb(), d);
 }
 
 void ShellTest::addTaxpayer(const QString& ref1, const QString& ref2, const QString& ref3, const QString& name,
@@ -167,7 +178,8 @@ void TrackedProbe::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
-void addNode(db::Connection& main, const QVariant& parent, const QString& child, const QString& caption, int image, int no)
+void addNode(db::Connection& main, const QVariant& parent, const QString& child, const QString& caption, int image,
+             int no)
 {
     main.insertRow(QStringLiteral("TREEVIEW"), {{QStringLiteral("PARENT"), parent.isValid() ? parent : db::Null()},
                                                 {QStringLiteral("CHILD"), child},

@@ -50,6 +50,9 @@ protected:
     int endings = 0;
 };
 
+// Adds a row to the rights table of `suite`.
+void insertDenial(db::Connection& suite, const Denial& d);
+
 // Creates the table unless it exists (the statement's CREATE TABLE gains IF NOT EXISTS).
 void ensureTable(db::Connection& conn, const QString& createSql);
 // The tables of other subsystems that the shell reads, as far as the shell reads them.
@@ -80,7 +83,8 @@ protected:
 };
 
 // Menu rows for a case.
-void addNode(db::Connection& main, const QVariant& parent, const QString& child, const QString& caption, int image, int no);
+void addNode(db::Connection& main, const QVariant& parent, const QString& child, const QString& caption, int image,
+             int no);
 void addItem(db::Connection& main, const QString& child, const QString& name, const QVariant& image, int no);
 
 }  // namespace shelltest

@@ -78,17 +78,21 @@ TEST_F(ChangeTrackingTest, WhatCountsAsAChange)
         {"the letter case of a text", [](EntryWindow& w) { w.txtName->setText(QStringLiteral("ALI")); }, true},
         {"a combo's text", [](EntryWindow& w) { w.cboYA->setCurrentIndex(1); }, true},
         {"another option of the group", [](EntryWindow& w) { w.optB->setChecked(true); }, true},
-        {"the same option chosen again", [](EntryWindow& w) {
+        {"the same option chosen again",
+         [](EntryWindow& w) {
              w.optB->setChecked(true);
              w.optA->setChecked(true);
-         }, false},
+         },
+         false},
         {"a check box turned grey", [](EntryWindow& w) { w.chkPosted->setCheckState(Qt::PartiallyChecked); }, false},
         {"a check box ticked", [](EntryWindow& w) { w.chkPosted->setCheckState(Qt::Checked); }, true},
         {"the century of a date", [](EntryWindow& w) { w.dtpDate->setDate(QDate(1915, 3, 5)); }, false},
         {"the day of a date", [](EntryWindow& w) { w.dtpDate->setDate(QDate(2015, 3, 6)); }, true},
-        {"a list row added", [](EntryWindow& w) { (new QTreeWidgetItem(w.lvOther))->setText(0, QStringLiteral("3")); }, true},
+        {"a list row added", [](EntryWindow& w) { (new QTreeWidgetItem(w.lvOther))->setText(0, QStringLiteral("3")); },
+         true},
         {"a list row removed", [](EntryWindow& w) { delete w.lvOther->topLevelItem(0); }, false},
-        {"a cell of a list row", [](EntryWindow& w) { w.lvOther->topLevelItem(1)->setText(1, QStringLiteral("changed")); }, true},
+        {"a cell of a list row",
+         [](EntryWindow& w) { w.lvOther->topLevelItem(1)->setText(1, QStringLiteral("changed")); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

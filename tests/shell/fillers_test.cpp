@@ -34,10 +34,14 @@ protected:
         if (HasFatalFailure())
             return;
         openShared();
-        addTaxpayer(QStringLiteral("3"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("C"), QStringLiteral("No"));
-        addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("Yes"), QStringLiteral("SG"));
-        addTaxpayer(QStringLiteral("2"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("B"), QStringLiteral("No"));
-        addTaxpayer(QStringLiteral("4"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("D"), QStringLiteral("Unknown"));
+        addTaxpayer(QStringLiteral("3"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("C"),
+                    QStringLiteral("No"));
+        addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("A"),
+                    QStringLiteral("Yes"), QStringLiteral("SG"));
+        addTaxpayer(QStringLiteral("2"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("B"),
+                    QStringLiteral("No"));
+        addTaxpayer(QStringLiteral("4"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("D"),
+                    QStringLiteral("Unknown"));
         Denial hidden;
         hidden.mode = QStringLiteral("P");
         hidden.ref = QStringLiteral("2001");
@@ -84,10 +88,11 @@ TEST_F(FillersTest, YearsComeNewestFirstAndSourcesInTextOrder)
     EXPECT_EQ(items(&years), (QStringList{"2009", "2007"}));
 
     for (const auto& [company, no] : std::vector<std::pair<const char*, int>>{{"1", 2}, {"1", 10}, {"2", 1}, {"1", 1}})
-        mainDb().insertRow(QStringLiteral("BUSINESS_SOURCE"), {{QStringLiteral("BC_KEY"), QStringLiteral("2001")},
-                                                               {QStringLiteral("BC_YA"), QStringLiteral("2015")},
-                                                               {QStringLiteral("BC_COMPANY"), QString::fromLatin1(company)},
-                                                               {QStringLiteral("BC_SOURCENO"), no}});
+        mainDb().insertRow(QStringLiteral("BUSINESS_SOURCE"),
+                           {{QStringLiteral("BC_KEY"), QStringLiteral("2001")},
+                            {QStringLiteral("BC_YA"), QStringLiteral("2015")},
+                            {QStringLiteral("BC_COMPANY"), QString::fromLatin1(company)},
+                            {QStringLiteral("BC_SOURCENO"), no}});
     QComboBox sources;
     // The sources of a hidden taxpayer are still listed: these fillers check no rights.
     FillBusinessSourceCombo(QStringLiteral(" 2015"), QStringLiteral("2001 "), &sources, QString());
@@ -142,8 +147,9 @@ TEST_F(FillersTest, PartnershipKeysAndReferenceNumbers)
     partnershipDb().execute(QStringLiteral("DELETE FROM TAXP_PROFILE"));
     EXPECT_EQ(NextPartnershipKey(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_KEY")), 1);
     for (int key : {1, 7, 2})
-        partnershipDb().insertRow(QStringLiteral("TAXP_PROFILE"),
-                                  {{QStringLiteral("PT_KEY"), key}, {QStringLiteral("PT_REF_NO"), QStringLiteral("D%1").arg(key)}});
+        partnershipDb().insertRow(
+            QStringLiteral("TAXP_PROFILE"),
+            {{QStringLiteral("PT_KEY"), key}, {QStringLiteral("PT_REF_NO"), QStringLiteral("D%1").arg(key)}});
     EXPECT_EQ(NextPartnershipKey(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_KEY")), 8);
     EXPECT_THROW(NextPartnershipKey(QStringLiteral("TAXP_PROFILE; --"), QStringLiteral("PT_KEY")), db::DbError);
     QComboBox combo;
@@ -157,7 +163,7 @@ TEST(KeyFilters, AmountAndTextBoxes)
         int key;
         bool numeric, text;
     } cases[] = {
-        {'5', true, true}, {',', true, false}, {'-', true, true}, {'.', true, true}, {8, true, true},
+        {'5', true, true},  {',', true, false}, {'-', true, true}, {'.', true, true},    {8, true, true},
         {'a', false, true}, {' ', false, true}, {13, false, true}, {'\'', false, false}, {'"', false, false},
     };
     for (const auto& c : cases) {
@@ -193,7 +199,7 @@ TEST_F(FillersTest, AnAmountBoxLeftIsValidated)
         bool message;
     } cases[] = {
         {"1234.5", 2, "1,234.50", false}, {" 1234.5 ", 0, "1,235", false}, {"-12", 2, "-12.00", false},
-        {"1-2,3", 0, "0", true},          {"letters", 2, "0", true},      {"", 0, "0", true},
+        {"1-2,3", 0, "0", true},          {"letters", 2, "0", true},       {"", 0, "0", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

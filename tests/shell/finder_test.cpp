@@ -52,7 +52,8 @@ protected:
 TEST(FinderStatements, ValuesAreBoundAndNamesChecked)
 {
     finder::Settings s = finder::Taxpayer(QStringLiteral(" 2015 "), QStringLiteral("Instalment"));
-    const finder::Statement st = finder::SearchStatement(s, 4, QStringLiteral("  O'Brien, P "), finder::DefaultOrder(1, false));
+    const finder::Statement st =
+        finder::SearchStatement(s, 4, QStringLiteral("  O'Brien, P "), finder::DefaultOrder(1, false));
     EXPECT_FALSE(st.sql.contains(QStringLiteral("O'Brien")));
     EXPECT_FALSE(st.sql.contains(QStringLiteral("2015")));
     EXPECT_EQ(st.params, (db::Params{QStringLiteral("2015"), QStringLiteral("O'Brien, P%")}));
@@ -63,7 +64,8 @@ TEST(FinderStatements, ValuesAreBoundAndNamesChecked)
     EXPECT_THROW(finder::col(QStringLiteral("TP_NAME)")), db::DbError);
 
     // "-ALL-" and no fixed condition: no WHERE at all.
-    EXPECT_FALSE(finder::SearchStatement(finder::Bank(), 0, QStringLiteral("x"), QString()).sql.contains(QStringLiteral("WHERE")));
+    EXPECT_FALSE(finder::SearchStatement(finder::Bank(), 0, QStringLiteral("x"), QString())
+                     .sql.contains(QStringLiteral("WHERE")));
     EXPECT_EQ(finder::ColumnOrder(3, 1, true), QStringLiteral(" ORDER BY 3 DESC, 2"));
 }
 
@@ -192,15 +194,16 @@ TEST_F(FinderTest, BusinessSourcesOfOneCompanyOrAll)
 {
     openShared();
     for (const auto& [company, no] : std::vector<std::pair<const char*, int>>{{"1", 1}, {"1", 2}, {"2", 1}})
-        mainDb().insertRow(QStringLiteral("BUSINESS_SOURCE"), {{QStringLiteral("BC_KEY"), QStringLiteral("1001")},
-                                                               {QStringLiteral("BC_YA"), QStringLiteral("2015")},
-                                                               {QStringLiteral("BC_COMPANY"), QString::fromLatin1(company)},
-                                                               {QStringLiteral("BC_SOURCENO"), no}});
+        mainDb().insertRow(QStringLiteral("BUSINESS_SOURCE"),
+                           {{QStringLiteral("BC_KEY"), QStringLiteral("1001")},
+                            {QStringLiteral("BC_YA"), QStringLiteral("2015")},
+                            {QStringLiteral("BC_COMPANY"), QString::fromLatin1(company)},
+                            {QStringLiteral("BC_SOURCENO"), no}});
     QWidget caller;
     auto* target = new QLineEdit(&caller);
     caller.show();
-    for (const auto& [company, expected] :
-         std::vector<std::pair<QString, QStringList>>{{QString(), {"1-1", "1-2", "2-1"}}, {QStringLiteral("2"), {"2-1"}}}) {
+    for (const auto& [company, expected] : std::vector<std::pair<QString, QStringList>>{
+             {QString(), {"1-1", "1-2", "2-1"}}, {QStringLiteral("2"), {"2-1"}}}) {
         gFinderTarget = target;
         FindBusinessSource(QStringLiteral("Profit and Loss"), QStringLiteral("2015"), QStringLiteral("1001"), company);
         frmFinderB* f = forms::loaded<frmFinderB>();
@@ -218,7 +221,8 @@ TEST_F(FinderTest, StatementsRunOnPostgreSQL)
     db::Connection pg;
     pg.open(scratch.connectionText());
     ensureReadTables(pg);
-    for (const auto& [ref3, name] : std::vector<std::pair<const char*, const char*>>{{"1", "O'Brien, Pat"}, {"2", "Smith \"Jr\""}})
+    for (const auto& [ref3, name] :
+         std::vector<std::pair<const char*, const char*>>{{"1", "O'Brien, Pat"}, {"2", "Smith \"Jr\""}})
         pg.insertRow(QStringLiteral("TAXP_PROFILE"), {{QStringLiteral("TP_REF_NO1"), QStringLiteral("1")},
                                                       {QStringLiteral("TP_REF_NO2"), QStringLiteral("00")},
                                                       {QStringLiteral("TP_REF_NO3"), QString::fromLatin1(ref3)},
@@ -228,14 +232,16 @@ TEST_F(FinderTest, StatementsRunOnPostgreSQL)
     pg.insertRow(QStringLiteral("INCOME_OTHERSOURCE"), {{QStringLiteral("OS_REF_NO"), QStringLiteral("1002")},
                                                         {QStringLiteral("OS_YA"), QStringLiteral("2015")}});
     const finder::Settings s = finder::Taxpayer(QStringLiteral("2015"), QStringLiteral("Other Source Income"));
-    const finder::Statement st = finder::SearchStatement(s, 4, QStringLiteral("o'brien, p"), finder::ColumnOrder(4, 1, true));
+    const finder::Statement st =
+        finder::SearchStatement(s, 4, QStringLiteral("o'brien, p"), finder::ColumnOrder(4, 1, true));
     db::Recordset rs = pg.query(st.sql, st.params);
     ASSERT_EQ(rs.recordCount(), 1);
     rs.next();
     EXPECT_EQ(rs.text(1), QStringLiteral("1001"));
     EXPECT_EQ(rs.text(11), QStringLiteral("Male"));
     EXPECT_EQ(rs.columnNames().value(4), QStringLiteral("IC (New)"));
-    const finder::Statement all = finder::SearchStatement(finder::Taxpayer(QString(), QString()), 0, QString(), QString());
+    const finder::Statement all =
+        finder::SearchStatement(finder::Taxpayer(QString(), QString()), 0, QString(), QString());
     EXPECT_EQ(pg.query(all.sql, all.params).recordCount(), 2);
 }
 
@@ -266,19 +272,20 @@ TEST(BusinessCodeFinder, WordsAndScores)
         {"zz", "food", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bizfinder::Score(QString::fromLatin1(c.words).split(QLatin1Char('|')), QString::fromLatin1(c.type)), c.score)
+        EXPECT_EQ(bizfinder::Score(QString::fromLatin1(c.words).split(QLatin1Char('|')), QString::fromLatin1(c.type)),
+                  c.score)
             << c.words << " / " << c.type;
 }
 
 TEST(BusinessCodeFinder, OptionsListTheBestLines)
 {
     const QStringList lines = {
-        "01|Food shop|Retail",           // "Xfood shop" scores 2 with "food shop"
-        "02|Food stall|Retail",          // 1
-        "03|Shop of food|Retail",        // 2
-        "04|Machinery|Manufacturing",    // 0
+        "01|Food shop|Retail",         // "Xfood shop" scores 2 with "food shop"
+        "02|Food stall|Retail",        // 1
+        "03|Shop of food|Retail",      // 2
+        "04|Machinery|Manufacturing",  // 0
         "not a code line",
-        "05|Food shop food|Retail",      // 2
+        "05|Food shop food|Retail",  // 2
     };
     auto codes = [&](const QString& text, bizfinder::Option o) {
         QStringList out;

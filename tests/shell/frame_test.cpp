@@ -77,7 +77,8 @@ TEST_F(FrameTest, DraggingTheSplitterStopsAt3500FromEitherEdge)
         EXPECT_NEAR(w->splitterBarLeft(), c.bar, near);
         w->imgSplitter_MouseUp();
         EXPECT_FALSE(w->picSplitter->isVisible());
-        EXPECT_NEAR(tw(w->tvTreeView->width()), std::max(1500.0, std::min(c.bar, w->clientWidthTwips() - 1500.0)), near);
+        EXPECT_NEAR(tw(w->tvTreeView->width()), std::max(1500.0, std::min(c.bar, w->clientWidthTwips() - 1500.0)),
+                    near);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         delete w;
         ResetMainModule();
@@ -130,12 +131,15 @@ TEST_F(FrameTest, TheViewTogglesMoveThePanes)
 
 TEST_F(FrameTest, TheMainWindowPaintsItsMenuTree)
 {
-    addNode(mainDb(), QStringLiteral("RNQTAX"), QStringLiteral("MasterData"), QStringLiteral("A.   Master Data"), 2, 100);
-    addNode(mainDb(), QStringLiteral("FORMP"), QStringLiteral("IntegrationP"), QStringLiteral("D.   Integration"), 10, 206);
+    addNode(mainDb(), QStringLiteral("RNQTAX"), QStringLiteral("MasterData"), QStringLiteral("A.   Master Data"), 2,
+            100);
+    addNode(mainDb(), QStringLiteral("FORMP"), QStringLiteral("IntegrationP"), QStringLiteral("D.   Integration"), 10,
+            206);
     addItem(mainDb(), QStringLiteral("MasterData"), QStringLiteral("A.1   Year of Assessment"), 2, 101);
     addItem(mainDb(), QStringLiteral("MasterData"), QStringLiteral("A.2   State"), 2, 102);
     frmMainMenu* w = shownAt(12000, 7000);
-    w->tvTreeView_NodeClick(w->tvTreeView->findItems(QStringLiteral("A.   Master Data"), Qt::MatchExactly | Qt::MatchRecursive).first());
+    w->tvTreeView_NodeClick(
+        w->tvTreeView->findItems(QStringLiteral("A.   Master Data"), Qt::MatchExactly | Qt::MatchRecursive).first());
     processEvents();
 
     const QImage picture = w->grab().toImage();

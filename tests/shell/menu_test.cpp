@@ -29,13 +29,19 @@ protected:
             return;
         db::Connection& m = mainDb();
         addNode(m, QStringLiteral("RNQTAX"), QStringLiteral("MasterData"), QStringLiteral("A.   Master Data"), 2, 100);
-        addNode(m, QStringLiteral("RNQTAX"), QStringLiteral("Owner's"), QStringLiteral("X.   Group with an apostrophe"), 3, 105);
-        addNode(m, QStringLiteral("RNQTAX"), QStringLiteral("PrecedingYear"), QStringLiteral("E.   Preceding Years"), 8, 140);
-        addNode(m, QStringLiteral("RNQTAX"), QStringLiteral("SystemAdmin"), QStringLiteral("K.   System Administration"), 9, 190);
+        addNode(m, QStringLiteral("RNQTAX"), QStringLiteral("Owner's"), QStringLiteral("X.   Group with an apostrophe"),
+                3, 105);
+        addNode(m, QStringLiteral("RNQTAX"), QStringLiteral("PrecedingYear"), QStringLiteral("E.   Preceding Years"), 8,
+                140);
+        addNode(m, QStringLiteral("RNQTAX"), QStringLiteral("SystemAdmin"),
+                QStringLiteral("K.   System Administration"), 9, 190);
         addNode(m, QVariant(), QStringLiteral("Orphan"), QStringLiteral("Never shown"), 1, 195);
-        addNode(m, QStringLiteral("FORMP"), QStringLiteral("PartnershipInformation"), QStringLiteral("A.   Partnership Master Data"), 2, 200);
-        addNode(m, QStringLiteral("FORMP"), QStringLiteral("TaxComputationP"), QStringLiteral("C.   Tax Computation"), 4, 202);
-        addNode(m, QStringLiteral("TaxComputationP"), QStringLiteral("CapitalAllowancesP"), QStringLiteral("C.1   Capital Allowances"), 4, 203);
+        addNode(m, QStringLiteral("FORMP"), QStringLiteral("PartnershipInformation"),
+                QStringLiteral("A.   Partnership Master Data"), 2, 200);
+        addNode(m, QStringLiteral("FORMP"), QStringLiteral("TaxComputationP"), QStringLiteral("C.   Tax Computation"),
+                4, 202);
+        addNode(m, QStringLiteral("TaxComputationP"), QStringLiteral("CapitalAllowancesP"),
+                QStringLiteral("C.1   Capital Allowances"), 4, 203);
 
         addItem(m, QStringLiteral("MasterData"), QStringLiteral("A.13   Schedule Of Tax Charged On Income"), 2, 113);
         addItem(m, QStringLiteral("MasterData"), QStringLiteral("A.1   Year of Assessment  "), 2, 101);
@@ -98,8 +104,8 @@ TEST_F(MenuTest, TheTreeHoldsBothSidesInTheirOrder)
     for (const menu::TreeNode& n : menu::LoadMenuTree(gConnMain))
         shape << n.parent + QStringLiteral(">") + n.key;
     EXPECT_EQ(shape, (QStringList{">RNQTAX", "RNQTAX>MasterData", "RNQTAX>Owner's", "RNQTAX>PrecedingYear",
-                                  "RNQTAX>SystemAdmin", ">FORMP", "FORMP>PartnershipInformation", "FORMP>TaxComputationP",
-                                  "TaxComputationP>CapitalAllowancesP"}));
+                                  "RNQTAX>SystemAdmin", ">FORMP", "FORMP>PartnershipInformation",
+                                  "FORMP>TaxComputationP", "TaxComputationP>CapitalAllowancesP"}));
 }
 
 TEST_F(MenuTest, ABrokenTreeRowStopsTheBuildAndTheStartUp)
@@ -120,7 +126,8 @@ TEST_F(MenuTest, ABrokenTreeRowStopsTheBuildAndTheStartUp)
         if (c.parent == QLatin1String("Later"))
             addNode(mainDb(), QStringLiteral("RNQTAX"), QStringLiteral("Later"), QStringLiteral("Later"), 1, 60);
         EXPECT_THROW(menu::LoadMenuTree(gConnMain), menu::MenuError);
-        mainDb().execute(QStringLiteral("DELETE FROM TREEVIEW WHERE CHILD IN (?, ?)"), {c.child, QStringLiteral("Later")});
+        mainDb().execute(QStringLiteral("DELETE FROM TREEVIEW WHERE CHILD IN (?, ?)"),
+                         {c.child, QStringLiteral("Later")});
     }
     addNode(mainDb(), QStringLiteral("RNQTAX"), QStringLiteral("Pictureless"), QStringLiteral("Broken"), 0, 160);
     gConnMain.close();
@@ -239,7 +246,8 @@ TEST_F(MenuTest, PartnershipItemsNeedThePartnershipConnectionFirst)
     boxes->shown.clear();
     doubleClick(w, QStringLiteral("D.1   Form P"));
     ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Connection error to Partnership (Form P) Database, please re-configure !"));
+    EXPECT_EQ(boxes->shown[0].text,
+              QStringLiteral("Connection error to Partnership (Form P) Database, please re-configure !"));
     EXPECT_EQ(boxes->shown[0].title, QStringLiteral("Error"));
 }
 
@@ -311,10 +319,11 @@ TEST_F(MenuTest, TheTaxAgentWindowTakesThePlaceOfTheProgramOnceRegistered)
 TEST_F(MenuTest, AComponentDisablesTheMainWindowWhileItsWindowIsUp)
 {
     QStringList arguments;
-    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QStringLiteral("CA"), [&](const QStringList& a) -> QWidget* {
-        arguments = a;
-        return forms::form<TrackedProbe>();
-    });
+    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QStringLiteral("CA"),
+                                  [&](const QStringList& a) -> QWidget* {
+                                      arguments = a;
+                                      return forms::form<TrackedProbe>();
+                                  });
     frmMainMenu* w = started();
     open(w, QStringLiteral("X.   Group with an apostrophe"));
     doubleClick(w, QStringLiteral("B.3.1   Capital Allowance"));
@@ -339,8 +348,9 @@ TEST_F(MenuTest, ThePartnershipDefaultAccountIsWrittenForTheFormExports)
     partnershipDb().execute(QStringLiteral("DELETE FROM TAXP_PROFILE"));
     partnershipDb().execute(QStringLiteral("DELETE FROM YEAR_ASSESSMENT"));
     for (int i = 1; i <= 2; ++i)
-        partnershipDb().insertRow(QStringLiteral("TAXP_PROFILE"),
-                                  {{QStringLiteral("PT_KEY"), i}, {QStringLiteral("PT_REF_NO"), QStringLiteral("D10%1").arg(i)}});
+        partnershipDb().insertRow(
+            QStringLiteral("TAXP_PROFILE"),
+            {{QStringLiteral("PT_KEY"), i}, {QStringLiteral("PT_REF_NO"), QStringLiteral("D10%1").arg(i)}});
     for (const char* ya : {"2014", "2015"})
         partnershipDb().insertRow(QStringLiteral("YEAR_ASSESSMENT"), {{QStringLiteral("YA"), QString::fromLatin1(ya)}});
     menu::registerShellWindows();

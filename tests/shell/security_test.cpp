@@ -58,48 +58,105 @@ std::vector<RightsCase> rightsCases()
     const QString X = QStringLiteral("X");
     return {
         {"no rows: the menu item opens", {}, [](Security& s) { return s.SecMaster(U, 12); }, true},
-        {"no rows: every function of a module", {}, [](Security& s) { return s.SecModule(U, "12", QStringLiteral("Posting")); }, true},
-        {"no rows: years and taxpayers are listed", {}, [](Security& s) {
-             return s.SecListView(U, "2009", "OG1") && s.SecListViewMaster(U, "2009", "") && s.SecListViewPayer(U, "", "OG1");
-         }, true},
-        {"Add denied: the item still opens", {moduleRow(12, {{2, X}})}, [](Security& s) { return s.SecMaster(U, 12); }, true},
-        {"Add denied: adding is refused", {moduleRow(12, {{2, X}})}, [](Security& s) { return s.SecModule(U, "12", Add); }, false},
-        {"Add denied: editing is allowed", {moduleRow(12, {{2, X}})}, [](Security& s) { return s.SecModule(U, "12", Edit); }, true},
+        {"no rows: every function of a module",
+         {},
+         [](Security& s) { return s.SecModule(U, "12", QStringLiteral("Posting")); },
+         true},
+        {"no rows: years and taxpayers are listed",
+         {},
+         [](Security& s) {
+             return s.SecListView(U, "2009", "OG1") && s.SecListViewMaster(U, "2009", "") &&
+                    s.SecListViewPayer(U, "", "OG1");
+         },
+         true},
+        {"Add denied: the item still opens",
+         {moduleRow(12, {{2, X}})},
+         [](Security& s) { return s.SecMaster(U, 12); },
+         true},
+        {"Add denied: adding is refused",
+         {moduleRow(12, {{2, X}})},
+         [](Security& s) { return s.SecModule(U, "12", Add); },
+         false},
+        {"Add denied: editing is allowed",
+         {moduleRow(12, {{2, X}})},
+         [](Security& s) { return s.SecModule(U, "12", Edit); },
+         true},
         {"Add denied: a button check with no year or taxpayer refuses",
-         {moduleRow(12, {{2, X}})}, [](Security& s) { return s.SecAll(U, "", "", "12", Add); }, false},
-        {"a lower-case mark denies a function as well", {moduleRow(12, {{2, x}})},
-         [](Security& s) { return s.SecModule(U, "12", Add); }, false},
-        {"All denied: the item is refused", {moduleRow(12, {{1, X}})}, [](Security& s) { return s.SecMaster(U, 12); }, false},
-        {"All denied in lower case: the item is refused", {moduleRow(12, {{1, x}})},
-         [](Security& s) { return s.SecMaster(U, 12); }, false},
-        {"All denied in lower case: the module's functions are refused", {moduleRow(12, {{1, x}})},
-         [](Security& s) { return s.SecModule(U, "12", All); }, false},
-        {"another module's row does not count", {moduleRow(13, {{1, X}})}, [](Security& s) { return s.SecMaster(U, 12); }, true},
-        {"another user's row does not count", {moduleRow(12, {{1, X}}, QStringLiteral("CLERK"))},
-         [](Security& s) { return s.SecMaster(U, 12); }, true},
-        {"the user id matches whatever its case", {moduleRow(12, {{1, X}}, QStringLiteral("admin"))},
-         [](Security& s) { return s.SecMaster(U, 12); }, false},
-        {"a function name that is not one is refused when a row matches", {moduleRow(12, {})},
-         [](Security& s) { return s.SecModule(U, "12", QStringLiteral("add")); }, false},
-        {"a function name that is not one passes when no row matches", {},
-         [](Security& s) { return s.SecModule(U, "12", QStringLiteral("add")); }, true},
-        {"Posting reads the last function column", {moduleRow(12, {{7, X}})},
-         [](Security& s) { return s.SecModule(U, "12", QStringLiteral("Posting")); }, false},
+         {moduleRow(12, {{2, X}})},
+         [](Security& s) { return s.SecAll(U, "", "", "12", Add); },
+         false},
+        {"a lower-case mark denies a function as well",
+         {moduleRow(12, {{2, x}})},
+         [](Security& s) { return s.SecModule(U, "12", Add); },
+         false},
+        {"All denied: the item is refused",
+         {moduleRow(12, {{1, X}})},
+         [](Security& s) { return s.SecMaster(U, 12); },
+         false},
+        {"All denied in lower case: the item is refused",
+         {moduleRow(12, {{1, x}})},
+         [](Security& s) { return s.SecMaster(U, 12); },
+         false},
+        {"All denied in lower case: the module's functions are refused",
+         {moduleRow(12, {{1, x}})},
+         [](Security& s) { return s.SecModule(U, "12", All); },
+         false},
+        {"another module's row does not count",
+         {moduleRow(13, {{1, X}})},
+         [](Security& s) { return s.SecMaster(U, 12); },
+         true},
+        {"another user's row does not count",
+         {moduleRow(12, {{1, X}}, QStringLiteral("CLERK"))},
+         [](Security& s) { return s.SecMaster(U, 12); },
+         true},
+        {"the user id matches whatever its case",
+         {moduleRow(12, {{1, X}}, QStringLiteral("admin"))},
+         [](Security& s) { return s.SecMaster(U, 12); },
+         false},
+        {"a function name that is not one is refused when a row matches",
+         {moduleRow(12, {})},
+         [](Security& s) { return s.SecModule(U, "12", QStringLiteral("add")); },
+         false},
+        {"a function name that is not one passes when no row matches",
+         {},
+         [](Security& s) { return s.SecModule(U, "12", QStringLiteral("add")); },
+         true},
+        {"Posting reads the last function column",
+         {moduleRow(12, {{7, X}})},
+         [](Security& s) { return s.SecModule(U, "12", QStringLiteral("Posting")); },
+         false},
         {"any of two rows of one module denies, whatever order they come in",
-         {moduleRow(12, {}), moduleRow(12, {{3, X}})}, [](Security& s) { return s.SecModule(U, "12", Edit); }, false},
-        {"a closed year is not offered", {yearRow("2009", {{1, x}})}, [](Security& s) { return s.SecListViewMaster(U, "2009", ""); }, false},
-        {"a closed year hides its rows whatever the taxpayer", {yearRow("2009", {{1, x}})},
-         [](Security& s) { return s.SecListView(U, "2009", "OG777"); }, false},
-        {"a closed year leaves other years' rows", {yearRow("2009", {{1, x}})},
-         [](Security& s) { return s.SecListView(U, "2010", "OG777"); }, true},
-        {"a closed year refuses the year check", {yearRow("2009", {{1, X}})},
-         [](Security& s) { return s.SecYear(U, "2009", All); }, false},
-        {"a closed taxpayer with an apostrophe is hidden", {payerRow("OG'1", {{1, x}})},
-         [](Security& s) { return s.SecListViewPayer(U, "", "OG'1"); }, false},
-        {"a closed taxpayer refuses a button check on it", {payerRow("OG'1", {{1, X}})},
-         [](Security& s) { return s.SecAll(U, "", "OG'1", "12", All); }, false},
-        {"the year part of SecAll is asked last", {yearRow("2009", {{2, X}})},
-         [](Security& s) { return s.SecAll(U, "2009", "", "12", Add); }, false},
+         {moduleRow(12, {}), moduleRow(12, {{3, X}})},
+         [](Security& s) { return s.SecModule(U, "12", Edit); },
+         false},
+        {"a closed year is not offered",
+         {yearRow("2009", {{1, x}})},
+         [](Security& s) { return s.SecListViewMaster(U, "2009", ""); },
+         false},
+        {"a closed year hides its rows whatever the taxpayer",
+         {yearRow("2009", {{1, x}})},
+         [](Security& s) { return s.SecListView(U, "2009", "OG777"); },
+         false},
+        {"a closed year leaves other years' rows",
+         {yearRow("2009", {{1, x}})},
+         [](Security& s) { return s.SecListView(U, "2010", "OG777"); },
+         true},
+        {"a closed year refuses the year check",
+         {yearRow("2009", {{1, X}})},
+         [](Security& s) { return s.SecYear(U, "2009", All); },
+         false},
+        {"a closed taxpayer with an apostrophe is hidden",
+         {payerRow("OG'1", {{1, x}})},
+         [](Security& s) { return s.SecListViewPayer(U, "", "OG'1"); },
+         false},
+        {"a closed taxpayer refuses a button check on it",
+         {payerRow("OG'1", {{1, X}})},
+         [](Security& s) { return s.SecAll(U, "", "OG'1", "12", All); },
+         false},
+        {"the year part of SecAll is asked last",
+         {yearRow("2009", {{2, X}})},
+         [](Security& s) { return s.SecAll(U, "2009", "", "12", Add); },
+         false},
     };
 }
 
@@ -119,8 +176,9 @@ class SecurityTest : public ShellTest {};
 TEST_F(SecurityTest, RightsTableCases)
 {
     openShared();
-    runCases(gSecurity, [&](const Denial& d) { deny(d); },
-             [&] { suiteDb().execute(QStringLiteral("DELETE FROM SECURITY_ACCESS_B")); });
+    runCases(
+        gSecurity, [&](const Denial& d) { deny(d); },
+        [&] { suiteDb().execute(QStringLiteral("DELETE FROM SECURITY_ACCESS_B")); });
 }
 
 TEST_F(SecurityTest, RightsTableCasesOnPostgreSQL)
@@ -129,19 +187,10 @@ TEST_F(SecurityTest, RightsTableCasesOnPostgreSQL)
     testing_support::PgScratchDatabase scratch(server);
     Security s;
     s.DBF.open(scratch.connectionText());
-    s.DBF.execute(schema::createTableSql(*schema::registry().find(schema::DataSource::Quendaris, QStringLiteral("SECURITY_ACCESS_B"))));
+    s.DBF.execute(schema::createTableSql(
+        *schema::registry().find(schema::DataSource::Quendaris, QStringLiteral("SECURITY_ACCESS_B"))));
     runCases(
-        s,
-        [&](const Denial& d) {
-            db::Row row{{QStringLiteral("USERID"), d.user}, {QStringLiteral("MODE"), d.mode}};
-            if (d.module.isValid())
-                row.push_back({QStringLiteral("MODULE"), d.module});
-            row.push_back({QStringLiteral("YEAROFASSESSMENT"), d.year});
-            row.push_back({QStringLiteral("REFERENCENO"), d.ref});
-            for (const auto& [n, mark] : d.marks)
-                row.push_back({QStringLiteral("FUNCTION%1").arg(n), mark});
-            s.DBF.insertRow(QStringLiteral("SECURITY_ACCESS_B"), row);
-        },
+        s, [&](const Denial& d) { insertDenial(s.DBF, d); },
         [&] { s.DBF.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS_B")); });
 }
 

@@ -105,12 +105,17 @@ TEST(ItemisedAmounts, AnAmountBoxLeftIsRewrittenByItsType)
     const struct {
         const char *text, *type, *fallback, *expected;
     } cases[] = {
-        {"1234.5", "3", "0", "1,234.50"}, {"1234.5", "5", "0", "1,234.50"}, {"1234.5", "1", "0", "1,235"},
-        {"-12.4", "8", "0", "-12"},       {"abc", "1", "0", "0"},           {"abc", "3", "2,000", "2,000.00"},
+        {"1234.5", "3", "0", "1,234.50"},
+        {"1234.5", "5", "0", "1,234.50"},
+        {"1234.5", "1", "0", "1,235"},
+        {"-12.4", "8", "0", "-12"},
+        {"abc", "1", "0", "0"},
+        {"abc", "3", "2,000", "2,000.00"},
         {"", "1", "7", "7"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(itemised::AmountOnLeave(QString::fromLatin1(c.text), QString::fromLatin1(c.type), QString::fromLatin1(c.fallback)),
+        EXPECT_EQ(itemised::AmountOnLeave(QString::fromLatin1(c.text), QString::fromLatin1(c.type),
+                                          QString::fromLatin1(c.fallback)),
                   QString::fromLatin1(c.expected))
             << c.text << " type " << c.type;
     EXPECT_TRUE(itemised::RateKeyAllowed('-', QStringLiteral("8")));
@@ -219,7 +224,8 @@ TEST_F(SharedDialogsTest, PensionLinesCarryTheEmployerAndTheEAChoice)
     openShared();
     Caller caller(QStringLiteral("frmOtherSourceIncomeAdd"));
     caller.addRow(caller.lvOther, {"2", "1", "monthly pension", "1,200", "0", "E", "555", "Odd choice"});
-    frmOther* dialog = openItemised(caller, QStringLiteral("Pension, Annuities or Other Periodic Payments"), QStringLiteral("2"));
+    frmOther* dialog =
+        openItemised(caller, QStringLiteral("Pension, Annuities or Other Periodic Payments"), QStringLiteral("2"));
     EXPECT_EQ(gItemRefNo, QStringLiteral("123"));
     EXPECT_EQ(dialog->ya, QStringLiteral("2015"));
     dialog->lstView->setCurrentItem(dialog->lstView->topLevelItem(0));
@@ -243,7 +249,8 @@ TEST_F(SharedDialogsTest, PensionLinesCarryTheEmployerAndTheEAChoice)
 TEST_F(SharedDialogsTest, RatesAreShownOnlyForANonResidentsOtherGains)
 {
     openShared();
-    addTaxpayer(QStringLiteral("9"), QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("FOREIGNER"), QStringLiteral("Yes"));
+    addTaxpayer(QStringLiteral("9"), QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("FOREIGNER"),
+                QStringLiteral("Yes"));
     for (const char* ref : {"987", "123"}) {
         SCOPED_TRACE(ref);
         Caller caller(QStringLiteral("frmOtherSourceIncomeEdit"));

@@ -25,20 +25,15 @@ namespace {
 
 class StartupTest : public ShellTest {
 protected:
-    frmMainMenu* main()
-    {
-        return forms::form<frmMainMenu>();
-    }
+    frmMainMenu* main() { return forms::form<frmMainMenu>(); }
     // Geometry in twips, to 1 pixel.
-    static void expectTwips(int pixels, double twips)
-    {
-        EXPECT_NEAR(forms::pixelsToTwips(pixels), twips, 16);
-    }
+    static void expectTwips(int pixels, double twips) { EXPECT_NEAR(forms::pixelsToTwips(pixels), twips, 16); }
 };
 
 TEST_F(StartupTest, TheMainWindowStartsWithItsCaptionTreeAndDefaults)
 {
-    addNode(mainDb(), QStringLiteral("RNQTAX"), QStringLiteral("MasterData"), QStringLiteral("A.   Master Data"), 2, 100);
+    addNode(mainDb(), QStringLiteral("RNQTAX"), QStringLiteral("MasterData"), QStringLiteral("A.   Master Data"), 2,
+            100);
     frmMainMenu* w = main();
     ASSERT_TRUE(w->Form_Load());
     EXPECT_TRUE(boxes->shown.empty()) << boxes->texts().front().toStdString();
@@ -103,15 +98,36 @@ TEST_F(StartupTest, ABadConfigurationEndsTheStartUpWithItsMessage)
     const QString failed = QString::fromLatin1(kConnectionFailed);
     const std::vector<Case> cases = {
         {"a blank main database line", QStringLiteral("MovrelB.ini"), "   \r\n", {}, failed, QStringLiteral("Movrel")},
-        {"no user id file", QStringLiteral("UserId.ini"), "<remove>", {}, QStringLiteral("File not found"), msgbox::appTitle()},
-        {"an empty partnership file", QStringLiteral("MovrelP.ini"), "", {}, QStringLiteral("Input past end of file"),
+        {"no user id file",
+         QStringLiteral("UserId.ini"),
+         "<remove>",
+         {},
+         QStringLiteral("File not found"),
          msgbox::appTitle()},
-        {"a main database file that is not there", QStringLiteral("MovrelB.ini"), "/nowhere/MOVREL_B.sqlite\r\n",
-         {msgbox::vbNo}, QStringLiteral("Could not find file"), QStringLiteral("Error")},
-        {"the partnership database named as the main one", QStringLiteral("MovrelB.ini"), partnershipFile.toUtf8() + "\r\n",
-         {msgbox::vbYes}, QStringLiteral("This database is not belong to Movrel Ombri !"), QStringLiteral("Caution")},
-        {"an upgrade that the user declines", QStringLiteral("MovrelB.ini"), partnershipFile.toUtf8() + "\r\n",
-         {msgbox::vbNo}, QStringLiteral("Movrel Ombri will now exit."), msgbox::appTitle()},
+        {"an empty partnership file",
+         QStringLiteral("MovrelP.ini"),
+         "",
+         {},
+         QStringLiteral("Input past end of file"),
+         msgbox::appTitle()},
+        {"a main database file that is not there",
+         QStringLiteral("MovrelB.ini"),
+         "/nowhere/MOVREL_B.sqlite\r\n",
+         {msgbox::vbNo},
+         QStringLiteral("Could not find file"),
+         QStringLiteral("Error")},
+        {"the partnership database named as the main one",
+         QStringLiteral("MovrelB.ini"),
+         partnershipFile.toUtf8() + "\r\n",
+         {msgbox::vbYes},
+         QStringLiteral("This database is not belong to Movrel Ombri !"),
+         QStringLiteral("Caution")},
+        {"an upgrade that the user declines",
+         QStringLiteral("MovrelB.ini"),
+         partnershipFile.toUtf8() + "\r\n",
+         {msgbox::vbNo},
+         QStringLiteral("Movrel Ombri will now exit."),
+         msgbox::appTitle()},
     };
     const QByteArray goodMain = readIni(QStringLiteral("MovrelB.ini"));
     const QByteArray goodUser = readIni(QStringLiteral("UserId.ini"));
@@ -175,7 +191,8 @@ TEST_F(StartupTest, ThePlacementIsRestoredAndSavedUnlessMinimised)
     expectTwips(w->geometry().height(), 6500);  // a stored value that is not a number: the default
 
     w->show();
-    w->setGeometry(forms::twipsToPixels(3000), forms::twipsToPixels(2000), forms::twipsToPixels(8000), forms::twipsToPixels(7000));
+    w->setGeometry(forms::twipsToPixels(3000), forms::twipsToPixels(2000), forms::twipsToPixels(8000),
+                   forms::twipsToPixels(7000));
     w->setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(w->close());
     EXPECT_EQ(settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft")), QStringLiteral("1500"));
@@ -186,7 +203,8 @@ TEST_F(StartupTest, ClosingSavesThePlacement)
     frmMainMenu* w = main();
     ASSERT_TRUE(w->Form_Load());
     w->show();
-    w->setGeometry(forms::twipsToPixels(3000), forms::twipsToPixels(2000), forms::twipsToPixels(8000), forms::twipsToPixels(7000));
+    w->setGeometry(forms::twipsToPixels(3000), forms::twipsToPixels(2000), forms::twipsToPixels(8000),
+                   forms::twipsToPixels(7000));
     ASSERT_TRUE(w->close());
     EXPECT_NEAR(settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth")).toDouble(), 8000, 16);
     EXPECT_NEAR(settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft")).toDouble(), 3000, 16);
@@ -205,7 +223,8 @@ TEST_F(StartupTest, TheEBorangPathIsTheLastLineCutTo100Characters)
         {"one line is both paths", first + "\r\n", QString::fromUtf8(first)},
         {"a long last line", first + "\r\n" + longLine + "\r\n", QString(98, QLatin1Char('p'))},
         {"an empty last line", first + "\r\n\r\n", QString()},
-        {"a path with blanks around it", first + "\r\n  C:/Borang/eBorangC.exe  \r\n", QStringLiteral("C:/Borang/eBorangC.exe")},
+        {"a path with blanks around it", first + "\r\n  C:/Borang/eBorangC.exe  \r\n",
+         QStringLiteral("C:/Borang/eBorangC.exe")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
