@@ -1,5 +1,6 @@
 #include "shell/MainModule.h"
 
+#include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -182,6 +183,11 @@ void ReadEBorangPath()
             }
         }
     }
+}
+
+void ConnectPartnershipDatabases(const QString& mode)
+{
+    OpenPartnershipConnections(mode);
 }
 
 void ClearDefaultAccountFile(const QString& name)

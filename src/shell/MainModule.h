@@ -66,6 +66,9 @@ void OpenCAConnection();
 void OpenEFilingConnection();
 // Reads gEBorangPath from the last line of MovrelB.ini; a failure asks whether to try again.
 void ReadEBorangPath();
+// (Re)opens the partnership connections: the start-up passes "LOGIN" (a failure is a notice),
+// the partnership configuration window an empty mode (a failure is shown with its cause).
+void ConnectPartnershipDatabases(const QString& mode);
 
 // The e-Borang C path as the file's last line gives it: cut to 100 characters, then trimmed.
 QString EBorangPathOfLine(const QString& lastLine);

@@ -270,13 +270,14 @@ bool frmMainMenu::Form_Load()
         restorePlacement();
         InitProfitLossItemNames();
 
-        OpenPartnershipConnections(QStringLiteral("LOGIN"));
+        ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
         if (IsPartnershipConnected()) {
             UpgradePartnershipDatabase(partnershipLine_.trimmed());
             if (ProgramEnded())
                 return false;
+            // The upgrade leaves the connections closed when the database is not usable.
             if (IsPartnershipConnected())
-                OpenPartnershipConnections(QStringLiteral("LOGIN"));
+                ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
         }
     } catch (const files::FileError& e) {
         return fail(e.description());

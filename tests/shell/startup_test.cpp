@@ -169,6 +169,29 @@ TEST_F(StartupTest, AMissingPartnershipDataSourceLeavesThePartnershipSideClosed)
     EXPECT_EQ(endings, 0);
 }
 
+TEST_F(StartupTest, AnOutdatedPartnershipDatabaseIsLeftClosed)
+{
+    partnershipDb().execute(QStringLiteral("DELETE FROM VERSION"));
+    boxes->queue(msgbox::vbYes);
+    ASSERT_TRUE(main()->Form_Load());
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
+    EXPECT_TRUE(
+        boxes->shown[0].text.startsWith(QStringLiteral("Your version of Partnership database is not updated.")));
+    EXPECT_TRUE(boxes->shown[1].text.contains(QStringLiteral("partnership side stays closed")));
+    EXPECT_FALSE(IsPartnershipConnected());
+    EXPECT_TRUE(gConnMain.isOpen());
+
+    // Declining the upgrade ends the program.
+    ResetMainModule();
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbNo);
+    frmMainMenu again;
+    EXPECT_FALSE(again.Form_Load());
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Movrel Ombri will now exit."));
+    EXPECT_EQ(endings, 1);
+}
+
 TEST_F(StartupTest, AMainDatabaseLineWithBlanksStillStarts)
 {
     const QByteArray line = readIni(QStringLiteral("MovrelB.ini")).trimmed();
