@@ -31,7 +31,8 @@ Registry& registry()
     return r;
 }
 
-// Enables the caller again when the window it waits for is hidden or destroyed.
+// Enables the caller again when the window it waits for is hidden or destroyed. A window the
+// user minimises is hidden by the window system, not closed: that keeps the caller disabled.
 class CallerRelease : public QObject {
 public:
     CallerRelease(QWidget* window, QWidget* caller) : QObject(window), caller_(caller)
@@ -42,7 +43,7 @@ public:
 
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Hide)
+        if (e->type() == QEvent::Hide && !e->spontaneous())
             release();
         return false;
     }
@@ -68,7 +69,7 @@ public:
 
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Hide)
+        if (e->type() == QEvent::Hide && !e->spontaneous())
             fire();
         return false;
     }
