@@ -28,4 +28,12 @@ void RecalcAllComputations(ComputationContext& ctx, const QString& prefix, const
 // trigger; the opening-balance windows call it with a key of their own).
 void RecomputeComputation(ComputationContext& ctx, qint64 key);
 
+// The same triggers for the data windows, on the program's connections and user. A failure is
+// shown in a message box; they return whether the computation was stored (or, for
+// RecalcComputation, whether nothing failed).
+bool UpdateComputation(const QString& ya, const QString& prefix, const QString& refNo, const QString& fileNo,
+                       const QString& name, const QString& ic);
+bool RecalcComputation(const QString& ya, const QString& prefix, const QString& refNo);
+bool RecalcAllComputations(const QString& prefix, const QString& refNo);
+
 }  // namespace computation

@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 
 #include "computation/ComputationContext.h"
+#include "shell/MainModule.h"
 
 using namespace engine_test;
 
@@ -101,4 +102,24 @@ TEST_F(EngineTest, RecalcAllComputationsWorksOutTheYearsInOrder)
     computation::RecalcAllComputations(ctx(), s("SG"), s("100"));
     for (const char* ya : {"2008", "2009", "2010"})
         EXPECT_EQ(stored(keyOf(s(ya), s("100")), s("TC_EMPLOYMENT_INCOME")), s("30,000")) << ya;
+}
+
+// The triggers of the data windows run on the program's connections and show a failure.
+TEST_F(EngineTest, ProgramTriggersShowAFailure)
+{
+    ResetMainModule();
+    gConnMain.open(s("MOVREL_B"));
+    addProfile(s("100"));
+    addEmployment(s("2010"), s("100"), s("50,000"));
+    EXPECT_TRUE(computation::UpdateComputation(s("2010"), s("SG"), s("100"), s("F"), s("N"), s("I")));
+    const qint64 key = keyOf(s("2010"), s("100"));
+    EXPECT_EQ(stored(key, s("TC_EMPLOYMENT_INCOME")), s("50,000"));
+
+    addRelief(key, 2, s("x"));
+    EXPECT_FALSE(computation::RecalcComputation(s("2010"), s("SG"), s("100")));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
+    EXPECT_TRUE(boxes->shown[0].text.contains(s("nothing was stored"))) << boxes->shown[0].text.toStdString();
+    EXPECT_FALSE(computation::RecalcAllComputations(s("SG"), s("100")));
+    ResetMainModule();
 }
