@@ -36,7 +36,8 @@ const char* const kYears[] = {"2008", "2009", "2010"};
 
 QString sqlite(const QString& folder, const char* dsn)
 {
-    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000").arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
+    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
+        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
 }
 
 // A whole row: the given values, and "0" in every other text column (as the data windows leave
@@ -75,58 +76,113 @@ void generate(const QString& folder)
         const QString ref = QStringLiteral("%1").arg(700000 + t);
         const bool married = t % 3 == 0;
         insert(main, B, "TAXP_PROFILE",
-               {{"TP_REF_NO_PREFIX", "SG"}, {"TP_REF_NO1", ref}, {"TP_REF_NO2", ""}, {"TP_REF_NO3", ""},
-                {"TP_NAME", QStringLiteral("Taxpayer %1").arg(t)}, {"TP_NONRESIDENT", t % 25 == 0 ? "Yes" : "No"},
-                {"TP_COUNTRY", "GB"}, {"TP_GENDER", t % 2 ? "1" : "2"}, {"TP_STATUS", married ? "2" : "1"},
-                {"TP_TYPE_ASSESSMENT", married ? "3" : "2"}, {"TP_ASSESSMENTON", "0"}, {"TP_HW_REF_NO1", ""}});
+               {{"TP_REF_NO_PREFIX", "SG"},
+                {"TP_REF_NO1", ref},
+                {"TP_REF_NO2", ""},
+                {"TP_REF_NO3", ""},
+                {"TP_NAME", QStringLiteral("Taxpayer %1").arg(t)},
+                {"TP_NONRESIDENT", t % 25 == 0 ? "Yes" : "No"},
+                {"TP_COUNTRY", "GB"},
+                {"TP_GENDER", t % 2 ? "1" : "2"},
+                {"TP_STATUS", married ? "2" : "1"},
+                {"TP_TYPE_ASSESSMENT", married ? "3" : "2"},
+                {"TP_ASSESSMENTON", "0"},
+                {"TP_HW_REF_NO1", ""}});
         for (const char* yaText : kYears) {
             const QString ya = QLatin1String(yaText);
             const int y = ya.toInt() - 2007;
             ++key;
             insert(main, B, "TAX_COMPUTATION",
-                   {{"TC_KEY", key}, {"TC_YA", ya}, {"TC_PREFIX", "SG"}, {"TC_REF_NO", ref}, {"TC_FILENO", "F" + ref},
-                    {"TC_NAME", QStringLiteral("Taxpayer %1").arg(t)}, {"TC_IC", "IC" + ref}, {"TC_ADDITION_43_NOTE", ""},
-                    {"TC_EXEMPT_CLAIM", 0}, {"TC_EXEMPT_COUNTRY", ""}});
+                   {{"TC_KEY", key},
+                    {"TC_YA", ya},
+                    {"TC_PREFIX", "SG"},
+                    {"TC_REF_NO", ref},
+                    {"TC_FILENO", "F" + ref},
+                    {"TC_NAME", QStringLiteral("Taxpayer %1").arg(t)},
+                    {"TC_IC", "IC" + ref},
+                    {"TC_ADDITION_43_NOTE", ""},
+                    {"TC_EXEMPT_CLAIM", 0},
+                    {"TC_EXEMPT_COUNTRY", ""}});
             for (int source = 1; source <= 2; ++source) {
                 const QString id = QStringLiteral("1-%1").arg(source);
                 insert(main, B, "BUSINESS_SOURCE",
-                       {{"BC_KEY", ref}, {"BC_PREFIX", "SG"}, {"BC_SOURCEKEY", source}, {"BC_YA", ya}, {"BC_SOURCENO", source},
-                        {"BC_CODE", "46100"}, {"BC_TYPE", "Trading"}, {"BC_COMPANY", "1"}, {"BC_BUSINESSSOURCE", id}});
+                       {{"BC_KEY", ref},
+                        {"BC_PREFIX", "SG"},
+                        {"BC_SOURCEKEY", source},
+                        {"BC_YA", ya},
+                        {"BC_SOURCENO", source},
+                        {"BC_CODE", "46100"},
+                        {"BC_TYPE", "Trading"},
+                        {"BC_COMPANY", "1"},
+                        {"BC_BUSINESSSOURCE", id}});
                 insert(main, B, "INCOME_ADJUSTED",
                        {{"ADJ_KEY", main.nextKey(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_KEY"))},
-                        {"ADJ_YA", ya}, {"ADJ_PREFIX", "SG"}, {"ADJ_REF_NO", ref}, {"ADJ_BUSINESS", id}, {"ADJ_02", "1"},
+                        {"ADJ_YA", ya},
+                        {"ADJ_PREFIX", "SG"},
+                        {"ADJ_REF_NO", ref},
+                        {"ADJ_BUSINESS", id},
+                        {"ADJ_02", "1"},
                         {"ADJ_TOT_BS_IN", money(40000 + 1000 * t % 9000 + 500 * y)},
                         {"ADJ_INCOME_LOSS", money(source == 2 && t % 7 == 0 ? -8000 : 30000 + 100 * t % 5000)}});
                 const qint64 pool = main.nextKey(QStringLiteral("CA_OPENING"), QStringLiteral("CA_OPN_KEY"));
                 insert(main, B, "CA_OPENING",
-                       {{"CA_OPN_KEY", pool}, {"CA_OPN_REF_NO", ref}, {"CA_OPN_YA", "2007"}, {"CA_OPN_RATE", "10"},
-                        {"CA_OPN_QC_BAL", money(20000)}, {"CA_OPN_SOURCENO", id}, {"CA_OPN_CURR_YEAR", ya}});
+                       {{"CA_OPN_KEY", pool},
+                        {"CA_OPN_REF_NO", ref},
+                        {"CA_OPN_YA", "2007"},
+                        {"CA_OPN_RATE", "10"},
+                        {"CA_OPN_QC_BAL", money(20000)},
+                        {"CA_OPN_SOURCENO", id},
+                        {"CA_OPN_CURR_YEAR", ya}});
                 insert(main, B, "CA_TWDV_BALANCE",
-                       {{"CA_TWDV_BAL_KEY", main.nextKey(QStringLiteral("CA_TWDV_BALANCE"), QStringLiteral("CA_TWDV_BAL_KEY"))},
-                        {"CA_TWDV_BAL_REF_NO", ref}, {"CA_TWDV_BAL_YA", ya}, {"CA_TWDV_BAL_RATE", "10"},
-                        {"CA_TWDV_BAL", money(20000 - 2000 * y)}, {"CA_OPN_KEY", pool}, {"CA_TWDV_BAL_SOURCENO", id},
+                       {{"CA_TWDV_BAL_KEY",
+                         main.nextKey(QStringLiteral("CA_TWDV_BALANCE"), QStringLiteral("CA_TWDV_BAL_KEY"))},
+                        {"CA_TWDV_BAL_REF_NO", ref},
+                        {"CA_TWDV_BAL_YA", ya},
+                        {"CA_TWDV_BAL_RATE", "10"},
+                        {"CA_TWDV_BAL", money(20000 - 2000 * y)},
+                        {"CA_OPN_KEY", pool},
+                        {"CA_TWDV_BAL_SOURCENO", id},
                         {"CA_ADD_KEY", 0}});
                 insert(ca, schema::DataSource::MovrelCaB, "CA",
-                       {{"CA_KEY", ca.nextKey(QStringLiteral("CA"), QStringLiteral("CA_KEY"))}, {"CA_PREFIX", "SG"},
-                        {"CA_REF_NO", ref}, {"CA_COMPANY_CODE", "1"}, {"CA_SOURCENO", source}, {"CA_YA", ya},
-                        {"CA_PURCHASE_YEAR", "2008"}, {"CA_QUALIFYING_COST", 50000.0}, {"CA_TWDV", 50000.0},
-                        {"CA_RATE_IA", 20.0}, {"CA_RATE_AA", 14.0}});
+                       {{"CA_KEY", ca.nextKey(QStringLiteral("CA"), QStringLiteral("CA_KEY"))},
+                        {"CA_PREFIX", "SG"},
+                        {"CA_REF_NO", ref},
+                        {"CA_COMPANY_CODE", "1"},
+                        {"CA_SOURCENO", source},
+                        {"CA_YA", ya},
+                        {"CA_PURCHASE_YEAR", "2008"},
+                        {"CA_QUALIFYING_COST", 50000.0},
+                        {"CA_TWDV", 50000.0},
+                        {"CA_RATE_IA", 20.0},
+                        {"CA_RATE_AA", 14.0}});
             }
             insert(main, B, "INCOME_EMPLOYMENT",
-                   {{"EI_KEY", main.nextKey(QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_KEY"))}, {"EI_YA", ya},
-                    {"EI_REF_NO", ref}, {"EI_STATUTORY_INCOME", QStringLiteral("%1").arg(36000 + 37 * t)}});
+                   {{"EI_KEY", main.nextKey(QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_KEY"))},
+                    {"EI_YA", ya},
+                    {"EI_REF_NO", ref},
+                    {"EI_STATUTORY_INCOME", QStringLiteral("%1").arg(36000 + 37 * t)}});
             const qint64 os = main.nextKey(QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("OS_KEY"));
             insert(main, B, "INCOME_OTHERSOURCE",
-                   {{"OS_KEY", os}, {"OS_YA", ya}, {"OS_REF_NO", ref}, {"OS_DV_STAT_INCOME", money(1200 + t)},
-                    {"OS_DV_TAX_DEDUCTION", money(300)}, {"OS_INT_NET_INTEREST", money(450)}, {"OS_RT_RENTAL_BF", money(9600)},
+                   {{"OS_KEY", os},
+                    {"OS_YA", ya},
+                    {"OS_REF_NO", ref},
+                    {"OS_DV_STAT_INCOME", money(1200 + t)},
+                    {"OS_DV_TAX_DEDUCTION", money(300)},
+                    {"OS_INT_NET_INTEREST", money(450)},
+                    {"OS_RT_RENTAL_BF", money(9600)},
                     {"OS_RT_SEC4A_RENTAL", money(0)}});
-            insert(main, B, "INCOME_OS_SEC110", {{"OS_KEY", os}, {"SEC_KEY", 3}, {"SEC_GROSS", money(500)}, {"SEC_AMOUNT", money(25)}});
+            insert(main, B, "INCOME_OS_SEC110",
+                   {{"OS_KEY", os}, {"SEC_KEY", 3}, {"SEC_GROSS", money(500)}, {"SEC_AMOUNT", money(25)}});
             insert(main, B, "TAX_INSTALMENT",
-                   {{"IN_KEY", main.nextKey(QStringLiteral("TAX_INSTALMENT"), QStringLiteral("IN_KEY"))}, {"IN_YA", ya},
-                    {"IN_REF_NO", ref}, {"IN_GRAND_TOTAL", money(2400)}});
-            for (const auto& [line, amount] : std::vector<std::pair<int, const char*>>{{2, "2,000"}, {6, "500"}, {17, "5,600"}})
-                insert(main, B, "TAX_RELIEF",
-                       {{"TC_KEY", key}, {"TCC_KEY", line}, {"TCC_LINENO", 1}, {"TCC_NOTE", ""}, {"TCC_AMOUNT", amount}});
+                   {{"IN_KEY", main.nextKey(QStringLiteral("TAX_INSTALMENT"), QStringLiteral("IN_KEY"))},
+                    {"IN_YA", ya},
+                    {"IN_REF_NO", ref},
+                    {"IN_GRAND_TOTAL", money(2400)}});
+            for (const auto& [line, amount] :
+                 std::vector<std::pair<int, const char*>>{{2, "2,000"}, {6, "500"}, {17, "5,600"}})
+                insert(
+                    main, B, "TAX_RELIEF",
+                    {{"TC_KEY", key}, {"TCC_KEY", line}, {"TCC_LINENO", 1}, {"TCC_NOTE", ""}, {"TCC_AMOUNT", amount}});
         }
     }
     txCa.commit();
@@ -171,8 +227,9 @@ int check(const QString& folder, const QString& ref, const QString& ya)
         ca.open(sqlite(folder, "MOVREL_CA_B"));
         ctx.capitalAllowance = &ca;
     }
-    const QVariant key = main.scalar(QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_YA = ? AND TC_REF_NO = ?"),
-                                     {ya.trimmed(), ref.trimmed()});
+    const QVariant key =
+        main.scalar(QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_YA = ? AND TC_REF_NO = ?"),
+                    {ya.trimmed(), ref.trimmed()});
     if (!key.isValid() || key.isNull()) {
         std::fprintf(stderr, "No computation of %s for the year of assessment %s.\n", qPrintable(ref), qPrintable(ya));
         return 1;
@@ -196,9 +253,10 @@ int measure()
     QElapsedTimer clock;
     clock.start();
     generate(folder);
-    std::printf("Generated %d taxpayers x %zu years (two business sources with capital allowances, one employment, "
-                "one other-source record, reliefs and instalments each) in %.1f s.\n",
-                kTaxpayers, std::size(kYears), static_cast<double>(clock.elapsed()) / 1000.0);
+    std::printf(
+        "Generated %d taxpayers x %zu years (two business sources with capital allowances, one employment, "
+        "one other-source record, reliefs and instalments each) in %.1f s.\n",
+        kTaxpayers, std::size(kYears), static_cast<double>(clock.elapsed()) / 1000.0);
 
     files::setProgramFolder(folder);
     db::Connection main;
@@ -213,8 +271,9 @@ int measure()
             const QString ref = QString::number(700000 + t);
             for (const char* ya : kYears) {
                 clock.restart();
-                computation::UpdateComputation(ctx, QLatin1String(ya), QStringLiteral("SG"), ref, QStringLiteral("F") + ref,
-                                               QStringLiteral("Taxpayer"), QStringLiteral("IC") + ref);
+                computation::UpdateComputation(ctx, QLatin1String(ya), QStringLiteral("SG"), ref,
+                                               QStringLiteral("F") + ref, QStringLiteral("Taxpayer"),
+                                               QStringLiteral("IC") + ref);
                 runs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
             }
         }
@@ -230,7 +289,8 @@ int measure()
     std::vector<double> alls;
     for (int t = 1; t <= kTaxpayers; t += 5) {
         const QString ref = QString::number(700000 + t);
-        main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,000.00' WHERE IN_REF_NO = ?"), {ref});
+        main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,000.00' WHERE IN_REF_NO = ?"),
+                     {ref});
         clock.restart();
         computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref);
         alls.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
@@ -238,11 +298,14 @@ int measure()
     const double update = median(updates);
     const double all = median(alls);
     const double peak = peakMegabytes();
-    std::printf("UpdateComputation per taxpayer-year, first computation of the row: median %.2f ms, 90th percentile %.2f ms (%zu runs)\n",
-                median(firsts), percentile(firsts, 0.9), firsts.size());
-    std::printf("UpdateComputation per taxpayer-year after a change of its data: median %.2f ms, 90th percentile %.2f ms "
-                "(%zu runs; limit 25 ms)\n",
-                update, percentile(updates, 0.9), updates.size());
+    std::printf(
+        "UpdateComputation per taxpayer-year, first computation of the row: median %.2f ms, 90th percentile %.2f ms "
+        "(%zu runs)\n",
+        median(firsts), percentile(firsts, 0.9), firsts.size());
+    std::printf(
+        "UpdateComputation per taxpayer-year after a change of its data: median %.2f ms, 90th percentile %.2f ms "
+        "(%zu runs; limit 25 ms)\n",
+        update, percentile(updates, 0.9), updates.size());
     std::printf("RecalcAllComputations of one taxpayer (3 years): median %.2f ms (%zu runs; limit 80 ms)\n", all,
                 alls.size());
     std::printf("Peak memory of the run: %.1f MB (limit 200 MB)\n", peak);

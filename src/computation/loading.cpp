@@ -231,14 +231,17 @@ bool sameBands(db::Recordset& rs, const std::vector<reference::TaxBand>& bands)
         return false;
     rs.moveFirst();
     for (const reference::TaxBand& b : bands) {
-        const bool same =
-            rs.number(QStringLiteral("TC_BAND_NO")) == b.TC_BAND_NO && rs.text(QStringLiteral("TC_CATEGORY")) == b.TC_CATEGORY &&
-            rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")) == b.TC_CHARGEABLE_INCOME_FIRST &&
-            rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")) == b.TC_CHARGEABLE_INCOME_NEXT &&
-            rs.text(QStringLiteral("TC_DESC_FIRST")) == b.TC_DESC_FIRST && rs.text(QStringLiteral("TC_DESC_NEXT")) == b.TC_DESC_NEXT &&
-            rs.number(QStringLiteral("TC_RATE_FIRST")) == b.TC_RATE_FIRST && rs.number(QStringLiteral("TC_RATE_NEXT")) == b.TC_RATE_NEXT &&
-            rs.number(QStringLiteral("TC_TAX_FIRST")) == b.TC_TAX_FIRST && rs.number(QStringLiteral("TC_TAX_NEXT")) == b.TC_TAX_NEXT &&
-            rs.text(QStringLiteral("TC_ROWSTATUS")) == b.TC_ROWSTATUS;
+        const bool same = rs.number(QStringLiteral("TC_BAND_NO")) == b.TC_BAND_NO &&
+                          rs.text(QStringLiteral("TC_CATEGORY")) == b.TC_CATEGORY &&
+                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")) == b.TC_CHARGEABLE_INCOME_FIRST &&
+                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")) == b.TC_CHARGEABLE_INCOME_NEXT &&
+                          rs.text(QStringLiteral("TC_DESC_FIRST")) == b.TC_DESC_FIRST &&
+                          rs.text(QStringLiteral("TC_DESC_NEXT")) == b.TC_DESC_NEXT &&
+                          rs.number(QStringLiteral("TC_RATE_FIRST")) == b.TC_RATE_FIRST &&
+                          rs.number(QStringLiteral("TC_RATE_NEXT")) == b.TC_RATE_NEXT &&
+                          rs.number(QStringLiteral("TC_TAX_FIRST")) == b.TC_TAX_FIRST &&
+                          rs.number(QStringLiteral("TC_TAX_NEXT")) == b.TC_TAX_NEXT &&
+                          rs.text(QStringLiteral("TC_ROWSTATUS")) == b.TC_ROWSTATUS;
         if (!same)
             return false;
         rs.next();
@@ -262,10 +265,11 @@ void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
                 reference::loadTaxScaleYear(ws.db(), year);
         }
     } catch (const files::FileError& e) {
-        throw ComputationError(QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.description()));
+        throw ComputationError(
+            QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.description()));
     } catch (const reference::CodeListError& e) {
-        throw ComputationError(QStringLiteral("The scale of tax charged of %1 could not be read: %2")
-                                   .arg(year, e.error().description()));
+        throw ComputationError(
+            QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.error().description()));
     }
     // The bands are read again from the table at the next lookup.
     ws.scaleBandsRead = false;

@@ -108,8 +108,7 @@ qint64 EngineTest::keyOf(const QString& ya, const QString& refNo)
 
 QString EngineTest::stored(qint64 key, const QString& column)
 {
-    db::Recordset rs =
-        db().query(QStringLiteral("SELECT %1 FROM TAX_COMPUTATION WHERE TC_KEY = ?").arg(column), {key});
+    db::Recordset rs = db().query(QStringLiteral("SELECT %1 FROM TAX_COMPUTATION WHERE TC_KEY = ?").arg(column), {key});
     return rs.next() ? rs.text(column) : QStringLiteral("<no row>");
 }
 

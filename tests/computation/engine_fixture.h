@@ -6,8 +6,8 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
-#include "computation/computation_store.h"
 #include "computation/Worksheet.h"
+#include "computation/computation_store.h"
 
 #include <map>
 #include <memory>
@@ -67,7 +67,7 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& p);
 
 }  // namespace engine_test
 
-#define MOVREL_ON_BOTH_ENGINES(fixture)                                                                    \
-    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                             \
+#define MOVREL_ON_BOTH_ENGINES(fixture)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                                    \
                              ::testing::Values(::engine_test::Engine::SQLite, ::engine_test::Engine::PostgreSQL), \
                              ::engine_test::engineName)

@@ -66,7 +66,8 @@ TEST_F(EngineTest, AFailingRecomputationStoresNothing)
         computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("100"));
         FAIL() << "the recomputation went through";
     } catch (const computation::ComputationError& e) {
-        EXPECT_TRUE(e.description().contains(s("Working out the chargeable income failed"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(s("Working out the chargeable income failed")))
+            << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(s("five hundred"))) << e.description().toStdString();
     }
     EXPECT_EQ(computation::StoredComputationFigures(db(), key), before);
