@@ -1,11 +1,14 @@
-// The recomputation triggers on the program's own connections, for the data windows.
+// The recomputation triggers and the computation list on the program's own connections and
+// user, for the windows.
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
+#include "computation/computation_list.h"
 #include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
+#include "shell/Security.h"
 
 namespace computation {
 
@@ -53,6 +56,13 @@ bool RecalcComputation(const QString& ya, const QString& prefix, const QString& 
 bool RecalcAllComputations(const QString& prefix, const QString& refNo)
 {
     return reported([&](ComputationContext& ctx) { RecalcAllComputations(ctx, prefix, refNo); });
+}
+
+std::vector<QStringList> RefreshComputationList(ComputationSearch search, const QString& searchText)
+{
+    return RefreshComputationList(gConnMain, search, searchText, [](const QString& ya, const QString& refNo) {
+        return gSecurity.SecListView(gUserId, ya, refNo);
+    });
 }
 
 }  // namespace computation
