@@ -1,0 +1,6 @@
+# The tests of the business and partnership sources and the later steps of the tax computation.
+list(APPEND COMPUTATION_TESTS
+  statutory_fixture.cpp
+  statutory_business_test.cpp
+  statutory_allowances_test.cpp
+)
