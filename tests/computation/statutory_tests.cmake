@@ -3,4 +3,5 @@ list(APPEND COMPUTATION_TESTS
   statutory_fixture.cpp
   statutory_business_test.cpp
   statutory_allowances_test.cpp
+  capital_allowance_test.cpp
 )
