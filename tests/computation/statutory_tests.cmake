@@ -4,4 +4,5 @@ list(APPEND COMPUTATION_TESTS
   statutory_business_test.cpp
   statutory_allowances_test.cpp
   capital_allowance_test.cpp
+  statutory_load_test.cpp
 )
