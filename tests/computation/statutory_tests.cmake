@@ -5,4 +5,5 @@ list(APPEND COMPUTATION_TESTS
   statutory_allowances_test.cpp
   capital_allowance_test.cpp
   statutory_load_test.cpp
+  tax_steps_test.cpp
 )
