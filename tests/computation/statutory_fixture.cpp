@@ -14,8 +14,8 @@ void StatutoryTest::SetUp()
     ctx().capitalAllowance = &caDb();
 }
 
-qint64 StatutoryTest::addAdjusted(const QString& ya, const QString& refNo, const QString& business,
-                                  const Fields& fields)
+qint64 addAdjusted(db::Connection& main, const QString& ya, const QString& refNo, const QString& business,
+                   const Fields& fields)
 {
     static const char* amounts[] = {
         "ADJ_TOT_BS_IN", "ADJ_BI_TOTAL_BS_IN2", "ADJ_BE_TOTAL_ADJ", "ADJ_INCOME_LOSS", "ADJSI_ADJUSTED_BUS_INCOME",
@@ -40,21 +40,21 @@ qint64 StatutoryTest::addAdjusted(const QString& ya, const QString& refNo, const
     db::Row r;
     for (const auto& [k, v] : f)
         r.emplace_back(k, v);
-    return db().insertWithNewKey(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_KEY"), r);
+    return main.insertWithNewKey(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_KEY"), r);
 }
 
-void StatutoryTest::addBusinessSource(const QString& ya, const QString& refNo, const QString& company, int sourceNo,
-                                      const QString& type)
+void addBusinessSource(db::Connection& main, const QString& ya, const QString& refNo, const QString& company,
+                       int sourceNo, const QString& type)
 {
-    db().insertRow(QStringLiteral("BUSINESS_SOURCE"), {{QStringLiteral("BC_KEY"), refNo},
+    main.insertRow(QStringLiteral("BUSINESS_SOURCE"), {{QStringLiteral("BC_KEY"), refNo},
                                                        {QStringLiteral("BC_YA"), ya},
                                                        {QStringLiteral("BC_COMPANY"), company},
                                                        {QStringLiteral("BC_SOURCENO"), sourceNo},
                                                        {QStringLiteral("BC_TYPE"), type}});
 }
 
-qint64 StatutoryTest::addPartnership(const QString& ya, const QString& refNo, int source, const Fields& fields,
-                                     bool registered)
+qint64 addPartnership(db::Connection& main, const QString& ya, const QString& refNo, int source, const Fields& fields,
+                      bool registered)
 {
     static const char* amounts[] = {
         "PS_ADJ_INCOME", "PS_BAL_CHARGES", "PS_TOTAL", "PS_CA_BA", "PS_STAT_INCOME", "PS_SCH_7A",
@@ -79,23 +79,23 @@ qint64 StatutoryTest::addPartnership(const QString& ya, const QString& refNo, in
     for (const auto& [k, v] : f)
         r.emplace_back(k, v);
     if (registered)
-        db().insertRow(QStringLiteral("TAXP_PARTNERSHIP"),
+        main.insertRow(QStringLiteral("TAXP_PARTNERSHIP"),
                        {{QStringLiteral("PS_KEY"), refNo},
                         {QStringLiteral("PS_YA"), ya},
                         {QStringLiteral("PS_SOURCENO"), source},
                         {QStringLiteral("PS_TYPE"), QStringLiteral("Partnership ") + QString::number(source)},
                         {QStringLiteral("PS_COM_REG_NO"), QStringLiteral("P-REG-") + QString::number(source)}});
-    return db().insertWithNewKey(QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"), r);
+    return main.insertWithNewKey(QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"), r);
 }
 
-qint64 StatutoryTest::addOpeningBalance(const QString& ya, const QString& refNo,
-                                        const std::vector<std::tuple<int, QString, QString>>& lines)
+qint64 addOpeningBalance(db::Connection& main, const QString& ya, const QString& refNo,
+                         const std::vector<std::tuple<int, QString, QString>>& lines)
 {
-    const qint64 key = db().insertWithNewKey(QStringLiteral("OPENING_BALANCE"), QStringLiteral("OB_KEY"),
+    const qint64 key = main.insertWithNewKey(QStringLiteral("OPENING_BALANCE"), QStringLiteral("OB_KEY"),
                                              {{QStringLiteral("OB_REF_NO"), refNo}, {QStringLiteral("OB_YA"), ya}});
     int line = 0;
     for (const auto& [kind, source, amountText] : lines)
-        db().insertRow(QStringLiteral("OPENING_BALANCE_DE"), {{QStringLiteral("OB_KEY"), key},
+        main.insertRow(QStringLiteral("OPENING_BALANCE_DE"), {{QStringLiteral("OB_KEY"), key},
                                                               {QStringLiteral("OBD_ID"), kind},
                                                               {QStringLiteral("OBD_LINE"), ++line},
                                                               {QStringLiteral("OBD_SOURCENO"), source},
@@ -103,11 +103,11 @@ qint64 StatutoryTest::addOpeningBalance(const QString& ya, const QString& refNo,
     return key;
 }
 
-qint64 StatutoryTest::addAsset(const QString& refNo, const QString& company, int sourceNo, const QString& ya,
-                               const QString& purchaseYear, double cost, double writtenDown, double rateIA,
-                               double rateAA, const QVariant& hpCode)
+qint64 addAsset(db::Connection& ca, const QString& refNo, const QString& company, int sourceNo, const QString& ya,
+                const QString& purchaseYear, double cost, double writtenDown, double rateIA, double rateAA,
+                const QVariant& hpCode)
 {
-    return caDb().insertWithNewKey(QStringLiteral("CA"), QStringLiteral("CA_KEY"),
+    return ca.insertWithNewKey(QStringLiteral("CA"), QStringLiteral("CA_KEY"),
                                    {{QStringLiteral("CA_REF_NO"), refNo},
                                     {QStringLiteral("CA_COMPANY_CODE"), company},
                                     {QStringLiteral("CA_SOURCENO"), sourceNo},
@@ -120,16 +120,54 @@ qint64 StatutoryTest::addAsset(const QString& refNo, const QString& company, int
                                     {QStringLiteral("CA_RATE_AA"), rateAA}});
 }
 
-void StatutoryTest::addAssetDisposal(qint64 asset, const QString& ya, double cost, double writtenDown, double balance,
-                                     double adjustment)
+void addAssetDisposal(db::Connection& ca, qint64 asset, const QString& ya, double cost, double writtenDown,
+                      double balance, double adjustment)
 {
-    caDb().insertWithNewKey(QStringLiteral("CA_DISPOSAL"), QStringLiteral("CA_DISP_KEY"),
+    ca.insertWithNewKey(QStringLiteral("CA_DISPOSAL"), QStringLiteral("CA_DISP_KEY"),
                             {{QStringLiteral("CA_KEY"), asset},
                              {QStringLiteral("CA_DISP_YA"), ya},
                              {QStringLiteral("CA_DISP_QC"), cost},
                              {QStringLiteral("CA_DISP_TWDV"), writtenDown},
                              {QStringLiteral("CA_DISP_BALANCE"), balance},
                              {QStringLiteral("CA_DISP_BABC"), adjustment}});
+}
+
+qint64 StatutoryTest::addAdjusted(const QString& ya, const QString& refNo, const QString& business,
+                                  const Fields& fields)
+{
+    return statutory_test::addAdjusted(db(), ya, refNo, business, fields);
+}
+
+void StatutoryTest::addBusinessSource(const QString& ya, const QString& refNo, const QString& company, int sourceNo,
+                                      const QString& type)
+{
+    statutory_test::addBusinessSource(db(), ya, refNo, company, sourceNo, type);
+}
+
+qint64 StatutoryTest::addPartnership(const QString& ya, const QString& refNo, int source, const Fields& fields,
+                                     bool registered)
+{
+    return statutory_test::addPartnership(db(), ya, refNo, source, fields, registered);
+}
+
+qint64 StatutoryTest::addOpeningBalance(const QString& ya, const QString& refNo,
+                                        const std::vector<std::tuple<int, QString, QString>>& lines)
+{
+    return statutory_test::addOpeningBalance(db(), ya, refNo, lines);
+}
+
+qint64 StatutoryTest::addAsset(const QString& refNo, const QString& company, int sourceNo, const QString& ya,
+                               const QString& purchaseYear, double cost, double writtenDown, double rateIA,
+                               double rateAA, const QVariant& hpCode)
+{
+    return statutory_test::addAsset(caDb(), refNo, company, sourceNo, ya, purchaseYear, cost, writtenDown, rateIA, rateAA,
+                                    hpCode);
+}
+
+void StatutoryTest::addAssetDisposal(qint64 asset, const QString& ya, double cost, double writtenDown, double balance,
+                                     double adjustment)
+{
+    statutory_test::addAssetDisposal(caDb(), asset, ya, cost, writtenDown, balance, adjustment);
 }
 
 std::unique_ptr<computation::Worksheet> StatutoryTest::sheet(const QString& ya, const QString& refNo)

@@ -24,6 +24,21 @@ namespace statutory_test {
 
 using Fields = std::map<QString, QString>;
 
+// The seeding helpers on any pair of connections (main, capital-allowance database).
+qint64 addAdjusted(db::Connection& main, const QString& ya, const QString& refNo, const QString& business,
+                   const Fields& fields = {});
+void addBusinessSource(db::Connection& main, const QString& ya, const QString& refNo, const QString& company,
+                       int sourceNo, const QString& type);
+qint64 addPartnership(db::Connection& main, const QString& ya, const QString& refNo, int source,
+                      const Fields& fields = {}, bool registered = true);
+qint64 addOpeningBalance(db::Connection& main, const QString& ya, const QString& refNo,
+                         const std::vector<std::tuple<int, QString, QString>>& lines);
+qint64 addAsset(db::Connection& ca, const QString& refNo, const QString& company, int sourceNo, const QString& ya,
+                const QString& purchaseYear, double cost, double writtenDown, double rateIA, double rateAA,
+                const QVariant& hpCode = QString());
+void addAssetDisposal(db::Connection& ca, qint64 asset, const QString& ya, double cost, double writtenDown,
+                      double balance = 0, double adjustment = 0);
+
 class StatutoryTest : public engine_test::EngineTest {
 protected:
     void SetUp() override;

@@ -6,4 +6,5 @@ list(APPEND COMPUTATION_TESTS
   capital_allowance_test.cpp
   statutory_load_test.cpp
   tax_steps_test.cpp
+  statutory_golden_test.cpp
 )
