@@ -134,10 +134,18 @@ TEST_F(CapitalAllowanceTest, AssetRecordsOfTheCapitalAllowanceDatabase)
         const char* ia;
     };
     const Case cases[] = {
-        {"bought in the year: initial allowance, annual allowance on the whole value", "2010", 10000, {}, "1,400",
+        {"bought in the year: initial allowance, annual allowance on the whole value",
+         "2010",
+         10000,
+         {},
+         "1,400",
          "2,000"},
-        {"bought in the year, the value below the annual allowance: capped, not lowered by the initial one", "2010",
-         1000, {}, "1,000", "2,000"},
+        {"bought in the year, the value below the annual allowance: capped, not lowered by the initial one",
+         "2010",
+         1000,
+         {},
+         "1,000",
+         "2,000"},
         {"bought earlier: initial and earlier annual allowances come off first", "2008", 10000, {}, "1,400", "0"},
         {"a disposal in the year", "2008", 10000, {{"2010", 5000, 3000}}, "700", "0"},
         {"an earlier disposal lowers the cost of the later years", "2008", 10000, {{"2009", 5000, 3000}}, "700", "0"},
@@ -150,8 +158,8 @@ TEST_F(CapitalAllowanceTest, AssetRecordsOfTheCapitalAllowanceDatabase)
         caDb().execute(QStringLiteral("DELETE FROM CA"));
         db().execute(QStringLiteral("DELETE FROM INCOME_ADJUSTED"));
         addAdjusted(kYear, kRef, QStringLiteral("1-1"));
-        const qint64 asset = addAsset(kRef, QStringLiteral("1"), 1, QLatin1String(c.purchased), QLatin1String(c.purchased),
-                                      10000, c.writtenDown, 20, 14);
+        const qint64 asset = addAsset(kRef, QStringLiteral("1"), 1, QLatin1String(c.purchased),
+                                      QLatin1String(c.purchased), 10000, c.writtenDown, 20, 14);
         for (const auto& [year, cost, value] : c.disposals)
             addAssetDisposal(asset, QLatin1String(year), cost, value);
         auto ws = sourcesSheet();
@@ -195,21 +203,24 @@ TEST_F(CapitalAllowanceTest, BalancingAdjustmentsOfTheYearsDisposals)
 {
     addAdjusted(kYear, kRef, QStringLiteral("1-1"));
     addAdjusted(kYear, kRef, QStringLiteral("1-2"));
-    addAdjusted(kYear, kRef, QStringLiteral("1-3"), {{QStringLiteral("ADCA_BA"), QStringLiteral("700")},
-                                                      {QStringLiteral("ADJSI_BALANCING_CHARGES"), QStringLiteral("300")}});
+    addAdjusted(kYear, kRef, QStringLiteral("1-3"),
+                {{QStringLiteral("ADCA_BA"), QStringLiteral("700")},
+                 {QStringLiteral("ADJSI_BALANCING_CHARGES"), QStringLiteral("300")}});
     // 1-1: two assets of one hire-purchase agreement, netted: an allowance of 500.
-    const qint64 hp1 = addAsset(kRef, QStringLiteral("1"), 1, QStringLiteral("2008"), QStringLiteral("2008"), 1, 1, 0, 0,
-                                QStringLiteral("HP-9"));
-    const qint64 hp2 = addAsset(kRef, QStringLiteral("1"), 1, QStringLiteral("2008"), QStringLiteral("2008"), 1, 1, 0, 0,
-                                QStringLiteral("HP-9"));
+    const qint64 hp1 = addAsset(kRef, QStringLiteral("1"), 1, QStringLiteral("2008"), QStringLiteral("2008"), 1, 1, 0,
+                                0, QStringLiteral("HP-9"));
+    const qint64 hp2 = addAsset(kRef, QStringLiteral("1"), 1, QStringLiteral("2008"), QStringLiteral("2008"), 1, 1, 0,
+                                0, QStringLiteral("HP-9"));
     addAssetDisposal(hp1, kYear, 0, 0, 1, 1000);
     addAssetDisposal(hp2, kYear, 0, 0, -1, -1500);
     // 1-2: the same two not on hire purchase, each by the sign of its balance (0 is a charge);
     // an asset whose agreement code has no value counts in neither group.
-    const qint64 a1 = addAsset(kRef, QStringLiteral("1"), 2, QStringLiteral("2008"), QStringLiteral("2008"), 1, 1, 0, 0);
-    const qint64 a2 = addAsset(kRef, QStringLiteral("1"), 2, QStringLiteral("2008"), QStringLiteral("2008"), 1, 1, 0, 0);
-    const qint64 a3 = addAsset(kRef, QStringLiteral("1"), 2, QStringLiteral("2008"), QStringLiteral("2008"), 1, 1, 0, 0,
-                               QVariant());
+    const qint64 a1 =
+        addAsset(kRef, QStringLiteral("1"), 2, QStringLiteral("2008"), QStringLiteral("2008"), 1, 1, 0, 0);
+    const qint64 a2 =
+        addAsset(kRef, QStringLiteral("1"), 2, QStringLiteral("2008"), QStringLiteral("2008"), 1, 1, 0, 0);
+    const qint64 a3 =
+        addAsset(kRef, QStringLiteral("1"), 2, QStringLiteral("2008"), QStringLiteral("2008"), 1, 1, 0, 0, QVariant());
     addAssetDisposal(a1, kYear, 0, 0, 0, 1000);
     addAssetDisposal(a2, kYear, 0, 0, -1, -1500);
     addAssetDisposal(a3, kYear, 0, 0, -1, -9999);

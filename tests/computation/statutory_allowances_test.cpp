@@ -98,8 +98,9 @@ TEST_F(StatutoryTest, AnOverUtilisedAllowanceStopsTheSave)
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
     ws->statutory->lstRABusiness.clear();
     EXPECT_FALSE(Check_RAUtilised(*ws));
-    EXPECT_TRUE(boxes->sawText(QStringLiteral("The Reinvestment Allowance (Partnership) Utilised during the year is "
-                                              "cannot greater than Reinvestment Allowance (Partnership) Total !")));
+    EXPECT_TRUE(
+        boxes->sawText(QStringLiteral("The Reinvestment Allowance (Partnership) Utilised during the year is "
+                                      "cannot greater than Reinvestment Allowance (Partnership) Total !")));
 }
 
 TEST_F(StatutoryTest, ExportAllowanceRowsAndTheirTotals)
@@ -205,8 +206,9 @@ TEST_F(StatutoryTest, ExportAllowanceDialog)
     EXPECT_EQ(dlg.text("txtEABalReIn"), QStringLiteral("1,100"));
     EXPECT_EQ(dlg.text("txtEABalcf"), QStringLiteral("-100"));
     EXPECT_FALSE(dlg.save());
-    EXPECT_TRUE(boxes->sawText(QStringLiteral("The EA Utilised during the year is cannot greater than Exports Allowance "
-                                              "Total !")));
+    EXPECT_TRUE(
+        boxes->sawText(QStringLiteral("The EA Utilised during the year is cannot greater than Exports Allowance "
+                                      "Total !")));
     EXPECT_EQ(s.lstEAPartnership[0][EARow::ForTheYear], QStringLiteral("500"));
 
     dlg.set("txtEAReinvest", QStringLiteral("700"));

@@ -100,9 +100,9 @@ TEST_F(StatutoryTest, ReinvestmentAndExportAllowanceRestriction)
         double expected;
     };
     const Sch7A ra[] = {
-        {"50,000", "10,000", "40,000", "70", "0", 28000},   // restricted
-        {"5,000", "0", "40,000", "70", "0", 5000},          // the allowance available
-        {"0", "8,000", "40,000", "70", "0", 0},             // nothing stored for the year: none used
+        {"50,000", "10,000", "40,000", "70", "0", 28000},     // restricted
+        {"5,000", "0", "40,000", "70", "0", 5000},            // the allowance available
+        {"0", "8,000", "40,000", "70", "0", 0},               // nothing stored for the year: none used
         {"100,000", "-20,000", "200,000", "70", "0", 80000},  // withdrawal above the amount brought forward
     };
     for (const Sch7A& c : ra) {
@@ -129,7 +129,7 @@ TEST_F(StatutoryTest, ReinvestmentAndExportAllowanceRestriction)
     const Export ea[] = {
         {"900,000", "600,000", "1", 35000, "30,000", "35,000", "70,000"},
         {"500,000", "600,000", "1", 5000, "0", "5,000", "70,000"},  // exports fell
-        {"900,000", "600,000", "0", 0, "9", "0", "0"},               // nothing stored: left alone
+        {"900,000", "600,000", "0", 0, "9", "0", "0"},              // nothing stored: left alone
     };
     for (const Export& c : ea) {
         auto ws = sheet(QStringLiteral("2010"), QStringLiteral("100"));

@@ -117,8 +117,8 @@ void compareWithGolden(const QString& figures, bool mayUpdate)
     const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     const QStringList actual = figures.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < std::max(expected.size(), actual.size()); ++i)
-        EXPECT_EQ(i < actual.size() ? actual[i] : QString(), i < expected.size() ? expected[i] : QString()) << "line "
-                                                                                                             << i + 1;
+        EXPECT_EQ(i < actual.size() ? actual[i] : QString(), i < expected.size() ? expected[i] : QString())
+            << "line " << i + 1;
 }
 
 void copyTable(db::Connection& from, db::Connection& to, const QString& table)

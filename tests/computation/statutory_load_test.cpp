@@ -44,12 +44,11 @@ TEST_F(StatutoryLoadTest, BusinessSourcesAreListedInTextOrderWithTheirCompanionR
     addBusinessSource(kYear, kRef, QStringLiteral("1"), 1, QStringLiteral("Trading"));
     addBusinessSource(kYear, kRef, QStringLiteral("1"), 2, QStringLiteral("Retail"));
     addBusinessSource(kYear, kRef, QStringLiteral("1"), 10, QStringLiteral("Services"));
-    const qint64 first =
-        addAdjusted(kYear, kRef, QStringLiteral("1-1"),
-                    {{QStringLiteral("ADJ_INCOME_LOSS"), QStringLiteral("1000.40")},
-                     {QStringLiteral("ADJSI_7A_REST_RATE"), QStringLiteral("62.6")},
-                     {QStringLiteral("ADJSI_7A_BAL_ALLOWANCE"), QStringLiteral("4,000")},
-                     {QStringLiteral("ADJSI_EA_BAL_BF"), QStringLiteral("300")}});
+    const qint64 first = addAdjusted(kYear, kRef, QStringLiteral("1-1"),
+                                     {{QStringLiteral("ADJ_INCOME_LOSS"), QStringLiteral("1000.40")},
+                                      {QStringLiteral("ADJSI_7A_REST_RATE"), QStringLiteral("62.6")},
+                                      {QStringLiteral("ADJSI_7A_BAL_ALLOWANCE"), QStringLiteral("4,000")},
+                                      {QStringLiteral("ADJSI_EA_BAL_BF"), QStringLiteral("300")}});
     addAdjusted(kYear, kRef, QStringLiteral("1-2"),
                 {{QStringLiteral("ADJ_INCOME_LOSS"), QStringLiteral("-12000")},
                  {QStringLiteral("ADJSI_ADJUSTED_BUS_INCOME"), QStringLiteral("5,000")}});
@@ -135,8 +134,9 @@ TEST_F(StatutoryLoadTest, PartnershipSourcesAndTheirStatutoryIncome)
                     {QStringLiteral("PSCA_BA"), QStringLiteral("5,000")},
                     {QStringLiteral("PS_SCH_7A"), QStringLiteral("4,000")},
                     {QStringLiteral("PS_ESA"), QStringLiteral("1,000")}});
-    addOpeningBalance(kYear, kRef,
-                      {{6, QStringLiteral("2"), QStringLiteral("10,000")}, {6, QStringLiteral("10"), QStringLiteral("10,000")}});
+    addOpeningBalance(
+        kYear, kRef,
+        {{6, QStringLiteral("2"), QStringLiteral("10,000")}, {6, QStringLiteral("10"), QStringLiteral("10,000")}});
 
     const qint64 key = update(kYear, kRef);
     auto ws = load(key);
@@ -198,7 +198,8 @@ TEST_F(StatutoryLoadTest, PartnershipViewWritesBackBySourceNumber)
 TEST_F(StatutoryLoadTest, BalancesBroughtForwardGoToTheRowsOfTheirSources)
 {
     addAdjusted(kYear, kRef, QStringLiteral("1-1"));
-    addAdjusted(kYear, kRef, QStringLiteral("1-2"), {{QStringLiteral("ADJ_B7A_RA_WITHDRAWAL"), QStringLiteral("1,200")}});
+    addAdjusted(kYear, kRef, QStringLiteral("1-2"),
+                {{QStringLiteral("ADJ_B7A_RA_WITHDRAWAL"), QStringLiteral("1,200")}});
     addPartnership(kYear, kRef, 2);
     addOpeningBalance(kYear, kRef,
                       {{3, QStringLiteral("1-2"), QStringLiteral("5,000")},
