@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
 #include "computation/loading_util.h"
+#include "platform/schema.h"
 
 namespace computation {
 
@@ -10,8 +11,9 @@ void StoreComputationRecord(Worksheet& ws)
 {
     const qint64 key = loading::computationKey(ws);
     const FigureCatalog& catalog = figureCatalog();
-    static const QStringList identity = {QStringLiteral("TC_YA"),     QStringLiteral("TC_PREFIX"), QStringLiteral("TC_REF_NO"),
-                                         QStringLiteral("TC_FILENO"), QStringLiteral("TC_NAME"),   QStringLiteral("TC_IC")};
+    static const QStringList identity = {QStringLiteral("TC_YA"),     QStringLiteral("TC_PREFIX"),
+                                         QStringLiteral("TC_REF_NO"), QStringLiteral("TC_FILENO"),
+                                         QStringLiteral("TC_NAME"),   QStringLiteral("TC_IC")};
     db::Row row;
     for (int i = 0; i < catalog.size(); ++i) {
         const FigureCatalog::Figure& f = catalog.at(i);
@@ -48,6 +50,19 @@ void StoreComputationRecord(Worksheet& ws)
     db::Transaction tx(ws.db());
     ws.db().updateRow(QStringLiteral("TAX_COMPUTATION"), row, {{QStringLiteral("TC_KEY"), key}});
     tx.commit();
+}
+
+QStringList StoredComputationFigures(db::Connection& conn, qint64 key)
+{
+    QStringList lines;
+    const schema::Table* table =
+        schema::registry().find(schema::DataSource::MovrelB, QStringLiteral("TAX_COMPUTATION"));
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
+    if (!table || !rs.next())
+        return lines;
+    for (const schema::Column& c : table->columns)
+        lines << c.name + QLatin1Char(' ') + (rs.isNull(c.name) ? QStringLiteral("<null>") : rs.text(c.name));
+    return lines;
 }
 
 }  // namespace computation

@@ -4,6 +4,10 @@
 #include "computation/loading_util.h"
 #include "computation/statutory.h"
 #include "computation/year_rules.h"
+#include "platform/files.h"
+#include "reference/code_lists.h"
+#include "reference/reloads.h"
+#include "reference/tax_scale.h"
 
 namespace computation {
 
@@ -187,12 +191,14 @@ const std::vector<LoadStage>& loadStages()
 void LoadAndComputeComputation(Worksheet& ws)
 {
     for (const LoadStage& stage : loadStages()) {
+        QString what = QLatin1String(stage.name);
+        what[0] = what[0].toUpper();
         try {
             stage.run(ws);
         } catch (const ComputationError& e) {
-            throw ComputationError(QStringLiteral("%1 failed: %2").arg(QLatin1String(stage.name), e.description()));
+            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
         } catch (const db::DbError& e) {
-            throw ComputationError(QStringLiteral("%1 failed: %2").arg(QLatin1String(stage.name), e.description()));
+            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
         }
     }
 }
@@ -202,7 +208,7 @@ void LoadWorksheet(Worksheet& ws)
     try {
         LoadComputationYearSettings(ws);
     } catch (const db::DbError& e) {
-        throw ComputationError(QStringLiteral("reading the year of the computation failed: %1").arg(e.description()));
+        throw ComputationError(QStringLiteral("Reading the year of the computation failed: %1").arg(e.description()));
     }
     ws.IsNonResident = false;
     ws.Sec110OthersTotal = 0;
@@ -211,14 +217,62 @@ void LoadWorksheet(Worksheet& ws)
         try {
             Setup_NonResidentLayout(ws);
         } catch (const db::DbError& e) {
-            throw ComputationError(QStringLiteral("working out a non-resident's tax failed: %1").arg(e.description()));
+            throw ComputationError(QStringLiteral("Working out a non-resident's tax failed: %1").arg(e.description()));
         }
     }
 }
 
-void MakeTaxScaleCurrent(Worksheet&, const QString&)
+namespace {
+
+// Whether the table's rows of a year are those of the scale file.
+bool sameBands(db::Recordset& rs, const std::vector<reference::TaxBand>& bands)
 {
-    // The scale rows of the year are used as the table holds them.
+    if (rs.recordCount() != static_cast<int>(bands.size()))
+        return false;
+    rs.moveFirst();
+    for (const reference::TaxBand& b : bands) {
+        const bool same = rs.number(QStringLiteral("TC_BAND_NO")) == b.TC_BAND_NO &&
+                          rs.text(QStringLiteral("TC_CATEGORY")) == b.TC_CATEGORY &&
+                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")) == b.TC_CHARGEABLE_INCOME_FIRST &&
+                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")) == b.TC_CHARGEABLE_INCOME_NEXT &&
+                          rs.text(QStringLiteral("TC_DESC_FIRST")) == b.TC_DESC_FIRST &&
+                          rs.text(QStringLiteral("TC_DESC_NEXT")) == b.TC_DESC_NEXT &&
+                          rs.number(QStringLiteral("TC_RATE_FIRST")) == b.TC_RATE_FIRST &&
+                          rs.number(QStringLiteral("TC_RATE_NEXT")) == b.TC_RATE_NEXT &&
+                          rs.number(QStringLiteral("TC_TAX_FIRST")) == b.TC_TAX_FIRST &&
+                          rs.number(QStringLiteral("TC_TAX_NEXT")) == b.TC_TAX_NEXT &&
+                          rs.text(QStringLiteral("TC_ROWSTATUS")) == b.TC_ROWSTATUS;
+        if (!same)
+            return false;
+        rs.next();
+    }
+    return true;
+}
+
+}  // namespace
+
+void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
+{
+    try {
+        // The scale file is read at every computation, so that a changed file takes effect at
+        // the next one; the year's rows are only rewritten when they differ from it, which
+        // spares every recomputation the writes.
+        db::Recordset rs = ws.db().query(
+            QStringLiteral("SELECT * FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO"), {year});
+        if (year.isEmpty() || !(reference::keepsStoredScale(year) && !rs.isEmpty())) {
+            const auto bands = reference::readScaleForYear(files::programPath(QStringLiteral("TaxSchedule.txt")), year);
+            if (!sameBands(rs, bands.rowsOrThrow()))
+                reference::loadTaxScaleYear(ws.db(), year);
+        }
+    } catch (const files::FileError& e) {
+        throw ComputationError(
+            QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.description()));
+    } catch (const reference::CodeListError& e) {
+        throw ComputationError(
+            QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.error().description()));
+    }
+    // The bands are read again from the table at the next lookup.
+    ws.scaleBandsRead = false;
 }
 
 }  // namespace computation

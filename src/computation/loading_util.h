@@ -28,6 +28,10 @@ inline QString cellOf(const db::Recordset& rs, const char* column)
     return rs.text(QLatin1String(column));
 }
 
+// Reads the assessment basis of the taxpayer from the profile into ws.AssessmentBasis (all but
+// the further spouses) and returns the caption of the basis.
+QString readAssessmentBasis(Worksheet& ws, const QString& refNo);
+
 // "?, ?, ?" for a list of bound values.
 QString placeholders(qsizetype count);
 

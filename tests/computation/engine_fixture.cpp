@@ -13,63 +13,25 @@ void EngineTest::SetUp()
     ctx_ = std::make_unique<computation::ComputationContext>(db());
 }
 
-namespace {
-
-// The bands of the scales of tax charged, by the first year of each scale: lowest and highest
-// income of the band, its rate in percent and the tax on the income below it.
-struct Band {
-    double first, next, rate, taxFirst;
-};
-const std::map<int, std::vector<Band>>& scales()
+void EngineTest::TearDown()
 {
-    static const std::map<int, std::vector<Band>> s = {
-        {2008, {{0, 2500, 0, 0}, {2501, 5000, 1, 0}, {5001, 10000, 3, 25}, {10001, 20000, 3, 175}, {20001, 35000, 7, 475},
-                {35001, 50000, 13, 1525}, {50001, 70000, 19, 3475}, {70001, 100000, 24, 7275}, {100001, 150000, 27, 14475},
-                {150001, 250000, 27, 27975}, {250001, 999999999, 27, 54975}}},
-        {2009, {{0, 2500, 0, 0}, {2501, 5000, 1, 0}, {5001, 10000, 3, 25}, {10001, 20000, 3, 175}, {20001, 35000, 7, 475},
-                {35001, 50000, 12, 1525}, {50001, 70000, 19, 3325}, {70001, 100000, 24, 7125}, {100001, 150000, 27, 14325},
-                {150001, 250000, 27, 27825}, {250001, 999999999, 27, 54825}}},
-        {2010, {{0, 2500, 0, 0}, {2501, 5000, 1, 0}, {5001, 10000, 3, 25}, {10001, 20000, 3, 175}, {20001, 35000, 7, 475},
-                {35001, 50000, 12, 1525}, {50001, 70000, 19, 3325}, {70001, 100000, 24, 7125}, {100001, 150000, 26, 14325},
-                {150001, 250000, 26, 27325}, {250001, 999999999, 26, 53325}}},
-        {2013, {{0, 5000, 0, 0}, {5001, 10000, 2, 0}, {10001, 20000, 2, 100}, {20001, 35000, 6, 300}, {35001, 50000, 11, 1200},
-                {50001, 70000, 19, 2850}, {70001, 100000, 24, 6650}, {100001, 999999999, 26, 13850}}},
-        {2015, {{0, 5000, 0, 0}, {5001, 10000, 1, 0}, {10001, 20000, 1, 50}, {20001, 35000, 5, 150}, {35001, 50000, 10, 900},
-                {50001, 70000, 16, 2400}, {70001, 100000, 21, 5600}, {100001, 150000, 24, 11900}, {150001, 250000, 24, 23900},
-                {250001, 400000, 24.5, 47900}, {400001, 999999999, 25, 84650}}},
-    };
-    return s;
+    ctx_.reset();
+    pgConnection_.reset();
+    pg_.reset();
+    ProgramFolderTest::TearDown();
 }
 
-int scaleOf(int year)
+bool EngineTest::usePostgres()
 {
-    if (year <= 2008)
-        return 2008;
-    if (year == 2009)
-        return 2009;
-    if (year <= 2012)
-        return 2010;
-    if (year <= 2014)
-        return 2013;
-    return 2015;
-}
-
-}  // namespace
-
-void EngineTest::seedScale(const QString& year)
-{
-    int band = 0;
-    for (const Band& b : scales().at(scaleOf(year.toInt()))) {
-        ++band;
-        db().insertRow(QStringLiteral("TAX_SCHE_TAXCHARGE"),
-                       {{QStringLiteral("TC_YEAR"), year},
-                        {QStringLiteral("TC_BAND_NO"), band},
-                        {QStringLiteral("TC_CHARGEABLE_INCOME_FIRST"), b.first},
-                        {QStringLiteral("TC_CHARGEABLE_INCOME_NEXT"), b.next},
-                        {QStringLiteral("TC_RATE_FIRST"), b.first > 0 ? 100.0 : 0.0},
-                        {QStringLiteral("TC_RATE_NEXT"), b.rate},
-                        {QStringLiteral("TC_TAX_FIRST"), b.taxFirst}});
-    }
+    const auto server = testing_support::testPgServer();
+    if (!server)
+        return false;
+    pg_ = std::make_unique<testing_support::PgScratchDatabase>(*server);
+    pgConnection_ = std::make_unique<db::Connection>();
+    pgConnection_->open(pg_->connectionText());
+    schema::createDatabase(*pgConnection_, schema::DataSource::MovrelB);
+    ctx_ = std::make_unique<computation::ComputationContext>(*pgConnection_);
+    return true;
 }
 
 void EngineTest::addProfile(const QString& refNo, const std::map<QString, QString>& fields)
@@ -146,8 +108,7 @@ qint64 EngineTest::keyOf(const QString& ya, const QString& refNo)
 
 QString EngineTest::stored(qint64 key, const QString& column)
 {
-    db::Recordset rs =
-        db().query(QStringLiteral("SELECT %1 FROM TAX_COMPUTATION WHERE TC_KEY = ?").arg(column), {key});
+    db::Recordset rs = db().query(QStringLiteral("SELECT %1 FROM TAX_COMPUTATION WHERE TC_KEY = ?").arg(column), {key});
     return rs.next() ? rs.text(column) : QStringLiteral("<no row>");
 }
 
@@ -161,6 +122,29 @@ std::unique_ptr<computation::Worksheet> EngineTest::load(qint64 key)
     auto ws = std::make_unique<computation::Worksheet>(ctx());
     ws->gComputationKey = QString::number(key);
     computation::LoadWorksheet(*ws);
+    return ws;
+}
+
+void BothEnginesTest::SetUp()
+{
+    EngineTest::SetUp();
+    if (!HasFatalFailure() && GetParam() == Engine::PostgreSQL && !usePostgres())
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& p)
+{
+    return p.param == Engine::SQLite ? "Embedded" : "PostgreSQL";
+}
+
+std::unique_ptr<computation::Worksheet> EngineTest::blank(const QString& ya)
+{
+    auto ws = std::make_unique<computation::Worksheet>(ctx());
+    ws->gComputationKey = QStringLiteral("0");
+    ws->gCurComputation.YA = ya;  // kept, since no computation has key 0
+    computation::LoadComputationYearSettings(*ws);
+    ws->set("txtYA", ya);
+    computation::MakeTaxScaleCurrent(*ws, ya);
     return ws;
 }
 

@@ -7,6 +7,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "computation/Worksheet.h"
+#include "computation/computation_store.h"
 
 #include <map>
 #include <memory>
@@ -16,12 +17,15 @@ namespace engine_test {
 class EngineTest : public testing_support::ProgramFolderTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
-    db::Connection& db() { return connection(schema::DataSource::MovrelB); }
+    // Runs the test on a main database of the PostgreSQL test server instead of the program
+    // folder's embedded one; false (and the test skipped) when no server is reachable.
+    bool usePostgres();
+
+    db::Connection& db() { return pgConnection_ ? *pgConnection_ : connection(schema::DataSource::MovrelB); }
     computation::ComputationContext& ctx() { return *ctx_; }
 
-    // The scale of tax charged of a year, as the shipped scale file gives it for the year.
-    void seedScale(const QString& year);
     // A taxpayer profile; `fields` are further TAXP_PROFILE columns.
     void addProfile(const QString& refNo, const std::map<QString, QString>& fields = {});
     void addSpouseOther(const QString& refNo, const QString& spouseRefNo);
@@ -40,9 +44,30 @@ protected:
     void setStored(qint64 key, const QString& column, const QVariant& value);
     // A worksheet of a stored computation, loaded without storing it.
     std::unique_ptr<computation::Worksheet> load(qint64 key);
+    // A worksheet of no stored computation: the settings of a year and the scale of tax of that
+    // year, every figure at its initial text, for driving the chain's rules directly.
+    std::unique_ptr<computation::Worksheet> blank(const QString& ya);
 
 private:
     std::unique_ptr<computation::ComputationContext> ctx_;
+    std::unique_ptr<testing_support::PgScratchDatabase> pg_;  // outlives its connection
+    std::unique_ptr<db::Connection> pgConnection_;
 };
 
+// The same test on the embedded database and on the PostgreSQL test server (skipped, saying
+// so, when none is reachable).
+enum class Engine { SQLite, PostgreSQL };
+
+class BothEnginesTest : public EngineTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override;
+};
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& p);
+
 }  // namespace engine_test
+
+#define MOVREL_ON_BOTH_ENGINES(fixture)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                                    \
+                             ::testing::Values(::engine_test::Engine::SQLite, ::engine_test::Engine::PostgreSQL), \
+                             ::engine_test::engineName)

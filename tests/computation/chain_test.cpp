@@ -1,0 +1,273 @@
+// The chain's steps and recompute rules, driven by writing figures the way the loading and the
+// worksheet's user do, on a worksheet of no stored computation.
+
+#include "engine_fixture.h"
+
+#include "computation/chain.h"
+
+#include <functional>
+
+using namespace engine_test;
+using computation::Worksheet;
+
+namespace {
+
+using Figures = std::vector<std::pair<const char*, const char*>>;
+
+struct ChainCase {
+    const char* what;
+    const char* ya;
+    std::function<void(Worksheet&)> prepare;  // state the load would have settled
+    Figures writes;                           // in order
+    Figures expected;
+};
+
+void combinedInSpousesName(Worksheet& ws)
+{
+    ws.AssessmentBasis.IsCombinedAssessment = true;
+    ws.AssessmentBasis.AssessedPerson = QString::fromLatin1(computation::kHusbandWife);
+}
+
+void noReliefs(Worksheet& ws)
+{
+    ws.gCurComputation.ReliefRows[1][computation::ComputationRecord::Amount] = QStringLiteral("0");
+}
+
+}  // namespace
+
+TEST_F(EngineTest, ChainRulesCarryEveryWriteDownTheChain)
+{
+    const std::vector<ChainCase> cases = {
+        {"empty statutory figures read as 0",
+         "2010",
+         {},
+         {{"txtStatBusiness", ""}},
+         {{"txtStatBusiness", "0"}, {"txtStatPartnership", "0"}, {"txtAllStatIn", "0"}}},
+        {"losses brought forward above statutory income give a negative aggregate",
+         "2010",
+         {},
+         {{"txtStatBusiness", "1,000"}, {"txtBsLoss", "1,500"}},
+         {{"txtAggregateBusiness", "-500"},
+          {"txtAggregateIncome(0)", "-500"},
+          {"txtAggregateIncome(1)", "-500"},
+          {"txtCurrBsLoss", "-500"},
+          {"txtAggrLoss", "0"}}},
+        {"a current-year loss above aggregate income is set off up to it",
+         "2010",
+         {},
+         {{"txtEmployment", "30,000"}, {"txtCYBusinessLoss", "45,000"}},
+         {{"txtCurrentYrLoss", "45,000"},
+          {"txtCurrBsLoss", "30,000"},
+          {"txtAggrLoss", "0"},
+          {"txtULUtilisedCurr", "30,000"}}},
+        {"a smaller current-year loss is set off whole",
+         "2010",
+         {},
+         {{"txtEmployment", "30,000"}, {"txtCYPartnershipLoss", "10,000"}},
+         {{"txtCurrBsLoss", "10,000"}, {"txtAggrLoss", "20,000"}}},
+        {"an equal loss takes the whole aggregate income",
+         "2010",
+         {},
+         {{"txtEmployment", "30,000"}, {"txtCYBusinessLoss", "30,000"}},
+         {{"txtCurrBsLoss", "30,000"}, {"txtAggrLoss", "0"}}},
+        {"the unabsorbed loss follows the total loss and the carry-back",
+         "2010",
+         {},
+         {{"txtEmployment", "30,000"}, {"txtCYBusinessLoss", "45,000"}, {"txtCBL", "5000"}},
+         {{"txtUBL", "10,000"}, {"txtULBalcf", "10,000"}}},
+        {"losses brought forward are set off up to the statutory income",
+         "2010",
+         {},
+         {{"txtStatBusiness", "50,000"}, {"txtULBalbf", "70,000"}},
+         {{"txtBsLoss", "50,000"},
+          {"txtULUtilised", "50,000"},
+          {"txtULBalUtil", "20,000"},
+          {"txtAggregateBusiness", "0"},
+          {"txtULBalcf", "20,000"}}},
+        {"losses brought forward below the statutory income are used up",
+         "2010",
+         {},
+         {{"txtStatBusiness", "80,000"}, {"txtULBalbf", "30,000"}},
+         {{"txtBsLoss", "30,000"},
+          {"txtULUtilised", "30,000"},
+          {"txtULBalUtil", "0"},
+          {"txtAggregateBusiness", "50,000"}}},
+        {"Schedule 4 expenditure never takes the total below 0",
+         "2010",
+         {},
+         {{"txtEmployment", "10,000"}, {"txtProspecting", "12,000"}},
+         {{"txtTotalOthExp", "0"}, {"txtTotal", "0"}, {"txtTotalIncome(0)", "0.00"}}},
+        {"gifts and other deductions never take total income below 0",
+         "2010",
+         {},
+         {{"txtEmployment", "10,000"}, {"txtApprDonation", "6,000"}, {"txtOtherDeduction", "5,000"}},
+         {{"txtTotalOthExp", "10,000"}, {"txtTotal", "0"}, {"txtTotalIncome(0)", "0.00"}}},
+        {"a letter in a Schedule 4 box waits for the next run of the step",
+         "2010",
+         {},
+         {{"txtEmployment", "10,000"}, {"txtProspecting", "abc"}},
+         {{"txtProspecting", "abc"}, {"txtTotalOthExp", "10,000"}}},
+        {"... which replaces it with 0",
+         "2010",
+         {},
+         {{"txtProspecting", "abc"}, {"txtEmployment", "10,000"}},
+         {{"txtProspecting", "0"}, {"txtTotalOthExp", "10,000"}}},
+        {"pioneer income is added to total income",
+         "2010",
+         {},
+         {{"txtEmployment", "40,000"}, {"txtPerintis", "2,500"}},
+         {{"txtTotal", "40,000"}, {"txtTotalIncome(0)", "42,500"}, {"txtTotalIncome(1)", "42,500"}}},
+        {"the spouses' dividends are rounded, the rest transferred in truncated",
+         "2010",
+         {},
+         {{"txtDividendSpouse", "1234.9"}, {"txtExcludeHK3", "1234.9"}},
+         {{"txtDividendSpouse", "1,235"}, {"txtExcludeHK3", "1,234"}}},
+        {"a separate assessment clears what an earlier load transferred",
+         "2010",
+         {},
+         {{"txtIncomeTransferFrom", "5,000"}, {"txtSelfTotalIncome", "1,000"}, {"txtEmployment", "25,000"}},
+         {{"txtIncomeTransferFrom", "0"},
+          {"txtSelfTotalIncome", "0"},
+          {"txtTotalIncome(1)", "25,000"},
+          {"txtTotalIncomeAll", "0"}}},
+        {"combined in the spouse's name: income and instalments go to the spouse",
+         "2010",
+         [](Worksheet& ws) {
+             combinedInSpousesName(ws);
+             ws.OwnInstalments = 1234.5;
+         },
+         {{"txtEmployment", "25,000"}},
+         {{"txtTotalIncome(1)", "0"},
+          {"txtIncomeTransferTo", "25,000"},
+          {"txtInstalmentTransferTo", "1,234.50"},
+          {"txtChargeableIncome(0)", "0"}}},
+        {"rebates are capped at the tax",
+         "2010",
+         {},
+         {{"txtTotalIncomeTax", "150.00"}, {"txtRebate", "400.00"}},
+         {{"txtRebate", "150.00"}, {"txtTotalTaxCharged", "0.00"}}},
+        {"set-offs above the tax charged are repayable; instalments are overpaid",
+         "2010",
+         {},
+         {{"txtInstallmentsSelf", "300.00"}, {"txtTotalIncomeTax", "600.00"}, {"txtSec110Dividend", "1,000.00"}},
+         {{"txtTolakan", "1,000.00"},
+          {"txtTaxPayable", "0.00"},
+          {"txtTaxRepayment", "400.00"},
+          {"txtBalanceTaxPayable", "0.00"},
+          {"txtBalanceTaxOverPaid", "300.00"}}},
+        {"tax payable equal to the instalments leaves no balance",
+         "2010",
+         {},
+         {{"txtInstallmentsSelf", "600.00"}, {"txtTotalIncomeTax", "600.00"}},
+         {{"txtIncomeTaxPayable", "600.00"}, {"txtBalanceTaxPayable", "0.00"}, {"txtBalanceTaxOverPaid", "0.00"}}},
+        {"a band that starts at 0 taxes the whole amount as the first part",
+         "2010",
+         noReliefs,
+         {{"txtEmployment", "2,500"}},
+         {{"txtOnTheFirstAmount", "2500"}, {"txtOnTheBalAmount", "0"}, {"txtTotalIncomeTax", "0.00"}}},
+        {"a band's first part is its lower limit less 1",
+         "2010",
+         noReliefs,
+         {{"txtEmployment", "10,000"}},
+         {{"txtOnTheFirstAmount", "5,000"},
+          {"txtOnTheBalAmount", "5,000"},
+          {"txtOnTheBalanceRate", "3"},
+          {"txtOnTheFirstTax", "25.00"},
+          {"txtOnTheBalanceTax", "150.00"},
+          {"txtTotalIncomeTax", "175.00"},
+          {"txtRebate", "175.00"},
+          {"txtTotalTaxCharged", "0.00"}}},
+        {"an amount beyond every band keeps the scale figures",
+         "2010",
+         noReliefs,
+         {{"txtEmployment", "-5"}},
+         {{"txtOnTheFirstAmount", "0"}, {"txtTotalIncomeTax", "0.00"}}},
+    };
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ws = blank(QLatin1String(c.ya));
+        if (c.prepare)
+            c.prepare(*ws);
+        for (const auto& [figure, text] : c.writes)
+            ws->set(figure, QString::fromUtf8(text));
+        for (const auto& [figure, text] : c.expected)
+            EXPECT_EQ(ws->text(figure).toStdString(), text) << figure;
+    }
+}
+
+// Special relief for an aggregate income up to RM96,000, in the years that have it.
+TEST_F(EngineTest, SpecialReliefOnlyInItsYearsAndForResidents)
+{
+    struct Case {
+        const char* ya;
+        bool nonResident;
+        const char* employment;
+        const char* expectedRelief;  // txtAggIncomeSR, or nullptr when the line stays hidden
+        const char* expectedChargeable;
+    };
+    const Case cases[] = {
+        {"2013", false, "96,000", "2,000", "0"},  // chargeable 1,500 less the 2,000
+        {"2013", false, "96,001", "0", "1,501"},      {"2015", false, "50,000", "2,000", "40,000"},
+        {"2014", false, "50,000", nullptr, "42,000"}, {"2015", true, "50,000", nullptr, "50,000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ya) + (c.nonResident ? " non-resident " : " resident ") + c.employment);
+        auto ws = blank(QLatin1String(c.ya));
+        ws->IsNonResident = c.nonResident;
+        if (QLatin1String(c.employment) != QLatin1String("50,000")) {
+            // With the self relief of 8,000, 94,500 of reliefs.
+            ws->gCurComputation.ReliefRows[2][computation::ComputationRecord::Amount] = QStringLiteral("86,500");
+        }
+        ws->set("txtEmployment", QLatin1String(c.employment));
+        EXPECT_EQ(ws->isVisible("txtAggIncomeSR"), c.expectedRelief != nullptr);
+        if (c.expectedRelief) {
+            EXPECT_EQ(ws->text("txtAggIncomeSR").toStdString(), c.expectedRelief);
+        }
+        EXPECT_EQ(ws->text("txtChargeableIncome(1)").toStdString(), c.expectedChargeable);
+        EXPECT_EQ(ws->text("txtChargeableIncome(2)"), ws->text("txtChargeableIncome(1)"));
+    }
+}
+
+// The individual and husband-or-wife rebates: who gets them, and the amount of the year.
+TEST_F(EngineTest, RebatesByChargeableIncomeStatusAndYear)
+{
+    struct Case {
+        const char* ya;
+        const char* status;
+        const char* type;
+        bool combinedInSpousesName;
+        const char* wifeRelief;  // relief line 10
+        const char* chargeable;
+        const char* line1;
+        const char* line2;
+    };
+    const Case cases[] = {
+        {"2008", "2", "3", false, "0", "20,000", "350", "350"},
+        {"2009", "2", "3", false, "0", "20,000", "400", "400"},
+        {"2010", "2", "2", false, "0", "20,000", "400", "0"},
+        {"2010", "2", "2", false, "3,000", "20,000", "400", "400"},
+        {"2010", "2", "1", false, "3,000", "20,000", "400", "400"},
+        {"2010", "3", "3", false, "3,000", "20,000", "400", "400"},
+        {"2010", "3", "3", false, "0", "20,000", "400", "0"},
+        {"2010", "1", "2", false, "0", "35,000", "400", "0"},
+        {"2010", "1", "2", false, "0", "35,001", "0", "0"},
+        {"2010", "2", "1", true, "3,000", "20,000", "0", "400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ya) + " status " + c.status + " type " + c.type + " chargeable " + c.chargeable);
+        auto ws = blank(QLatin1String(c.ya));
+        auto& basis = ws->AssessmentBasis;
+        basis.MaritalStatus = QLatin1String(c.status);
+        basis.AssessmentType = QLatin1String(c.type);
+        basis.IsCombinedAssessment = QLatin1String(c.type) == QLatin1String("1");
+        basis.AssessedPerson = QLatin1String(c.combinedInSpousesName ? computation::kHusbandWife : computation::kSelf);
+        auto& reliefs = ws->gCurComputation.ReliefRows;
+        reliefs[1][computation::ComputationRecord::Amount] = QStringLiteral("0");
+        reliefs[10][computation::ComputationRecord::Amount] = QLatin1String(c.wifeRelief);
+        // Chargeable income = the employment income less the wife's relief.
+        ws->set("txtChargeableIncome(1)", QLatin1String(c.chargeable));
+        const auto& rebates = ws->gCurComputation.RebateRows;
+        EXPECT_EQ(rebates[1][1].toStdString(), c.line1);
+        EXPECT_EQ(rebates[2][1].toStdString(), c.line2);
+    }
+}
