@@ -1,7 +1,6 @@
 #include "statutory_fixture.h"
 
 #include "computation/Worksheet.h"
-#include "computation/loading.h"
 #include "platform/db.h"
 
 namespace statutory_test {
@@ -236,14 +235,8 @@ void StatutoryTest::addAssetDisposal(qint64 asset, const QString& ya, double cos
 
 std::unique_ptr<computation::Worksheet> StatutoryTest::sheet(const QString& ya, const QString& refNo)
 {
-    auto ws = std::make_unique<computation::Worksheet>(ctx());
-    // The working records of an empty computation of the year, as a load starts from.
-    ws->gComputationKey = QStringLiteral("0");
-    ws->gCurComputation.YA = ya;
-    computation::LoadComputationYearSettings(*ws);
-    ws->set("txtYA", ya);
+    auto ws = blank(ya);
     ws->set("txtRefNo", refNo);
-    ws->gCurComputation.YA = ya;
     ws->gCurComputation.RefNo = refNo;
     return ws;
 }

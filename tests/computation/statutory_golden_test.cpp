@@ -141,9 +141,7 @@ protected:
         StatutoryTest::SetUp();
         if (HasFatalFailure())
             return;
-        // What the engine's own helpers seed: the scale, the profile, an employment and the
-        // instalments.
-        seedScale(kYear);
+        // What the engine's own helpers seed: the profile, an employment and the instalments.
         addProfile(kRef);
         addEmployment(kYear, kRef, q("30,000"));
         addInstalment(kYear, kRef, q("1,000.00"));
@@ -172,7 +170,7 @@ TEST_F(StatutoryGoldenTest, SameFiguresOnPostgreSQL)
         ca.open(caScratch.connectionText());
         schema::createDatabase(main, schema::DataSource::MovrelB);
         schema::createDatabase(ca, schema::DataSource::MovrelCaB);
-        for (const char* t : {"TAX_SCHE_TAXCHARGE", "TAXP_PROFILE", "INCOME_EMPLOYMENT", "TAX_INSTALMENT"})
+        for (const char* t : {"TAXP_PROFILE", "INCOME_EMPLOYMENT", "TAX_INSTALMENT"})
             copyTable(db(), main, q(t));
         seedSources(main, ca);
 

@@ -34,7 +34,6 @@ protected:
         StatutoryTest::SetUp();
         if (HasFatalFailure())
             return;
-        seedScale(kYear);
         addProfile(kRef);
     }
 };

@@ -52,7 +52,6 @@ TEST_F(TaxStepsTest, NonResidentsFlatRateByYear)
     addProfile(q("N1"), {{q("TP_NONRESIDENT"), q("Yes")}, {q("TP_COUNTRY"), q("T9")}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
-        seedScale(q(c.ya));
         addEmployment(q(c.ya), q("N1"), q("100,000"));
         const qint64 key = update(q(c.ya), q("N1"));
         EXPECT_EQ(stored(key, q("TC_CHARGEABLE_INCOME")), q("100,000"));
@@ -235,7 +234,6 @@ TEST_F(TaxStepsTest, ForeignTaxReliefOfSections132And133)
         {"the share equal to the limit", "100,000.00", "20,000.00", "10,000", "4,000", "2,000.00", "2,000.00"},
         {"no chargeable income: no division", "0.00", "2.00", "10,000", "30,000", "20,000.00", "15,000.00"},
     };
-    seedScale(q("2010"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto ws = sheet(q("2010"), q("100"));
@@ -349,8 +347,6 @@ TEST_F(TaxStepsTest, ScheduleOnePartXivShareOfTheChargeableIncome)
 TEST_F(TaxStepsTest, ReliefsOfThePrecedingYear)
 {
     addProfile(q("100"));
-    for (const char* ya : {"2013", "2014", "2015"})
-        seedScale(q(ya));
 
     // A first computation: no preceding year.
     auto first = load(update(q("2013"), q("100")));
