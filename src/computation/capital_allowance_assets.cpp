@@ -17,7 +17,7 @@ using namespace statutory;
 using C = CapitalAllowanceRow;
 using B = BusinessRow;
 
-namespace {
+namespace statutory {
 
 struct Asset {
     qint64 key = 0;
@@ -43,21 +43,29 @@ struct AssetDisposal {
     double adjustment = 0;  // CA_DISP_BABC, signed
 };
 
+// The asset records of a taxpayer in the capital-allowance database, and their disposals.
+struct AssetRegister {
+    QString ref;  // the taxpayer they were read for
+    std::vector<Asset> assets;
+    std::vector<AssetDisposal> disposals;
+};
+
+}  // namespace statutory
+
+namespace {
+
 // The year as the digits of its number, as a disposal's year is matched against it.
 QString yearDigits(double year)
 {
     return amount::general(year);
 }
 
-// The asset records of a taxpayer in the capital-allowance database, and their disposals.
-struct Register {
-    std::vector<Asset> assets;
-    std::vector<AssetDisposal> disposals;
-};
+using Register = AssetRegister;
 
 Register readRegister(db::Connection& ca, const QString& ref)
 {
     Register r;
+    r.ref = ref;
     db::Recordset rs = ca.query(QStringLiteral("SELECT CA_KEY, CA_COMPANY_CODE, CA_SOURCENO, CA_YA, CA_PURCHASE_YEAR, "
                                                "CA_QUALIFYING_COST, CA_TWDV, CA_RATE_IA, CA_RATE_AA, HP_CODE "
                                                "FROM CA WHERE CA_REF_NO = ?"),
@@ -127,6 +135,17 @@ std::vector<QString> sourcesOf(std::vector<const Asset*> assets)
     return sources;
 }
 
+// The register of the worksheet's taxpayer: the allowances and the balancing adjustments both
+// read it, and nothing writes it while a computation is loaded.
+std::shared_ptr<const Register> registerOf(Worksheet& ws, db::Connection& ca)
+{
+    StatutoryState& s = *ws.statutory;
+    const QString ref = ws.gCurComputation.RefNo.trimmed();
+    if (!s.assetRegister || s.assetRegister->ref != ref)
+        s.assetRegister = std::make_shared<Register>(readRegister(ca, ref));
+    return s.assetRegister;
+}
+
 }  // namespace
 
 void Calculate_Allowances_Assets(Worksheet& ws)
@@ -138,7 +157,8 @@ void Calculate_Allowances_Assets(Worksheet& ws)
         return;
     StatutoryState& s = *ws.statutory;
     const double y = year_rules::val(ws.text("txtYA"));
-    const Register reg = readRegister(*ca, ws.gCurComputation.RefNo.trimmed());
+    const std::shared_ptr<const Register> held = registerOf(ws, *ca);
+    const Register& reg = *held;
 
     std::vector<const Asset*> upToYear;
     for (const Asset& a : reg.assets) {
@@ -219,7 +239,8 @@ void Calculate_BalancingAdjustments_Business(Worksheet& ws)
         return;
     StatutoryState& s = *ws.statutory;
     const QString y = ws.gCurComputation.YA.trimmed();
-    const Register reg = readRegister(*ca, ws.gCurComputation.RefNo.trimmed());
+    const std::shared_ptr<const Register> held = registerOf(ws, *ca);
+    const Register& reg = *held;
 
     std::map<qint64, const Asset*> byKey;
     for (const Asset& a : reg.assets)

@@ -9,6 +9,7 @@
 #include "platform/db.h"
 
 #include <algorithm>
+#include <map>
 
 namespace computation {
 
@@ -37,28 +38,7 @@ struct Disposal {
     double value = 0;  // CA_DISP_TWDV
 };
 
-// The disposals out of one pool ("OPN") or addition ("ADD").
-std::vector<Disposal> disposalsOf(Worksheet& ws, qint64 key, const char* table)
-{
-    db::Recordset rs =
-        ws.db().query(QStringLiteral("SELECT CA_DISP_YA, CA_DISP_BYA, CA_DISP_QC, CA_DISP_TWDV FROM CA_DISPOSAL "
-                                     "WHERE CA_OPN_ADD_KEY = ? AND CA_OPN_ADD_TBL = ? ORDER BY CA_DISP_KEY"),
-                      {key, QString::fromLatin1(table)});
-    std::vector<Disposal> out;
-    while (rs.next())
-        out.push_back({year_rules::val(rs.text(QStringLiteral("CA_DISP_YA"))),
-                       rs.text(QStringLiteral("CA_DISP_BYA")).trimmed(), tableAmount(rs, "CA_DISP_QC"),
-                       tableAmount(rs, "CA_DISP_TWDV")});
-    return out;
-}
-
-// The first value of a written-down-value table for a key; 0 when it has no row.
-double firstAmount(Worksheet& ws, const QString& sql, qint64 key, const char* column)
-{
-    db::Recordset rs = ws.db().query(sql, {key});
-    return rs.next() ? tableAmount(rs, column) : 0.0;
-}
-
+// A pool brought forward, or an addition.
 struct Pool {
     qint64 key = 0;
     QString source;
@@ -67,6 +47,61 @@ struct Pool {
     double rate = 0;
     double cost = 0;
 };
+
+// The disposals out of the pools ("OPN") or additions ("ADD") of a taxpayer, by the key of the
+// pool or addition, in the order they were entered.
+std::map<qint64, std::vector<Disposal>> disposalsByKey(Worksheet& ws, const QString& ref, const char* table)
+{
+    const bool pools = QLatin1String(table) == QLatin1String("OPN");
+    const QString sql = pools
+                            ? QStringLiteral(
+                                  "SELECT d.CA_OPN_ADD_KEY, d.CA_DISP_YA, d.CA_DISP_BYA, d.CA_DISP_QC, d.CA_DISP_TWDV "
+                                  "FROM CA_DISPOSAL d, CA_OPENING o WHERE d.CA_OPN_ADD_TBL = ? "
+                                  "AND d.CA_OPN_ADD_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? ORDER BY d.CA_DISP_KEY")
+                            : QStringLiteral(
+                                  "SELECT d.CA_OPN_ADD_KEY, d.CA_DISP_YA, d.CA_DISP_BYA, d.CA_DISP_QC, d.CA_DISP_TWDV "
+                                  "FROM CA_DISPOSAL d, CA_ADDITION a WHERE d.CA_OPN_ADD_TBL = ? "
+                                  "AND d.CA_OPN_ADD_KEY = a.CA_ADD_KEY AND a.CA_ADD_REF_NO = ? ORDER BY d.CA_DISP_KEY");
+    db::Recordset rs = ws.db().query(sql, {QString::fromLatin1(table), ref});
+    std::map<qint64, std::vector<Disposal>> out;
+    while (rs.next())
+        out[rs.integer(QStringLiteral("CA_OPN_ADD_KEY"))].push_back(
+            {year_rules::val(rs.text(QStringLiteral("CA_DISP_YA"))), rs.text(QStringLiteral("CA_DISP_BYA")).trimmed(),
+             tableAmount(rs, "CA_DISP_QC"), tableAmount(rs, "CA_DISP_TWDV")});
+    return out;
+}
+
+// The first value of a written-down-value table for each key of a taxpayer's rows (a key
+// without a row has none: 0).
+std::map<qint64, double> firstAmounts(Worksheet& ws, const QString& sql, const QString& ref, const char* keyColumn,
+                                      const char* column)
+{
+    db::Recordset rs = ws.db().query(sql, {ref});
+    std::map<qint64, double> out;
+    while (rs.next())
+        out.try_emplace(rs.integer(QLatin1String(keyColumn)), tableAmount(rs, column));
+    return out;
+}
+
+double amountOf(const std::map<qint64, double>& amounts, qint64 key)
+{
+    const auto it = amounts.find(key);
+    return it == amounts.end() ? 0.0 : it->second;
+}
+
+const std::vector<Disposal>& disposalsOf(const std::map<qint64, std::vector<Disposal>>& disposals, qint64 key)
+{
+    static const std::vector<Disposal> none;
+    const auto it = disposals.find(key);
+    return it == disposals.end() ? none : it->second;
+}
+
+void byRateAndYear(std::vector<Pool>& pools)
+{
+    std::stable_sort(pools.begin(), pools.end(), [](const Pool& a, const Pool& b) {
+        return a.rate != b.rate ? a.rate < b.rate : a.boughtIn < b.boughtIn;
+    });
+}
 
 }  // namespace
 
@@ -78,10 +113,10 @@ void Calculate_AnnualAllowance_Pools(Worksheet& ws)
 
     // The pools of the taxpayer up to the year; the rows an addition inserts (without the year
     // its balances stand at) name a source but are no pool.
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT CA_OPN_KEY, CA_OPN_YA, CA_OPN_SOURCENO, CA_OPN_RATE, CA_OPN_QC_BAL, CA_OPN_CURR_YEAR "
-                       "FROM CA_OPENING WHERE CA_OPN_REF_NO = ?"),
-        {ref});
+    db::Recordset rs =
+        ws.db().query(QStringLiteral("SELECT CA_OPN_KEY, CA_OPN_YA, CA_OPN_SOURCENO, CA_OPN_RATE, CA_OPN_QC_BAL, "
+                                     "CA_OPN_CURR_YEAR FROM CA_OPENING WHERE CA_OPN_REF_NO = ?"),
+                      {ref});
     std::vector<QString> sources;
     std::vector<Pool> pools;
     while (rs.next()) {
@@ -99,11 +134,59 @@ void Calculate_AnnualAllowance_Pools(Worksheet& ws)
                          year_rules::val(rs.text(QStringLiteral("CA_OPN_CURR_YEAR"))),
                          rs.number(QStringLiteral("CA_OPN_RATE")), cost});
     }
+    if (sources.empty())
+        return;
     std::sort(sources.begin(), sources.end());
     sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
-    std::stable_sort(pools.begin(), pools.end(), [](const Pool& a, const Pool& b) {
-        return a.rate != b.rate ? a.rate < b.rate : a.boughtIn < b.boughtIn;
-    });
+    byRateAndYear(pools);
+
+    std::map<qint64, double> poolValues;
+    std::map<qint64, std::vector<Disposal>> poolDisposals;
+    if (!pools.empty()) {
+        poolValues =
+            firstAmounts(ws,
+                         QStringLiteral("SELECT b.CA_OPN_KEY, b.CA_TWDV_BAL FROM CA_TWDV_BALANCE b, CA_OPENING o "
+                                        "WHERE b.CA_OPN_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? "
+                                        "ORDER BY b.CA_TWDV_BAL_KEY"),
+                         ref, "CA_OPN_KEY", "CA_TWDV_BAL");
+        poolDisposals = disposalsByKey(ws, ref, "OPN");
+    }
+
+    std::vector<Pool> additions;
+    {
+        db::Recordset adds = ws.db().query(
+            QStringLiteral("SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_SOURCENO, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION "
+                           "WHERE CA_ADD_REF_NO = ?"),
+            {ref});
+        while (adds.next()) {
+            const double bought = year_rules::val(adds.text(QStringLiteral("CA_ADD_YA")));
+            if (bought > y)
+                continue;
+            additions.push_back({adds.integer(QStringLiteral("CA_ADD_KEY")),
+                                 adds.text(QStringLiteral("CA_ADD_SOURCENO")),
+                                 adds.text(QStringLiteral("CA_ADD_YA")).trimmed(), bought,
+                                 adds.number(QStringLiteral("CA_ADD_RATE")), tableAmount(adds, "CA_ADD_QC")});
+        }
+    }
+    byRateAndYear(additions);
+    std::map<qint64, double> additionValues;
+    std::map<qint64, double> initialAllowances;
+    std::map<qint64, std::vector<Disposal>> additionDisposals;
+    if (!additions.empty()) {
+        additionValues =
+            firstAmounts(ws,
+                         QStringLiteral("SELECT t.CA_ADD_KEY, t.CA_TWDV_ADD FROM CA_TWDV_ADDITION t, CA_ADDITION a "
+                                        "WHERE t.CA_ADD_KEY = a.CA_ADD_KEY AND a.CA_ADD_REF_NO = ? "
+                                        "ORDER BY t.CA_TWDV_ADD_KEY"),
+                         ref, "CA_ADD_KEY", "CA_TWDV_ADD");
+        initialAllowances =
+            firstAmounts(ws,
+                         QStringLiteral("SELECT t.CA_ADD_KEY, t.CA_TWDV_IA FROM CA_TWDV_IA t, CA_ADDITION a "
+                                        "WHERE t.CA_ADD_KEY = a.CA_ADD_KEY AND a.CA_ADD_REF_NO = ? "
+                                        "ORDER BY t.CA_TWDV_IA_KEY"),
+                         ref, "CA_ADD_KEY", "CA_TWDV_IA");
+        additionDisposals = disposalsByKey(ws, ref, "ADD");
+    }
 
     for (const QString& source : sources) {
         double aa = 0;
@@ -113,11 +196,8 @@ void Calculate_AnnualAllowance_Pools(Worksheet& ws)
             if (pool.source != source)
                 continue;
             double q = pool.cost;
-            double w = firstAmount(
-                ws,
-                QStringLiteral("SELECT CA_TWDV_BAL FROM CA_TWDV_BALANCE WHERE CA_OPN_KEY = ? ORDER BY CA_TWDV_BAL_KEY"),
-                pool.key, "CA_TWDV_BAL");
-            const std::vector<Disposal> disposals = disposalsOf(ws, pool.key, "OPN");
+            double w = amountOf(poolValues, pool.key);
+            const std::vector<Disposal>& disposals = disposalsOf(poolDisposals, pool.key);
             for (double t = pool.year; t <= y; t += 1) {
                 double d = 0;
                 for (const Disposal& dp : disposals) {
@@ -135,36 +215,16 @@ void Calculate_AnnualAllowance_Pools(Worksheet& ws)
             }
         }
 
-        db::Recordset adds =
-            ws.db().query(QStringLiteral("SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION "
-                                         "WHERE CA_ADD_REF_NO = ? AND CA_ADD_SOURCENO = ?"),
-                          {ref, source});
-        std::vector<Pool> additions;
-        while (adds.next()) {
-            const double bought = year_rules::val(adds.text(QStringLiteral("CA_ADD_YA")));
-            if (bought > y)
-                continue;
-            additions.push_back({adds.integer(QStringLiteral("CA_ADD_KEY")), source,
-                                 adds.text(QStringLiteral("CA_ADD_YA")).trimmed(), bought,
-                                 adds.number(QStringLiteral("CA_ADD_RATE")), tableAmount(adds, "CA_ADD_QC")});
-        }
-        std::stable_sort(additions.begin(), additions.end(), [](const Pool& a, const Pool& b) {
-            return a.rate != b.rate ? a.rate < b.rate : a.boughtIn < b.boughtIn;
-        });
         for (const Pool& add : additions) {
+            if (add.source != source)
+                continue;
             double q = add.cost;
-            double w = firstAmount(
-                ws,
-                QStringLiteral(
-                    "SELECT CA_TWDV_ADD FROM CA_TWDV_ADDITION WHERE CA_ADD_KEY = ? ORDER BY CA_TWDV_ADD_KEY"),
-                add.key, "CA_TWDV_ADD");
-            double initial = firstAmount(
-                ws, QStringLiteral("SELECT CA_TWDV_IA FROM CA_TWDV_IA WHERE CA_ADD_KEY = ? ORDER BY CA_TWDV_IA_KEY"),
-                add.key, "CA_TWDV_IA");
+            double w = amountOf(additionValues, add.key);
+            double initial = amountOf(initialAllowances, add.key);
             // The initial allowance of an asset acquired in the year is that year's allowance.
             if (add.year == y)
                 ia += initial;
-            const std::vector<Disposal> disposals = disposalsOf(ws, add.key, "ADD");
+            const std::vector<Disposal>& disposals = disposalsOf(additionDisposals, add.key);
             for (double t = add.year; t <= y; t += 1) {
                 double d = 0;
                 for (const Disposal& dp : disposals) {

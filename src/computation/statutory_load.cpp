@@ -55,6 +55,17 @@ QString storedOrZero(const db::Recordset& rs, const char* column)
     return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
 }
 
+SourceLosses& sourceLosses(Worksheet& ws)
+{
+    StatutoryState& s = *ws.statutory;
+    if (!s.sourceLosses || s.sourceLosses->ref != refNo(ws) || s.sourceLosses->ya != yearText(ws)) {
+        s.sourceLosses = std::make_shared<SourceLosses>();
+        s.sourceLosses->ref = refNo(ws);
+        s.sourceLosses->ya = yearText(ws);
+    }
+    return *s.sourceLosses;
+}
+
 void listsChanged(Worksheet& ws)
 {
     for (const char* list : {"lstView", "lstViewCA", "lstRABusiness", "lstEABusiness", "lstViewAdjLossBuss", "lstViewP",
@@ -146,7 +157,7 @@ void Load_BusinessSources(Worksheet& ws)
     }
 
     db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT ADJ_KEY, ADJ_BUSINESS, ADJ_TOT_BS_IN, ADJ_BI_TOTAL_BS_IN2, ADJ_BE_TOTAL_ADJ, "
+        QStringLiteral("SELECT ADJ_KEY, ADJ_BUSINESS, ADJ_02, ADJ_TOT_BS_IN, ADJ_BI_TOTAL_BS_IN2, ADJ_BE_TOTAL_ADJ, "
                        "ADJ_INCOME_LOSS, ADJ_INCOME_EXCEMPTED, ADJSI_ADJUSTED_BUS_INCOME, ADJSI_BALANCING_CHARGES, "
                        "ADJSI_TOTAL, ADJSI_CA_UTILISED, ADJSI_STAT_BUSINESS_INCOME, ADJSI_REV_ALL_SCH7A, "
                        "ADJSI_NET_STAT_INCOME, ADJSI_7A_RATE1, ADJSI_7A_QUL_CAP_EXP, ADJSI_7A_QUL_CAP_EXP_TOT, "
@@ -169,6 +180,16 @@ void Load_BusinessSources(Worksheet& ws)
         return v.isNull() ? QString() : v.toString();
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return idOf(a) < idOf(b); });
+
+    // The adjusted losses of each company, for the set-off of the year's losses.
+    SourceLosses& losses = sourceLosses(ws);
+    losses.companyLoss.clear();
+    while (rs.next()) {
+        const double v = lenient(rs.text(QStringLiteral("ADJ_INCOME_LOSS")));
+        if (v < 0)
+            losses.companyLoss[rs.text(QStringLiteral("ADJ_02"))] += v;
+    }
+    losses.businessRead = true;
 
     for (const int r : order) {
         rs.seek(r);

@@ -59,25 +59,36 @@ LossRecords readLossRecords(Worksheet& ws)
         r.mainCompany = pl.text(QStringLiteral("PL_COMPANY"));
     }
 
-    db::Recordset adj = db.query(
-        QStringLiteral("SELECT ADJ_02, ADJ_INCOME_LOSS FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?"),
-        {ref, ya});
-    while (adj.next()) {
-        // Positive adjusted incomes of a company's other sources do not reduce its loss.
-        const double v = storedAmount(adj.text(QStringLiteral("ADJ_INCOME_LOSS")));
-        if (v < 0)
-            r.companyLoss[adj.text(QStringLiteral("ADJ_02"))] += v;
+    // The year's own losses of the sources, as the load read them; read here when the load has
+    // not (a run before the sources were loaded).
+    SourceLosses& losses = sourceLosses(ws);
+    if (!losses.businessRead) {
+        db::Recordset adj = db.query(
+            QStringLiteral("SELECT ADJ_02, ADJ_INCOME_LOSS FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?"),
+            {ref, ya});
+        while (adj.next()) {
+            // Positive adjusted incomes of a company's other sources do not reduce its loss.
+            const double v = storedAmount(adj.text(QStringLiteral("ADJ_INCOME_LOSS")));
+            if (v < 0)
+                losses.companyLoss[adj.text(QStringLiteral("ADJ_02"))] += v;
+        }
+        losses.businessRead = true;
     }
-
-    db::Recordset pn = db.query(QStringLiteral("SELECT PS_SOURCE, PS_ADJ_LOSS FROM INCOME_PARTNERSHIP "
-                                               "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
-                                {ref, ya});
-    while (pn.next()) {
-        const QString loss = pn.text(QStringLiteral("PS_ADJ_LOSS"));
-        r.partnershipLoss += storedAmount(loss);
-        if (!pn.isNull(QStringLiteral("PS_SOURCE")))
-            r.sourceLoss.try_emplace(pn.integer(QStringLiteral("PS_SOURCE")), loss);
+    if (!losses.partnershipRead) {
+        db::Recordset pn = db.query(QStringLiteral("SELECT PS_SOURCE, PS_ADJ_LOSS FROM INCOME_PARTNERSHIP "
+                                                   "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PS_SOURCE, PN_KEY"),
+                                    {ref, ya});
+        while (pn.next()) {
+            const QString loss = pn.text(QStringLiteral("PS_ADJ_LOSS"));
+            losses.partnershipLoss += storedAmount(loss);
+            if (!pn.isNull(QStringLiteral("PS_SOURCE")))
+                losses.sourceLoss.try_emplace(pn.integer(QStringLiteral("PS_SOURCE")), loss);
+        }
+        losses.partnershipRead = true;
     }
+    r.companyLoss = losses.companyLoss;
+    r.sourceLoss = losses.sourceLoss;
+    r.partnershipLoss = losses.partnershipLoss;
 
     bool ok = false;
     const qint64 key = ws.gComputationKey.trimmed().toLongLong(&ok);

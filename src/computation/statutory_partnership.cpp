@@ -22,6 +22,16 @@ void Load_PartnershipSources(Worksheet& ws)
     const QString ref = refNo(ws);
     const QString ya = yearText(ws);
 
+    db::Recordset rs = ws.db().query(
+        QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_YA = ? AND PN_REF_NO = ? ORDER BY PS_SOURCE, PN_KEY"),
+        {ya, ref});
+    SourceLosses& losses = sourceLosses(ws);
+    losses.sourceLoss.clear();
+    losses.partnershipLoss = 0;
+    losses.partnershipRead = true;
+    if (rs.isEmpty())
+        return;
+
     // The registered partnership sources of the year, by source number (the first of each).
     struct Registered {
         QString type;
@@ -42,10 +52,13 @@ void Load_PartnershipSources(Worksheet& ws)
         }
     }
 
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_YA = ? AND PN_REF_NO = ? ORDER BY PS_SOURCE, PN_KEY"),
-        {ya, ref});
     while (rs.next()) {
+        // The year's loss of each source (of its first record) and of all of them.
+        const QString yearLoss = rs.text(QStringLiteral("PS_ADJ_LOSS"));
+        losses.partnershipLoss += lenient(yearLoss);
+        if (!rs.isNull(QStringLiteral("PS_SOURCE")))
+            losses.sourceLoss.try_emplace(rs.integer(QStringLiteral("PS_SOURCE")), yearLoss);
+
         QString description;
         QString regNo;
         const QString source = rs.text(QStringLiteral("PS_SOURCE"));

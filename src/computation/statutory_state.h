@@ -21,6 +21,8 @@ namespace computation {
 namespace statutory {
 struct LossRecords;
 struct Schedule1Records;
+struct AssetRegister;
+struct SourceLosses;
 }  // namespace statutory
 
 template <int N>
@@ -215,6 +217,9 @@ struct StatutoryState {
     // computation is loaded, so each worksheet reads them once.
     std::shared_ptr<const statutory::LossRecords> lossRecords;
     std::shared_ptr<const statutory::Schedule1Records> schedule1Records;
+    std::shared_ptr<const statutory::AssetRegister> assetRegister;
+    // The adjusted losses of the year as the load read them with the sources.
+    std::shared_ptr<statutory::SourceLosses> sourceLosses;
 };
 
 }  // namespace computation

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <map>
 #include <vector>
 
 namespace db {
@@ -92,6 +93,21 @@ int companionRow(const std::vector<FromRow>& from, size_t row, const std::vector
     }
     return -1;
 }
+
+// The year's own adjusted losses of the sources, gathered while the sources are loaded from the
+// same records: the adjusted losses of each company (the sum of its sources' negative adjusted
+// incomes), the loss of each partnership source (of its first record) and of all of them.
+struct SourceLosses {
+    QString ref, ya;  // the taxpayer and year they were read for
+    bool businessRead = false;
+    bool partnershipRead = false;
+    std::map<QString, double> companyLoss;
+    std::map<qint64, QString> sourceLoss;
+    double partnershipLoss = 0;
+};
+// The worksheet's record of them for its taxpayer and year, started afresh when it is for
+// another.
+SourceLosses& sourceLosses(Worksheet& ws);
 
 // Tells the observers of the worksheet that every list of the sources changed.
 void listsChanged(Worksheet& ws);

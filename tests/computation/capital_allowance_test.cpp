@@ -193,6 +193,8 @@ TEST_F(CapitalAllowanceTest, WithoutAssetRecordsThePoolAllowancesStand)
 
     // A source with records of its own takes their figures; the other keeps the pool's.
     addAsset(kRef, QStringLiteral("1"), 2, QStringLiteral("2010"), QStringLiteral("2010"), 5000, 5000, 20, 14);
+    ws = sourcesSheet();
+    Calculate_AnnualAllowance_Pools(*ws);
     Calculate_Allowances_Assets(*ws);
     EXPECT_EQ(aa(*ws, 0), QStringLiteral("1,000"));
     EXPECT_EQ(aa(*ws, 1), QStringLiteral("700"));
