@@ -397,3 +397,43 @@ TEST_F(TaxStepsTest, ReliefsOfThePrecedingYear)
     // The working computation's own reliefs are not touched.
     EXPECT_EQ(ws->gCurComputation.ReliefRows[20][ComputationRecord::Amount], q("0"));
 }
+
+TEST_F(TaxStepsTest, NonResidentLayoutByYearAndOtherGainsWithSection110Deductions)
+{
+    struct Case {
+        const char* ya;
+        bool sec133Open;
+        bool sec132Open;
+    };
+    const Case cases[] = {{"2007", false, true}, {"2008", true, true}, {"2009", true, false}};
+    addProfile(q("N2"), {{q("TP_NONRESIDENT"), q("Yes")}, {q("TP_COUNTRY"), q("T9")}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ya);
+        addEmployment(q(c.ya), q("N2"), q("10,000"));
+        const qint64 key = update(q(c.ya), q("N2"));
+        setStored(key, q("TC_2"), q("55.00"));
+        setStored(key, q("TC_SEC130"), q("66.00"));
+        auto ws = load(key);
+        EXPECT_EQ(ws->text("Label16"), q("Tax relief S130"));
+        EXPECT_EQ(ws->text("txtRelief"), q("0"));
+        EXPECT_TRUE(ws->isLocked("txtRelief"));
+        EXPECT_FALSE(ws->isVisible("txtOnTheFirstAmount"));
+        EXPECT_TRUE(ws->isVisible("txtGrossIncome"));
+        EXPECT_EQ(ws->isLocked("txtSec133"), !c.sec133Open);
+        EXPECT_EQ(ws->isVisible("cmdSec133"), c.sec133Open);
+        EXPECT_EQ(ws->text("txtSec133"), c.sec133Open ? q("55.00") : q("0"));
+        EXPECT_EQ(ws->isLocked("txtSec132"), !c.sec132Open);
+        EXPECT_EQ(ws->text("txtSec132"), c.sec132Open ? q("66.00") : q("0"));
+    }
+
+    // The gross of the other gains that carry section 110 deductions (kinds 7 and 8).
+    const qint64 os = addOtherSource(q("2009"), q("N2"), {});
+    for (const auto& [kind, gross] :
+         std::vector<std::pair<int, const char*>>{{7, "1,000.40"}, {8, "500.20"}, {3, "900"}})
+        db().insertRow(q("INCOME_OS_SEC110"), {{q("OS_KEY"), os}, {q("SEC_KEY"), kind}, {q("SEC_GROSS"), q(gross)}});
+    auto ws = sheet(q("2009"), q("N2"));
+    ws->OtherSourceKey = os;
+    EXPECT_EQ(Calculate_Sec110OtherGains(*ws), 1501);
+    ws->OtherSourceKey = os + 1;
+    EXPECT_EQ(Calculate_Sec110OtherGains(*ws), 0);
+}
