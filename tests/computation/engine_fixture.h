@@ -26,6 +26,9 @@ protected:
     db::Connection& db() { return pgConnection_ ? *pgConnection_ : connection(schema::DataSource::MovrelB); }
     computation::ComputationContext& ctx() { return *ctx_; }
 
+    // The scale of tax charged of a year, from the shipped scale file. (Every load makes the
+    // scale of its year current by itself; this is for tests that look the scale up directly.)
+    void seedScale(const QString& year);
     // A taxpayer profile; `fields` are further TAXP_PROFILE columns.
     void addProfile(const QString& refNo, const std::map<QString, QString>& fields = {});
     void addSpouseOther(const QString& refNo, const QString& spouseRefNo);
