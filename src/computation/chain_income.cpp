@@ -169,9 +169,12 @@ void CalcCurrentYearLossSetOff(Worksheet& ws)
     CalcIncomeAfterCurrentYearLoss(ws);
 }
 
+// The unabsorbed current-year loss follows the loss set off as well: left alone, it would keep
+// the figure of an earlier aggregate income (the stored one, early in a load).
 void CalcCurrentYearLossUtilised(Worksheet& ws)
 {
     ws.set("txtULUtilisedCurr", whole(std::min(ws.value("txtCurrBsLoss"), ws.value("txtCurrentYrLoss"))));
+    ws.set("txtUBL", whole(ws.value("txtCurrentYrLoss") - ws.value("txtULUtilisedCurr") - ws.value("txtCBL")));
     CalcIncomeAfterCurrentYearLoss(ws);
 }
 

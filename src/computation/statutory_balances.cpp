@@ -1,0 +1,124 @@
+// The balances a taxpayer brings into the year (unabsorbed losses and capital allowances,
+// reinvestment and export allowances), placed from the opening balance of the year into the
+// rows of their sources.
+
+#include "computation/chain.h"
+#include "computation/statutory_steps.h"
+#include "computation/statutory_util.h"
+#include "platform/db.h"
+
+namespace computation {
+
+using namespace statutory;
+
+namespace {
+
+// The kinds of opening-balance line (OBD_ID).
+enum OpeningKind : int {
+    BusinessLoss = 1,
+    BalanceSheet = 2,
+    ReinvestmentBusiness = 3,
+    ReinvestmentPartnership = 4,
+    ScheduleBusiness = 5,
+    SchedulePartnership = 6,
+    PartnershipLoss = 7,
+    ExportsAllowanceBusiness = 8,
+    ExportsAllowancePartnership = 9,
+};
+
+// Writes the amount into `column` of every row whose item text is exactly `source`; returns
+// how many rows took it. `after` runs after each row written.
+template <class Row, class After>
+int place(std::vector<Row>& list, const QString& source, int column, const QString& amountText, After after)
+{
+    int found = 0;
+    for (Row& row : list) {
+        if (row.item() != source)
+            continue;
+        row[column] = amountText;
+        ++found;
+        after();
+    }
+    return found;
+}
+
+}  // namespace
+
+void Load_BalancesBroughtForward(Worksheet& ws)
+{
+    StatutoryState& s = *ws.statutory;
+    double lossTotal = 0;
+
+    db::Recordset header = ws.db().query(
+        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ? ORDER BY OB_KEY"),
+        {ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed()});
+    // Only the first opening balance of the taxpayer and year counts.
+    if (header.next()) {
+        db::Recordset lines =
+            ws.db().query(QStringLiteral("SELECT OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE "
+                                         "WHERE OB_KEY = ? ORDER BY OBD_ID, OBD_LINE"),
+                          {header.integer(QStringLiteral("OB_KEY"))});
+        while (lines.next()) {
+            const qint64 kind = lines.integer(QStringLiteral("OBD_ID"));
+            const QString source = lines.text(QStringLiteral("OBD_SOURCENO"));
+            if (kind == BalanceSheet || kind < BusinessLoss || kind > ExportsAllowancePartnership)
+                continue;
+            const double value = num(lines.text(QStringLiteral("OBD_AMOUNT")), "OPENING_BALANCE_DE", 6);
+            const QString text = whole(value);
+            auto nothing = [] {};
+            switch (kind) {
+                case BusinessLoss:
+                    lossTotal += value * place(s.lstViewAdjLossBuss, source, BusinessLossRow::BalanceBF, text, nothing);
+                    break;
+                case PartnershipLoss:
+                    lossTotal += value * place(s.lstViewAdjLossPartnership, source, PartnershipLossRow::BalanceBF, text,
+                                               nothing);
+                    break;
+                case ReinvestmentBusiness: {
+                    place(s.lstRABusiness, source, RARow::BalanceBF, text, [&] { RefreshRA_Business(ws); });
+                    // The business row carries the allowance brought forward net of the source's
+                    // withdrawal.
+                    for (size_t i = 0; i < s.lstView.size(); ++i) {
+                        if (s.lstView[i].item() != source)
+                            continue;
+                        const int r = companionRow(s.lstView, i, s.lstRABusiness);
+                        const double withdrawal = r < 0
+                                                      ? 0.0
+                                                      : num(s.lstRABusiness[static_cast<size_t>(r)][RARow::Withdrawal],
+                                                            "lstRABusiness", RARow::Withdrawal);
+                        s.lstView[i][BusinessRow::BalancingAllowance] = whole(value - withdrawal);
+                        Refresh_StatutoryIncome_Business(ws);
+                    }
+                    break;
+                }
+                case ReinvestmentPartnership:
+                    place(s.lstRAPartnership, source, RARow::BalanceBF, text, [&] { RefreshRA_Partnership(ws); });
+                    break;
+                case ScheduleBusiness:
+                    place(s.lstViewCA, source, CapitalAllowanceRow::BalanceBF, text, nothing);
+                    break;
+                case SchedulePartnership:
+                    place(s.lstViewCAPI, source, PartnershipCARow::BalanceBF, text, nothing);
+                    break;
+                case ExportsAllowanceBusiness:
+                    place(s.lstEABusiness, source, EARow::BalanceBF, text, [&] { RefreshEA_Business(ws); });
+                    place(s.lstView, source, BusinessRow::EABalbf, text, nothing);
+                    break;
+                case ExportsAllowancePartnership:
+                    place(s.lstEAPartnership, source, EARow::BalanceBF, text, [&] { RefreshEA_Partnership(ws); });
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    // The losses brought forward, then their set-off against the statutory income and the
+    // current-year loss worked out again from the new total.
+    ws.set("txtULBalbf", whole(lossTotal));
+    CalcBroughtForwardLossSetOff(ws);
+    CalcCurrentYearLossSetOff(ws);
+    listsChanged(ws);
+}
+
+}  // namespace computation

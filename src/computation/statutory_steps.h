@@ -1,0 +1,90 @@
+#pragma once
+// The steps of the statutory income of business and partnership sources, one by one, and the
+// worksheet's public members that its dialogs and its save path call after they change a row
+// of the lists (statutory_state.h). Load_StatutoryIncome (statutory.h) runs the steps in order.
+
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+namespace computation {
+
+class Worksheet;
+
+// --- the order of work of Load_StatutoryIncome --------------------------------------------------
+
+// One lstView row per INCOME_ADJUSTED record of the taxpayer and year, with its rows in
+// lstViewCA, lstRABusiness, lstEABusiness and (one per company code) lstViewAdjLossBuss.
+void Load_BusinessSources(Worksheet& ws);
+// The row of section 4(a) rental income, when there is such income.
+void Load_Sec4ARentalIncome(Worksheet& ws);
+// One row per INCOME_PARTNERSHIP record in lstViewP, lstViewCAPI, lstRAPartnership,
+// lstViewAdjLossPartnership and lstEAPartnership.
+void Load_PartnershipSources(Worksheet& ws);
+// Column "Adjusted Business Income" of every lstView row: the adjusted income, 0 for a loss.
+void Set_AdjustedBusinessIncome(Worksheet& ws);
+// The opening balances of the year into the lists, and the unabsorbed losses brought forward.
+void Load_BalancesBroughtForward(Worksheet& ws);
+// The annual allowance of the pools and additions of the main database's allowance tables.
+void Calculate_AnnualAllowance_Pools(Worksheet& ws);
+// The annual and initial allowances of the asset records of the capital-allowance database.
+void Calculate_Allowances_Assets(Worksheet& ws);
+// The balancing allowances and charges of the year's disposals in the capital-allowance
+// database.
+void Calculate_BalancingAdjustments_Business(Worksheet& ws);
+// Each business source's capital allowance for the year, utilised and carried forward.
+void Calculate_CAUtilised_Business(Worksheet& ws);
+// The statutory and net statutory income of every lstView row.
+void Calculate_BusinessSourceIncome(Worksheet& ws);
+// The capital allowance utilised and statutory income of every partnership source, then the
+// partnership totals, the reinvestment-allowance balances, the total statutory income and the
+// adjusted losses.
+void Calculate_StatutoryIncome_Partnership(Worksheet& ws);
+
+// --- members the dialogs and the save path call ------------------------------------------------
+
+// The business totals: txtRAUtilised, txtStatBusiness, txtCYBusinessLoss, txtCurrBsLoss.
+void Calculate_StatutoryIncome_Business(Worksheet& ws);
+// The shorter rule of the statutory income of every lstView row (after a balance brought
+// forward or the capital-allowance dialog changed a row).
+void Refresh_StatutoryIncome_Business(Worksheet& ws);
+// Every row of lstRABusiness / lstRAPartnership and their total boxes.
+void RefreshRA_Business(Worksheet& ws);
+void RefreshRA_Partnership(Worksheet& ws);
+// Every row of lstEABusiness / lstEAPartnership.
+void RefreshEA_Business(Worksheet& ws);
+void RefreshEA_Partnership(Worksheet& ws);
+// False, after its message, when a reinvestment allowance is over-utilised: the worksheet's
+// save (by the user) then stores nothing.
+bool Check_RAUtilised(Worksheet& ws);
+// Sums over lstEABusiness and then lstEAPartnership of "Utilised during the year" and
+// "Balance c/f", unrounded.
+double Total_EAUtilised(const Worksheet& ws);
+double Total_EABalanceCF(const Worksheet& ws);
+
+// The reinvestment allowance that row `row` of lstView may use this year.
+double Calculate_Sch7A_Business(const Worksheet& ws, size_t row);
+// The export allowance that row `row` of lstView may absorb this year; rewrites the row's
+// "EAAllowance", "EATotal" and "EARestrict".
+double Calculate_EA_Business(Worksheet& ws, size_t row);
+
+// The figures the knowledge-worker dialog shows: the Schedule 1 employment income and the
+// total gross income of the last Schedule 1 step, as plain number texts.
+QString Sch1EmploymentIncome(const Worksheet& ws);
+QString Sch1TotalIncome(const Worksheet& ws);
+
+// What the partnership-income view hands back for one row of lstViewP when it closes.
+struct PartnershipViewRow {
+    size_t row = 0;  // the lstViewP row it was filled from
+    QString allowanceSch7A;
+    QString exportsAllowance;
+    QString statIncomeAfterAllowances;
+};
+// Writes the view's rows back: "Allowance Sch 7A", "Exports Allowance" and the statutory income
+// after allowances into lstViewP, and the allowances utilised into the reinvestment- and
+// export-allowance rows of the same partnership source (found by source number, not by
+// position); then refreshes those lists and the partnership totals.
+void ApplyPartnershipIncomeView(Worksheet& ws, const std::vector<PartnershipViewRow>& rows);
+
+}  // namespace computation

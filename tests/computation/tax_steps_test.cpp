@@ -1,0 +1,439 @@
+// The later steps of the tax computation: a non-resident's income at other rates, the foreign
+// tax reliefs, total income with pioneer income and the tax payable, the Schedule 1 Part XIV
+// share of the chargeable income and the preceding year's reliefs.
+
+#include "statutory_fixture.h"
+
+#include "computation/statutory.h"
+#include "platform/db.h"
+
+using namespace computation;
+using namespace statutory_test;
+
+namespace {
+
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+}  // namespace
+
+class TaxStepsTest : public StatutoryTest {
+protected:
+    void addCountryRates(const char* code, const char* interest, const char* royalty, const char* sec4A)
+    {
+        db().insertRow(q("NON_RESIDENTS_TAX_RATE"), {{q("COUNTRY"), q("Test country")},
+                                                     {q("COUNTRY_CODE"), q(code)},
+                                                     {q("INTEREST_RATE"), q(interest)},
+                                                     {q("ROYALTY_RATE"), q(royalty)},
+                                                     {q("TECHNICAL_SERVICE_RATE"), q("10")},
+                                                     {q("SEC_4A_INCOME"), q(sec4A)}});
+    }
+    void addOtherGain(qint64 os, int line, const char* amountText, const char* rate)
+    {
+        db().insertRow(q("INCOME_OS_OTHERS"), {{q("OS_KEY"), os},
+                                               {q("OSD_KEY"), 3},
+                                               {q("OSD_LINENO"), line},
+                                               {q("OSD_AMOUNT"), q(amountText)},
+                                               {q("OSD_1"), q(rate)}});
+    }
+};
+
+TEST_F(TaxStepsTest, NonResidentsFlatRateByYear)
+{
+    struct Case {
+        const char* ya;
+        const char* tax;
+    };
+    // A non-resident with a country but no income at other rates: the chargeable income is
+    // taxed at the flat rate of the year.
+    const Case cases[] = {{"2008", "28,000.00"}, {"2009", "27,000.00"}, {"2012", "26,000.00"}, {"2015", "25,000.00"}};
+    addProfile(q("N1"), {{q("TP_NONRESIDENT"), q("Yes")}, {q("TP_COUNTRY"), q("T9")}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ya);
+        addEmployment(q(c.ya), q("N1"), q("100,000"));
+        const qint64 key = update(q(c.ya), q("N1"));
+        EXPECT_EQ(stored(key, q("TC_CHARGEABLE_INCOME")), q("100,000"));
+        EXPECT_EQ(stored(key, q("TC_TOTAL_INCOME_TAX")), q(c.tax));
+        EXPECT_EQ(stored(key, q("TC_RELIEF")), q("0"));
+    }
+}
+
+TEST_F(TaxStepsTest, NonResidentsIncomeAtOtherRates)
+{
+    addCountryRates("T1", "20", "20", "10");
+    addCountryRates("T2", "20", "18", "10");
+    addCountryRates("T3", "26", "20", "10");  // interest at the flat rate of 2012
+    struct Line {
+        const char* amount;
+        const char* rate;
+    };
+    struct Case {
+        const char* what;
+        const char* country;  // "" none, "T0" a country without rates
+        bool otherSource;
+        std::vector<Line> lines;
+        const char* gross;  // income at other rates, as the chain gives it
+        // chargeable income of rows 0, 3, 5 and 6, the tax of rows 0 and 6, the rate of row 6
+        const char* row0;
+        const char* row3;
+        const char* row5;
+        const char* row6;
+        const char* tax0;
+        const char* tax6;
+        double rate6;
+    };
+    const Case cases[] = {
+        {"no country: all at the flat rate, no tax worked out",
+         "",
+         true,
+         {},
+         "8,000",
+         "100,000.00",
+         "0.00",
+         "0.00",
+         "0.00",
+         "0.00",
+         "0.00",
+         15},
+        {"a country without other-source income",
+         "T1",
+         false,
+         {},
+         "0",
+         "100,000.00",
+         "0.00",
+         "0.00",
+         "0.00",
+         "26,000.00",
+         "0.00",
+         0},
+        {"interest and royalty at one other rate, section 4A at 10",
+         "T1",
+         true,
+         {},
+         "10,000",
+         "90,000.00",
+         "2,000.00",
+         "0.00",
+         "8,000.00",
+         "23,400.00",
+         "1,600.00",
+         20},
+        {"interest and royalty at two other rates",
+         "T2",
+         true,
+         {},
+         "10,000",
+         "90,000.00",
+         "2,000.00",
+         "0.00",
+         "8,000.00",
+         "23,400.00",
+         "1,540.00",
+         0},
+        {"interest at the flat rate stays in row 0",
+         "T3",
+         true,
+         {},
+         "10,000",
+         "95,000.00",
+         "2,000.00",
+         "0.00",
+         "3,000.00",
+         "24,700.00",
+         "600.00",
+         20},
+        {"lines of other gains at their rates",
+         "T1",
+         true,
+         {{"1,000", "15"}, {"500", "0"}},
+         "11,500",
+         "88,500.00",
+         "2,000.00",
+         "1,000.00",
+         "8,500.00",
+         "23,010.00",
+         "1,600.00",
+         0},
+        {"a country without rates: lines move out of row 0",
+         "T0",
+         true,
+         {{"1,000", "15"}, {"400", "30"}, {"500", "0"}},
+         "11,900",
+         "98600",
+         "0.00",
+         "1,000.00",
+         "900.00",
+         "25,636.00",
+         "120.00",
+         0},
+        {"income at other rates above the chargeable income",
+         "T1",
+         true,
+         {},
+         "110,000",
+         "-10,000.00",
+         "2,000.00",
+         "0.00",
+         "8,000.00",
+         "-2,600.00",
+         "1,600.00",
+         20},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ref = QStringLiteral("R%1").arg(++n);
+        addProfile(ref, {{q("TP_NONRESIDENT"), q("Yes")}, {q("TP_COUNTRY"), q(c.country)}});
+        if (c.otherSource) {
+            const qint64 os = addOtherSource(q("2012"), ref,
+                                             {{q("OS_INT_NET_INTEREST"), q("5,000.00")},
+                                              {q("OS_RY_GROSS_ROYALTY"), q("3,000.00")},
+                                              {q("OS_SEC4A"), q("2,000.00")}});
+            int line = 0;
+            for (const Line& l : c.lines)
+                addOtherGain(os, ++line, l.amount, l.rate);
+        }
+        auto ws = sheet(q("2012"), ref);
+        ws->IsNonResident = true;
+        ws->gCurComputation.OtherRates[6] = 15;
+        ws->set("txtGrossIncome", q(c.gross));
+        ws->set("txtChargeableIncome(1)", q("100,000.00"));
+        Calculate_IncomeAtOtherRates(*ws);
+        const auto& rows = ws->gCurComputation.OtherRateRows;
+        EXPECT_EQ(rows[0][ComputationRecord::Chargeable], q(c.row0));
+        EXPECT_EQ(rows[3][ComputationRecord::Chargeable], q(c.row3));
+        EXPECT_EQ(rows[5][ComputationRecord::Chargeable], q(c.row5));
+        EXPECT_EQ(rows[6][ComputationRecord::Chargeable], q(c.row6));
+        EXPECT_EQ(rows[0][ComputationRecord::Tax], q(c.tax0));
+        EXPECT_EQ(rows[6][ComputationRecord::Tax], q(c.tax6));
+        EXPECT_EQ(ws->gCurComputation.OtherRates[6], c.rate6);
+        // A second run with the same data gives the same rows.
+        const auto first = rows;
+        Calculate_IncomeAtOtherRates(*ws);
+        EXPECT_EQ(ws->gCurComputation.OtherRateRows, first);
+    }
+}
+
+TEST_F(TaxStepsTest, ForeignTaxReliefOfSections132And133)
+{
+    struct Case {
+        const char* what;
+        const char* chargeable;
+        const char* taxCharged;
+        const char* income;  // statutory income (132) or gross (133) of the line
+        const char* foreignTax;
+        const char* sec132;
+        const char* sec133;
+    };
+    const Case cases[] = {
+        {"the share of the tax charged", "100,000.00", "20,000.00", "10,000", "3,000", "2,000.00", "1,500.00"},
+        {"the tax deducted abroad limits it", "100,000.00", "20,000.00", "10,000", "1,500", "1,500.00", "750.00"},
+        {"the share equal to the limit", "100,000.00", "20,000.00", "10,000", "4,000", "2,000.00", "2,000.00"},
+        {"no chargeable income: no division", "0.00", "2.00", "10,000", "30,000", "20,000.00", "15,000.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ws = sheet(q("2010"), q("100"));
+        ws->lstviewTax = {{q("1"), q("A"), q("0"), q(c.income), q(c.foreignTax)}};
+        ws->LstViewtax2 = {{q("2"), q("B"), q(c.income), q(c.foreignTax)}};
+        ws->set("txtChargeableIncome(1)", q(c.chargeable));
+        ws->set("txtTotalTaxCharged", q(c.taxCharged));
+        ReCalTaxrelief(*ws);
+        EXPECT_EQ(ws->text("txtSec132"), q(c.sec132));
+        EXPECT_EQ(ws->text("txtSec133"), q(c.sec133));
+        EXPECT_EQ(ws->text("lbls132"), q(c.sec132));
+        // A relief typed over comes back when the box is left.
+        ws->set("txtSec132", q("9.99"));
+        RefreshData(*ws);
+        EXPECT_EQ(ws->text("txtSec132"), q(c.sec132));
+    }
+
+    // Without lines, reliefs entered by hand stay.
+    auto ws = sheet(q("2010"), q("100"));
+    ws->set("txtSec132", q("123.00"));
+    ReCalTaxrelief(*ws);
+    RefreshData(*ws);
+    EXPECT_EQ(ws->text("txtSec132"), q("123.00"));
+}
+
+TEST_F(TaxStepsTest, TotalIncomeWithPioneerIncomeAndTheTaxPayable)
+{
+    auto ws = sheet(q("2010"), q("100"));
+    ws->set("txtTotal", q("40,000"));
+    ws->set("txtPerintis", q("2,500"));
+    EXPECT_EQ(ws->text("txtTotalIncome(0)"), q("42,500"));
+    ws->set("txtTotal", q("0"));
+    ws->set("txtPerintis", q("0"));
+    EXPECT_EQ(ws->text("txtTotalIncome(0)"), q("0.00"));
+
+    struct Case {
+        const char* taxCharged;
+        const char* deductions;
+        const char* payable;
+        const char* repayment;
+    };
+    const Case cases[] = {
+        {"1,000.00", "1,000.00", "0.00", "0.00"},
+        {"800.00", "1,200.50", "0.00", "400.50"},
+        {"1,234.50", "34.00", "1,200.50", "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deductions);
+        ws->set("txtTotalTaxCharged", q(c.taxCharged));
+        ws->set("txtSec110Dividend", q(c.deductions));
+        EXPECT_EQ(ws->text("txtTolakan"), q(c.deductions));
+        EXPECT_EQ(ws->text("txtTaxPayable"), q(c.payable));
+        EXPECT_EQ(ws->text("txtTaxRepayment"), q(c.repayment));
+        EXPECT_EQ(ws->text("txtIncomeTaxPayable"), q(c.payable));
+    }
+    // A deductions box without a number counts nothing.
+    ws->set("txtTolakan", q("abc"));
+    EXPECT_EQ(ws->text("txtTolakan"), q("0.00"));
+    EXPECT_EQ(ws->text("txtTaxPayable"), q("1,234.50"));
+}
+
+TEST_F(TaxStepsTest, ScheduleOnePartXivShareOfTheChargeableIncome)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> employments;  // Schedule 1 income, gross
+        std::vector<const char*> sales;                                // profit and loss accounts
+        const char* dividend;
+        const char* chargeable;
+        const char* amount;
+        const char* employment;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"employment and sales", {{"60,000", "60,000"}}, {"90,000"}, "", "100,000.00", "40,000", "60000", "150000"},
+        {"rounded to whole ringgit", {{"50,000", "100,000"}}, {"30,000"}, "", "85,431.00", "32,858", "50000", "130000"},
+        {"only the first account's sales",
+         {{"60,000", "60,000"}},
+         {"10,000", "20,000"},
+         "",
+         "70,000.00",
+         "60,000",
+         "60000",
+         "70000"},
+        {"no Schedule 1 income", {{"", "60,000"}}, {}, "40,000.00", "100,000.00", "0", "0", "100000"},
+        {"no income at all", {}, {}, "", "100,000.00", "0", "0", "0"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ref = QStringLiteral("S%1").arg(++n);
+        for (const auto& [schedule1, gross] : c.employments)
+            db().insertWithNewKey(q("INCOME_EMPLOYMENT"), q("EI_KEY"),
+                                  {{q("EI_YA"), q("2010")},
+                                   {q("EI_REF_NO"), ref},
+                                   {q("EI_SCHEDULE1"), q(schedule1)},
+                                   {q("EI_GROSS"), q(gross)}});
+        for (const char* sales : c.sales)
+            db().insertWithNewKey(q("PROFIT_LOSS_ACCOUNT"), q("PL_KEY"),
+                                  {{q("PL_REF_NO"), ref}, {q("PL_YA"), q("2010")}, {q("PL_SALES"), q(sales)}});
+        if (*c.dividend)
+            addOtherSource(q("2010"), ref, {{q("OS_DV_GROSS_DIVIDEND"), q(c.dividend)}});
+        auto ws = sheet(q("2010"), ref);
+        ws->set("txtChargeableIncome(1)", q(c.chargeable));
+        EXPECT_EQ(ws->text("txtSch1Amount"), q(c.amount));
+        EXPECT_EQ(Sch1EmploymentIncome(*ws), q(c.employment));
+        EXPECT_EQ(Sch1TotalIncome(*ws), q(c.total));
+    }
+}
+
+TEST_F(TaxStepsTest, ReliefsOfThePrecedingYear)
+{
+    addProfile(q("100"));
+
+    // A first computation: no preceding year.
+    auto first = load(update(q("2013"), q("100")));
+    EXPECT_TRUE(first->gLastYearComputation.YA.isEmpty());
+    EXPECT_TRUE(first->gLastYearComputation.RefNo.isEmpty());
+
+    const qint64 older = keyOf(q("2013"), q("100"));
+    addRelief(older, 1, q("7,777"));
+    const qint64 last = update(q("2014"), q("100"));
+    setStored(last, q("TC_CHILD_BELOW18"), q("2"));
+    setStored(last, q("TC_CHILD_BELOW18_100"), q(" "));
+    addRelief(last, 1, q("9,000"), 1, q("self"));
+    addRelief(last, 20, q("1,000.00"), 1, q("a"));
+    addRelief(last, 20, q("0.00"), 3, q("c"));
+    addRelief(last, 20, q("250.50"), 2, q("b"));
+    db().insertRow(q("TAX_RELIEF_CHILD"), {{q("TC_KEY"), last},
+                                           {q("TCC_KEY"), 14},
+                                           {q("TCC_LINENO"), 1},
+                                           {q("TCC_NAME"), q("Ali")},
+                                           {q("TCC_100"), q("1,000")}});
+    db().insertRow(q("TAX_RELIEF_14"), {{q("TC_KEY"), last},
+                                        {q("TCR_KEY"), 17},
+                                        {q("TCR_LINE"), 1},
+                                        {q("TCR_NAME"), q("Insurer")},
+                                        {q("TCR_AMOUNT"), q("3,000")},
+                                        {q("TCR_EMP_EA_SHOW"), 1}});
+
+    auto ws = load(update(q("2015"), q("100")));
+    const ComputationRecord& r = ws->gLastYearComputation;
+    EXPECT_EQ(r.YA, q("2014"));
+    EXPECT_EQ(r.RefNo, q("100"));
+    EXPECT_EQ(r.ChildBelow18, q("2"));
+    EXPECT_EQ(r.ChildBelow18Full, q("0"));
+    EXPECT_EQ(r.ReliefRows[1][ComputationRecord::Amount], q("9,000"));
+    EXPECT_EQ(r.ReliefRows[1][ComputationRecord::Note], q("self"));
+    EXPECT_EQ(r.ReliefRows[2][ComputationRecord::Amount], q("0"));
+    EXPECT_EQ(r.ReliefRows[20][ComputationRecord::Amount], q("1,250.50"));
+    EXPECT_EQ(r.ReliefRows[20][ComputationRecord::Note], q("c"));
+    ASSERT_EQ(r.OtherReliefRows.count(), 3);
+    EXPECT_EQ(r.OtherReliefRows[2], (QStringList{q("20"), q("2"), q("b"), q("250.50")}));
+    ASSERT_EQ(r.ChildBelow18Rows.count(), 1);
+    EXPECT_EQ(r.ChildBelow18Rows.cell(1, 0), q("Ali"));
+    EXPECT_EQ(r.ChildBelow18Rows.cell(1, 6), q("1,000"));
+    EXPECT_EQ(r.ChildStudyingRows.count(), 0);
+    ASSERT_EQ(r.LifePremiumRows.count(), 1);
+    EXPECT_EQ(r.LifePremiumRows[1],
+              (QStringList{q("Insurer"), q(""), q(""), q("3,000"), q(""), q(""), q(""), q("1"), q("")}));
+    // The working computation's own reliefs are not touched.
+    EXPECT_EQ(ws->gCurComputation.ReliefRows[20][ComputationRecord::Amount], q("0"));
+}
+
+TEST_F(TaxStepsTest, NonResidentLayoutByYearAndOtherGainsWithSection110Deductions)
+{
+    struct Case {
+        const char* ya;
+        bool sec133Open;
+        bool sec132Open;
+    };
+    const Case cases[] = {{"2007", false, true}, {"2008", true, true}, {"2009", true, false}};
+    addProfile(q("N2"), {{q("TP_NONRESIDENT"), q("Yes")}, {q("TP_COUNTRY"), q("T9")}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ya);
+        addEmployment(q(c.ya), q("N2"), q("10,000"));
+        const qint64 key = update(q(c.ya), q("N2"));
+        setStored(key, q("TC_2"), q("55.00"));
+        setStored(key, q("TC_SEC130"), q("66.00"));
+        auto ws = load(key);
+        EXPECT_EQ(ws->text("Label16"), q("Tax relief S130"));
+        EXPECT_EQ(ws->text("txtRelief"), q("0"));
+        EXPECT_TRUE(ws->isLocked("txtRelief"));
+        EXPECT_FALSE(ws->isVisible("txtOnTheFirstAmount"));
+        EXPECT_TRUE(ws->isVisible("txtGrossIncome"));
+        EXPECT_EQ(ws->isLocked("txtSec133"), !c.sec133Open);
+        EXPECT_EQ(ws->isVisible("cmdSec133"), c.sec133Open);
+        EXPECT_EQ(ws->text("txtSec133"), c.sec133Open ? q("55.00") : q("0"));
+        EXPECT_EQ(ws->isLocked("txtSec132"), !c.sec132Open);
+        EXPECT_EQ(ws->text("txtSec132"), c.sec132Open ? q("66.00") : q("0"));
+    }
+
+    // The gross of the other gains that carry section 110 deductions (kinds 7 and 8).
+    const qint64 os = addOtherSource(q("2009"), q("N2"), {});
+    for (const auto& [kind, gross] :
+         std::vector<std::pair<int, const char*>>{{7, "1,000.40"}, {8, "500.20"}, {3, "900"}})
+        db().insertRow(q("INCOME_OS_SEC110"), {{q("OS_KEY"), os}, {q("SEC_KEY"), kind}, {q("SEC_GROSS"), q(gross)}});
+    auto ws = sheet(q("2009"), q("N2"));
+    ws->OtherSourceKey = os;
+    EXPECT_EQ(Calculate_Sec110OtherGains(*ws), 1501);
+    ws->OtherSourceKey = os + 1;
+    EXPECT_EQ(Calculate_Sec110OtherGains(*ws), 0);
+}
