@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 
 #include "computation/chain.h"
+#include "computation/statutory_state.h"
 
 #include <functional>
 
@@ -33,6 +34,19 @@ void noReliefs(Worksheet& ws)
     ws.gCurComputation.ReliefRows[1][computation::ComputationRecord::Amount] = QStringLiteral("0");
 }
 
+// A company whose loss the opening balance brings forward: the losses are set off through the
+// adjusted-loss rows of the sources.
+std::function<void(Worksheet&)> companyLossBroughtForward(const char* amount)
+{
+    return [amount](Worksheet& ws) {
+        computation::BusinessLossRow r;
+        r.cells.fill(QStringLiteral("0"));
+        r[computation::BusinessLossRow::CompanyCode] = QStringLiteral("1");
+        r[computation::BusinessLossRow::BalanceBF] = QString::fromUtf8(amount);
+        ws.statutory->lstViewAdjLossBuss.push_back(r);
+    };
+}
+
 }  // namespace
 
 TEST_F(EngineTest, ChainRulesCarryEveryWriteDownTheChain)
@@ -59,7 +73,9 @@ TEST_F(EngineTest, ChainRulesCarryEveryWriteDownTheChain)
          {{"txtCurrentYrLoss", "45,000"},
           {"txtCurrBsLoss", "30,000"},
           {"txtAggrLoss", "0"},
-          {"txtULUtilisedCurr", "30,000"}}},
+          {"txtULUtilisedCurr", "30,000"},
+          {"txtUBL", "15,000"},
+          {"txtULBalcf", "15,000"}}},
         {"a smaller current-year loss is set off whole",
          "2010",
          {},
@@ -75,6 +91,23 @@ TEST_F(EngineTest, ChainRulesCarryEveryWriteDownTheChain)
          {},
          {{"txtEmployment", "30,000"}, {"txtCYBusinessLoss", "45,000"}, {"txtCBL", "5000"}},
          {{"txtUBL", "10,000"}, {"txtULBalcf", "10,000"}}},
+        {"losses brought forward are set off up to the statutory income",
+         "2010",
+         companyLossBroughtForward("70,000"),
+         {{"txtStatBusiness", "50,000"}, {"txtULBalbf", "70,000"}},
+         {{"txtBsLoss", "50,000"},
+          {"txtULUtilised", "50,000"},
+          {"txtULBalUtil", "20,000"},
+          {"txtAggregateBusiness", "0"},
+          {"txtULBalcf", "20,000"}}},
+        {"losses brought forward below the statutory income are used up",
+         "2010",
+         companyLossBroughtForward("30,000"),
+         {{"txtStatBusiness", "80,000"}, {"txtULBalbf", "30,000"}},
+         {{"txtBsLoss", "30,000"},
+          {"txtULUtilised", "30,000"},
+          {"txtULBalUtil", "0"},
+          {"txtAggregateBusiness", "50,000"}}},
         {"Schedule 4 expenditure never takes the total below 0",
          "2010",
          {},
