@@ -34,8 +34,8 @@ std::optional<QDate> ListDateFromText(const QString& text, bool* ok)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    static const char* const forms[] = {"dd/MM/yyyy", "d/M/yyyy",    "yyyy-MM-dd",  "dd-MMM-yyyy",
-                                        "d-MMM-yyyy", "dd MMM yyyy", "d MMM yyyy",  "dd/MMM/yyyy"};
+    static const char* const forms[] = {"dd/MM/yyyy", "d/M/yyyy",    "yyyy-MM-dd", "dd-MMM-yyyy",
+                                        "d-MMM-yyyy", "dd MMM yyyy", "d MMM yyyy", "dd/MMM/yyyy"};
     const QLocale c = QLocale::c();
     for (const char* form : forms) {
         const QDate d = c.toDate(t, QString::fromLatin1(form));

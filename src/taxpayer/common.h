@@ -25,9 +25,9 @@ struct Refusal {
     QString message;
     int style = msgbox::vbInformation;
     QString title = QStringLiteral("Caution");  // empty: the application's title
-    QString control;                           // the control to focus, empty for none
-    int tab = -1;                              // page of the outer tabs to show, -1: unchanged
-    int subTab = -1;                           // page of the address tabs, -1: unchanged
+    QString control;                            // the control to focus, empty for none
+    int tab = -1;                               // page of the outer tabs to show, -1: unchanged
+    int subTab = -1;                            // page of the address tabs, -1: unchanged
 
     bool silent() const { return message.isEmpty(); }
     void show() const

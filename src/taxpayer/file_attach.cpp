@@ -36,14 +36,14 @@ Refusal caution(const QString& message, const QString& control = {})
 QString AttachmentSearchCaption(AttachmentSearch by)
 {
     switch (by) {
-    case AttachmentSearch::All:
-        return QStringLiteral("- ALL -");
-    case AttachmentSearch::ReferenceNumber:
-        return QStringLiteral("Reference No.");
-    case AttachmentSearch::Year:
-        return QStringLiteral("Y/A");
-    case AttachmentSearch::Name:
-        return QStringLiteral("Name");
+        case AttachmentSearch::All:
+            return QStringLiteral("- ALL -");
+        case AttachmentSearch::ReferenceNumber:
+            return QStringLiteral("Reference No.");
+        case AttachmentSearch::Year:
+            return QStringLiteral("Y/A");
+        case AttachmentSearch::Name:
+            return QStringLiteral("Name");
     }
     return {};
 }
@@ -86,8 +86,14 @@ std::vector<Attachment> ListAttachments(db::Connection& main, AttachmentSearch b
 
 QStringList AttachmentCells(const Attachment& a)
 {
-    return {QStringLiteral("   ") + QString::number(a.key), a.year, a.prefix, a.refNo, a.fileNo, a.name,
-            a.description, a.path};
+    return {QStringLiteral("   ") + QString::number(a.key),
+            a.year,
+            a.prefix,
+            a.refNo,
+            a.fileNo,
+            a.name,
+            a.description,
+            a.path};
 }
 
 std::optional<Attachment> LoadAttachment(db::Connection& main, qint64 key)
@@ -108,8 +114,9 @@ std::optional<Refusal> ValidateAttachment(db::Connection& main, const Attachment
         return caution(QStringLiteral("File Path expected !"));
     if (a.description.trimmed().isEmpty())
         return caution(QStringLiteral("File Description expected !"));
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM FILE_ATTACH WHERE TRIM(FA_REF_NO) = ? AND TRIM(FA_YA) = ? AND "
-                                 "TRIM(FA_PATH) = ?");
+    QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM FILE_ATTACH WHERE TRIM(FA_REF_NO) = ? AND TRIM(FA_YA) = ? AND "
+        "TRIM(FA_PATH) = ?");
     db::Params params{a.refNo.trimmed(), a.year.trimmed(), a.path.trimmed()};
     if (editing) {
         sql += QStringLiteral(" AND FA_KEY <> ?");
@@ -162,8 +169,9 @@ std::optional<Refusal> UpdateAttachment(db::Connection& main, const Attachment& 
         return r;
     if (auto r = fits(a))
         return r;
-    const int changed = main.updateRow(kTable, {{QStringLiteral("FA_PATH"), a.path}, {QStringLiteral("FA_DESC"), a.description}},
-                                       {{QStringLiteral("FA_KEY"), a.key}});
+    const int changed =
+        main.updateRow(kTable, {{QStringLiteral("FA_PATH"), a.path}, {QStringLiteral("FA_DESC"), a.description}},
+                       {{QStringLiteral("FA_KEY"), a.key}});
     if (changed == 0) {
         Refusal r = caution(QStringLiteral("Record not found !"));
         r.style = msgbox::vbExclamation;
@@ -210,8 +218,9 @@ std::optional<Refusal> OpenAttachment(const QString& path)
 
 QString AttachmentFileFilter()
 {
-    return QStringLiteral("Microsoft Excel Files (*.xls);;Microsoft PowerPoint Presentations (*.ppt *.pps);;"
-                          "Microsoft Word Files (*.doc);;All Files (*)");
+    return QStringLiteral(
+        "Microsoft Excel Files (*.xls);;Microsoft PowerPoint Presentations (*.ppt *.pps);;"
+        "Microsoft Word Files (*.doc);;All Files (*)");
 }
 
 }  // namespace taxpayer

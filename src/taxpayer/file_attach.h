@@ -15,13 +15,13 @@
 namespace taxpayer {
 
 struct Attachment {
-    qint64 key = 0;  // FA_KEY
-    QString year;    // FA_YA
-    QString prefix;  // FA_PREFIX
-    QString refNo;   // FA_REF_NO
-    QString name;    // FA_NAME
-    QString fileNo;  // FA_FILENO
-    QString path;    // FA_PATH
+    qint64 key = 0;       // FA_KEY
+    QString year;         // FA_YA
+    QString prefix;       // FA_PREFIX
+    QString refNo;        // FA_REF_NO
+    QString name;         // FA_NAME
+    QString fileNo;       // FA_FILENO
+    QString path;         // FA_PATH
     QString description;  // FA_DESC, empty for NULL
 
     bool operator==(const Attachment&) const = default;
@@ -51,7 +51,8 @@ std::optional<Attachment> LoadAttachment(db::Connection& main, qint64 key);
 // excluded from the duplicate test).
 std::optional<Refusal> ValidateAttachment(db::Connection& main, const Attachment& a, bool editing);
 // Adds the document under a new key after the checks and the Add right for its year and
-// taxpayer (without it, a silent refusal); sets a.key. A path too long for its column is refused by name. Throws db::DbError.
+// taxpayer (without it, a silent refusal); sets a.key. A path too long for its column is refused by name. Throws
+// db::DbError.
 std::optional<Refusal> AddAttachment(db::Connection& main, Attachment& a, const RightCheck& allowed);
 // Changes the path and description of a stored attachment after the checks; a row deleted
 // meanwhile gives "Record not found !". Throws db::DbError.

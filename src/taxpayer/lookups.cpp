@@ -25,30 +25,30 @@ std::optional<QString> FirstStartingWith(db::Connection& main, LookupList list, 
 {
     QString table, value;
     switch (list) {
-    case LookupList::ReferenceNumber:
-        table = QStringLiteral("TAXP_PROFILE");
-        value = JoinedRefSql();
-        break;
-    case LookupList::Year:
-        table = QStringLiteral("YEAR_ASSESSMENT");
-        value = QStringLiteral("YA");
-        break;
-    case LookupList::Country:
-        table = QStringLiteral("COUNTRY");
-        value = QStringLiteral("CT_DESC");
-        break;
-    case LookupList::State:
-        table = QStringLiteral("STATES");
-        value = QStringLiteral("ST_DESC");
-        break;
-    case LookupList::Bank:
-        table = QStringLiteral("BANK");
-        value = QStringLiteral("BK_NAME");
-        break;
+        case LookupList::ReferenceNumber:
+            table = QStringLiteral("TAXP_PROFILE");
+            value = JoinedRefSql();
+            break;
+        case LookupList::Year:
+            table = QStringLiteral("YEAR_ASSESSMENT");
+            value = QStringLiteral("YA");
+            break;
+        case LookupList::Country:
+            table = QStringLiteral("COUNTRY");
+            value = QStringLiteral("CT_DESC");
+            break;
+        case LookupList::State:
+            table = QStringLiteral("STATES");
+            value = QStringLiteral("ST_DESC");
+            break;
+        case LookupList::Bank:
+            table = QStringLiteral("BANK");
+            value = QStringLiteral("BK_NAME");
+            break;
     }
-    db::Recordset rs = main.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%1) LIKE UPPER(?) ORDER BY %1").arg(value, table),
-        {text.trimmed() + QLatin1Char('%')});
+    db::Recordset rs =
+        main.query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%1) LIKE UPPER(?) ORDER BY %1").arg(value, table),
+                   {text.trimmed() + QLatin1Char('%')});
     if (!rs.next())
         return std::nullopt;
     return rs.text(0).trimmed();
@@ -57,22 +57,38 @@ std::optional<QString> FirstStartingWith(db::Connection& main, LookupList list, 
 const QStringList& ClientFileListHeaders()
 {
     static const QStringList headers = {
-        QStringLiteral("OG/SG"),         QStringLiteral("Reference No."),
-        QStringLiteral("File No"),       QStringLiteral("Name"),
-        QStringLiteral("IC No."),        QStringLiteral("Old IC No."),
-        QStringLiteral("Passport No."),  QStringLiteral("Police No."),
-        QStringLiteral("Army No."),      QStringLiteral("Malaysian"),
-        QStringLiteral("Country"),       QStringLiteral("Gender"),
-        QStringLiteral("Status"),        QStringLiteral("Date of Marriage"),
-        QStringLiteral("Date of Divorce"), QStringLiteral("Assessment Type"),
-        QStringLiteral("Assessment On"), QStringLiteral("Public Ruling Complied"),
-        QStringLiteral("Mobile No."),    QStringLiteral("Tel No."),
-        QStringLiteral("Fax No."),       QStringLiteral("Email"),
-        QStringLiteral("Correspondence Address"), QStringLiteral("Postcode"),
-        QStringLiteral("City"),          QStringLiteral("State"),
-        QStringLiteral("Employer Name"), QStringLiteral("Staff No."),
-        QStringLiteral("Employer No."),  QStringLiteral("Employer Tel No."),
-        QStringLiteral("Bank"),          QStringLiteral("Bank Account No."),
+        QStringLiteral("OG/SG"),
+        QStringLiteral("Reference No."),
+        QStringLiteral("File No"),
+        QStringLiteral("Name"),
+        QStringLiteral("IC No."),
+        QStringLiteral("Old IC No."),
+        QStringLiteral("Passport No."),
+        QStringLiteral("Police No."),
+        QStringLiteral("Army No."),
+        QStringLiteral("Malaysian"),
+        QStringLiteral("Country"),
+        QStringLiteral("Gender"),
+        QStringLiteral("Status"),
+        QStringLiteral("Date of Marriage"),
+        QStringLiteral("Date of Divorce"),
+        QStringLiteral("Assessment Type"),
+        QStringLiteral("Assessment On"),
+        QStringLiteral("Public Ruling Complied"),
+        QStringLiteral("Mobile No."),
+        QStringLiteral("Tel No."),
+        QStringLiteral("Fax No."),
+        QStringLiteral("Email"),
+        QStringLiteral("Correspondence Address"),
+        QStringLiteral("Postcode"),
+        QStringLiteral("City"),
+        QStringLiteral("State"),
+        QStringLiteral("Employer Name"),
+        QStringLiteral("Staff No."),
+        QStringLiteral("Employer No."),
+        QStringLiteral("Employer Tel No."),
+        QStringLiteral("Bank"),
+        QStringLiteral("Bank Account No."),
     };
     return headers;
 }
@@ -108,18 +124,18 @@ ClientFileList QueryClientFileList(db::Connection& main, ClientSearch option, co
     QString sql = QStringLiteral("SELECT * FROM TAXP_PROFILE");
     db::Params params;
     switch (option) {
-    case ClientSearch::All:
-        sql += QStringLiteral(" ORDER BY TP_REF_NO1, TP_REF_NO2, TP_REF_NO3");
-        break;
-    case ClientSearch::ReferenceNumber:
-        sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?) ORDER BY TP_REF_NO1, TP_NAME").arg(JoinedRefSql());
-        break;
-    case ClientSearch::FileNumber:
-        sql += QStringLiteral(" WHERE UPPER(TP_FILE_NO) LIKE UPPER(?) ORDER BY TP_FILE_NO, TP_NAME");
-        break;
-    case ClientSearch::Name:
-        sql += QStringLiteral(" WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME, TP_REF_NO1");
-        break;
+        case ClientSearch::All:
+            sql += QStringLiteral(" ORDER BY TP_REF_NO1, TP_REF_NO2, TP_REF_NO3");
+            break;
+        case ClientSearch::ReferenceNumber:
+            sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?) ORDER BY TP_REF_NO1, TP_NAME").arg(JoinedRefSql());
+            break;
+        case ClientSearch::FileNumber:
+            sql += QStringLiteral(" WHERE UPPER(TP_FILE_NO) LIKE UPPER(?) ORDER BY TP_FILE_NO, TP_NAME");
+            break;
+        case ClientSearch::Name:
+            sql += QStringLiteral(" WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME, TP_REF_NO1");
+            break;
     }
     if (option != ClientSearch::All) {
         if (text.isEmpty())
@@ -170,7 +186,8 @@ ClientFileList QueryClientFileList(db::Connection& main, ClientSearch option, co
             t("TP_TEL1") + dash + t("TP_TEL2"),
             t("TP_FAX1") + dash + t("TP_FAX2"),
             t("TP_EMAIL"),
-            t("TP_CURR_ADD_LINE1") + QLatin1Char(' ') + t("TP_CURR_ADD_LINE2") + QLatin1Char(' ') + t("TP_CURR_ADD_LINE3"),
+            t("TP_CURR_ADD_LINE1") + QLatin1Char(' ') + t("TP_CURR_ADD_LINE2") + QLatin1Char(' ') +
+                t("TP_CURR_ADD_LINE3"),
             t("TP_CURR_POSTCODE"),
             t("TP_CURR_CITY"),
             t("TP_CURR_STATE"),

@@ -159,9 +159,10 @@ QString NormaliseBillingAmount(const QString& text)
 
 std::optional<Address> DefaultTaxAgentAddress(db::Connection& main)
 {
-    db::Recordset rs = main.query(QStringLiteral("SELECT TA_ADD_LINE1, TA_ADD_LINE2, TA_ADD_LINE3, TA_ADD_POSTCODE, "
-                                                 "TA_ADD_CITY, TA_ADD_STATE FROM TAXA_PROFILE WHERE TA_DEFAULT = '1' "
-                                                 "ORDER BY TA_KEY"));
+    db::Recordset rs =
+        main.query(QStringLiteral("SELECT TA_ADD_LINE1, TA_ADD_LINE2, TA_ADD_LINE3, TA_ADD_POSTCODE, "
+                                  "TA_ADD_CITY, TA_ADD_STATE FROM TAXA_PROFILE WHERE TA_DEFAULT = '1' "
+                                  "ORDER BY TA_KEY"));
     if (!rs.next())
         return std::nullopt;
     return Address{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5)};
@@ -204,7 +205,8 @@ std::optional<Refusal> validateCommon(const TaxpayerProfile& p, ProfileMode mode
     for (const auto& r : required)
         if (r.text->trimmed().isEmpty())
             return refusal(QString::fromLatin1(r.message), QString::fromLatin1(r.control), 1, r.subTab);
-    if (!p.spouse.prefix.trimmed().isEmpty() && (p.spouse.name.trimmed().isEmpty() || p.spouse.refNo.trimmed().isEmpty()))
+    if (!p.spouse.prefix.trimmed().isEmpty() &&
+        (p.spouse.name.trimmed().isEmpty() || p.spouse.refNo.trimmed().isEmpty()))
         return refusal(QStringLiteral("Invalid spouse record !"), QStringLiteral("cboHWPrefix"),
                        mode == ProfileMode::Add ? 3 : -1);
     return std::nullopt;
@@ -222,7 +224,12 @@ std::optional<Refusal> ValidateNewProfile(db::Connection& main, const TaxpayerPr
 {
     if (auto r = validateCommon(p, ProfileMode::Add))
         return r;
-    if (p.nonResident != p.spouse.nonResident && p.assessment.type == 1)
+    // The spouse the save stores: the first of the list, else the one in the entry fields.
+    // (The fields alone would judge an entry being typed, or the emptied fields after the last
+    // insert, rather than the spouse the assessment concerns.)
+    const bool spouseNonResident =
+        p.spouses.isEmpty() ? p.spouse.nonResident : p.spouses.entries.front().nonResident != QLatin1String("No");
+    if (p.nonResident != spouseNonResident && p.assessment.type == 1)
         return refusal(QStringLiteral(" invalid Type of Assessment !"), QString(), 0);
     if (profileExists(main, p.joinedRefNo()))
         return refusal(QStringLiteral("Reference No. already exists !"), QStringLiteral("txtRefNo1"));
@@ -249,10 +256,13 @@ ProfileCodes CollectProfileCodes(db::Connection& main, const TaxpayerProfile& p,
         c.gender = QString::number(p.gender);
     if (p.assessment.status >= 1 && p.assessment.status <= 4)
         c.status = QString::number(p.assessment.status);
-    c.type = p.assessment.type == 1 || p.assessment.type == 2 ? QString::number(p.assessment.type) : QStringLiteral("3");
-    c.under = p.assessment.under == 1 || p.assessment.under == 2 ? QString::number(p.assessment.under) : QStringLiteral("0");
+    c.type =
+        p.assessment.type == 1 || p.assessment.type == 2 ? QString::number(p.assessment.type) : QStringLiteral("3");
+    c.under =
+        p.assessment.under == 1 || p.assessment.under == 2 ? QString::number(p.assessment.under) : QStringLiteral("0");
     c.ruling = p.rulingYes ? QStringLiteral("1") : p.rulingNo ? QStringLiteral("2") : QStringLiteral("0");
-    c.agentAddress = mode == ProfileMode::Add ? p.agentAddressFlag : (p.agentAddress ? QStringLiteral("1") : QStringLiteral("0"));
+    c.agentAddress =
+        mode == ProfileMode::Add ? p.agentAddressFlag : (p.agentAddress ? QStringLiteral("1") : QStringLiteral("0"));
     return c;
 }
 
@@ -287,12 +297,13 @@ QString ProfileFieldCaption(const QString& table, const QString& column)
         add("TAXP_PROFILE.TP_HW_NAME", "Name of Husband /Wife");
         add("TAXP_PROFILE.TP_HW_REF_NO1", "Husband / Wife Reference No.");
         add("TAXP_PROFILE.TP_ADM_NAME", "Administrator Name");
-        for (const char* t : {"TAXP_PROFILE.TP_CURR_", "TAXP_PROFILE.TP_REG_", "TAXP_PROFILE.TP_COM_", "TAXP_PROFILE.TP_BANK_"}) {
+        for (const char* t :
+             {"TAXP_PROFILE.TP_CURR_", "TAXP_PROFILE.TP_REG_", "TAXP_PROFILE.TP_COM_", "TAXP_PROFILE.TP_BANK_"}) {
             const QString base = QString::fromLatin1(t);
             const QString what = base.endsWith(QLatin1String("CURR_"))  ? QStringLiteral("Correspondence Address")
                                  : base.endsWith(QLatin1String("REG_")) ? QStringLiteral("Residence Address")
                                  : base.endsWith(QLatin1String("COM_")) ? QStringLiteral("Business Address")
-                                                                         : QStringLiteral("Bank's Address");
+                                                                        : QStringLiteral("Bank's Address");
             for (const char* c : {"ADD_LINE1", "ADD_LINE2", "ADD_LINE3"})
                 h.insert(base + QString::fromLatin1(c), what);
             h.insert(base + QStringLiteral("POSTCODE"), what + QStringLiteral(" Postal Code"));
@@ -505,27 +516,28 @@ std::vector<db::Row> otherSpouseRows(const TaxpayerProfile& p)
     for (size_t i = 1; i < p.spouses.entries.size(); ++i) {
         const SpouseEntry& e = p.spouses.entries[i];
         QStringList ic = e.ic.isEmpty() ? QStringList{QString(), QString(), QString()} : e.ic.split(QLatin1Char('-'));
-        out.push_back({col("TP_REF_NO", p.joinedRefNo()),
-                       col("TP_REF_NO_PREFIX", p.prefix),
-                       col("TP_HW_ORDER", e.order),
-                       col("TP_HW_NAME", e.name),
-                       col("TP_HW_REF_NO_PREFIX", e.refNo.left(2)),
-                       col("TP_HW_REF_NO1", e.refNo.mid(2)),
-                       col("TP_HW_REF_NO2", QString()),
-                       col("TP_HW_REF_NO3", QString()),
-                       col("TP_HW_IC_NEW1", ic.value(0)),
-                       col("TP_HW_IC_NEW2", ic.value(1)),
-                       col("TP_HW_IC_NEW3", ic.value(2)),
-                       col("TP_HW_IC_OLD", e.icOld),
-                       col("TP_HW_POLICE_NO", e.policeNo),
-                       col("TP_HW_ARMY_NO", e.armyNo),
-                       col("TP_HW_PASSPORT_NO", e.passportNo),
-                       col("TP_HW_LAST_PASSPORT_NO", e.lastPassportNo),
-                       col("TP_PASSWPORTDUEDATE2", e.passportDue),
-                       col("TP_HW_DOB", e.dateOfBirth),
-                       col("TP_HW_NONRESIDENT", e.nonResident == QLatin1String("No") ? QStringLiteral("0") : QStringLiteral("1")),
-                       col("TP_HW_TYPEOFINCOME",
-                           e.businessIncome == QLatin1String("No") ? QStringLiteral("0") : QStringLiteral("1"))});
+        out.push_back(
+            {col("TP_REF_NO", p.joinedRefNo()),
+             col("TP_REF_NO_PREFIX", p.prefix),
+             col("TP_HW_ORDER", e.order),
+             col("TP_HW_NAME", e.name),
+             col("TP_HW_REF_NO_PREFIX", e.refNo.left(2)),
+             col("TP_HW_REF_NO1", e.refNo.mid(2)),
+             col("TP_HW_REF_NO2", QString()),
+             col("TP_HW_REF_NO3", QString()),
+             col("TP_HW_IC_NEW1", ic.value(0)),
+             col("TP_HW_IC_NEW2", ic.value(1)),
+             col("TP_HW_IC_NEW3", ic.value(2)),
+             col("TP_HW_IC_OLD", e.icOld),
+             col("TP_HW_POLICE_NO", e.policeNo),
+             col("TP_HW_ARMY_NO", e.armyNo),
+             col("TP_HW_PASSPORT_NO", e.passportNo),
+             col("TP_HW_LAST_PASSPORT_NO", e.lastPassportNo),
+             col("TP_PASSWPORTDUEDATE2", e.passportDue),
+             col("TP_HW_DOB", e.dateOfBirth),
+             col("TP_HW_NONRESIDENT", e.nonResident == QLatin1String("No") ? QStringLiteral("0") : QStringLiteral("1")),
+             col("TP_HW_TYPEOFINCOME",
+                 e.businessIncome == QLatin1String("No") ? QStringLiteral("0") : QStringLiteral("1"))});
     }
     return out;
 }
@@ -546,9 +558,9 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
         const auto number = SourceNumberValue(r.sourceNo);
         out.push_back({QStringLiteral("BUSINESS_SOURCE"),
                        {col("BC_PREFIX", prefix), col("BC_KEY", key), col("BC_SOURCEKEY", runningNumber(r.no, i)),
-                        col("BC_YA", r.year), col("BC_COMPANY", r.companyCode), col("BC_SOURCENO", wholeOrNull(r.sourceNo)),
-                        col("BC_BUS_REG_NO", r.regNo), col("BC_BUS_ENTITY", r.entity), col("BC_CODE", r.businessCode),
-                        col("BC_TYPE", r.businessType),
+                        col("BC_YA", r.year), col("BC_COMPANY", r.companyCode),
+                        col("BC_SOURCENO", wholeOrNull(r.sourceNo)), col("BC_BUS_REG_NO", r.regNo),
+                        col("BC_BUS_ENTITY", r.entity), col("BC_CODE", r.businessCode), col("BC_TYPE", r.businessType),
                         // The identifier the other windows rebuild from company and number.
                         col("BC_BUSINESSSOURCE",
                             r.companyCode + QLatin1Char('-') + (number ? QString::number(*number) : r.sourceNo))}});
@@ -560,12 +572,12 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
         QString name = r.companyName;
         if (mode == ProfileMode::Edit && name.isEmpty())
             name = QStringLiteral(" ");
-        out.push_back({QStringLiteral("TAXP_PARTNERSHIP"),
-                       {col("PS_PREFIX", prefix), col("PS_KEY", key), col("PS_SOURCEKEY", runningNumber(r.no, i)),
-                        col("PS_YA", r.year), col("PS_SOURCENO", wholeOrNull(r.sourceNo)),
-                        col("PS_FILE_NO1", QStringLiteral("D")), col("PS_FILE_NO2", file.first),
-                        col("PS_FILE_NO3", file.second), col("PS_TYPE", r.businessType), col("PS_COM_REG_NO", r.regNo),
-                        col("PS_COM_NAME", name)}});
+        out.push_back(
+            {QStringLiteral("TAXP_PARTNERSHIP"),
+             {col("PS_PREFIX", prefix), col("PS_KEY", key), col("PS_SOURCEKEY", runningNumber(r.no, i)),
+              col("PS_YA", r.year), col("PS_SOURCENO", wholeOrNull(r.sourceNo)),
+              col("PS_FILE_NO1", QStringLiteral("D")), col("PS_FILE_NO2", file.first), col("PS_FILE_NO3", file.second),
+              col("PS_TYPE", r.businessType), col("PS_COM_REG_NO", r.regNo), col("PS_COM_NAME", name)}});
     }
     const auto& employment = p.sources.employment;
     for (size_t i = 0; i < employment.size(); ++i) {
@@ -576,22 +588,34 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
         const auto commenced = ListDateFromText(r.commenced, &okCommenced);
         const auto ceased = ListDateFromText(r.ceased, &okCeased);
         if (!okCommenced || !okCeased) {
-            Refusal bad = refusal(QStringLiteral("%1 is not a valid date !")
-                                      .arg(okCommenced ? QStringLiteral("Date of Cessation")
-                                                       : QStringLiteral("Date of Commencement")),
-                                  QStringLiteral("lstViewEmployment"), 7);
+            Refusal bad = refusal(
+                QStringLiteral("%1 is not a valid date !")
+                    .arg(okCommenced ? QStringLiteral("Date of Cessation") : QStringLiteral("Date of Commencement")),
+                QStringLiteral("lstViewEmployment"), 7);
             return bad;
         }
         out.push_back({QStringLiteral("TAXP_EMPLOYMENT"),
-                       {col("EM_PREFIX", prefix), col("EM_KEY", key), col("EM_SOURCEKEY", runningNumber(r.no, i)),
-                        col("EM_YA", r.year), col("EM_SOURCENO", wholeOrNull(r.sourceNo)),
-                        col("EM_EMP_NAME", r.employerName), col("EM_STAFFNO", r.staffNo),
-                        col("EM_EMP_NO1", QStringLiteral("E")), col("EM_EMP_NO2", no.first),
-                        col("EM_EMP_NO3", no.second), col("EM_EMP_TEL1", tel.first), col("EM_EMP_TEL2", tel.second),
-                        col("EM_EMP_DESIGNATION", r.designation), col("EM_COMMENCE_DATE", dateOrNull(commenced)),
-                        col("EM_CESSATION_DATE", dateOrNull(ceased)), col("EM_CURR_ADD_LINE1", r.address1),
-                        col("EM_CURR_ADD_LINE2", r.address2), col("EM_CURR_ADD_LINE3", r.address3),
-                        col("EM_CURR_POSTCODE", r.postcode), col("EM_CURR_CITY", r.city), col("EM_CURR_STATE", r.state)}});
+                       {col("EM_PREFIX", prefix),
+                        col("EM_KEY", key),
+                        col("EM_SOURCEKEY", runningNumber(r.no, i)),
+                        col("EM_YA", r.year),
+                        col("EM_SOURCENO", wholeOrNull(r.sourceNo)),
+                        col("EM_EMP_NAME", r.employerName),
+                        col("EM_STAFFNO", r.staffNo),
+                        col("EM_EMP_NO1", QStringLiteral("E")),
+                        col("EM_EMP_NO2", no.first),
+                        col("EM_EMP_NO3", no.second),
+                        col("EM_EMP_TEL1", tel.first),
+                        col("EM_EMP_TEL2", tel.second),
+                        col("EM_EMP_DESIGNATION", r.designation),
+                        col("EM_COMMENCE_DATE", dateOrNull(commenced)),
+                        col("EM_CESSATION_DATE", dateOrNull(ceased)),
+                        col("EM_CURR_ADD_LINE1", r.address1),
+                        col("EM_CURR_ADD_LINE2", r.address2),
+                        col("EM_CURR_ADD_LINE3", r.address3),
+                        col("EM_CURR_POSTCODE", r.postcode),
+                        col("EM_CURR_CITY", r.city),
+                        col("EM_CURR_STATE", r.state)}});
     }
     return std::nullopt;
 }
@@ -760,8 +784,9 @@ std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& 
         params << value;
     }
     params << key;
-    main.execute(QStringLiteral("UPDATE TAXP_PROFILE SET %1 WHERE %2 = ?").arg(sets.join(QStringLiteral(", ")), JoinedRefSql()),
-                 params);
+    main.execute(
+        QStringLiteral("UPDATE TAXP_PROFILE SET %1 WHERE %2 = ?").arg(sets.join(QStringLiteral(", ")), JoinedRefSql()),
+        params);
     writeProfile2AndSpouses(main, p, s);
 
     // The sources are replaced by the lists: deleted and written again in this transaction, so
@@ -791,13 +816,15 @@ std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& 
         }
         if (sourceNo.isNull())
             continue;
-        const QVariant first = main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
-                                                          "AND PN_YA = ? AND PS_SOURCE = ?"),
-                                           {key, year, sourceNo});
+        const QVariant first =
+            main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
+                                       "AND PN_YA = ? AND PS_SOURCE = ?"),
+                        {key, year, sourceNo});
         if (first.isNull() || !first.isValid())
             continue;
-        main.execute(QStringLiteral("UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
-                     {file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed(), type, regNo, first});
+        main.execute(
+            QStringLiteral("UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
+            {file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed(), type, regNo, first});
     }
 
     for (const auto& [table, values] : copyValues(p)) {
@@ -954,8 +981,9 @@ std::optional<TaxpayerProfile> LoadProfile(db::Connection& main, const QString& 
     }
     // Each amount written into its box works out the total when it is a number; a stored total
     // then shows as stored.
-    for (auto [column, box] : {std::pair{"TP_INV_DETTAXFEE", &p.taxFee}, std::pair{"TP_INV_DISBURSEMENT", &p.disbursement},
-                               std::pair{"TP_INV_SALESTAX", &p.salesTax}}) {
+    for (auto [column, box] :
+         {std::pair{"TP_INV_DETTAXFEE", &p.taxFee}, std::pair{"TP_INV_DISBURSEMENT", &p.disbursement},
+          std::pair{"TP_INV_SALESTAX", &p.salesTax}}) {
         if (isNull(column))
             continue;
         *box = t(column);
@@ -1009,9 +1037,9 @@ std::optional<TaxpayerProfile> LoadProfile(db::Connection& main, const QString& 
         p.spouses.entries.push_back(e);
     }
     // The list sorts itself by its "No." text.
-    std::stable_sort(p.spouses.entries.begin(), p.spouses.entries.end(), [](const SpouseEntry& a, const SpouseEntry& b) {
-        return a.order.compare(b.order, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(
+        p.spouses.entries.begin(), p.spouses.entries.end(),
+        [](const SpouseEntry& a, const SpouseEntry& b) { return a.order.compare(b.order, Qt::CaseInsensitive) < 0; });
     p.spouses.loadedOrder = QStringLiteral("1");
 
     p.sources = LoadSourceLists(main, JoinRefNo(p.refNo1, p.refNo2, p.refNo3));

@@ -90,9 +90,9 @@ QStringList EmploymentSourceRow::cells() const
 EmploymentSourceRow EmploymentSourceRow::fromCells(const QStringList& c)
 {
     EmploymentSourceRow r;
-    QString* fields[] = {&r.no,       &r.year,   &r.sourceNo, &r.employerName, &r.staffNo,  &r.employmentNo,
-                         &r.telNo,    &r.designation, &r.commenced, &r.ceased, &r.address1, &r.address2,
-                         &r.address3, &r.postcode, &r.city,  &r.state};
+    QString* fields[] = {&r.no,       &r.year,        &r.sourceNo,  &r.employerName, &r.staffNo,  &r.employmentNo,
+                         &r.telNo,    &r.designation, &r.commenced, &r.ceased,       &r.address1, &r.address2,
+                         &r.address3, &r.postcode,    &r.city,      &r.state};
     for (int i = 0; i < 16; ++i)
         *fields[i] = cell(c, i);
     return r;
@@ -192,8 +192,9 @@ std::vector<BusinessSourceRow> LoadBusinessSources(db::Connection& c, const QStr
 
 std::vector<EmploymentSourceRow> LoadEmploymentSources(db::Connection& c, const QString& refNo)
 {
-    db::Recordset rs = c.query(QStringLiteral("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? ORDER BY EM_YA, EM_SOURCENO"),
-                               {refNo.trimmed()});
+    db::Recordset rs =
+        c.query(QStringLiteral("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? ORDER BY EM_YA, EM_SOURCENO"),
+                {refNo.trimmed()});
     std::vector<EmploymentSourceRow> out;
     while (rs.next()) {
         EmploymentSourceRow r;
@@ -205,7 +206,8 @@ std::vector<EmploymentSourceRow> LoadEmploymentSources(db::Connection& c, const 
         r.employmentNo = text(rs, "EM_EMP_NO1") + text(rs, "EM_EMP_NO2") + QLatin1Char('-') + text(rs, "EM_EMP_NO3");
         r.telNo = TelNoCell(text(rs, "EM_EMP_TEL1"), text(rs, "EM_EMP_TEL2"));
         r.designation = blankIfNull(rs, "EM_EMP_DESIGNATION");
-        for (auto [column, target] : {std::pair{"EM_COMMENCE_DATE", &r.commenced}, std::pair{"EM_CESSATION_DATE", &r.ceased}}) {
+        for (auto [column, target] :
+             {std::pair{"EM_COMMENCE_DATE", &r.commenced}, std::pair{"EM_CESSATION_DATE", &r.ceased}}) {
             const QVariant v = rs.value(QString::fromLatin1(column));
             *target = v.isNull() || !v.isValid() ? QStringLiteral(" ") : ListDateText(v.toDate());
         }
@@ -222,8 +224,9 @@ std::vector<EmploymentSourceRow> LoadEmploymentSources(db::Connection& c, const 
 
 std::vector<PartnershipSourceRow> LoadPartnershipSources(db::Connection& c, const QString& refNo)
 {
-    db::Recordset rs = c.query(
-        QStringLiteral("SELECT * FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? ORDER BY PS_YA, PS_SOURCENO"), {refNo.trimmed()});
+    db::Recordset rs =
+        c.query(QStringLiteral("SELECT * FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? ORDER BY PS_YA, PS_SOURCENO"),
+                {refNo.trimmed()});
     std::vector<PartnershipSourceRow> out;
     while (rs.next()) {
         PartnershipSourceRow r;
@@ -402,7 +405,8 @@ std::optional<Refusal> AddBusinessRows(std::vector<BusinessSourceRow>& rows, con
     for (const QString& y : years)
         for (const auto& r : rows)
             if (r.year == y.trimmed() && r.companyCode == company && r.sourceNo == sourceNo)
-                return clash(QStringLiteral("Company Code and Source No. already exists for selected year "), y.trimmed());
+                return clash(QStringLiteral("Company Code and Source No. already exists for selected year "),
+                             y.trimmed());
     const BusinessChoice b = ParseBusinessText(e.business);
     for (const QString& y : years) {
         BusinessSourceRow r;
@@ -506,14 +510,19 @@ std::optional<Refusal> StoreEmploymentSources(db::Connection& c, const QString& 
     const auto sourceNo = SourceNumberValue(e.sourceNo);
     if (!sourceNo)
         return error(QStringLiteral("Not a valid number !"), QStringLiteral("txtSourceNo"));
-    const db::Row probe = {
-        {QStringLiteral("EM_EMP_NAME"), e.employerName.trimmed()},    {QStringLiteral("EM_STAFFNO"), e.staffNo.trimmed()},
-        {QStringLiteral("EM_EMP_NO2"), e.empNo1.trimmed()},           {QStringLiteral("EM_EMP_NO3"), e.empNo2.trimmed()},
-        {QStringLiteral("EM_EMP_TEL1"), e.tel1.trimmed()},            {QStringLiteral("EM_EMP_TEL2"), e.tel2.trimmed()},
-        {QStringLiteral("EM_EMP_DESIGNATION"), e.designation.trimmed()}, {QStringLiteral("EM_CURR_ADD_LINE1"), e.address1.trimmed()},
-        {QStringLiteral("EM_CURR_ADD_LINE2"), e.address2.trimmed()},  {QStringLiteral("EM_CURR_ADD_LINE3"), e.address3.trimmed()},
-        {QStringLiteral("EM_CURR_POSTCODE"), e.postcode.trimmed()},   {QStringLiteral("EM_CURR_CITY"), e.city.trimmed()},
-        {QStringLiteral("EM_CURR_STATE"), e.state.trimmed()}};
+    const db::Row probe = {{QStringLiteral("EM_EMP_NAME"), e.employerName.trimmed()},
+                           {QStringLiteral("EM_STAFFNO"), e.staffNo.trimmed()},
+                           {QStringLiteral("EM_EMP_NO2"), e.empNo1.trimmed()},
+                           {QStringLiteral("EM_EMP_NO3"), e.empNo2.trimmed()},
+                           {QStringLiteral("EM_EMP_TEL1"), e.tel1.trimmed()},
+                           {QStringLiteral("EM_EMP_TEL2"), e.tel2.trimmed()},
+                           {QStringLiteral("EM_EMP_DESIGNATION"), e.designation.trimmed()},
+                           {QStringLiteral("EM_CURR_ADD_LINE1"), e.address1.trimmed()},
+                           {QStringLiteral("EM_CURR_ADD_LINE2"), e.address2.trimmed()},
+                           {QStringLiteral("EM_CURR_ADD_LINE3"), e.address3.trimmed()},
+                           {QStringLiteral("EM_CURR_POSTCODE"), e.postcode.trimmed()},
+                           {QStringLiteral("EM_CURR_CITY"), e.city.trimmed()},
+                           {QStringLiteral("EM_CURR_STATE"), e.state.trimmed()}};
     schema::requireRowFits(schema::DataSource::MovrelB, QStringLiteral("TAXP_EMPLOYMENT"), probe);
 
     db::Transaction tx(c);
@@ -593,19 +602,21 @@ std::optional<Refusal> StoreBusinessSources(db::Connection& c, const QString& re
     const BusinessChoice b = ParseBusinessText(e.business);
     // Readers select a business by its identifier, so it is filled here as the profile save
     // fills it, rather than left for the next start-up to mend.
-    const db::Row probe = {{QStringLiteral("BC_COMPANY"), company},
-                           {QStringLiteral("BC_BUSINESSSOURCE"), company + QLatin1Char('-') + QString::number(*sourceNo)},
-                           {QStringLiteral("BC_CODE"), b.code},
-                           {QStringLiteral("BC_TYPE"), b.type.trimmed()},
-                           {QStringLiteral("BC_BUS_REG_NO"), e.regNo},
-                           {QStringLiteral("BC_BUS_ENTITY"), e.entity}};
+    const db::Row probe = {
+        {QStringLiteral("BC_COMPANY"), company},
+        {QStringLiteral("BC_BUSINESSSOURCE"), company + QLatin1Char('-') + QString::number(*sourceNo)},
+        {QStringLiteral("BC_CODE"), b.code},
+        {QStringLiteral("BC_TYPE"), b.type.trimmed()},
+        {QStringLiteral("BC_BUS_REG_NO"), e.regNo},
+        {QStringLiteral("BC_BUS_ENTITY"), e.entity}};
     schema::requireRowFits(schema::DataSource::MovrelB, QStringLiteral("BUSINESS_SOURCE"), probe);
 
     db::Transaction tx(c);
     for (const QString& y : years) {
-        const QVariant n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM BUSINESS_SOURCE WHERE BC_YA = ? AND BC_COMPANY = ? "
-                                                   "AND BC_SOURCENO = ? AND BC_KEY = ?"),
-                                    {y.trimmed(), company, *sourceNo, refNo});
+        const QVariant n =
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM BUSINESS_SOURCE WHERE BC_YA = ? AND BC_COMPANY = ? "
+                                    "AND BC_SOURCENO = ? AND BC_KEY = ?"),
+                     {y.trimmed(), company, *sourceNo, refNo});
         if (n.toLongLong() > 0) {
             Refusal r = clash(duplicateMessage, y.trimmed());
             r.style = msgbox::vbInformation;

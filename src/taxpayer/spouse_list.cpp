@@ -56,9 +56,9 @@ QStringList SpouseEntry::cells() const
 SpouseEntry SpouseEntry::fromCells(const QStringList& c)
 {
     SpouseEntry e;
-    QString* fields[] = {&e.order,      &e.name,           &e.refNo,       &e.ic,          &e.icOld,
-                         &e.policeNo,   &e.armyNo,         &e.passportNo,  &e.lastPassportNo, &e.passportDue,
-                         &e.dateOfBirth, &e.nonResident,   &e.businessIncome, &e.key};
+    QString* fields[] = {
+        &e.order,      &e.name,           &e.refNo,       &e.ic,          &e.icOld,       &e.policeNo,       &e.armyNo,
+        &e.passportNo, &e.lastPassportNo, &e.passportDue, &e.dateOfBirth, &e.nonResident, &e.businessIncome, &e.key};
     for (int i = 0; i < 14; ++i)
         *fields[i] = c.value(i);
     return e;
@@ -154,9 +154,12 @@ std::optional<Refusal> SpouseList::insertOrUpdate(SpouseFields& f, bool taxpayer
     // A new entry may not take the list beyond the limit; a list that holds more than the limit
     // already (the gender was changed after the entries were made) takes no new entry either.
     if (!updating && size() >= limit)
-        return warning(limit == 4
-                           ? QStringLiteral("Cannot insert into the list. The record already exceeded the number of wives allowed.")
-                           : QStringLiteral("Cannot insert into the list. The record already exceeded the number of husband allowed."));
+        return warning(
+            limit == 4
+                ? QStringLiteral(
+                      "Cannot insert into the list. The record already exceeded the number of wives allowed.")
+                : QStringLiteral(
+                      "Cannot insert into the list. The record already exceeded the number of husband allowed."));
 
     if (taxpayerNonResident != f.nonResident && combinedAssessment) {
         Refusal r;
@@ -266,7 +269,8 @@ void FillSpouseFromRegister(db::Connection& main, SpouseFields& f)
     const QString number = f.refNo.trimmed();
     if (number.isEmpty())
         return;
-    db::Recordset rs = main.query(QStringLiteral("SELECT * FROM TAXP_PROFILE WHERE %1 = ?").arg(JoinedRefSql()), {number});
+    db::Recordset rs =
+        main.query(QStringLiteral("SELECT * FROM TAXP_PROFILE WHERE %1 = ?").arg(JoinedRefSql()), {number});
     if (rs.next()) {
         f.prefix = rs.text(QStringLiteral("TP_REF_NO_PREFIX"));
         f.name = rs.text(QStringLiteral("TP_NAME"));
@@ -290,8 +294,8 @@ void FillSpouseFromRegister(db::Connection& main, SpouseFields& f)
 void FindSpouseTaxpayer(db::Connection& main, const QString& refNo1, const QString& refNo2, const QString& refNo3,
                         SpouseFields& f)
 {
-    for (QString* field : {&f.prefix, &f.refNo, &f.name, &f.ic1, &f.ic2, &f.ic3, &f.icOld, &f.policeNo, &f.armyNo,
-                           &f.passportNo})
+    for (QString* field :
+         {&f.prefix, &f.refNo, &f.name, &f.ic1, &f.ic2, &f.ic3, &f.icOld, &f.policeNo, &f.armyNo, &f.passportNo})
         field->clear();
     const QString number = JoinRefNo(refNo1, refNo2, refNo3);
     if (number.isEmpty())

@@ -67,15 +67,16 @@ std::vector<TaxpayerTable> buildTables()
     }
     out.push_back(header("INCOME_ADJ_NON_ALLOW_LOSS", "NL_REF_NO", "NL_PREFIX"));
     out.push_back(header("INCOME_ADJ_NON_TAXABLE_INCOME", "NT_REF_NO", "NT_PREFIT"));
-    out.push_back(header("INCOME_EMPLOYMENT", "EI_REF_NO", "EI_REF_PREFIX", "EI_KEY",
-                         sameKey("EI_KEY", {"INCOME_EMPLOYMENT2", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET",
-                                            "INCOME_EMP_GRATUITY", "INCOME_EMP_RECEIPT", "INCOME_EMP_TA",
-                                            "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_ACCOM"})));
+    out.push_back(header(
+        "INCOME_EMPLOYMENT", "EI_REF_NO", "EI_REF_PREFIX", "EI_KEY",
+        sameKey("EI_KEY", {"INCOME_EMPLOYMENT2", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_GRATUITY",
+                           "INCOME_EMP_RECEIPT", "INCOME_EMP_TA", "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_ACCOM"})));
     out.push_back(header("INCOME_OTHERSOURCE", "OS_REF_NO", "OS_REF_PREFIX", "OS_KEY",
                          sameKey("OS_KEY", {"INCOME_OS_DIVIDEND", "INCOME_OS_OTHERS", "INCOME_OS_RENTAL",
                                             "INCOME_OS_RENTAL_DE", "INCOME_OS_SEC110"})));
     out.push_back(header("INCOME_PARTNERSHIP", "PN_REF_NO", "PN_PREFIX"));
-    out.push_back(header("NON_RESIDENT", "NR_REF_NO", "NR_PREFIX", "NR_KEY", sameKey("NR_KEY", {"NON_RESIDENT_DETAIL"})));
+    out.push_back(
+        header("NON_RESIDENT", "NR_REF_NO", "NR_PREFIX", "NR_KEY", sameKey("NR_KEY", {"NON_RESIDENT_DETAIL"})));
     out.push_back(
         header("OPENING_BALANCE", "OB_REF_NO", "OB_PREFIX", "OB_KEY", sameKey("OB_KEY", {"OPENING_BALANCE_DE"})));
     {
@@ -112,7 +113,8 @@ std::vector<TaxpayerTable> buildTables()
             d.push_back({QString::fromLatin1(t), QString::fromLatin1(k)});
         out.push_back(header("PROFIT_LOSS_ACCOUNT", "PL_REF_NO", "PL_REF_PREFIX", "PL_KEY", std::move(d)));
     }
-    out.push_back(header("PRECEDING_YEAR", "PY_REF_NO", "PY_PREFIX", "PY_KEY", sameKey("PY_KEY", {"PRECEDING_YEAR_DETAIL"})));
+    out.push_back(
+        header("PRECEDING_YEAR", "PY_REF_NO", "PY_PREFIX", "PY_KEY", sameKey("PY_KEY", {"PRECEDING_YEAR_DETAIL"})));
     {
         auto d = sameKey("TC_KEY", {"TAX_GIFTS", "TAX_INCENTIVE_CLAIM", "TAX_OTHER", "TAX_REBATE", "TAX_REBATE_DETAIL",
                                     "TAX_RELIEF", "TAX_RELIEF_CHILD", "CHARGEABLE_INCOME", "TAX_RELIEF_14",
@@ -165,9 +167,9 @@ std::vector<TaxpayerTable> buildTables()
     // list and the CP30 statements it gave), so deleting the taxpayer leaves them; a new number
     // is carried into them so that the partner's results still link to the taxpayer. Partners
     // may be companies or other bodies under other prefixes: only an individual's rows move.
-    for (const auto& [t, ref, prefix] : {std::tuple{"TAXP_PARTNERS", "PN_REF_NO", "PN_PREFIX"},
-                                         std::tuple{"CP30", "CP_REF_NO", "CP_PREFIX"},
-                                         std::tuple{"CP30_OTH_P_INCOME", "OP_INC_CP_REF_NO", "OP_INC_CP_PREFIX"}}) {
+    for (const auto& [t, ref, prefix] :
+         {std::tuple{"TAXP_PARTNERS", "PN_REF_NO", "PN_PREFIX"}, std::tuple{"CP30", "CP_REF_NO", "CP_PREFIX"},
+          std::tuple{"CP30_OTH_P_INCOME", "OP_INC_CP_REF_NO", "OP_INC_CP_PREFIX"}}) {
         TaxpayerTable p = plain(t, ref, prefix);
         p.source = DataSource::MovrelP;
         p.individualPrefixOnly = true;
@@ -234,20 +236,20 @@ db::Connection* connectionOf(TaxpayerStores& stores, DataSource ds)
 {
     db::Connection* c = nullptr;
     switch (ds) {
-    case DataSource::MovrelB:
-        c = stores.main;
-        break;
-    case DataSource::MovrelCaB:
-        c = stores.capitalAllowance;
-        break;
-    case DataSource::Quendaris:
-        c = stores.suite;
-        break;
-    case DataSource::MovrelP:
-        c = stores.partnership;
-        break;
-    default:
-        break;
+        case DataSource::MovrelB:
+            c = stores.main;
+            break;
+        case DataSource::MovrelCaB:
+            c = stores.capitalAllowance;
+            break;
+        case DataSource::Quendaris:
+            c = stores.suite;
+            break;
+        case DataSource::MovrelP:
+            c = stores.partnership;
+            break;
+        default:
+            break;
     }
     return c && c->isOpen() ? c : nullptr;
 }
@@ -255,7 +257,8 @@ db::Connection* connectionOf(TaxpayerStores& stores, DataSource ds)
 // The condition that picks a taxpayer's rows of a table, with its one parameter.
 QString rowsOf(const TaxpayerTable& t)
 {
-    QString where = t.refColumn.isEmpty() ? JoinedRefSql() + QStringLiteral(" = ?") : t.refColumn + QStringLiteral(" = ?");
+    QString where =
+        t.refColumn.isEmpty() ? JoinedRefSql() + QStringLiteral(" = ?") : t.refColumn + QStringLiteral(" = ?");
     if (t.individualPrefixOnly)
         where += QStringLiteral(" AND UPPER(TRIM(COALESCE(%1, ''))) IN ('OG', 'SG')").arg(t.prefixColumn);
     return where;
@@ -293,8 +296,9 @@ public:
             } catch (const db::DbError& e) {
                 if (committed.isEmpty())
                     throw;
-                throw db::DbError(QStringLiteral("%1 (already stored in %2)").arg(e.message(), committed.join(QStringLiteral(", "))),
-                                  e.statement(), e.driverText());
+                throw db::DbError(
+                    QStringLiteral("%1 (already stored in %2)").arg(e.message(), committed.join(QStringLiteral(", "))),
+                    e.statement(), e.driverText());
             }
             committed << schema::dsnName(source);
         }
@@ -355,7 +359,8 @@ bool TaxpayerHasRecords(TaxpayerStores& stores, const QString& refNo)
         db::Connection* c = connectionOf(stores, t.source);
         if (!c)
             continue;
-        const QVariant n = c->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t.table, rowsOf(t)), {number});
+        const QVariant n =
+            c->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t.table, rowsOf(t)), {number});
         if (n.toLongLong() > 0)
             return true;
     }
@@ -433,9 +438,9 @@ ReferenceChangePlan PlanReferenceChange(db::Connection& main, const QString& old
             return refuse(QStringLiteral("New Reference No is existed ! "), QStringLiteral("txtNewRefNo(0)"),
                           msgbox::vbCritical);
     plan.kind = ReferenceChangePlan::AskPrefixOnly;
-    plan.question = QStringLiteral(
-                        "New Reference No is existed ! Continue will only change the Prefix of the Reference No. ") +
-                    QStringLiteral("\r\r") + QStringLiteral("Do you want to continue ?");
+    plan.question =
+        QStringLiteral("New Reference No is existed ! Continue will only change the Prefix of the Reference No. ") +
+        QStringLiteral("\r\r") + QStringLiteral("Do you want to continue ?");
     return plan;
 }
 
@@ -453,11 +458,14 @@ StoresOutcome ChangeReferenceNumber(TaxpayerStores& stores, const QString& oldRe
         return outcome;
     if (!prefixOnly) {
         const QString field = QStringLiteral("New Reference No.");
-        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1"), p1, field);
-        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO2"), p2, field);
-        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO3"), p3, field);
-        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE2"), QStringLiteral("TP_REF_NO"), newNumber,
+        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1"), p1,
                             field);
+        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO2"), p2,
+                            field);
+        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO3"), p3,
+                            field);
+        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE2"), QStringLiteral("TP_REF_NO"),
+                            newNumber, field);
     }
 
     StoreTransactions tx(stores);
@@ -467,20 +475,23 @@ StoresOutcome ChangeReferenceNumber(TaxpayerStores& stores, const QString& oldRe
             continue;
         if (t.table == QLatin1String("TAXP_PROFILE") && t.source == DataSource::MovrelB) {
             if (prefixOnly)
-                c->execute(QStringLiteral("UPDATE TAXP_PROFILE SET TP_REF_NO_PREFIX = ?, TP_5 = ? WHERE %1").arg(rowsOf(t)),
-                           {prefix, newNumber, oldNumber});
+                c->execute(
+                    QStringLiteral("UPDATE TAXP_PROFILE SET TP_REF_NO_PREFIX = ?, TP_5 = ? WHERE %1").arg(rowsOf(t)),
+                    {prefix, newNumber, oldNumber});
             else
-                c->execute(QStringLiteral("UPDATE TAXP_PROFILE SET TP_REF_NO_PREFIX = ?, TP_REF_NO1 = ?, TP_REF_NO2 = ?, "
-                                          "TP_REF_NO3 = ?, TP_5 = ? WHERE %1")
-                               .arg(rowsOf(t)),
-                           {prefix, p1, p2, p3, newNumber, oldNumber});
+                c->execute(
+                    QStringLiteral("UPDATE TAXP_PROFILE SET TP_REF_NO_PREFIX = ?, TP_REF_NO1 = ?, TP_REF_NO2 = ?, "
+                                   "TP_REF_NO3 = ?, TP_5 = ? WHERE %1")
+                        .arg(rowsOf(t)),
+                    {prefix, p1, p2, p3, newNumber, oldNumber});
             continue;
         }
         if (t.prefixColumn.isEmpty())
             c->execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(t.table, t.refColumn, rowsOf(t)),
                        {newNumber, oldNumber});
         else
-            c->execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4").arg(t.table, t.prefixColumn, t.refColumn, rowsOf(t)),
+            c->execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4")
+                           .arg(t.table, t.prefixColumn, t.refColumn, rowsOf(t)),
                        {prefix, newNumber, oldNumber});
     }
 
@@ -488,14 +499,16 @@ StoresOutcome ChangeReferenceNumber(TaxpayerStores& stores, const QString& oldRe
     // first part; the other two parts add nothing and are emptied where they held something.
     if (db::Connection* main = tx.use(DataSource::MovrelB)) {
         for (const char* table : {"TAXP_PROFILE", "TAXP_PROFILE_HW_OTHERS"})
-            main->execute(QStringLiteral("UPDATE %1 SET TP_HW_REF_NO_PREFIX = ?, TP_HW_REF_NO1 = ?, "
-                                         "TP_HW_REF_NO2 = CASE WHEN TRIM(COALESCE(TP_HW_REF_NO2, '')) = '' THEN TP_HW_REF_NO2 ELSE '' END, "
-                                         "TP_HW_REF_NO3 = CASE WHEN TRIM(COALESCE(TP_HW_REF_NO3, '')) = '' THEN TP_HW_REF_NO3 ELSE '' END "
-                                         "WHERE %2 = ?")
-                              .arg(QString::fromLatin1(table),
-                                   JoinedRefSql(QStringLiteral("TP_HW_REF_NO1"), QStringLiteral("TP_HW_REF_NO2"),
-                                                QStringLiteral("TP_HW_REF_NO3"))),
-                          {prefix, newNumber, oldNumber});
+            main->execute(
+                QStringLiteral(
+                    "UPDATE %1 SET TP_HW_REF_NO_PREFIX = ?, TP_HW_REF_NO1 = ?, "
+                    "TP_HW_REF_NO2 = CASE WHEN TRIM(COALESCE(TP_HW_REF_NO2, '')) = '' THEN TP_HW_REF_NO2 ELSE '' END, "
+                    "TP_HW_REF_NO3 = CASE WHEN TRIM(COALESCE(TP_HW_REF_NO3, '')) = '' THEN TP_HW_REF_NO3 ELSE '' END "
+                    "WHERE %2 = ?")
+                    .arg(QString::fromLatin1(table),
+                         JoinedRefSql(QStringLiteral("TP_HW_REF_NO1"), QStringLiteral("TP_HW_REF_NO2"),
+                                      QStringLiteral("TP_HW_REF_NO3"))),
+                {prefix, newNumber, oldNumber});
     }
     tx.commitAll();
     if (newNumber != oldNumber)

@@ -38,7 +38,7 @@ struct DetailTable {
 struct TaxpayerTable {
     schema::DataSource source = schema::DataSource::MovrelB;
     QString table;
-    QString refColumn;  // the joined number; empty for TAXP_PROFILE, found by its three parts
+    QString refColumn;     // the joined number; empty for TAXP_PROFILE, found by its three parts
     QString prefixColumn;  // the "OG"/"SG" copy beside it, empty for none
     QString headerKey;     // the key that the detail tables carry
     std::vector<DetailTable> details;

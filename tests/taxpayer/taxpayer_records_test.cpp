@@ -66,12 +66,9 @@ protected:
         for (const TaxpayerTable& t : taxpayer::TaxpayerTables()) {
             db::Row fixed;
             if (t.refColumn.isEmpty())
-                fixed = {{QStringLiteral("TP_REF_NO1"), tp.part1},
-                         {QStringLiteral("TP_REF_NO2"), tp.part2},
-                         {QStringLiteral("TP_REF_NO3"), tp.part3},
-                         {QStringLiteral("TP_HW_REF_NO1"), QString()},
-                         {QStringLiteral("TP_HW_REF_NO2"), QString()},
-                         {QStringLiteral("TP_HW_REF_NO3"), QString()}};
+                fixed = {{QStringLiteral("TP_REF_NO1"), tp.part1},     {QStringLiteral("TP_REF_NO2"), tp.part2},
+                         {QStringLiteral("TP_REF_NO3"), tp.part3},     {QStringLiteral("TP_HW_REF_NO1"), QString()},
+                         {QStringLiteral("TP_HW_REF_NO2"), QString()}, {QStringLiteral("TP_HW_REF_NO3"), QString()}};
             else
                 fixed = {{t.refColumn, tp.refNo()}};
             if (t.table == QLatin1String("TAXP_PROFILE_HW_OTHERS")) {
@@ -155,8 +152,7 @@ TEST(TaxpayerTableMap, CoversEveryReferenceColumn)
                     continue;
                 EXPECT_TRUE(known.contains(schema::dsnName(ds) + QLatin1Char('.') + t->name.toUpper() +
                                            QLatin1Char('.') + c.name.toUpper()))
-                    << schema::dsnName(ds).toStdString() << " " << t->name.toStdString() << "."
-                    << c.name.toStdString();
+                    << schema::dsnName(ds).toStdString() << " " << t->name.toStdString() << "." << c.name.toStdString();
             }
 }
 
@@ -192,10 +188,12 @@ TEST_P(Records, TheStrongerWarningCountsRecordsNotTheProfile)
 {
     auto s = stores();
     insertFilled(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"),
-                 {{QStringLiteral("TP_REF_NO1"), kA.part1}, {QStringLiteral("TP_REF_NO2"), kA.part2},
+                 {{QStringLiteral("TP_REF_NO1"), kA.part1},
+                  {QStringLiteral("TP_REF_NO2"), kA.part2},
                   {QStringLiteral("TP_REF_NO3"), kA.part3}});
     insertFilled(DataSource::MovrelB, QStringLiteral("BUSINESS_SOURCE"), {{QStringLiteral("BC_KEY"), kA.refNo()}});
-    insertFilled(DataSource::Quendaris, QStringLiteral("SECURITY_ACCESS_B"), {{QStringLiteral("REFERENCENO"), kA.refNo()}});
+    insertFilled(DataSource::Quendaris, QStringLiteral("SECURITY_ACCESS_B"),
+                 {{QStringLiteral("REFERENCENO"), kA.refNo()}});
     EXPECT_FALSE(taxpayer::TaxpayerHasRecords(s, kA.refNo()));
 
     // An asset in the capital-allowance database is a record too.
@@ -209,10 +207,11 @@ TEST_P(Records, DeleteWithoutTheRightChangesNothing)
     files::writeLines(defaultAccountFile(), {kA.refNo() + QStringLiteral(",2020")});
     auto s = stores();
     QString askedFor;
-    const auto outcome = taxpayer::DeleteTaxpayer(s, kA.refNo(), [&](const QString&, const QString& ref, const QString& f) {
-        askedFor = f + QLatin1Char(' ') + ref;
-        return false;
-    });
+    const auto outcome =
+        taxpayer::DeleteTaxpayer(s, kA.refNo(), [&](const QString&, const QString& ref, const QString& f) {
+            askedFor = f + QLatin1Char(' ') + ref;
+            return false;
+        });
     EXPECT_FALSE(outcome.done);
     EXPECT_EQ(askedFor, QStringLiteral("Delete ") + kA.refNo());
     for (const TaxpayerTable& t : taxpayer::TaxpayerTables())
@@ -231,8 +230,8 @@ TEST_P(Records, ChangeMovesTheNumberEverywhereAndOnlyTheTaxpayersRows)
     files::writeLines(defaultAccountFile(), {kA.refNo() + QStringLiteral(",2020")});
     auto s = stores();
 
-    taxpayer::NewReference e{QStringLiteral("sg"), kNew.part1, kNew.part2, kNew.part3, QStringLiteral("SG"),
-                             kNew.part1,          kNew.part2, kNew.part3};
+    taxpayer::NewReference e{QStringLiteral("sg"), kNew.part1, kNew.part2, kNew.part3,
+                             QStringLiteral("SG"), kNew.part1, kNew.part2, kNew.part3};
     const auto outcome = taxpayer::ChangeReferenceNumber(s, kA.refNo(), e, false, allowAll);
     ASSERT_TRUE(outcome.done);
 
@@ -243,22 +242,26 @@ TEST_P(Records, ChangeMovesTheNumberEverywhereAndOnlyTheTaxpayersRows)
         EXPECT_EQ(rowsOf(t, kNew.refNo()), 1);
         EXPECT_EQ(rowsOf(t, kB.refNo()), 1);
         if (!t.prefixColumn.isEmpty() && !t.refColumn.isEmpty()) {
-            EXPECT_EQ(count(of(t.source), t.table, t.refColumn + QStringLiteral(" = ? AND ") + t.prefixColumn + QStringLiteral(" = 'SG'"),
+            EXPECT_EQ(count(of(t.source), t.table,
+                            t.refColumn + QStringLiteral(" = ? AND ") + t.prefixColumn + QStringLiteral(" = 'SG'"),
                             {kNew.refNo()}),
                       1);
         }
     }
     db::Recordset p = main().query(
-        QStringLiteral("SELECT TP_REF_NO_PREFIX, TP_REF_NO1, TP_REF_NO2, TP_REF_NO3, TP_5 FROM TAXP_PROFILE WHERE TP_REF_NO1 = ?"),
+        QStringLiteral(
+            "SELECT TP_REF_NO_PREFIX, TP_REF_NO1, TP_REF_NO2, TP_REF_NO3, TP_5 FROM TAXP_PROFILE WHERE TP_REF_NO1 = ?"),
         {kNew.part1});
     ASSERT_TRUE(p.next());
     EXPECT_EQ(p.text(0) + p.text(1) + p.text(2) + p.text(3) + QLatin1Char('/') + p.text(4),
               QStringLiteral("SG") + kNew.refNo() + QLatin1Char('/') + kNew.refNo());
     // The bystander's spouse references follow, in both places.
-    EXPECT_EQ(count(main(), QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_HW_REF_NO1 = ? AND TP_HW_REF_NO_PREFIX = 'SG'"),
-                    {kNew.refNo()}),
+    EXPECT_EQ(count(main(), QStringLiteral("TAXP_PROFILE"),
+                    QStringLiteral("TP_HW_REF_NO1 = ? AND TP_HW_REF_NO_PREFIX = 'SG'"), {kNew.refNo()}),
               1);
-    EXPECT_EQ(count(main(), QStringLiteral("TAXP_PROFILE_HW_OTHERS"), QStringLiteral("TP_HW_REF_NO1 = ?"), {kNew.refNo()}), 1);
+    EXPECT_EQ(
+        count(main(), QStringLiteral("TAXP_PROFILE_HW_OTHERS"), QStringLiteral("TP_HW_REF_NO1 = ?"), {kNew.refNo()}),
+        1);
     EXPECT_EQ(readDefaultAccount(), kNew.refNo() + QStringLiteral(",2020"));
 }
 
@@ -266,12 +269,14 @@ TEST_P(Records, PrefixOnlyChangeKeepsEveryNumber)
 {
     seed(kA);
     auto s = stores();
-    taxpayer::NewReference e{QStringLiteral("SG"), kB.part1, kB.part2, kB.part3, QStringLiteral("SG"), kB.part1, kB.part2, kB.part3};
+    taxpayer::NewReference e{QStringLiteral("SG"), kB.part1, kB.part2, kB.part3,
+                             QStringLiteral("SG"), kB.part1, kB.part2, kB.part3};
     ASSERT_TRUE(taxpayer::ChangeReferenceNumber(s, kA.refNo(), e, true, allowAll).done);
     for (const TaxpayerTable& t : taxpayer::TaxpayerTables()) {
         EXPECT_EQ(rowsOf(t, kA.refNo()), 1) << t.table.toStdString();
         if (!t.prefixColumn.isEmpty() && !t.refColumn.isEmpty()) {
-            EXPECT_EQ(count(of(t.source), t.table, t.prefixColumn + QStringLiteral(" = 'SG'"), {}), 1) << t.table.toStdString();
+            EXPECT_EQ(count(of(t.source), t.table, t.prefixColumn + QStringLiteral(" = 'SG'"), {}), 1)
+                << t.table.toStdString();
         }
     }
 }
@@ -285,9 +290,9 @@ TEST_P(Records, AFailureHalfwayChangesNothingInAnyDatabase)
         const char* table;
         bool deleteReachesIt;  // the delete leaves the partnership's rows alone
     };
-    for (const Case& fail : {Case{DataSource::MovrelB, "INCOME_PARTNERSHIP", true}, Case{DataSource::MovrelCaB, "HP", true},
-                             Case{DataSource::Quendaris, "SECURITY_ACCESS_B", true},
-                             Case{DataSource::MovrelP, "CP30", false}}) {
+    for (const Case& fail :
+         {Case{DataSource::MovrelB, "INCOME_PARTNERSHIP", true}, Case{DataSource::MovrelCaB, "HP", true},
+          Case{DataSource::Quendaris, "SECURITY_ACCESS_B", true}, Case{DataSource::MovrelP, "CP30", false}}) {
         for (bool change : {false, true}) {
             if (!change && !fail.deleteReachesIt)
                 continue;
@@ -307,7 +312,8 @@ TEST_P(Records, AFailureHalfwayChangesNothingInAnyDatabase)
             for (const TaxpayerTable& t : taxpayer::TaxpayerTables()) {
                 if (t.source == fail.ds && t.table == QLatin1String(fail.table))
                     continue;
-                EXPECT_EQ(rowsOf(t, kA.refNo()), 1) << schema::dsnName(t.source).toStdString() << " " << t.table.toStdString();
+                EXPECT_EQ(rowsOf(t, kA.refNo()), 1)
+                    << schema::dsnName(t.source).toStdString() << " " << t.table.toStdString();
             }
             EXPECT_EQ(snapshot(main(), QStringLiteral("TAXP_PROFILE"), QStringLiteral("1 = 1"), {}), before);
         }
@@ -318,8 +324,10 @@ TEST_P(Records, AFailureHalfwayChangesNothingInAnyDatabase)
 TEST_P(Records, PlanningAChange)
 {
     insertFilled(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"),
-                 {{QStringLiteral("TP_REF_NO_PREFIX"), QStringLiteral("OG")}, {QStringLiteral("TP_REF_NO1"), QStringLiteral("1234")},
-                  {QStringLiteral("TP_REF_NO2"), QStringLiteral("56")}, {QStringLiteral("TP_REF_NO3"), QStringLiteral("7")}});
+                 {{QStringLiteral("TP_REF_NO_PREFIX"), QStringLiteral("OG")},
+                  {QStringLiteral("TP_REF_NO1"), QStringLiteral("1234")},
+                  {QStringLiteral("TP_REF_NO2"), QStringLiteral("56")},
+                  {QStringLiteral("TP_REF_NO3"), QStringLiteral("7")}});
     using K = taxpayer::ReferenceChangePlan;
     struct Case {
         const char* old;
@@ -345,9 +353,9 @@ TEST_P(Records, PlanningAChange)
         SCOPED_TRACE(std::string(c.prefix) + c.p1 + c.p2 + c.p3);
         const auto plan = taxpayer::PlanReferenceChange(
             main(), QString::fromLatin1(c.old),
-            {QString::fromLatin1(c.prefix), QString::fromLatin1(c.p1), QString::fromLatin1(c.p2), QString::fromLatin1(c.p3),
-             QString::fromLatin1(c.confirmPrefix), QString::fromLatin1(c.c1), QString::fromLatin1(c.c2),
-             QString::fromLatin1(c.c3)});
+            {QString::fromLatin1(c.prefix), QString::fromLatin1(c.p1), QString::fromLatin1(c.p2),
+             QString::fromLatin1(c.p3), QString::fromLatin1(c.confirmPrefix), QString::fromLatin1(c.c1),
+             QString::fromLatin1(c.c2), QString::fromLatin1(c.c3)});
         EXPECT_EQ(plan.kind, c.kind);
         EXPECT_EQ(plan.refusal.message, QString::fromLatin1(c.message));
     }
