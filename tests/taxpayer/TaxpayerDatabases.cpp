@@ -4,11 +4,6 @@ namespace taxpayer_test {
 
 using testing_support::PgScratchDatabase;
 
-std::string engineName(const ::testing::TestParamInfo<Engine>& param)
-{
-    return param.param == Engine::SQLite ? "Embedded" : "PostgreSQL";
-}
-
 void TaxpayerDatabases::SetUp()
 {
     IsolatedTest::SetUp();

@@ -1,6 +1,7 @@
 #pragma once
 // Fresh databases for the taxpayer tests: the main, capital-allowance, suite and partnership
 // databases of the current structure, on the embedded engine or on the PostgreSQL test server.
+// Instantiate with MOVREL_ENGINES.
 
 #include "TestEnvironment.h"
 #include "taxpayer/taxpayer_records.h"
@@ -19,9 +20,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace taxpayer_test {
 
-enum class Engine { SQLite, PostgreSQL };
-
-std::string engineName(const ::testing::TestParamInfo<Engine>& param);
+using testing_support::Engine;
 
 class TaxpayerDatabases : public testing_support::IsolatedTest, public ::testing::WithParamInterface<Engine> {
 protected:

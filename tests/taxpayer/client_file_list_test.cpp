@@ -113,6 +113,6 @@ TEST_P(Register, AnEmptyRegisterAndCompletion)
     EXPECT_EQ(tan->name + tan->prefix + tan->fileNo, QStringLiteral("TanOGF1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Register, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Register, MOVREL_ENGINES);
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_P(Attachments, SearchRightsAndDelete)
     EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::All, QString(), {})), QStringLiteral("4"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Attachments, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Attachments, MOVREL_ENGINES);
 
 class AttachedDocuments : public testing_support::IsolatedTest {};
 

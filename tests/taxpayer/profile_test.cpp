@@ -585,7 +585,7 @@ TEST_P(Profiles, TheResidenceRuleStoresTheSeparateAssessmentItAnnounces)
     EXPECT_FALSE(p.assessment.combinedEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Profiles, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Profiles, MOVREL_ENGINES);
 
 // The option rules: status and type of assessment, type and "Combined Assessed Under".
 TEST(AssessmentOptions, StatusAndTypeRules)

@@ -222,6 +222,6 @@ TEST_P(StoredSources, SourcesOfThePartnershipsOfAPartner)
     EXPECT_EQ(rows[1].year, QStringLiteral("2020"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StoredSources, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, StoredSources, MOVREL_ENGINES);
 
 }  // namespace

@@ -301,6 +301,6 @@ TEST_P(SpouseRegister, StoredFurtherSpousesReadIntoTheList)
     EXPECT_EQ(QStringList({entries[0].key, entries[1].key}), (QStringList{"2", "3"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SpouseRegister, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, SpouseRegister, MOVREL_ENGINES);
 
 }  // namespace

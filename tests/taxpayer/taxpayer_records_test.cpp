@@ -361,6 +361,6 @@ TEST_P(Records, PlanningAChange)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Records, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Records, MOVREL_ENGINES);
 
 }  // namespace
