@@ -9,6 +9,21 @@ bool IsRefPrefix(const QString& prefix)
     return prefix == kPrefixOG || prefix == kPrefixSG;
 }
 
+std::optional<Refusal> CheckProfilePrefix(QString& prefix)
+{
+    if (prefix.trimmed().isEmpty())
+        return std::nullopt;
+    prefix = prefix.toUpper();
+    if (IsRefPrefix(prefix))
+        return std::nullopt;
+    prefix.clear();
+    Refusal r;
+    r.message = QStringLiteral("Please select either OG or SG !");
+    r.style = msgbox::vbCritical;
+    r.control = QStringLiteral("cboRefNo");
+    return r;
+}
+
 QString JoinRefNo(const QString& part1, const QString& part2, const QString& part3)
 {
     return part1.trimmed() + part2.trimmed() + part3.trimmed();

@@ -44,6 +44,10 @@ inline const QString kPrefixSG = QStringLiteral("SG");
 // Exactly "OG" or "SG": letter case and blanks count.
 bool IsRefPrefix(const QString& prefix);
 
+// The prefix box of the profile window when it is left: a text that is not blank is upper-cased
+// (not trimmed) and must then be "OG" or "SG"; otherwise it is emptied and refused.
+std::optional<Refusal> CheckProfilePrefix(QString& prefix);
+
 // The reference number as every table holds it: the three parts, each trimmed, joined.
 QString JoinRefNo(const QString& part1, const QString& part2, const QString& part3);
 

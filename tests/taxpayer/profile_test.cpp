@@ -615,3 +615,19 @@ TEST(Billing, TotalsAndNormalisedAmounts)
 }
 
 }  // namespace
+
+namespace {
+
+// The prefix box: upper-cased, not trimmed; anything but "OG" or "SG" is emptied.
+TEST(ProfilePrefix, CheckedWhenTheBoxIsLeft)
+{
+    for (const auto& [typed, after, refused] : {std::tuple{"sg", "SG", false}, std::tuple{" SG", "", true},
+                                                std::tuple{"   ", "   ", false}, std::tuple{"OGX", "", true}}) {
+        QString prefix = QString::fromLatin1(typed);
+        const auto r = taxpayer::CheckProfilePrefix(prefix);
+        EXPECT_EQ(prefix, QString::fromLatin1(after)) << typed;
+        EXPECT_EQ(r.has_value(), refused) << typed;
+    }
+}
+
+}  // namespace
