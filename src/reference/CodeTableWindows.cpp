@@ -418,6 +418,7 @@ EntryWindow::EntryWindow(const QString& name, const QString& caption, Mode mode)
     setObjectName(name);
     setWindowTitle(caption);
     setWindowFlag(Qt::Window);
+    forms::sizeTwips(this, 6600, 2600);
     savedMessage = adding() ? QStringLiteral("Record Saved !") : QStringLiteral("Record Updated !");
     form_ = new QFormLayout;
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);
@@ -502,12 +503,18 @@ QToolBar* EntryWindow::addToolbar(QWidget* parent, const std::function<void(cons
 {
     auto* bar = new QToolBar(parent);
     bar->setObjectName(QStringLiteral("Toolbar1"));
+    if (!parent->layout()) {
+        auto* h = new QHBoxLayout(parent);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(bar);
+    }
     for (const char* key : {"New", "Search"}) {
         QAction* a = bar->addAction(QString::fromLatin1(key));
         a->setObjectName(QString::fromLatin1(key));
         const QString k = QString::fromLatin1(key);
         connect(a, &QAction::triggered, this, [onButton, k] { onButton(k); });
     }
+    bar->setMinimumWidth(bar->sizeHint().width());
     return bar;
 }
 

@@ -28,6 +28,7 @@ frmTaxAgentDetails::frmTaxAgentDetails()
     setObjectName(QStringLiteral("frmTaxAgentDetails"));
     setWindowTitle(QStringLiteral("Tax Agent Details"));
     setWindowFlag(Qt::Window);
+    forms::sizeTwips(this, 7800, 7200);
     auto* form = new QFormLayout;
     auto text = [this](const char* name, int maxLength) {
         auto* box = new QLineEdit(this);
@@ -64,6 +65,7 @@ frmTaxAgentDetails::frmTaxAgentDetails()
         const QString k = QString::fromLatin1(key);
         connect(a, &QAction::triggered, this, [this, k] { Toolbar1_ButtonClick(k); });
     }
+    Toolbar1->setMinimumWidth(Toolbar1->sizeHint().width());
     h->addWidget(cboState, 1);
     h->addWidget(Toolbar1);
     form->addRow(QStringLiteral("State"), stateRow);
