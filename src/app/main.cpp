@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/qt_providers.h"
+#include "reference/ReferenceWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -75,6 +76,7 @@ int runSetup(const Options& o)
 void registerWindows()
 {
     menu::registerShellWindows();
+    registerReferenceWindows();
 }
 
 }  // namespace
