@@ -11,6 +11,7 @@
 #include "shell/MenuWindows.h"
 #include "shell/frmMainMenu.h"
 #include "shell/frmProcessing.h"
+#include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -77,6 +78,7 @@ void registerWindows()
 {
     menu::registerShellWindows();
     registerReferenceWindows();
+    registerTaxpayerWindows();
 }
 
 }  // namespace
