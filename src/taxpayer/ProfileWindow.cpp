@@ -16,8 +16,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -149,8 +149,8 @@ ProfileWindow::ProfileWindow(ProfileMode mode) : mode_(mode)
     bottom->addWidget(cmdSave);
     v->addLayout(bottom);
 
-    const QStringList pages = {QStringLiteral("General Info"),         QStringLiteral("General Info 2"),
-                               QStringLiteral("General Info 3"),       QStringLiteral("Husband / Wife"),
+    const QStringList pages = {QStringLiteral("General Info"), QStringLiteral("General Info 2"),
+                               QStringLiteral("General Info 3"), QStringLiteral("Husband / Wife"),
                                QStringLiteral("Administrator Information")};
     std::vector<QWidget*> page;
     for (const QString& caption : pages) {
@@ -165,34 +165,32 @@ ProfileWindow::ProfileWindow(ProfileMode mode) : mode_(mode)
     buildAdministrator(page[4]);
 
     const bool edit = mode == ProfileMode::Edit;
-    SSTab1->addTab(buildSourcePage(lstViewBusiness, cmdBusinessAdd, cmdBusinessEdit, cmdBusinessDelete,
-                                   QStringLiteral("Business"),
-                                   {QStringLiteral("No."), QStringLiteral("Year Assessment"),
-                                    QStringLiteral("Company Code"), QStringLiteral("Source No."),
-                                    QStringLiteral("Business Reg. No."),
-                                    edit ? QStringLiteral("Business Entity") : QStringLiteral("Name of Business Entity"),
-                                    QStringLiteral("Business Code"), QStringLiteral("Type of Business")},
-                                   {1000, 1000, 1440, 1000, edit ? 1500 : 1440, 2000, edit ? 1440 : 1500,
-                                    edit ? 1440 : 2000}),
-                   QStringLiteral("Business Source"));
-    SSTab1->addTab(buildSourcePage(lstViewPartnership, cmdPartnershipAdd, cmdPartnershipEdit, cmdPartnershipDelete,
-                                   QStringLiteral("Partnership"),
-                                   {QStringLiteral("No."), QStringLiteral("Year Assessment"), QStringLiteral("Source No."),
-                                    QStringLiteral("File No"), QStringLiteral("Business Type"),
-                                    QStringLiteral("Company Reg No"), QStringLiteral("Company Name")},
-                                   {1000, 1000, 1000, 1500, 2000, 1440, 1440}),
-                   QStringLiteral("PartnerShip Source"));
     SSTab1->addTab(
-        buildSourcePage(lstViewEmployment, cmdEmploymentAdd, cmdEmploymentEdit, cmdEmploymentDelete,
-                        QStringLiteral("Employment"),
+        buildSourcePage(lstViewBusiness, cmdBusinessAdd, cmdBusinessEdit, cmdBusinessDelete, QStringLiteral("Business"),
+                        {QStringLiteral("No."), QStringLiteral("Year Assessment"), QStringLiteral("Company Code"),
+                         QStringLiteral("Source No."), QStringLiteral("Business Reg. No."),
+                         edit ? QStringLiteral("Business Entity") : QStringLiteral("Name of Business Entity"),
+                         QStringLiteral("Business Code"), QStringLiteral("Type of Business")},
+                        {1000, 1000, 1440, 1000, edit ? 1500 : 1440, 2000, edit ? 1440 : 1500, edit ? 1440 : 2000}),
+        QStringLiteral("Business Source"));
+    SSTab1->addTab(
+        buildSourcePage(lstViewPartnership, cmdPartnershipAdd, cmdPartnershipEdit, cmdPartnershipDelete,
+                        QStringLiteral("Partnership"),
                         {QStringLiteral("No."), QStringLiteral("Year Assessment"), QStringLiteral("Source No."),
-                         QStringLiteral("Employer Name"), QStringLiteral("Staff No / Salary No"),
-                         QStringLiteral("Employment No"), QStringLiteral("Tel No"), QStringLiteral("Designation"),
-                         QStringLiteral("Date of Commencement"), QStringLiteral("Date of Cessation"),
-                         QStringLiteral("Correspondence Address1"), QStringLiteral("Correspondence Address2"),
-                         QStringLiteral("Correspondence Address3"), QStringLiteral("PostalCode"), QStringLiteral("City"),
-                         QStringLiteral("State")},
-                        {1000, 1000, 1000, 2000, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440}),
+                         QStringLiteral("File No"), QStringLiteral("Business Type"), QStringLiteral("Company Reg No"),
+                         QStringLiteral("Company Name")},
+                        {1000, 1000, 1000, 1500, 2000, 1440, 1440}),
+        QStringLiteral("PartnerShip Source"));
+    SSTab1->addTab(
+        buildSourcePage(
+            lstViewEmployment, cmdEmploymentAdd, cmdEmploymentEdit, cmdEmploymentDelete, QStringLiteral("Employment"),
+            {QStringLiteral("No."), QStringLiteral("Year Assessment"), QStringLiteral("Source No."),
+             QStringLiteral("Employer Name"), QStringLiteral("Staff No / Salary No"), QStringLiteral("Employment No"),
+             QStringLiteral("Tel No"), QStringLiteral("Designation"), QStringLiteral("Date of Commencement"),
+             QStringLiteral("Date of Cessation"), QStringLiteral("Correspondence Address1"),
+             QStringLiteral("Correspondence Address2"), QStringLiteral("Correspondence Address3"),
+             QStringLiteral("PostalCode"), QStringLiteral("City"), QStringLiteral("State")},
+            {1000, 1000, 1000, 2000, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440, 1440}),
         QStringLiteral("Employment Source"));
     auto* billing = new QWidget;
     SSTab1->addTab(billing, QStringLiteral("Billing Page"));
@@ -209,14 +207,17 @@ ProfileWindow::ProfileWindow(ProfileMode mode) : mode_(mode)
     }
 
     for (QLineEdit* b :
-         {txtName, txtIC_No1, txtIC_No2, txtIC_No3, txtIC_Old, txtPoliceNo, txtArmyNo, txtPassportNo, txtFileNo,
-          txtMobileNo1, txtMobileNo2, txtTelNo1, txtTelNo2, txtFaxNo1, txtFaxNo2, txtEMail, txtBWA, corr.line1,
-          corr.line2, corr.line3, corr.postcode, corr.city, res.line1, res.line2, res.line3, res.postcode, res.city,
-          bs.line1, bs.line2, bs.line3, bs.postcode, bs.city, txtEmpName, txtStaff_No, txtEmployer_No1,
-          txtEmployer_No2, txtEmp_Tel1, txtEmp_Tel2, txtBankAcc, bank.line1, bank.line2, bank.line3, bank.postcode,
-          bank.city, txtHWName, txtHWRefNo, txtHWIC_No1, txtHWIC_No2, txtHWIC_No3, txtHWIC_Old, txtHWPolice_No,
-          txtHWArmy_No, txtHWPassport_No, txtAdName, txtAdIC_No1, txtAdIC_No2, txtAdIC_No3, txtAdIC_Old,
-          txtAdPolice_No, txtAdArmy_No, txtAdPassport_No, txtDetailsTaxFee, txtDisbursement, txtSalesTax})
+         {txtName,          txtIC_No1,        txtIC_No2,       txtIC_No3,    txtIC_Old,        txtPoliceNo,
+          txtArmyNo,        txtPassportNo,    txtFileNo,       txtMobileNo1, txtMobileNo2,     txtTelNo1,
+          txtTelNo2,        txtFaxNo1,        txtFaxNo2,       txtEMail,     txtBWA,           corr.line1,
+          corr.line2,       corr.line3,       corr.postcode,   corr.city,    res.line1,        res.line2,
+          res.line3,        res.postcode,     res.city,        bs.line1,     bs.line2,         bs.line3,
+          bs.postcode,      bs.city,          txtEmpName,      txtStaff_No,  txtEmployer_No1,  txtEmployer_No2,
+          txtEmp_Tel1,      txtEmp_Tel2,      txtBankAcc,      bank.line1,   bank.line2,       bank.line3,
+          bank.postcode,    bank.city,        txtHWName,       txtHWRefNo,   txtHWIC_No1,      txtHWIC_No2,
+          txtHWIC_No3,      txtHWIC_Old,      txtHWPolice_No,  txtHWArmy_No, txtHWPassport_No, txtAdName,
+          txtAdIC_No1,      txtAdIC_No2,      txtAdIC_No3,     txtAdIC_Old,  txtAdPolice_No,   txtAdArmy_No,
+          txtAdPassport_No, txtDetailsTaxFee, txtDisbursement, txtSalesTax})
         SelectAllOnFocus(b);
     if (!edit)
         for (QLineEdit* b : {txtRefNo1, txtRefNo2, txtRefNo3})
@@ -280,8 +281,8 @@ void ProfileWindow::buildGeneralInfo(QWidget* page)
     g->addWidget(dtpDOB, r++, 3);
 
     auto* residence = new QWidget(page);
-    optResidence = buildOptions(residence, QStringLiteral("optResidence"),
-                                {QStringLiteral("1 = Yes"), QStringLiteral("2 = No")});
+    optResidence =
+        buildOptions(residence, QStringLiteral("optResidence"), {QStringLiteral("1 = Yes"), QStringLiteral("2 = No")});
     chkTaxpayerResident = new QCheckBox(QStringLiteral("Non-Residents"), residence);
     chkTaxpayerResident->setObjectName(QStringLiteral("chkTaxpayerResident"));
     {
@@ -315,8 +316,9 @@ void ProfileWindow::buildGeneralInfo(QWidget* page)
         return w;
     };
     g->addWidget(label(QStringLiteral("Gender")), r, 0);
-    g->addWidget(optionRow(optGender, QStringLiteral("optGender"), {QStringLiteral("1 = Male"), QStringLiteral("2 = Female")}),
-                 r++, 1, 1, 3);
+    g->addWidget(
+        optionRow(optGender, QStringLiteral("optGender"), {QStringLiteral("1 = Male"), QStringLiteral("2 = Female")}),
+        r++, 1, 1, 3);
     g->addWidget(label(QStringLiteral("Status")), r, 0);
     g->addWidget(optionRow(optStatus, QStringLiteral("optStatus"),
                            {QStringLiteral("1 = Single"), QStringLiteral("2 = Married"),
@@ -348,8 +350,9 @@ void ProfileWindow::buildGeneralInfo(QWidget* page)
         vv->addWidget(note);
     }
     g->addWidget(under, r, 0);
-    g->addWidget(optionRow(optUnder, QStringLiteral("optUnder"), {QStringLiteral("1 = Husband"), QStringLiteral("2 = Wife")}),
-                 r++, 1);
+    g->addWidget(
+        optionRow(optUnder, QStringLiteral("optUnder"), {QStringLiteral("1 = Husband"), QStringLiteral("2 = Wife")}),
+        r++, 1);
     txtPassportNoLast = tpui::NewBox(page, QStringLiteral("txtPassportNoLast"), 12);
     g->addWidget(label(QStringLiteral("Last Passport No Registered with LHDNM")), r, 2);
     g->addWidget(txtPassportNoLast, r++, 3);
@@ -467,8 +470,9 @@ void ProfileWindow::buildGeneralInfo2(QWidget* page)
     res = addressPage(QStringLiteral("Residence Address"), &chkSameAddress, QStringLiteral("chkSameAddress"),
                       QStringLiteral("Same as Correspondence Address"), QStringLiteral("Residence Address"),
                       QStringLiteral("txtResAdd"), QStringLiteral("cboResAddState"), QStringLiteral("Toolbar7"));
-    bs = addressPage(QStringLiteral("Business Address"), nullptr, QString(), QString(), QStringLiteral("Business Address"),
-                     QStringLiteral("txtBsAdd"), QStringLiteral("cboBsAddState"), QStringLiteral("Toolbar9"));
+    bs = addressPage(QStringLiteral("Business Address"), nullptr, QString(), QString(),
+                     QStringLiteral("Business Address"), QStringLiteral("txtBsAdd"), QStringLiteral("cboBsAddState"),
+                     QStringLiteral("Toolbar9"));
     // The address boxes carry the names of their own fields ("txtCorrAddPost", "txtResAddCity").
 }
 
@@ -487,8 +491,9 @@ void ProfileWindow::buildGeneralInfo3(QWidget* page)
     txtEmployer_No2 = tpui::NewBox(page, QStringLiteral("txtEmployer_No2"), 2);
     txtEmployer_No2->setMaximumWidth(forms::twipsToPixels(500));
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Employer's No.")), r, 0);
-    g->addWidget(rowOf(page, {tpui::NewLabel(page, QStringLiteral("E"), true), txtEmployer_No1, dash(page), txtEmployer_No2}),
-                 r++, 1);
+    g->addWidget(
+        rowOf(page, {tpui::NewLabel(page, QStringLiteral("E"), true), txtEmployer_No1, dash(page), txtEmployer_No2}),
+        r++, 1);
     txtEmp_Tel1 = tpui::NewBox(page, QStringLiteral("txtEmp_Tel1"), 3);
     txtEmp_Tel2 = tpui::NewBox(page, QStringLiteral("txtEmp_Tel2"), 10);
     txtEmp_Tel1->setMaximumWidth(forms::twipsToPixels(600));
@@ -507,7 +512,8 @@ void ProfileWindow::buildGeneralInfo3(QWidget* page)
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Bank's Account No.")), r, 0);
     g->addWidget(txtBankAcc, r++, 1);
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Bank's Address")), r, 0);
-    bank = buildAddress(g, r, QStringLiteral("txtBankAdd"), QStringLiteral("cboBankAddState"), QStringLiteral("Toolbar10"));
+    bank = buildAddress(g, r, QStringLiteral("txtBankAdd"), QStringLiteral("cboBankAddState"),
+                        QStringLiteral("Toolbar10"));
     g->setRowStretch(r + 6, 1);
 }
 
@@ -586,14 +592,14 @@ void ProfileWindow::buildSpouse(QWidget* page)
     buttons->addWidget(cmdDelete);
     buttons->addStretch(1);
     fv->addLayout(buttons);
-    lstHWInfo = tpui::NewList(frame, QStringLiteral("lstHWInfo"),
-                              {QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("Ref No."),
-                               QStringLiteral("IC No."), QStringLiteral("IC No.(Old)"), QStringLiteral("Police No."),
-                               QStringLiteral("Army No."), QStringLiteral("Passport No."),
-                               QStringLiteral("Last Passport No."), QStringLiteral("Passport Due Date"),
-                               QStringLiteral("Date of Birth"), QStringLiteral("Non - Residents"),
-                               QStringLiteral("With Business Income"), QString()},
-                              {600, 2000, 1440, 1440, 1000, 1000, 1000, 1000, 1200, 1200, 1200, 1000, 1400, 0});
+    lstHWInfo =
+        tpui::NewList(frame, QStringLiteral("lstHWInfo"),
+                      {QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("Ref No."),
+                       QStringLiteral("IC No."), QStringLiteral("IC No.(Old)"), QStringLiteral("Police No."),
+                       QStringLiteral("Army No."), QStringLiteral("Passport No."), QStringLiteral("Last Passport No."),
+                       QStringLiteral("Passport Due Date"), QStringLiteral("Date of Birth"),
+                       QStringLiteral("Non - Residents"), QStringLiteral("With Business Income"), QString()},
+                      {600, 2000, 1440, 1440, 1000, 1000, 1000, 1000, 1200, 1200, 1200, 1000, 1400, 0});
     // The entry's key identifies it while the window is open; it is never shown.
     lstHWInfo->setColumnHidden(13, true);
     fv->addWidget(lstHWInfo);
@@ -1009,8 +1015,7 @@ void ProfileWindow::cmdUpdate_Click()
 {
     SpouseFields f = readSpouseFields();
     SpouseList l = readSpouseList();
-    if (const auto refusal =
-            l.insertOrUpdate(f, chkTaxpayerResident->isChecked(), optType.selected() == 1, mode_)) {
+    if (const auto refusal = l.insertOrUpdate(f, chkTaxpayerResident->isChecked(), optType.selected() == 1, mode_)) {
         if (!refusal->silent())
             tpui::ShowRefusal(this, *refusal, SSTab1);
         return;

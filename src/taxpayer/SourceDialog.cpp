@@ -1,5 +1,6 @@
 #include "taxpayer/SourceDialog.h"
 
+#include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetailsAdd.h"
@@ -32,6 +33,14 @@ QString SourceDialog::callerPrefix() const
 {
     auto* label = tpui::CallerControl<QLabel>(caller_, QStringLiteral("lblPrefix"));
     return label ? label->text().trimmed() : QString();
+}
+
+bool SourceDialog::callerHasTaxpayer() const
+{
+    if (!callerRefNo().isEmpty())
+        return true;
+    msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+    return false;
 }
 
 void SourceDialog::takeCaller(QWidget* caller)

@@ -18,6 +18,9 @@ public:
     // The taxpayer chosen in an entry window: its cboRefNo and lblPrefix, trimmed.
     QString callerRefNo() const;
     QString callerPrefix() const;
+    // An entry window without a chosen taxpayer has nobody to store the sources for: the user is
+    // told, and nothing is stored.
+    bool callerHasTaxpayer() const;
     QWidget* caller() const { return caller_; }
 
 protected:

@@ -71,8 +71,7 @@ taxpayer::VisibleCheck YearAndPayerVisible();
 taxpayer::TaxpayerStores Stores();
 
 // Shows a refusal's box, turns the tabs to its pages and puts the focus on its control.
-void ShowRefusal(QWidget* window, const taxpayer::Refusal& r, QTabWidget* outer = nullptr,
-                 QTabWidget* inner = nullptr);
+void ShowRefusal(QWidget* window, const taxpayer::Refusal& r, QTabWidget* outer = nullptr, QTabWidget* inner = nullptr);
 // A failure of the database or the file system, with its description.
 void ReportFailure(const QString& description);
 // Tells the user which databases a change across the databases could not reach. The partnership

@@ -89,8 +89,8 @@ frmChangeRefNo::frmChangeRefNo()
         return w;
     };
     g->addWidget(tpui::NewLabel(this, QStringLiteral("New Reference No.")), 1, 0);
-    g->addWidget(numberRow(cboPrefixNew, QStringLiteral("cboPrefixNew"), txtNewRefNo, QStringLiteral("txtNewRefNo")),
-                 1, 2);
+    g->addWidget(numberRow(cboPrefixNew, QStringLiteral("cboPrefixNew"), txtNewRefNo, QStringLiteral("txtNewRefNo")), 1,
+                 2);
     g->addWidget(tpui::NewLabel(this, QStringLiteral("Confirm New Reference No.")), 2, 0);
     g->addWidget(numberRow(cboPrefixConfirm, QStringLiteral("cboPrefixConfirm"), txtConfirmNewRefNo,
                            QStringLiteral("txtConfirmNewRefNo")),

@@ -93,12 +93,14 @@ BusinessSourceWindow::BusinessSourceWindow(bool edit) : SourceDialog(edit), edit
         });
     }
     txtRegNo = tpui::NewBox(this, QStringLiteral("txtRegNo"), 20);
-    g->addWidget(tpui::NewLabel(this, edit ? QStringLiteral("Business Reg. No.") : QStringLiteral("Business Registration No")),
-                 r, 0);
+    g->addWidget(
+        tpui::NewLabel(this, edit ? QStringLiteral("Business Reg. No.") : QStringLiteral("Business Registration No")),
+        r, 0);
     g->addWidget(txtRegNo, r++, 1);
     txtEntity = tpui::NewBox(this, QStringLiteral("txtEntity"), 255);
-    g->addWidget(tpui::NewLabel(this, edit ? QStringLiteral("Business Entity") : QStringLiteral("Name of Business Entity")),
-                 r, 0);
+    g->addWidget(
+        tpui::NewLabel(this, edit ? QStringLiteral("Business Entity") : QStringLiteral("Name of Business Entity")), r,
+        0);
     g->addWidget(txtEntity, r++, 1, 1, 2);
     cboBusiness = new QComboBox(this);
     cboBusiness->setObjectName(QStringLiteral("cboBusiness"));
@@ -121,7 +123,8 @@ BusinessSourceWindow::BusinessSourceWindow(bool edit) : SourceDialog(edit), edit
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("Save"));
+    cmdSave =
+        tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("Save"));
     buttons->addWidget(cmdSave);
     if (edit) {
         cmdSaveAll = tpui::NewButton(this, QStringLiteral("cmdSaveAll"), QStringLiteral("Update All"));
@@ -227,6 +230,8 @@ void frmClientFileBusinessSourceAdd::cmdSave_Click()
             if (!refusal)
                 profile->setBusinessRows(rows);
         } else {
+            if (!callerHasTaxpayer())
+                return;
             refusal = StoreBusinessSources(gConnMain, callerRefNo(), callerPrefix(), years, e,
                                            duplicateMessageFor(tpui::WindowName(caller())));
             // The entry window shows the source it may now pick.

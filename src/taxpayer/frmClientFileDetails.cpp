@@ -130,7 +130,7 @@ void frmClientFileDetails::applyRights(const QString& refNo)
 void frmClientFileDetails::RefreshClientFileList(bool reportNotFound)
 {
     lstView->clear();
-    const ClientSearch option = optAll->isChecked()     ? ClientSearch::All
+    const ClientSearch option = optAll->isChecked()      ? ClientSearch::All
                                 : optRefNo->isChecked()  ? ClientSearch::ReferenceNumber
                                 : optFileNo->isChecked() ? ClientSearch::FileNumber
                                                          : ClientSearch::Name;
@@ -157,7 +157,7 @@ QString frmClientFileDetails::selectedRefNo() const
 
 void frmClientFileDetails::cmdSearch_Click()
 {
-    const ClientSearch option = optAll->isChecked()     ? ClientSearch::All
+    const ClientSearch option = optAll->isChecked()      ? ClientSearch::All
                                 : optRefNo->isChecked()  ? ClientSearch::ReferenceNumber
                                 : optFileNo->isChecked() ? ClientSearch::FileNumber
                                                          : ClientSearch::Name;

@@ -137,7 +137,8 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceDialog(true), 
             tpui::ReportFailure(e.description());
         }
     };
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
+    cmdSave =
+        tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
     g->addWidget(cmdSave, r++, 2);
     connect(cmdSave, &QPushButton::clicked, this, &EmploymentSourceWindow::cmdSave_Click);
 }
@@ -167,7 +168,8 @@ bool EmploymentSourceWindow::Form_Load(QWidget* caller)
         return true;
     }
     ProfileWindow* profile = targetProfile();
-    const std::vector<EmploymentSourceRow> rows = profile ? profile->employmentRows() : std::vector<EmploymentSourceRow>{};
+    const std::vector<EmploymentSourceRow> rows =
+        profile ? profile->employmentRows() : std::vector<EmploymentSourceRow>{};
     row_ = profile ? tpui::SelectedIndex(profile->lstViewEmployment) : -1;
     if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
         return false;
@@ -243,6 +245,8 @@ void EmploymentSourceWindow::saveAdd()
             if (!refusal)
                 profile->setEmploymentRows(rows);
         } else {
+            if (!callerHasTaxpayer())
+                return;
             refusal = StoreEmploymentSources(gConnMain, callerRefNo(), callerPrefix(), years, e);
         }
         if (refusal) {

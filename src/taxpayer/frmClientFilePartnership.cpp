@@ -21,7 +21,8 @@ using namespace taxpayer;
 
 PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceDialog(true), edit_(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmClientFilePartnershipEdit") : QStringLiteral("frmClientFilePartnershipAdd"));
+    setObjectName(edit ? QStringLiteral("frmClientFilePartnershipEdit")
+                       : QStringLiteral("frmClientFilePartnershipAdd"));
     setWindowTitle(edit ? QStringLiteral("Tax Payer Information - Partnership - Edit")
                         : QStringLiteral("Tax Payer Information - Partnership Source - Add"));
     setWindowFlag(Qt::Dialog);
@@ -94,7 +95,8 @@ PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceDialog(true)
     txtCompanyName = tpui::NewBox(this, QStringLiteral("txtCompanyName"), 255);
     g->addWidget(label(QStringLiteral("Business Name"), QStringLiteral("Business Name")), r, 0);
     g->addWidget(txtCompanyName, r++, 1, 1, 2);
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
+    cmdSave =
+        tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
     g->addWidget(cmdSave, r++, 2);
     connect(cmdSave, &QPushButton::clicked, this, &PartnershipSourceWindow::cmdSave_Click);
 }
@@ -179,6 +181,8 @@ void PartnershipSourceWindow::saveAdd()
             if (!refusal)
                 profile->setPartnershipRows(rows);
         } else {
+            if (!callerHasTaxpayer())
+                return;
             refusal = StorePartnershipSources(gConnMain, callerRefNo(), callerPrefix(), years, e);
         }
         if (refusal) {

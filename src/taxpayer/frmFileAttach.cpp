@@ -110,8 +110,8 @@ void frmFileAttach::Initialise()
 {
     initialising_ = true;
     cboSearchBy->clear();
-    for (AttachmentSearch by : {AttachmentSearch::All, AttachmentSearch::ReferenceNumber, AttachmentSearch::Year,
-                                AttachmentSearch::Name})
+    for (AttachmentSearch by :
+         {AttachmentSearch::All, AttachmentSearch::ReferenceNumber, AttachmentSearch::Year, AttachmentSearch::Name})
         cboSearchBy->addItem(AttachmentSearchCaption(by), static_cast<int>(by));
     cboSearchBy->setCurrentIndex(0);
     chkAuto->setChecked(true);

@@ -85,13 +85,13 @@ public:
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar2_ButtonClick(const QString& key);
 
-    QComboBox* cboYA = nullptr;                 // add
-    tpui::LookupBar* Toolbar2 = nullptr;        // add
-    QLineEdit* txtYA = nullptr;                 // edit
+    QComboBox* cboYA = nullptr;           // add
+    tpui::LookupBar* Toolbar2 = nullptr;  // add
+    QLineEdit* txtYA = nullptr;           // edit
     QLabel* lblPrefix = nullptr;
-    DropDownCombo* cboRefNo = nullptr;          // add
-    tpui::LookupBar* Toolbar1 = nullptr;        // add
-    QLineEdit* txtRefNo = nullptr;              // edit
+    DropDownCombo* cboRefNo = nullptr;    // add
+    tpui::LookupBar* Toolbar1 = nullptr;  // add
+    QLineEdit* txtRefNo = nullptr;        // edit
     QLineEdit* txtFileNo = nullptr;
     QLineEdit* txtCompany = nullptr;
     QLineEdit* txtPath = nullptr;

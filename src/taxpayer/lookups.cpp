@@ -75,7 +75,8 @@ QStringList BusinessCodeEntries(db::Connection& main)
 {
     QStringList out;
     QString remembered;
-    db::Recordset rs = main.query(QStringLiteral("SELECT BS_CODE, BS_TYPE, BS_CATEGORY FROM BUSINESS ORDER BY BS_CODE"));
+    db::Recordset rs =
+        main.query(QStringLiteral("SELECT BS_CODE, BS_TYPE, BS_CATEGORY FROM BUSINESS ORDER BY BS_CODE"));
     while (rs.next()) {
         const QString category = rs.text(2).trimmed();
         const QString line = rs.text(0).trimmed() + QStringLiteral(" - ") + rs.text(1).trimmed();
@@ -94,8 +95,9 @@ QStringList BusinessCodeEntries(db::Connection& main)
 std::optional<BusinessChoice> LookupBusinessCode(db::Connection& main, const QString& text)
 {
     const QString code = ParseBusinessText(text.trimmed()).code;
-    db::Recordset rs =
-        main.query(QStringLiteral("SELECT BS_CODE, BS_TYPE FROM BUSINESS WHERE UPPER(BS_CODE) = UPPER(?) ORDER BY BS_CODE"), {code});
+    db::Recordset rs = main.query(
+        QStringLiteral("SELECT BS_CODE, BS_TYPE FROM BUSINESS WHERE UPPER(BS_CODE) = UPPER(?) ORDER BY BS_CODE"),
+        {code});
     if (!rs.next())
         return std::nullopt;
     return BusinessChoice{rs.text(0).trimmed(), rs.text(1).trimmed()};

@@ -117,7 +117,7 @@ TEST_P(Register, BusinessCodesAreListedUnderTheirCategories)
 {
     const char* rows[][3] = {
         {"003", "Tin mining", "Mining"},    {"001", "Padi", " Agriculture"}, {"002", "Rubber", "Agriculture "},
-        {"004", "Oil palm", "Agriculture"}, {"005", "Sundry", ""},          {"006", "Retail", "Trade"},
+        {"004", "Oil palm", "Agriculture"}, {"005", "Sundry", ""},           {"006", "Retail", "Trade"},
     };
     for (const auto& r : rows)
         main().insertRow(QStringLiteral("BUSINESS"), {{QStringLiteral("BS_CODE"), QString::fromLatin1(r[0])},

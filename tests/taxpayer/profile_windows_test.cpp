@@ -124,7 +124,8 @@ const Field kSpouse[] = {
 
 QString where(const char* table)
 {
-    return QLatin1String(table) == QLatin1String("TAXP_PROFILE") ? kWhereProfile : QStringLiteral("TP_REF_NO = '%1'").arg(kRef);
+    return QLatin1String(table) == QLatin1String("TAXP_PROFILE") ? kWhereProfile
+                                                                 : QStringLiteral("TP_REF_NO = '%1'").arg(kRef);
 }
 
 QString dateText(const QVariant& v)
@@ -233,8 +234,9 @@ TEST_F(ProfileWindows, ANewTaxpayerIsStoredColumnByColumnAndTheWindowStartsTheNe
     frmClientFileDetails* list = openList();
     frmClientFileDetailsAdd* w = enterTaxpayer(list);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(boxes->texts(), (std::vector<QString>{QStringLiteral("Record Added !"), QStringLiteral("Record Added !"),
-                                                      QStringLiteral("Record Added !"), QStringLiteral("Record Saved !")}));
+    EXPECT_EQ(boxes->texts(),
+              (std::vector<QString>{QStringLiteral("Record Added !"), QStringLiteral("Record Added !"),
+                                    QStringLiteral("Record Added !"), QStringLiteral("Record Saved !")}));
 
     for (const Field& f : kFields) {
         SCOPED_TRACE(f.control);
@@ -248,18 +250,17 @@ TEST_F(ProfileWindows, ANewTaxpayerIsStoredColumnByColumnAndTheWindowStartsTheNe
     }
     // Choices, ticks and dates.
     const std::pair<const char*, const char*> coded[] = {
-        {"TP_COUNTRY", "MY"},         {"TP_RESIDENCE", "2"},      {"TP_GENDER", "1"},
-        {"TP_STATUS", "2"},           {"TP_TYPE_ASSESSMENT", "1"}, {"TP_ASSESSMENTON", "2"},
-        {"TP_KUP", "1"},              {"TP_NONRESIDENT", "No"},   {"TP_HW_NONRESIDENT", "No"},
-        {"TP_HW_TYPEOFINCOME", "1"},  {"TP_EMPLOYER_NO1", "E"},   {"TP_5", "1234567081"},
-        {"TP_INV_SALESTAX", "0"},     {"TP_INV_TOTAL", "120.50"},
+        {"TP_COUNTRY", "MY"},        {"TP_RESIDENCE", "2"},       {"TP_GENDER", "1"},       {"TP_STATUS", "2"},
+        {"TP_TYPE_ASSESSMENT", "1"}, {"TP_ASSESSMENTON", "2"},    {"TP_KUP", "1"},          {"TP_NONRESIDENT", "No"},
+        {"TP_HW_NONRESIDENT", "No"}, {"TP_HW_TYPEOFINCOME", "1"}, {"TP_EMPLOYER_NO1", "E"}, {"TP_5", "1234567081"},
+        {"TP_INV_SALESTAX", "0"},    {"TP_INV_TOTAL", "120.50"},
     };
     for (const auto& [column, value] : coded)
         EXPECT_EQ(stored(QStringLiteral("TAXP_PROFILE"), QLatin1String(column), kWhereProfile, {}).toString(),
                   QLatin1String(value))
             << column;
     const std::pair<const char*, const char*> dates[] = {
-        {"TP_DATE_MARRIAGE", "2001-05-05"}, {"TP_DATE_DIVORCE", "2011-06-06"},
+        {"TP_DATE_MARRIAGE", "2001-05-05"},    {"TP_DATE_DIVORCE", "2011-06-06"},
         {"TP_PASSWPORTDUEDATE", "2030-01-31"}, {"TP_PASSWPORTDUEDATE2", "2029-09-09"},
         {"TP_INV_ANN_DATE", "2027-02-02"},
     };
@@ -396,7 +397,8 @@ TEST_F(ProfileWindows, OpeningAProfileOfTheAgentsAddressKeepsTheStoredAddress)
                                                         {QStringLiteral("TA_ADD_POSTCODE"), QStringLiteral("55100")},
                                                         {QStringLiteral("TA_ADD_CITY"), QStringLiteral("Cheras")}});
     addTaxpayer(QStringLiteral("555"), QStringLiteral("01"), QStringLiteral("2"), QStringLiteral("Ong"));
-    mainDb().execute(QStringLiteral("UPDATE TAXP_PROFILE SET TP_CURR_ADD_LINE1 = 'Old Agent Office' WHERE TP_REF_NO1 = '555'"));
+    mainDb().execute(
+        QStringLiteral("UPDATE TAXP_PROFILE SET TP_CURR_ADD_LINE1 = 'Old Agent Office' WHERE TP_REF_NO1 = '555'"));
     mainDb().insertRow(QStringLiteral("TAXP_PROFILE2"), {{QStringLiteral("TP_REF_NO"), QStringLiteral("555012")},
                                                          {QStringLiteral("TP_COM_ADD_STATUS"), QStringLiteral("1")}});
     gCurRefNo = QStringLiteral("555012");

@@ -168,19 +168,22 @@ TEST_F(RegisterWindows, AChangeToATakenNumberAsksBeforeItChangesOnlyThePrefix)
     boxes->queue(msgbox::vbNo);
     w->cmdSave->click();
     EXPECT_TRUE(boxes->texts().back().startsWith(QStringLiteral("New Reference No is existed ! Continue will only")));
-    EXPECT_EQ(stored(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO_PREFIX"), QStringLiteral("TP_REF_NO1 = '111'"), {})
+    EXPECT_EQ(stored(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO_PREFIX"),
+                     QStringLiteral("TP_REF_NO1 = '111'"), {})
                   .toString(),
               QStringLiteral("OG"));
 
     boxes->queue(msgbox::vbYes);
     w->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Updated !"));
-    EXPECT_EQ(stored(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO_PREFIX"), QStringLiteral("TP_REF_NO1 = '111'"), {})
+    EXPECT_EQ(stored(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO_PREFIX"),
+                     QStringLiteral("TP_REF_NO1 = '111'"), {})
                   .toString(),
               QStringLiteral("SG"));
-    EXPECT_EQ(stored(QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_PREFIX"), QStringLiteral("BC_KEY = '111011'"), {})
-                  .toString(),
-              QStringLiteral("SG"));
+    EXPECT_EQ(
+        stored(QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_PREFIX"), QStringLiteral("BC_KEY = '111011'"), {})
+            .toString(),
+        QStringLiteral("SG"));
     processEvents();
     EXPECT_EQ(forms::loaded<frmChangeRefNo>(), nullptr);
     EXPECT_TRUE(mainWindow->isEnabled());
@@ -222,9 +225,10 @@ TEST_F(RegisterWindows, AnIncomeWindowsSourceDialogStoresTheSourcesAtOnce)
     enter();
     w->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Added !"));
-    EXPECT_EQ(count(QStringLiteral("TAXP_EMPLOYMENT"),
-                    QStringLiteral("EM_KEY = '111011' AND EM_PREFIX = 'OG' AND EM_SOURCENO = 1 AND EM_SOURCEKEY = 1"), {}),
-              2);
+    EXPECT_EQ(
+        count(QStringLiteral("TAXP_EMPLOYMENT"),
+              QStringLiteral("EM_KEY = '111011' AND EM_PREFIX = 'OG' AND EM_SOURCENO = 1 AND EM_SOURCEKEY = 1"), {}),
+        2);
     EXPECT_EQ(textOf(w, QStringLiteral("txtEmpName")), QString());
     EXPECT_TRUE(tpui::TickedYears(w->lstView).isEmpty());
 
