@@ -427,6 +427,8 @@ LookupBar::LookupBar(QWidget* parent, const QString& name, bool withNew) : QTool
     if (withNew)
         add(QStringLiteral("New"), QStyle::SP_FileIcon);
     add(QStringLiteral("Search"), QStyle::SP_FileDialogContentsView);
+    // Both buttons stay in view beside a box that takes the rest of the row.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QAction* LookupBar::button(const QString& key) const
