@@ -2,6 +2,10 @@
 
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "reference/ReferenceCombos.h"
+#include "reference/frmBank.h"
+#include "reference/frmCountryCode.h"
+#include "reference/frmState.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -942,22 +946,22 @@ void ProfileWindow::refillKeepingText(QComboBox* combo, LookupList list)
 {
     // Looking at the list is no choice: what the box held stays until a value is picked.
     try {
-        tpui::FillLookupCombo(combo, list);
+        RefillKeepingText(combo, list == LookupList::Bank ? FillBankCombo : FillStateCombo);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
 }
 
-void ProfileWindow::lookupButton(QWidget* box, LookupList list, const QString& key, const QString& addWindow,
-                                 const QString& addCaption, const std::function<void()>& search)
+void ProfileWindow::lookupButton(QWidget* box, LookupList list, const QString& key, const std::function<void()>& addNew,
+                                 const std::function<void()>& search)
 {
     try {
         if (auto* combo = qobject_cast<QComboBox*>(box))
             tpui::ClearUnlessListed(combo, list);
         else if (auto* line = qobject_cast<QLineEdit*>(box))
             tpui::ClearUnlessListed(line, list);
-        if (key == QLatin1String("New") && !addWindow.isEmpty()) {
-            tpui::OpenReferenceAddWindow(addWindow, addCaption, this);
+        if (key == QLatin1String("New") && addNew) {
+            addNew();
         } else if (key == QLatin1String("Search")) {
             gFinderTarget = box;
             search();
@@ -969,44 +973,45 @@ void ProfileWindow::lookupButton(QWidget* box, LookupList list, const QString& k
 
 void ProfileWindow::Toolbar1_ButtonClick(const QString& key)
 {
-    lookupButton(txtHWRefNo, LookupList::ReferenceNumber, key, QString(), QString(),
+    lookupButton(txtHWRefNo, LookupList::ReferenceNumber, key, nullptr,
                  [] { FindTaxpayer(QString(), QStringLiteral("Tax Payer Information")); });
 }
 
 void ProfileWindow::Toolbar2_ButtonClick(const QString& key)
 {
-    lookupButton(cboBank, LookupList::Bank, key, QStringLiteral("frmBankAdd"), QStringLiteral("Bank - Add"),
-                 [] { FindBank(); });
+    lookupButton(
+        cboBank, LookupList::Bank, key, [this] { codetable::ShowEntry<frmBankAdd>(this); }, [] { FindBank(); });
 }
 
 void ProfileWindow::Toolbar6_ButtonClick(const QString& key)
 {
-    lookupButton(cboCountryRes, LookupList::Country, key, QStringLiteral("frmCountryCodeAdd"),
-                 QStringLiteral("Country Code - Add"), [] { FindCountry(); });
+    lookupButton(
+        cboCountryRes, LookupList::Country, key, [this] { codetable::ShowEntry<frmCountryCodeAdd>(this); },
+        [] { FindCountry(); });
 }
 
 void ProfileWindow::Toolbar7_ButtonClick(const QString& key)
 {
-    lookupButton(res.state, LookupList::State, key, QStringLiteral("frmStateAdd"), QStringLiteral("State - Add"),
-                 [] { FindState(); });
+    lookupButton(
+        res.state, LookupList::State, key, [this] { codetable::ShowEntry<frmStateAdd>(this); }, [] { FindState(); });
 }
 
 void ProfileWindow::Toolbar8_ButtonClick(const QString& key)
 {
-    lookupButton(corr.state, LookupList::State, key, QStringLiteral("frmStateAdd"), QStringLiteral("State - Add"),
-                 [] { FindState(); });
+    lookupButton(
+        corr.state, LookupList::State, key, [this] { codetable::ShowEntry<frmStateAdd>(this); }, [] { FindState(); });
 }
 
 void ProfileWindow::Toolbar9_ButtonClick(const QString& key)
 {
-    lookupButton(bs.state, LookupList::State, key, QStringLiteral("frmStateAdd"), QStringLiteral("State - Add"),
-                 [] { FindState(); });
+    lookupButton(
+        bs.state, LookupList::State, key, [this] { codetable::ShowEntry<frmStateAdd>(this); }, [] { FindState(); });
 }
 
 void ProfileWindow::Toolbar10_ButtonClick(const QString& key)
 {
-    lookupButton(bank.state, LookupList::State, key, QStringLiteral("frmStateAdd"), QStringLiteral("State - Add"),
-                 [] { FindState(); });
+    lookupButton(
+        bank.state, LookupList::State, key, [this] { codetable::ShowEntry<frmStateAdd>(this); }, [] { FindState(); });
 }
 
 // ---- the spouse list ----
@@ -1460,8 +1465,8 @@ void ProfileWindow::presetWindow()
     else
         tpui::SetListRows(lstHWInfo, {});
     try {
-        tpui::FillLookupCombo(cboCountryRes, LookupList::Country);
-        tpui::FillLookupCombo(cboBank, LookupList::Bank);
+        FillCountryCombo(cboCountryRes);
+        FillBankCombo(cboBank);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }

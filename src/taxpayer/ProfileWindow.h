@@ -260,8 +260,8 @@ private:
     void billing_Change(QLineEdit* box);
     void billing_LostFocus(QLineEdit* box);
     void typedValueCheck(QComboBox* box, taxpayer::LookupList list, bool keepText);
-    void lookupButton(QWidget* box, taxpayer::LookupList list, const QString& key, const QString& addWindow,
-                      const QString& addCaption, const std::function<void()>& search);
+    void lookupButton(QWidget* box, taxpayer::LookupList list, const QString& key, const std::function<void()>& addNew,
+                      const std::function<void()>& search);
     void refillKeepingText(QComboBox* combo, taxpayer::LookupList list);
     bool referenceTaken();
     void deleteSourceRow(QTreeWidget* list);

@@ -291,16 +291,6 @@ bool IsPlainDeleteKey(QEvent* event)
            (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
 }
 
-void FillLookupCombo(QComboBox* combo, taxpayer::LookupList list)
-{
-    const QStringList values = taxpayer::LookupValues(gConnMain, list);
-    const QString text = combo->currentText();
-    combo->clear();
-    combo->addItems(values);
-    if (combo->isEditable())
-        combo->setEditText(text);
-}
-
 void ClearUnlessListed(QComboBox* combo, taxpayer::LookupList list)
 {
     if (!combo->currentText().isEmpty() && !taxpayer::FirstStartingWith(gConnMain, list, combo->currentText()))
@@ -311,23 +301,6 @@ void ClearUnlessListed(QLineEdit* box, taxpayer::LookupList list)
 {
     if (!box->text().isEmpty() && !taxpayer::FirstStartingWith(gConnMain, list, box->text()))
         box->setText(QString());
-}
-
-void OpenReferenceAddWindow(const QString& window, const QString& caption, QWidget* opener)
-{
-    const menu::WindowFactory factory = menu::findMenuWindow(window);
-    if (!factory) {
-        menu::SayNotAvailable(caption);
-        return;
-    }
-    try {
-        if (QWidget* w = factory()) {
-            forms::disableCallerWhileOpen(w, opener);
-            forms::showModeless(w);
-        }
-    } catch (const db::DbError& e) {
-        ReportFailure(e.description());
-    }
 }
 
 QString WindowName(const QWidget* w)

@@ -117,15 +117,9 @@ void TickAll(QTreeWidget* list, bool ticked);
 // The Delete key with no Shift, Ctrl or Alt.
 bool IsPlainDeleteKey(QEvent* event);
 
-// Fills a combo box with every value of a list (the text it shows stays).
-void FillLookupCombo(QComboBox* combo, taxpayer::LookupList list);
 // The text of a lookup box is kept only when some value begins with it.
 void ClearUnlessListed(QComboBox* combo, taxpayer::LookupList list);
 void ClearUnlessListed(QLineEdit* box, taxpayer::LookupList list);
-
-// Opens the add window of a reference table (country, state, bank, year, business code) for the
-// window that asks; a window not built into this version says so.
-void OpenReferenceAddWindow(const QString& window, const QString& caption, QWidget* opener);
 
 // The window that a control sits in, for the windows that look at their caller by name.
 QString WindowName(const QWidget* w);

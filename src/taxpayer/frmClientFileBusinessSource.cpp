@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/schema.h"
+#include "reference/frmBusinessCode.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
@@ -178,7 +179,7 @@ void BusinessSourceWindow::Toolbar2_ButtonClick(const QString& key)
         return;
     }
     if (key == QLatin1String("New")) {
-        tpui::OpenReferenceAddWindow(QStringLiteral("frmBusinessCodeAdd"), QStringLiteral("Business Code - Add"), this);
+        codetable::ShowEntry<frmBusinessCodeAdd>(this);
     } else if (key == QLatin1String("Search")) {
         gFinderTarget = cboBusiness;
         FindBusinessCode();

@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/schema.h"
+#include "reference/ReferenceCombos.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
@@ -132,7 +133,7 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceDialog(true), 
     g->addWidget(cboCorrAddState, r++, 1);
     cboCorrAddState->onDropDown = [this] {
         try {
-            tpui::FillLookupCombo(cboCorrAddState, LookupList::State);
+            RefillKeepingText(cboCorrAddState, FillStateCombo);
         } catch (const db::DbError& e) {
             tpui::ReportFailure(e.description());
         }

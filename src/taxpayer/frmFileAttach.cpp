@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
+#include "reference/frmYearAssessment.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -564,8 +565,7 @@ void FileAttachWindow::Toolbar2_ButtonClick(const QString& key)
         return;
     }
     if (key == QLatin1String("New")) {
-        tpui::OpenReferenceAddWindow(QStringLiteral("frmYearAssessmentAdd"), QStringLiteral("Year of Assessment - Add"),
-                                     this);
+        codetable::ShowEntry<frmYearAssessmentAdd>(this);
     } else if (key == QLatin1String("Search")) {
         gFinderTarget = cboYA;
         FindYearOfAssessment(QStringLiteral("File Attachment"));

@@ -4,10 +4,12 @@
 
 #include "TaxpayerUiTest.h"
 
+#include "reference/frmState.h"
 #include "shell/ChangeTracking.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "taxpayer/ProfileWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileBusinessSource.h"
 #include "taxpayer/frmClientFileDetails.h"
@@ -424,6 +426,18 @@ TEST_F(ProfileWindows, OpeningAProfileOfTheAgentsAddressKeepsTheStoredAddress)
     EXPECT_FALSE(w->chkAgentAddress->isChecked());
     EXPECT_EQ(textOf(w, QStringLiteral("txtCorrAdd1")), QString());
     EXPECT_EQ(textOf(w, QStringLiteral("txtCorrAdd2")), QStringLiteral("x"));
+
+    // "New" beside a state that no state begins with: the text goes, the state add window
+    // comes up over the profile.
+    type(w, QStringLiteral("cboResAddState"), QStringLiteral("xyz"));
+    w->res.toolbar->click(QStringLiteral("New"));
+    EXPECT_EQ(textOf(w, QStringLiteral("cboResAddState")), QString());
+    auto* stateAdd = forms::loaded<frmStateAdd>();
+    ASSERT_NE(stateAdd, nullptr);
+    EXPECT_FALSE(w->isEnabled());
+    stateAdd->close();
+    processEvents();
+    EXPECT_TRUE(w->isEnabled());
 }
 
 }  // namespace
