@@ -5,11 +5,13 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/qt_providers.h"
+#include "reference/ReferenceWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 #include "shell/frmMainMenu.h"
 #include "shell/frmProcessing.h"
+#include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -75,6 +77,8 @@ int runSetup(const Options& o)
 void registerWindows()
 {
     menu::registerShellWindows();
+    registerReferenceWindows();
+    registerTaxpayerWindows();
 }
 
 }  // namespace
