@@ -5,10 +5,14 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/qt_providers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+#include "shell/frmProcessing.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMainWindow>
 #include <QTextStream>
 
 #include <cstdio>
@@ -66,6 +70,13 @@ int runSetup(const Options& o)
     }
 }
 
+// Each subsystem registers the windows that the menu opens; add a subsystem's function here
+// when its windows are built.
+void registerWindows()
+{
+    menu::registerShellWindows();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -83,13 +94,16 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(msgbox::appTitle());
+    QApplication::setApplicationVersion(QStringLiteral(MOVREL_VERSION));
     const Options o = parse(app.arguments());
     files::setProgramFolder(files::resolveProgramFolder(o.folder));
     platform::installQtProviders();
+    installProgressDialog();
+    registerWindows();
 
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QStringLiteral("Movrel Ombri"));
-    window->resize(800, 600);
-    window->show();
+    frmMainMenu* main = forms::form<frmMainMenu>();
+    if (!main->Form_Load())
+        return ProgramExitCode();
+    main->show();
     return app.exec();
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -30,7 +31,8 @@ Registry& registry()
     return r;
 }
 
-// Enables the caller again when the window it waits for is hidden or destroyed.
+// Enables the caller again when the window it waits for is hidden or destroyed. A window the
+// user minimises is hidden by the window system, not closed: that keeps the caller disabled.
 class CallerRelease : public QObject {
 public:
     CallerRelease(QWidget* window, QWidget* caller) : QObject(window), caller_(caller)
@@ -41,7 +43,7 @@ public:
 
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Hide)
+        if (e->type() == QEvent::Hide && !e->spontaneous())
             release();
         return false;
     }
@@ -54,6 +56,31 @@ private:
         caller_ = nullptr;
     }
     QPointer<QWidget> caller_;
+};
+
+// Runs a function once when the window it watches is hidden or destroyed.
+class CloseWatch : public QObject {
+public:
+    CloseWatch(QWidget* window, std::function<void()> f) : QObject(window), f_(std::move(f))
+    {
+        window->installEventFilter(this);
+    }
+    ~CloseWatch() override { fire(); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && !e->spontaneous())
+            fire();
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        if (auto f = std::exchange(f_, nullptr))
+            f();
+    }
+    std::function<void()> f_;
 };
 
 }  // namespace
@@ -84,7 +111,9 @@ QWidget* detail::find(std::type_index kind)
     auto it = r.byKind.find(kind);
     if (it == r.byKind.end())
         return nullptr;
-    if (!it->second) {
+    // A closed window waits for its deletion without the attribute: it is no longer loaded, and
+    // the next use loads a fresh one.
+    if (!it->second || !it->second->testAttribute(Qt::WA_DeleteOnClose)) {
         r.byKind.erase(it);
         return nullptr;
     }
@@ -102,7 +131,8 @@ QList<QWidget*> loadedForms()
 {
     QList<QWidget*> out;
     auto& r = registry();
-    std::erase_if(r.order, [](const QPointer<QWidget>& p) { return p.isNull(); });
+    std::erase_if(r.order,
+                  [](const QPointer<QWidget>& p) { return p.isNull() || !p->testAttribute(Qt::WA_DeleteOnClose); });
     for (const auto& p : r.order)
         out << p.data();
     return out;
@@ -128,6 +158,22 @@ void disableCallerWhileOpen(QWidget* window, QWidget* caller)
         return;
     caller->setEnabled(false);
     new CallerRelease(window, caller);
+}
+
+void whenClosed(QWidget* window, std::function<void()> f)
+{
+    if (window)
+        new CloseWatch(window, std::move(f));
+}
+
+void ShowMenuForm(QWidget* w)
+{
+    showModeless(w);
+}
+
+void ShowListForm(QWidget* w)
+{
+    showModeless(w);
 }
 
 void showModeless(QWidget* w)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <typeindex>
 
 namespace forms {
@@ -52,7 +53,15 @@ bool closeAllForms(QWidget* except);
 // Disables `caller` until `window` is hidden or destroyed, then enables it again.
 void disableCallerWhileOpen(QWidget* window, QWidget* caller);
 
+// Runs `f` once, when `window` is hidden or destroyed.
+void whenClosed(QWidget* window, std::function<void()> f);
+
 // Shows a window without making it modal, raising it when it is already shown.
 void showModeless(QWidget* w);
+
+// The main window's two ways of showing a window of the system: not modal, without an owner.
+// ShowMenuForm serves the menu, ShowListForm the list windows' add and edit windows.
+void ShowMenuForm(QWidget* w);
+void ShowListForm(QWidget* w);
 
 }  // namespace forms

@@ -1,0 +1,194 @@
+#include "shell/ComboFillers.h"
+
+#include "platform/msgbox.h"
+#include "shell/MduOmbri.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+
+AddItem clearAndAdd(QWidget* list)
+{
+    if (auto* c = qobject_cast<QComboBox*>(list)) {
+        c->clear();
+        return [c](const QString& s) { c->addItem(s); };
+    }
+    if (auto* l = qobject_cast<QListWidget*>(list)) {
+        l->clear();
+        return [l](const QString& s) { l->addItem(s); };
+    }
+    return [](const QString&) {};
+}
+
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QWidget* box, std::function<void(int&)> f) : QObject(box), f_(std::move(f))
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->text().isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        switch (k->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Escape:
+            case Qt::Key_Delete:
+                return false;
+            default:
+                break;
+        }
+        int code = k->text().at(0).unicode();
+        if (k->key() == Qt::Key_Backspace)
+            code = 8;
+        else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            code = 13;
+        const int before = code;
+        f_(code);
+        return code != before && code == kRefusedKey;
+    }
+
+private:
+    std::function<void(int&)> f_;
+};
+
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QWidget* box, QEvent::Type type, std::function<void()> f) : QObject(box), type_(type), f_(std::move(f))
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != type_)
+            return false;
+        // Switching to another program or opening a popup is not leaving the box.
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        f_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> f_;
+};
+
+}  // namespace
+
+void FillRefNoCombo(QWidget* list)
+{
+    RefNoItems(clearAndAdd(list));
+}
+
+void FillResidentRefNoCombo(QWidget* list)
+{
+    ResidentRefNoItems(clearAndAdd(list));
+}
+
+void FillNonResidentRefNoCombo(QWidget* list)
+{
+    NonResidentRefNoItems(clearAndAdd(list));
+}
+
+void FillYearCombo(QComboBox* combo)
+{
+    YearItems(clearAndAdd(combo));
+}
+
+void FillRefPrefixCombo(QComboBox* combo)
+{
+    combo->clear();
+    combo->addItems(RefPrefixItems());
+}
+
+void FillBusinessSourceCombo(const QString& ya, const QString& refNo, QComboBox* combo, const QString& company)
+{
+    BusinessSourceItems(ya, refNo, company, clearAndAdd(combo));
+}
+
+void FillBusinessCompanyCombo(const QString& ya, const QString& refNo, QComboBox* combo)
+{
+    BusinessCompanyItems(ya, refNo, clearAndAdd(combo));
+}
+
+void FillEmployerNoCombo(const QString& refNo, const QString& ya, QComboBox* combo)
+{
+    EmployerNoItems(refNo, ya, clearAndAdd(combo));
+}
+
+void FillPartnershipRefNoCombo2(QWidget* list)
+{
+    PartnershipRefNoItems(clearAndAdd(list));
+}
+
+void ShowRefPrefix(QLabel* label, QComboBox* combo)
+{
+    if (const auto prefix = RefPrefixOf(combo->currentText()))
+        label->setText(*prefix);
+}
+
+void ValidateStateCombo(QComboBox* combo)
+{
+    if (combo->currentText().isEmpty())
+        return;
+    if (const auto state = FirstStateStartingWith(combo->currentText())) {
+        combo->setCurrentText(*state);
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+    combo->setCurrentText(QString());
+    combo->setFocus();
+}
+
+void ValidateNumericText(QLineEdit* box, int decimals)
+{
+    if (const auto text = NumericTextFormatted(box->text(), decimals)) {
+        box->setText(*text);
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Invalid value !"), msgbox::vbCritical);
+    box->setText(QStringLiteral("0"));
+    box->setFocus();
+}
+
+void InstallKeyFilter(QWidget* box, std::function<void(int&)> filter)
+{
+    new KeyFilter(box, std::move(filter));
+}
+
+void SelectAllOnFocus(QLineEdit* box)
+{
+    // Deferred: a mouse click that gave the focus would otherwise place the caret afterwards.
+    OnGotFocus(box, [box] { QTimer::singleShot(0, box, [box] { box->selectAll(); }); });
+}
+
+void OnLostFocus(QWidget* box, std::function<void()> handler)
+{
+    new FocusWatch(box, QEvent::FocusOut, std::move(handler));
+}
+
+void OnGotFocus(QWidget* box, std::function<void()> handler)
+{
+    new FocusWatch(box, QEvent::FocusIn, std::move(handler));
+}
+
+void DropDownCombo::showPopup()
+{
+    if (onDropDown)
+        onDropDown();
+    QComboBox::showPopup();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The shared fillers and input helpers as the windows call them: each filler clears its
+// control (a combo box or a list box) and fills it from the database (see MduOmbri.h for what
+// each lists). They throw db::DbError, leaving the items added before the error.
+
+#include <QComboBox>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+void FillRefNoCombo(QWidget* list);
+void FillResidentRefNoCombo(QWidget* list);
+void FillNonResidentRefNoCombo(QWidget* list);
+void FillYearCombo(QComboBox* combo);
+void FillRefPrefixCombo(QComboBox* combo);
+void FillBusinessSourceCombo(const QString& ya, const QString& refNo, QComboBox* combo, const QString& company);
+void FillBusinessCompanyCombo(const QString& ya, const QString& refNo, QComboBox* combo);
+void FillEmployerNoCombo(const QString& refNo, const QString& ya, QComboBox* combo);
+void FillPartnershipRefNoCombo2(QWidget* list);
+
+// The label shows the prefix of the taxpayer chosen in the combo (unchanged when none).
+void ShowRefPrefix(QLabel* label, QComboBox* combo);
+// Completes a typed beginning to the first state name; "Record not found !" and an empty combo
+// when none begins so.
+void ValidateStateCombo(QComboBox* combo);
+// Rewrites an amount box with `decimals` places when it is left; "Invalid value !" and "0" when
+// it holds no number.
+void ValidateNumericText(QLineEdit* box, int decimals);
+
+// Runs `filter` on the character of every key typed into the box (the window system's key
+// code, changed in place); a key changed to 3 types nothing. Navigation and shortcut keys pass.
+void InstallKeyFilter(QWidget* box, std::function<void(int&)> filter);
+// The whole text is selected when the box gets the focus.
+void SelectAllOnFocus(QLineEdit* box);
+// Calls `handler` when the box loses the focus to another control of the program.
+void OnLostFocus(QWidget* box, std::function<void()> handler);
+// Calls `handler` when the box gets the focus.
+void OnGotFocus(QWidget* box, std::function<void()> handler);
+
+// A combo box that reports the opening of its list before it shows it.
+class DropDownCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onDropDown;
+    void showPopup() override;
+};

@@ -1,0 +1,116 @@
+#include "shell/DefaultAccount.h"
+
+#include "platform/db.h"
+#include "shell/MainModule.h"
+#include "shell/Security.h"
+
+namespace defaultaccount {
+
+namespace {
+QString refNoColumns()
+{
+    return RefNoSql();
+}
+}  // namespace
+
+bool TaxpayerNameExists(const QString& name)
+{
+    return gConnMain
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE UPPER(TP_NAME) = UPPER(?)"),
+                       {name.trimmed()})
+               .toLongLong() > 0;
+}
+
+std::optional<QString> StoredYear(const QString& year)
+{
+    const QVariant ya =
+        gConnMain.scalar(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA = ?"), {year.trimmed()});
+    if (!ya.isValid())
+        return std::nullopt;
+    return ya.toString();
+}
+
+std::optional<QString> TaxpayerNameOfRef(const QString& refNo)
+{
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral("SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ?").arg(refNoColumns()), {refNo.trimmed()});
+    if (!rs.next())
+        return std::nullopt;
+    return rs.text(0);
+}
+
+Completion CompleteName(const QString& typedText)
+{
+    const QString typed = typedText.trimmed();
+    Completion c;
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral(
+            "SELECT TP_NAME, %1 AS REFNO FROM TAXP_PROFILE WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME, 2")
+            .arg(refNoColumns()),
+        {typed + QLatin1Char('%')});
+    if (rs.isEmpty())
+        return c;
+    c.outcome = Completion::NoVisibleMatch;
+    while (rs.next()) {
+        const QString name = rs.text(0);
+        const QString ref = rs.text(1);
+        if (!gSecurity.SecListViewPayer(gUserId, QString(), ref)) {
+            c.nameBox = QString();
+            c.refNo.clear();
+            continue;
+        }
+        if (name.trimmed().startsWith(typed, Qt::CaseInsensitive)) {
+            c.outcome = Completion::Found;
+            c.nameBox = name;
+            c.refNo = ref;
+            break;
+        }
+    }
+    return c;
+}
+
+bool ReferenceHasName(const QString& refNo, const QString& name)
+{
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral(
+            "SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ? AND UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME")
+            .arg(refNoColumns()),
+        {refNo.trimmed(), name.trimmed()});
+    while (rs.next())
+        if (rs.text(0).trimmed() == name.trimmed())
+            return true;
+    return false;
+}
+
+std::optional<Taxpayer> FirstTaxpayerLike(const QString& name)
+{
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral(
+            "SELECT TP_NAME, %1 AS REFNO FROM TAXP_PROFILE WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME")
+            .arg(refNoColumns()),
+        {name.trimmed() + QLatin1Char('%')});
+    if (!rs.next())
+        return std::nullopt;
+    return Taxpayer{rs.text(0), rs.text(1)};
+}
+
+std::optional<QString> FirstRefNoNamed(const QString& name)
+{
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral("SELECT %1 AS REFNO, TP_NAME FROM TAXP_PROFILE WHERE UPPER(TP_NAME) = UPPER(?) ORDER BY TP_NAME")
+            .arg(refNoColumns()),
+        {name.trimmed()});
+    if (!rs.next())
+        return std::nullopt;
+    return rs.text(0).trimmed();
+}
+
+QString CaptionWithName(const QString& nameBox)
+{
+    QString caption = MainCaption(gConnMain);
+    if (!nameBox.trimmed().isEmpty())
+        caption += QStringLiteral(" - ") + nameBox;
+    return caption;
+}
+
+}  // namespace defaultaccount

@@ -1,0 +1,45 @@
+#pragma once
+// The look-ups of the default-account dialog, on the main database. Taxpayer names compare
+// without regard to case (as the database the system grew up on compared them); every value
+// is a bound parameter, so a name with an apostrophe is found as typed.
+
+#include <QString>
+
+#include <optional>
+
+namespace defaultaccount {
+
+struct Taxpayer {
+    QString name;   // TP_NAME as stored
+    QString refNo;  // the three parts joined
+};
+
+bool TaxpayerNameExists(const QString& name);
+// The stored YA equal to the trimmed year, if any.
+std::optional<QString> StoredYear(const QString& year);
+std::optional<QString> TaxpayerNameOfRef(const QString& refNo);
+
+// Completion of a typed beginning of a name when the name box is left.
+struct Completion {
+    enum Outcome { NotFound, NoVisibleMatch, Found } outcome = NotFound;
+    // What the name box holds afterwards (unchanged when nullopt).
+    std::optional<QString> nameBox;
+    // The reference number of the taxpayer completed to (empty when none).
+    QString refNo;
+};
+// Walks the taxpayers whose name begins with the trimmed text, in name order: the first one the
+// user may see wins; one hidden from the user empties the name box on the way.
+Completion CompleteName(const QString& typed);
+// Whether the taxpayer with that reference number is named exactly as the name box.
+bool ReferenceHasName(const QString& refNo, const QString& name);
+
+// The first taxpayer, in name order, whose name begins with the trimmed text.
+std::optional<Taxpayer> FirstTaxpayerLike(const QString& name);
+// The reference number (trimmed) of the first taxpayer with exactly that name.
+std::optional<QString> FirstRefNoNamed(const QString& name);
+
+// The main caption with the chosen taxpayer's name: the tax agent's caption, then " - " and
+// the name box's text when it is not blank.
+QString CaptionWithName(const QString& nameBox);
+
+}  // namespace defaultaccount

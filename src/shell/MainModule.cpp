@@ -1,0 +1,246 @@
+#include "shell/MainModule.h"
+
+#include "partnership/MduFormP.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "shell/Security.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Created once and never destroyed: the connections outlive every window, and the program
+// ends without tearing them down in an order that the SQL layer's own globals might not
+// survive.
+db::Connection& makeConnection()
+{
+    return *new db::Connection;
+}
+
+Security& makeSecurity()
+{
+    return *new Security;
+}
+
+bool gEnded = false;
+int gExitCode = 0;
+
+std::function<void(int)>& endHook()
+{
+    static std::function<void(int)> hook = [](int code) {
+        if (QCoreApplication::instance())
+            QCoreApplication::exit(code);
+    };
+    return hook;
+}
+
+// Asks "Resume ?" after a failure; true to try the step again.
+bool resumeAfter(const QString& description)
+{
+    return msgbox::MsgBox(description + QStringLiteral(" !\n\nResume ?"), msgbox::vbYesNo | msgbox::vbCritical,
+                          QStringLiteral("Error")) == msgbox::vbYes;
+}
+
+void connectionFailed()
+{
+    msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
+                   QString::fromLatin1(kConnectionFailedTitle));
+    EndProgram();
+}
+
+}  // namespace
+
+db::Connection& gConnMain = makeConnection();
+db::Connection& gConnCA = makeConnection();
+db::Connection& gConnEFiling = makeConnection();
+QString gConnString;
+Security& gSecurity = makeSecurity();
+
+QString gUserId;
+QString gDbPath;
+QString gEBorangPath;
+QString gCurRefNo;
+QString gCurYA;
+QString gScheduleYA;
+QString gMenuNodeKey;
+bool gSaveOK = false;
+
+QString gItemTitle;
+QString gItemType;
+QString gItemRefNo;
+QString gAmountOnFocus;
+QString gDetailTitle;
+QString gDetailIndex;
+
+void EndProgram(int exitCode)
+{
+    gEnded = true;
+    gExitCode = exitCode;
+    if (endHook())
+        endHook()(exitCode);
+}
+
+bool ProgramEnded()
+{
+    return gEnded;
+}
+
+int ProgramExitCode()
+{
+    return gExitCode;
+}
+
+void setEndProgramHook(std::function<void(int)> hook)
+{
+    endHook() = std::move(hook);
+}
+
+void ResetMainModule()
+{
+    gConnMain.close();
+    gConnCA.close();
+    gConnEFiling.close();
+    gSecurity.DBF.close();
+    gSecurity.deInitializer();
+    gSecurity.cnn.clear();
+    for (QString* s :
+         {&gConnString, &gUserId, &gDbPath, &gEBorangPath, &gCurRefNo, &gCurYA, &gScheduleYA, &gMenuNodeKey,
+          &gItemTitle, &gItemType, &gItemRefNo, &gAmountOnFocus, &gDetailTitle, &gDetailIndex})
+        s->clear();
+    gSaveOK = false;
+    gEnded = false;
+    gExitCode = 0;
+}
+
+QString ProgramFile(const QString& name)
+{
+    return files::programPath(name);
+}
+
+void OpenMainConnection()
+{
+    gDbPath = files::readFirstLine(ProgramFile(QStringLiteral("MovrelB.ini")));
+    gSecurity.initializer();
+    if (ProgramEnded())
+        return;
+    // After an upgrade that failed half-way and was told to go on, the connection may still be
+    // open; the program then keeps working through it.
+    if (gConnMain.isOpen())
+        return;
+    gConnString = QStringLiteral("MOVREL_B");
+    try {
+        gConnMain.open(gConnString);
+    } catch (const db::DbError&) {
+        connectionFailed();
+    }
+}
+
+void OpenCAConnection()
+{
+    if (gConnCA.isOpen())
+        return;
+    gConnString = QStringLiteral("MOVREL_CA_B");
+    try {
+        gConnCA.open(gConnString);
+    } catch (const db::DbError&) {
+        connectionFailed();
+    }
+}
+
+void OpenEFilingConnection()
+{
+    // A second export in the same run finds the connection open and keeps it.
+    while (!gConnEFiling.isOpen()) {
+        try {
+            gConnEFiling.open(QStringLiteral("EFILLINGSYSTEM"));
+        } catch (const db::DbError& e) {
+            if (!resumeAfter(e.description())) {
+                EndProgram();
+                return;
+            }
+        }
+    }
+}
+
+QString EBorangPathOfLine(const QString& lastLine)
+{
+    return lastLine.left(100).trimmed();
+}
+
+void ReadEBorangPath()
+{
+    for (;;) {
+        try {
+            gEBorangPath = EBorangPathOfLine(files::readLastLine(ProgramFile(QStringLiteral("MovrelB.ini"))));
+            return;
+        } catch (const files::FileError& e) {
+            if (!resumeAfter(e.description())) {
+                EndProgram();
+                return;
+            }
+        }
+    }
+}
+
+void ConnectPartnershipDatabases(const QString& mode)
+{
+    OpenPartnershipConnections(mode);
+}
+
+void ClearDefaultAccountFile(const QString& name)
+{
+    const QString path = ProgramFile(name);
+    if (!QFileInfo::exists(path))
+        return;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly))
+        f.write("\r\n");
+}
+
+QString RefNoSql(const QString& alias)
+{
+    const QString p = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("COALESCE(%1TP_REF_NO1, '') || COALESCE(%1TP_REF_NO2, '') || COALESCE(%1TP_REF_NO3, '')")
+        .arg(p);
+}
+
+QString MainCaption(db::Connection& conn)
+{
+    db::Recordset rs =
+        conn.query(QStringLiteral("SELECT TA_CO_NAME FROM TAXA_PROFILE WHERE TA_DEFAULT = '1' ORDER BY TA_KEY"));
+    const QString product = QString::fromLatin1(kProductTitle);
+    if (!rs.next())
+        return product;
+    return rs.text(0).trimmed() + QStringLiteral(" - ") + product;
+}
+
+QString CaptionWithTaxpayer(db::Connection& conn, const QString& refNo)
+{
+    QString caption = MainCaption(conn);
+    db::Recordset rs =
+        conn.query(QStringLiteral("SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ?").arg(RefNoSql()), {refNo.trimmed()});
+    if (rs.next())
+        caption += QStringLiteral(" - ") + rs.text(0);
+    return caption;
+}
+
+QString TextBeforeDash(const QString& text)
+{
+    QString before = text.section(QLatin1Char('-'), 0, 0);
+    qsizetype i = 0;
+    while (i < before.size() && before.at(i) == QLatin1Char(' '))
+        ++i;
+    return before.mid(i);
+}
+
+QString VersionText(int major, int minor, int revision)
+{
+    if (revision != 0)
+        return QStringLiteral("%1 SU%2.%3").arg(major).arg(minor).arg(revision);
+    if (minor != 0)
+        return QStringLiteral("%1 SU%2").arg(major).arg(minor);
+    return QString::number(major);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The shared state of the whole run and the procedures of the shell that need no window: the
+// connections, the working taxpayer and year, the configuration files, the caption rule and
+// the end of the program.
+
+#include <QString>
+
+#include <functional>
+
+namespace db {
+class Connection;
+}
+class Security;
+
+// Connections held for the whole run (opened at start-up; the e-filing one on demand).
+extern db::Connection& gConnMain;
+extern db::Connection& gConnCA;
+extern db::Connection& gConnEFiling;
+// The data source last given to the main or capital-allowance connection.
+extern QString gConnString;
+// The one rights checker.
+extern Security& gSecurity;
+
+extern QString gUserId;       // first line of UserId.ini
+extern QString gDbPath;       // first line of MovrelB.ini, as read
+extern QString gEBorangPath;  // last line of MovrelB.ini, cut to 100 characters and trimmed
+extern QString gCurRefNo;     // working taxpayer (default account)
+extern QString gCurYA;        // working year of assessment (default account)
+extern QString gScheduleYA;   // year that the tax-charge scale window opens on
+extern QString gMenuNodeKey;  // key of the menu tree node last clicked
+extern bool gSaveOK;          // whether the last save stored its record
+
+// Itemised-amount and note dialogs: set by the calling window before it opens them.
+extern QString gItemTitle;
+extern QString gItemType;
+extern QString gItemRefNo;
+extern QString gAmountOnFocus;
+extern QString gDetailTitle;
+extern QString gDetailIndex;
+
+// The product's own name, which the main caption shows.
+inline constexpr const char* kProductTitle = "Movrel Ombri";
+// Title of the boxes that report an unusable database set-up.
+inline constexpr const char* kConnectionFailedTitle = "Movrel";
+inline constexpr const char* kConnectionFailed = "Connection Failed! Please configure Movrel Databases !";
+
+// Ending the program. Code that ends it returns at once afterwards; the start-up checks
+// ProgramEnded() after each step that may end it. The hook does the ending (the program quits
+// its event loop; tests record the call).
+void EndProgram(int exitCode = 0);
+bool ProgramEnded();
+int ProgramExitCode();
+void setEndProgramHook(std::function<void(int)> hook);
+// Forgets every value of the run and closes the connections (tests start each case afresh).
+void ResetMainModule();
+
+// Configuration files of the program folder.
+QString ProgramFile(const QString& name);
+
+// Opens gConnMain on MOVREL_B after reading gDbPath and setting up the rights checker. Shows
+// the connection failure and ends the program when it cannot be opened.
+void OpenMainConnection();
+// Opens gConnCA on MOVREL_CA_B; the same failure.
+void OpenCAConnection();
+// Opens gConnEFiling; a failure asks whether to try again (No ends the program).
+void OpenEFilingConnection();
+// Reads gEBorangPath from the last line of MovrelB.ini; a failure asks whether to try again.
+void ReadEBorangPath();
+// (Re)opens the partnership connections: the start-up passes "LOGIN" (a failure is a notice),
+// the partnership configuration window an empty mode (a failure is shown with its cause).
+void ConnectPartnershipDatabases(const QString& mode);
+
+// The e-Borang C path as the file's last line gives it: cut to 100 characters, then trimmed.
+QString EBorangPathOfLine(const QString& lastLine);
+
+// Overwrites a default-account file of the program folder with one empty line; a missing
+// file stays missing and nothing is ever reported.
+void ClearDefaultAccountFile(const QString& name);
+
+// Main caption: the default tax agent's name (trimmed), " - " and the product title; the
+// product title alone without a default agent. Throws db::DbError.
+QString MainCaption(db::Connection& conn);
+// The caption of RefreshFormCaption: MainCaption, then " - " and the name of the taxpayer
+// whose reference number is `refNo` (trimmed) when one is found. Throws db::DbError.
+QString CaptionWithTaxpayer(db::Connection& conn, const QString& refNo);
+
+// SQL of a taxpayer's reference number: the three parts joined (a null part counts as empty).
+QString RefNoSql(const QString& alias = {});
+
+// The text before the first "-", without leading blanks (trailing blanks stay); a text without
+// "-" comes back whole, without its leading blanks.
+QString TextBeforeDash(const QString& text);
+
+// Version text of the About box: "3", "3 SU1" or "3 SU1.2".
+QString VersionText(int major, int minor, int revision);

@@ -1,0 +1,56 @@
+#pragma once
+// Shared fillers, look-ups, key filters and small text procedures of the data-entry windows.
+// The fillers hand each item to `add` in the order the statement gives them; those that list
+// taxpayers or years offer only what the rights checker lets the current user see. Each reads
+// the database afresh and throws db::DbError, leaving the items added before the error.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+using AddItem = std::function<void(const QString&)>;
+
+// Taxpayer reference numbers (main database), ordered by reference number.
+void RefNoItems(const AddItem& add);
+void ResidentRefNoItems(const AddItem& add);     // TP_NONRESIDENT 'No'
+void NonResidentRefNoItems(const AddItem& add);  // TP_NONRESIDENT 'Yes'
+// Years of assessment, newest first, trimmed.
+void YearItems(const AddItem& add);
+// "OG" and "SG".
+QStringList RefPrefixItems();
+// Business-source identifiers (company "-" source number) of a taxpayer and year, ordered as
+// text; only those of `company` when it is not empty. No rights check.
+void BusinessSourceItems(const QString& ya, const QString& refNo, const QString& company, const AddItem& add);
+// The distinct company codes of a taxpayer's sources in a year.
+void BusinessCompanyItems(const QString& ya, const QString& refNo, const AddItem& add);
+// Employer numbers (second and third part, trimmed) of a taxpayer's employments in a year.
+void EmployerNoItems(const QString& refNo, const QString& ya, const AddItem& add);
+// Partnership reference numbers (partnership database), ordered; no rights check.
+void PartnershipRefNoItems(const AddItem& add);
+
+// The prefix ("OG"/"SG") of the taxpayer with that reference number (compared as given).
+std::optional<QString> RefPrefixOf(const QString& refNo);
+bool IsRefPrefix(const QString& prefix);
+// The first state name, in alphabetical order, that begins with the trimmed text.
+std::optional<QString> FirstStateStartingWith(const QString& text);
+bool IsMalaysianState(const QString& name);
+// Upper-case country name of a state, empty when unknown.
+QString GetCountryOfState(const QString& name);
+// The highest key of a partnership-database table plus one (1 on an empty table).
+int NextPartnershipKey(const QString& table, const QString& keyColumn);
+
+// The text up to its first blank.
+QString GetFirstWord(const QString& text);
+
+// Key filters for key-press handlers: a refused key becomes 3 (which types nothing) and the
+// program beeps. Amount boxes: digits, comma, minus, point and backspace. Search and text
+// boxes: everything but the apostrophe, the comma and the double quote.
+void FilterNumericKey(int& keyAscii);
+void FilterTextKey(int& keyAscii);
+inline constexpr int kRefusedKey = 3;
+
+// The text an amount box shows after it is left: the number with `decimals` places and
+// thousands separators, or nothing when the text is not a number.
+std::optional<QString> NumericTextFormatted(const QString& text, int decimals);

@@ -1,0 +1,70 @@
+#pragma once
+// The windows that the main menu opens, registered by the subsystems that own them, and the
+// stand-ins for the maker's capital-allowance and partnership components.
+//
+// Each subsystem registers its windows once at start-up, from one function of its own that
+// src/app/main.cpp calls (static libraries drop objects that would register themselves):
+//
+//     void registerReferenceWindows()
+//     {
+//         menu::registerMenuWindow(QStringLiteral("frmYearAssessment"),
+//                                  [] { return forms::form<frmYearAssessment>(); });
+//     }
+//
+// The dispatcher knows which window each menu caption opens (MenuData.h); a caption whose
+// window is not registered yet tells the user so. Windows that a component stands for are
+// registered per component class and entry (the first argument of OpenModule, "" for a
+// component started without one); the window comes up with the main window disabled, which is
+// enabled again when the window closes.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace menu {
+
+// Returns the window to show (the loaded one when it is open), or nullptr to show nothing.
+using WindowFactory = std::function<QWidget*()>;
+using ComponentWindowFactory = std::function<QWidget*(const QStringList& openModuleArguments)>;
+
+void registerMenuWindow(const QString& window, WindowFactory factory);
+WindowFactory findMenuWindow(const QString& window);
+
+void registerComponentWindow(const QString& componentClass, const QString& entry, ComponentWindowFactory factory);
+ComponentWindowFactory findComponentWindow(const QString& componentClass, const QString& entry);
+
+// Forgets every registration (tests).
+void clearRegistrations();
+
+// "<what>" is not available in this version yet.
+void SayNotAvailable(const QString& what);
+
+// A capital-allowance or partnership component as the main window drives it: OpenModule with
+// its arguments (where the component is started that way), then ShowForm(0). It raises
+// EnableParent(false) when its window comes up and EnableParent(true) when it closes.
+class Component : public QObject {
+    Q_OBJECT
+public:
+    Component(QString componentClass, QString title);
+    void OpenModule(const QStringList& arguments);
+    void ShowForm(int mode);
+    const QString& componentClass() const { return class_; }
+    const QStringList& arguments() const { return arguments_; }
+
+Q_SIGNALS:
+    void EnableParent(bool enabled);
+
+private:
+    QString class_;
+    QString title_;
+    QStringList arguments_;
+};
+
+// The shell's own registrations (the partnership default account).
+void registerShellWindows();
+
+}  // namespace menu

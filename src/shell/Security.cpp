@@ -1,0 +1,153 @@
+#include "shell/Security.h"
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "shell/MainModule.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kTable = QStringLiteral("SECURITY_ACCESS_B");
+
+// The user, mode and text keys compare as the suite database compares texts: without regard
+// to case.
+QString textKey(const QString& column)
+{
+    return QStringLiteral("UPPER(%1) = UPPER(?)").arg(column);
+}
+
+int moduleNumber(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw db::DbError(QStringLiteral("Data type mismatch in criteria expression (module \"%1\").").arg(text));
+    return n;
+}
+
+}  // namespace
+
+QString Security::functionColumn(const QString& pFunc)
+{
+    static const char* const names[] = {"All", "Add", "Edit", "Delete", "Print", "ImportExport", "Posting"};
+    for (int i = 0; i < 7; ++i)
+        if (pFunc == QLatin1String(names[i]))
+            return QStringLiteral("FUNCTION%1").arg(i + 1);
+    return {};
+}
+
+void Security::initializer()
+{
+    const QString quenda = files::programFolder() + QStringLiteral("/../Quenda.ini");
+    try {
+        suiteName_ = files::readFirstLine(quenda).trimmed();
+    } catch (const files::FileError& e) {
+        // The number tells a missing file (53) from an empty one (62), as the suite's own
+        // programs report them.
+        const int number = QFileInfo::exists(quenda) ? 62 : 53;
+        msgbox::MsgBox(e.description() + QStringLiteral(" - ") + QString::number(number), msgbox::vbCritical);
+        return;
+    }
+    cnn = QStringLiteral("QUENDARIS");
+    try {
+        DBF.open(cnn);
+        dataSource_ = cnn;
+    } catch (const db::DbError&) {
+        msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
+                       QString::fromLatin1(kConnectionFailedTitle));
+        EndProgram();
+    }
+}
+
+void Security::deInitializer()
+{
+    suiteName_.clear();
+    dataSource_.clear();
+}
+
+bool Security::firstRowRule(const QString& mode, const QString& keyCondition, const QVariant& key, const QString& user,
+                            const QString& pFunc)
+{
+    const QString column = functionColumn(pFunc);
+    const QString selected = column.isEmpty() ? QStringLiteral("FUNCTION1") : column;
+    db::Recordset rs = DBF.query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(MODE) = ? AND %3 AND %4")
+                                     .arg(selected, kTable, textKey(QStringLiteral("USERID")), keyCondition),
+                                 {mode, user, key});
+    if (rs.isEmpty())
+        return true;
+    if (column.isEmpty())
+        return false;
+    while (rs.next())
+        if (rs.text(0).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
+bool Security::noneMarked(const QString& condition, const db::Params& params)
+{
+    const QVariant n = DBF.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND UPPER(FUNCTION1) = 'X'").arg(kTable, condition), params);
+    return n.toLongLong() == 0;
+}
+
+bool Security::SecModule(const QString& pUserID, const QString& pValue, const QString& pFunc)
+{
+    return firstRowRule(QStringLiteral("M"), QStringLiteral("MODULE = ?"), moduleNumber(pValue), pUserID, pFunc);
+}
+
+bool Security::SecYear(const QString& pUserID, const QString& pValue, const QString& pFunc)
+{
+    return firstRowRule(QStringLiteral("Y"), textKey(QStringLiteral("YEAROFASSESSMENT")), pValue, pUserID, pFunc);
+}
+
+bool Security::SecPayer(const QString& pUserID, const QString& pValue, const QString& pFunc)
+{
+    return firstRowRule(QStringLiteral("P"), textKey(QStringLiteral("REFERENCENO")), pValue, pUserID, pFunc);
+}
+
+bool Security::SecAll(const QString& pUserID, const QString& pValue1, const QString& pValue2, const QString& pValue3,
+                      const QString& pFunc)
+{
+    return SecModule(pUserID, pValue3, pFunc) && SecPayer(pUserID, pValue2, pFunc) && SecYear(pUserID, pValue1, pFunc);
+}
+
+bool Security::SecListView(const QString& pUserID, const QString& pValue1, const QString& pValue2)
+{
+    return noneMarked(QStringLiteral("(%1 OR %2) AND %3")
+                          .arg(textKey(QStringLiteral("YEAROFASSESSMENT")), textKey(QStringLiteral("REFERENCENO")),
+                               textKey(QStringLiteral("USERID"))),
+                      {pValue1, pValue2, pUserID});
+}
+
+bool Security::SecListViewMaster(const QString& pUserID, const QString& pValue1, const QString&)
+{
+    return noneMarked(
+        QStringLiteral("%1 AND %2").arg(textKey(QStringLiteral("USERID")), textKey(QStringLiteral("YEAROFASSESSMENT"))),
+        {pUserID, pValue1});
+}
+
+bool Security::SecMaster(const QString& pUserID, int pFunModule)
+{
+    return noneMarked(QStringLiteral("%1 AND UPPER(MODE) = 'M' AND MODULE = ?").arg(textKey(QStringLiteral("USERID"))),
+                      {pUserID, pFunModule});
+}
+
+bool Security::SecReport(const QString& pUserID, const QString&, const QString& pValue2)
+{
+    return noneMarked(
+        QStringLiteral("%1 AND %2").arg(textKey(QStringLiteral("REFERENCENO")), textKey(QStringLiteral("USERID"))),
+        {pValue2, pUserID});
+}
+
+bool Security::SecListViewPayer(const QString& pUserID, const QString& pValue1, const QString& pValue2)
+{
+    return SecReport(pUserID, pValue1, pValue2);
+}
+
+void Security::editSecurity(const QString&, const QString& pValue1, const QString& pValue2)
+{
+    DBF.execute(
+        QStringLiteral("UPDATE %1 SET REFERENCENO = ? WHERE %2").arg(kTable, textKey(QStringLiteral("REFERENCENO"))),
+        {pValue1, pValue2});
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The rights checker. It reads the suite's rights table SECURITY_ACCESS_B over a connection of
+// its own (data source QUENDARIS). A row marks what a user is denied; where no row matches, the
+// user is allowed. Every query runs afresh, so a change made by the suite's administration
+// counts at the next check.
+//
+// The denial mark is the letter x, in either case: every check reads x and X alike, and the
+// texts it matches (user, mode, year, reference number) are compared without regard to case,
+// as the suite database compares them. When several rows match a function check, any row that
+// marks the function denies it, so the answer never depends on the order the database returns
+// rows in. Values always travel as bound parameters.
+
+#include "platform/db.h"
+
+#include <QString>
+
+class Security {
+public:
+    // The suite's connection: `cnn` names the data source, `DBF` is the open connection.
+    QString cnn;
+    db::Connection DBF;
+
+    // Reads Quenda.ini above the program folder and opens DBF. A missing or empty Quenda.ini is
+    // reported and leaves DBF closed (every later check then fails with a database error); a
+    // connection that cannot be opened is reported and ends the program.
+    void initializer();
+    void deInitializer();
+
+    // Function checks (functions "All", "Add", "Edit", "Delete", "Print", "ImportExport",
+    // "Posting"; any other name is denied when a row matches). Throw db::DbError.
+    bool SecModule(const QString& pUserID, const QString& pValue, const QString& pFunc);
+    bool SecYear(const QString& pUserID, const QString& pValue, const QString& pFunc);
+    bool SecPayer(const QString& pUserID, const QString& pValue, const QString& pFunc);
+    // SecModule, then SecPayer, then SecYear, stopping at the first refusal.
+    bool SecAll(const QString& pUserID, const QString& pValue1, const QString& pValue2, const QString& pValue3,
+                const QString& pFunc);
+
+    // Existence checks on the "All" mark (FUNCTION1). Throw db::DbError.
+    bool SecListView(const QString& pUserID, const QString& pValue1, const QString& pValue2);
+    bool SecListViewMaster(const QString& pUserID, const QString& pValue1, const QString& pValue2);
+    bool SecMaster(const QString& pUserID, int pFunModule);
+    bool SecReport(const QString& pUserID, const QString& pValue1, const QString& pValue2);
+    bool SecListViewPayer(const QString& pUserID, const QString& pValue1, const QString& pValue2);
+
+    // Moves every row of the old reference number to the new one (all users, all modes).
+    void editSecurity(const QString& pUserID, const QString& pValue1, const QString& pValue2);
+
+    // The first line of Quenda.ini, as the set-up read it.
+    const QString& suiteName() const { return suiteName_; }
+
+    // The column of a function name, or an empty text for a name that is not one.
+    static QString functionColumn(const QString& pFunc);
+
+private:
+    bool firstRowRule(const QString& mode, const QString& keyCondition, const QVariant& key, const QString& user,
+                      const QString& pFunc);
+    bool noneMarked(const QString& condition, const db::Params& params);
+
+    QString suiteName_;
+    QString dataSource_;
+};

@@ -1,0 +1,799 @@
+#include "shell/frmMainMenu.h"
+
+#include "administration/mduVersionUpgrade.h"
+#include "income/ProfitLossItemNames.h"
+#include "partnership/MduFormP.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/settings.h"
+#include "platform/shell.h"
+#include "shell/ChangeTracking.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuData.h"
+#include "shell/MenuWindows.h"
+#include "shell/Security.h"
+#include "shell/frmAbout.h"
+#include "shell/frmLoginBy.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole + 1;
+constexpr double kTitleStripHeight = 300;
+constexpr double kSplitterWidth = 60;
+constexpr double kModuleColumnWidth = 8440;
+
+// Placement defaults in twips.
+constexpr double kDefaultLeft = 1000;
+constexpr double kDefaultTop = 1000;
+constexpr double kDefaultWidth = 6500;
+constexpr double kDefaultHeight = 6500;
+
+const QString kSettings = QStringLiteral("Settings");
+
+int px(double twips)
+{
+    return forms::twipsToPixels(static_cast<int>(std::lround(twips)));
+}
+
+double tw(int pixels)
+{
+    return forms::pixelsToTwips(pixels);
+}
+
+// The tree's pictures, numbered from 1 (picture 7 marks the two roots).
+std::vector<QIcon> treeImages(QStyle* style)
+{
+    const QStyle::StandardPixmap kinds[menu::kImageCount] = {
+        QStyle::SP_BrowserReload,       QStyle::SP_FileDialogContentsView,
+        QStyle::SP_FileDialogInfoView,  QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_FileDialogListView,  QStyle::SP_FileIcon,
+        QStyle::SP_ComputerIcon,        QStyle::SP_DirIcon,
+        QStyle::SP_DriveHDIcon,         QStyle::SP_DialogSaveButton,
+        QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogHelpButton,
+    };
+    std::vector<QIcon> icons;
+    for (QStyle::StandardPixmap k : kinds)
+        icons.push_back(style->standardIcon(k));
+    return icons;
+}
+
+double settingOrDefault(const QString& key, double fallback)
+{
+    bool ok = false;
+    const double v = settings::GetSetting(kSettings, key, QString::number(fallback)).trimmed().toDouble(&ok);
+    return ok ? v : fallback;
+}
+
+}  // namespace
+
+frmMainMenu::frmMainMenu()
+{
+    setObjectName(QStringLiteral("frmMainMenu"));
+    setWindowTitle(QString::fromLatin1(kProductTitle));
+    ImagelstTreeView = treeImages(style());
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client_);
+    client_->installEventFilter(this);
+
+    tbToolBar = new QToolBar(client_);
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    // The toolbar's buttons carry no commands; only its height counts in the layout.
+    for (int i : {0, 1, 3})
+        tbToolBar->addAction(ImagelstTreeView[static_cast<size_t>(i)], QString());
+
+    picTitles = new QWidget(client_);
+    picTitles->setObjectName(QStringLiteral("picTitles"));
+    picTitles->setAutoFillBackground(true);
+    for (int i = 0; i < 2; ++i) {
+        lblTitle[i] = new QLabel(picTitles);
+        lblTitle[i]->setObjectName(QStringLiteral("lblTitle%1").arg(i));
+        lblTitle[i]->setFrameShape(QFrame::Panel);
+        lblTitle[i]->setFrameShadow(QFrame::Sunken);
+    }
+    lblTitle[0]->setText(QStringLiteral("Menu"));
+    lblTitle[1]->setText(QStringLiteral("Menu Items"));
+
+    tvTreeView = new QTreeWidget(client_);
+    tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
+    tvTreeView->setHeaderHidden(true);
+    tvTreeView->setRootIsDecorated(true);
+    connect(tvTreeView, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { tvTreeView_NodeClick(item); });
+
+    lvListView = new QTreeWidget(client_);
+    lvListView->setObjectName(QStringLiteral("lvListView"));
+    lvListView->setRootIsDecorated(false);
+    lvListView->setHeaderLabels({QStringLiteral("Module")});
+    connect(lvListView, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*, int) { lvListView_DblClick(); });
+
+    imgSplitter = new QWidget(client_);
+    imgSplitter->setObjectName(QStringLiteral("imgSplitter"));
+    imgSplitter->setCursor(Qt::SplitHCursor);
+    imgSplitter->installEventFilter(this);
+
+    picSplitter = new QFrame(client_);
+    picSplitter->setObjectName(QStringLiteral("picSplitter"));
+    picSplitter->setAutoFillBackground(true);
+    QPalette grey = picSplitter->palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    picSplitter->setPalette(grey);
+    picSplitter->hide();
+
+    sbStatusBar = new QStatusBar(client_);
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    sbStatusBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        sbPanel[i] = new QLabel(sbStatusBar);
+        sbPanel[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
+        sbPanel[i]->setFrameShape(QFrame::Panel);
+        sbPanel[i]->setFrameShadow(QFrame::Sunken);
+        if (i == 0)
+            sbStatusBar->addWidget(sbPanel[i], 1);
+        else
+            sbStatusBar->addPermanentWidget(sbPanel[i]);
+    }
+    sbPanel[0]->setText(QStringLiteral("Ready"));
+
+    // The clock: the window system decides how often a timer really fires; a few times a
+    // second keeps the seconds right without keeping the processor busy.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(250);
+    connect(Timer1, &QTimer::timeout, this, &frmMainMenu::Timer1_Timer);
+
+    buildMenuBar();
+    imgSplitter->raise();
+    picSplitter->raise();
+}
+
+frmMainMenu::~frmMainMenu()
+{
+    // The window went away without closing: the default accounts must not outlive the run.
+    if (!ended_ && loaded_) {
+        ClearDefaultAccountFile(QStringLiteral("DefaultAcc.ini"));
+        ClearDefaultAccountFile(QStringLiteral("DefaultAccP.ini"));
+    }
+}
+
+void frmMainMenu::buildMenuBar()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    mnuLogin = file->addAction(QStringLiteral("Default &Account"), this, &frmMainMenu::mnuLogin_Click);
+    mnuLogin->setObjectName(QStringLiteral("mnuLogin"));
+    mnuLogin->setShortcut(QKeySequence(Qt::Key_F3));
+    mnuLogInPartnership = file->addAction(QStringLiteral("Default Account (&Partnership)"), this,
+                                          &frmMainMenu::mnuLogInPartnership_Click);
+    mnuLogInPartnership->setObjectName(QStringLiteral("mnuLogInPartnership"));
+    mnuLogInPartnership->setShortcut(QKeySequence(Qt::Key_F4));
+    file->addSeparator()->setObjectName(QStringLiteral("mnuS1"));
+    Quit = file->addAction(QStringLiteral("&Quit"), this, &frmMainMenu::Quit_Click);
+    Quit->setObjectName(QStringLiteral("Quit"));
+
+    QMenu* system = bar->addMenu(QStringLiteral("&System"));
+    mnuConfiguration =
+        system->addAction(QStringLiteral("Form P System Configuration"), this, &frmMainMenu::mnuConfiguration_Click);
+    mnuConfiguration->setObjectName(QStringLiteral("mnuConfiguration"));
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    mnuViewToolbar = view->addAction(QStringLiteral("&Toolbar"));
+    mnuViewToolbar->setObjectName(QStringLiteral("mnuViewToolbar"));
+    mnuViewToolbar->setCheckable(true);
+    mnuViewToolbar->setChecked(true);
+    connect(mnuViewToolbar, &QAction::triggered, this, &frmMainMenu::applyToolbar);
+    mnuViewStatusBar = view->addAction(QStringLiteral("Status &Bar"));
+    mnuViewStatusBar->setObjectName(QStringLiteral("mnuViewStatusBar"));
+    mnuViewStatusBar->setCheckable(true);
+    mnuViewStatusBar->setChecked(true);
+    connect(mnuViewStatusBar, &QAction::triggered, this, &frmMainMenu::applyStatusBar);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    mnuHelpSearchForHelpOn =
+        help->addAction(QStringLiteral("&User Guideline"), this, &frmMainMenu::mnuHelpSearchForHelpOn_Click);
+    mnuHelpSearchForHelpOn->setObjectName(QStringLiteral("mnuHelpSearchForHelpOn"));
+    help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
+    mnuHelpAbout = help->addAction(QStringLiteral("&About "), this, &frmMainMenu::mnuHelpAbout_Click);
+    mnuHelpAbout->setObjectName(QStringLiteral("mnuHelpAbout"));
+
+    mmuRSteps = bar->addAction(QStringLiteral("&R-Steps"), this, &frmMainMenu::mmuRSteps_Click);
+    mmuRSteps->setObjectName(QStringLiteral("mmuRSteps"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+bool frmMainMenu::Form_Load()
+{
+    auto fail = [](const QString& description) {
+        msgbox::MsgBox(description, msgbox::vbCritical);
+        EndProgram();
+        return false;
+    };
+    try {
+        mainDatabaseLine_ = files::readFirstLine(ProgramFile(QStringLiteral("MovrelB.ini")));
+        gUserId = files::readFirstLine(ProgramFile(QStringLiteral("UserId.ini")));
+        partnershipLine_ = files::readFirstLine(ProgramFile(QStringLiteral("MovrelP.ini")));
+
+        if (mainDatabaseLine_.trimmed().isEmpty()) {
+            msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
+                           QString::fromLatin1(kConnectionFailedTitle));
+            EndProgram();
+            return false;
+        }
+        UpgradeMainDatabase(mainDatabaseLine_.trimmed());
+        if (ProgramEnded())
+            return false;
+        OpenMainConnection();
+        if (ProgramEnded())
+            return false;
+        OpenCAConnection();
+        if (ProgramEnded())
+            return false;
+
+        // The toolbar is ticked in the design: the first toggle hides it.
+        mnuViewToolbar_Click();
+        setWindowTitle(MainCaption(gConnMain));
+        FillMenuTree();
+
+        lvListView->setMouseTracking(true);
+        lvListView->setAttribute(Qt::WA_Hover);
+        lvListView->setStyleSheet(
+            QStringLiteral("QTreeView::item:hover { background: palette(highlight); "
+                           "color: palette(highlighted-text); }"));
+        lvListView->setColumnWidth(0, px(kModuleColumnWidth));
+        restorePlacement();
+        InitProfitLossItemNames();
+
+        ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
+        if (IsPartnershipConnected()) {
+            UpgradePartnershipDatabase(partnershipLine_.trimmed());
+            if (ProgramEnded())
+                return false;
+            // The upgrade leaves the connections closed when the database is not usable.
+            if (IsPartnershipConnected())
+                ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
+        }
+    } catch (const files::FileError& e) {
+        return fail(e.description());
+    } catch (const db::DbError& e) {
+        return fail(e.description());
+    } catch (const menu::MenuError& e) {
+        return fail(e.description());
+    }
+    Timer1_Timer();
+    Timer1->start();
+    loaded_ = true;
+    return true;
+}
+
+void frmMainMenu::restorePlacement()
+{
+    const double left = settingOrDefault(QStringLiteral("MainLeft"), kDefaultLeft);
+    const double top = settingOrDefault(QStringLiteral("MainTop"), kDefaultTop);
+    const double width = settingOrDefault(QStringLiteral("MainWidth"), kDefaultWidth);
+    const double height = settingOrDefault(QStringLiteral("MainHeight"), kDefaultHeight);
+    setGeometry(px(left), px(top), px(width), px(height));
+}
+
+void frmMainMenu::savePlacement()
+{
+    const QRect g = geometry();
+    settings::SaveSetting(kSettings, QStringLiteral("MainLeft"), QString::number(tw(g.x())));
+    settings::SaveSetting(kSettings, QStringLiteral("MainTop"), QString::number(tw(g.y())));
+    settings::SaveSetting(kSettings, QStringLiteral("MainWidth"), QString::number(tw(g.width())));
+    settings::SaveSetting(kSettings, QStringLiteral("MainHeight"), QString::number(tw(g.height())));
+}
+
+void frmMainMenu::RefreshFormCaption()
+{
+    try {
+        setWindowTitle(CaptionWithTaxpayer(gConnMain, gCurRefNo));
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shutdown
+
+void frmMainMenu::closeEvent(QCloseEvent* event)
+{
+    if (!loaded_ || ended_) {
+        event->accept();
+        return;
+    }
+    // Every other window closes first, running its own closing code. One that the user keeps
+    // open (Cancel at its save question) keeps the program open too: nothing is dropped that
+    // the user chose to keep.
+    if (!forms::closeAllForms(this)) {
+        event->ignore();
+        return;
+    }
+    ClearDefaultAccountFile(QStringLiteral("DefaultAcc.ini"));
+    ClearDefaultAccountFile(QStringLiteral("DefaultAccP.ini"));
+    if (!isMinimized())
+        savePlacement();
+    ended_ = true;
+    Timer1->stop();
+    event->accept();
+    EndProgram();
+}
+
+void frmMainMenu::Quit_Click()
+{
+    bool unsaved = false;
+    for (QWidget* w : forms::loadedForms())
+        if (w != this && IsTracked(w) && IsFormDirty(w))
+            unsaved = true;
+    if (unsaved &&
+        msgbox::MsgBox(QStringLiteral("A window holds changes that are not saved. Quit anyway and lose them ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2,
+                       QStringLiteral("Caution")) != msgbox::vbYes)
+        return;
+    ClearDefaultAccountFile(QStringLiteral("DefaultAccP.ini"));
+    ended_ = true;
+    Timer1->stop();
+    EndProgram();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu tree and item list
+
+void frmMainMenu::FillMenuTree()
+{
+    tvTreeView->clear();
+    tvTreeView->setIconSize(QSize(16, 16));
+    QHash<QString, QTreeWidgetItem*> byKey;
+    for (const menu::TreeNode& n : menu::LoadMenuTree(gConnMain)) {
+        QTreeWidgetItem* item =
+            n.parent.isEmpty() ? new QTreeWidgetItem(tvTreeView) : new QTreeWidgetItem(byKey.value(n.parent));
+        item->setText(0, n.caption);
+        item->setData(0, kKeyRole, n.key);
+        item->setIcon(0, ImagelstTreeView[static_cast<size_t>(n.image - 1)]);
+        item->setExpanded(true);
+        byKey.insert(n.key, item);
+    }
+}
+
+void frmMainMenu::tvTreeView_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    lblTitle[0]->setText(node->text(0));
+    gMenuNodeKey = node->data(0, kKeyRole).toString();
+    FillModuleList();
+}
+
+void frmMainMenu::FillModuleList()
+{
+    lblTitle[1]->clear();
+    lvListView->clear();
+    try {
+        menu::LoadModuleList(gConnMain, gMenuNodeKey, [this](const menu::ModuleItem& m) {
+            auto* item = new QTreeWidgetItem(lvListView);
+            item->setText(0, m.caption);
+            item->setIcon(0, ImagelstTreeView[static_cast<size_t>(m.image - 1)]);
+        });
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    } catch (const menu::MenuError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatcher
+
+void frmMainMenu::lvListView_DblClick()
+{
+    QTreeWidgetItem* selected = lvListView->currentItem();
+    if (!selected || !selected->isSelected())
+        return;
+    const QString caption = selected->text(0);
+    try {
+        ModuleNo = menu::ModuleNoOfCaption(gConnMain, caption);
+    } catch (const db::DbError&) {
+        // ModuleNo keeps its value; the rights check below decides on it.
+    }
+    const menu::MenuEntry* entry = menu::FindCaption(caption);
+    if (!entry)
+        return;
+    if (entry->setsScheduleYear)
+        gScheduleYA = gCurYA;
+    if (entry->partnershipCheck && !CheckPartnershipConnection())
+        return;
+    if (entry->target != menu::Target::EBorang) {
+        bool allowed = false;
+        try {
+            allowed = gSecurity.SecMaster(gUserId, ModuleNo);
+        } catch (const db::DbError&) {
+            allowed = false;  // a rights check that cannot answer refuses
+        }
+        if (!allowed) {
+            msgbox::MsgBox(QStringLiteral("You have no right to access to this module !"), msgbox::vbExclamation,
+                           QStringLiteral("Caution"));
+            return;
+        }
+    }
+    switch (entry->target) {
+        case menu::Target::Window: {
+            const menu::WindowFactory factory = menu::findMenuWindow(entry->name);
+            if (!factory) {
+                menu::SayNotAvailable(caption);
+                return;
+            }
+            try {
+                if (QWidget* w = factory())
+                    forms::ShowMenuForm(w);
+            } catch (const db::DbError& e) {
+                msgbox::MsgBox(e.description(), msgbox::vbCritical);
+            }
+            return;
+        }
+        case menu::Target::Component: {
+            QStringList args = entry->args;
+            if (entry->withUserId)
+                args << gUserId;
+            openComponent(entry->name, caption, args, entry->callsOpenModule);
+            return;
+        }
+        case menu::Target::TaxAgentProgram:
+            openTaxAgentDetails();
+            return;
+        case menu::Target::EBorang:
+            openEBorang();
+            return;
+    }
+}
+
+std::unique_ptr<menu::Component>& frmMainMenu::componentReference(const QString& cls)
+{
+    if (cls == QLatin1String("CapitalAllowanceReportForm"))
+        return frmReport;
+    if (cls == QLatin1String("CapitalAllowanceMigrationForm"))
+        return frmMigration;
+    if (cls == QLatin1String("PartnershipForm"))
+        return frmPartnership;
+    if (cls == QLatin1String("PartnershipDefaultAccountForm"))
+        return frmDefaultAcc;
+    if (cls == QLatin1String("PartnershipYearEndForm"))
+        return frmYEProcessing;
+    return frmMain;
+}
+
+void frmMainMenu::openComponent(const QString& cls, const QString& title, const QStringList& arguments,
+                                bool callsOpenModule)
+{
+    std::unique_ptr<menu::Component>& ref = componentReference(cls);
+    // The new instance replaces the one held; the old one's events no longer arrive.
+    ref = std::make_unique<menu::Component>(cls, title);
+    void (frmMainMenu::*handler)(bool) = &frmMainMenu::frmMain_EnableParent;
+    if (&ref == &frmReport)
+        handler = &frmMainMenu::frmReport_EnableParent;
+    else if (&ref == &frmMigration)
+        handler = &frmMainMenu::frmMigration_EnableParent;
+    else if (&ref == &frmPartnership)
+        handler = &frmMainMenu::frmPartnership_EnableParent;
+    else if (&ref == &frmDefaultAcc)
+        handler = &frmMainMenu::frmDefaultAcc_EnableParent;
+    else if (&ref == &frmYEProcessing)
+        handler = &frmMainMenu::frmYEProcessing_EnableParent;
+    connect(ref.get(), &menu::Component::EnableParent, this, handler);
+    if (callsOpenModule)
+        ref->OpenModule(arguments);
+    ref->ShowForm(0);
+}
+
+void frmMainMenu::openTaxAgentDetails()
+{
+    // The system's own window for the tax agent's details takes the place of the maker's
+    // profile program once it is there.
+    if (const menu::WindowFactory factory = menu::findMenuWindow(QStringLiteral("frmTaxAgentDetails"))) {
+        QWidget* w = factory();
+        if (!w)
+            return;
+        forms::disableCallerWhileOpen(w, this);
+        QPointer<frmMainMenu> self = this;
+        forms::whenClosed(w, [self] {
+            if (self)
+                self->RefreshFormCaption();
+        });
+        forms::ShowMenuForm(w);
+        return;
+    }
+    // The wait keeps the windows painted; the main window takes no input meanwhile.
+    setEnabled(false);
+    const int result = shell::StartProgramAndWait(QStringLiteral("Dormick.exe"));
+    setEnabled(true);
+    if (result < 0) {
+        msgbox::MsgBox(QStringLiteral("The tax agent's profile program Dormick.exe could not be started."),
+                       msgbox::vbExclamation, QStringLiteral("Caution"));
+        return;
+    }
+    RefreshFormCaption();
+}
+
+void frmMainMenu::openEBorang()
+{
+    ReadEBorangPath();
+    if (ProgramEnded())
+        return;
+    if (gEBorangPath.isEmpty() || !QFileInfo(gEBorangPath).isFile()) {
+        msgbox::MsgBox(QStringLiteral("The e-Borang C program \"%1\" cannot be found. Its path is the last line of "
+                                      "MovrelB.ini.")
+                           .arg(gEBorangPath),
+                       msgbox::vbExclamation, QStringLiteral("Caution"));
+        return;
+    }
+    if (!shell::StartProgram(gEBorangPath))
+        msgbox::MsgBox(QStringLiteral("The e-Borang C program \"%1\" could not be started.").arg(gEBorangPath),
+                       msgbox::vbExclamation, QStringLiteral("Caution"));
+}
+
+void frmMainMenu::frmMain_EnableParent(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void frmMainMenu::frmReport_EnableParent(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void frmMainMenu::frmMigration_EnableParent(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void frmMainMenu::frmPartnership_EnableParent(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void frmMainMenu::frmDefaultAcc_EnableParent(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void frmMainMenu::frmYEProcessing_EnableParent(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu bar
+
+void frmMainMenu::mnuLogin_Click()
+{
+    frmLoginBy::Show(this);
+}
+
+void frmMainMenu::mnuLogInPartnership_Click()
+{
+    openComponent(QStringLiteral("PartnershipDefaultAccountForm"), QStringLiteral("Default Account (Partnership)"), {},
+                  true);
+}
+
+void frmMainMenu::mnuConfiguration_Click()
+{
+    const menu::WindowFactory factory = menu::findMenuWindow(QStringLiteral("frmPartnershipSystemConf"));
+    if (!factory) {
+        menu::SayNotAvailable(QStringLiteral("Form P System Configuration"));
+        return;
+    }
+    if (QWidget* w = factory())
+        forms::showModeless(w);
+}
+
+int frmMainMenu::StartDoc(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        msgbox::MsgBox(QStringLiteral("The file \"%1\" cannot be found.").arg(QFileInfo(path).absoluteFilePath()),
+                       msgbox::vbExclamation, QStringLiteral("Caution"));
+        return 2;  // file not found
+    }
+    if (!shell::OpenDocument(path)) {
+        msgbox::MsgBox(QStringLiteral("The file \"%1\" cannot be opened.").arg(path), msgbox::vbExclamation,
+                       QStringLiteral("Caution"));
+        return 31;  // no program to open it with
+    }
+    return 42;
+}
+
+void frmMainMenu::mnuHelpSearchForHelpOn_Click()
+{
+    StartDoc(files::programFolder() + QStringLiteral("/Help/Movrel Ombri Project Documentation.doc"));
+}
+
+void frmMainMenu::mmuRSteps_Click()
+{
+    StartDoc(files::programFolder() + QStringLiteral("/../MOVrel R-Steps/Movrel R-Steps.exe"));
+}
+
+void frmMainMenu::mnuHelpAbout_Click()
+{
+    frmAbout about(this);
+    about.exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+int frmMainMenu::clientWidthTwips() const
+{
+    return static_cast<int>(tw(client_->width()));
+}
+
+int frmMainMenu::clientHeightTwips() const
+{
+    return static_cast<int>(tw(client_->height()));
+}
+
+void frmMainMenu::place(QWidget* w, double left, double top, double width, double height)
+{
+    // A window too small for the arithmetic gives negative sizes: they shrink to nothing.
+    w->setGeometry(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
+}
+
+void frmMainMenu::SizeControls(double x)
+{
+    const double width = clientWidthTwips();
+    const double height = clientHeightTwips();
+    if (x < 1500)
+        x = 1500;
+    if (x > width - 1500)
+        x = width - 1500;
+
+    const bool toolbar = mnuViewToolbar->isChecked();
+    const bool status = mnuViewStatusBar->isChecked();
+    const double toolbarHeight = tw(tbToolBar->sizeHint().height());
+    const double statusHeight = tw(sbStatusBar->sizeHint().height());
+    const double titlesTop = toolbar ? toolbarHeight : 0;
+
+    place(tbToolBar, 0, 0, width, toolbarHeight);
+    place(picTitles, 0, titlesTop, width, kTitleStripHeight);
+    place(sbStatusBar, 0, height - statusHeight, width, statusHeight);
+
+    const double treeWidth = x;
+    splitterLeft_ = x;
+    const double listLeft = x + 40;
+    const double listWidth = width - (treeWidth + 140);
+    const double top = toolbar ? toolbarHeight + kTitleStripHeight : kTitleStripHeight;
+    const double treeHeight =
+        status ? height - (titlesTop + kTitleStripHeight + statusHeight) : height - (titlesTop + kTitleStripHeight);
+
+    place(lblTitle[0], 0, 0, treeWidth, kTitleStripHeight);
+    place(lblTitle[1], listLeft + 20, 0, listWidth - 40, kTitleStripHeight);
+    place(tvTreeView, 0, top, treeWidth, treeHeight);
+    place(lvListView, listLeft, top, listWidth, treeHeight);
+    place(imgSplitter, x, top, kSplitterWidth, treeHeight);
+}
+
+void frmMainMenu::Form_Resize()
+{
+    if (tw(width()) < 3000)
+        resize(px(3000), height());
+    SizeControls(splitterLeft_);
+    // The grab strip goes back to the design's split: the next layout starts from there, not
+    // from the split shown now.
+    splitterLeft_ = 3500;
+    const QRect g = imgSplitter->geometry();
+    imgSplitter->move(px(splitterLeft_), g.y());
+}
+
+void frmMainMenu::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (tw(width()) < 3000)
+        resize(px(3000), height());
+}
+
+bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        Form_Resize();
+    } else if (watched == imgSplitter) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            imgSplitter_MouseDown();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            imgSplitter_MouseMove(tw(static_cast<int>(static_cast<QMouseEvent*>(event)->position().x())));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            imgSplitter_MouseUp();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMainMenu::imgSplitter_MouseDown()
+{
+    const QRect strip = imgSplitter->geometry();
+    const double width = std::round(tw(strip.width()));
+    barLeft_ = splitterLeft_;
+    place(picSplitter, barLeft_, tw(strip.y()), std::floor(width / 2), tw(strip.height()) - 20);
+    picSplitter->show();
+    picSplitter->raise();
+    dragging_ = true;
+}
+
+void frmMainMenu::imgSplitter_MouseMove(double xTwips)
+{
+    if (!dragging_)
+        return;
+    const double width = clientWidthTwips();
+    const double candidate = splitterLeft_ + xTwips;
+    if (candidate < 3500)
+        barLeft_ = 3500;
+    else if (candidate > width - 3500)
+        barLeft_ = width - 3500;
+    else
+        barLeft_ = candidate;
+    const QRect g = picSplitter->geometry();
+    picSplitter->move(px(barLeft_), g.y());
+}
+
+void frmMainMenu::imgSplitter_MouseUp()
+{
+    if (dragging_)
+        SizeControls(barLeft_);
+    picSplitter->hide();
+    dragging_ = false;
+}
+
+void frmMainMenu::applyToolbar(bool visible)
+{
+    tbToolBar->setVisible(visible);
+    SizeControls(splitterLeft_);
+}
+
+void frmMainMenu::applyStatusBar(bool visible)
+{
+    sbStatusBar->setVisible(visible);
+    SizeControls(splitterLeft_);
+}
+
+void frmMainMenu::mnuViewToolbar_Click()
+{
+    mnuViewToolbar->trigger();
+}
+
+void frmMainMenu::mnuViewStatusBar_Click()
+{
+    mnuViewStatusBar->trigger();
+}
+
+void frmMainMenu::Timer1_Timer()
+{
+    sbPanel[1]->setText(QLocale().toString(QDate::currentDate(), QStringLiteral("dd MMM yyyy")));
+    sbPanel[2]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}

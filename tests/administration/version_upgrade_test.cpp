@@ -1,0 +1,105 @@
+#include "TestEnvironment.h"
+
+#include "administration/ProgramSetup.h"
+#include "administration/mduVersionUpgrade.h"
+#include "shell/MainModule.h"
+
+#include <functional>
+
+using namespace testing_support;
+
+namespace {
+
+class VersionUpgradeTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ResetMainModule();
+        setEndProgramHook([this](int) { ++endings; });
+    }
+    void TearDown() override
+    {
+        setEndProgramHook(nullptr);
+        ResetMainModule();
+        ProgramFolderTest::TearDown();
+    }
+    QString file(schema::DataSource ds) const { return setup::databaseFilePath(folder(), schema::dsnName(ds)); }
+    int endings = 0;
+};
+
+TEST_F(VersionUpgradeTest, ACurrentMainDatabasePassesWithoutAWord)
+{
+    UpgradeMainDatabase(QStringLiteral("  ") + file(schema::DataSource::MovrelB) + QStringLiteral(" "));
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_EQ(endings, 0);
+}
+
+TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesEndTheProgram)
+{
+    struct Case {
+        const char* what;
+        std::function<QString()> prepare;  // returns the path to check
+        std::vector<msgbox::Answer> answers;
+        QString lastBox;
+        msgbox::Icon icon;
+        int endings;
+    };
+    const std::vector<Case> cases = {
+        {"an older main database, upgrade declined",
+         [&] {
+             connection(schema::DataSource::MovrelB).execute(QStringLiteral("DELETE FROM RNQTAX_VERSIONS"));
+             return file(schema::DataSource::MovrelB);
+         },
+         {msgbox::vbNo},
+         QStringLiteral("Movrel Ombri will now exit."),
+         msgbox::Icon::Information,
+         1},
+        {"an older main database, upgrade accepted",
+         [&] { return file(schema::DataSource::MovrelB); },
+         {msgbox::vbYes},
+         QStringLiteral("This version of Movrel Ombri cannot bring"),
+         msgbox::Icon::Critical,
+         1},
+        {"the partnership database",
+         [&] { return file(schema::DataSource::MovrelP); },
+         {msgbox::vbYes},
+         QStringLiteral("This database is not belong to Movrel Ombri !"),
+         msgbox::Icon::Exclamation,
+         1},
+        {"a database of something else",
+         [&] {
+             db::Connection c;
+             c.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("other.sqlite"))));
+             c.execute(QStringLiteral("CREATE TABLE NOTES (N INTEGER)"));
+             return path(QStringLiteral("other.sqlite"));
+         },
+         {msgbox::vbYes},
+         QStringLiteral("Invalid Database !"),
+         msgbox::Icon::Critical,
+         1},
+        {"a file that is not there, told to go on",
+         [&] { return path(QStringLiteral("missing.sqlite")); },
+         {msgbox::vbYes},
+         QStringLiteral("Could not find file"),
+         msgbox::Icon::Critical,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = c.prepare();
+        boxes->shown.clear();
+        for (msgbox::Answer a : c.answers)
+            boxes->queue(a);
+        endings = 0;
+        UpgradeMainDatabase(target);
+        ASSERT_FALSE(boxes->shown.empty());
+        EXPECT_TRUE(boxes->shown.back().text.startsWith(c.lastBox)) << boxes->shown.back().text.toStdString();
+        EXPECT_EQ(boxes->shown.back().icon, c.icon);
+        EXPECT_EQ(endings, c.endings);
+        EXPECT_TRUE(boxes->answers.empty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.sqlite"))));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The default-account dialog: the working taxpayer and year.
+
+#include "ShellFixture.h"
+
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/frmLoginBy.h"
+#include "shell/frmMainMenu.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+using namespace shelltest;
+
+namespace {
+
+class DefaultAccountTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("ALI BIN ABU"));
+        addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("2"), QStringLiteral("Ali Baba"));
+        addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("3"), QStringLiteral("ALIAS HIDDEN"));
+        addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("4"), QStringLiteral("O'NEIL"));
+        Denial hidden;
+        hidden.mode = QStringLiteral("P");
+        hidden.ref = QStringLiteral("1003");
+        hidden.marks = {{1, QStringLiteral("x")}};
+        deny(hidden);
+        Denial closedYear;
+        closedYear.mode = QStringLiteral("Y");
+        closedYear.year = QStringLiteral("2014");
+        closedYear.marks = {{1, QStringLiteral("X")}};
+        deny(closedYear);
+        main = forms::form<frmMainMenu>();
+        ASSERT_TRUE(main->Form_Load());
+        main->show();
+        dialog = frmLoginBy::Show(main);
+    }
+
+    frmMainMenu* main = nullptr;
+    frmLoginBy* dialog = nullptr;
+};
+
+TEST_F(DefaultAccountTest, ATypedBeginningIsCompletedAndStored)
+{
+    EXPECT_FALSE(main->isEnabled());
+    dialog->txtCompany->setText(QStringLiteral("ali b"));
+    dialog->txtCompany_LostFocus();
+    EXPECT_EQ(dialog->txtCompany->text(), QStringLiteral("ALI BIN ABU"));
+    EXPECT_EQ(dialog->txtReference->text(), QStringLiteral("1001"));
+    dialog->txtYA->setText(QStringLiteral(" 2015 "));
+    dialog->txtYA_LostFocus();
+    dialog->cmdOk_Click();
+    EXPECT_TRUE(boxes->shown.empty()) << boxes->texts().front().toStdString();
+    EXPECT_EQ(gCurRefNo, QStringLiteral("1001"));
+    EXPECT_EQ(gCurYA, QStringLiteral("2015"));
+    EXPECT_EQ(readIni(QStringLiteral("DefaultAcc.ini")), QByteArray("1001, 2015 \r\n"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Movrel Ombri - ALI BIN ABU"));
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmLoginBy>(), nullptr);
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(DefaultAccountTest, NamesThatFindNothingOrOnlyHiddenTaxpayersAreRefused)
+{
+    const struct {
+        const char* typed;
+        msgbox::Icon icon;
+    } cases[] = {{"nobody", msgbox::Icon::Critical}, {"alias", msgbox::Icon::Exclamation}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes->shown.clear();
+        dialog->txtReference->setText(QStringLiteral("1002"));
+        dialog->txtCompany->setText(QString::fromLatin1(c.typed));
+        dialog->txtCompany_LostFocus();
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Record not found !"));
+        EXPECT_EQ(boxes->shown[0].title, QStringLiteral("Caution"));
+        EXPECT_EQ(boxes->shown[0].icon, c.icon);
+        EXPECT_TRUE(dialog->txtCompany->text().isEmpty());
+        EXPECT_TRUE(dialog->txtReference->text().isEmpty());
+    }
+}
+
+TEST_F(DefaultAccountTest, EnterRunsOkWithAPartialName)
+{
+    dialog->txtCompany->setText(QStringLiteral("o'ne"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(dialog->txtCompany, &enter);
+    EXPECT_EQ(gCurRefNo, QStringLiteral("1004"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Movrel Ombri - O'NEIL"));
+
+    // A partial name whose first taxpayer is hidden is refused; nothing is stored.
+    processEvents();
+    dialog = frmLoginBy::Show(main);
+    dialog->txtCompany->setText(QStringLiteral("alias"));
+    dialog->cmdOk_Click();
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Record not found !"));
+    EXPECT_EQ(gCurRefNo, QStringLiteral("1004"));
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(DefaultAccountTest, AClosedYearIsRefusedOnLeavingAndAtOk)
+{
+    dialog->txtYA->setText(QStringLiteral("2014"));
+    dialog->txtYA_LostFocus();
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Record not found !"));
+    EXPECT_TRUE(dialog->txtYA->text().isEmpty());
+    gCurYA = QStringLiteral("2013");
+    for (const char* year : {"2014", "1899"}) {
+        dialog->txtYA->setText(QString::fromLatin1(year));
+        dialog->cmdOk_Click();
+        EXPECT_EQ(gCurYA, QStringLiteral("2013"));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    EXPECT_EQ(boxes->shown.size(), 3u);
+}
+
+TEST_F(DefaultAccountTest, OkWithBothBoxesEmptyClearsTheWorkingTaxpayer)
+{
+    gCurRefNo = QStringLiteral("1001");
+    gCurYA = QStringLiteral("2015");
+    dialog->cmdOk_Click();
+    EXPECT_TRUE(gCurRefNo.isEmpty());
+    EXPECT_TRUE(gCurYA.isEmpty());
+    EXPECT_EQ(readIni(QStringLiteral("DefaultAcc.ini")), QByteArray(",\r\n"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Movrel Ombri"));
+}
+
+TEST_F(DefaultAccountTest, ATaxpayerChosenInTheLookupShowsItsName)
+{
+    dialog->txtReference->setText(QStringLiteral("1002"));
+    EXPECT_EQ(dialog->txtCompany->text(), QStringLiteral("Ali Baba"));
+    dialog->txtCompany_LostFocus();
+    EXPECT_EQ(dialog->txtReference->text(), QStringLiteral("1002"));  // kept: it names that taxpayer
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The shared combo fillers, look-ups, key filters and text procedures.
+
+#include "ShellFixture.h"
+
+#include "partnership/MduFormP.h"
+#include "shell/ComboFillers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+using namespace shelltest;
+
+namespace {
+
+QStringList items(QComboBox* c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+class FillersTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        openShared();
+        addTaxpayer(QStringLiteral("3"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("C"),
+                    QStringLiteral("No"));
+        addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("A"),
+                    QStringLiteral("Yes"), QStringLiteral("SG"));
+        addTaxpayer(QStringLiteral("2"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("B"),
+                    QStringLiteral("No"));
+        addTaxpayer(QStringLiteral("4"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("D"),
+                    QStringLiteral("Unknown"));
+        Denial hidden;
+        hidden.mode = QStringLiteral("P");
+        hidden.ref = QStringLiteral("2001");
+        hidden.marks = {{1, QStringLiteral("x")}};
+        deny(hidden);
+    }
+};
+
+TEST_F(FillersTest, TaxpayerCombosLeaveOutWhatTheUserMayNotSee)
+{
+    QComboBox combo;
+    combo.addItem(QStringLiteral("stale"));
+    FillRefNoCombo(&combo);
+    EXPECT_EQ(items(&combo), (QStringList{"1001", "3001", "4001"}));
+    FillResidentRefNoCombo(&combo);
+    EXPECT_EQ(items(&combo), (QStringList{"3001"}));
+    QListWidget list;
+    FillNonResidentRefNoCombo(&list);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("1001"));
+
+    QLabel prefix(QStringLiteral("??"));
+    combo.setEditable(true);
+    combo.setEditText(QStringLiteral("1001"));
+    ShowRefPrefix(&prefix, &combo);
+    EXPECT_EQ(prefix.text(), QStringLiteral("SG"));
+    combo.setEditText(QStringLiteral("9999"));
+    ShowRefPrefix(&prefix, &combo);
+    EXPECT_EQ(prefix.text(), QStringLiteral("SG"));
+}
+
+TEST_F(FillersTest, YearsComeNewestFirstAndSourcesInTextOrder)
+{
+    mainDb().execute(QStringLiteral("DELETE FROM YEAR_ASSESSMENT"));
+    for (const char* ya : {"2007", "2009", "2008"})
+        mainDb().insertRow(QStringLiteral("YEAR_ASSESSMENT"), {{QStringLiteral("YA"), QString::fromLatin1(ya)}});
+    Denial closed;
+    closed.mode = QStringLiteral("Y");
+    closed.year = QStringLiteral("2008");
+    closed.marks = {{1, QStringLiteral("x")}};
+    deny(closed);
+    QComboBox years;
+    FillYearCombo(&years);
+    EXPECT_EQ(items(&years), (QStringList{"2009", "2007"}));
+
+    for (const auto& [company, no] : std::vector<std::pair<const char*, int>>{{"1", 2}, {"1", 10}, {"2", 1}, {"1", 1}})
+        mainDb().insertRow(QStringLiteral("BUSINESS_SOURCE"),
+                           {{QStringLiteral("BC_KEY"), QStringLiteral("2001")},
+                            {QStringLiteral("BC_YA"), QStringLiteral("2015")},
+                            {QStringLiteral("BC_COMPANY"), QString::fromLatin1(company)},
+                            {QStringLiteral("BC_SOURCENO"), no}});
+    QComboBox sources;
+    // The sources of a hidden taxpayer are still listed: these fillers check no rights.
+    FillBusinessSourceCombo(QStringLiteral(" 2015"), QStringLiteral("2001 "), &sources, QString());
+    EXPECT_EQ(items(&sources), (QStringList{"1-1", "1-10", "1-2", "2-1"}));
+    FillBusinessSourceCombo(QStringLiteral("2015"), QStringLiteral("2001"), &sources, QStringLiteral("2"));
+    EXPECT_EQ(items(&sources), (QStringList{"2-1"}));
+    FillBusinessCompanyCombo(QStringLiteral("2015"), QStringLiteral("2001"), &sources);
+    EXPECT_EQ(items(&sources), (QStringList{"1", "2"}));
+
+    mainDb().insertRow(QStringLiteral("TAXP_EMPLOYMENT"), {{QStringLiteral("EM_KEY"), QStringLiteral("2001")},
+                                                           {QStringLiteral("EM_YA"), QStringLiteral("2015")},
+                                                           {QStringLiteral("EM_EMP_NO1"), QStringLiteral("E")},
+                                                           {QStringLiteral("EM_EMP_NO2"), QStringLiteral(" 123 ")},
+                                                           {QStringLiteral("EM_EMP_NO3"), QStringLiteral("45 ")}});
+    FillEmployerNoCombo(QStringLiteral("2001"), QStringLiteral("2015"), &sources);
+    EXPECT_EQ(items(&sources), (QStringList{"12345"}));
+}
+
+TEST_F(FillersTest, StatesAreCompletedAndCheckedByName)
+{
+    for (const auto& [code, state] : std::vector<std::pair<const char*, const char*>>{
+             {"MY", "Selangor"}, {"my ", "Sabah"}, {"SG", "Singapore Central"}, {"MY", "Sarawak"}})
+        mainDb().insertRow(QStringLiteral("STATES"), {{QStringLiteral("CT_CODE"), QString::fromLatin1(code)},
+                                                      {QStringLiteral("ST_DESC"), QString::fromLatin1(state)}});
+    mainDb().insertRow(QStringLiteral("COUNTRY"), {{QStringLiteral("CT_CODE"), QStringLiteral("SG")},
+                                                   {QStringLiteral("CT_DESC"), QStringLiteral(" Singapore ")}});
+    QComboBox combo;
+    combo.setEditable(true);
+    const struct {
+        const char* typed;
+        const char* completed;
+    } cases[] = {{"sa", "Sabah"}, {"SEL", "Selangor"}, {"   ", "Sabah"}, {"Kedah", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes->shown.clear();
+        combo.setEditText(QString::fromLatin1(c.typed));
+        ValidateStateCombo(&combo);
+        EXPECT_EQ(combo.currentText(), QString::fromLatin1(c.completed));
+        EXPECT_EQ(boxes->shown.size(), QByteArray(c.completed).isEmpty() ? 1u : 0u);
+    }
+    EXPECT_TRUE(IsMalaysianState(QStringLiteral(" Sabah ")));
+    EXPECT_FALSE(IsMalaysianState(QStringLiteral("Singapore Central")));
+    EXPECT_FALSE(IsMalaysianState(QStringLiteral("Atlantis")));
+    EXPECT_EQ(GetCountryOfState(QStringLiteral("Singapore Central")), QStringLiteral("SINGAPORE"));
+    EXPECT_EQ(GetCountryOfState(QStringLiteral("Atlantis")), QString());
+}
+
+TEST_F(FillersTest, PartnershipKeysAndReferenceNumbers)
+{
+    OpenPartnershipConnections(QStringLiteral("LOGIN"));
+    ensurePartnershipTables(partnershipDb());
+    partnershipDb().execute(QStringLiteral("DELETE FROM TAXP_PROFILE"));
+    EXPECT_EQ(NextPartnershipKey(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_KEY")), 1);
+    for (int key : {1, 7, 2})
+        partnershipDb().insertRow(
+            QStringLiteral("TAXP_PROFILE"),
+            {{QStringLiteral("PT_KEY"), key}, {QStringLiteral("PT_REF_NO"), QStringLiteral("D%1").arg(key)}});
+    EXPECT_EQ(NextPartnershipKey(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_KEY")), 8);
+    EXPECT_THROW(NextPartnershipKey(QStringLiteral("TAXP_PROFILE; --"), QStringLiteral("PT_KEY")), db::DbError);
+    QComboBox combo;
+    FillPartnershipRefNoCombo2(&combo);
+    EXPECT_EQ(items(&combo), (QStringList{"D1", "D2", "D7"}));
+}
+
+TEST(KeyFilters, AmountAndTextBoxes)
+{
+    const struct {
+        int key;
+        bool numeric, text;
+    } cases[] = {
+        {'5', true, true},  {',', true, false}, {'-', true, true}, {'.', true, true},    {8, true, true},
+        {'a', false, true}, {' ', false, true}, {13, false, true}, {'\'', false, false}, {'"', false, false},
+    };
+    for (const auto& c : cases) {
+        int numeric = c.key;
+        FilterNumericKey(numeric);
+        EXPECT_EQ(numeric == c.key, c.numeric) << c.key;
+        EXPECT_TRUE(numeric == c.key || numeric == kRefusedKey);
+        int text = c.key;
+        FilterTextKey(text);
+        EXPECT_EQ(text == c.key, c.text) << c.key;
+    }
+}
+
+TEST_F(FillersTest, AFilteredBoxTypesOnlyWhatPassesAndBeeps)
+{
+    QLineEdit box;
+    InstallKeyFilter(&box, [](int& key) { FilterNumericKey(key); });
+    for (const QString& key : {QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("-"), QStringLiteral("2")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QCoreApplication::sendEvent(&box, &press);
+    }
+    EXPECT_EQ(box.text(), QStringLiteral("1-2"));
+    EXPECT_EQ(boxes->beeps, 1);
+}
+
+TEST_F(FillersTest, AnAmountBoxLeftIsValidated)
+{
+    QLineEdit box;
+    const struct {
+        const char* text;
+        int decimals;
+        const char* result;
+        bool message;
+    } cases[] = {
+        {"1234.5", 2, "1,234.50", false}, {" 1234.5 ", 0, "1,235", false}, {"-12", 2, "-12.00", false},
+        {"1-2,3", 0, "0", true},          {"letters", 2, "0", true},       {"", 0, "0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        boxes->shown.clear();
+        box.setText(QString::fromLatin1(c.text));
+        ValidateNumericText(&box, c.decimals);
+        EXPECT_EQ(box.text(), QString::fromLatin1(c.result));
+        ASSERT_EQ(boxes->shown.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Invalid value !"));
+        }
+    }
+}
+
+TEST(TextProcedures, FirstWordsDashesAndPrefixes)
+{
+    EXPECT_EQ(GetFirstWord(QStringLiteral("Lock module now")), QStringLiteral("Lock"));
+    EXPECT_EQ(GetFirstWord(QStringLiteral("Single")), QStringLiteral("Single"));
+    EXPECT_EQ(GetFirstWord(QStringLiteral(" leading")), QString());
+    EXPECT_EQ(TextBeforeDash(QStringLiteral("12-3")), QStringLiteral("12"));
+    EXPECT_EQ(TextBeforeDash(QStringLiteral(" 12 -3")), QStringLiteral("12 "));
+    EXPECT_EQ(TextBeforeDash(QStringLiteral(" 7")), QStringLiteral("7"));
+    EXPECT_TRUE(IsRefPrefix(QStringLiteral("OG")));
+    EXPECT_FALSE(IsRefPrefix(QStringLiteral("og")));
+    EXPECT_FALSE(IsRefPrefix(QStringLiteral("SG ")));
+    EXPECT_EQ(VersionText(3, 1, 0), QStringLiteral("3 SU1"));
+    EXPECT_EQ(VersionText(3, 1, 2), QStringLiteral("3 SU1.2"));
+    EXPECT_EQ(VersionText(3, 0, 0), QStringLiteral("3"));
+}
+
+}  // namespace
