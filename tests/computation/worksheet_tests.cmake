@@ -1,0 +1,7 @@
+# The worksheet's save path (with the engine's tests) and its windows (a test program of their
+# own, since windows need the ui library).
+list(APPEND COMPUTATION_TESTS
+  save_dump.cpp
+  worksheet_save_test.cpp
+  save_steps_test.cpp
+)
