@@ -2,6 +2,7 @@
 // `movrel --setup DIR [--server postgresql://user@host:port/prefix]` prepares one.
 
 #include "administration/ProgramSetup.h"
+#include "computation/WorksheetWindows.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/qt_providers.h"
@@ -75,6 +76,7 @@ int runSetup(const Options& o)
 void registerWindows()
 {
     menu::registerShellWindows();
+    computation::registerComputationWindows();
 }
 
 }  // namespace

@@ -5,3 +5,8 @@ list(APPEND COMPUTATION_TESTS
   worksheet_save_test.cpp
   save_steps_test.cpp
 )
+movrel_test(test_worksheet UI SOURCES
+  engine_fixture.cpp
+  save_dump.cpp
+  worksheet_window_test.cpp
+)
