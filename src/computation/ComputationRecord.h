@@ -60,7 +60,7 @@ using RateRow = std::array<QString, 3>;          // 0 unused, 1 chargeable incom
 
 struct ComputationRecord {
     // Columns of the text cells.
-    static constexpr int Note = 0, Amount = 1, Label = 2;  // GiftRows, ReliefRows
+    static constexpr int Note = 0, Amount = 1, Label = 2;    // GiftRows, ReliefRows
     static constexpr int RebateLabel = 0, RebateAmount = 1;  // RebateRows
     static constexpr int Chargeable = 1, Tax = 2;            // OtherRateRows
 

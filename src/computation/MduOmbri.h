@@ -20,12 +20,20 @@ void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString
                        const QString& fileNo, const QString& name, const QString& ic);
 // Recomputes the computation of a taxpayer and year when there is one; nothing otherwise.
 void RecalcComputation(ComputationContext& ctx, const QString& ya, const QString& prefix, const QString& refNo);
-// Recomputes every computation of a taxpayer, in ascending order of year. Each year is stored
-// as it is worked out; a year that fails stops the run there.
+// Recomputes every computation of a taxpayer, in ascending order of year, and stores them
+// together: a year that fails stops the run and none of the years is stored.
 void RecalcAllComputations(ComputationContext& ctx, const QString& prefix, const QString& refNo);
 
 // Works out the computation of a key with no window and stores it (the recompute of a
 // trigger; the opening-balance windows call it with a key of their own).
 void RecomputeComputation(ComputationContext& ctx, qint64 key);
+
+// The same triggers for the data windows, on the program's connections and user. A failure is
+// shown in a message box; they return whether the computation was stored (or, for
+// RecalcComputation, whether nothing failed).
+bool UpdateComputation(const QString& ya, const QString& prefix, const QString& refNo, const QString& fileNo,
+                       const QString& name, const QString& ic);
+bool RecalcComputation(const QString& ya, const QString& prefix, const QString& refNo);
+bool RecalcAllComputations(const QString& prefix, const QString& refNo);
 
 }  // namespace computation

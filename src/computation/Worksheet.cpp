@@ -15,8 +15,8 @@ void FigureCatalog::declare(std::string_view name, const char* initial, const ch
     if (index_.count(std::string(name)))
         throw std::logic_error("figure declared twice: " + std::string(name));
     index_.emplace(std::string(name), size());
-    figures_.push_back({std::string(name), QString::fromLatin1(initial),
-                        column ? QString::fromLatin1(column) : QString(), {}});
+    figures_.push_back(
+        {std::string(name), QString::fromLatin1(initial), column ? QString::fromLatin1(column) : QString(), {}});
 }
 
 void FigureCatalog::onChange(FigureName figure, Rule rule)

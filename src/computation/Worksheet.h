@@ -93,7 +93,7 @@ struct NoteItem {  // lvNote: a key ("3", "4", "5") and its value
     QString value;
 };
 struct OtherDeductionItem {  // lvOther: one itemised other deduction (TAX_OTHER)
-    QString code;  // item-type code, "1" for other deductions
+    QString code;            // item-type code, "1" for other deductions
     QString lineNo;
     QString note;
     QString amount;

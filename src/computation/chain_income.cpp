@@ -36,15 +36,15 @@ void CalcAggregateBusinessIncome(Worksheet& ws)
 
 void CalcAggregateOtherSourceIncome(Worksheet& ws)
 {
-    static constexpr const char* guarded[] = {"txtEmployment", "txtDividend",   "txtInterest", "txtDiscount",
-                                              "txtRentalRoyalty", "txtPremium", "txtPension",  "txtOtherGain",
-                                              "txtSec4A",      "txtAddition43"};
+    static constexpr const char* guarded[] = {"txtEmployment",    "txtDividend",  "txtInterest", "txtDiscount",
+                                              "txtRentalRoyalty", "txtPremium",   "txtPension",  "txtOtherGain",
+                                              "txtSec4A",         "txtAddition43"};
     for (const char* f : guarded)
         ws.blankGuard(f);
     // The additions under section 43 are added before the section 4A income.
-    static constexpr const char* added[] = {"txtEmployment", "txtDividend",   "txtInterest", "txtDiscount",
-                                            "txtRentalRoyalty", "txtPremium", "txtPension",  "txtOtherGain",
-                                            "txtAddition43", "txtSec4A"};
+    static constexpr const char* added[] = {"txtEmployment",    "txtDividend", "txtInterest", "txtDiscount",
+                                            "txtRentalRoyalty", "txtPremium",  "txtPension",  "txtOtherGain",
+                                            "txtAddition43",    "txtSec4A"};
     double sum = 0;
     for (const char* f : added)
         sum += ws.value(f);
@@ -79,8 +79,7 @@ void CalcIncomeAfterSchedule4Deductions(Worksheet& ws)
     ws.numericGuard("txtAggrLoss");
     ws.numericGuard("txtProspecting");
     ws.numericGuard("txtQualifyAgri");
-    ws.set("txtTotalOthExp",
-           whole(ws.value("txtAggrLoss") - ws.value("txtProspecting") - ws.value("txtQualifyAgri")));
+    ws.set("txtTotalOthExp", whole(ws.value("txtAggrLoss") - ws.value("txtProspecting") - ws.value("txtQualifyAgri")));
     if (ws.value("txtTotalOthExp") < 0)
         ws.set("txtTotalOthExp", kZero);
 }
@@ -90,8 +89,7 @@ void CalcTotalIncome(Worksheet& ws)
     ws.numericGuard("txtTotalOthExp");
     ws.numericGuard("txtApprDonation");
     ws.numericGuard("txtOtherDeduction");
-    ws.set("txtTotal",
-           whole(ws.value("txtTotalOthExp") - ws.value("txtApprDonation") - ws.value("txtOtherDeduction")));
+    ws.set("txtTotal", whole(ws.value("txtTotalOthExp") - ws.value("txtApprDonation") - ws.value("txtOtherDeduction")));
     if (ws.value("txtTotal") < 0)
         ws.set("txtTotal", kZero);
 }

@@ -62,8 +62,8 @@ void registerChainRules(FigureCatalog& c)
     c.onChange("txtAggregateOtherSource", CalcAggregateIncome);
 
     // TC_SEC4A has no rule: the next run of the step takes a change of it up.
-    for (const char* f : {"txtEmployment", "txtDividend", "txtInterest", "txtDiscount", "txtRentalRoyalty", "txtPremium",
-                          "txtPension", "txtOtherGain", "txtAddition43"})
+    for (const char* f : {"txtEmployment", "txtDividend", "txtInterest", "txtDiscount", "txtRentalRoyalty",
+                          "txtPremium", "txtPension", "txtOtherGain", "txtAddition43"})
         c.onChange(f, CalcAggregateOtherSourceIncome);
 
     for (const char* f : {"txtAggregateIncome(0)", "txtAggregateIncome(1)"}) {
@@ -100,9 +100,8 @@ void registerChainRules(FigureCatalog& c)
 
     // The spouses' dividends are shown in whole ringgit, rounded; the rest of the income
     // transferred in is shown with the fraction dropped.
-    c.onChange("txtDividendSpouse", [](Worksheet& ws) {
-        ws.set("txtDividendSpouse", amount::formatWhole(ws.value("txtDividendSpouse")));
-    });
+    c.onChange("txtDividendSpouse",
+               [](Worksheet& ws) { ws.set("txtDividendSpouse", amount::formatWhole(ws.value("txtDividendSpouse"))); });
     c.onChange("txtExcludeHK3", [](Worksheet& ws) {
         ws.set("txtExcludeHK3", amount::formatWhole(std::trunc(ws.value("txtExcludeHK3"))));
     });

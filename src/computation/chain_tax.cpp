@@ -81,10 +81,10 @@ std::optional<TaxScaleBand> findScaleBand(Worksheet& ws, double x)
                            "TC_RATE_NEXT FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO"),
             {year});
         while (rs.next())
-            ws.scaleBands.push_back({rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")),
-                                     rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")),
-                                     rs.number(QStringLiteral("TC_TAX_FIRST")), rs.number(QStringLiteral("TC_RATE_FIRST")),
-                                     rs.number(QStringLiteral("TC_RATE_NEXT"))});
+            ws.scaleBands.push_back(
+                {rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")),
+                 rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")), rs.number(QStringLiteral("TC_TAX_FIRST")),
+                 rs.number(QStringLiteral("TC_RATE_FIRST")), rs.number(QStringLiteral("TC_RATE_NEXT"))});
         ws.scaleBandsYear = year;
         ws.scaleBandsRead = true;
     }

@@ -32,5 +32,7 @@ using ComputationRight = std::function<bool(const QString& ya, const QString& re
 // text; an empty search text then lists nothing.
 std::vector<QStringList> RefreshComputationList(db::Connection& conn, ComputationSearch search,
                                                 const QString& searchText, const ComputationRight& mayView);
+// The same on the program's main connection, with the rights of the current user.
+std::vector<QStringList> RefreshComputationList(ComputationSearch search, const QString& searchText);
 
 }  // namespace computation

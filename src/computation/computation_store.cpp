@@ -11,8 +11,9 @@ void StoreComputationRecord(Worksheet& ws)
 {
     const qint64 key = loading::computationKey(ws);
     const FigureCatalog& catalog = figureCatalog();
-    static const QStringList identity = {QStringLiteral("TC_YA"),     QStringLiteral("TC_PREFIX"), QStringLiteral("TC_REF_NO"),
-                                         QStringLiteral("TC_FILENO"), QStringLiteral("TC_NAME"),   QStringLiteral("TC_IC")};
+    static const QStringList identity = {QStringLiteral("TC_YA"),     QStringLiteral("TC_PREFIX"),
+                                         QStringLiteral("TC_REF_NO"), QStringLiteral("TC_FILENO"),
+                                         QStringLiteral("TC_NAME"),   QStringLiteral("TC_IC")};
     db::Row row;
     for (int i = 0; i < catalog.size(); ++i) {
         const FigureCatalog::Figure& f = catalog.at(i);
@@ -53,7 +54,8 @@ void StoreComputationRecord(Worksheet& ws)
 QStringList StoredComputationFigures(db::Connection& conn, qint64 key)
 {
     QStringList lines;
-    const schema::Table* table = schema::registry().find(schema::DataSource::MovrelB, QStringLiteral("TAX_COMPUTATION"));
+    const schema::Table* table =
+        schema::registry().find(schema::DataSource::MovrelB, QStringLiteral("TAX_COMPUTATION"));
     db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
     if (!table || !rs.next())
         return lines;

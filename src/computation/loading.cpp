@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "reference/code_lists.h"
 #include "reference/reloads.h"
+#include "reference/tax_scale.h"
 
 namespace computation {
 
@@ -221,15 +222,54 @@ void LoadWorksheet(Worksheet& ws)
     }
 }
 
+namespace {
+
+// Whether the table's rows of a year are those of the scale file.
+bool sameBands(db::Recordset& rs, const std::vector<reference::TaxBand>& bands)
+{
+    if (rs.recordCount() != static_cast<int>(bands.size()))
+        return false;
+    rs.moveFirst();
+    for (const reference::TaxBand& b : bands) {
+        const bool same = rs.number(QStringLiteral("TC_BAND_NO")) == b.TC_BAND_NO &&
+                          rs.text(QStringLiteral("TC_CATEGORY")) == b.TC_CATEGORY &&
+                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")) == b.TC_CHARGEABLE_INCOME_FIRST &&
+                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")) == b.TC_CHARGEABLE_INCOME_NEXT &&
+                          rs.text(QStringLiteral("TC_DESC_FIRST")) == b.TC_DESC_FIRST &&
+                          rs.text(QStringLiteral("TC_DESC_NEXT")) == b.TC_DESC_NEXT &&
+                          rs.number(QStringLiteral("TC_RATE_FIRST")) == b.TC_RATE_FIRST &&
+                          rs.number(QStringLiteral("TC_RATE_NEXT")) == b.TC_RATE_NEXT &&
+                          rs.number(QStringLiteral("TC_TAX_FIRST")) == b.TC_TAX_FIRST &&
+                          rs.number(QStringLiteral("TC_TAX_NEXT")) == b.TC_TAX_NEXT &&
+                          rs.text(QStringLiteral("TC_ROWSTATUS")) == b.TC_ROWSTATUS;
+        if (!same)
+            return false;
+        rs.next();
+    }
+    return true;
+}
+
+}  // namespace
+
 void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
 {
     try {
-        reference::loadTaxScaleYear(ws.db(), year);
+        // The scale file is read at every computation, so that a changed file takes effect at
+        // the next one; the year's rows are only rewritten when they differ from it, which
+        // spares every recomputation the writes.
+        db::Recordset rs = ws.db().query(
+            QStringLiteral("SELECT * FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO"), {year});
+        if (year.isEmpty() || !(reference::keepsStoredScale(year) && !rs.isEmpty())) {
+            const auto bands = reference::readScaleForYear(files::programPath(QStringLiteral("TaxSchedule.txt")), year);
+            if (!sameBands(rs, bands.rowsOrThrow()))
+                reference::loadTaxScaleYear(ws.db(), year);
+        }
     } catch (const files::FileError& e) {
-        throw ComputationError(QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.description()));
+        throw ComputationError(
+            QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.description()));
     } catch (const reference::CodeListError& e) {
-        throw ComputationError(QStringLiteral("The scale of tax charged of %1 could not be read: %2")
-                                   .arg(year, e.error().description()));
+        throw ComputationError(
+            QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.error().description()));
     }
     // The bands are read again from the table at the next lookup.
     ws.scaleBandsRead = false;

@@ -31,19 +31,19 @@ const std::vector<LoadStage>& loadStages();
 
 // The stages of this engine; stage 3 is Load_StatutoryIncome (statutory.h) and stage 8
 // Load_LastYearReliefs.
-void LoadStoredComputation(Worksheet& ws);               // 1: the stored record
-void SettleResidenceAndBasis(Worksheet& ws);             // 2
-void GatherEmploymentAndOtherSourceIncome(Worksheet& ws);  // 4
-void WorkOutAggregateIncome(Worksheet& ws);              // 5
-void LoadGiftsAndOtherDeductions(Worksheet& ws);         // 6
-void LoadReliefsAndTransfers(Worksheet& ws);             // 7
-void LoadInstalments(Worksheet& ws);                     // 9
-void WorkOutChargeableIncome(Worksheet& ws);             // 10
-void LoadRebates(Worksheet& ws);                         // 11
-void WorkOutIncomeAtOtherRates(Worksheet& ws);           // 12
-void WorkOutTax(Worksheet& ws);                          // 13
-void LoadIncentiveClaimNotes(Worksheet& ws);             // 14
-void WorkOutCurrentYearLoss(Worksheet& ws);              // 15
+void LoadStoredComputation(Worksheet& ws);                   // 1: the stored record
+void SettleResidenceAndBasis(Worksheet& ws);                 // 2
+void GatherEmploymentAndOtherSourceIncome(Worksheet& ws);    // 4
+void WorkOutAggregateIncome(Worksheet& ws);                  // 5
+void LoadGiftsAndOtherDeductions(Worksheet& ws);             // 6
+void LoadReliefsAndTransfers(Worksheet& ws);                 // 7
+void LoadInstalments(Worksheet& ws);                         // 9
+void WorkOutChargeableIncome(Worksheet& ws);                 // 10
+void LoadRebates(Worksheet& ws);                             // 11
+void WorkOutIncomeAtOtherRates(Worksheet& ws);               // 12
+void WorkOutTax(Worksheet& ws);                              // 13
+void LoadIncentiveClaimNotes(Worksheet& ws);                 // 14
+void WorkOutCurrentYearLoss(Worksheet& ws);                  // 15
 void SetIncomeTransferredExcludingDividends(Worksheet& ws);  // 16
 
 // The parts of stage 7, in the order it runs them.

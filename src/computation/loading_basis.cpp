@@ -22,10 +22,10 @@ QString readAssessmentBasis(Worksheet& ws, const QString& refNo)
     basis.SpouseRefNo.clear();
     QString label = QStringLiteral("Separated Assessment");
 
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT TP_GENDER, TP_TYPE_ASSESSMENT, TP_ASSESSMENTON, TP_HW_REF_NO1, TP_STATUS FROM TAXP_PROFILE WHERE ") +
-            joinedProfileRef() + QStringLiteral(" = ?"),
-        {refNo.trimmed()});
+    db::Recordset rs = ws.db().query(QStringLiteral("SELECT TP_GENDER, TP_TYPE_ASSESSMENT, TP_ASSESSMENTON, "
+                                                    "TP_HW_REF_NO1, TP_STATUS FROM TAXP_PROFILE WHERE ") +
+                                         joinedProfileRef() + QStringLiteral(" = ?"),
+                                     {refNo.trimmed()});
     if (rs.next()) {
         basis.SpouseRefNo = rs.text(QStringLiteral("TP_HW_REF_NO1"));
         const QString gender = rs.text(QStringLiteral("TP_GENDER"));
@@ -49,7 +49,8 @@ QString readAssessmentBasis(Worksheet& ws, const QString& refNo)
                 if (male)
                     basis.AssessedPerson = QLatin1String(kHusbandWife);
             }
-        } else if (basis.AssessmentType == QLatin1String("3") && year_rules::showsNoIncomeSpouseCaption(ws.text("txtYA"))) {
+        } else if (basis.AssessmentType == QLatin1String("3") &&
+                   year_rules::showsNoIncomeSpouseCaption(ws.text("txtYA"))) {
             label = QStringLiteral("Separated Assessment - Self; Husband/ Wife with no income source/ income exempted");
         }
     }
@@ -61,12 +62,11 @@ QString readAssessmentBasis(Worksheet& ws, const QString& refNo)
 void SettleResidenceAndBasis(Worksheet& ws)
 {
     const QString refNo = ws.text("txtRefNo");
-    const qint64 nonResident =
-        ws.db()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE ") + joinedProfileRef() +
-                        QStringLiteral(" = ? AND TP_NONRESIDENT = 'Yes'"),
-                    {refNo})
-            .toLongLong();
+    const qint64 nonResident = ws.db()
+                                   .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE ") +
+                                               joinedProfileRef() + QStringLiteral(" = ? AND TP_NONRESIDENT = 'Yes'"),
+                                           {refNo})
+                                   .toLongLong();
     ws.IsNonResident = nonResident > 0;
     ws.set("lblRes", ws.IsNonResident ? QStringLiteral("Non Resident") : QStringLiteral("Resident"));
 

@@ -39,8 +39,9 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
     }
 
     db::Recordset other = ws.db().query(
-        QStringLiteral("SELECT TCO_KEY, TCO_LINENO, TCO_NOTE, TCO_AMOUNT FROM TAX_OTHER WHERE TC_KEY = ? AND TCO_KEY = 1 "
-                       "ORDER BY TC_KEY, TCO_KEY, TCO_LINENO"),
+        QStringLiteral(
+            "SELECT TCO_KEY, TCO_LINENO, TCO_NOTE, TCO_AMOUNT FROM TAX_OTHER WHERE TC_KEY = ? AND TCO_KEY = 1 "
+            "ORDER BY TC_KEY, TCO_KEY, TCO_LINENO"),
         {key});
     while (other.next())
         ws.lvOther.push_back({cellOf(other, "TCO_KEY"), cellOf(other, "TCO_LINENO"), cellOf(other, "TCO_NOTE"),
@@ -90,10 +91,10 @@ void LoadWithdrawalItems(Worksheet& ws)
                                              .arg(p, QLatin1String(k.table)),
                                          {key});
         while (rs.next())
-            ws.lvWithdrawal.push_back({rs.text(p + QStringLiteral("ID")).trimmed(), rs.text(p + QStringLiteral("ITEM")).trimmed(),
-                                       rs.text(p + QStringLiteral("AMOUNT")).trimmed(),
-                                       rs.text(p + QStringLiteral("NOTE")).trimmed(), QLatin1String(k.mode),
-                                       rs.text(p + QStringLiteral("BUSINESS")).trimmed()});
+            ws.lvWithdrawal.push_back(
+                {rs.text(p + QStringLiteral("ID")).trimmed(), rs.text(p + QStringLiteral("ITEM")).trimmed(),
+                 rs.text(p + QStringLiteral("AMOUNT")).trimmed(), rs.text(p + QStringLiteral("NOTE")).trimmed(),
+                 QLatin1String(k.mode), rs.text(p + QStringLiteral("BUSINESS")).trimmed()});
     }
     ws.changed("lvWithdrawal");
 }

@@ -23,7 +23,8 @@ QString whole(double v)
 void gatherEmployment(Worksheet& ws, const QString& ya, const QString& refNo)
 {
     db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT EI_STATUTORY_INCOME FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ?"), {ya, refNo});
+        QStringLiteral("SELECT EI_STATUTORY_INCOME FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ?"),
+        {ya, refNo});
     double sum = 0;
     bool readable = true;
     while (rs.next()) {
@@ -57,7 +58,8 @@ void GatherEmploymentAndOtherSourceIncome(Worksheet& ws)
         ws.set(f, QStringLiteral("0"));
 
     db::Recordset os = ws.db().query(
-        QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"), {ya, refNo});
+        QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+        {ya, refNo});
     if (!os.next())
         return;
     ws.OtherSourceKey = os.integer(QStringLiteral("OS_KEY"));
@@ -83,8 +85,8 @@ void GatherEmploymentAndOtherSourceIncome(Worksheet& ws)
             ws.set("txtGrossIncome",
                    whole(*sec4a + ((*otherGains - ws.value("txtOtherGain")) + (*royalty + *interest))));
     } else {
-        db::Recordset lines =
-            ws.db().query(QStringLiteral("SELECT SEC_AMOUNT FROM INCOME_OS_SEC110 WHERE OS_KEY = ?"), {ws.OtherSourceKey});
+        db::Recordset lines = ws.db().query(QStringLiteral("SELECT SEC_AMOUNT FROM INCOME_OS_SEC110 WHERE OS_KEY = ?"),
+                                            {ws.OtherSourceKey});
         while (lines.next())
             if (const auto v = amountOf(lines, "SEC_AMOUNT"))
                 ws.Sec110OthersTotal += *v;

@@ -50,9 +50,10 @@ struct ProfileRow {
 
 std::optional<ProfileRow> profileByRef(Worksheet& ws, const QString& ref)
 {
-    db::Recordset rs = ws.db().query(QStringLiteral("SELECT TP_GENDER, TP_ASSESSMENTON, TP_HW_REF_NO1 FROM TAXP_PROFILE WHERE ") +
-                                         joinedProfileRef() + QStringLiteral(" = ?"),
-                                     {ref});
+    db::Recordset rs =
+        ws.db().query(QStringLiteral("SELECT TP_GENDER, TP_ASSESSMENTON, TP_HW_REF_NO1 FROM TAXP_PROFILE WHERE ") +
+                          joinedProfileRef() + QStringLiteral(" = ?"),
+                      {ref});
     if (!rs.next())
         return std::nullopt;
     return ProfileRow{rs.text(QStringLiteral("TP_GENDER")), rs.text(QStringLiteral("TP_ASSESSMENTON")),
@@ -62,10 +63,10 @@ std::optional<ProfileRow> profileByRef(Worksheet& ws, const QString& ref)
 bool profileMarksNonResident(Worksheet& ws, const QString& ref)
 {
     return ws.db()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE ") + joinedProfileRef() +
-                    QStringLiteral(" = ? AND TP_NONRESIDENT = 'Yes'"),
-                {ref})
-        .toLongLong() > 0;
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE ") + joinedProfileRef() +
+                           QStringLiteral(" = ? AND TP_NONRESIDENT = 'Yes'"),
+                       {ref})
+               .toLongLong() > 0;
 }
 
 // Under combined assessment raised in the taxpayer's name, the husband's or wives' dividends
@@ -83,8 +84,8 @@ bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
     QStringList candidates;
     if (const auto named = profileByRef(ws, refNo))
         candidates << named->spouseRef;
-    db::Recordset others = ws.db().query(
-        QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?"), {refNo});
+    db::Recordset others =
+        ws.db().query(QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?"), {refNo});
     while (others.next())
         candidates << others.text(QStringLiteral("TP_HW_REF_NO1"));
 
@@ -103,7 +104,8 @@ bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
     // Each spouse's dividends are added to the rounded total of the spouses before.
     for (const QString& spouse : ws.DividendSpouseRefs) {
         db::Recordset rs = ws.db().query(
-            QStringLiteral("SELECT OS_DV_STAT_INCOME FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+            QStringLiteral(
+                "SELECT OS_DV_STAT_INCOME FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
             {ws.text("txtYA"), spouse});
         if (!rs.next())
             continue;
@@ -184,17 +186,23 @@ void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
             ws.set("txtChargeableIncome(1)", amount::formatTwo(*ci));
     }
     static constexpr std::pair<const char*, const char*> taxFigures[] = {
-        {"txtOnTheFirstAmount", "TC_TAX_FIRST_INCOME"}, {"txtOnTheFirstTax", "TC_TAX_FIRST_TAX"},
-        {"txtOnTheBalAmount", "TC_TAX_BALANCE_INCOME"}, {"txtOnTheBalanceRate", "TC_TAX_BALANCE_RATE"},
-        {"txtOnTheBalanceTax", "TC_TAX_BALANCE_TAX"},   {"txtTotalIncomeTax", "TC_TOTAL_INCOME_TAX"},
-        {"txtRebate", "TC_REBATES"},                    {"txtTotalTaxCharged", "TC_INCOME_TAX_CHARGED"},
-        {"txtSec110Dividend", "TC_SEC110_DIVIDEND"},    {"txtSec110Others", "TC_SEC110_OTHERS"},
-        {"txtTaxPayable", "TC_TAX_PAYABLE"},            {"txtTaxRepayment", "TC_TAX_REPAYMENT"},
+        {"txtOnTheFirstAmount", "TC_TAX_FIRST_INCOME"},
+        {"txtOnTheFirstTax", "TC_TAX_FIRST_TAX"},
+        {"txtOnTheBalAmount", "TC_TAX_BALANCE_INCOME"},
+        {"txtOnTheBalanceRate", "TC_TAX_BALANCE_RATE"},
+        {"txtOnTheBalanceTax", "TC_TAX_BALANCE_TAX"},
+        {"txtTotalIncomeTax", "TC_TOTAL_INCOME_TAX"},
+        {"txtRebate", "TC_REBATES"},
+        {"txtTotalTaxCharged", "TC_INCOME_TAX_CHARGED"},
+        {"txtSec110Dividend", "TC_SEC110_DIVIDEND"},
+        {"txtSec110Others", "TC_SEC110_OTHERS"},
+        {"txtTaxPayable", "TC_TAX_PAYABLE"},
+        {"txtTaxRepayment", "TC_TAX_REPAYMENT"},
         {"txtPreferentialTax", "TC_EXPERT_TAX"}};
     for (const auto& [figure, column] : taxFigures)
         copyIfStored(ws, rs, figure, column);
-    ws.set("chkPreferential",
-           year_rules::val(rs.text(QStringLiteral("TC_EXPERT_CHECK"))) == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+    ws.set("chkPreferential", year_rules::val(rs.text(QStringLiteral("TC_EXPERT_CHECK"))) == 0 ? QStringLiteral("0")
+                                                                                               : QStringLiteral("1"));
     copyIfStored(ws, rs, "txtIncomeTaxPayable", "TC_TAX_PAYABLE");
     copyIfStored(ws, rs, "txtInstallmentsSelf", "TC_INSTALLMENT_PAYMENT_SELF");
     copyIfStored(ws, rs, "txtInstallmentsFrom", "TC_INSTALLMENT_PAYMENT_HW");
@@ -220,8 +228,9 @@ void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
     ws.set("txtSec132", rs.isNull(QLatin1String(sec132)) ? QStringLiteral("0.00") : rs.text(QLatin1String(sec132)));
     ws.set("txtSec133", rs.isNull(QStringLiteral("TC_2")) ? QStringLiteral("0.00") : rs.text(QStringLiteral("TC_2")));
 
-    static constexpr std::pair<const char*, const char*> pioneer[] = {
-        {"txtPioneerLoss", "TC_PIONEER"}, {"txtPioneerLossCF", "TC_PIONEER_CF"}, {"txtPerintis_Exempted", "TC_PIONEER_EXEMPTED"}};
+    static constexpr std::pair<const char*, const char*> pioneer[] = {{"txtPioneerLoss", "TC_PIONEER"},
+                                                                      {"txtPioneerLossCF", "TC_PIONEER_CF"},
+                                                                      {"txtPerintis_Exempted", "TC_PIONEER_EXEMPTED"}};
     for (const auto& [figure, column] : pioneer) {
         if (rs.isNull(QLatin1String(column)))
             ws.set(figure, QStringLiteral("0"));
@@ -241,18 +250,25 @@ void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
     rec.ChildDisableFull = count("TC_CHILD_DISABLE_100");
     rec.ChildDisableHalf = count("TC_CHILD_DISABLE_50");
 
-    static constexpr std::pair<const char*, const char*> ledgers[] = {
-        {"txtULBalbf", "TC_AL_BALANCE_BF"},           {"txtULUtilised", "TC_AL_LOSSES_UTIL"},
-        {"txtULBalUtil", "TC_AL_BAL_UNASORBED_LOSS"}, {"txtCYBusinessLoss", "TC_AL_BL_BUSINESS"},
-        {"txtCYPartnershipLoss", "TC_AL_BL_PARTNERSHIP"}, {"txtCurrentYrLoss", "TC_AL_BL_TOTAL"},
-        {"txtULUtilisedCurr", "TC_AL_CY_LOSSESS_UTIL"}, {"txtUBL", "TC_AL_CY_UNASORBED_LOSS"},
-        {"txtULBalcf", "TC_AL_BALANCE_CF"},
-        {"txtRABalbf", "TC_B7A_BF"},                  {"txtRAReinvest", "TC_B7A_CURR_CLAIM"},
-        {"txtRABalReIn", "TC_B7A_TOTAL"},             {"txtRAUtilised", "TC_B7A_CURR_CLAIM_UTIL"},
-        {"txtRABalcf", "TC_B7A_CF"},
-        {"txtRABalbf_P", "TC_P7A_BF"},                {"txtRAReinvest_P", "TC_P7A_CURR_CLAIM"},
-        {"txtRABalReIn_P", "TC_P7A_TOTAL"},           {"txtRAUtilised_P", "TC_P7A_CURR_CLAIM_UTIL"},
-        {"txtRABalcf_P", "TC_P7A_CF"}};
+    static constexpr std::pair<const char*, const char*> ledgers[] = {{"txtULBalbf", "TC_AL_BALANCE_BF"},
+                                                                      {"txtULUtilised", "TC_AL_LOSSES_UTIL"},
+                                                                      {"txtULBalUtil", "TC_AL_BAL_UNASORBED_LOSS"},
+                                                                      {"txtCYBusinessLoss", "TC_AL_BL_BUSINESS"},
+                                                                      {"txtCYPartnershipLoss", "TC_AL_BL_PARTNERSHIP"},
+                                                                      {"txtCurrentYrLoss", "TC_AL_BL_TOTAL"},
+                                                                      {"txtULUtilisedCurr", "TC_AL_CY_LOSSESS_UTIL"},
+                                                                      {"txtUBL", "TC_AL_CY_UNASORBED_LOSS"},
+                                                                      {"txtULBalcf", "TC_AL_BALANCE_CF"},
+                                                                      {"txtRABalbf", "TC_B7A_BF"},
+                                                                      {"txtRAReinvest", "TC_B7A_CURR_CLAIM"},
+                                                                      {"txtRABalReIn", "TC_B7A_TOTAL"},
+                                                                      {"txtRAUtilised", "TC_B7A_CURR_CLAIM_UTIL"},
+                                                                      {"txtRABalcf", "TC_B7A_CF"},
+                                                                      {"txtRABalbf_P", "TC_P7A_BF"},
+                                                                      {"txtRAReinvest_P", "TC_P7A_CURR_CLAIM"},
+                                                                      {"txtRABalReIn_P", "TC_P7A_TOTAL"},
+                                                                      {"txtRAUtilised_P", "TC_P7A_CURR_CLAIM_UTIL"},
+                                                                      {"txtRABalcf_P", "TC_P7A_CF"}};
     for (const auto& [figure, column] : ledgers)
         copyIfStored(ws, rs, figure, column);
 

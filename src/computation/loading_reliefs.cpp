@@ -43,7 +43,8 @@ void LoadPersonalReliefs(Worksheet& ws)
     ComputationRecord& rec = ws.gCurComputation;
 
     db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT TCC_KEY, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
+        QStringLiteral(
+            "SELECT TCC_KEY, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
         {key});
     while (rs.next()) {
         const qint64 line = rs.integer(QStringLiteral("TCC_KEY"), -1);
@@ -72,14 +73,15 @@ void LoadPersonalReliefs(Worksheet& ws)
         rec.ReliefRows[10][ComputationRecord::Amount] = QString::fromLatin1(year_rules::kWifeReliefNoIncome);
 
     // The itemised other reliefs make up line 20.
-    const qint64 n = ws.db()
-                         .scalar(QStringLiteral("SELECT COUNT(TCC_LINENO) FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 20"),
-                                 {key})
-                         .toLongLong();
+    const qint64 n =
+        ws.db()
+            .scalar(QStringLiteral("SELECT COUNT(TCC_LINENO) FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 20"), {key})
+            .toLongLong();
     rec.OtherReliefRows.reset(static_cast<int>(n), 4);
     db::Recordset items = ws.db().query(
-        QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 20 "
-                       "ORDER BY TCC_LINENO"),
+        QStringLiteral(
+            "SELECT TCC_KEY, TCC_LINENO, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 20 "
+            "ORDER BY TCC_LINENO"),
         {key});
     double total = 0;
     int i = 0;
@@ -116,8 +118,9 @@ void LoadChildReliefs(Worksheet& ws)
 void LoadPremiumReliefs(Worksheet& ws)
 {
     ComputationRecord& rec = ws.gCurComputation;
-    const std::vector<const char*> life = {"TCR_NAME",   "TCR_POLICYNO",   "TCR_TYPE",  "TCR_AMOUNT",
-                                           "TCR_ACTUALPREMIUMPAID", "TCR_EMP_PREFIX", "TCR_EMP_NO", "TCR_EMP_EA_SHOW"};
+    const std::vector<const char*> life = {"TCR_NAME",   "TCR_POLICYNO",          "TCR_TYPE",
+                                           "TCR_AMOUNT", "TCR_ACTUALPREMIUMPAID", "TCR_EMP_PREFIX",
+                                           "TCR_EMP_NO", "TCR_EMP_EA_SHOW"};
     const std::vector<const char*> other(life.begin(), life.begin() + 5);
     const QString t = QStringLiteral("TAX_RELIEF_14");
     const QString g = QStringLiteral("TCR_KEY");

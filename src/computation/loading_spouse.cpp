@@ -25,15 +25,17 @@ void LoadSpouseTransfers(Worksheet& ws)
     ws.set("txtIncomeTransferFrom", QStringLiteral("0"));
     double total = 0;
     db::Recordset own = ws.db().query(
-        QStringLiteral("SELECT TC_INCOME_TRANSFER_TO_HW FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
+        QStringLiteral(
+            "SELECT TC_INCOME_TRANSFER_TO_HW FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
         {spouse, ya});
     if (own.next())
         if (const auto v = amountOf(own, "TC_INCOME_TRANSFER_TO_HW"))
             total = *v;
     if (!others.isEmpty()) {
-        db::Recordset rs = ws.db().query(QStringLiteral("SELECT TC_INCOME_TRANSFER_TO_HW FROM TAX_COMPUTATION WHERE TC_REF_NO IN (") +
-                                             placeholders(others.size()) + QStringLiteral(") AND TC_YA = ?"),
-                                         othersParams + db::Params{ya});
+        db::Recordset rs =
+            ws.db().query(QStringLiteral("SELECT TC_INCOME_TRANSFER_TO_HW FROM TAX_COMPUTATION WHERE TC_REF_NO IN (") +
+                              placeholders(others.size()) + QStringLiteral(") AND TC_YA = ?"),
+                          othersParams + db::Params{ya});
         while (rs.next())
             if (const auto v = amountOf(rs, "TC_INCOME_TRANSFER_TO_HW"))
                 total += *v;
@@ -52,16 +54,17 @@ void LoadSpouseTransfers(Worksheet& ws)
             ws.set("txtSec110Dividend", amount::formatTwo(ws.value("txtSec110Dividend") + *v));
     };
     db::Recordset spouseOs = ws.db().query(
-        QStringLiteral("SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? "
-                       "ORDER BY OS_KEY"),
+        QStringLiteral(
+            "SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? "
+            "ORDER BY OS_KEY"),
         {ya, spouse});
     if (spouseOs.next())
         addDividendTax(spouseOs);
     if (!others.isEmpty()) {
-        db::Recordset rs = ws.db().query(
-            QStringLiteral("SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO IN (") +
-                placeholders(others.size()) + QStringLiteral(") ORDER BY OS_KEY"),
-            db::Params{ya} + othersParams);
+        db::Recordset rs = ws.db().query(QStringLiteral("SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM "
+                                                        "INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO IN (") +
+                                             placeholders(others.size()) + QStringLiteral(") ORDER BY OS_KEY"),
+                                         db::Params{ya} + othersParams);
         while (rs.next())
             addDividendTax(rs);
     }

@@ -45,9 +45,10 @@ void LoadInstalments(Worksheet& ws)
         db::Params params{ya};
         for (const QString& r : others)
             params << r;
-        db::Recordset rs = ws.db().query(QStringLiteral("SELECT IN_GRAND_TOTAL FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO IN (") +
-                                             placeholders(others.size()) + QStringLiteral(")"),
-                                         params);
+        db::Recordset rs = ws.db().query(
+            QStringLiteral("SELECT IN_GRAND_TOTAL FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO IN (") +
+                placeholders(others.size()) + QStringLiteral(")"),
+            params);
         if (!rs.isEmpty()) {
             double sum = 0;
             while (rs.next())
@@ -64,18 +65,20 @@ void LoadRebates(Worksheet& ws)
     ComputationRecord& rec = ws.gCurComputation;
 
     // A non-resident has only the levy.
-    db::Recordset rs = ws.IsNonResident
-                           ? ws.db().query(QStringLiteral("SELECT TCR_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? AND "
-                                                          "TCR_KEY = 5 ORDER BY TCR_KEY"),
-                                           {key})
-                           : ws.db().query(QStringLiteral("SELECT TCR_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? "
-                                                          "ORDER BY TCR_KEY"),
-                                           {key});
+    db::Recordset rs =
+        ws.IsNonResident
+            ? ws.db().query(QStringLiteral("SELECT TCR_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? AND "
+                                           "TCR_KEY = 5 ORDER BY TCR_KEY"),
+                            {key})
+            : ws.db().query(QStringLiteral("SELECT TCR_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? "
+                                           "ORDER BY TCR_KEY"),
+                            {key});
     while (rs.next()) {
         const qint64 line = rs.integer(QStringLiteral("TCR_KEY"), -1);
         if (line < 1 || line > 5 || rs.isNull(QStringLiteral("TCR_AMOUNT")))
             continue;
-        rec.RebateRows[static_cast<size_t>(line)][ComputationRecord::RebateAmount] = rs.text(QStringLiteral("TCR_AMOUNT"));
+        rec.RebateRows[static_cast<size_t>(line)][ComputationRecord::RebateAmount] =
+            rs.text(QStringLiteral("TCR_AMOUNT"));
     }
 
     // Detail lines of a line outside 1 to 5 are left out.

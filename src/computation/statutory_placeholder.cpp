@@ -48,9 +48,9 @@ void Calculate_IncomeAtOtherRates(Worksheet& ws)
 
 double Calculate_Sec110OtherGains(Worksheet& ws)
 {
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT SEC_GROSS FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND SEC_KEY IN (7, 8)"),
-        {ws.OtherSourceKey});
+    db::Recordset rs =
+        ws.db().query(QStringLiteral("SELECT SEC_GROSS FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND SEC_KEY IN (7, 8)"),
+                      {ws.OtherSourceKey});
     double sum = 0;
     while (rs.next())
         sum += amount::parse(rs.text(QStringLiteral("SEC_GROSS")));

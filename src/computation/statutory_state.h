@@ -3,7 +3,6 @@
 
 namespace computation {
 
-struct StatutoryState {
-};
+struct StatutoryState {};
 
 }  // namespace computation

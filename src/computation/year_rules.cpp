@@ -35,20 +35,31 @@ bool fromYear(const QString& ya, const char* year)
 QString giftLabel(const QString& ya, int k)
 {
     switch (k) {
-    case 1:
-        return val(ya) >= 2008 ? QStringLiteral("Gifts of Money to Approved Institutions or Organisations (C)")
-                               : QStringLiteral("Gifts of Money to the Government, Local Authority or Approved Institutions");
-    case 2: return QStringLiteral("Gifts of Artifacts, Manuscripts of Paintings");
-    case 3: return QStringLiteral("Gifts of Money to Library");
-    case 4:
-        return QStringLiteral("Gifts of Money or Contributions in kind for Providing Facilities in Public Places for the "
-                              "Benefits of Disabled Persons");
-    case 5: return QStringLiteral("Gifts of Money or Medical Equipment to any Healthcare Facility");
-    case 6: return QStringLiteral("Gifts of Paintings to National Art Gallery");
-    case 7: return QStringLiteral("Gifts of Money or Contribution in kind for Approved Sports Activity (A)");
-    case 8: return QStringLiteral("Gifts of Money or Contribution in kind for Approved Project of National Interest  (B)");
-    case 9: return QStringLiteral("Gifts of Money to the Government or Local Authority");
-    default: return {};
+        case 1:
+            return val(ya) >= 2008
+                       ? QStringLiteral("Gifts of Money to Approved Institutions or Organisations (C)")
+                       : QStringLiteral("Gifts of Money to the Government, Local Authority or Approved Institutions");
+        case 2:
+            return QStringLiteral("Gifts of Artifacts, Manuscripts of Paintings");
+        case 3:
+            return QStringLiteral("Gifts of Money to Library");
+        case 4:
+            return QStringLiteral(
+                "Gifts of Money or Contributions in kind for Providing Facilities in Public Places for the "
+                "Benefits of Disabled Persons");
+        case 5:
+            return QStringLiteral("Gifts of Money or Medical Equipment to any Healthcare Facility");
+        case 6:
+            return QStringLiteral("Gifts of Paintings to National Art Gallery");
+        case 7:
+            return QStringLiteral("Gifts of Money or Contribution in kind for Approved Sports Activity (A)");
+        case 8:
+            return QStringLiteral(
+                "Gifts of Money or Contribution in kind for Approved Project of National Interest  (B)");
+        case 9:
+            return QStringLiteral("Gifts of Money to the Government or Local Authority");
+        default:
+            return {};
     }
 }
 
@@ -85,62 +96,69 @@ QString reliefLabel(const QString& ya, int k)
         return {};
     QString label = QString::fromLatin1(base[k - 1]);
     switch (k) {
-    case 10:
-        if (fromYear(ya, "2006"))
-            label = QStringLiteral("Husband / Wife / Payment of Alimony to former Wife");
-        break;
-    case 11:
-    case 12:
-        if (fromYear(ya, "2006"))
-            label.clear();
-        break;
-    case 2:
-        if (fromYear(ya, "2007"))
-            label = QStringLiteral("Medical Expenses for Parents on Treatment Certified by Medical Practitioner");
-        break;
-    case 3:
-        if (fromYear(ya, "2007"))
-            label = QStringLiteral("Basic Supporting Equipment for Self, Husband/Wife, Child or Parents who is a Disabled Person");
-        break;
-    case 5:
-        if (fromYear(ya, "2008"))
-            label = QStringLiteral(
-                "Education Expenditure (self) for acquiring law, accounting, Islamic financing, technical, vocational, "
-                "industrial, scientific or technological skills or qualifications at tertiary level or any course of "
-                "study at post graduate level");
-        else if (fromYear(ya, "2007"))
-            label = QStringLiteral(
-                "Education Expenditure (self) for acquiring law, accounting, Islamic financing, technical, vocational, "
-                "industrial, scientific or technological skills or qualifications");
-        break;
-    case 6:
-        if (fromYear(ya, "2007"))
-            label = QStringLiteral("Medical Expenses for Serious Disease for Self, Husband/Wife or Child");
-        break;
-    case 7:
-        if (fromYear(ya, "2007"))
-            label = QStringLiteral("Full Medical Check-Up for Self, Husband/Wife or Child ");
-        break;
-    case 8:
-        if (fromYear(ya, "2007"))
-            label = QStringLiteral("Purchase of Books/ Magazines/ journals/ publication (excluding newspaper or prohibited materials)");
-        break;
-    case 9:
-        label = fromYear(ya, "2009") ? QStringLiteral("Housing Load Interest (Both husband and wife amount for combine assessment)")
-                                     : QStringLiteral("Housing Load Interest");
-        break;
-    case 24:
-        if (!fromYear(ya, "2010"))
-            label.clear();
-        break;
-    case 25:
-        if (!fromYear(ya, "2010"))
-            label.clear();
-        else if (fromYear(ya, "2012"))
-            label = QStringLiteral("PRS and Deferred Annuity ");
-        break;
-    default:
-        break;
+        case 10:
+            if (fromYear(ya, "2006"))
+                label = QStringLiteral("Husband / Wife / Payment of Alimony to former Wife");
+            break;
+        case 11:
+        case 12:
+            if (fromYear(ya, "2006"))
+                label.clear();
+            break;
+        case 2:
+            if (fromYear(ya, "2007"))
+                label = QStringLiteral("Medical Expenses for Parents on Treatment Certified by Medical Practitioner");
+            break;
+        case 3:
+            if (fromYear(ya, "2007"))
+                label = QStringLiteral(
+                    "Basic Supporting Equipment for Self, Husband/Wife, Child or Parents who is a Disabled Person");
+            break;
+        case 5:
+            if (fromYear(ya, "2008"))
+                label = QStringLiteral(
+                    "Education Expenditure (self) for acquiring law, accounting, Islamic financing, technical, "
+                    "vocational, "
+                    "industrial, scientific or technological skills or qualifications at tertiary level or any course "
+                    "of "
+                    "study at post graduate level");
+            else if (fromYear(ya, "2007"))
+                label = QStringLiteral(
+                    "Education Expenditure (self) for acquiring law, accounting, Islamic financing, technical, "
+                    "vocational, "
+                    "industrial, scientific or technological skills or qualifications");
+            break;
+        case 6:
+            if (fromYear(ya, "2007"))
+                label = QStringLiteral("Medical Expenses for Serious Disease for Self, Husband/Wife or Child");
+            break;
+        case 7:
+            if (fromYear(ya, "2007"))
+                label = QStringLiteral("Full Medical Check-Up for Self, Husband/Wife or Child ");
+            break;
+        case 8:
+            if (fromYear(ya, "2007"))
+                label = QStringLiteral(
+                    "Purchase of Books/ Magazines/ journals/ publication (excluding newspaper or prohibited "
+                    "materials)");
+            break;
+        case 9:
+            label = fromYear(ya, "2009")
+                        ? QStringLiteral("Housing Load Interest (Both husband and wife amount for combine assessment)")
+                        : QStringLiteral("Housing Load Interest");
+            break;
+        case 24:
+            if (!fromYear(ya, "2010"))
+                label.clear();
+            break;
+        case 25:
+            if (!fromYear(ya, "2010"))
+                label.clear();
+            else if (fromYear(ya, "2012"))
+                label = QStringLiteral("PRS and Deferred Annuity ");
+            break;
+        default:
+            break;
     }
     return label;
 }
@@ -148,26 +166,39 @@ QString reliefLabel(const QString& ya, int k)
 QString rebateLabel(int k)
 {
     switch (k) {
-    case 1: return QStringLiteral("Tax Rebate Individual (If chargeable income <35,000)");
-    case 2:
-        return QStringLiteral("Tax Rebate of Husband/ Wife (If chargeable income <35,000 and claiming Husband/Wife relief)");
-    case 3: return QStringLiteral("Zakat or Fitrah");
-    case 4: return QStringLiteral("Purchase of Personal Computer");
-    case 5: return QStringLiteral("Levy");
-    default: return {};
+        case 1:
+            return QStringLiteral("Tax Rebate Individual (If chargeable income <35,000)");
+        case 2:
+            return QStringLiteral(
+                "Tax Rebate of Husband/ Wife (If chargeable income <35,000 and claiming Husband/Wife relief)");
+        case 3:
+            return QStringLiteral("Zakat or Fitrah");
+        case 4:
+            return QStringLiteral("Purchase of Personal Computer");
+        case 5:
+            return QStringLiteral("Levy");
+        default:
+            return {};
     }
 }
 
 QString incentiveClaimLabel(int k)
 {
     switch (k) {
-    case 1: return QStringLiteral("Allowance Section 7A");
-    case 2: return QStringLiteral("Increase In Export Allowance");
-    case 3: return QStringLiteral("Prospecting - Schedule 4 Expenditure");
-    case 4: return QStringLiteral("Qualifying agriculture expenditure - Schedule 4A Expenditure");
-    case 5: return QStringLiteral("Pioneer Income");
-    case 6: return QStringLiteral("Approved Food Production Project");
-    default: return {};
+        case 1:
+            return QStringLiteral("Allowance Section 7A");
+        case 2:
+            return QStringLiteral("Increase In Export Allowance");
+        case 3:
+            return QStringLiteral("Prospecting - Schedule 4 Expenditure");
+        case 4:
+            return QStringLiteral("Qualifying agriculture expenditure - Schedule 4A Expenditure");
+        case 5:
+            return QStringLiteral("Pioneer Income");
+        case 6:
+            return QStringLiteral("Approved Food Production Project");
+        default:
+            return {};
     }
 }
 

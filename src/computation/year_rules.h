@@ -65,8 +65,7 @@ inline constexpr double kRebateIncomeLimit = 35000;
 bool hasSpecialRelief(const QString& ya);
 inline constexpr double kSpecialReliefIncomeLimit = 96000;
 inline constexpr double kSpecialRelief = 2000;
-inline const char* kSpecialReliefCaption =
-    "Less: Special relief for aggregate income that less or equal to RM96,000";
+inline const char* kSpecialReliefCaption = "Less: Special relief for aggregate income that less or equal to RM96,000";
 
 // --- non-residents -------------------------------------------------------------------------------
 

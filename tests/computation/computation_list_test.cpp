@@ -16,8 +16,11 @@ TEST_P(ComputationListTest, SelectsBySearchAndRights)
         const char* ref;
         const char* fileNo;
     };
-    const Row rows[] = {{"2009", "123", "A1"}, {"2001", "124", "B1"}, {"2005", "99", "A2"},
-                        {"2010", "123", "A1"}, {"2008", "12_4", "C1"}};
+    const Row rows[] = {{"2009", "123", "A1"},
+                        {"2001", "124", "B1"},
+                        {"2005", "99", "A2"},
+                        {"2010", "123", "A1"},
+                        {"2008", "12_4", "C1"}};
     for (const Row& r : rows)
         computation::UpdateComputation(ctx(), QLatin1String(r.ya), QStringLiteral("SG"), QLatin1String(r.ref),
                                        QLatin1String(r.fileNo), QStringLiteral("N"), QStringLiteral("I"));
@@ -45,7 +48,8 @@ TEST_P(ComputationListTest, SelectsBySearchAndRights)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         QStringList got;
-        for (const QStringList& cells : computation::RefreshComputationList(db(), c.search, QLatin1String(c.text), rights)) {
+        for (const QStringList& cells :
+             computation::RefreshComputationList(db(), c.search, QLatin1String(c.text), rights)) {
             ASSERT_EQ(cells.size(), 56);
             got << cells[2] + QLatin1Char('/') + cells[3];
         }

@@ -27,33 +27,64 @@ TEST_F(EngineTest, ResidentTaxFollowsTheScaleOfTheYear)
         Columns expected;
     };
     const Case cases[] = {
-        {"2008", "43,000",
-         {{"TC_RELIEF", "8,000"}, {"TC_CHARGEABLE_INCOME", "35,000"}, {"TC_TAX_FIRST_INCOME", "20,000"},
-          {"TC_TAX_FIRST_TAX", "475.00"}, {"TC_TAX_BALANCE_INCOME", "15,000"}, {"TC_TAX_BALANCE_RATE", "7"},
-          {"TC_TAX_BALANCE_TAX", "1,050.00"}, {"TC_TOTAL_INCOME_TAX", "1,525.00"}, {"TC_REBATES", "350.00"},
+        {"2008",
+         "43,000",
+         {{"TC_RELIEF", "8,000"},
+          {"TC_CHARGEABLE_INCOME", "35,000"},
+          {"TC_TAX_FIRST_INCOME", "20,000"},
+          {"TC_TAX_FIRST_TAX", "475.00"},
+          {"TC_TAX_BALANCE_INCOME", "15,000"},
+          {"TC_TAX_BALANCE_RATE", "7"},
+          {"TC_TAX_BALANCE_TAX", "1,050.00"},
+          {"TC_TOTAL_INCOME_TAX", "1,525.00"},
+          {"TC_REBATES", "350.00"},
           {"TC_INCOME_TAX_CHARGED", "1,175.00"}}},
-        {"2008", "43,001",
-         {{"TC_CHARGEABLE_INCOME", "35,001"}, {"TC_TAX_BALANCE_RATE", "13"}, {"TC_TOTAL_INCOME_TAX", "1,525.13"},
-          {"TC_REBATES", "0.00"}, {"TC_INCOME_TAX_CHARGED", "1,525.13"}}},
-        {"2009", "28,000",
-         {{"TC_RELIEF", "8,000"}, {"TC_CHARGEABLE_INCOME", "20,000"}, {"TC_TOTAL_INCOME_TAX", "475.00"},
-          {"TC_REBATES", "400.00"}, {"TC_INCOME_TAX_CHARGED", "75.00"}, {"TC_TAX_PAYABLE", "75.00"}}},
-        {"2010", "60,000",
-         {{"TC_RELIEF", "9,000"}, {"TC_CHARGEABLE_INCOME", "51,000"}, {"TC_TAX_FIRST_INCOME", "50,000"},
-          {"TC_TAX_FIRST_TAX", "3,325.00"}, {"TC_TAX_BALANCE_TAX", "190.00"}, {"TC_TOTAL_INCOME_TAX", "3,515.00"},
+        {"2008",
+         "43,001",
+         {{"TC_CHARGEABLE_INCOME", "35,001"},
+          {"TC_TAX_BALANCE_RATE", "13"},
+          {"TC_TOTAL_INCOME_TAX", "1,525.13"},
+          {"TC_REBATES", "0.00"},
+          {"TC_INCOME_TAX_CHARGED", "1,525.13"}}},
+        {"2009",
+         "28,000",
+         {{"TC_RELIEF", "8,000"},
+          {"TC_CHARGEABLE_INCOME", "20,000"},
+          {"TC_TOTAL_INCOME_TAX", "475.00"},
+          {"TC_REBATES", "400.00"},
+          {"TC_INCOME_TAX_CHARGED", "75.00"},
+          {"TC_TAX_PAYABLE", "75.00"}}},
+        {"2010",
+         "60,000",
+         {{"TC_RELIEF", "9,000"},
+          {"TC_CHARGEABLE_INCOME", "51,000"},
+          {"TC_TAX_FIRST_INCOME", "50,000"},
+          {"TC_TAX_FIRST_TAX", "3,325.00"},
+          {"TC_TAX_BALANCE_TAX", "190.00"},
+          {"TC_TOTAL_INCOME_TAX", "3,515.00"},
           {"TC_BALANCE_TAX_PAYABLE", "3,515.00"}}},
-        {"2010", "11,500",
-         {{"TC_CHARGEABLE_INCOME", "2,500"}, {"TC_TAX_FIRST_INCOME", "2500"}, {"TC_TAX_BALANCE_INCOME", "0"},
-          {"TC_TOTAL_INCOME_TAX", "0.00"}, {"TC_REBATES", "0.00"}, {"TC_INCOME_TAX_CHARGED", "0.00"}}},
+        {"2010",
+         "11,500",
+         {{"TC_CHARGEABLE_INCOME", "2,500"},
+          {"TC_TAX_FIRST_INCOME", "2500"},
+          {"TC_TAX_BALANCE_INCOME", "0"},
+          {"TC_TOTAL_INCOME_TAX", "0.00"},
+          {"TC_REBATES", "0.00"},
+          {"TC_INCOME_TAX_CHARGED", "0.00"}}},
         // The special relief lowers the base of the tax, not the stored chargeable income.
-        {"2013", "50,000",
+        {"2013",
+         "50,000",
          {{"TC_CHARGEABLE_INCOME", "41,000"}, {"TC_TOTAL_INCOME_TAX", "1,640.00"}, {"TC_REBATES", "0.00"}}},
         {"2013", "96,001", {{"TC_CHARGEABLE_INCOME", "87,001"}, {"TC_TOTAL_INCOME_TAX", "10,730.24"}}},
         {"2014", "50,000", {{"TC_CHARGEABLE_INCOME", "41,000"}, {"TC_TOTAL_INCOME_TAX", "1,860.00"}}},
-        {"2015", "44,000",
-         {{"TC_CHARGEABLE_INCOME", "35,000"}, {"TC_TOTAL_INCOME_TAX", "800.00"}, {"TC_REBATES", "400.00"},
+        {"2015",
+         "44,000",
+         {{"TC_CHARGEABLE_INCOME", "35,000"},
+          {"TC_TOTAL_INCOME_TAX", "800.00"},
+          {"TC_REBATES", "400.00"},
           {"TC_INCOME_TAX_CHARGED", "400.00"}}},
-        {"2015", "460,000",
+        {"2015",
+         "460,000",
          {{"TC_CHARGEABLE_INCOME", "451,000"}, {"TC_TAX_BALANCE_RATE", "25"}, {"TC_TOTAL_INCOME_TAX", "97,400.00"}}},
     };
     int n = 0;
@@ -88,21 +119,29 @@ TEST_F(EngineTest, ReliefsFollowTheProfileAndTheYear)
     const std::map<QString, QString> single = {{s("TP_STATUS"), s("1")}};
     const std::map<QString, QString> married3 = {{s("TP_STATUS"), s("2")}, {s("TP_TYPE_ASSESSMENT"), s("3")}};
     const std::map<QString, QString> married2 = {{s("TP_STATUS"), s("2")}, {s("TP_TYPE_ASSESSMENT"), s("2")}};
-    const std::map<QString, QString> wifeCombinedInHusbandsName = {
-        {s("TP_STATUS"), s("2")}, {s("TP_GENDER"), s("2")}, {s("TP_TYPE_ASSESSMENT"), s("1")}, {s("TP_ASSESSMENTON"), s("1")}};
+    const std::map<QString, QString> wifeCombinedInHusbandsName = {{s("TP_STATUS"), s("2")},
+                                                                   {s("TP_GENDER"), s("2")},
+                                                                   {s("TP_TYPE_ASSESSMENT"), s("1")},
+                                                                   {s("TP_ASSESSMENTON"), s("1")}};
     const Case cases[] = {
         {"self relief of 2010 whatever is stored", "2010", single, {{1, "8,000", 1}, {2, "5,000", 1}}, "14,000"},
         {"self relief of 2009", "2009", single, {{2, "5,000", 1}}, "13,000"},
         {"housing loan interest is withdrawn in 2007", "2007", single, {{9, "1,500", 1}}, "8,000"},
         {"... and back from 2009", "2009", single, {{9, "1,500", 1}}, "9,500"},
         {"other reliefs itemised in 2005", "2005", single, {{20, "10", 1}, {20, "2.5", 2}, {20, "3", 3}}, "8,016"},
-        {"lines 11, 12, 19 and 20 are withdrawn from 2009", "2010", single,
-         {{11, "3,000", 1}, {12, "3,000", 1}, {19, "1,000", 1}, {20, "500", 1}}, "9,000"},
+        {"lines 11, 12, 19 and 20 are withdrawn from 2009",
+         "2010",
+         single,
+         {{11, "3,000", 1}, {12, "3,000", 1}, {19, "1,000", 1}, {20, "500", 1}},
+         "9,000"},
         {"wife without income", "2010", married3, {}, "12,000"},
         {"wife's relief as stored under separate assessment", "2010", married2, {{10, "3,000", 1}}, "12,000"},
         {"no wife's relief for the single", "2010", single, {{10, "3,000", 1}}, "9,000"},
-        {"no self relief under combined assessment in the husband's name", "2010", wifeCombinedInHusbandsName,
-         {{2, "5,000", 1}}, "5,000"},
+        {"no self relief under combined assessment in the husband's name",
+         "2010",
+         wifeCombinedInHusbandsName,
+         {{2, "5,000", 1}},
+         "5,000"},
         {"without a profile the stored self relief stays", "2012", {}, {{1, "8,000", 1}}, "8,000"},
     };
     int n = 0;
@@ -132,12 +171,9 @@ TEST_F(EngineTest, NonResidentIsTaxedAtTheFlatRateOfTheYear)
         const char* tax;
     };
     const Case cases[] = {
-        {"2008", "100,000", nullptr, "100,000", "28,000.00"},
-        {"2009", "100,000", nullptr, "100,000", "27,000.00"},
-        {"2012", "100,000", nullptr, "100,000", "26,000.00"},
-        {"2015", "100,000", nullptr, "100,000", "25,000.00"},
-        {"2016", "42,500", "2,500", "40,000", "10,000.00"},
-        {"2016", "42,500", "50,000", "0", "0.00"},
+        {"2008", "100,000", nullptr, "100,000", "28,000.00"}, {"2009", "100,000", nullptr, "100,000", "27,000.00"},
+        {"2012", "100,000", nullptr, "100,000", "26,000.00"}, {"2015", "100,000", nullptr, "100,000", "25,000.00"},
+        {"2016", "42,500", "2,500", "40,000", "10,000.00"},   {"2016", "42,500", "50,000", "0", "0.00"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -212,15 +248,23 @@ TEST_F(EngineTest, CombinedAssessmentTransfersTheWivesFiguresToTheHusband)
     const QString husband = QStringLiteral("H1");
     const QString wife = QStringLiteral("W1");
     const QString secondWife = QStringLiteral("O'NEIL");
-    addProfile(husband, {{s("TP_GENDER"), s("1")}, {s("TP_STATUS"), s("2")}, {s("TP_TYPE_ASSESSMENT"), s("1")},
-                         {s("TP_ASSESSMENTON"), s("1")}, {s("TP_HW_REF_NO1"), wife}});
-    addProfile(wife, {{s("TP_GENDER"), s("2")}, {s("TP_STATUS"), s("2")}, {s("TP_TYPE_ASSESSMENT"), s("1")},
-                      {s("TP_ASSESSMENTON"), s("1")}, {s("TP_HW_REF_NO1"), husband}});
+    addProfile(husband, {{s("TP_GENDER"), s("1")},
+                         {s("TP_STATUS"), s("2")},
+                         {s("TP_TYPE_ASSESSMENT"), s("1")},
+                         {s("TP_ASSESSMENTON"), s("1")},
+                         {s("TP_HW_REF_NO1"), wife}});
+    addProfile(wife, {{s("TP_GENDER"), s("2")},
+                      {s("TP_STATUS"), s("2")},
+                      {s("TP_TYPE_ASSESSMENT"), s("1")},
+                      {s("TP_ASSESSMENTON"), s("1")},
+                      {s("TP_HW_REF_NO1"), husband}});
     addSpouseOther(husband, secondWife);
 
     addEmployment(ya, wife, QStringLiteral("20,000"));
-    addOtherSource(ya, wife, {{s("OS_DV_STAT_INCOME"), s("2,000.40")}, {s("OS_DV_TAX_DEDUCTION"), s("50.00")},
-                              {s("OS_DV_REGROSS_Y"), s("1")}});
+    addOtherSource(ya, wife,
+                   {{s("OS_DV_STAT_INCOME"), s("2,000.40")},
+                    {s("OS_DV_TAX_DEDUCTION"), s("50.00")},
+                    {s("OS_DV_REGROSS_Y"), s("1")}});
     addInstalment(ya, wife, QStringLiteral("1,000"));
     addInstalment(ya, secondWife, QStringLiteral("200"));
     addEmployment(ya, husband, QStringLiteral("60,000"));
@@ -228,10 +272,15 @@ TEST_F(EngineTest, CombinedAssessmentTransfersTheWivesFiguresToTheHusband)
     addInstalment(ya, husband, QStringLiteral("500"));
 
     const qint64 w = update(ya, wife);
-    const Columns wifeExpected = {{"TC_TOTAL_INCOME_1", "22,000"}, {"TC_TOTAL_INCOME_2", "0"},
-                                  {"TC_INCOME_TRANSFER_TO_HW", "22,000"}, {"TC_TAX_DED_TRANSFER_TO_HW", "1,000.00"},
-                                  {"TC_INSTALLMENT_PAYMENT_SELF", "0.00"}, {"TC_SEC110_DIVIDEND", "0.00"},
-                                  {"TC_RELIEF", "0"}, {"TC_CHARGEABLE_INCOME", "0"}, {"TC_TOTAL_INCOME_TAX", "0.00"}};
+    const Columns wifeExpected = {{"TC_TOTAL_INCOME_1", "22,000"},
+                                  {"TC_TOTAL_INCOME_2", "0"},
+                                  {"TC_INCOME_TRANSFER_TO_HW", "22,000"},
+                                  {"TC_TAX_DED_TRANSFER_TO_HW", "1,000.00"},
+                                  {"TC_INSTALLMENT_PAYMENT_SELF", "0.00"},
+                                  {"TC_SEC110_DIVIDEND", "0.00"},
+                                  {"TC_RELIEF", "0"},
+                                  {"TC_CHARGEABLE_INCOME", "0"},
+                                  {"TC_TOTAL_INCOME_TAX", "0.00"}};
     for (const auto& [column, text] : wifeExpected)
         EXPECT_EQ(stored(w, s(column)).toStdString(), text) << "wife " << column;
 
@@ -241,13 +290,13 @@ TEST_F(EngineTest, CombinedAssessmentTransfersTheWivesFiguresToTheHusband)
     // The first computation of the husband already takes the wife's dividends in.
     const qint64 h = update(ya, husband);
     const Columns husbandExpected = {
-        {"TC_HK3_TRANSFER_FROM_HW", "2,000"},        {"TC_INCOME_TRANSFER_FROM_HW", "25,000"},
-        {"TC_EXHK3_TRANSFER_FROM_HW", "23,000"},     {"TC_SELF_TOTAL_INCOME", "60,000"},
-        {"TC_TOTAL_INCOME_3", "85,000"},             {"TC_RELIEF", "9,000"},
-        {"TC_CHARGEABLE_INCOME", "76,000"},          {"TC_TOTAL_INCOME_TAX", "8,565.00"},
-        {"TC_SEC110_DIVIDEND", "150.00"},            {"TC_TAX_PAYABLE", "8,415.00"},
-        {"TC_INSTALLMENT_PAYMENT_SELF", "500.00"},   {"TC_INSTALLMENT_PAYMENT_HW", "1200.00"},
-        {"TC_BALANCE_TAX_PAYABLE", "6,715.00"},      {"TC_TAX_DED_TRANSFER_TO_HW", "0"}};
+        {"TC_HK3_TRANSFER_FROM_HW", "2,000"},      {"TC_INCOME_TRANSFER_FROM_HW", "25,000"},
+        {"TC_EXHK3_TRANSFER_FROM_HW", "23,000"},   {"TC_SELF_TOTAL_INCOME", "60,000"},
+        {"TC_TOTAL_INCOME_3", "85,000"},           {"TC_RELIEF", "9,000"},
+        {"TC_CHARGEABLE_INCOME", "76,000"},        {"TC_TOTAL_INCOME_TAX", "8,565.00"},
+        {"TC_SEC110_DIVIDEND", "150.00"},          {"TC_TAX_PAYABLE", "8,415.00"},
+        {"TC_INSTALLMENT_PAYMENT_SELF", "500.00"}, {"TC_INSTALLMENT_PAYMENT_HW", "1200.00"},
+        {"TC_BALANCE_TAX_PAYABLE", "6,715.00"},    {"TC_TAX_DED_TRANSFER_TO_HW", "0"}};
     for (const auto& [column, text] : husbandExpected)
         EXPECT_EQ(stored(h, s(column)).toStdString(), text) << "husband " << column;
 }
@@ -266,8 +315,8 @@ TEST_F(EngineTest, InstalmentsFollowTheBasisOfAssessment)
     EXPECT_EQ(stored(a, QStringLiteral("TC_BALANCE_TAX_OVERPAID")), QStringLiteral("2,400.00"));
 
     // In the taxpayer's own name with the named wife's 1,500 and two further wives' 100 and 200.
-    addProfile(QStringLiteral("B"), {{s("TP_TYPE_ASSESSMENT"), s("1")}, {s("TP_ASSESSMENTON"), s("1")},
-                                     {s("TP_HW_REF_NO1"), s("BW")}});
+    addProfile(QStringLiteral("B"),
+               {{s("TP_TYPE_ASSESSMENT"), s("1")}, {s("TP_ASSESSMENTON"), s("1")}, {s("TP_HW_REF_NO1"), s("BW")}});
     addSpouseOther(QStringLiteral("B"), QStringLiteral("BX"));
     addSpouseOther(QStringLiteral("B"), QStringLiteral("BY"));
     addInstalment(ya, QStringLiteral("BW"), QStringLiteral("1,500"));
@@ -287,8 +336,8 @@ TEST_F(EngineTest, SourceIncomeIsGatheredAgain)
 {
     const QString ya = QStringLiteral("2010");
     const std::map<QString, QString> other = {
-        {s("OS_RT_RENTAL_BF"), s("10,000.40")}, {s("OS_RY_GROSS_ROYALTY"), s("2,000.20")},
-        {s("OS_DV_STAT_INCOME"), s("999.99")},  {s("OS_INT_NET_INTEREST"), s("1,500.00")},
+        {s("OS_RT_RENTAL_BF"), s("10,000.40")},     {s("OS_RY_GROSS_ROYALTY"), s("2,000.20")},
+        {s("OS_DV_STAT_INCOME"), s("999.99")},      {s("OS_INT_NET_INTEREST"), s("1,500.00")},
         {s("OS_OTHER_GAINS_TOTAL"), s("8,000.00")}, {s("OS_SEC4A"), s("700.00")},
         {s("OS_PENSION_AND_ETC"), s("1,200.50")}};
     auto sec110 = [&](qint64 osKey, int kind, const char* gross, const char* amount) {
@@ -305,11 +354,10 @@ TEST_F(EngineTest, SourceIncomeIsGatheredAgain)
     sec110(rOs, 3, "1,000.00", "150.50");
     sec110(rOs, 7, "2,000.00", "49.50");
     const qint64 r = update(ya, QStringLiteral("R"));
-    const Columns resident = {{"TC_EMPLOYMENT_INCOME", "42,500"}, {"TC_RENTAL_ROYALTY", "12,001"},
-                              {"TC_DIVIDEND", "999"},             {"TC_INTEREST", "1,500"},
-                              {"TC_OTHER_GAIN_PROFIT", "8,000"},  {"TC_SEC4A", "700"},
-                              {"TC_PENSION_AND_ETC", "1,201"},    {"TC_SEC110_OTHERS", "200.00"},
-                              {"TC_AGGREGATE_OTHER_SRC", "66,901"}};
+    const Columns resident = {
+        {"TC_EMPLOYMENT_INCOME", "42,500"}, {"TC_RENTAL_ROYALTY", "12,001"},   {"TC_DIVIDEND", "999"},
+        {"TC_INTEREST", "1,500"},           {"TC_OTHER_GAIN_PROFIT", "8,000"}, {"TC_SEC4A", "700"},
+        {"TC_PENSION_AND_ETC", "1,201"},    {"TC_SEC110_OTHERS", "200.00"},    {"TC_AGGREGATE_OTHER_SRC", "66,901"}};
     for (const auto& [column, text] : resident)
         EXPECT_EQ(stored(r, s(column)).toStdString(), text) << "resident " << column;
 
@@ -321,8 +369,11 @@ TEST_F(EngineTest, SourceIncomeIsGatheredAgain)
     sec110(nOs, 8, "2,000.00", "0");
     sec110(nOs, 3, "5,000.00", "0");
     const qint64 n = update(ya, QStringLiteral("N"));
-    const Columns nonResident = {{"TC_RENTAL_ROYALTY", "10,000"}, {"TC_INTEREST", "0"}, {"TC_OTHER_GAIN_PROFIT", "3000"},
-                                 {"TC_SEC4A", "0"},              {"TC_SEC110_OTHERS", "0"}};
+    const Columns nonResident = {{"TC_RENTAL_ROYALTY", "10,000"},
+                                 {"TC_INTEREST", "0"},
+                                 {"TC_OTHER_GAIN_PROFIT", "3000"},
+                                 {"TC_SEC4A", "0"},
+                                 {"TC_SEC110_OTHERS", "0"}};
     for (const auto& [column, text] : nonResident)
         EXPECT_EQ(stored(n, s(column)).toStdString(), text) << "non-resident " << column;
     const auto ws = load(n);
@@ -339,20 +390,27 @@ TEST_F(EngineTest, FiguresOnlyTheUserEntersSurviveARecomputation)
     addEmployment(ya, QStringLiteral("U"), QStringLiteral("50,000"));
     const qint64 key = update(ya, QStringLiteral("U"));
     const std::vector<std::pair<const char*, QVariant>> entered = {
-        {"TC_DISCOUNT", s("1,000")},      {"TC_PREMIUM", s("2,000")},      {"TC_ADDITION_43", s("500")},
-        {"TC_PROSPECTING", s("1,500")},   {"TC_DONATION_GIFT", s("700")},  {"TC_OTHER_DEDUCTION", s("300")},
-        {"TC_3", s("1,234.5")},           {"TC_PIONEER", s("12,345.60")},  {"TC_EXPERT_CHECK", s("1")},
-        {"TC_CHILD_BELOW18", s(" ")},     {"TC_CHILD_DISABLE", s("2")},    {"TC_ADDITION_43_NOTE", s(" note ")}};
+        {"TC_DISCOUNT", s("1,000")},    {"TC_PREMIUM", s("2,000")},     {"TC_ADDITION_43", s("500")},
+        {"TC_PROSPECTING", s("1,500")}, {"TC_DONATION_GIFT", s("700")}, {"TC_OTHER_DEDUCTION", s("300")},
+        {"TC_3", s("1,234.5")},         {"TC_PIONEER", s("12,345.60")}, {"TC_EXPERT_CHECK", s("1")},
+        {"TC_CHILD_BELOW18", s(" ")},   {"TC_CHILD_DISABLE", s("2")},   {"TC_ADDITION_43_NOTE", s(" note ")}};
     for (const auto& [column, value] : entered)
         setStored(key, s(column), value);
     computation::RecalcComputation(ctx(), ya, QStringLiteral("SG"), QStringLiteral("U"));
-    const Columns expected = {{"TC_DISCOUNT", "1,000"},         {"TC_PREMIUM", "2,000"},
-                              {"TC_ADDITION_43", "500"},        {"TC_AGGREGATE_OTHER_SRC", "53,500"},
-                              {"TC_PROSPECTING", "1,500"},      {"TC_TOTAL2", "52,000"},
-                              {"TC_4", "51,000"},               {"TC_3", "1,235"},
-                              {"TC_TOTAL_INCOME_1", "52,235"},  {"TC_PIONEER", "12,346"},
-                              {"TC_EXPERT_CHECK", "1"},         {"TC_EXPERT_TAX", "0.00"},
-                              {"TC_CHILD_BELOW18", "0"},        {"TC_CHILD_DISABLE", "2"},
+    const Columns expected = {{"TC_DISCOUNT", "1,000"},
+                              {"TC_PREMIUM", "2,000"},
+                              {"TC_ADDITION_43", "500"},
+                              {"TC_AGGREGATE_OTHER_SRC", "53,500"},
+                              {"TC_PROSPECTING", "1,500"},
+                              {"TC_TOTAL2", "52,000"},
+                              {"TC_4", "51,000"},
+                              {"TC_3", "1,235"},
+                              {"TC_TOTAL_INCOME_1", "52,235"},
+                              {"TC_PIONEER", "12,346"},
+                              {"TC_EXPERT_CHECK", "1"},
+                              {"TC_EXPERT_TAX", "0.00"},
+                              {"TC_CHILD_BELOW18", "0"},
+                              {"TC_CHILD_DISABLE", "2"},
                               {"TC_ADDITION_43_NOTE", "note"}};
     for (const auto& [column, text] : expected)
         EXPECT_EQ(stored(key, s(column)).toStdString(), text) << column;
@@ -371,30 +429,45 @@ TEST_F(EngineTest, DetailLinesAreLoadedInTheirOrder)
     insert("TAX_GIFTS", {{s("TCG_KEY"), 5}, {s("TCG_NOTE"), s("hospital")}, {s("TCG_AMOUNT"), s("500")}});
     insert("TAX_GIFTS", {{s("TCG_KEY"), 2}, {s("TCG_NOTE"), s("museum")}, {s("TCG_AMOUNT"), s("200")}});
     for (int lineNo : {3, 1, 2})
-        insert("TAX_OTHER", {{s("TCO_KEY"), 1}, {s("TCO_LINENO"), lineNo}, {s("TCO_NOTE"), s("n")},
+        insert("TAX_OTHER", {{s("TCO_KEY"), 1},
+                             {s("TCO_LINENO"), lineNo},
+                             {s("TCO_NOTE"), s("n")},
                              {s("TCO_AMOUNT"), QString::number(lineNo * 10)}});
     insert("TAX_OTHER", {{s("TCO_KEY"), 2}, {s("TCO_LINENO"), 1}, {s("TCO_AMOUNT"), s("99")}});
     for (int child : {9, 2, 5})
-        insert("TAX_RELIEF_CHILD", {{s("TCC_KEY"), 14}, {s("TCC_LINENO"), child}, {s("TCC_NAME"), QString::number(child)},
+        insert("TAX_RELIEF_CHILD", {{s("TCC_KEY"), 14},
+                                    {s("TCC_LINENO"), child},
+                                    {s("TCC_NAME"), QString::number(child)},
                                     {s("TCC_50"), s("500")}});
-    insert("TAX_RELIEF_14", {{s("TCR_KEY"), 17}, {s("TCR_LINE"), 1}, {s("TCR_NAME"), s("Fund")}, {s("TCR_EMP_PREFIX"), s("E")},
+    insert("TAX_RELIEF_14", {{s("TCR_KEY"), 17},
+                             {s("TCR_LINE"), 1},
+                             {s("TCR_NAME"), s("Fund")},
+                             {s("TCR_EMP_PREFIX"), s("E")},
                              {s("TCR_EMP_EA_SHOW"), 0}});
     for (int lineNo : {7, 3})
-        insert("TAX_RELIEF_14", {{s("TCR_KEY"), 18}, {s("TCR_LINE"), lineNo}, {s("TCR_NAME"), QString::number(lineNo)}});
+        insert("TAX_RELIEF_14",
+               {{s("TCR_KEY"), 18}, {s("TCR_LINE"), lineNo}, {s("TCR_NAME"), QString::number(lineNo)}});
     const QString longNote = QString(300, QLatin1Char('n'));
-    db().insertRow(s("TAX_RA_ADJUSTMENT"), {{s("RAADJ_KEY"), key}, {s("RAADJ_BUSINESS"), s("1-2")}, {s("RAADJ_ID"), 1},
-                                            {s("RAADJ_ITEM"), s("adjusted  ")}, {s("RAADJ_AMOUNT"), s("10")}});
-    db().insertRow(s("TAX_WITHDRAWAL_RAITA"), {{s("WITH_KEY"), key}, {s("WITH_BUSINESS"), s("1-1")}, {s("WITH_ID"), 2},
-                                               {s("WITH_ITEM"), s("b")}, {s("WITH_NOTE"), longNote}});
-    db().insertRow(s("TAX_WITHDRAWAL_RAITA"), {{s("WITH_KEY"), key}, {s("WITH_BUSINESS"), s("1-2")}, {s("WITH_ID"), 1},
-                                               {s("WITH_ITEM"), s("a")}});
+    db().insertRow(s("TAX_RA_ADJUSTMENT"), {{s("RAADJ_KEY"), key},
+                                            {s("RAADJ_BUSINESS"), s("1-2")},
+                                            {s("RAADJ_ID"), 1},
+                                            {s("RAADJ_ITEM"), s("adjusted  ")},
+                                            {s("RAADJ_AMOUNT"), s("10")}});
+    db().insertRow(s("TAX_WITHDRAWAL_RAITA"), {{s("WITH_KEY"), key},
+                                               {s("WITH_BUSINESS"), s("1-1")},
+                                               {s("WITH_ID"), 2},
+                                               {s("WITH_ITEM"), s("b")},
+                                               {s("WITH_NOTE"), longNote}});
+    db().insertRow(s("TAX_WITHDRAWAL_RAITA"),
+                   {{s("WITH_KEY"), key}, {s("WITH_BUSINESS"), s("1-2")}, {s("WITH_ID"), 1}, {s("WITH_ITEM"), s("a")}});
     insert("TAX_REBATE_DETAIL", {{s("TCR_KEY"), s("4")}, {s("TCR_LINENO"), s("1")}, {s("TCR_AMOUNT"), s("300")}});
     insert("TAX_REBATE_DETAIL", {{s("TCR_KEY"), s("3")}, {s("TCR_LINENO"), s("2")}, {s("TCR_AMOUNT"), s("20")}});
     insert("TAX_REBATE_DETAIL", {{s("TCR_KEY"), s("9")}, {s("TCR_LINENO"), s("1")}, {s("TCR_AMOUNT"), s("1")}});
     // The recomputation stored the claims of its own; these take their place.
     db().deleteRows(s("TAX_INCENTIVE_CLAIM"), {{s("TC_KEY"), key}});
     for (int claim = 1; claim <= 6; ++claim)
-        insert("TAX_INCENTIVE_CLAIM", {{s("TIC_KEY"), claim}, {s("TIC_LINENO"), 1}, {s("TIC_CF"), QString::number(claim * 100)}});
+        insert("TAX_INCENTIVE_CLAIM",
+               {{s("TIC_KEY"), claim}, {s("TIC_LINENO"), 1}, {s("TIC_CF"), QString::number(claim * 100)}});
     insert("TAX_ADJUSTED_LOSS", {{s("TCA_KEY"), 1}, {s("TCA_CBL"), s("1000")}});
     insert("TAX_ADJUSTED_LOSS", {{s("TCA_KEY"), 2}, {s("TCA_CBL"), s("0")}});
     insert("TAX_ADJUSTED_LOSS", {{s("TCA_KEY"), 3}, {s("TCA_CBL"), s("2500")}});

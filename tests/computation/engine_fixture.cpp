@@ -2,6 +2,7 @@
 
 #include "computation/loading.h"
 #include "platform/db.h"
+#include "reference/reloads.h"
 
 namespace engine_test {
 
@@ -32,6 +33,11 @@ bool EngineTest::usePostgres()
     schema::createDatabase(*pgConnection_, schema::DataSource::MovrelB);
     ctx_ = std::make_unique<computation::ComputationContext>(*pgConnection_);
     return true;
+}
+
+void EngineTest::seedScale(const QString& year)
+{
+    reference::loadTaxScaleYear(db(), year);
 }
 
 void EngineTest::addProfile(const QString& refNo, const std::map<QString, QString>& fields)
@@ -112,8 +118,7 @@ qint64 EngineTest::keyOf(const QString& ya, const QString& refNo)
 
 QString EngineTest::stored(qint64 key, const QString& column)
 {
-    db::Recordset rs =
-        db().query(QStringLiteral("SELECT %1 FROM TAX_COMPUTATION WHERE TC_KEY = ?").arg(column), {key});
+    db::Recordset rs = db().query(QStringLiteral("SELECT %1 FROM TAX_COMPUTATION WHERE TC_KEY = ?").arg(column), {key});
     return rs.next() ? rs.text(column) : QStringLiteral("<no row>");
 }
 

@@ -6,8 +6,8 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
-#include "computation/computation_store.h"
 #include "computation/Worksheet.h"
+#include "computation/computation_store.h"
 
 #include <map>
 #include <memory>
@@ -26,6 +26,9 @@ protected:
     db::Connection& db() { return pgConnection_ ? *pgConnection_ : connection(schema::DataSource::MovrelB); }
     computation::ComputationContext& ctx() { return *ctx_; }
 
+    // The scale of tax charged of a year, from the shipped scale file. (Every load makes the
+    // scale of its year current by itself; this is for tests that look the scale up directly.)
+    void seedScale(const QString& year);
     // A taxpayer profile; `fields` are further TAXP_PROFILE columns.
     void addProfile(const QString& refNo, const std::map<QString, QString>& fields = {});
     void addSpouseOther(const QString& refNo, const QString& spouseRefNo);
@@ -67,7 +70,7 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& p);
 
 }  // namespace engine_test
 
-#define MOVREL_ON_BOTH_ENGINES(fixture)                                                                    \
-    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                             \
+#define MOVREL_ON_BOTH_ENGINES(fixture)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                                    \
                              ::testing::Values(::engine_test::Engine::SQLite, ::engine_test::Engine::PostgreSQL), \
                              ::engine_test::engineName)

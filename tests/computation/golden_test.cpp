@@ -22,7 +22,8 @@ class GoldenTest : public BothEnginesTest {
 protected:
     void compare(const QString& name, qint64 key)
     {
-        const QString text = computation::StoredComputationFigures(db(), key).join(QLatin1Char('\n')) + QLatin1Char('\n');
+        const QString text =
+            computation::StoredComputationFigures(db(), key).join(QLatin1Char('\n')) + QLatin1Char('\n');
         const QString path = QStringLiteral(MOVREL_COMPUTATION_GOLDEN_DIR "/") + name + QStringLiteral(".txt");
         QFile file(path);
         if (qEnvironmentVariableIsSet("MOVREL_UPDATE_GOLDEN")) {
@@ -44,9 +45,12 @@ TEST_P(GoldenTest, ResidentWithReliefsRebatesAndInstalments)
     const QString ya = s("2010");
     addProfile(s("770101"), {{s("TP_STATUS"), s("2")}, {s("TP_TYPE_ASSESSMENT"), s("3")}});
     addEmployment(ya, s("770101"), s("48,250"));
-    addOtherSource(ya, s("770101"), {{s("OS_DV_STAT_INCOME"), s("1,234.99")}, {s("OS_DV_TAX_DEDUCTION"), s("308.75")},
-                                     {s("OS_RT_RENTAL_BF"), s("6,000.50")}, {s("OS_RY_GROSS_ROYALTY"), s("0.00")},
-                                     {s("OS_INT_NET_INTEREST"), s("120.00")}});
+    addOtherSource(ya, s("770101"),
+                   {{s("OS_DV_STAT_INCOME"), s("1,234.99")},
+                    {s("OS_DV_TAX_DEDUCTION"), s("308.75")},
+                    {s("OS_RT_RENTAL_BF"), s("6,000.50")},
+                    {s("OS_RY_GROSS_ROYALTY"), s("0.00")},
+                    {s("OS_INT_NET_INTEREST"), s("120.00")}});
     addInstalment(ya, s("770101"), s("4,800.00"));
     const qint64 key = update(ya, s("770101"));
     addRelief(key, 2, s("5,000"));
@@ -62,21 +66,30 @@ TEST_P(GoldenTest, ResidentWithReliefsRebatesAndInstalments)
 TEST_P(GoldenTest, CombinedAssessmentInTheHusbandsName)
 {
     const QString ya = s("2013");
-    addProfile(s("H"), {{s("TP_GENDER"), s("1")}, {s("TP_STATUS"), s("2")}, {s("TP_TYPE_ASSESSMENT"), s("1")},
-                        {s("TP_ASSESSMENTON"), s("1")}, {s("TP_HW_REF_NO1"), s("W")}});
-    addProfile(s("W"), {{s("TP_GENDER"), s("2")}, {s("TP_STATUS"), s("2")}, {s("TP_TYPE_ASSESSMENT"), s("1")},
-                        {s("TP_ASSESSMENTON"), s("1")}, {s("TP_HW_REF_NO1"), s("H")}});
+    addProfile(s("H"), {{s("TP_GENDER"), s("1")},
+                        {s("TP_STATUS"), s("2")},
+                        {s("TP_TYPE_ASSESSMENT"), s("1")},
+                        {s("TP_ASSESSMENTON"), s("1")},
+                        {s("TP_HW_REF_NO1"), s("W")}});
+    addProfile(s("W"), {{s("TP_GENDER"), s("2")},
+                        {s("TP_STATUS"), s("2")},
+                        {s("TP_TYPE_ASSESSMENT"), s("1")},
+                        {s("TP_ASSESSMENTON"), s("1")},
+                        {s("TP_HW_REF_NO1"), s("H")}});
     addEmployment(ya, s("W"), s("30,000"));
-    addOtherSource(ya, s("W"), {{s("OS_DV_STAT_INCOME"), s("1,500.60")}, {s("OS_DV_TAX_DEDUCTION"), s("375.15")},
-                                {s("OS_DV_REGROSS_Y"), s("Y")}});
+    addOtherSource(ya, s("W"),
+                   {{s("OS_DV_STAT_INCOME"), s("1,500.60")},
+                    {s("OS_DV_TAX_DEDUCTION"), s("375.15")},
+                    {s("OS_DV_REGROSS_Y"), s("Y")}});
     addInstalment(ya, s("W"), s("1,250"));
     addEmployment(ya, s("H"), s("52,000"));
     addInstalment(ya, s("H"), s("2,000"));
     addSpouseOther(s("H"), s("O'B"));
     addInstalment(ya, s("O'B"), s("300"));
     addOtherSource(ya, s("O'B"), {{s("OS_DV_TAX_DEDUCTION"), s("20.00")}, {s("OS_DV_REGROSS_Y"), s("Y")}});
-    db().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), 90}, {s("TC_YA"), ya}, {s("TC_REF_NO"), s("O'B")},
-                                          {s("TC_INCOME_TRANSFER_TO_HW"), s("4,000")}});
+    db().insertRow(
+        s("TAX_COMPUTATION"),
+        {{s("TC_KEY"), 90}, {s("TC_YA"), ya}, {s("TC_REF_NO"), s("O'B")}, {s("TC_INCOME_TRANSFER_TO_HW"), s("4,000")}});
     const qint64 wife = update(ya, s("W"));
     const qint64 husband = update(ya, s("H"));
     compare(s("combined_2013_wife"), wife);

@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 
 #include "computation/ComputationContext.h"
+#include "shell/MainModule.h"
 
 using namespace engine_test;
 
@@ -65,7 +66,8 @@ TEST_F(EngineTest, AFailingRecomputationStoresNothing)
         computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("100"));
         FAIL() << "the recomputation went through";
     } catch (const computation::ComputationError& e) {
-        EXPECT_TRUE(e.description().contains(s("Working out the chargeable income failed"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(s("Working out the chargeable income failed")))
+            << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(s("five hundred"))) << e.description().toStdString();
     }
     EXPECT_EQ(computation::StoredComputationFigures(db(), key), before);
@@ -77,7 +79,8 @@ TEST_F(EngineTest, AFailingRecomputationStoresNothing)
     EXPECT_EQ(count(db(), "TAX_COMPUTATION"), 1);
 }
 
-// Every year of the taxpayer, in order of year; a year that fails stops the run there.
+// Every year of the taxpayer, in order of year, stored together; a year that fails stops the
+// run and stores none of them.
 TEST_F(EngineTest, RecalcAllComputationsWorksOutTheYearsInOrder)
 {
     addProfile(s("100"));
@@ -87,13 +90,37 @@ TEST_F(EngineTest, RecalcAllComputationsWorksOutTheYearsInOrder)
         addEmployment(s(ya), s("100"), s("30,000"));
     addRelief(keyOf(s("2009"), s("100")), 2, s("n/a"));
 
-    EXPECT_THROW(computation::RecalcAllComputations(ctx(), s("SG"), s(" 100 ")), computation::ComputationError);
-    EXPECT_EQ(stored(keyOf(s("2008"), s("100")), s("TC_EMPLOYMENT_INCOME")), s("30,000"));
-    EXPECT_EQ(stored(keyOf(s("2009"), s("100")), s("TC_EMPLOYMENT_INCOME")), s("0"));
-    EXPECT_EQ(stored(keyOf(s("2010"), s("100")), s("TC_EMPLOYMENT_INCOME")), s("0"));
+    try {
+        computation::RecalcAllComputations(ctx(), s("SG"), s(" 100 "));
+        FAIL() << "the recomputation went through";
+    } catch (const computation::ComputationError& e) {
+        EXPECT_TRUE(e.description().contains(s("year of assessment 2009"))) << e.description().toStdString();
+    }
+    for (const char* ya : {"2008", "2009", "2010"})
+        EXPECT_EQ(stored(keyOf(s(ya), s("100")), s("TC_EMPLOYMENT_INCOME")), s("0")) << ya;
 
     db().execute(s("DELETE FROM TAX_RELIEF"));
     computation::RecalcAllComputations(ctx(), s("SG"), s("100"));
     for (const char* ya : {"2008", "2009", "2010"})
         EXPECT_EQ(stored(keyOf(s(ya), s("100")), s("TC_EMPLOYMENT_INCOME")), s("30,000")) << ya;
+}
+
+// The triggers of the data windows run on the program's connections and show a failure.
+TEST_F(EngineTest, ProgramTriggersShowAFailure)
+{
+    ResetMainModule();
+    gConnMain.open(s("MOVREL_B"));
+    addProfile(s("100"));
+    addEmployment(s("2010"), s("100"), s("50,000"));
+    EXPECT_TRUE(computation::UpdateComputation(s("2010"), s("SG"), s("100"), s("F"), s("N"), s("I")));
+    const qint64 key = keyOf(s("2010"), s("100"));
+    EXPECT_EQ(stored(key, s("TC_EMPLOYMENT_INCOME")), s("50,000"));
+
+    addRelief(key, 2, s("x"));
+    EXPECT_FALSE(computation::RecalcComputation(s("2010"), s("SG"), s("100")));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
+    EXPECT_TRUE(boxes->shown[0].text.contains(s("nothing was stored"))) << boxes->shown[0].text.toStdString();
+    EXPECT_FALSE(computation::RecalcAllComputations(s("SG"), s("100")));
+    ResetMainModule();
 }

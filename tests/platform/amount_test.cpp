@@ -49,6 +49,11 @@ TEST(Amount, WritesAFixedFormat)
     EXPECT_EQ(amount::format(100, 0, false), QStringLiteral("100"));
     EXPECT_EQ(amount::plain(1234.50), QStringLiteral("1234.5"));
     EXPECT_EQ(amount::plain(-0.001), QStringLiteral("0"));
+    // The plain form of a number that is not rounded first.
+    EXPECT_EQ(amount::general(1234.567), QStringLiteral("1234.567"));
+    EXPECT_EQ(amount::general(15), QStringLiteral("15"));
+    EXPECT_EQ(amount::general(-0.5), QStringLiteral("-0.5"));
+    EXPECT_EQ(amount::general(0.1 + 0.2), QStringLiteral("0.3"));
 }
 
 }  // namespace

@@ -130,6 +130,38 @@ PgScratchDatabase::~PgScratchDatabase()
     }
 }
 
+void PrintTo(Engine e, std::ostream* os)
+{
+    *os << (e == Engine::SQLite ? "embedded" : "PostgreSQL");
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& param)
+{
+    return param.param == Engine::SQLite ? "Embedded" : "PostgreSQL";
+}
+
+void FreshMainDatabaseTest::SetUp()
+{
+    IsolatedTest::SetUp();
+    if (GetParam() == Engine::PostgreSQL) {
+        const auto server = testPgServer();
+        if (!server)
+            GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+        pg_ = std::make_unique<PgScratchDatabase>(*server);
+        conn_.open(pg_->connectionText());
+    } else {
+        conn_.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("b.sqlite"))));
+    }
+    schema::createDatabase(conn_, schema::DataSource::MovrelB);
+}
+
+void FreshMainDatabaseTest::TearDown()
+{
+    conn_.close();
+    pg_.reset();
+    IsolatedTest::TearDown();
+}
+
 void registerSqliteDsn(const QString& dsn, const QString& file, int timeoutMs)
 {
     db::DsnAttributes attributes = db::fileDsnAttributes(file);

@@ -80,10 +80,31 @@ private:
     QString name_;
 };
 
+// The two kinds of database every statement must run on.
+enum class Engine { SQLite, PostgreSQL };
+void PrintTo(Engine e, std::ostream* os);
+std::string engineName(const ::testing::TestParamInfo<Engine>& param);
+
+// A fresh main database with the current schema, on the embedded engine or on the PostgreSQL
+// test server (where column types and widths are enforced); skipped, saying so, without a
+// server. Instantiate with MOVREL_ENGINES.
+class FreshMainDatabaseTest : public IsolatedTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<PgScratchDatabase> pg_;  // outlives the connection
+    db::Connection conn_;
+};
+
 // Registers a user data source on an SQLite file (created empty when `create`).
 void registerSqliteDsn(const QString& dsn, const QString& file, int timeoutMs = 5000);
 
 }  // namespace testing_support
+
+#define MOVREL_ENGINES                                                                               \
+    ::testing::Values(::testing_support::Engine::SQLite, ::testing_support::Engine::PostgreSQL), \
+        ::testing_support::engineName
 
 // Skips the test, saying why, when no PostgreSQL server is reachable.
 #define MOVREL_REQUIRE_PG(var)                                                                        \

@@ -6,45 +6,7 @@ using namespace testing_support;
 
 namespace {
 
-enum class Engine { SQLite, PostgreSQL };
-
-void PrintTo(Engine e, std::ostream* os)
-{
-    *os << (e == Engine::SQLite ? "embedded" : "PostgreSQL");
-}
-
-std::string engineName(const ::testing::TestParamInfo<Engine>& param)
-{
-    return param.param == Engine::SQLite ? "Embedded" : "PostgreSQL";
-}
-
-// A fresh main database on the embedded engine or on the PostgreSQL test server, where the
-// column types are enforced.
-class TaxpayerTables : public IsolatedTest, public ::testing::WithParamInterface<Engine> {
-protected:
-    void SetUp() override
-    {
-        IsolatedTest::SetUp();
-        if (GetParam() == Engine::PostgreSQL) {
-            const auto server = testPgServer();
-            if (!server)
-                GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
-            pg_ = std::make_unique<PgScratchDatabase>(*server);
-            conn_.open(pg_->connectionText());
-        } else {
-            conn_.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("b.sqlite"))));
-        }
-        schema::createDatabase(conn_, schema::DataSource::MovrelB);
-    }
-    void TearDown() override
-    {
-        conn_.close();
-        IsolatedTest::TearDown();
-    }
-
-    std::unique_ptr<PgScratchDatabase> pg_;  // outlives the connection
-    db::Connection conn_;
-};
+class TaxpayerTables : public FreshMainDatabaseTest {};
 
 // The taxpayer list reads residence, date of marriage and date of divorce by their position in
 // the profile row, and finds a taxpayer by the three parts of the number joined.
@@ -102,6 +64,6 @@ TEST_P(TaxpayerTables, SourceNumbersCompareAsNumbers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TaxpayerTables, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, TaxpayerTables, MOVREL_ENGINES);
 
 }  // namespace

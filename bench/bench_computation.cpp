@@ -1,0 +1,345 @@
+// The speed of the recomputation triggers on a generated database, and a command-line check of
+// one computation.
+//
+//   bench_computation                       generate 500 taxpayers in a temporary program folder
+//                                           and time UpdateComputation and RecalcAllComputations
+//   bench_computation --generate DIR        set up DIR as a program folder with that database
+//   bench_computation --folder DIR --ref REFNO --ya YEAR
+//                                           recompute one computation of the program folder DIR and
+//                                           print its stored TAX_COMPUTATION figures, column and
+//                                           text one a line
+
+#include "administration/ProgramSetup.h"
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "computation/computation_store.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kTaxpayers = 500;
+const char* const kYears[] = {"2008", "2009", "2010"};
+
+QString sqlite(const QString& folder, const char* dsn)
+{
+    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
+        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
+}
+
+// A whole row: the given values, and "0" in every other text column (as the data windows leave
+// the amounts they were not given).
+void insert(db::Connection& conn, schema::DataSource ds, const char* table, const std::map<QString, QVariant>& given)
+{
+    const schema::Table* t = schema::registry().find(ds, QLatin1String(table));
+    db::Row row;
+    for (const schema::Column& c : t->columns) {
+        const auto it = given.find(c.name);
+        if (it != given.end())
+            row.emplace_back(c.name, it->second);
+        else if (c.type.startsWith(QLatin1String("VARCHAR")) || c.type == QLatin1String("TEXT"))
+            row.emplace_back(c.name, QStringLiteral("0"));
+    }
+    conn.insertRow(QLatin1String(table), row);
+}
+
+QString money(int v)
+{
+    return QStringLiteral("%1.00").arg(v);
+}
+
+void generate(const QString& folder)
+{
+    setup::setUpProgramFolder(folder, std::nullopt);
+    db::Connection main;
+    main.open(sqlite(folder, "MOVREL_B"));
+    db::Connection ca;
+    ca.open(sqlite(folder, "MOVREL_CA_B"));
+    const auto B = schema::DataSource::MovrelB;
+    db::Transaction tx(main);
+    db::Transaction txCa(ca);
+    qint64 key = 0;
+    for (int t = 1; t <= kTaxpayers; ++t) {
+        const QString ref = QStringLiteral("%1").arg(700000 + t);
+        const bool married = t % 3 == 0;
+        insert(main, B, "TAXP_PROFILE",
+               {{"TP_REF_NO_PREFIX", "SG"},
+                {"TP_REF_NO1", ref},
+                {"TP_REF_NO2", ""},
+                {"TP_REF_NO3", ""},
+                {"TP_NAME", QStringLiteral("Taxpayer %1").arg(t)},
+                {"TP_NONRESIDENT", t % 25 == 0 ? "Yes" : "No"},
+                {"TP_COUNTRY", "GB"},
+                {"TP_GENDER", t % 2 ? "1" : "2"},
+                {"TP_STATUS", married ? "2" : "1"},
+                {"TP_TYPE_ASSESSMENT", married ? "3" : "2"},
+                {"TP_ASSESSMENTON", "0"},
+                {"TP_HW_REF_NO1", ""}});
+        for (const char* yaText : kYears) {
+            const QString ya = QLatin1String(yaText);
+            const int y = ya.toInt() - 2007;
+            ++key;
+            insert(main, B, "TAX_COMPUTATION",
+                   {{"TC_KEY", key},
+                    {"TC_YA", ya},
+                    {"TC_PREFIX", "SG"},
+                    {"TC_REF_NO", ref},
+                    {"TC_FILENO", "F" + ref},
+                    {"TC_NAME", QStringLiteral("Taxpayer %1").arg(t)},
+                    {"TC_IC", "IC" + ref},
+                    {"TC_ADDITION_43_NOTE", ""},
+                    {"TC_EXEMPT_CLAIM", 0},
+                    {"TC_EXEMPT_COUNTRY", ""}});
+            for (int source = 1; source <= 2; ++source) {
+                const QString id = QStringLiteral("1-%1").arg(source);
+                insert(main, B, "BUSINESS_SOURCE",
+                       {{"BC_KEY", ref},
+                        {"BC_PREFIX", "SG"},
+                        {"BC_SOURCEKEY", source},
+                        {"BC_YA", ya},
+                        {"BC_SOURCENO", source},
+                        {"BC_CODE", "46100"},
+                        {"BC_TYPE", "Trading"},
+                        {"BC_COMPANY", "1"},
+                        {"BC_BUSINESSSOURCE", id}});
+                insert(main, B, "INCOME_ADJUSTED",
+                       {{"ADJ_KEY", main.nextKey(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_KEY"))},
+                        {"ADJ_YA", ya},
+                        {"ADJ_PREFIX", "SG"},
+                        {"ADJ_REF_NO", ref},
+                        {"ADJ_BUSINESS", id},
+                        {"ADJ_02", "1"},
+                        {"ADJ_TOT_BS_IN", money(40000 + 1000 * t % 9000 + 500 * y)},
+                        {"ADJ_INCOME_LOSS", money(source == 2 && t % 7 == 0 ? -8000 : 30000 + 100 * t % 5000)}});
+                const qint64 pool = main.nextKey(QStringLiteral("CA_OPENING"), QStringLiteral("CA_OPN_KEY"));
+                insert(main, B, "CA_OPENING",
+                       {{"CA_OPN_KEY", pool},
+                        {"CA_OPN_REF_NO", ref},
+                        {"CA_OPN_YA", "2007"},
+                        {"CA_OPN_RATE", "10"},
+                        {"CA_OPN_QC_BAL", money(20000)},
+                        {"CA_OPN_SOURCENO", id},
+                        {"CA_OPN_CURR_YEAR", ya}});
+                insert(main, B, "CA_TWDV_BALANCE",
+                       {{"CA_TWDV_BAL_KEY",
+                         main.nextKey(QStringLiteral("CA_TWDV_BALANCE"), QStringLiteral("CA_TWDV_BAL_KEY"))},
+                        {"CA_TWDV_BAL_REF_NO", ref},
+                        {"CA_TWDV_BAL_YA", ya},
+                        {"CA_TWDV_BAL_RATE", "10"},
+                        {"CA_TWDV_BAL", money(20000 - 2000 * y)},
+                        {"CA_OPN_KEY", pool},
+                        {"CA_TWDV_BAL_SOURCENO", id},
+                        {"CA_ADD_KEY", 0}});
+                insert(ca, schema::DataSource::MovrelCaB, "CA",
+                       {{"CA_KEY", ca.nextKey(QStringLiteral("CA"), QStringLiteral("CA_KEY"))},
+                        {"CA_PREFIX", "SG"},
+                        {"CA_REF_NO", ref},
+                        {"CA_COMPANY_CODE", "1"},
+                        {"CA_SOURCENO", source},
+                        {"CA_YA", ya},
+                        {"CA_PURCHASE_YEAR", "2008"},
+                        {"CA_QUALIFYING_COST", 50000.0},
+                        {"CA_TWDV", 50000.0},
+                        {"CA_RATE_IA", 20.0},
+                        {"CA_RATE_AA", 14.0}});
+            }
+            insert(main, B, "INCOME_EMPLOYMENT",
+                   {{"EI_KEY", main.nextKey(QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_KEY"))},
+                    {"EI_YA", ya},
+                    {"EI_REF_NO", ref},
+                    {"EI_STATUTORY_INCOME", QStringLiteral("%1").arg(36000 + 37 * t)}});
+            const qint64 os = main.nextKey(QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("OS_KEY"));
+            insert(main, B, "INCOME_OTHERSOURCE",
+                   {{"OS_KEY", os},
+                    {"OS_YA", ya},
+                    {"OS_REF_NO", ref},
+                    {"OS_DV_STAT_INCOME", money(1200 + t)},
+                    {"OS_DV_TAX_DEDUCTION", money(300)},
+                    {"OS_INT_NET_INTEREST", money(450)},
+                    {"OS_RT_RENTAL_BF", money(9600)},
+                    {"OS_RT_SEC4A_RENTAL", money(0)}});
+            insert(main, B, "INCOME_OS_SEC110",
+                   {{"OS_KEY", os}, {"SEC_KEY", 3}, {"SEC_GROSS", money(500)}, {"SEC_AMOUNT", money(25)}});
+            insert(main, B, "TAX_INSTALMENT",
+                   {{"IN_KEY", main.nextKey(QStringLiteral("TAX_INSTALMENT"), QStringLiteral("IN_KEY"))},
+                    {"IN_YA", ya},
+                    {"IN_REF_NO", ref},
+                    {"IN_GRAND_TOTAL", money(2400)}});
+            for (const auto& [line, amount] :
+                 std::vector<std::pair<int, const char*>>{{2, "2,000"}, {6, "500"}, {17, "5,600"}})
+                insert(
+                    main, B, "TAX_RELIEF",
+                    {{"TC_KEY", key}, {"TCC_KEY", line}, {"TCC_LINENO", 1}, {"TCC_NOTE", ""}, {"TCC_AMOUNT", amount}});
+        }
+    }
+    txCa.commit();
+    tx.commit();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+double peakMegabytes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// Points the ODBC user data sources into `folder`, so that nothing outside it is written.
+void isolate(const QString& folder)
+{
+    QDir().mkpath(folder);
+    qputenv("ODBCINI", (folder + QStringLiteral("/odbc.ini")).toLocal8Bit());
+    qputenv("MOVREL_SETTINGS_DIR", (folder + QStringLiteral("/settings")).toLocal8Bit());
+}
+
+int check(const QString& folder, const QString& ref, const QString& ya)
+{
+    files::setProgramFolder(folder);
+    db::Connection main;
+    main.open(sqlite(folder, "MOVREL_B"));
+    computation::ComputationContext ctx(main);
+    db::Connection ca;
+    if (QFile::exists(setup::databaseFilePath(folder, QStringLiteral("MOVREL_CA_B")))) {
+        ca.open(sqlite(folder, "MOVREL_CA_B"));
+        ctx.capitalAllowance = &ca;
+    }
+    const QVariant key =
+        main.scalar(QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_YA = ? AND TC_REF_NO = ?"),
+                    {ya.trimmed(), ref.trimmed()});
+    if (!key.isValid() || key.isNull()) {
+        std::fprintf(stderr, "No computation of %s for the year of assessment %s.\n", qPrintable(ref), qPrintable(ya));
+        return 1;
+    }
+    try {
+        computation::RecalcComputation(ctx, ya, QString(), ref);
+    } catch (const computation::ComputationError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    }
+    for (const QString& line : computation::StoredComputationFigures(main, key.toLongLong()))
+        std::printf("%s\n", qPrintable(line));
+    return 0;
+}
+
+int measure()
+{
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
+    isolate(root.path());
+    const QString folder = root.path() + QStringLiteral("/program");
+    QElapsedTimer clock;
+    clock.start();
+    generate(folder);
+    std::printf(
+        "Generated %d taxpayers x %zu years (two business sources with capital allowances, one employment, "
+        "one other-source record, reliefs and instalments each) in %.1f s.\n",
+        kTaxpayers, std::size(kYears), static_cast<double>(clock.elapsed()) / 1000.0);
+
+    files::setProgramFolder(folder);
+    db::Connection main;
+    main.open(sqlite(folder, "MOVREL_B"));
+    db::Connection ca;
+    ca.open(sqlite(folder, "MOVREL_CA_B"));
+    computation::ComputationContext ctx(main);
+    ctx.capitalAllowance = &ca;
+
+    auto updateAll = [&](std::vector<double>& runs) {
+        for (int t = 1; t <= kTaxpayers; ++t) {
+            const QString ref = QString::number(700000 + t);
+            for (const char* ya : kYears) {
+                clock.restart();
+                computation::UpdateComputation(ctx, QLatin1String(ya), QStringLiteral("SG"), ref,
+                                               QStringLiteral("F") + ref, QStringLiteral("Taxpayer"),
+                                               QStringLiteral("IC") + ref);
+                runs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            }
+        }
+    };
+    // The first computation of every generated row; then, as after a data window's save, the
+    // recomputation once the source data changed (a computation whose figures do not change
+    // writes nothing and would flatter the figure).
+    std::vector<double> firsts;
+    updateAll(firsts);
+    main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '50,000'"));
+    std::vector<double> updates;
+    updateAll(updates);
+    std::vector<double> alls;
+    for (int t = 1; t <= kTaxpayers; t += 5) {
+        const QString ref = QString::number(700000 + t);
+        main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,000.00' WHERE IN_REF_NO = ?"),
+                     {ref});
+        clock.restart();
+        computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref);
+        alls.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    const double update = median(updates);
+    const double all = median(alls);
+    const double peak = peakMegabytes();
+    std::printf(
+        "UpdateComputation per taxpayer-year, first computation of the row: median %.2f ms, 90th percentile %.2f ms "
+        "(%zu runs)\n",
+        median(firsts), percentile(firsts, 0.9), firsts.size());
+    std::printf(
+        "UpdateComputation per taxpayer-year after a change of its data: median %.2f ms, 90th percentile %.2f ms "
+        "(%zu runs; limit 25 ms)\n",
+        update, percentile(updates, 0.9), updates.size());
+    std::printf("RecalcAllComputations of one taxpayer (3 years): median %.2f ms (%zu runs; limit 80 ms)\n", all,
+                alls.size());
+    std::printf("Peak memory of the run: %.1f MB (limit 200 MB)\n", peak);
+    const bool ok = update <= 25 && all <= 80 && peak < 200;
+    std::printf("%s\n", ok ? "Within the limits." : "OVER A LIMIT.");
+    return ok ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    auto option = [&](const char* name) {
+        const int i = static_cast<int>(args.indexOf(QLatin1String(name)));
+        return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+    };
+    try {
+        if (!option("--generate").isEmpty()) {
+            const QString folder = QDir(option("--generate")).absolutePath();
+            isolate(folder + QStringLiteral("-odbc"));
+            generate(folder);
+            return 0;
+        }
+        if (!option("--folder").isEmpty())
+            return check(QDir(option("--folder")).absolutePath(), option("--ref"), option("--ya"));
+        return measure();
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+    } catch (const setup::SetupError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    } catch (const computation::ComputationError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+    }
+    return 1;
+}
