@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/qt_providers.h"
+#include "reference/ReferenceWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -76,6 +77,7 @@ int runSetup(const Options& o)
 void registerWindows()
 {
     menu::registerShellWindows();
+    registerReferenceWindows();
     computation::registerComputationWindows();
 }
 

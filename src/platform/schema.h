@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <vector>
 
 namespace schema {
@@ -75,6 +76,38 @@ private:
 
 // The registry with every subsystem's tables (filled on first use).
 const Registry& registry();
+
+// A text longer than the column meant to hold it. Its message names the field as the user
+// knows it, so that a save can refuse with a clear box instead of a driver error or a value
+// silently cut short.
+class ValueTooLong : public std::runtime_error {
+public:
+    ValueTooLong(const QString& table, const QString& column, const QString& field, int width);
+    // "<field> is too long: at most <width> characters !"
+    const QString& message() const { return message_; }
+    const QString& table() const { return table_; }
+    const QString& column() const { return column_; }
+    const QString& field() const { return field_; }
+    int width() const { return width_; }
+
+private:
+    QString table_;
+    QString column_;
+    QString field_;
+    int width_;
+    QString message_;
+};
+
+// The declared width of a column (VARCHAR(n)), 0 when it has none or the column is unknown.
+int columnWidth(DataSource source, const QString& table, const QString& column);
+// Throws ValueTooLong, naming `field` (the column's name when empty), when `value` is longer
+// than the column's declared width.
+void requireFits(DataSource source, const QString& table, const QString& column, const QString& value,
+                 const QString& field = {});
+// The same for every text of a whole row; `fieldOf` gives the caption of a column (empty: the
+// column's own name).
+void requireRowFits(DataSource source, const QString& table, const db::Row& row,
+                    const std::function<QString(const QString& column)>& fieldOf = {});
 
 // The CREATE TABLE statement of a table.
 QString createTableSql(const Table& table);

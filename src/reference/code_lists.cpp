@@ -10,6 +10,8 @@ namespace reference {
 
 QString LineError::description() const
 {
+    if (line <= 0)
+        return QStringLiteral("%1: %2").arg(file, reason);
     return QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(reason);
 }
 

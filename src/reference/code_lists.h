@@ -2,11 +2,9 @@
 // The code-list files shipped in the program folder (business codes, countries, claim codes,
 // the tax authority's bank codes and the public rulings), read into typed rows.
 //
-// A reload stores the rows of a file one by one and stops at the first line it cannot use; the
-// rows stored before that line stay. The parsers therefore return the rows of the lines before
-// the first bad one together with what is wrong with that line, and leave it to the caller to
-// store the rows and then report the failure. A file that cannot be read at all throws
-// files::FileError before anything is returned, so a reload fails before it deletes anything.
+// The parsers return the rows of the lines before the first bad one together with what is wrong
+// with that line; a reload uses a file only when it has no bad line, so a bad file leaves the
+// table as it was. A file that cannot be read at all throws files::FileError.
 
 #include <QString>
 #include <QStringList>
@@ -18,13 +16,14 @@
 
 namespace reference {
 
-// The first line of a file that cannot be used: which file, which line (counted from 1), why.
+// The first line of a file that cannot be used: which file, which line (counted from 1; 0 when
+// the fault is the file as a whole), why.
 struct LineError {
     QString file;
     int line = 0;
     QString reason;
 
-    // "Country.txt, line 7: ..." - the text a failure message shows.
+    // "Country.txt, line 7: ..." (or "TaxSchedule.txt: ...") - the text a failure message shows.
     QString description() const;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "reference/builtin_lists.h"
 #include "reference/code_lists.h"
 #include "reference/tax_scale.h"
 
@@ -19,18 +20,20 @@ void showFailure(const QString& description)
     msgbox::MsgBox(description, msgbox::vbOKOnly | msgbox::vbExclamation, QStringLiteral("Caution"));
 }
 
-// Runs a reload: `readFile` reads and parses the file (before anything is deleted), `store`
-// writes the rows; the error of the first bad line is shown after the rows before it are stored.
+// Runs a reload: `readFile` reads and checks the whole file (and anything else it needs) before
+// the table is touched; `store` writes the rows, all of them or none.
 template <class Read, class Store>
-bool reload(Read readFile, Store store)
+bool reload(db::Connection& conn, Read readFile, Store store)
 {
     try {
         const auto parsed = readFile();
-        store(parsed.rows);
         if (parsed.error) {
             showFailure(parsed.error->description());
             return false;
         }
+        db::Transaction tx(conn);
+        store(parsed.rows);
+        tx.commit();
         return true;
     } catch (const files::FileError& e) {
         showFailure(e.description());
@@ -51,42 +54,45 @@ QString inProgramFolder(const char* name)
 
 bool ReloadClaimCodes(db::Connection& conn)
 {
-    return reload([] { return readClaimCodes(inProgramFolder("ClaimCode.txt")); },
-                  [&](const std::vector<ClaimCodeLine>& rows) {
-                      conn.execute(QStringLiteral("DELETE FROM CLAIM"));
-                      for (const ClaimCodeLine& r : rows)
-                          conn.insertRow(QStringLiteral("CLAIM"),
-                                         {{QStringLiteral("CL_CODE"), r.code},
-                                          {QStringLiteral("CL_DESC"), r.description},
-                                          {QStringLiteral("CL_ACTIVATE"), QStringLiteral("Yes")}});
-                  });
+    return reload(
+        conn, [] { return readClaimCodes(inProgramFolder("ClaimCode.txt")); },
+        [&](const std::vector<ClaimCodeLine>& rows) {
+            conn.execute(QStringLiteral("DELETE FROM CLAIM"));
+            for (const ClaimCodeLine& r : rows)
+                conn.insertRow(QStringLiteral("CLAIM"), {{QStringLiteral("CL_CODE"), r.code},
+                                                         {QStringLiteral("CL_DESC"), r.description},
+                                                         {QStringLiteral("CL_ACTIVATE"), QStringLiteral("Yes")}});
+        });
 }
 
 bool ReloadBankCodes(db::Connection& conn)
 {
-    return reload([] { return readBankCodes(inProgramFolder("BANKCODE.txt")); },
-                  [&](const std::vector<BankCodeLine>& rows) {
-                      conn.execute(QStringLiteral("DELETE FROM BANK_CODE"));
-                      for (const BankCodeLine& r : rows)
-                          conn.insertRow(QStringLiteral("BANK_CODE"),
-                                         {{QStringLiteral("BKC_DESC"), r.name}, {QStringLiteral("BKC_CODE"), r.code}});
-                  });
+    return reload(
+        conn, [] { return readBankCodes(inProgramFolder("BANKCODE.txt")); },
+        [&](const std::vector<BankCodeLine>& rows) {
+            conn.execute(QStringLiteral("DELETE FROM BANK_CODE"));
+            for (const BankCodeLine& r : rows)
+                conn.insertRow(QStringLiteral("BANK_CODE"),
+                               {{QStringLiteral("BKC_DESC"), r.name}, {QStringLiteral("BKC_CODE"), r.code}});
+        });
 }
 
 bool ReloadCountries(db::Connection& conn)
 {
-    return reload([] { return readCountries(inProgramFolder("Country.txt")); },
-                  [&](const std::vector<CountryLine>& rows) {
-                      conn.execute(QStringLiteral("DELETE FROM COUNTRY"));
-                      for (const CountryLine& r : rows)
-                          conn.insertRow(QStringLiteral("COUNTRY"),
-                                         {{QStringLiteral("CT_CODE"), r.code}, {QStringLiteral("CT_DESC"), r.name}});
-                  });
+    return reload(
+        conn, [] { return readCountries(inProgramFolder("Country.txt")); },
+        [&](const std::vector<CountryLine>& rows) {
+            conn.execute(QStringLiteral("DELETE FROM COUNTRY"));
+            for (const CountryLine& r : rows)
+                conn.insertRow(QStringLiteral("COUNTRY"),
+                               {{QStringLiteral("CT_CODE"), r.code}, {QStringLiteral("CT_DESC"), r.name}});
+        });
 }
 
 bool ImportPublicRulings(db::Connection& conn)
 {
     return reload(
+        conn,
         [&] {
             const Parsed<PublicRulingLine> file = readPublicRulings(inProgramFolder("PublicRulings.txt"));
             std::set<QString> stored;
@@ -127,14 +133,41 @@ std::vector<std::pair<QString, QString>> changedBusinessCodesInUse(db::Connectio
 
 bool ReloadBusinessCodeTable(db::Connection& conn)
 {
-    return reload([] { return readBusinessCodes(inProgramFolder("BUSINESSCODE.txt")); },
-                  [&](const std::vector<BusinessCodeLine>& rows) {
-                      conn.execute(QStringLiteral("DELETE FROM BUSINESS"));
-                      for (const BusinessCodeLine& r : rows)
-                          conn.insertRow(QStringLiteral("BUSINESS"), {{QStringLiteral("BS_CODE"), r.code},
-                                                                      {QStringLiteral("BS_CATEGORY"), r.category},
-                                                                      {QStringLiteral("BS_TYPE"), r.type}});
-                  });
+    return reload(
+        conn, [] { return readBusinessCodes(inProgramFolder("BUSINESSCODE.txt")); },
+        [&](const std::vector<BusinessCodeLine>& rows) {
+            conn.execute(QStringLiteral("DELETE FROM BUSINESS"));
+            for (const BusinessCodeLine& r : rows)
+                conn.insertRow(QStringLiteral("BUSINESS"), {{QStringLiteral("BS_CODE"), r.code},
+                                                            {QStringLiteral("BS_CATEGORY"), r.category},
+                                                            {QStringLiteral("BS_TYPE"), r.type}});
+        });
+}
+
+void ReloadMalaysianStates(db::Connection& conn)
+{
+    const QString malaysia = QString::fromLatin1(kMalaysiaCode);
+    db::Transaction tx(conn);
+    conn.execute(QStringLiteral("DELETE FROM STATES WHERE CT_CODE = ?"), {malaysia});
+    for (const QString& name : malaysianStateNames())
+        conn.insertRow(QStringLiteral("STATES"),
+                       {{QStringLiteral("CT_CODE"), malaysia}, {QStringLiteral("ST_DESC"), name.trimmed()}});
+    tx.commit();
+}
+
+void ResetNonResidentTaxRates(db::Connection& conn)
+{
+    db::Transaction tx(conn);
+    conn.execute(QStringLiteral("DELETE FROM NON_RESIDENTS_TAX_RATE"));
+    for (const NonResidentTaxRate& r : builtInNonResidentTaxRates())
+        conn.insertRow(QStringLiteral("NON_RESIDENTS_TAX_RATE"),
+                       {{QStringLiteral("COUNTRY"), r.country},
+                        {QStringLiteral("COUNTRY_CODE"), r.countryCode},
+                        {QStringLiteral("INTEREST_RATE"), r.interest},
+                        {QStringLiteral("ROYALTY_RATE"), r.royalty},
+                        {QStringLiteral("TECHNICAL_SERVICE_RATE"), r.technicalService},
+                        {QStringLiteral("SEC_4A_INCOME"), r.sec4A}});
+    tx.commit();
 }
 
 void loadTaxScaleYear(db::Connection& conn, const QString& yearText)
@@ -147,6 +180,16 @@ void loadTaxScaleYear(db::Connection& conn, const QString& yearText)
     // A computation must never find half a scale: the file is read whole first, and the year's
     // rows are replaced in one transaction.
     const std::vector<TaxBand> bands = readScaleForYear(inProgramFolder("TaxSchedule.txt"), year).rowsOrThrow();
+    // A year without bands would leave the computation nothing to charge tax on.
+    if (bands.empty()) {
+        const std::optional<int> scale = scaleForYear(year);
+        throw CodeListError(LineError{
+            QStringLiteral("TaxSchedule.txt"), 0,
+            scale ? QStringLiteral("the file holds no band of the %1 scale, which the year of assessment %2 takes")
+                        .arg(*scale)
+                        .arg(year)
+                  : QStringLiteral("no scale applies to the year of assessment \"%1\"").arg(year)});
+    }
     db::Transaction tx(conn);
     conn.execute(QStringLiteral("DELETE FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ?"), {year});
     for (const TaxBand& b : bands) {
@@ -165,6 +208,30 @@ void loadTaxScaleYear(db::Connection& conn, const QString& yearText)
                         {QStringLiteral("TC_ROWSTATUS"), b.TC_ROWSTATUS}});
     }
     tx.commit();
+}
+
+std::vector<TaxBand> storedTaxScale(db::Connection& conn, const QString& year)
+{
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT * FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_YEAR, TC_BAND_NO"), {year});
+    std::vector<TaxBand> bands;
+    while (rs.next()) {
+        TaxBand b;
+        b.TC_YEAR = rs.text(QStringLiteral("TC_YEAR"));
+        b.TC_BAND_NO = rs.number(QStringLiteral("TC_BAND_NO"));
+        b.TC_CATEGORY = rs.text(QStringLiteral("TC_CATEGORY"));
+        b.TC_CHARGEABLE_INCOME_FIRST = rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST"));
+        b.TC_CHARGEABLE_INCOME_NEXT = rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT"));
+        b.TC_DESC_FIRST = rs.text(QStringLiteral("TC_DESC_FIRST"));
+        b.TC_DESC_NEXT = rs.text(QStringLiteral("TC_DESC_NEXT"));
+        b.TC_RATE_FIRST = rs.number(QStringLiteral("TC_RATE_FIRST"));
+        b.TC_RATE_NEXT = rs.number(QStringLiteral("TC_RATE_NEXT"));
+        b.TC_TAX_FIRST = rs.number(QStringLiteral("TC_TAX_FIRST"));
+        b.TC_TAX_NEXT = rs.number(QStringLiteral("TC_TAX_NEXT"));
+        b.TC_ROWSTATUS = rs.text(QStringLiteral("TC_ROWSTATUS"));
+        bands.push_back(std::move(b));
+    }
+    return bands;
 }
 
 }  // namespace reference

@@ -2,11 +2,12 @@
 // The reference tables that follow the code-list files of the program folder, and the tax scale
 // of a year, written from those files.
 //
-// A reload opens its file before it deletes anything, so a missing or unreadable file leaves
-// the table as it was. Then it replaces the rows line by line; at the first line it cannot use
-// it stops, the rows stored before that line stay, and the failure's description is shown in a
-// warning box titled "Caution". The same box reports a database failure. Each returns whether it
-// went through to the end of its file.
+// A reload reads and checks its whole file first and then replaces the rows in one
+// transaction: a missing, unreadable or malformed file, or a statement the database refuses,
+// leaves the table as it was. The failure's description is shown in a warning box titled
+// "Caution". Each returns whether the table now follows its file.
+
+#include "reference/tax_scale.h"
 
 #include <QString>
 
@@ -43,12 +44,22 @@ std::vector<std::pair<QString, QString>> changedBusinessCodesInUse(db::Connectio
 // BUSINESS from BUSINESSCODE.txt, each field trimmed.
 bool ReloadBusinessCodeTable(db::Connection& conn);
 
+// The built-in lists, written in one transaction; nothing is shown, a database failure throws
+// db::DbError and leaves the table as it was.
+// The states of Malaysia ("MY") replaced by the 17 built-in names; other countries' states stay.
+void ReloadMalaysianStates(db::Connection& conn);
+// NON_RESIDENTS_TAX_RATE replaced by the built-in rows.
+void ResetNonResidentTaxRates(db::Connection& conn);
+
 // Brings the scale of a year in TAX_SCHE_TAXCHARGE up to date from TaxSchedule.txt; an empty
 // year text stands for the calendar year before the current one. A year before 2009 that the
 // table holds keeps its rows and the file is not read. Any other year's rows are replaced by
-// the lines of its scale, in one transaction: a missing file, a bad line or a database failure
-// leaves the year's rows as they were and throws (files::FileError, reference::CodeListError,
-// db::DbError); nothing is shown.
+// the lines of its scale, in one transaction: a missing file, a bad line, a file that holds no
+// band of the year's scale or a database failure leaves the year's rows as they were and throws
+// (files::FileError, reference::CodeListError, db::DbError); nothing is shown.
 void loadTaxScaleYear(db::Connection& conn, const QString& yearText);
+
+// The bands that TAX_SCHE_TAXCHARGE holds for a year, by band number. Throws db::DbError.
+std::vector<TaxBand> storedTaxScale(db::Connection& conn, const QString& year);
 
 }  // namespace reference

@@ -167,4 +167,27 @@ std::optional<ScaleTax> taxOnScale(const std::vector<TaxBand>& bands, double x)
     return std::nullopt;
 }
 
+std::vector<ScaleListLine> scaleListLines(const std::vector<TaxBand>& bands)
+{
+    const QString blank = QStringLiteral("   ");
+    auto money = [](double v) { return amount::format(v, 0, true); };
+    auto rate = [](double v) { return QString::number(v, 'g', 15); };
+    std::vector<ScaleListLine> lines;
+    for (const TaxBand& b : bands) {
+        const QString income = b.isLast() ? QStringLiteral("Lebih ") + money(b.TC_CHARGEABLE_INCOME_FIRST - 1)
+                                          : money(b.TC_CHARGEABLE_INCOME_FIRST) + QStringLiteral(" - ") +
+                                                money(b.TC_CHARGEABLE_INCOME_NEXT);
+        if (b.TC_DESC_FIRST.trimmed().isEmpty()) {
+            lines.push_back({b.TC_CATEGORY, income, b.TC_DESC_NEXT, rate(b.TC_RATE_NEXT), money(b.TC_TAX_FIRST)});
+        } else {
+            lines.push_back({b.TC_CATEGORY, income, b.TC_DESC_FIRST, blank, money(b.TC_TAX_FIRST)});
+            lines.push_back({blank, blank, b.TC_DESC_NEXT, rate(b.TC_RATE_NEXT),
+                             b.isLast() ? QStringLiteral(".........") : money(b.TC_TAX_NEXT)});
+        }
+        if (!b.isLast())
+            lines.push_back({blank, blank, blank, blank, blank});
+    }
+    return lines;
+}
+
 }  // namespace reference

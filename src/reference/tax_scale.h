@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -74,5 +75,13 @@ struct ScaleTax {
 // whole ringgit, or X itself for a band that starts at 0 or 1; the rest is X less the first part
 // in whole ringgit; each tax is rounded to the sen, halves away from zero.
 std::optional<ScaleTax> taxOnScale(const std::vector<TaxBand>& bands, double x);
+
+// The lines of the scale list ("Kategory", income band (a), calculation (b), rate (c), tax (d)):
+// a band without wording for its first part takes one line; any other band two, the second
+// with the rate and the band's tax ("........." on the last band); every band but the last is
+// followed by a line of blanks. Amounts show as whole ringgit with thousands separators, the
+// rate as stored. The bands are listed in the order given.
+using ScaleListLine = std::array<QString, 5>;
+std::vector<ScaleListLine> scaleListLines(const std::vector<TaxBand>& bands);
 
 }  // namespace reference

@@ -74,7 +74,7 @@ private:
     std::unique_ptr<PgScratchDatabase> scratch_;
 };
 
-TEST_P(ReloadTest, PairFilesReplaceTheirTableUpToTheFirstBadLine)
+TEST_P(ReloadTest, PairFilesReplaceTheirTableWholeOrNotAtAll)
 {
     struct Case {
         const char* file;
@@ -93,17 +93,17 @@ TEST_P(ReloadTest, PairFilesReplaceTheirTableUpToTheFirstBadLine)
         EXPECT_TRUE(boxes->shown.empty());
         EXPECT_EQ(count(c.table), 2);
 
-        // The complete pairs replace the table, then the lone last line is reported.
+        // A file that ends in the middle of a pair is reported and changes nothing.
         writeFile(c.file, {S("C3"), S("Three"), S("D4")});
         EXPECT_FALSE(c.reload(conn));
         EXPECT_TRUE(failureShown().contains(QStringLiteral("%1, line 3").arg(S(c.file))));
-        EXPECT_EQ(count(c.table), 1);
+        EXPECT_EQ(count(c.table), 2);
 
-        // A missing file changes nothing.
+        // So does a missing file.
         removeFile(c.file);
         EXPECT_FALSE(c.reload(conn));
         EXPECT_FALSE(failureShown().isEmpty());
-        EXPECT_EQ(count(c.table), 1);
+        EXPECT_EQ(count(c.table), 2);
     }
     EXPECT_EQ(conn.scalar(S("SELECT CL_ACTIVATE FROM CLAIM")).toString(), S("Yes"));
 
@@ -111,8 +111,35 @@ TEST_P(ReloadTest, PairFilesReplaceTheirTableUpToTheFirstBadLine)
     writeFile("BANKCODE.txt", {S("PUBLIC BANK BERHAD"), S("PBBE"), S("RHB BANK BERHAD"), S("RHBBMY")});
     EXPECT_FALSE(reference::ReloadBankCodes(conn));
     EXPECT_TRUE(failureShown().contains(S("line 4")));
-    EXPECT_EQ(conn.scalar(S("SELECT BKC_CODE FROM BANK_CODE")).toString(), S("PBBE"));
-    EXPECT_EQ(count("BANK_CODE"), 1);
+    EXPECT_EQ(count("BANK_CODE"), 2);
+    EXPECT_EQ(conn.scalar(S("SELECT COUNT(*) FROM BANK_CODE WHERE BKC_CODE = 'PBBE'")).toInt(), 0);
+
+    // A statement the database refuses half-way (here a second row of one code, which this
+    // database keeps unique) undoes the delete and the rows stored before it.
+    conn.execute(S("CREATE UNIQUE INDEX CLAIM_CODE_ONCE ON CLAIM (CL_CODE)"));
+    writeFile("ClaimCode.txt", {S("X1"), S("First"), S("X1"), S("Again")});
+    EXPECT_FALSE(reference::ReloadClaimCodes(conn));
+    EXPECT_FALSE(failureShown().isEmpty());
+    EXPECT_EQ(count("CLAIM"), 2);
+    EXPECT_EQ(conn.scalar(S("SELECT COUNT(*) FROM CLAIM WHERE CL_CODE = 'X1'")).toInt(), 0);
+}
+
+TEST_P(ReloadTest, TheBuiltInListsAreRestored)
+{
+    conn.execute(S("DELETE FROM STATES WHERE ST_DESC = 'Johor'"));
+    conn.insertRow(S("STATES"), {{S("CT_CODE"), S("MY")}, {S("ST_DESC"), S("Typed by a user")}});
+    conn.insertRow(S("STATES"), {{S("CT_CODE"), S("SG")}, {S("ST_DESC"), S("Johor")}});
+    reference::ReloadMalaysianStates(conn);
+    EXPECT_EQ(conn.scalar(S("SELECT COUNT(*) FROM STATES WHERE CT_CODE = 'MY'")).toInt(), 17);
+    EXPECT_EQ(conn.scalar(S("SELECT COUNT(*) FROM STATES WHERE ST_DESC = 'Typed by a user'")).toInt(), 0);
+    EXPECT_EQ(conn.scalar(S("SELECT COUNT(*) FROM STATES WHERE CT_CODE = 'SG'")).toInt(), 1);
+
+    conn.execute(S("DELETE FROM NON_RESIDENTS_TAX_RATE WHERE COUNTRY_CODE = 'JP'"));
+    conn.execute(S("UPDATE NON_RESIDENTS_TAX_RATE SET INTEREST_RATE = '99'"));
+    reference::ResetNonResidentTaxRates(conn);
+    EXPECT_EQ(count("NON_RESIDENTS_TAX_RATE"), 54);
+    EXPECT_EQ(conn.scalar(S("SELECT INTEREST_RATE FROM NON_RESIDENTS_TAX_RATE WHERE COUNTRY_CODE = 'JP'")).toString(),
+              S("10"));
 }
 
 TEST_P(ReloadTest, PublicRulingsAddOnlyNewNumbers)
@@ -123,23 +150,26 @@ TEST_P(ReloadTest, PublicRulingsAddOnlyNewNumbers)
                                          {S("PR_RELEASE_DATE"), S("27.01.2012")}});
     writeFile("PublicRulings.txt", {S("1@1/2012@Other wording@01.01.2013"), S("2@2/2012@Treaty relief@03.05.2012"),
                                     S("3@2/2012@Again@03.05.2012"), S("4@3/2012@Appeal")});
+    // A new ruling without its date is reported, and nothing of the file is added.
     EXPECT_FALSE(reference::ImportPublicRulings(conn));
     EXPECT_TRUE(failureShown().contains(S("PublicRulings.txt, line 4")));
+    EXPECT_EQ(count("PUBLIC_RULINGS"), 1);
 
+    // Once the file is right, only what is new is added, each number once, under the next keys.
+    writeFile("PublicRulings.txt", {S("1@1/2012@Other wording@01.01.2013"), S("2@2/2012@Treaty relief@03.05.2012"),
+                                    S("3@2/2012@Again@03.05.2012"), S("4@3/2012@Appeal@04.05.2012")});
+    EXPECT_TRUE(reference::ImportPublicRulings(conn));
     db::Recordset rs = conn.query(S("SELECT PR_KEY, PR_NO, PR_DESC FROM PUBLIC_RULINGS ORDER BY PR_KEY"));
-    ASSERT_EQ(rs.recordCount(), 2);
+    ASSERT_EQ(rs.recordCount(), 3);
     rs.next();
     EXPECT_EQ(rs.text(S("PR_DESC")), S("As stored"));  // a stored ruling is never changed
     rs.next();
     EXPECT_EQ(rs.integer(S("PR_KEY")), 8);
     EXPECT_EQ(rs.text(S("PR_NO")), S("2/2012"));
     EXPECT_EQ(rs.text(S("PR_DESC")), S("Treaty relief"));
-
-    // Run again on a good file: only what is new is added.
-    writeFile("PublicRulings.txt", {S("1@2/2012@Treaty relief@03.05.2012"), S("2@3/2012@Appeal@04.05.2012")});
-    EXPECT_TRUE(reference::ImportPublicRulings(conn));
-    EXPECT_EQ(count("PUBLIC_RULINGS"), 3);
-    EXPECT_EQ(conn.scalar(S("SELECT PR_KEY FROM PUBLIC_RULINGS WHERE PR_NO = ?"), {S("3/2012")}).toInt(), 9);
+    rs.next();
+    EXPECT_EQ(rs.integer(S("PR_KEY")), 9);
+    EXPECT_EQ(rs.text(S("PR_NO")), S("3/2012"));
 }
 
 TEST_P(ReloadTest, BusinessCodesAndTheCodesInUseThatChanged)
@@ -164,11 +194,11 @@ TEST_P(ReloadTest, BusinessCodesAndTheCodesInUseThatChanged)
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0], std::make_pair(S("52111"), S("Supermarket")));
 
-    // A short line stops the reload after the lines before it.
+    // A short line is reported and the table stays as it was.
     writeFile("BUSINESSCODE.txt", {S("47111|Provision stores|RETAIL"), S("47112|Supermarket")});
     EXPECT_FALSE(reference::ReloadBusinessCodeTable(conn));
     EXPECT_TRUE(failureShown().contains(S("BUSINESSCODE.txt, line 2")));
-    EXPECT_EQ(count("BUSINESS"), 1);
+    EXPECT_EQ(count("BUSINESS"), 3);
 }
 
 TEST_P(ReloadTest, TheScaleOfAYearIsReplacedWholeOrNotAtAll)
@@ -188,9 +218,20 @@ TEST_P(ReloadTest, TheScaleOfAYearIsReplacedWholeOrNotAtAll)
     EXPECT_EQ(top.number(S("TC_RATE_NEXT")), 26);
     EXPECT_EQ(top.number(S("TC_TAX_FIRST")), 53325);
 
-    // A broken file leaves the year as it was.
+    // A broken file leaves the year as it was; so does a file without the year's scale, which
+    // would otherwise leave the computation no band.
     writeFile("TaxSchedule.txt", {S("2010|1|A|0|999999999||x|0|1|0|0|L"), S("")});
     EXPECT_THROW(reference::loadTaxScaleYear(conn, S("2011")), reference::CodeListError);
+    EXPECT_EQ(conn.scalar(rows2011).toInt(), 11);
+    writeFile("TaxSchedule.txt", {S("2015|1|A|0|999999999||x|0|1|0|0|L")});
+    try {
+        reference::loadTaxScaleYear(conn, S("2011"));
+        ADD_FAILURE() << "a year without bands was loaded";
+    } catch (const reference::CodeListError& e) {
+        EXPECT_EQ(e.error().description(),
+                  S("TaxSchedule.txt: the file holds no band of the 2010 scale, which the year of assessment 2011 "
+                    "takes"));
+    }
     EXPECT_EQ(conn.scalar(rows2011).toInt(), 11);
 
     // A year before 2009 that the table holds is kept without reading the file; one it lacks

@@ -1,0 +1,319 @@
+#pragma once
+// The family of windows through which every code table is kept: a list window opened from the
+// menu (a "Search" frame with one option per searchable column and "All Record", the search box
+// and its "..." button, a report-style list, Add, Edit, Delete and, where the table is reloaded
+// or restored, a refresh button), an add window and an edit window.
+//
+// ListWindow and EntryWindow hold the behaviour the families share; a family describes its
+// table, columns, searches and messages in a ListFamily and overrides what it does its own way
+// (its entry boxes and checks, its reload, a delete that checks for use first). The windows of a
+// family are classes of their own, named after the family, so that each kind has one instance
+// and other windows can open and recognise them by name.
+//
+// Rights are checked where the work happens: the buttons are enabled by the rights of the
+// menu item's module, and the add, save, delete and refresh check them again when they run.
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFormLayout;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace codetable {
+
+struct Column {
+    QString header;
+    QString column;
+    int widthTwips = 1800;
+};
+
+struct SearchOption {
+    SearchOption(QString name_, QString caption_, QString column_, QString emptyMessage_, QStringList order_ = {})
+        : name(std::move(name_)),
+          caption(std::move(caption_)),
+          column(std::move(column_)),
+          emptyMessage(std::move(emptyMessage_)),
+          order(std::move(order_))
+    {
+    }
+    QString name;     // the option button's name, such as optClaimCode
+    QString caption;  // its caption
+    QString column;   // the column it searches
+    QString emptyMessage;
+    QStringList order;  // ORDER BY terms of a search on this column; empty: the family's
+};
+
+// How the window's own search treats the list.
+enum class SearchStyle {
+    ClearFirst,        // emptied before the checks; a search without a match leaves it empty
+    KeepUnlessFound,   // changed only when the search finds rows
+    ThroughRefresher,  // the refresher lists the rows and says when none matches
+};
+
+// A column that identifies a row, matched against a cell of the selected list row (trimmed).
+struct KeyPart {
+    KeyPart(QString column_, int cell_, bool number_ = false) : column(std::move(column_)), cell(cell_), number(number_)
+    {
+    }
+    QString column;
+    int cell = 0;
+    bool number = false;  // compared as a number (the cell's leading numeric part)
+};
+
+struct ListFamily {
+    QString name;  // the list window's name
+    QString caption;
+    QString table;
+    std::vector<Column> columns;
+    std::vector<SearchOption> options;  // in the order they are tested
+    QString initialOption;
+    QStringList allOrder;     // ORDER BY terms of "All Record"
+    QStringList searchOrder;  // ORDER BY terms of a search; empty: as the database returns them
+    bool numberSearch = false;
+    SearchStyle searchStyle = SearchStyle::ClearFirst;
+    int searchColumns = -1;  // how many columns the window's own search fills; -1: all
+    QString emptyTableMessage;
+    QString notFoundMessage;
+    QString refresherNotFoundMessage;  // empty: the refresher says nothing
+    bool yearRights = false;           // rows are years the rights table may hide
+    std::vector<KeyPart> key;
+    bool deleteKey = true;  // the Delete key deletes in the list
+    // The refresh button; no button when its caption is empty.
+    QString refreshCaption;
+    QString refreshQuestion = QStringLiteral("Do you really want to refresh records ?");
+    int refreshQuestionStyle = 0;  // 0: Yes and No with the question icon
+    QString refreshQuestionTitle = QStringLiteral("Caution");
+    int widthTwips = 9000;
+};
+
+// The module number of the menu item last opened, as text (0 when the main window is not up).
+QString currentModuleText();
+// Whether the current user may use the function of the module (and year); a refusal tells the
+// user so, and so does a rights table that cannot answer.
+bool permitted(const QString& moduleText, const QString& function, const QString& year = {});
+// The same without telling anything (the enabled state of a button).
+bool allowedQuietly(const QString& moduleText, const QString& function, const QString& year = {});
+
+// A box with a fixed text: "Caution" warnings and refusals, and the database's own failures.
+void warn(const QString& text);
+void failed(const QString& description);
+
+class ListWindow : public QWidget {
+public:
+    explicit ListWindow(ListFamily family);
+
+    const ListFamily& family() const { return family_; }
+
+    // Keeps the module number, disables the main window while open and sets the buttons.
+    void Form_Load();
+
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    virtual void cmdRefresh_Click();
+    // A search started by Enter in the search box ends silently when the database fails.
+    void cmdSearch_Click(bool quiet = false);
+    void optAll_Click();
+    void lstView_DblClick();
+    void lstView_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    virtual void lstView_Click() {}
+
+    // The family's list refresher (RefreshClaimCodeList and the others): every row under
+    // "All Record", else the rows whose searched column begins with the trimmed search text
+    // (none for an empty text).
+    void RefreshList();
+
+    // The selected row's cell, trimmed (the list keeps a row selected while it has rows).
+    QString selectedCell(int cell) const;
+    QRadioButton* option(const QString& name) const;
+
+    QString moduleText;
+
+    QGroupBox* fraSearch = nullptr;
+    QRadioButton* optAll = nullptr;
+    std::vector<QRadioButton*> searchOptions;
+    QLineEdit* txtSearch = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QTreeWidget* lstView = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+
+protected:
+    virtual void afterLoad() {}
+    virtual void openAdd() = 0;
+    virtual void openEdit() = 0;
+    // Whether the selected row may go; when not, the refusal has been shown.
+    virtual bool canDelete() { return true; }
+    // Deletes the selected row by the family's key. Throws db::DbError.
+    virtual void deleteSelected();
+    // The reload or restore behind the refresh button, run after the question.
+    virtual void reload() {}
+    // The year the rights of Edit and Delete are checked for (the year lists).
+    virtual QString rightsYear() const { return {}; }
+
+    void setButtonsByRights(const QString& year);
+    // Replaces the list by the rows, `columns` cells each (-1: all), years the user may not
+    // see left out; the first row is selected.
+    void showRows(const std::vector<QStringList>& rows, int columns = -1);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const SearchOption* chosenOption() const;
+
+    ListFamily family_;
+};
+
+enum class Mode { Add, Edit };
+
+class EntryWindow : public QWidget {
+public:
+    EntryWindow(const QString& name, const QString& caption, Mode mode);
+
+    bool adding() const { return mode_ == Mode::Add; }
+
+    // Keeps the window that opened it (disabled until this window closes) and the module
+    // number, loads the record to edit and takes the change-tracking snapshot. False when the
+    // record to edit is gone (the user was told).
+    bool Form_Load(QWidget* opener);
+    void cmdSave_Click();
+
+    QPointer<QWidget> opener;
+    QString moduleText;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    // Building the window: a labelled row of the form, with an optional text after the field.
+    QLineEdit* addText(const QString& name, const QString& label, int maxLength = 0, const QString& suffix = {});
+    QCheckBox* addCheck(const QString& name, const QString& caption);
+    QComboBox* addCombo(const QString& name, const QString& label, QWidget* beside = nullptr);
+    QDateEdit* addYearPicker(const QString& name, const QString& label);
+    QToolBar* addToolbar(QWidget* parent, const std::function<void(const QString&)>& onButton);
+    void addRow(const QString& label, QWidget* field);
+    // Read-only on the button-face background; `tabStop` false takes it out of the Tab order.
+    static void lock(QLineEdit* box, bool tabStop);
+    void finishLayout();
+
+    // Reads the record to edit into the boxes; false when it is gone. Throws db::DbError.
+    virtual bool load() { return true; }
+    virtual bool ValidateEntry() = 0;
+    // Stores the entry; false when the record to update is gone. Throws db::DbError.
+    virtual bool store() = 0;
+    // After a stored save, before the snapshot: empty the boxes, refresh what shows the table.
+    virtual void afterSave() {}
+    // When the window closes (the close was not cancelled).
+    virtual void onClose() {}
+    virtual QString rightsYear() const { return {}; }
+
+    // A cell of the selected row of the list window that opened this window, trimmed.
+    QString listCell(int cell) const;
+
+    // Shows a refusal of the entry check titled "Caution", puts the focus in the box, returns
+    // false.
+    bool refuse(QWidget* focus, const QString& text, int icon);
+
+    QString savedMessage;  // "Record Saved !" or "Record Updated !"
+    bool closeAfterSave = false;
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Mode mode_;
+    QFormLayout* form_ = nullptr;
+};
+
+// A country combo with completion and the locked code box that follows it (the state and the
+// non-resident add windows). The name is matched without regard to letter case.
+class CountryPicker {
+public:
+    CountryPicker(QComboBox* combo, QLineEdit* codeBox);
+
+    // Each edit of the text: the code of the country of exactly that name, else none.
+    void cboCountry_Change();
+    // A name picked from the list: its code; the code box stays as it is when none matches.
+    void cboCountry_Click();
+    // Leaving the combo completes the name to the first country, in name order, that begins
+    // with it; "Record not found !" and an empty combo when none does.
+    void cboCountry_LostFocus();
+    // The toolbar: "New" opens the country add window, "Search" the country lookup. A text
+    // that begins no country's name first loses its code.
+    void Toolbar1_ButtonClick(const QString& key);
+
+private:
+    QComboBox* combo_;
+    QLineEdit* code_;
+};
+
+// The one list window of kind W, loaded (the menu dispatcher shows it), or loaded and shown
+// without being modal.
+template <class W>
+W* LoadList();
+template <class W>
+W* ShowList();
+// The one add or edit window of kind W for the window that opens it; nullptr when the record
+// to edit is gone.
+template <class W>
+W* ShowEntry(QWidget* opener);
+
+// The first text of the list that the opener of an add window keeps in its combo of that name,
+// refilled after a save.
+QComboBox* openerCombo(QWidget* opener, const QString& name);
+bool openedBy(QWidget* opener, const char* name);
+
+}  // namespace codetable
+
+#include "shell/FormHelpers.h"
+
+namespace codetable {
+
+template <class W>
+W* LoadList()
+{
+    const bool fresh = forms::loaded<W>() == nullptr;
+    W* w = forms::form<W>();
+    if (fresh)
+        w->Form_Load();
+    return w;
+}
+
+template <class W>
+W* ShowList()
+{
+    W* w = LoadList<W>();
+    forms::showModeless(w);
+    return w;
+}
+
+template <class W>
+W* ShowEntry(QWidget* opener)
+{
+    if (W* open = forms::loaded<W>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    W* w = forms::form<W>();
+    if (!w->Form_Load(opener)) {
+        w->close();
+        return nullptr;
+    }
+    forms::showModeless(w);
+    return w;
+}
+
+}  // namespace codetable

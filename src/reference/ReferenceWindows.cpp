@@ -1,0 +1,121 @@
+#include "reference/ReferenceWindows.h"
+
+#include "reference/frmBank.h"
+#include "reference/frmBusinessCode.h"
+#include "reference/frmCapitalAllowancesCategory.h"
+#include "reference/frmCapitalAllowancesRate.h"
+#include "reference/frmClaimCode.h"
+#include "reference/frmCountryCode.h"
+#include "reference/frmNonResidentTaxRate.h"
+#include "reference/frmPropertyCode.h"
+#include "reference/frmPublicRulings.h"
+#include "reference/frmScheduleofTaxCharged.h"
+#include "reference/frmState.h"
+#include "reference/frmTaxAgentDetails.h"
+#include "reference/frmYearAssessment.h"
+#include "shell/FormHelpers.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+
+namespace {
+
+template <class W>
+void listWindow(const char* name)
+{
+    menu::registerMenuWindow(QString::fromLatin1(name), [] { return codetable::LoadList<W>(); });
+}
+
+// A window of its own that takes the main window as its caller when it loads.
+template <class W>
+void callerWindow(const char* name)
+{
+    menu::registerMenuWindow(QString::fromLatin1(name), []() -> QWidget* {
+        if (W* open = forms::loaded<W>())
+            return open;
+        W* w = forms::form<W>();
+        w->Form_Load(forms::loaded<frmMainMenu>());
+        return w;
+    });
+}
+
+template <class W>
+void refresh()
+{
+    if (W* w = forms::loaded<W>())
+        w->RefreshList();
+}
+
+}  // namespace
+
+void registerReferenceWindows()
+{
+    listWindow<frmYearAssessment>("frmYearAssessment");
+    listWindow<frmState>("frmState");
+    listWindow<frmCountryCode>("frmCountryCode");
+    listWindow<frmBusinessCode>("frmBusinessCode");
+    listWindow<frmClaimCode>("frmClaimCode");
+    listWindow<frmCapitalAllowancesRate>("frmCapitalAllowancesRate");
+    listWindow<frmCapitalAllowancesCategory>("frmCapitalAllowancesCategory");
+    listWindow<frmPropertyCode>("frmPropertyCode");
+    listWindow<frmNonResidentTaxRate>("frmNonResidentTaxRate");
+    listWindow<frmBank>("frmBank");
+    listWindow<frmPublicRulings>("frmPublicRulings");
+    callerWindow<frmScheduleofTaxCharged>("frmScheduleofTaxCharged");
+    // Stands for the maker's tax-agent profile program behind "A.6   Tax Agent Information".
+    callerWindow<frmTaxAgentDetails>("frmTaxAgentDetails");
+}
+
+void RefreshBusinessCodeList()
+{
+    refresh<frmBusinessCode>();
+}
+
+void RefreshCountryList()
+{
+    refresh<frmCountryCode>();
+}
+
+void RefreshStateList()
+{
+    refresh<frmState>();
+}
+
+void RefreshYearOfAssessmentList()
+{
+    refresh<frmYearAssessment>();
+}
+
+void RefreshClaimCodeList()
+{
+    refresh<frmClaimCode>();
+}
+
+void RefreshCARateList()
+{
+    refresh<frmCapitalAllowancesRate>();
+}
+
+void RefreshCACategoryList()
+{
+    refresh<frmCapitalAllowancesCategory>();
+}
+
+void RefreshNonResidentTaxRateList()
+{
+    refresh<frmNonResidentTaxRate>();
+}
+
+void RefreshBankList()
+{
+    refresh<frmBank>();
+}
+
+void RefreshPublicRulingsList()
+{
+    refresh<frmPublicRulings>();
+}
+
+void RefreshPropertyCodeList()
+{
+    refresh<frmPropertyCode>();
+}

@@ -1,0 +1,160 @@
+#include "reference/code_tables.h"
+
+#include "platform/db.h"
+
+#include <QRegularExpression>
+
+namespace reference {
+
+namespace {
+
+QString identifier(const QString& name)
+{
+    if (!db::isIdentifier(name))
+        throw db::DbError(QStringLiteral("Invalid table or column name \"%1\"").arg(name));
+    return name;
+}
+
+// A number as the list shows it: 14 rather than 14.0, the integer key without a fraction.
+QString cellText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+}  // namespace
+
+QString beginsWith(const QString& column)
+{
+    return QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '!'").arg(identifier(column));
+}
+
+QVariant beginsWithPattern(const QString& text)
+{
+    QString escaped;
+    for (QChar c : text) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('!');
+        escaped += c;
+    }
+    return escaped + QLatin1Char('%');
+}
+
+QString sameText(const QString& column)
+{
+    return QStringLiteral("UPPER(%1) = UPPER(?)").arg(identifier(column));
+}
+
+QString sameTrimmedText(const QString& column)
+{
+    return QStringLiteral("UPPER(TRIM(%1)) = UPPER(?)").arg(identifier(column));
+}
+
+std::vector<QStringList> listRows(db::Connection& conn, const ListQuery& q)
+{
+    QStringList columns;
+    for (const QString& c : q.columns)
+        columns << identifier(c);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), identifier(q.table));
+    db::Params params;
+    const bool textSearch = !q.searchColumn.isEmpty() && !q.numberSearch;
+    if (textSearch) {
+        sql += QStringLiteral(" WHERE ") + beginsWith(q.searchColumn);
+        params << beginsWithPattern(q.searchText);
+    }
+    if (!q.order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + q.order.join(QStringLiteral(", "));
+    db::Recordset rs = conn.query(sql, params);
+
+    int searched = -1;
+    if (q.numberSearch && !q.searchColumn.isEmpty()) {
+        searched = rs.columnIndex(q.searchColumn);
+        if (searched < 0)
+            throw db::DbError(QStringLiteral("The column %1 is not listed").arg(q.searchColumn));
+    }
+    std::vector<QStringList> rows;
+    while (rs.next()) {
+        QStringList row;
+        for (int i = 0; i < rs.columnCount(); ++i)
+            row << cellText(rs.value(i));
+        if (searched >= 0 && !row[searched].startsWith(q.searchText, Qt::CaseInsensitive))
+            continue;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool tableHasRows(db::Connection& conn, const QString& table)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(identifier(table))).toLongLong() > 0;
+}
+
+bool textRowExists(db::Connection& conn, const QString& table, const std::vector<std::pair<QString, QString>>& match)
+{
+    QStringList conditions;
+    db::Params params;
+    for (const auto& [column, value] : match) {
+        conditions << sameText(column);
+        params << value;
+    }
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                            .arg(identifier(table), conditions.join(QStringLiteral(" AND ")));
+    return conn.scalar(sql, params).toLongLong() > 0;
+}
+
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))"));
+    const QRegularExpressionMatch m = leading.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+const std::vector<YearUse>& mainTablesUsingYear()
+{
+    static const std::vector<YearUse> tables = {
+        {QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_YA")},
+        {QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_YA")},
+        {QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_YA")},
+        {QStringLiteral("CA_OPENING"), QStringLiteral("CA_OPN_YA")},
+        {QStringLiteral("CA_ADDITION"), QStringLiteral("CA_ADD_YA")},
+        {QStringLiteral("CA_DISPOSAL"), QStringLiteral("CA_DISP_YA")},
+        {QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_YA")},
+        {QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_YA")},
+        {QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_YA")},
+        {QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("OS_YA")},
+        {QStringLiteral("PRECEDING_YEAR"), QStringLiteral("PY_YA")},
+        {QStringLiteral("DISPOSAL"), QStringLiteral("DP_YA")},
+        {QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_YA")},
+        {QStringLiteral("TAX_INSTALMENT"), QStringLiteral("IN_YA")},
+        {QStringLiteral("NON_RESIDENT"), QStringLiteral("NR_YA")},
+    };
+    return tables;
+}
+
+const YearUse& partnershipTableUsingYear()
+{
+    static const YearUse table{QStringLiteral("PARTNERSHIP_INCOME"), QStringLiteral("P_YA")};
+    return table;
+}
+
+std::optional<QString> tableUsingYear(db::Connection& main, db::Connection& partnership, const QString& year)
+{
+    auto holds = [&](db::Connection& conn, const YearUse& use) {
+        // Only whether a row exists matters: the first one found answers.
+        return !conn.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?")
+                                .arg(identifier(use.column), identifier(use.table)),
+                            {year})
+                    .isNull();
+    };
+    for (const YearUse& use : mainTablesUsingYear())
+        if (holds(main, use))
+            return use.table;
+    if (holds(partnership, partnershipTableUsingYear()))
+        return partnershipTableUsingYear().table;
+    return std::nullopt;
+}
+
+}  // namespace reference

@@ -1,0 +1,76 @@
+#pragma once
+// The statements of the code-table windows that need no window: listing a table whole or by
+// the beginning of one column, telling whether it holds rows, comparing texts the way the
+// windows compare them, and the check that keeps a year of assessment that records carry.
+//
+// Texts compare without regard to letter case, as the databases the system was first written
+// for compare them: a search for "m" finds "MY", a duplicate test finds "johor" when "Johor" is
+// stored. A typed search text is taken literally: "%" and "_" in it are no wildcards. Every
+// value travels as a bound parameter.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace reference {
+
+// "UPPER(col) LIKE UPPER(?) ESCAPE '!'" with beginsWithPattern(text) as its value.
+QString beginsWith(const QString& column);
+QVariant beginsWithPattern(const QString& text);
+// "UPPER(col) = UPPER(?)".
+QString sameText(const QString& column);
+// "UPPER(TRIM(col)) = UPPER(?)", for a key taken from a list row whose text is trimmed: a row
+// stored with blanks around its key is still found.
+QString sameTrimmedText(const QString& column);
+
+// The rows a list window shows.
+struct ListQuery {
+    QString table;
+    QStringList columns;  // in list order
+    // Empty: every row. Otherwise the rows whose column begins with searchText.
+    QString searchColumn;
+    QString searchText;
+    // The column holds numbers: they are matched on their text as the list shows it (the rate
+    // 12 begins with "1").
+    bool numberSearch = false;
+    // ORDER BY terms, fixed by the code (such as "UPPER(COUNTRY)"); empty: the database's order.
+    QStringList order;
+};
+
+// Each row as the texts of its columns, shown as stored: a null is an empty text, a number its
+// plain decimal text. Throws db::DbError.
+std::vector<QStringList> listRows(db::Connection& conn, const ListQuery& query);
+
+// Whether the table holds any row. Throws db::DbError.
+bool tableHasRows(db::Connection& conn, const QString& table);
+
+// Whether a row has every column equal (without regard to letter case) to its value. Throws
+// db::DbError.
+bool textRowExists(db::Connection& conn, const QString& table, const std::vector<std::pair<QString, QString>>& match);
+
+// The text of a list cell read as a number the way the windows read a key or a rate: its
+// leading numeric part ("12.5" -> 12.5, "14abc" -> 14), 0 when it has none.
+double leadingNumber(const QString& text);
+
+// The tables that carry a year of assessment in the records of the individual side, checked in
+// this order, and then the partnership side's Form P figures. A year that any of them holds is
+// in use: it may be neither deleted nor renamed.
+struct YearUse {
+    QString table;
+    QString column;
+};
+const std::vector<YearUse>& mainTablesUsingYear();
+const YearUse& partnershipTableUsingYear();
+
+// The first table, in the order above, that holds the year; nothing when none does. The
+// partnership database is checked through `partnership`. Throws db::DbError.
+std::optional<QString> tableUsingYear(db::Connection& main, db::Connection& partnership, const QString& year);
+
+}  // namespace reference

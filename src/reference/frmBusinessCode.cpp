@@ -1,0 +1,254 @@
+#include "reference/frmBusinessCode.h"
+
+#include "partnership/MduFormP.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "reference/business_codes.h"
+#include "reference/code_lists.h"
+#include "reference/code_tables.h"
+#include "reference/reloads.h"
+#include "shell/MainModule.h"
+#include "shell/mduFinderB.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace codetable;
+
+namespace {
+
+ListFamily businessCodes()
+{
+    ListFamily f;
+    f.name = QStringLiteral("frmBusinessCode");
+    f.caption = QStringLiteral("Business Code");
+    f.table = QStringLiteral("BUSINESS");
+    f.columns = {{QStringLiteral("Business Code"), QStringLiteral("BS_CODE"), 1400},
+                 {QStringLiteral("Business Category"), QStringLiteral("BS_CATEGORY"), 4000},
+                 {QStringLiteral("Type of Business"), QStringLiteral("BS_TYPE"), 5000}};
+    f.options = {{QStringLiteral("optBusinessCode"), QStringLiteral("Business Code"), QStringLiteral("BS_CODE"),
+                  QStringLiteral("Business Code expected !")},
+                 {QStringLiteral("optBusinessCategory"), QStringLiteral("Business Category"),
+                  QStringLiteral("BS_CATEGORY"), QStringLiteral("Business Category expected !")},
+                 {QStringLiteral("optBusinessType"), QStringLiteral("Type of Business"), QStringLiteral("BS_TYPE"),
+                  QStringLiteral("Type of Business expected !")}};
+    f.initialOption = QStringLiteral("optBusinessCode");
+    f.allOrder = {QStringLiteral("UPPER(BS_CODE)"), QStringLiteral("BS_CODE")};
+    f.searchStyle = SearchStyle::KeepUnlessFound;
+    f.emptyTableMessage = QStringLiteral("No record in the database  !");
+    f.notFoundMessage = QStringLiteral("Record not found  !");
+    f.key = {{QStringLiteral("BS_CODE"), 0}};
+    f.refreshCaption = QStringLiteral("Refresh");
+    f.widthTwips = 11000;
+    return f;
+}
+
+}  // namespace
+
+frmBusinessCode::frmBusinessCode() : ListWindow(businessCodes()) {}
+
+void frmBusinessCode::openAdd()
+{
+    ShowEntry<frmBusinessCodeAdd>(this);
+}
+
+void frmBusinessCode::openEdit()
+{
+    ShowEntry<frmBusinessCodeEdit>(this);
+}
+
+void frmBusinessCode::cmdRefresh_Click()
+{
+    if (!permitted(moduleText, QStringLiteral("ImportExport")))
+        return;
+    optAll->setChecked(true);
+    RefreshList();
+    ReloadBusinessCodes();
+}
+
+void frmBusinessCode::ReloadBusinessCodes()
+{
+    std::vector<std::pair<QString, QString>> changed;
+    try {
+        changed = reference::changedBusinessCodesInUse(gConnMain);
+    } catch (const files::FileError& e) {
+        warn(e.description());
+        return;
+    } catch (const reference::CodeListError& e) {
+        warn(e.error().description());
+        return;
+    } catch (const db::DbError& e) {
+        warn(e.description());
+        return;
+    }
+    for (const auto& [code, type] : changed) {
+        const int answer = msgbox::MsgBox(QStringLiteral("Business Code %1 is changed! Modify it? ").arg(code),
+                                          msgbox::vbYesNoCancel | msgbox::vbQuestion);
+        if (answer == msgbox::vbCancel)
+            continue;
+        if (answer == msgbox::vbYes) {
+            // The user changes the code in use (usually through the lookup) and refreshes again.
+            for (int i = 0; i < lstView->topLevelItemCount(); ++i)
+                if (lstView->topLevelItem(i)->text(0).trimmed() == code.trimmed())
+                    lstView->setCurrentItem(lstView->topLevelItem(i));
+            openEdit();
+        }
+        return;
+    }
+    if (!reference::ReloadBusinessCodeTable(gConnMain))
+        return;
+    RefreshList();
+    msgbox::MsgBox(QStringLiteral("Refresh Complete !"), msgbox::vbInformation, QStringLiteral("Movrel"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BusinessCodeEntry::BusinessCodeEntry(const QString& name, const QString& caption, Mode mode)
+    : EntryWindow(name, caption, mode)
+{
+}
+
+frmBusinessCodeAdd::frmBusinessCodeAdd()
+    : BusinessCodeEntry(QStringLiteral("frmBusinessCodeAdd"), QStringLiteral("Business Code - Add"), Mode::Add)
+{
+    txtBusinessCode = addText(QStringLiteral("txtBusinessCode"), QStringLiteral("Business Code"), 8);
+    txtBusinessCategory = addText(QStringLiteral("txtBusinessCategory"), QStringLiteral("Category"), 255);
+    txtBusinessType = addText(QStringLiteral("txtBusinessType"), QStringLiteral("Type of Business"), 255);
+    finishLayout();
+}
+
+bool frmBusinessCodeAdd::ValidateEntry()
+{
+    if (txtBusinessCode->text().trimmed().isEmpty())
+        return refuse(txtBusinessCode, QStringLiteral("Business Code expected !"), msgbox::vbCritical);
+    if (txtBusinessCategory->text().trimmed().isEmpty())
+        return refuse(txtBusinessCategory, QStringLiteral("Business Category expected !"), msgbox::vbCritical);
+    if (txtBusinessType->text().trimmed().isEmpty())
+        return refuse(txtBusinessType, QStringLiteral("Type of Business expected !"), msgbox::vbCritical);
+    if (reference::textRowExists(gConnMain, QStringLiteral("BUSINESS"),
+                                 {{QStringLiteral("BS_CODE"), txtBusinessCode->text().trimmed()}}))
+        return refuse(txtBusinessCode, QStringLiteral("Business Code already exists !"), msgbox::vbCritical);
+    return true;
+}
+
+bool frmBusinessCodeAdd::store()
+{
+    gConnMain.insertRow(QStringLiteral("BUSINESS"), {{QStringLiteral("BS_CODE"), txtBusinessCode->text().trimmed()},
+                                                     {QStringLiteral("BS_CATEGORY"), txtBusinessCategory->text()},
+                                                     {QStringLiteral("BS_TYPE"), txtBusinessType->text()}});
+    return true;
+}
+
+void frmBusinessCodeAdd::afterSave()
+{
+    txtBusinessCode->clear();
+    txtBusinessCategory->clear();
+    txtBusinessType->clear();
+    if (auto* list = forms::loaded<frmBusinessCode>(); list && opener == list)
+        list->RefreshList();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+frmBusinessCodeEdit::frmBusinessCodeEdit()
+    : BusinessCodeEntry(QStringLiteral("frmBusinessCodeEdit"), QStringLiteral("Business Code - Edit"), Mode::Edit)
+{
+    auto* codeRow = new QWidget(this);
+    auto* h = new QHBoxLayout(codeRow);
+    h->setContentsMargins(0, 0, 0, 0);
+    txtBusinessCode = new QLineEdit(codeRow);
+    txtBusinessCode->setObjectName(QStringLiteral("txtBusinessCode"));
+    txtBusinessCode->setMaxLength(25);
+    cmdTips = new QPushButton(QStringLiteral("..."), codeRow);
+    cmdTips->setObjectName(QStringLiteral("cmdTips"));
+    cmdTips->setFixedWidth(forms::twipsToPixels(450));
+    h->addWidget(txtBusinessCode, 1);
+    h->addWidget(cmdTips);
+    addRow(QStringLiteral("Business Code"), codeRow);
+    txtBusinessCategory = addText(QStringLiteral("txtBusinessCategory"), QStringLiteral("Category"), 255);
+    txtBusinessType = addText(QStringLiteral("txtBusinessType"), QStringLiteral("Type of Business"), 255);
+    txtBusinessPrevCode = new QLineEdit(this);
+    txtBusinessPrevCode->setObjectName(QStringLiteral("txtBusinessPrevCode"));
+    txtBusinessPrevCode->hide();
+    closeAfterSave = true;
+    connect(cmdTips, &QPushButton::clicked, this, [this] { cmdTips_Click(); });
+    finishLayout();
+}
+
+bool frmBusinessCodeEdit::load()
+{
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral("SELECT * FROM BUSINESS WHERE %1").arg(reference::sameTrimmedText(QStringLiteral("BS_CODE"))),
+        {listCell(0)});
+    if (!rs.next())
+        return false;
+    txtBusinessCode->setText(rs.text(QStringLiteral("BS_CODE")));
+    txtBusinessCategory->setText(rs.text(QStringLiteral("BS_CATEGORY")));
+    txtBusinessType->setText(rs.text(QStringLiteral("BS_TYPE")));
+    txtBusinessPrevCode->setText(rs.text(QStringLiteral("BS_CODE")));
+    return true;
+}
+
+void frmBusinessCodeEdit::cmdTips_Click()
+{
+    gFinderTarget = txtBusinessCode;
+    gFinderCategoryBox = txtBusinessCategory;
+    gFinderTypeBox = txtBusinessType;
+    LoadBusinessCodeList(txtBusinessType->text());
+}
+
+bool frmBusinessCodeEdit::ValidateEntry()
+{
+    move_ = false;
+    if (txtBusinessCategory->text().trimmed().isEmpty())
+        return refuse(txtBusinessCategory, QStringLiteral("Business Category expected !"), msgbox::vbInformation);
+    if (txtBusinessType->text().trimmed().isEmpty())
+        return refuse(txtBusinessType, QStringLiteral("Type of Business expected !"), msgbox::vbInformation);
+    if (txtBusinessCode->text().trimmed().isEmpty())
+        return refuse(txtBusinessCode, QStringLiteral("Business Code expected !"), msgbox::vbCritical);
+    const QString code = txtBusinessCode->text().trimmed();
+    const QString previous = txtBusinessPrevCode->text();
+    // A change of letter case alone renames the code's own row.
+    if (code.compare(previous.trimmed(), Qt::CaseInsensitive) != 0 &&
+        reference::textRowExists(gConnMain, QStringLiteral("BUSINESS"), {{QStringLiteral("BS_CODE"), code}})) {
+        const int answer = msgbox::MsgBox(QStringLiteral("Modify business code %1 will modify the record in business "
+                                                         "code %2,Continue ?")
+                                              .arg(previous, code),
+                                          msgbox::vbYesNo | msgbox::vbQuestion);
+        if (answer != msgbox::vbYes) {
+            txtBusinessCode->setFocus();
+            return false;
+        }
+        move_ = true;
+    }
+    return true;
+}
+
+bool frmBusinessCodeEdit::store()
+{
+    reference::BusinessCodeEdit edit;
+    edit.previousCode = txtBusinessPrevCode->text();
+    edit.code = txtBusinessCode->text().trimmed();
+    edit.category = txtBusinessCategory->text();
+    edit.type = txtBusinessType->text();
+    edit.moveOntoExisting = move_;
+    reference::saveBusinessCodeEdit(gConnMain, edit);
+    if (IsPartnershipConnected()) {
+        reference::moveBusinessCodeOfPartnershipSources(gConnP, edit);
+    } else {
+        warn(QStringLiteral("The partnership database is not connected: its business sources keep the business code "
+                            "%1.")
+                 .arg(edit.previousCode));
+    }
+    return true;
+}
+
+void frmBusinessCodeEdit::afterSave()
+{
+    if (auto* list = forms::loaded<frmBusinessCode>())
+        list->RefreshList();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Business codes (BUSINESS): the list, whose refresh reloads the table from BUSINESSCODE.txt
+// after asking about the codes in use whose entry has changed, and its add and edit windows.
+// The edit window carries a changed code or type of business to every business source that
+// names the code, in the main and in the partnership database.
+
+#include "reference/CodeTableWindows.h"
+
+class frmBusinessCode : public codetable::ListWindow {
+public:
+    frmBusinessCode();
+
+    // Lists every code, then ReloadBusinessCodes.
+    void cmdRefresh_Click() override;
+    // Asks about each code in use that the new list changed; reloads the table when every
+    // question was passed over.
+    void ReloadBusinessCodes();
+
+protected:
+    void openAdd() override;
+    void openEdit() override;
+};
+
+class BusinessCodeEntry : public codetable::EntryWindow {
+public:
+    BusinessCodeEntry(const QString& name, const QString& caption, codetable::Mode mode);
+
+    QLineEdit* txtBusinessCode = nullptr;
+    QLineEdit* txtBusinessCategory = nullptr;
+    QLineEdit* txtBusinessType = nullptr;
+};
+
+class frmBusinessCodeAdd : public BusinessCodeEntry {
+public:
+    frmBusinessCodeAdd();
+
+protected:
+    bool ValidateEntry() override;
+    bool store() override;
+    void afterSave() override;
+};
+
+class frmBusinessCodeEdit : public BusinessCodeEntry {
+public:
+    frmBusinessCodeEdit();
+
+    QPushButton* cmdTips = nullptr;
+    QLineEdit* txtBusinessPrevCode = nullptr;
+
+    // The business-code lookup on the type of business; the chosen line fills the three boxes.
+    void cmdTips_Click();
+
+protected:
+    bool load() override;
+    bool ValidateEntry() override;
+    bool store() override;
+    void afterSave() override;
+
+private:
+    bool move_ = false;
+};

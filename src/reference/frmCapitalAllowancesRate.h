@@ -1,0 +1,44 @@
+#pragma once
+// Capital-allowance rates in percent (CA_RATE): the list and its add and edit windows. The
+// rate is the record itself: the edit window changes a rate into one not stored yet.
+
+#include "reference/CodeTableWindows.h"
+
+class frmCapitalAllowancesRate : public codetable::ListWindow {
+public:
+    frmCapitalAllowancesRate();
+
+protected:
+    void openAdd() override;
+    void openEdit() override;
+};
+
+class CapitalAllowancesRateEntry : public codetable::EntryWindow {
+public:
+    CapitalAllowancesRateEntry(const QString& name, const QString& caption, codetable::Mode mode);
+
+    QLineEdit* txtRate = nullptr;
+
+    // The keys a rate box takes: digits, the decimal point and backspace.
+    static void txtRate_KeyPress(int& keyAscii);
+
+protected:
+    bool load() override;
+    bool ValidateEntry() override;
+    bool store() override;
+    void afterSave() override;
+
+private:
+    double rate_ = 0;    // the rate the entry reads as
+    double loaded_ = 0;  // the rate being edited
+};
+
+class frmCapitalAllowancesRateAdd : public CapitalAllowancesRateEntry {
+public:
+    frmCapitalAllowancesRateAdd();
+};
+
+class frmCapitalAllowancesRateEdit : public CapitalAllowancesRateEntry {
+public:
+    frmCapitalAllowancesRateEdit();
+};

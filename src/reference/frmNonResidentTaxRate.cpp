@@ -1,0 +1,271 @@
+#include "reference/frmNonResidentTaxRate.h"
+
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+#include "reference/ReferenceCombos.h"
+#include "reference/code_tables.h"
+#include "reference/reloads.h"
+#include "shell/ComboFillers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolBar>
+
+using namespace codetable;
+
+namespace {
+
+ListFamily rates()
+{
+    ListFamily f;
+    f.name = QStringLiteral("frmNonResidentTaxRate");
+    f.caption = QStringLiteral("Non Residents Tax Rate");
+    f.table = QStringLiteral("NON_RESIDENTS_TAX_RATE");
+    f.columns = {{QStringLiteral("Country "), QStringLiteral("COUNTRY"), 3000},
+                 {QStringLiteral("Country Code"), QStringLiteral("COUNTRY_CODE"), 1300},
+                 {QStringLiteral("Interest(%)"), QStringLiteral("INTEREST_RATE"), 1200},
+                 {QStringLiteral("Royalty(%)"), QStringLiteral("ROYALTY_RATE"), 1200},
+                 {QStringLiteral("Technical Service(%)"), QStringLiteral("TECHNICAL_SERVICE_RATE"), 1800},
+                 {QStringLiteral("Sec 4A Income"), QStringLiteral("SEC_4A_INCOME"), 1300}};
+    f.options = {{QStringLiteral("OptCountry"), QStringLiteral("Country "), QStringLiteral("COUNTRY"),
+                  QStringLiteral("Country expected !")},
+                 {QStringLiteral("optCountryCode"), QStringLiteral("Country Code"), QStringLiteral("COUNTRY_CODE"),
+                  QStringLiteral("Country Code expected !")}};
+    f.initialOption = QStringLiteral("OptCountry");
+    f.allOrder = {QStringLiteral("UPPER(COUNTRY)"), QStringLiteral("COUNTRY")};
+    f.searchOrder = f.allOrder;
+    f.searchStyle = SearchStyle::KeepUnlessFound;
+    f.emptyTableMessage = QStringLiteral("No record in the database !");
+    f.notFoundMessage = QStringLiteral("Record not found !");
+    f.key = {{QStringLiteral("COUNTRY"), 0}};
+    f.refreshCaption = QStringLiteral("&Refresh");
+    f.refreshQuestion = QStringLiteral("Do you really want to refresh Non Resident Tax Rate records ?");
+    f.refreshQuestionStyle = msgbox::vbYesNo;
+    f.refreshQuestionTitle = QString();
+    f.widthTwips = 10500;
+    return f;
+}
+
+void refreshList()
+{
+    if (auto* list = forms::loaded<frmNonResidentTaxRate>())
+        list->RefreshList();
+}
+
+}  // namespace
+
+frmNonResidentTaxRate::frmNonResidentTaxRate() : ListWindow(rates()) {}
+
+void frmNonResidentTaxRate::afterLoad()
+{
+    // With the country option and no search text the list stays empty.
+    RefreshList();
+}
+
+void frmNonResidentTaxRate::openAdd()
+{
+    ShowEntry<frmNonResidentTaxRateAdd>(this);
+}
+
+void frmNonResidentTaxRate::openEdit()
+{
+    ShowEntry<frmNonResidentTaxRateEdit>(this);
+}
+
+void frmNonResidentTaxRate::reload()
+{
+    // The list keeps what it shows until the next search.
+    try {
+        reference::ResetNonResidentTaxRates(gConnMain);
+    } catch (const db::DbError& e) {
+        failed(e.description());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+NonResidentTaxRateEntry::NonResidentTaxRateEntry(const QString& name, const QString& caption, Mode mode)
+    : EntryWindow(name, caption, mode)
+{
+}
+
+void NonResidentTaxRateEntry::addRateBoxes()
+{
+    const QString percent = QStringLiteral("%");
+    txtInterestRate = addText(QStringLiteral("txtInterestRate"), QStringLiteral("Interest"), 10, percent);
+    txtRoyaltyRate = addText(QStringLiteral("txtRoyaltyRate"), QStringLiteral("Royalty"), 10, percent);
+    txtTServiceRate = addText(QStringLiteral("txtTServiceRate"), QStringLiteral("  Techinal Service"), 10, percent);
+    txtSec4A = addText(QStringLiteral("txtSec4A"), QStringLiteral("Section 4A Income"), 10, percent);
+    for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A}) {
+        SelectAllOnFocus(box);
+        InstallKeyFilter(box, &NonResidentTaxRateEntry::rate_KeyPress);
+        OnLostFocus(box, [this, box] { rate_LostFocus(box); });
+    }
+}
+
+void NonResidentTaxRateEntry::rate_KeyPress(int& keyAscii)
+{
+    if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == ',' || keyAscii == '.' || keyAscii == 8)
+        return;
+    keyAscii = kRefusedKey;
+    msgbox::Beep();
+}
+
+void NonResidentTaxRateEntry::rate_LostFocus(QLineEdit* box)
+{
+    bool ok = false;
+    const double v = amount::parse(box->text(), &ok);
+    if (ok && !box->text().trimmed().isEmpty() && v > 100)
+        refuse(box, QStringLiteral("the rate cannot more than 100 !"), msgbox::vbCritical);
+}
+
+bool NonResidentTaxRateEntry::ratesValid()
+{
+    // The computation reads these texts as percentages: each must be a number no greater than
+    // 100 (an empty box is allowed).
+    for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A}) {
+        if (box->text().trimmed().isEmpty())
+            continue;
+        bool ok = false;
+        const double v = amount::parse(box->text(), &ok);
+        if (!ok)
+            return refuse(box, QStringLiteral("Not a valid number !"), msgbox::vbCritical);
+        if (v > 100)
+            return refuse(box, QStringLiteral("the rate cannot more than 100 !"), msgbox::vbCritical);
+    }
+    return true;
+}
+
+db::Row NonResidentTaxRateEntry::rateColumns() const
+{
+    return {{QStringLiteral("COUNTRY_CODE"), txtCountryCode->text().trimmed()},
+            {QStringLiteral("INTEREST_RATE"), txtInterestRate->text().trimmed()},
+            {QStringLiteral("ROYALTY_RATE"), txtRoyaltyRate->text().trimmed()},
+            {QStringLiteral("TECHNICAL_SERVICE_RATE"), txtTServiceRate->text().trimmed()},
+            {QStringLiteral("SEC_4A_INCOME"), txtSec4A->text().trimmed()}};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+frmNonResidentTaxRateAdd::frmNonResidentTaxRateAdd()
+    : NonResidentTaxRateEntry(QStringLiteral("frmNonResidentTaxRateAdd"), QStringLiteral("Non Residents Tax Rate Add"),
+                              Mode::Add)
+{
+    auto* tools = new QWidget(this);
+    cboCountry = addCombo(QStringLiteral("cboCountry"), QStringLiteral("Country"), tools);
+    cboCountry->lineEdit()->setMaxLength(50);
+    txtCountryCode = addText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
+    lock(txtCountryCode, false);
+    addRateBoxes();
+    country = std::make_unique<CountryPicker>(cboCountry, txtCountryCode);
+    Toolbar1 = addToolbar(tools, [this](const QString& key) { country->Toolbar1_ButtonClick(key); });
+    finishLayout();
+}
+
+bool frmNonResidentTaxRateAdd::load()
+{
+    FillCountryCombo(cboCountry);
+    cboCountry->setCurrentText(QString());
+    txtCountryCode->clear();
+    for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A})
+        box->setText(QStringLiteral("0"));
+    return true;
+}
+
+bool frmNonResidentTaxRateAdd::ValidateEntry()
+{
+    if (cboCountry->currentText().trimmed().isEmpty())
+        return refuse(cboCountry, QStringLiteral("Country expected !"), msgbox::vbCritical);
+    if (reference::textRowExists(gConnMain, QStringLiteral("NON_RESIDENTS_TAX_RATE"),
+                                 {{QStringLiteral("COUNTRY_CODE"), txtCountryCode->text().trimmed()},
+                                  {QStringLiteral("COUNTRY"), cboCountry->currentText().trimmed()}}))
+        return refuse(cboCountry, QStringLiteral("Country already exists !"), msgbox::vbCritical);
+    return ratesValid();
+}
+
+bool frmNonResidentTaxRateAdd::store()
+{
+    db::Row row{{QStringLiteral("COUNTRY"), cboCountry->currentText().trimmed()}};
+    for (auto& column : rateColumns())
+        row.push_back(column);
+    gConnMain.insertRow(QStringLiteral("NON_RESIDENTS_TAX_RATE"), row);
+    return true;
+}
+
+void frmNonResidentTaxRateAdd::afterSave()
+{
+    cboCountry->setCurrentText(QString());
+    txtCountryCode->clear();
+    for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A})
+        box->clear();
+    refreshList();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+frmNonResidentTaxRateEdit::frmNonResidentTaxRateEdit()
+    : NonResidentTaxRateEntry(QStringLiteral("frmNonResidentTaxRateEdit"),
+                              QStringLiteral("Non Residents Tax Rate Edit"), Mode::Edit)
+{
+    txtCountry = addText(QStringLiteral("txtCountry"), QStringLiteral("Country"));
+    lock(txtCountry, false);
+    txtCountryCode = addText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
+    lock(txtCountryCode, false);
+    addRateBoxes();
+    closeAfterSave = true;
+    finishLayout();
+}
+
+bool frmNonResidentTaxRateEdit::load()
+{
+    // The row as the list shows it.
+    txtCountry->setText(listCell(0));
+    txtCountryCode->setText(listCell(1));
+    txtInterestRate->setText(listCell(2));
+    txtRoyaltyRate->setText(listCell(3));
+    txtTServiceRate->setText(listCell(4));
+    txtSec4A->setText(listCell(5));
+    return !txtCountry->text().isEmpty();
+}
+
+bool frmNonResidentTaxRateEdit::ValidateEntry()
+{
+    if (txtInterestRate->text().trimmed().isEmpty())
+        return refuse(txtInterestRate, QStringLiteral("interest Rate expected !"), msgbox::vbCritical);
+    if (txtTServiceRate->text().trimmed().isEmpty())
+        return refuse(txtTServiceRate, QStringLiteral("Techinal Service Rate expected !"), msgbox::vbCritical);
+    if (txtRoyaltyRate->text().trimmed().isEmpty())
+        return refuse(txtRoyaltyRate, QStringLiteral("Royalty Rate expected !"), msgbox::vbCritical);
+    return ratesValid();
+}
+
+bool frmNonResidentTaxRateEdit::store()
+{
+    // Every row of the country: the list edits and deletes rows by the country's name.
+    db::Row values{{QStringLiteral("COUNTRY"), txtCountry->text().trimmed()}};
+    for (auto& column : rateColumns())
+        values.push_back(column);
+    QStringList sets;
+    db::Params params;
+    for (const auto& [column, value] : values) {
+        sets << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << txtCountry->text().trimmed();
+    return gConnMain.execute(
+               QStringLiteral("UPDATE NON_RESIDENTS_TAX_RATE SET %1 WHERE %2")
+                   .arg(sets.join(QStringLiteral(", ")), reference::sameTrimmedText(QStringLiteral("COUNTRY"))),
+               params) > 0;
+}
+
+void frmNonResidentTaxRateEdit::afterSave()
+{
+    refreshList();
+}
+
+void frmNonResidentTaxRateEdit::onClose()
+{
+    refreshList();
+}

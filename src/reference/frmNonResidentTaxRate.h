@@ -1,0 +1,71 @@
+#pragma once
+// Withholding rates on a non-resident's income, by country (NON_RESIDENTS_TAX_RATE): the list,
+// whose refresh restores the built-in rows, and its add and edit windows.
+
+#include "platform/db.h"
+#include "reference/CodeTableWindows.h"
+
+#include <memory>
+
+class frmNonResidentTaxRate : public codetable::ListWindow {
+public:
+    frmNonResidentTaxRate();
+
+protected:
+    void afterLoad() override;
+    void openAdd() override;
+    void openEdit() override;
+    void reload() override;
+};
+
+// The four rate boxes that both windows have, after the country.
+class NonResidentTaxRateEntry : public codetable::EntryWindow {
+public:
+    NonResidentTaxRateEntry(const QString& name, const QString& caption, codetable::Mode mode);
+
+    QLineEdit* txtCountryCode = nullptr;
+    QLineEdit* txtInterestRate = nullptr;
+    QLineEdit* txtRoyaltyRate = nullptr;
+    QLineEdit* txtTServiceRate = nullptr;
+    QLineEdit* txtSec4A = nullptr;
+
+    // The keys a rate box takes: digits, comma, point and backspace.
+    static void rate_KeyPress(int& keyAscii);
+    // Leaving a rate box above 100 is refused; exactly 100 passes.
+    void rate_LostFocus(QLineEdit* box);
+
+protected:
+    void addRateBoxes();
+    // Every rate given reads as a number of at most 100; a refusal has been shown when not.
+    bool ratesValid();
+    db::Row rateColumns() const;
+};
+
+class frmNonResidentTaxRateAdd : public NonResidentTaxRateEntry {
+public:
+    frmNonResidentTaxRateAdd();
+
+    QComboBox* cboCountry = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    std::unique_ptr<codetable::CountryPicker> country;
+
+protected:
+    bool load() override;
+    bool ValidateEntry() override;
+    bool store() override;
+    void afterSave() override;
+};
+
+class frmNonResidentTaxRateEdit : public NonResidentTaxRateEntry {
+public:
+    frmNonResidentTaxRateEdit();
+
+    QLineEdit* txtCountry = nullptr;
+
+protected:
+    bool load() override;
+    bool ValidateEntry() override;
+    bool store() override;
+    void afterSave() override;
+    void onClose() override;
+};

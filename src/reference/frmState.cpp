@@ -1,0 +1,186 @@
+#include "reference/frmState.h"
+
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "reference/ReferenceCombos.h"
+#include "reference/RefreshModule.h"
+#include "reference/code_tables.h"
+#include "reference/reloads.h"
+#include "shell/MainModule.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolBar>
+
+using namespace codetable;
+
+namespace {
+
+ListFamily states()
+{
+    ListFamily f;
+    f.name = QStringLiteral("frmState");
+    f.caption = QStringLiteral("State");
+    f.table = QStringLiteral("STATES");
+    f.columns = {{QStringLiteral("Country Code"), QStringLiteral("CT_CODE"), 1500},
+                 {QStringLiteral("State"), QStringLiteral("ST_DESC"), 5000}};
+    const QString code = QStringLiteral("UPPER(CT_CODE)");
+    const QString name = QStringLiteral("UPPER(ST_DESC)");
+    f.options = {{QStringLiteral("optCountryCode"),
+                  QStringLiteral("Country Code"),
+                  QStringLiteral("CT_CODE"),
+                  QStringLiteral("Country Code expected !"),
+                  {code, name}},
+                 {QStringLiteral("optState"),
+                  QStringLiteral("State"),
+                  QStringLiteral("ST_DESC"),
+                  QStringLiteral("State expected !"),
+                  {name, code}}};
+    f.initialOption = QStringLiteral("optCountryCode");
+    f.allOrder = {code, name};
+    f.searchStyle = SearchStyle::KeepUnlessFound;
+    f.emptyTableMessage = QStringLiteral("No record in the database !");
+    f.notFoundMessage = QStringLiteral("Record not found !");
+    f.key = {{QStringLiteral("CT_CODE"), 0}, {QStringLiteral("ST_DESC"), 1}};
+    f.refreshCaption = QStringLiteral("&Refresh State");
+    f.widthTwips = 7500;
+    return f;
+}
+
+}  // namespace
+
+frmState::frmState() : ListWindow(states()) {}
+
+void frmState::openAdd()
+{
+    ShowEntry<frmStateAdd>(this);
+}
+
+void frmState::openEdit()
+{
+    ShowEntry<frmStateEdit>(this);
+}
+
+void frmState::reload()
+{
+    lstView->clear();
+    try {
+        reference::ReloadMalaysianStates(gConnMain);
+    } catch (const db::DbError& e) {
+        failed(e.description());
+    }
+    RefreshList();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+frmStateAdd::frmStateAdd() : EntryWindow(QStringLiteral("frmStateAdd"), QStringLiteral("State - Add"), Mode::Add)
+{
+    auto* tools = new QWidget(this);
+    cboCountry = addCombo(QStringLiteral("cboCountry"), QStringLiteral("Country"), tools);
+    txtCountryCode = addText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
+    lock(txtCountryCode, false);
+    txtState = addText(QStringLiteral("txtState"), QStringLiteral("State"), 50);
+    country = std::make_unique<CountryPicker>(cboCountry, txtCountryCode);
+    Toolbar1 = addToolbar(tools, [this](const QString& key) { country->Toolbar1_ButtonClick(key); });
+    finishLayout();
+}
+
+bool frmStateAdd::load()
+{
+    FillCountryCombo(cboCountry);
+    cboCountry->setCurrentText(QString());
+    txtCountryCode->clear();
+    return true;
+}
+
+bool frmStateAdd::ValidateEntry()
+{
+    if (cboCountry->currentText().trimmed().isEmpty())
+        return refuse(cboCountry, QStringLiteral("Country expected !"), msgbox::vbCritical);
+    if (txtState->text().trimmed().isEmpty())
+        return refuse(txtState, QStringLiteral("State expected !"), msgbox::vbCritical);
+    if (reference::textRowExists(gConnMain, QStringLiteral("STATES"),
+                                 {{QStringLiteral("CT_CODE"), txtCountryCode->text().trimmed()},
+                                  {QStringLiteral("ST_DESC"), txtState->text().trimmed()}}))
+        return refuse(txtState, QStringLiteral("State already exists !"), msgbox::vbCritical);
+    return true;
+}
+
+bool frmStateAdd::store()
+{
+    gConnMain.insertRow(QStringLiteral("STATES"), {{QStringLiteral("CT_CODE"), txtCountryCode->text().trimmed()},
+                                                   {QStringLiteral("ST_DESC"), txtState->text().trimmed()}});
+    return true;
+}
+
+void frmStateAdd::afterSave()
+{
+    cboCountry->setCurrentText(QString());
+    txtCountryCode->clear();
+    txtState->clear();
+    if (auto* list = forms::loaded<frmState>(); list && opener == list)
+        list->RefreshList();
+    else if (openedBy(opener, "frmTaxAgentDetails"))
+        RefillKeepingText(openerCombo(opener, QStringLiteral("cboState")), FillStateCombo);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+frmStateEdit::frmStateEdit() : EntryWindow(QStringLiteral("frmStateEdit"), QStringLiteral("State - Edit"), Mode::Edit)
+{
+    txtCountry = addText(QStringLiteral("txtCountry"), QStringLiteral("Country"));
+    lock(txtCountry, false);
+    txtCountryCode = addText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
+    lock(txtCountryCode, false);
+    txtState = addText(QStringLiteral("txtState"), QStringLiteral("State"), 50);
+    finishLayout();
+}
+
+bool frmStateEdit::load()
+{
+    db::Recordset rs = gConnMain.query(QStringLiteral("SELECT CT_CODE, ST_DESC FROM STATES WHERE %1 AND %2")
+                                           .arg(reference::sameTrimmedText(QStringLiteral("CT_CODE")),
+                                                reference::sameTrimmedText(QStringLiteral("ST_DESC"))),
+                                       {listCell(0), listCell(1)});
+    if (!rs.next())
+        return false;
+    storedCode_ = rs.text(0);
+    storedName_ = rs.text(1);
+    txtCountryCode->setText(storedCode_);
+    txtState->setText(storedName_);
+    txtCountry->setText(CountryNameOfCode(storedCode_));
+    return true;
+}
+
+bool frmStateEdit::ValidateEntry()
+{
+    const QString name = txtState->text().trimmed();
+    if (name.isEmpty())
+        return refuse(txtState, QStringLiteral("State expected !"), msgbox::vbInformation);
+    // A change of letter case or of blanks alone is no new state.
+    if (name.toUpper() == storedName_.trimmed().toUpper())
+        return true;
+    if (reference::textRowExists(
+            gConnMain, QStringLiteral("STATES"),
+            {{QStringLiteral("CT_CODE"), txtCountryCode->text().trimmed()}, {QStringLiteral("ST_DESC"), name}}))
+        return refuse(txtState, QStringLiteral("State already exists !"), msgbox::vbInformation);
+    return true;
+}
+
+bool frmStateEdit::store()
+{
+    const QString name = txtState->text().trimmed();
+    const int n = gConnMain.execute(QStringLiteral("UPDATE STATES SET ST_DESC = ? WHERE CT_CODE = ? AND ST_DESC = ?"),
+                                    {name, storedCode_, storedName_});
+    if (n == 0)
+        return false;
+    storedName_ = name;
+    return true;
+}
+
+void frmStateEdit::onClose()
+{
+    if (auto* list = forms::loaded<frmState>())
+        list->RefreshList();
+}

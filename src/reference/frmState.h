@@ -1,0 +1,55 @@
+#pragma once
+// States of each country (STATES), kept by country code and name together: the list, whose
+// refresh restores the built-in states of Malaysia, and its add and edit windows. The add
+// window is also opened by the windows whose address has a state combo.
+
+#include "reference/CodeTableWindows.h"
+
+#include <memory>
+
+class frmState : public codetable::ListWindow {
+public:
+    frmState();
+
+protected:
+    void openAdd() override;
+    void openEdit() override;
+    void reload() override;
+};
+
+class frmStateAdd : public codetable::EntryWindow {
+public:
+    frmStateAdd();
+
+    QComboBox* cboCountry = nullptr;
+    QLineEdit* txtCountryCode = nullptr;
+    QLineEdit* txtState = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    std::unique_ptr<codetable::CountryPicker> country;
+
+protected:
+    bool load() override;
+    bool ValidateEntry() override;
+    bool store() override;
+    void afterSave() override;
+};
+
+class frmStateEdit : public codetable::EntryWindow {
+public:
+    frmStateEdit();
+
+    QLineEdit* txtCountry = nullptr;
+    QLineEdit* txtCountryCode = nullptr;
+    QLineEdit* txtState = nullptr;
+
+protected:
+    bool load() override;
+    bool ValidateEntry() override;
+    bool store() override;
+    void onClose() override;
+
+private:
+    // The row as stored, found again by these exact texts; a save moves the name along.
+    QString storedCode_;
+    QString storedName_;
+};

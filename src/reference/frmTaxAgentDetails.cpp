@@ -1,0 +1,232 @@
+#include "reference/frmTaxAgentDetails.h"
+
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/report.h"
+#include "reference/CodeTableWindows.h"
+#include "reference/ReferenceCombos.h"
+#include "reference/frmState.h"
+#include "reference/tax_agent.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/frmMainMenu.h"
+#include "shell/mduFinderB.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+frmTaxAgentDetails::frmTaxAgentDetails()
+{
+    setObjectName(QStringLiteral("frmTaxAgentDetails"));
+    setWindowTitle(QStringLiteral("Tax Agent Details"));
+    setWindowFlag(Qt::Window);
+    forms::sizeTwips(this, 7800, 7200);
+    auto* form = new QFormLayout;
+    auto text = [this](const char* name, int maxLength) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setMaxLength(maxLength);
+        SelectAllOnFocus(box);
+        return box;
+    };
+    txtFirm = text("txtFirm", 255);
+    form->addRow(QStringLiteral("Name of Firm"), txtFirm);
+    txtAddress1 = text("txtAddress1", 50);
+    txtAddress2 = text("txtAddress2", 50);
+    txtAddress3 = text("txtAddress3", 50);
+    form->addRow(QStringLiteral("Address"), txtAddress1);
+    form->addRow(QString(), txtAddress2);
+    form->addRow(QString(), txtAddress3);
+    txtPost = text("txtPost", 10);
+    form->addRow(QStringLiteral("Postal Code"), txtPost);
+    txtCity = text("txtCity", 50);
+    form->addRow(QStringLiteral("City"), txtCity);
+
+    auto* stateRow = new QWidget(this);
+    auto* h = new QHBoxLayout(stateRow);
+    h->setContentsMargins(0, 0, 0, 0);
+    cboState = new QComboBox(stateRow);
+    cboState->setObjectName(QStringLiteral("cboState"));
+    cboState->setEditable(true);
+    cboState->setInsertPolicy(QComboBox::NoInsert);
+    Toolbar1 = new QToolBar(stateRow);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    for (const char* key : {"New", "Search"}) {
+        QAction* a = Toolbar1->addAction(QString::fromLatin1(key));
+        a->setObjectName(QString::fromLatin1(key));
+        const QString k = QString::fromLatin1(key);
+        connect(a, &QAction::triggered, this, [this, k] { Toolbar1_ButtonClick(k); });
+    }
+    Toolbar1->setMinimumWidth(Toolbar1->sizeHint().width());
+    h->addWidget(cboState, 1);
+    h->addWidget(Toolbar1);
+    form->addRow(QStringLiteral("State"), stateRow);
+
+    txtTel = text("txtTel", 20);
+    form->addRow(QStringLiteral("Tel No"), txtTel);
+    txtMobile = text("txtMobile", 20);
+    form->addRow(QStringLiteral("Mobile No"), txtMobile);
+    txtFax = text("txtFax", 20);
+    form->addRow(QStringLiteral("Fax No"), txtFax);
+    txtLicense = text("txtLicense", 20);
+    form->addRow(QStringLiteral("Tax Agent Reference No. /\nAudit License"), txtLicense);
+    txtCoReg = text("txtCoReg", 20);
+    form->addRow(QStringLiteral("Company Registration No."), txtCoReg);
+    txtEMail = text("txtEMail", 100);
+    form->addRow(QStringLiteral("E-mail"), txtEMail);
+    txtWeb = text("txtWeb", 100);
+    form->addRow(QStringLiteral("Web Site"), txtWeb);
+
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrint);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    OnLostFocus(cboState, [this] { cboState_LostFocus(); });
+}
+
+void frmTaxAgentDetails::Form_Load(QWidget* caller)
+{
+    moduleText = codetable::currentModuleText();
+    forms::disableCallerWhileOpen(this, caller);
+    try {
+        FillStateCombo(cboState);
+        cboState->setCurrentText(QString());
+        LoadTaxAgentDetails();
+    } catch (const db::DbError& e) {
+        codetable::failed(e.description());
+    }
+    // Adding the first agent needs the Edit right as well.
+    cmdSave->setEnabled(codetable::allowedQuietly(moduleText, QStringLiteral("Edit")));
+    cmdPrint->setEnabled(codetable::allowedQuietly(moduleText, QStringLiteral("Print")));
+}
+
+void frmTaxAgentDetails::LoadTaxAgentDetails()
+{
+    const std::optional<reference::StoredTaxAgent> agent = reference::windowTaxAgent(gConnMain);
+    if (!agent)
+        return;
+    const reference::TaxAgentDetails& d = agent->details;
+    txtFirm->setText(d.TA_CO_NAME);
+    txtAddress1->setText(d.TA_ADD_LINE1);
+    txtAddress2->setText(d.TA_ADD_LINE2);
+    txtAddress3->setText(d.TA_ADD_LINE3);
+    txtPost->setText(d.TA_ADD_POSTCODE);
+    txtCity->setText(d.TA_ADD_CITY);
+    txtTel->setText(d.TA_TEL_NO);
+    txtFax->setText(d.TA_FAX);
+    txtLicense->setText(d.TA_LICENSE);
+    txtCoReg->setText(d.TA_ROC_NO);
+    txtEMail->setText(d.TA_EMAIL);
+    txtWeb->setText(d.TA_WEBSITE);
+    txtMobile->setText(d.TA_MOBILE);
+    if (!d.TA_ADD_STATE.isEmpty())
+        cboState->setCurrentText(d.TA_ADD_STATE);
+}
+
+void frmTaxAgentDetails::cboState_LostFocus()
+{
+    if (cboState->currentText().isEmpty())
+        return;
+    try {
+        if (const std::optional<QString> state = FirstStateStartingWith(cboState->currentText())) {
+            cboState->setCurrentText(*state);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        codetable::failed(e.description());
+        return;
+    }
+    codetable::warn(QStringLiteral("Record not found !"));
+    cboState->setFocus();
+}
+
+void frmTaxAgentDetails::Toolbar1_ButtonClick(const QString& key)
+{
+    try {
+        if (!cboState->currentText().isEmpty() && !FirstStateStartingWith(cboState->currentText()))
+            cboState->setCurrentText(QString());
+    } catch (const db::DbError& e) {
+        codetable::failed(e.description());
+        return;
+    }
+    if (key == QLatin1String("New")) {
+        codetable::ShowEntry<frmStateAdd>(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboState;
+        FindState();
+    }
+}
+
+void frmTaxAgentDetails::cmdSave_Click()
+{
+    if (!codetable::permitted(moduleText, QStringLiteral("Edit")))
+        return;
+    reference::TaxAgentDetails d;
+    d.TA_CO_NAME = txtFirm->text();
+    d.TA_ADD_LINE1 = txtAddress1->text();
+    d.TA_ADD_LINE2 = txtAddress2->text();
+    d.TA_ADD_LINE3 = txtAddress3->text();
+    d.TA_ADD_POSTCODE = txtPost->text();
+    d.TA_ADD_CITY = txtCity->text();
+    d.TA_TEL_NO = txtTel->text();
+    d.TA_FAX = txtFax->text();
+    d.TA_LICENSE = txtLicense->text();
+    d.TA_ROC_NO = txtCoReg->text();
+    d.TA_EMAIL = txtEMail->text();
+    d.TA_WEBSITE = txtWeb->text();
+    d.TA_MOBILE = txtMobile->text();
+    try {
+        const bool adding = !reference::windowTaxAgent(gConnMain).has_value();
+        // A new agent's state is stored trimmed; an update keeps the text as typed and stores a
+        // blank for an empty mobile number.
+        d.TA_ADD_STATE = adding ? cboState->currentText().trimmed() : cboState->currentText();
+        if (!adding && d.TA_MOBILE.trimmed().isEmpty())
+            d.TA_MOBILE = QStringLiteral(" ");
+        const reference::TaxAgentSave result = reference::saveTaxAgent(gConnMain, d);
+        msgbox::MsgBox(result == reference::TaxAgentSave::Added ? QStringLiteral("Record Saved !")
+                                                                : QStringLiteral("Record Updated !"),
+                       msgbox::vbInformation);
+        if (frmMainMenu* main = forms::loaded<frmMainMenu>()) {
+            const std::optional<reference::StoredTaxAgent> agent = reference::windowTaxAgent(gConnMain);
+            main->setWindowTitle((agent ? agent->details.TA_CO_NAME.trimmed() : QString()) +
+                                 QStringLiteral(" - Movrel"));
+        }
+    } catch (const db::DbError& e) {
+        codetable::failed(e.description());
+        return;
+    }
+    txtFirm->setFocus();
+}
+
+void frmTaxAgentDetails::cmdPrint_Click()
+{
+    if (!codetable::permitted(moduleText, QStringLiteral("Print")))
+        return;
+    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
+                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+        return;
+    report::Request r;
+    r.file = QStringLiteral("rptTax_Agent_Details.rpt");
+    r.title = QStringLiteral("Tax Agent Details");
+    r.dataSource = QStringLiteral("MOVREL_B");
+    r.destination = report::Request::Preview;
+    report::Print(r);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The tax agent's details: the firm that uses the system, as the main caption, the taxpayer
+// profile and the official forms show it. The window shows one agent, adds it when none is
+// stored (as the default agent) and updates it otherwise, and prints the details.
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+
+class frmTaxAgentDetails : public QWidget {
+public:
+    frmTaxAgentDetails();
+
+    // Keeps the module number, disables the calling window until this one closes, fills the
+    // states and the details, and sets Save and Print by the user's rights.
+    void Form_Load(QWidget* caller);
+    void LoadTaxAgentDetails();
+    void cboState_LostFocus();
+    void Toolbar1_ButtonClick(const QString& key);
+    void cmdSave_Click();
+    void cmdPrint_Click();
+
+    QString moduleText;
+
+    QLineEdit* txtFirm = nullptr;
+    QLineEdit* txtAddress1 = nullptr;
+    QLineEdit* txtAddress2 = nullptr;
+    QLineEdit* txtAddress3 = nullptr;
+    QLineEdit* txtPost = nullptr;
+    QLineEdit* txtCity = nullptr;
+    QComboBox* cboState = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QLineEdit* txtTel = nullptr;
+    QLineEdit* txtMobile = nullptr;
+    QLineEdit* txtFax = nullptr;
+    QLineEdit* txtLicense = nullptr;
+    QLineEdit* txtCoReg = nullptr;
+    QLineEdit* txtEMail = nullptr;
+    QLineEdit* txtWeb = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdPrint = nullptr;
+};

@@ -1,0 +1,200 @@
+#include "reference/frmYearAssessment.h"
+
+#include "partnership/MduFormP.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "reference/ReferenceCombos.h"
+#include "reference/code_tables.h"
+#include "shell/ComboFillers.h"
+#include "shell/MainModule.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+using namespace codetable;
+
+namespace {
+
+ListFamily years()
+{
+    ListFamily f;
+    f.name = QStringLiteral("frmYearAssessment");
+    f.caption = QStringLiteral("Year of Assessment");
+    f.table = QStringLiteral("YEAR_ASSESSMENT");
+    f.columns = {{QStringLiteral("Year of Assessment"), QStringLiteral("YA"), 2500}};
+    f.options = {{QStringLiteral("optYA"), QStringLiteral("Year of Assessment"), QStringLiteral("YA"),
+                  QStringLiteral("Year of Assessment expected !")}};
+    f.initialOption = QStringLiteral("optYA");
+    f.allOrder = {QStringLiteral("YA")};
+    f.searchStyle = SearchStyle::KeepUnlessFound;
+    f.emptyTableMessage = QStringLiteral("No record in the database !");
+    f.notFoundMessage = QStringLiteral("Record not found !");
+    f.yearRights = true;
+    f.key = {{QStringLiteral("YA"), 0}};
+    f.widthTwips = 6000;
+    return f;
+}
+
+}  // namespace
+
+QString reference::yearHeldBack(const QString& year, const QString& action)
+{
+    if (!IsPartnershipConnected())
+        return QStringLiteral(
+                   "Not allow to %1 ! The partnership database is not connected, so the use of the "
+                   "selected Year of Assessment cannot be checked !")
+            .arg(action);
+    if (tableUsingYear(gConnMain, gConnP, year))
+        return QStringLiteral(
+                   "Not allow to %1 ! The selected Year of Assessment is using in other modules in the "
+                   "system !")
+            .arg(action);
+    return {};
+}
+
+frmYearAssessment::frmYearAssessment() : ListWindow(years()) {}
+
+void frmYearAssessment::afterLoad()
+{
+    // The window opens on the working year.
+    txtSearch->setText(gCurYA.trimmed());
+    RefreshList();
+}
+
+void frmYearAssessment::lstView_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+        return;
+    }
+    setButtonsByRights(selectedCell(0));
+}
+
+QString frmYearAssessment::rightsYear() const
+{
+    return selectedCell(0);
+}
+
+void frmYearAssessment::openAdd()
+{
+    ShowEntry<frmYearAssessmentAdd>(this);
+}
+
+void frmYearAssessment::openEdit()
+{
+    ShowEntry<frmYearAssessmentEdit>(this);
+}
+
+bool frmYearAssessment::canDelete()
+{
+    const QString refusal = reference::yearHeldBack(selectedCell(0), QStringLiteral("delete"));
+    if (refusal.isEmpty())
+        return true;
+    warn(refusal);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+YearAssessmentEntry::YearAssessmentEntry(const QString& name, const QString& caption, Mode mode)
+    : EntryWindow(name, caption, mode)
+{
+    dtpYA = addYearPicker(QStringLiteral("dtpYA"), QStringLiteral("Year of Assessment"));
+    if (!adding()) {
+        savedMessage = QStringLiteral("Record Saved !");
+        closeAfterSave = true;
+    }
+    finishLayout();
+}
+
+QString YearAssessmentEntry::pickedYear() const
+{
+    return QString::number(dtpYA->date().year()).rightJustified(4, QLatin1Char('0'));
+}
+
+bool YearAssessmentEntry::load()
+{
+    if (adding()) {
+        // The year after the newest; with no year stored, the current one.
+        const QVariant newest = gConnMain.scalar(QStringLiteral("SELECT MAX(YA) FROM YEAR_ASSESSMENT"));
+        bool ok = false;
+        const int year = newest.toString().trimmed().toInt(&ok);
+        dtpYA->setDate(QDate(ok ? year + 1 : QDate::currentDate().year(), 1, 1));
+        return true;
+    }
+    loadedYear_ = listCell(0);
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE %1").arg(reference::sameTrimmedText(QStringLiteral("YA"))),
+        {loadedYear_});
+    if (!rs.next())
+        return false;
+    const int year = rs.text(0).trimmed().toInt();
+    dtpYA->setDate(QDate(year, 1, 1));
+    return true;
+}
+
+bool YearAssessmentEntry::ValidateEntry()
+{
+    if (!gConnMain.scalar(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA = ?"), {pickedYear()}).isNull())
+        return refuse(dtpYA, QStringLiteral("Year already exists !"),
+                      adding() ? msgbox::vbCritical : msgbox::vbInformation);
+    if (!adding()) {
+        const QString refusal = reference::yearHeldBack(loadedYear_, QStringLiteral("edit"));
+        if (!refusal.isEmpty()) {
+            warn(refusal);
+            dtpYA->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool YearAssessmentEntry::store()
+{
+    if (adding()) {
+        gConnMain.insertRow(QStringLiteral("YEAR_ASSESSMENT"), {{QStringLiteral("YA"), pickedYear()}});
+        return true;
+    }
+    return gConnMain.execute(QStringLiteral("UPDATE YEAR_ASSESSMENT SET YA = ? WHERE %1")
+                                 .arg(reference::sameTrimmedText(QStringLiteral("YA"))),
+                             {pickedYear(), loadedYear_}) > 0;
+}
+
+void YearAssessmentEntry::afterSave()
+{
+    auto* list = forms::loaded<frmYearAssessment>();
+    if (!adding()) {
+        if (list)
+            list->RefreshList();
+        return;
+    }
+    if (list && opener == list) {
+        list->RefreshList();
+        return;
+    }
+    // The capital-allowance windows that offer the new year at once.
+    const std::pair<const char*, std::vector<const char*>> combos[] = {
+        {"frmCapitalAllowancesAdditionAdd", {"cboYA"}},
+        {"frmCapitalAllowancesDisposalAdd", {"cboYA", "cboBYA"}},
+        {"frmCapitalAllowancesOpeningAdd", {"cboYA", "cboCurrYA"}},
+        {"frmCapitalAllowancesOpeningEdit", {"cboCurrYA"}},
+    };
+    for (const auto& [window, names] : combos)
+        if (openedBy(opener, window))
+            for (const char* name : names)
+                RefillKeepingText(openerCombo(opener, QString::fromLatin1(name)), FillYearCombo);
+}
+
+frmYearAssessmentAdd::frmYearAssessmentAdd()
+    : YearAssessmentEntry(QStringLiteral("frmYearAssessmentAdd"), QStringLiteral("Year of Assessment - Add"), Mode::Add)
+{
+}
+
+frmYearAssessmentEdit::frmYearAssessmentEdit()
+    : YearAssessmentEntry(QStringLiteral("frmYearAssessmentEdit"), QStringLiteral("Year of Assessment - Edit"),
+                          Mode::Edit)
+{
+}

@@ -1,0 +1,70 @@
+#include "taxpayer/common.h"
+
+#include <QLocale>
+
+namespace taxpayer {
+
+bool IsRefPrefix(const QString& prefix)
+{
+    return prefix == kPrefixOG || prefix == kPrefixSG;
+}
+
+std::optional<Refusal> CheckProfilePrefix(QString& prefix)
+{
+    if (prefix.trimmed().isEmpty())
+        return std::nullopt;
+    prefix = prefix.toUpper();
+    if (IsRefPrefix(prefix))
+        return std::nullopt;
+    prefix.clear();
+    Refusal r;
+    r.message = QStringLiteral("Please select either OG or SG !");
+    r.style = msgbox::vbCritical;
+    r.control = QStringLiteral("cboRefNo");
+    return r;
+}
+
+QString JoinRefNo(const QString& part1, const QString& part2, const QString& part3)
+{
+    return part1.trimmed() + part2.trimmed() + part3.trimmed();
+}
+
+QString JoinedRefSql(const QString& part1, const QString& part2, const QString& part3)
+{
+    return QStringLiteral("(TRIM(COALESCE(%1, '')) || TRIM(COALESCE(%2, '')) || TRIM(COALESCE(%3, '')))")
+        .arg(part1, part2, part3);
+}
+
+QString ListDateText(const std::optional<QDate>& date)
+{
+    if (!date || !date->isValid())
+        return {};
+    return QLocale::c().toString(*date, QStringLiteral("dd/MM/yyyy"));
+}
+
+std::optional<QDate> ListDateFromText(const QString& text, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    static const char* const forms[] = {"dd/MM/yyyy", "d/M/yyyy",    "yyyy-MM-dd", "dd-MMM-yyyy",
+                                        "d-MMM-yyyy", "dd MMM yyyy", "d MMM yyyy", "dd/MMM/yyyy"};
+    const QLocale c = QLocale::c();
+    for (const char* form : forms) {
+        const QDate d = c.toDate(t, QString::fromLatin1(form));
+        if (d.isValid())
+            return d;
+    }
+    if (ok)
+        *ok = false;
+    return std::nullopt;
+}
+
+QString PickerDateText(const QDate& date)
+{
+    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
+}
+
+}  // namespace taxpayer

@@ -1,0 +1,71 @@
+#pragma once
+// What the taxpayer register and profile share: the reference number, the rights decisions the
+// windows pass in, and the refusal a check hands back to its window.
+
+#include "platform/msgbox.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace taxpayer {
+
+// The rights checker's answer for a function ("Add", "Edit", "Delete", ...) on a year and a
+// taxpayer (either may be empty). The windows bind the user and the module number; the work
+// asks where it happens, so that a stale button state cannot let a refused action through.
+using RightCheck = std::function<bool(const QString& year, const QString& refNo, const QString& function)>;
+// Whether the user may see a year and a taxpayer (either may be empty).
+using VisibleCheck = std::function<bool(const QString& year, const QString& refNo)>;
+
+// A check that failed: the box to show and where the window puts the focus. A refusal without a
+// message stops the action without a box.
+struct Refusal {
+    QString message;
+    int style = msgbox::vbInformation;
+    QString title = QStringLiteral("Caution");  // empty: the application's title
+    QString control;                            // the control to focus, empty for none
+    int tab = -1;                               // page of the outer tabs to show, -1: unchanged
+    int subTab = -1;                            // page of the address tabs, -1: unchanged
+
+    bool silent() const { return message.isEmpty(); }
+    void show() const
+    {
+        if (!silent())
+            msgbox::MsgBox(message, style, title);
+    }
+};
+
+// The two prefixes of an individual's reference number.
+inline const QString kPrefixOG = QStringLiteral("OG");
+inline const QString kPrefixSG = QStringLiteral("SG");
+
+// Exactly "OG" or "SG": letter case and blanks count.
+bool IsRefPrefix(const QString& prefix);
+
+// The prefix box of the profile window when it is left: a text that is not blank is upper-cased
+// (not trimmed) and must then be "OG" or "SG"; otherwise it is emptied and refused.
+std::optional<Refusal> CheckProfilePrefix(QString& prefix);
+
+// The reference number as every table holds it: the three parts, each trimmed, joined.
+QString JoinRefNo(const QString& part1, const QString& part2, const QString& part3);
+
+// The joined number of a TAXP_PROFILE row as an SQL expression (the parts trimmed, a NULL part
+// adding nothing), for statements that find a taxpayer by it.
+QString JoinedRefSql(const QString& part1 = QStringLiteral("TP_REF_NO1"),
+                     const QString& part2 = QStringLiteral("TP_REF_NO2"),
+                     const QString& part3 = QStringLiteral("TP_REF_NO3"));
+
+// Dates that the lists carry as text (employment dates, the further spouses' dates) are written
+// and read in one fixed form, never the workstation's: "dd/MM/yyyy". No date is empty text.
+QString ListDateText(const std::optional<QDate>& date);
+// Reads a list's date text back. Empty or blank text is no date (*ok stays true). Besides the
+// list's own form it reads the forms older rows may hold ("yyyy-MM-dd", "dd-MMM-yyyy",
+// "dd MMM yyyy", "dd/MMM/yyyy", one-digit days and months); anything else sets *ok to false.
+std::optional<QDate> ListDateFromText(const QString& text, bool* ok = nullptr);
+
+// A date as the profile's pickers show it: only the day counts.
+QString PickerDateText(const QDate& date);  // "dd-MMM-yyyy", English month
+
+}  // namespace taxpayer

@@ -1,0 +1,226 @@
+#include "taxpayer/file_attach.h"
+
+#include "platform/schema.h"
+#include "platform/shell.h"
+
+#include <QFileInfo>
+
+namespace taxpayer {
+
+namespace {
+const QString kTable = QStringLiteral("FILE_ATTACH");
+
+Attachment fromRow(const db::Recordset& rs)
+{
+    Attachment a;
+    a.key = rs.integer(QStringLiteral("FA_KEY"));
+    a.year = rs.text(QStringLiteral("FA_YA"));
+    a.prefix = rs.text(QStringLiteral("FA_PREFIX"));
+    a.refNo = rs.text(QStringLiteral("FA_REF_NO"));
+    a.name = rs.text(QStringLiteral("FA_NAME"));
+    a.fileNo = rs.text(QStringLiteral("FA_FILENO"));
+    a.path = rs.text(QStringLiteral("FA_PATH"));
+    a.description = rs.text(QStringLiteral("FA_DESC"));
+    return a;
+}
+
+Refusal caution(const QString& message, const QString& control = {})
+{
+    Refusal r;
+    r.message = message;
+    r.control = control;
+    return r;
+}
+}  // namespace
+
+QString AttachmentSearchCaption(AttachmentSearch by)
+{
+    switch (by) {
+        case AttachmentSearch::All:
+            return QStringLiteral("- ALL -");
+        case AttachmentSearch::ReferenceNumber:
+            return QStringLiteral("Reference No.");
+        case AttachmentSearch::Year:
+            return QStringLiteral("Y/A");
+        case AttachmentSearch::Name:
+            return QStringLiteral("Name");
+    }
+    return {};
+}
+
+QString AttachmentSearchText(AttachmentSearch by, const QString& defaultRefNo)
+{
+    return by == AttachmentSearch::ReferenceNumber ? defaultRefNo.trimmed() : QString();
+}
+
+AttachmentSearch DefaultAttachmentSearch(const QString& defaultRefNo)
+{
+    return defaultRefNo.trimmed().isEmpty() ? AttachmentSearch::All : AttachmentSearch::ReferenceNumber;
+}
+
+std::vector<Attachment> ListAttachments(db::Connection& main, AttachmentSearch by, const QString& text,
+                                        const VisibleCheck& visible)
+{
+    std::vector<Attachment> out;
+    QString sql = QStringLiteral("SELECT * FROM FILE_ATTACH");
+    db::Params params;
+    if (by != AttachmentSearch::All) {
+        if (text.trimmed().isEmpty())
+            return out;
+        const QString column = by == AttachmentSearch::ReferenceNumber ? QStringLiteral("FA_REF_NO")
+                               : by == AttachmentSearch::Year          ? QStringLiteral("FA_YA")
+                                                                       : QStringLiteral("FA_NAME");
+        sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?)").arg(column);
+        params << text.trimmed() + QLatin1Char('%');
+    }
+    sql += QStringLiteral(" ORDER BY FA_KEY");
+    db::Recordset rs = main.query(sql, params);
+    while (rs.next()) {
+        Attachment a = fromRow(rs);
+        if (visible && !visible(a.year, a.refNo))
+            continue;
+        out.push_back(a);
+    }
+    return out;
+}
+
+QStringList AttachmentCells(const Attachment& a)
+{
+    return {QStringLiteral("   ") + QString::number(a.key),
+            a.year,
+            a.prefix,
+            a.refNo,
+            a.fileNo,
+            a.name,
+            a.description,
+            a.path};
+}
+
+std::optional<Attachment> LoadAttachment(db::Connection& main, qint64 key)
+{
+    db::Recordset rs = main.query(QStringLiteral("SELECT * FROM FILE_ATTACH WHERE FA_KEY = ?"), {key});
+    if (!rs.next())
+        return std::nullopt;
+    return fromRow(rs);
+}
+
+std::optional<Refusal> ValidateAttachment(db::Connection& main, const Attachment& a, bool editing)
+{
+    if (!editing && a.year.trimmed().isEmpty())
+        return caution(QStringLiteral("Y/A expected !"), QStringLiteral("cboYA"));
+    if (!editing && a.refNo.trimmed().isEmpty())
+        return caution(QStringLiteral("Reference No. expected !"), QStringLiteral("cboRefNo"));
+    if (a.path.trimmed().isEmpty())
+        return caution(QStringLiteral("File Path expected !"));
+    if (a.description.trimmed().isEmpty())
+        return caution(QStringLiteral("File Description expected !"));
+    QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM FILE_ATTACH WHERE TRIM(FA_REF_NO) = ? AND TRIM(FA_YA) = ? AND "
+        "TRIM(FA_PATH) = ?");
+    db::Params params{a.refNo.trimmed(), a.year.trimmed(), a.path.trimmed()};
+    if (editing) {
+        sql += QStringLiteral(" AND FA_KEY <> ?");
+        params << a.key;
+    }
+    if (main.scalar(sql, params).toLongLong() > 0)
+        return caution(QStringLiteral("File Path already exist !"));
+    return std::nullopt;
+}
+
+namespace {
+std::optional<Refusal> fits(const Attachment& a)
+{
+    try {
+        const schema::DataSource B = schema::DataSource::MovrelB;
+        schema::requireFits(B, kTable, QStringLiteral("FA_PATH"), a.path, QStringLiteral("File Path"));
+        schema::requireFits(B, kTable, QStringLiteral("FA_DESC"), a.description, QStringLiteral("File Description"));
+    } catch (const schema::ValueTooLong& e) {
+        Refusal r = caution(e.message());
+        r.style = msgbox::vbExclamation;
+        return r;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<Refusal> AddAttachment(db::Connection& main, Attachment& a, const RightCheck& allowed)
+{
+    if (auto r = ValidateAttachment(main, a, false))
+        return r;
+    if (auto r = fits(a))
+        return r;
+    // Without the Add right the dialog's Save does nothing.
+    if (allowed && !allowed(a.year, a.refNo, QStringLiteral("Add")))
+        return caution(QString());
+    a.key = main.insertWithNewKey(kTable, QStringLiteral("FA_KEY"),
+                                  {{QStringLiteral("FA_YA"), a.year},
+                                   {QStringLiteral("FA_PREFIX"), a.prefix},
+                                   {QStringLiteral("FA_REF_NO"), a.refNo},
+                                   {QStringLiteral("FA_NAME"), a.name},
+                                   {QStringLiteral("FA_FILENO"), a.fileNo},
+                                   {QStringLiteral("FA_PATH"), a.path},
+                                   {QStringLiteral("FA_DESC"), a.description}});
+    return std::nullopt;
+}
+
+std::optional<Refusal> UpdateAttachment(db::Connection& main, const Attachment& a)
+{
+    if (auto r = ValidateAttachment(main, a, true))
+        return r;
+    if (auto r = fits(a))
+        return r;
+    const int changed =
+        main.updateRow(kTable, {{QStringLiteral("FA_PATH"), a.path}, {QStringLiteral("FA_DESC"), a.description}},
+                       {{QStringLiteral("FA_KEY"), a.key}});
+    if (changed == 0) {
+        Refusal r = caution(QStringLiteral("Record not found !"));
+        r.style = msgbox::vbExclamation;
+        return r;
+    }
+    return std::nullopt;
+}
+
+int DeleteAttachments(db::Connection& main, const std::vector<Attachment>& ticked, const RightCheck& allowed)
+{
+    db::Transaction tx(main);
+    int deleted = 0;
+    for (const Attachment& a : ticked) {
+        if (allowed && !allowed(a.year, a.refNo, QStringLiteral("Delete")))
+            continue;
+        deleted += main.deleteRows(kTable, {{QStringLiteral("FA_KEY"), a.key}});
+    }
+    tx.commit();
+    return deleted;
+}
+
+std::optional<Refusal> CheckChosenFile(const QString& path)
+{
+    if (QFileInfo(path).exists())
+        return std::nullopt;
+    Refusal r;
+    r.message = QStringLiteral("Invalid File Path");
+    r.style = msgbox::vbCritical;
+    r.title.clear();
+    return r;
+}
+
+std::optional<Refusal> OpenAttachment(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        Refusal r;
+        r.message = QStringLiteral("The  File Path Has Been Changed Or Deleted !");
+        r.style = msgbox::vbCritical;
+        return r;
+    }
+    shell::OpenDocument(path);
+    return std::nullopt;
+}
+
+QString AttachmentFileFilter()
+{
+    return QStringLiteral(
+        "Microsoft Excel Files (*.xls);;Microsoft PowerPoint Presentations (*.ppt *.pps);;"
+        "Microsoft Word Files (*.doc);;All Files (*)");
+}
+
+}  // namespace taxpayer

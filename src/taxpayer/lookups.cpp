@@ -1,0 +1,222 @@
+#include "taxpayer/lookups.h"
+
+#include <QHash>
+#include <QLocale>
+
+namespace taxpayer {
+
+std::optional<TaxpayerSummary> FindTaxpayer(db::Connection& main, const QString& refNo)
+{
+    db::Recordset rs = main.query(QStringLiteral("SELECT %1 AS REF_NO, TP_REF_NO_PREFIX, TP_NAME, TP_FILE_NO FROM "
+                                                 "TAXP_PROFILE WHERE %1 = ?")
+                                      .arg(JoinedRefSql()),
+                                  {refNo.trimmed()});
+    if (!rs.next())
+        return std::nullopt;
+    return TaxpayerSummary{rs.text(0).trimmed(), rs.text(1).trimmed(), rs.text(2).trimmed(), rs.text(3).trimmed()};
+}
+
+bool TaxpayerRegisterEmpty(db::Connection& main)
+{
+    return main.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong() == 0;
+}
+
+std::optional<QString> FirstStartingWith(db::Connection& main, LookupList list, const QString& text)
+{
+    QString table, value;
+    switch (list) {
+        case LookupList::ReferenceNumber:
+            table = QStringLiteral("TAXP_PROFILE");
+            value = JoinedRefSql();
+            break;
+        case LookupList::Year:
+            table = QStringLiteral("YEAR_ASSESSMENT");
+            value = QStringLiteral("YA");
+            break;
+        case LookupList::Country:
+            table = QStringLiteral("COUNTRY");
+            value = QStringLiteral("CT_DESC");
+            break;
+        case LookupList::State:
+            table = QStringLiteral("STATES");
+            value = QStringLiteral("ST_DESC");
+            break;
+        case LookupList::Bank:
+            table = QStringLiteral("BANK");
+            value = QStringLiteral("BK_NAME");
+            break;
+    }
+    db::Recordset rs =
+        main.query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%1) LIKE UPPER(?) ORDER BY %1").arg(value, table),
+                   {text.trimmed() + QLatin1Char('%')});
+    if (!rs.next())
+        return std::nullopt;
+    return rs.text(0).trimmed();
+}
+
+const QStringList& ClientFileListHeaders()
+{
+    static const QStringList headers = {
+        QStringLiteral("OG/SG"),
+        QStringLiteral("Reference No."),
+        QStringLiteral("File No"),
+        QStringLiteral("Name"),
+        QStringLiteral("IC No."),
+        QStringLiteral("Old IC No."),
+        QStringLiteral("Passport No."),
+        QStringLiteral("Police No."),
+        QStringLiteral("Army No."),
+        QStringLiteral("Malaysian"),
+        QStringLiteral("Country"),
+        QStringLiteral("Gender"),
+        QStringLiteral("Status"),
+        QStringLiteral("Date of Marriage"),
+        QStringLiteral("Date of Divorce"),
+        QStringLiteral("Assessment Type"),
+        QStringLiteral("Assessment On"),
+        QStringLiteral("Public Ruling Complied"),
+        QStringLiteral("Mobile No."),
+        QStringLiteral("Tel No."),
+        QStringLiteral("Fax No."),
+        QStringLiteral("Email"),
+        QStringLiteral("Correspondence Address"),
+        QStringLiteral("Postcode"),
+        QStringLiteral("City"),
+        QStringLiteral("State"),
+        QStringLiteral("Employer Name"),
+        QStringLiteral("Staff No."),
+        QStringLiteral("Employer No."),
+        QStringLiteral("Employer Tel No."),
+        QStringLiteral("Bank"),
+        QStringLiteral("Bank Account No."),
+    };
+    return headers;
+}
+
+QString RegisterDateText(const QVariant& stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return {};
+    const QDate d = stored.typeId() == QMetaType::QDateTime ? stored.toDateTime().date() : stored.toDate();
+    if (!d.isValid() || d == QDate(1900, 1, 1))
+        return {};
+    return QLocale::c().toString(d, QStringLiteral("dd/MMM/yyyy"));
+}
+
+namespace {
+QString coded(const QString& stored, std::initializer_list<const char*> words)
+{
+    int i = 1;
+    for (const char* w : words) {
+        if (stored == QString::number(i))
+            return QString::fromLatin1(w);
+        ++i;
+    }
+    return {};
+}
+}  // namespace
+
+ClientFileList QueryClientFileList(db::Connection& main, ClientSearch option, const QString& searchText,
+                                   const VisibleCheck& visible)
+{
+    ClientFileList out;
+    const QString text = searchText.trimmed();
+    QString sql = QStringLiteral("SELECT * FROM TAXP_PROFILE");
+    db::Params params;
+    switch (option) {
+        case ClientSearch::All:
+            sql += QStringLiteral(" ORDER BY TP_REF_NO1, TP_REF_NO2, TP_REF_NO3");
+            break;
+        case ClientSearch::ReferenceNumber:
+            sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?) ORDER BY TP_REF_NO1, TP_NAME").arg(JoinedRefSql());
+            break;
+        case ClientSearch::FileNumber:
+            sql += QStringLiteral(" WHERE UPPER(TP_FILE_NO) LIKE UPPER(?) ORDER BY TP_FILE_NO, TP_NAME");
+            break;
+        case ClientSearch::Name:
+            sql += QStringLiteral(" WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME, TP_REF_NO1");
+            break;
+    }
+    if (option != ClientSearch::All) {
+        if (text.isEmpty())
+            return out;
+        params << text + QLatin1Char('%');
+    }
+    db::Recordset rs = main.query(sql, params);
+    out.queryFoundRows = !rs.isEmpty();
+
+    QHash<QString, QString> countries;
+    {
+        db::Recordset c = main.query(QStringLiteral("SELECT CT_CODE, CT_DESC FROM COUNTRY"));
+        while (c.next())
+            if (!countries.contains(c.text(0)))
+                countries.insert(c.text(0), c.text(1));
+    }
+    while (rs.next()) {
+        auto t = [&](const char* c) { return rs.text(QString::fromLatin1(c)); };
+        auto isNull = [&](const char* c) { return rs.isNull(QString::fromLatin1(c)); };
+        const QString number = t("TP_REF_NO1").trimmed() + t("TP_REF_NO2").trimmed() + t("TP_REF_NO3").trimmed();
+        if (visible && !visible(QString(), number))
+            continue;
+        const QString ic = isNull("TP_IC_NEW_1") || isNull("TP_IC_NEW_2") || isNull("TP_IC_NEW_3")
+                               ? QString()
+                               : t("TP_IC_NEW_1").trimmed() + QLatin1Char('-') + t("TP_IC_NEW_2").trimmed() +
+                                     QLatin1Char('-') + t("TP_IC_NEW_3").trimmed();
+        const QString dash = QStringLiteral("-");
+        out.rows.push_back({
+            t("TP_REF_NO_PREFIX"),
+            number,
+            t("TP_FILE_NO"),
+            t("TP_NAME"),
+            ic,
+            t("TP_IC_OLD"),
+            t("TP_PASSPORT_NO"),
+            t("TP_POLICE_NO"),
+            t("TP_ARMY_NO"),
+            coded(t("TP_RESIDENCE"), {"Yes", "No"}),
+            countries.value(t("TP_COUNTRY")),
+            coded(t("TP_GENDER"), {"M", "F"}),
+            coded(t("TP_STATUS"), {"Single", "Married", "Widow/Widower", "Deceased"}),
+            RegisterDateText(rs.value(QStringLiteral("TP_DATE_MARRIAGE"))),
+            RegisterDateText(rs.value(QStringLiteral("TP_DATE_DIVORCE"))),
+            coded(t("TP_TYPE_ASSESSMENT"), {"Combined", "Separated"}),
+            coded(t("TP_ASSESSMENTON"), {"Husband", "Wife"}),
+            coded(t("TP_KUP"), {"Yes", "No"}),
+            t("TP_MOBILE1") + dash + t("TP_MOBILE2"),
+            t("TP_TEL1") + dash + t("TP_TEL2"),
+            t("TP_FAX1") + dash + t("TP_FAX2"),
+            t("TP_EMAIL"),
+            t("TP_CURR_ADD_LINE1") + QLatin1Char(' ') + t("TP_CURR_ADD_LINE2") + QLatin1Char(' ') +
+                t("TP_CURR_ADD_LINE3"),
+            t("TP_CURR_POSTCODE"),
+            t("TP_CURR_CITY"),
+            t("TP_CURR_STATE"),
+            t("TP_EMPLOYERNAME"),
+            t("TP_STAFF_NO"),
+            t("TP_EMPLOYER_NO1") + t("TP_EMPLOYER_NO2") + t("TP_EMPLOYER_NO3"),
+            t("TP_EMPLOYER_TEL1") + dash + t("TP_EMPLOYER_TEL2"),
+            t("TP_BANK"),
+            t("TP_BANK_ACC"),
+        });
+    }
+    return out;
+}
+
+std::optional<Refusal> CheckClientSearch(db::Connection& main, ClientSearch option, const QString& searchText)
+{
+    Refusal r;
+    r.style = msgbox::vbExclamation;
+    if (TaxpayerRegisterEmpty(main)) {
+        r.message = QStringLiteral("No record in the database  !");
+        return r;
+    }
+    if (option == ClientSearch::All || !searchText.trimmed().isEmpty())
+        return std::nullopt;
+    r.control = QStringLiteral("txtSearch");
+    r.message = option == ClientSearch::ReferenceNumber ? QStringLiteral("Reference No. expected !")
+                : option == ClientSearch::FileNumber    ? QStringLiteral("File No expected !")
+                                                        : QStringLiteral("Name expected !");
+    return r;
+}
+
+}  // namespace taxpayer

@@ -1,0 +1,521 @@
+#include "taxpayer/taxpayer_records.h"
+
+#include "platform/files.h"
+
+#include <QFileInfo>
+
+#include <memory>
+#include <tuple>
+
+using schema::DataSource;
+
+namespace taxpayer {
+
+namespace {
+
+TaxpayerTable header(const char* table, const char* ref, const char* prefix, const char* key = "",
+                     std::vector<DetailTable> details = {})
+{
+    TaxpayerTable t;
+    t.table = QString::fromLatin1(table);
+    t.refColumn = QString::fromLatin1(ref);
+    t.prefixColumn = QString::fromLatin1(prefix);
+    t.headerKey = QString::fromLatin1(key);
+    t.details = std::move(details);
+    t.isRecord = true;
+    return t;
+}
+
+TaxpayerTable plain(const char* table, const char* ref, const char* prefix)
+{
+    TaxpayerTable t = header(table, ref, prefix);
+    t.isRecord = false;
+    return t;
+}
+
+std::vector<DetailTable> sameKey(const char* key, std::initializer_list<const char*> tables)
+{
+    std::vector<DetailTable> out;
+    for (const char* t : tables)
+        out.push_back({QString::fromLatin1(t), QString::fromLatin1(key)});
+    return out;
+}
+
+std::vector<TaxpayerTable> buildTables()
+{
+    std::vector<TaxpayerTable> out;
+
+    // The taxpayer's transactions in the main database. Detail rows are reached through their
+    // header row's key; besides the detail tables every reader knows, the tables that later
+    // releases keyed by the same header keys go with their header too (an orphan detail row
+    // would otherwise turn up under a new record that reuses the key).
+    out.push_back(header("BALANCE_SHEET", "BS_REF_NO", "BS_REF_PREFIX"));
+    out.push_back(header("CA_ADDITION", "CA_ADD_REF_NO", "CA_ADD_PREFIX"));
+    out.push_back(header("CA_DISPOSAL", "CA_DISP_REF_NO", "CA_DISP_PREFIX"));
+    out.push_back(header("CA_OPENING", "CA_OPN_REF_NO", "CA_OPN_PREFIX"));
+    out.push_back(header("CA_TWDV_AA", "CA_TWDV_AA_REF_NO", "CA_TWDV_AA_PREFIX"));
+    out.push_back(header("CA_TWDV_ADDITION", "CA_TWDV_ADD_REF_NO", "CA_TWDV_ADD_PREFIX"));
+    out.push_back(header("CA_TWDV_BALANCE", "CA_TWDV_BAL_REF_NO", "CA_TWDV_BAL_PREFIX"));
+    out.push_back(header("CA_TWDV_DISPOSAL", "CA_TWDV_DISP_REF_NO", "CA_TWDV_DISP_PREFIX"));
+    out.push_back(header("CA_TWDV_IA", "CA_TWDV_IA_REF_NO", "CA_TWDV_IA_PREFIX"));
+    out.push_back(header("DISPOSAL", "DP_REF_NO", "DP_PREFIX"));
+    out.push_back(header("FILE_ATTACH", "FA_REF_NO", "FA_PREFIX"));
+    {
+        auto d = sameKey("ADJ_KEY", {"INCOME_ADJ_DETAILS", "INCOME_ADJ_FURTHER"});
+        d.push_back({QStringLiteral("NOTIONAL_ALLOWANCE"), QStringLiteral("ADCA_KEY")});
+        out.push_back(header("INCOME_ADJUSTED", "ADJ_REF_NO", "ADJ_PREFIX", "ADJ_KEY", std::move(d)));
+    }
+    out.push_back(header("INCOME_ADJ_NON_ALLOW_LOSS", "NL_REF_NO", "NL_PREFIX"));
+    out.push_back(header("INCOME_ADJ_NON_TAXABLE_INCOME", "NT_REF_NO", "NT_PREFIT"));
+    out.push_back(header(
+        "INCOME_EMPLOYMENT", "EI_REF_NO", "EI_REF_PREFIX", "EI_KEY",
+        sameKey("EI_KEY", {"INCOME_EMPLOYMENT2", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_GRATUITY",
+                           "INCOME_EMP_RECEIPT", "INCOME_EMP_TA", "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_ACCOM"})));
+    out.push_back(header("INCOME_OTHERSOURCE", "OS_REF_NO", "OS_REF_PREFIX", "OS_KEY",
+                         sameKey("OS_KEY", {"INCOME_OS_DIVIDEND", "INCOME_OS_OTHERS", "INCOME_OS_RENTAL",
+                                            "INCOME_OS_RENTAL_DE", "INCOME_OS_SEC110"})));
+    out.push_back(header("INCOME_PARTNERSHIP", "PN_REF_NO", "PN_PREFIX"));
+    out.push_back(
+        header("NON_RESIDENT", "NR_REF_NO", "NR_PREFIX", "NR_KEY", sameKey("NR_KEY", {"NON_RESIDENT_DETAIL"})));
+    out.push_back(
+        header("OPENING_BALANCE", "OB_REF_NO", "OB_PREFIX", "OB_KEY", sameKey("OB_KEY", {"OPENING_BALANCE_DE"})));
+    {
+        // Every line of an account carries the account's key, under one of four names.
+        std::vector<DetailTable> d;
+        const std::pair<const char*, const char*> lines[] = {
+            {"PL_CLOSESTOCK", "PL_KEY"},
+            {"PL_CLOSESTOCK_DETAIL", "PLD_KEY"},
+            {"PL_EXPENSES", "EXA_KEY"},
+            {"PL_EXPENSES_DETAIL", "EXAD_KEY"},
+            {"PL_EXP_NONALLOWEXPEND", "EXA_KEY"},
+            {"PL_EXP_NONALLOWEXPEND_DETAIL", "EXAD_KEY"},
+            {"PL_EXP_NONALLOWLOSS", "EXA_KEY"},
+            {"PL_EXP_NONALLOWLOSS_DETAIL", "EXAD_KEY"},
+            {"PL_EXP_PERSONAL", "EXA_KEY"},
+            {"PL_EXP_PERSONAL_DETAIL", "EXAD_KEY"},
+            {"PL_INCOME_NONBUSINESS", "EXA_KEY"},
+            {"PL_INCOME_NONBUSINESS_DETAIL", "EXAD_KEY"},
+            {"PL_INCOME_NONTAXABLE", "EXA_KEY"},
+            {"PL_INCOME_NONTAXABLE_DETAIL", "EXAD_KEY"},
+            {"PL_INCOME_OTHERBUSINESS", "EXA_KEY"},
+            {"PL_INCOME_OTHERBUSINESS_DETAIL", "EXAD_KEY"},
+            {"PL_OPENSTOCK", "PL_KEY"},
+            {"PL_OPENSTOCK_DETAIL", "PLD_KEY"},
+            {"PL_PRODUCTION_COST", "EXA_KEY"},
+            {"PL_PRODUCTION_COST_DETAIL", "EXAD_KEY"},
+            {"PL_PURCHASE", "PL_KEY"},
+            {"PL_PURCHASE_DETAIL", "PLD_KEY"},
+            {"PL_SALES", "PL_KEY"},
+            {"PL_SALES_DETAIL", "PLD_KEY"},
+            {"OTHER_BUSINESS_INCOME", "OBI_KEY"},
+        };
+        for (const auto& [t, k] : lines)
+            d.push_back({QString::fromLatin1(t), QString::fromLatin1(k)});
+        out.push_back(header("PROFIT_LOSS_ACCOUNT", "PL_REF_NO", "PL_REF_PREFIX", "PL_KEY", std::move(d)));
+    }
+    out.push_back(
+        header("PRECEDING_YEAR", "PY_REF_NO", "PY_PREFIX", "PY_KEY", sameKey("PY_KEY", {"PRECEDING_YEAR_DETAIL"})));
+    {
+        auto d = sameKey("TC_KEY", {"TAX_GIFTS", "TAX_INCENTIVE_CLAIM", "TAX_OTHER", "TAX_REBATE", "TAX_REBATE_DETAIL",
+                                    "TAX_RELIEF", "TAX_RELIEF_CHILD", "CHARGEABLE_INCOME", "TAX_RELIEF_14",
+                                    "TAX_RELIEF_SEC", "TAX_ADJUSTED_LOSS"});
+        d.push_back({QStringLiteral("TAX_WITHDRAWAL_RAITA"), QStringLiteral("WITH_KEY")});
+        d.push_back({QStringLiteral("TAX_RA_WITHDRAWAL"), QStringLiteral("RAW_KEY")});
+        d.push_back({QStringLiteral("TAX_RA_ADJUSTMENT"), QStringLiteral("RAADJ_KEY")});
+        out.push_back(header("TAX_COMPUTATION", "TC_REF_NO", "TC_PREFIX", "TC_KEY", std::move(d)));
+    }
+    out.push_back(
+        header("TAX_INSTALMENT", "IN_REF_NO", "IN_PREFIX", "IN_KEY", sameKey("IN_KEY", {"TAX_INSTALMENT_DETAIL"})));
+
+    // Further tables of the main database that hold a taxpayer's number: the rows that the
+    // capital-allowance workbook exchange leaves, the directors and shareholders that the
+    // e-filing export reads by the taxpayer's number, the answers on the public rulings and the
+    // users' locks on the taxpayer.
+    out.push_back(header("CA_ADDITION_EXCEL", "CA_ADD_REF_NO", ""));
+    out.push_back(header("DIRECTORS_PROFILE", "DIR_REF_NO", "DIR_REF_PREFIX"));
+    out.push_back(header("SHAREHOLDERS_PROFILE", "SH_REF_NO", "SH_REF_PREFIX"));
+    out.push_back(plain("TAXP_PUBLIC_RULINGS", "TP_REF_NO", ""));
+    out.push_back(plain("SECURITY_ACCESS", "COMPANY", ""));
+    out.push_back(plain("MODULE_LOCK", "COMPANY", ""));
+
+    // The profile and the sources, last.
+    out.push_back(plain("TAXP_PROFILE2", "TP_REF_NO", ""));
+    out.push_back(plain("BUSINESS_SOURCE", "BC_KEY", "BC_PREFIX"));
+    out.push_back(plain("TAXP_EMPLOYMENT", "EM_KEY", "EM_PREFIX"));
+    out.push_back(plain("TAXP_PARTNERSHIP", "PS_KEY", "PS_PREFIX"));
+    out.push_back(plain("TAXP_PROFILE", "", "TP_REF_NO_PREFIX"));
+    out.push_back(plain("TAXP_PROFILE_HW_OTHERS", "TP_REF_NO", "TP_REF_NO_PREFIX"));
+
+    // The asset register of the capital-allowance database.
+    {
+        TaxpayerTable ca = header("CA", "CA_REF_NO", "CA_PREFIX", "CA_KEY", sameKey("CA_KEY", {"CA_DISPOSAL"}));
+        ca.source = DataSource::MovrelCaB;
+        out.push_back(ca);
+        TaxpayerTable hp = header("HP", "HP_REF_NO", "HP_PREFIX");
+        hp.source = DataSource::MovrelCaB;
+        out.push_back(hp);
+    }
+
+    // The users' rights on the taxpayer, in the suite database.
+    {
+        TaxpayerTable rights = plain("SECURITY_ACCESS_B", "REFERENCENO", "");
+        rights.source = DataSource::Quendaris;
+        out.push_back(rights);
+    }
+
+    // The taxpayer as a partner of partnerships. The rows are the partnership's (its partner
+    // list and the CP30 statements it gave), so deleting the taxpayer leaves them; a new number
+    // is carried into them so that the partner's results still link to the taxpayer. Partners
+    // may be companies or other bodies under other prefixes: only an individual's rows move.
+    for (const auto& [t, ref, prefix] :
+         {std::tuple{"TAXP_PARTNERS", "PN_REF_NO", "PN_PREFIX"}, std::tuple{"CP30", "CP_REF_NO", "CP_PREFIX"},
+          std::tuple{"CP30_OTH_P_INCOME", "OP_INC_CP_REF_NO", "OP_INC_CP_PREFIX"}}) {
+        TaxpayerTable p = plain(t, ref, prefix);
+        p.source = DataSource::MovrelP;
+        p.individualPrefixOnly = true;
+        p.deletedWithTaxpayer = false;
+        out.push_back(p);
+    }
+    return out;
+}
+
+LeftAlone leftAlone(DataSource ds, const char* table, const char* column, const char* why)
+{
+    return {ds, QString::fromLatin1(table), QString::fromLatin1(column), QString::fromLatin1(why)};
+}
+
+std::vector<LeftAlone> buildLeftAlone()
+{
+    const char* work = "work table of one session, filled afresh by every report or import";
+    const char* partnership = "a partnership's reference number";
+    const char* exchange = "exchange copy for the e-filing program, rewritten by every export";
+    const DataSource B = DataSource::MovrelB, P = DataSource::MovrelP, CaP = DataSource::MovrelCaP,
+                     E = DataSource::EFilingSystem;
+    std::vector<LeftAlone> out = {
+        leftAlone(B, "CA_OPENING_EXCEL", "CA_OPN_REF_NO", work),
+        leftAlone(B, "CA_OPENING_TEMP_DETAIL", "CA_OPN_REF_NO", work),
+        leftAlone(B, "CA_OPENING_TEMP_DETAIL2", "CA_OPN_REF_NO", work),
+        leftAlone(B, "PROFIT_LOSS_TEMP", "PL_REF_NO", work),
+        leftAlone(B, "TAXSUMRPT_BI_TEMP", "TCSR_REF_NO", work),
+        leftAlone(B, "REPORT_TEMP", "TM_REF_NO", work),
+        leftAlone(B, "DIRECTORS_PROFILE", "DIR_REFNUM", "a director's own number, another person's"),
+        leftAlone(B, "TAXP_PROFILE", "TP_HW_REF_NO1",
+                  "another taxpayer's spouse: follows a new number, stays when the spouse is deleted"),
+        leftAlone(B, "TAXP_PROFILE_HW_OTHERS", "TP_HW_REF_NO1",
+                  "another taxpayer's spouse: follows a new number, stays when the spouse is deleted"),
+        leftAlone(P, "TAXP_PROFILE", "PT_REF_NO", partnership),
+        leftAlone(P, "TAXP_PSOURCE", "PS_REF_NO", partnership),
+        leftAlone(P, "PARTNERSHIP_INCOME", "P_REF_NO", partnership),
+        leftAlone(P, "P_BUSINESS_INCOME", "PI_REF_NO", partnership),
+        leftAlone(P, "PRECEDING_YEAR", "P_REF_NO", partnership),
+        leftAlone(P, "P_PROFIT_AND_LOSS", "P_REF_NO", partnership),
+        leftAlone(P, "P_BALANCE_SHEET", "P_REF_NO", partnership),
+        leftAlone(P, "CP30", "P_REF_NO", partnership),
+        leftAlone(P, "CP30", "CP_OP_REF_NO", partnership),
+        leftAlone(P, "CP30_PRECEDING_YEAR", "P_REF_NO", partnership),
+        leftAlone(P, "DISPOSAL", "DP_REF_NO", partnership),
+        leftAlone(P, "ADJ_P_BUSINESS_INCOME", "ADJ_PI_REF_NO", partnership),
+        leftAlone(P, "CP30_OTH_P_INCOME", "P_REF_NO", partnership),
+        leftAlone(P, "CP30_PRECEDING_YEAR_OTH_P_INCOME", "P_REF_NO", partnership),
+        leftAlone(CaP, "CA", "CA_REF_NO", partnership),
+        leftAlone(CaP, "HP", "HP_REF_NO", partnership),
+        leftAlone(E, "TAXP_PROFILE", "TP_REF_NO", exchange),
+        leftAlone(E, "EFILLING1", "RF_TP_REFNUM", exchange),
+    };
+    for (const char* t : {"EFILLING2", "EFILLING3", "EFILLING4", "EFILLING5", "EFILLING6", "EFILLING7", "EFILLING8",
+                          "EFILLING9", "EFILLING10"})
+        out.push_back(leftAlone(E, t, "RF_REFERENCE", exchange));
+    out.push_back(leftAlone(E, "EFILLING8", "RF_DIR1_REFNUM", exchange));
+    out.push_back(leftAlone(E, "EFILLING8", "RF_DIR2_REFNUM", exchange));
+    out.push_back(leftAlone(E, "EFILLING9", "RF_DIR3_REFNUM", exchange));
+    return out;
+}
+
+// The connection of a data source, or nullptr when it is missing or closed.
+db::Connection* connectionOf(TaxpayerStores& stores, DataSource ds)
+{
+    db::Connection* c = nullptr;
+    switch (ds) {
+        case DataSource::MovrelB:
+            c = stores.main;
+            break;
+        case DataSource::MovrelCaB:
+            c = stores.capitalAllowance;
+            break;
+        case DataSource::Quendaris:
+            c = stores.suite;
+            break;
+        case DataSource::MovrelP:
+            c = stores.partnership;
+            break;
+        default:
+            break;
+    }
+    return c && c->isOpen() ? c : nullptr;
+}
+
+// The condition that picks a taxpayer's rows of a table, with its one parameter.
+QString rowsOf(const TaxpayerTable& t)
+{
+    QString where =
+        t.refColumn.isEmpty() ? JoinedRefSql() + QStringLiteral(" = ?") : t.refColumn + QStringLiteral(" = ?");
+    if (t.individualPrefixOnly)
+        where += QStringLiteral(" AND UPPER(TRIM(COALESCE(%1, ''))) IN ('OG', 'SG')").arg(t.prefixColumn);
+    return where;
+}
+
+// One transaction per database; committed together once every statement has run.
+class StoreTransactions {
+public:
+    explicit StoreTransactions(TaxpayerStores& stores) : stores_(stores) {}
+
+    // The open connection of a data source inside its transaction, or nullptr (noted as not
+    // reached) when it is missing.
+    db::Connection* use(DataSource ds)
+    {
+        db::Connection* c = connectionOf(stores_, ds);
+        if (!c) {
+            const QString name = schema::dsnName(ds);
+            if (!notReached_.contains(name))
+                notReached_ << name;
+            return nullptr;
+        }
+        for (const auto& [source, tx] : open_)
+            if (source == ds)
+                return c;
+        open_.emplace_back(ds, std::make_unique<db::Transaction>(*c));
+        return c;
+    }
+
+    void commitAll()
+    {
+        QStringList committed;
+        for (auto& [source, tx] : open_) {
+            try {
+                tx->commit();
+            } catch (const db::DbError& e) {
+                if (committed.isEmpty())
+                    throw;
+                throw db::DbError(
+                    QStringLiteral("%1 (already stored in %2)").arg(e.message(), committed.join(QStringLiteral(", "))),
+                    e.statement(), e.driverText());
+            }
+            committed << schema::dsnName(source);
+        }
+    }
+
+    QStringList notReached() const { return notReached_; }
+
+private:
+    TaxpayerStores& stores_;
+    std::vector<std::pair<DataSource, std::unique_ptr<db::Transaction>>> open_;
+    QStringList notReached_;
+};
+
+// The default-account file names a taxpayer in its one line: "number,year".
+void followDefaultAccount(const QString& file, const QString& oldRefNo, const std::optional<QString>& newRefNo)
+{
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    QStringList lines;
+    try {
+        lines = files::readLines(file);
+    } catch (const files::FileError&) {
+        return;  // an unreadable file names nobody we could follow
+    }
+    if (lines.isEmpty())
+        return;
+    const QString line = lines.first();
+    const int comma = line.indexOf(QLatin1Char(','));
+    const QString ref = (comma < 0 ? line : line.left(comma)).trimmed();
+    if (ref.isEmpty() || ref != oldRefNo)
+        return;
+    if (newRefNo)
+        files::writeLines(file, {*newRefNo + (comma < 0 ? QString() : line.mid(comma))});
+    else
+        files::writeLines(file, {QString()});
+}
+
+}  // namespace
+
+const std::vector<TaxpayerTable>& TaxpayerTables()
+{
+    static const std::vector<TaxpayerTable> tables = buildTables();
+    return tables;
+}
+
+const std::vector<LeftAlone>& ColumnsLeftAlone()
+{
+    static const std::vector<LeftAlone> columns = buildLeftAlone();
+    return columns;
+}
+
+bool TaxpayerHasRecords(TaxpayerStores& stores, const QString& refNo)
+{
+    const QString number = refNo.trimmed();
+    for (const TaxpayerTable& t : TaxpayerTables()) {
+        if (!t.isRecord)
+            continue;
+        db::Connection* c = connectionOf(stores, t.source);
+        if (!c)
+            continue;
+        const QVariant n =
+            c->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t.table, rowsOf(t)), {number});
+        if (n.toLongLong() > 0)
+            return true;
+    }
+    return false;
+}
+
+StoresOutcome DeleteTaxpayer(TaxpayerStores& stores, const QString& refNo, const RightCheck& allowed)
+{
+    StoresOutcome outcome;
+    const QString number = refNo.trimmed();
+    if (number.isEmpty() || !stores.main)
+        return outcome;
+    if (allowed && !allowed(QString(), number, QStringLiteral("Delete")))
+        return outcome;
+
+    StoreTransactions tx(stores);
+    for (const TaxpayerTable& t : TaxpayerTables()) {
+        if (!t.deletedWithTaxpayer)
+            continue;
+        db::Connection* c = tx.use(t.source);
+        if (!c)
+            continue;
+        // Detail rows first, each table once for all of the taxpayer's header rows.
+        for (const DetailTable& d : t.details)
+            c->execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE %5)")
+                           .arg(d.table, d.keyColumn, t.headerKey, t.table, rowsOf(t)),
+                       {number});
+        c->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, rowsOf(t)), {number});
+    }
+    tx.commitAll();
+    followDefaultAccount(stores.defaultAccountFile, number, std::nullopt);
+    outcome.done = true;
+    outcome.notReached = tx.notReached();
+    return outcome;
+}
+
+ReferenceChangePlan PlanReferenceChange(db::Connection& main, const QString& oldRefNo, const NewReference& e)
+{
+    ReferenceChangePlan plan;
+    auto refuse = [&](const QString& message, const QString& control, int style = msgbox::vbExclamation) {
+        plan.kind = ReferenceChangePlan::Refused;
+        plan.refusal.message = message;
+        plan.refusal.style = style;
+        plan.refusal.control = control;
+        return plan;
+    };
+    const QString prefix = e.prefix.trimmed().toUpper();
+    if (oldRefNo.trimmed().isEmpty())
+        return plan;
+    if (!IsRefPrefix(prefix))
+        return refuse(QStringLiteral("OG/SG expected !"), QStringLiteral("cboPrefixNew"));
+    const QString p1 = e.part1.trimmed(), p2 = e.part2.trimmed(), p3 = e.part3.trimmed();
+    if (p1.isEmpty() || p2.isEmpty() || p3.isEmpty())
+        return refuse(QStringLiteral("New Reference No. expected !"), QStringLiteral("txtNewRefNo(0)"));
+    const QString c1 = e.confirm1.trimmed(), c2 = e.confirm2.trimmed(), c3 = e.confirm3.trimmed();
+    const QString confirmPrefix = e.confirmPrefix.trimmed().toUpper();
+    if (confirmPrefix.isEmpty() || c1.isEmpty() || c2.isEmpty() || c3.isEmpty())
+        return refuse(QStringLiteral("Please confirm new Reference No. "), QStringLiteral("txtConfirmNewRefNo(0)"));
+    if (prefix != confirmPrefix || p1 != c1 || p2 != c2 || p3 != c3)
+        return refuse(QStringLiteral("Reference No. does not match !"), QStringLiteral("cboPrefixNew"));
+
+    plan.prefix = prefix;
+    plan.newRefNo = p1 + p2 + p3;
+    // A number split differently over the three parts is the same number.
+    db::Recordset rs = main.query(QStringLiteral("SELECT TP_REF_NO_PREFIX FROM TAXP_PROFILE WHERE (TP_REF_NO1 = ? AND "
+                                                 "TP_REF_NO2 = ? AND TP_REF_NO3 = ?) OR %1 = ?")
+                                      .arg(JoinedRefSql()),
+                                  {p1, p2, p3, plan.newRefNo});
+    if (rs.isEmpty()) {
+        plan.kind = ReferenceChangePlan::Rewrite;
+        return plan;
+    }
+    while (rs.next())
+        if (rs.text(QStringLiteral("TP_REF_NO_PREFIX")).trimmed() == prefix)
+            return refuse(QStringLiteral("New Reference No is existed ! "), QStringLiteral("txtNewRefNo(0)"),
+                          msgbox::vbCritical);
+    plan.kind = ReferenceChangePlan::AskPrefixOnly;
+    plan.question =
+        QStringLiteral("New Reference No is existed ! Continue will only change the Prefix of the Reference No. ") +
+        QStringLiteral("\r\r") + QStringLiteral("Do you want to continue ?");
+    return plan;
+}
+
+StoresOutcome ChangeReferenceNumber(TaxpayerStores& stores, const QString& oldRefNo, const NewReference& entry,
+                                    bool prefixOnly, const RightCheck& allowed)
+{
+    StoresOutcome outcome;
+    const QString oldNumber = oldRefNo.trimmed();
+    const QString prefix = entry.prefix.trimmed().toUpper();
+    const QString p1 = entry.part1.trimmed(), p2 = entry.part2.trimmed(), p3 = entry.part3.trimmed();
+    const QString newNumber = prefixOnly ? oldNumber : p1 + p2 + p3;
+    if (oldNumber.isEmpty() || !IsRefPrefix(prefix) || newNumber.isEmpty() || !stores.main)
+        return outcome;
+    if (allowed && !allowed(QString(), oldNumber, QStringLiteral("Add")))
+        return outcome;
+    if (!prefixOnly) {
+        const QString field = QStringLiteral("New Reference No.");
+        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1"), p1,
+                            field);
+        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO2"), p2,
+                            field);
+        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO3"), p3,
+                            field);
+        schema::requireFits(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE2"), QStringLiteral("TP_REF_NO"),
+                            newNumber, field);
+    }
+
+    StoreTransactions tx(stores);
+    for (const TaxpayerTable& t : TaxpayerTables()) {
+        db::Connection* c = tx.use(t.source);
+        if (!c)
+            continue;
+        if (t.table == QLatin1String("TAXP_PROFILE") && t.source == DataSource::MovrelB) {
+            if (prefixOnly)
+                c->execute(
+                    QStringLiteral("UPDATE TAXP_PROFILE SET TP_REF_NO_PREFIX = ?, TP_5 = ? WHERE %1").arg(rowsOf(t)),
+                    {prefix, newNumber, oldNumber});
+            else
+                c->execute(
+                    QStringLiteral("UPDATE TAXP_PROFILE SET TP_REF_NO_PREFIX = ?, TP_REF_NO1 = ?, TP_REF_NO2 = ?, "
+                                   "TP_REF_NO3 = ?, TP_5 = ? WHERE %1")
+                        .arg(rowsOf(t)),
+                    {prefix, p1, p2, p3, newNumber, oldNumber});
+            continue;
+        }
+        if (t.prefixColumn.isEmpty())
+            c->execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(t.table, t.refColumn, rowsOf(t)),
+                       {newNumber, oldNumber});
+        else
+            c->execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4")
+                           .arg(t.table, t.prefixColumn, t.refColumn, rowsOf(t)),
+                       {prefix, newNumber, oldNumber});
+    }
+
+    // Other taxpayers that name this one as their spouse. The whole number is held in the
+    // first part; the other two parts add nothing and are emptied where they held something.
+    if (db::Connection* main = tx.use(DataSource::MovrelB)) {
+        for (const char* table : {"TAXP_PROFILE", "TAXP_PROFILE_HW_OTHERS"})
+            main->execute(
+                QStringLiteral(
+                    "UPDATE %1 SET TP_HW_REF_NO_PREFIX = ?, TP_HW_REF_NO1 = ?, "
+                    "TP_HW_REF_NO2 = CASE WHEN TRIM(COALESCE(TP_HW_REF_NO2, '')) = '' THEN TP_HW_REF_NO2 ELSE '' END, "
+                    "TP_HW_REF_NO3 = CASE WHEN TRIM(COALESCE(TP_HW_REF_NO3, '')) = '' THEN TP_HW_REF_NO3 ELSE '' END "
+                    "WHERE %2 = ?")
+                    .arg(QString::fromLatin1(table),
+                         JoinedRefSql(QStringLiteral("TP_HW_REF_NO1"), QStringLiteral("TP_HW_REF_NO2"),
+                                      QStringLiteral("TP_HW_REF_NO3"))),
+                {prefix, newNumber, oldNumber});
+    }
+    tx.commitAll();
+    if (newNumber != oldNumber)
+        followDefaultAccount(stores.defaultAccountFile, oldNumber, newNumber);
+    outcome.done = true;
+    outcome.notReached = tx.notReached();
+    return outcome;
+}
+
+}  // namespace taxpayer

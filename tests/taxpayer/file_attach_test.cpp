@@ -1,0 +1,150 @@
+// Documents attached to a taxpayer and year: the rows, the rights on them, and the documents.
+
+#include "TaxpayerDatabases.h"
+
+#include "taxpayer/file_attach.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace taxpayer_test;
+using taxpayer::Attachment;
+
+namespace {
+
+class Attachments : public TaxpayerDatabases {
+protected:
+    Attachment doc(const char* year, const char* refNo, const char* path)
+    {
+        Attachment a;
+        a.year = QString::fromLatin1(year);
+        a.prefix = QStringLiteral("OG");
+        a.refNo = QString::fromLatin1(refNo);
+        a.name = QStringLiteral("Tan");
+        a.fileNo = QStringLiteral("F1");
+        a.path = QString::fromLatin1(path);
+        a.description = QStringLiteral("Accounts");
+        return a;
+    }
+    static bool allowAll(const QString&, const QString&, const QString&) { return true; }
+};
+
+TEST_P(Attachments, OneRowPerDocumentTaxpayerAndYear)
+{
+    Attachment first = doc("2020", "100", "/docs/a.xls");
+    ASSERT_FALSE(taxpayer::AddAttachment(main(), first, allowAll));
+    EXPECT_EQ(first.key, 1);
+
+    // The same document for the same taxpayer and year once only; for another year it is a
+    // new attachment.
+    Attachment same = doc("2020", " 100 ", " /docs/a.xls ");
+    auto refused = taxpayer::AddAttachment(main(), same, allowAll);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, QStringLiteral("File Path already exist !"));
+    Attachment nextYear = doc("2021", "100", "/docs/a.xls");
+    ASSERT_FALSE(taxpayer::AddAttachment(main(), nextYear, allowAll));
+    EXPECT_EQ(nextYear.key, 2);
+
+    // A changed description of the row itself passes its own duplicate test; a row deleted
+    // meanwhile is reported.
+    first.description = QStringLiteral("Accounts 2020");
+    EXPECT_FALSE(taxpayer::UpdateAttachment(main(), first));
+    EXPECT_EQ(taxpayer::LoadAttachment(main(), 1)->description, QStringLiteral("Accounts 2020"));
+    Attachment gone = first;
+    gone.key = 99;
+    gone.path = QStringLiteral("/docs/z.xls");
+    refused = taxpayer::UpdateAttachment(main(), gone);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, QStringLiteral("Record not found !"));
+
+    // The checks in their order, and a path longer than its column.
+    struct Case {
+        std::function<void(Attachment&)> change;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{[](Attachment& a) { a.year = QStringLiteral(" "); }, "Y/A expected !"},
+          Case{[](Attachment& a) { a.refNo.clear(); }, "Reference No. expected !"},
+          Case{[](Attachment& a) { a.path.clear(); }, "File Path expected !"},
+          Case{[](Attachment& a) { a.description = QStringLiteral(" "); }, "File Description expected !"},
+          Case{[](Attachment& a) { a.path = QStringLiteral("/") + QString(300, QLatin1Char('d')); },
+               "File Path is too long: at most 255 characters !"}}) {
+        Attachment a = doc("2022", "100", "/docs/b.xls");
+        c.change(a);
+        refused = taxpayer::AddAttachment(main(), a, allowAll);
+        ASSERT_TRUE(refused) << c.message;
+        EXPECT_EQ(refused->message, QString::fromLatin1(c.message));
+    }
+
+    // Without the Add right for the year and taxpayer the save does nothing.
+    Attachment denied = doc("2022", "100", "/docs/c.xls");
+    refused = taxpayer::AddAttachment(main(), denied, [](const QString& year, const QString& ref, const QString& f) {
+        return !(year == QLatin1String("2022") && ref == QLatin1String("100") && f == QLatin1String("Add"));
+    });
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->silent());
+    EXPECT_EQ(count(main(), QStringLiteral("FILE_ATTACH"), QStringLiteral("1 = 1"), {}), 2);
+}
+
+TEST_P(Attachments, SearchRightsAndDelete)
+{
+    for (const auto& [year, ref, path] : {std::tuple{"2020", "100", "/a"}, std::tuple{"2021", "100", "/b"},
+                                          std::tuple{"2020", "1001", "/c"}, std::tuple{"2020", "200", "/d"}}) {
+        Attachment a = doc(year, ref, path);
+        ASSERT_FALSE(taxpayer::AddAttachment(main(), a, allowAll));
+    }
+    const auto hide2021 = [](const QString& year, const QString&) { return year != QLatin1String("2021"); };
+    auto keys = [](const std::vector<Attachment>& list) {
+        QStringList out;
+        for (const auto& a : list)
+            out << QString::number(a.key);
+        return out.join(QLatin1Char(','));
+    };
+    using S = taxpayer::AttachmentSearch;
+    EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::All, QString(), hide2021)), QStringLiteral("1,3,4"));
+    EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::ReferenceNumber, QStringLiteral(" 100"), {})),
+              QStringLiteral("1,2,3"));
+    EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::Name, QStringLiteral("tA"), {})), QStringLiteral("1,2,3,4"));
+    EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::Year, QStringLiteral("  "), {})), QString());
+    EXPECT_EQ(taxpayer::AttachmentCells(*taxpayer::LoadAttachment(main(), 3)).first(), QStringLiteral("   3"));
+
+    // Ticked rows go where the user holds the Delete right for their year and taxpayer; the
+    // documents are not touched.
+    const auto all = taxpayer::ListAttachments(main(), S::All, QString(), {});
+    const int deleted =
+        taxpayer::DeleteAttachments(main(), all, [](const QString&, const QString& ref, const QString& f) {
+            return f == QLatin1String("Delete") && ref != QLatin1String("200");
+        });
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::All, QString(), {})), QStringLiteral("4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Attachments, MOVREL_ENGINES);
+
+class AttachedDocuments : public testing_support::IsolatedTest {};
+
+TEST_F(AttachedDocuments, OpeningAndChoosingDocuments)
+{
+    const QString file = path(QStringLiteral("accounts.xls"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    EXPECT_FALSE(taxpayer::OpenAttachment(file));
+    ASSERT_EQ(starter->calls.size(), 1u);
+    EXPECT_EQ(starter->calls[0].target, file);
+
+    for (const QString& missing : {path(QStringLiteral("moved.xls")), root()}) {
+        const auto refused = taxpayer::OpenAttachment(missing);
+        ASSERT_TRUE(refused) << missing.toStdString();
+        EXPECT_EQ(refused->message, QStringLiteral("The  File Path Has Been Changed Or Deleted !"));
+    }
+    EXPECT_EQ(starter->calls.size(), 1u);
+
+    EXPECT_FALSE(taxpayer::CheckChosenFile(file));
+    const auto invalid = taxpayer::CheckChosenFile(path(QStringLiteral("typed.doc")));
+    ASSERT_TRUE(invalid);
+    EXPECT_EQ(invalid->message, QStringLiteral("Invalid File Path"));
+}
+
+}  // namespace
