@@ -5,10 +5,10 @@
 //   bench_worksheet --folder DIR [...]      use a program folder made by
 //                                           bench_computation --generate DIR
 
+#include "administration/ProgramSetup.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "computation/frmIncomeCalculationEdit.h"
-#include "administration/ProgramSetup.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -113,8 +113,8 @@ int main(int argc, char** argv)
         // The first 100 taxpayers' computations worked out once, as the data windows leave them.
         computation::ComputationContext ctx(gConnMain);
         ctx.capitalAllowance = &gConnCA;
-        db::Recordset rs = gConnMain.query(
-            QStringLiteral("SELECT TC_KEY, TC_YA, TC_REF_NO FROM TAX_COMPUTATION ORDER BY TC_KEY"));
+        db::Recordset rs =
+            gConnMain.query(QStringLiteral("SELECT TC_KEY, TC_YA, TC_REF_NO FROM TAX_COMPUTATION ORDER BY TC_KEY"));
         while (rs.next() && gKeys.size() < 300) {
             computation::RecalcComputation(ctx, rs.text(QStringLiteral("TC_YA")), QString(),
                                            rs.text(QStringLiteral("TC_REF_NO")));

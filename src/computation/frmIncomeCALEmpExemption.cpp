@@ -22,7 +22,6 @@
 
 namespace {
 
-
 }  // namespace
 
 frmIncomeCALEmpExemption::frmIncomeCALEmpExemption()
@@ -90,7 +89,8 @@ void frmIncomeCALEmpExemption::Form_Load(frmIncomeCalculationEdit* worksheet)
     const int claim = rec.EmpExemptionBasis >= 0 && rec.EmpExemptionBasis <= 2 ? rec.EmpExemptionBasis : 0;
     optUnder[static_cast<size_t>(claim)]->setChecked(true);
     try {
-        cboCountry->setCurrentText(computation::views::countryDescOfCode(worksheet->model().db(), rec.EmpExemptionCountry));
+        cboCountry->setCurrentText(
+            computation::views::countryDescOfCode(worksheet->model().db(), rec.EmpExemptionCountry));
     } catch (const db::DbError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
     }

@@ -46,24 +46,41 @@ QString shownCaption(const char* text)
     return QString::fromLatin1(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
-const QStringList kListHeaders = {
-    QStringLiteral("No."), QStringLiteral("Source No"), QStringLiteral("Y/A"), QStringLiteral("Prefix"),
-    QStringLiteral("Reference No"), QStringLiteral("File No"), QStringLiteral("Name"), QStringLiteral("IC No"),
-    QStringLiteral("Desc"), QStringLiteral("Cash Receipt"), QStringLiteral("Gratuity"),
-    QStringLiteral("Tax Allowance / Tax Borne by Employer"), QStringLiteral("Total Receipt"),
-    QStringLiteral("Value of Benefit in Kind"), QStringLiteral("Benefit in Kind on Accommodation"),
-    QStringLiteral("Refund from Provident Fund / Unapproved Pension Scheme"), QStringLiteral("Compensation for Loss of Job"),
-    QStringLiteral("Gross Income"), QStringLiteral("Subscription to Professional Body"),
-    QStringLiteral("Entertainment Expenses"), QStringLiteral("Travelling Expenses"),
-    QStringLiteral("Household Benefits related to accom"), QStringLiteral("Benefit in Kind on Accom"),
-    QStringLiteral("Total Value of Accom Computed"), QStringLiteral("House Rental and Furniture Paid"),
-    QStringLiteral("Quit Rent and etc"), QStringLiteral("Total Expenses"), QStringLiteral("Expenses Eligible to Claim"),
-    QStringLiteral("Total Less"), QStringLiteral("Statutory Employment Income")};
+const QStringList kListHeaders = {QStringLiteral("No."),
+                                  QStringLiteral("Source No"),
+                                  QStringLiteral("Y/A"),
+                                  QStringLiteral("Prefix"),
+                                  QStringLiteral("Reference No"),
+                                  QStringLiteral("File No"),
+                                  QStringLiteral("Name"),
+                                  QStringLiteral("IC No"),
+                                  QStringLiteral("Desc"),
+                                  QStringLiteral("Cash Receipt"),
+                                  QStringLiteral("Gratuity"),
+                                  QStringLiteral("Tax Allowance / Tax Borne by Employer"),
+                                  QStringLiteral("Total Receipt"),
+                                  QStringLiteral("Value of Benefit in Kind"),
+                                  QStringLiteral("Benefit in Kind on Accommodation"),
+                                  QStringLiteral("Refund from Provident Fund / Unapproved Pension Scheme"),
+                                  QStringLiteral("Compensation for Loss of Job"),
+                                  QStringLiteral("Gross Income"),
+                                  QStringLiteral("Subscription to Professional Body"),
+                                  QStringLiteral("Entertainment Expenses"),
+                                  QStringLiteral("Travelling Expenses"),
+                                  QStringLiteral("Household Benefits related to accom"),
+                                  QStringLiteral("Benefit in Kind on Accom"),
+                                  QStringLiteral("Total Value of Accom Computed"),
+                                  QStringLiteral("House Rental and Furniture Paid"),
+                                  QStringLiteral("Quit Rent and etc"),
+                                  QStringLiteral("Total Expenses"),
+                                  QStringLiteral("Expenses Eligible to Claim"),
+                                  QStringLiteral("Total Less"),
+                                  QStringLiteral("Statutory Employment Income")};
 
 struct RecordLine {
     int tab;
     const char* caption;
-    const char* box;     // nullptr: a heading
+    const char* box;  // nullptr: a heading
     const char* column;
 };
 
@@ -92,7 +109,8 @@ const RecordLine kRecordLines[] = {
     {1, "3.  Quit Rent, Assessment, Insurance Premium && upkeep of Premise       [ Paragraph 38 (1) (b) ]",
      "txtQuitRentAndEtc", "EI_QUITRENT_ETC"},
     {1, "4.  Total Expenses ( K2 + k3 )", "txtTotalExpenses", "EI_TOTAL_EXPENSES"},
-    {1, "5.  Expenses Eligible to Claim [ K1 (c) or K4 whichever is lower ]", "txtExpEligibleToClaim", "EI_EXP_ELIGIBLE"},
+    {1, "5.  Expenses Eligible to Claim [ K1 (c) or K4 whichever is lower ]", "txtExpEligibleToClaim",
+     "EI_EXP_ELIGIBLE"},
     {1, "L.   Total ( G to K5 )", "txtTotalL", "EI_TOTAL_TOLESS"},
     {1, "M.   Statutory Employment Income ( F less L )", "txtStatutoryIncome", "EI_STATUTORY_INCOME"}};
 

@@ -64,11 +64,11 @@ frmIncomeCALOtherSourceView::frmIncomeCALOtherSourceView()
     forms::sizeTwips(this, 6360, 4440);
     lstView = list(this, "lstView", {QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount")}, 2);
     forms::placeTwips(lstView, 120, 120, 6120, 3480);
-    lvwTaxDeducted = list(this, "lvwTaxDeducted",
-                          {QStringLiteral("No."), QStringLiteral("Code"), QStringLiteral("Name of payer"),
-                           QStringLiteral("Receipt No"), QStringLiteral("Date of Payment"), QStringLiteral("Gross Income"),
-                           QStringLiteral("Tax Deducted")},
-                          5);
+    lvwTaxDeducted = list(
+        this, "lvwTaxDeducted",
+        {QStringLiteral("No."), QStringLiteral("Code"), QStringLiteral("Name of payer"), QStringLiteral("Receipt No"),
+         QStringLiteral("Date of Payment"), QStringLiteral("Gross Income"), QStringLiteral("Tax Deducted")},
+        5);
     forms::placeTwips(lvwTaxDeducted, 120, 120, 9495, 3480);
     lvwTaxDeducted->hide();
     lblView = new QLabel(QStringLiteral("Statutory Income"), this);
@@ -117,11 +117,12 @@ void frmIncomeCALOtherSourceView::ArrangeTaxDeductedLayout()
     lvwTaxDeducted->show();
     lstView->hide();
     lblcode->show();
-    lblcode->setText(QStringLiteral("Income Code :-  3 = Interest,\n"
-                                    "                           5 = Royalty,\n"
-                                    "                           6 = Sec 4A Income\n"
-                                    "                           7 = Income from trust body\n"
-                                    "                           8 = Other Income"));
+    lblcode->setText(
+        QStringLiteral("Income Code :-  3 = Interest,\n"
+                       "                           5 = Royalty,\n"
+                       "                           6 = Sec 4A Income\n"
+                       "                           7 = Income from trust body\n"
+                       "                           8 = Other Income"));
     forms::placeTwips(lblView, 5520, 3720, 2400, 225);
     forms::placeTwips(txtTotal, 8040, 3720, 1575, 315);
     forms::sizeTwips(this, 9735, 5340);

@@ -6,6 +6,7 @@
 #include "computation/worksheet_save.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "reference/frmScheduleofTaxCharged.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -270,7 +271,8 @@ void frmIncomeCalculation::cmdPrint_Click()
         gPrintRefNo = selectedCell(2);
         gPrintYA = selectedCell(3);
     }
-    const computation::DialogFactory factory = computation::findComputationDialog(QStringLiteral("frmReportIncomeCalculation"));
+    const computation::DialogFactory factory =
+        computation::findComputationDialog(QStringLiteral("frmReportIncomeCalculation"));
     if (!factory) {
         menu::SayNotAvailable(QStringLiteral("Report : Income Calculation"));
         return;
@@ -284,15 +286,17 @@ void frmIncomeCalculation::cmdPrint_Click()
 void frmIncomeCalculation::cmdSchedule_Click()
 {
     gScheduleYA = gCurYA;
-    // The scale window is a window of the menu too.
-    if (const menu::WindowFactory factory = menu::findMenuWindow(QStringLiteral("frmScheduleofTaxCharged"))) {
-        if (QWidget* w = factory()) {
-            forms::disableCallerWhileOpen(w, this);
-            forms::showModeless(w);
-        }
+    if (frmScheduleofTaxCharged* open = forms::loaded<frmScheduleofTaxCharged>()) {
+        forms::showModeless(open);
         return;
     }
-    menu::SayNotAvailable(QStringLiteral("Schedule Of Tax Charged On Income"));
+    frmScheduleofTaxCharged* w = forms::form<frmScheduleofTaxCharged>();
+    try {
+        w->Form_Load(this);
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+    forms::showModeless(w);
 }
 
 void frmIncomeCalculation::DeleteSelectedComputation()
@@ -303,8 +307,8 @@ void frmIncomeCalculation::DeleteSelectedComputation()
     }
     if (!selectedRowAllows("Delete"))
         return;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       caution()) != msgbox::vbYes)
+    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, caution()) != msgbox::vbYes)
         return;
     bool ok = false;
     const qint64 key = selectedCell(0).trimmed().toLongLong(&ok);

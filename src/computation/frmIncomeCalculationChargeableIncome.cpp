@@ -19,7 +19,6 @@
 
 namespace {
 
-
 QLineEdit* box(QWidget* parent, const QString& name, int left, int top, bool display)
 {
     auto* b = new QLineEdit(parent);
@@ -126,7 +125,8 @@ void frmIncomeCalculationChargeableIncome::Form_Load(frmIncomeCalculationEdit* w
         c->setText(QStringLiteral("0"));
     for (int r = 0; r <= 6; ++r) {
         const computation::RateRow& row = rec.OtherRateRows[static_cast<size_t>(r)];
-        txtChargeable[static_cast<size_t>(r)]->setText(amount::formatTwo(amount::parse(row[computation::ComputationRecord::Chargeable])));
+        txtChargeable[static_cast<size_t>(r)]->setText(
+            amount::formatTwo(amount::parse(row[computation::ComputationRecord::Chargeable])));
         txtIncome[static_cast<size_t>(r)]->setText(row[computation::ComputationRecord::Tax]);
     }
     Label7->setText(amount::general(rec.OtherRates[0]));
@@ -179,8 +179,10 @@ void frmIncomeCalculationChargeableIncome::cmdSave_Click()
     }
     computation::ComputationRecord& rec = ws.gCurComputation;
     for (int r = 0; r <= 6; ++r) {
-        rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Chargeable] = txtChargeable[static_cast<size_t>(r)]->text();
-        rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Tax] = txtIncome[static_cast<size_t>(r)]->text();
+        rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Chargeable] =
+            txtChargeable[static_cast<size_t>(r)]->text();
+        rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Tax] =
+            txtIncome[static_cast<size_t>(r)]->text();
     }
     rec.OtherRates[6] = amount::parse(txtOtherRate->text());
     ws.changed("gCurComputation");

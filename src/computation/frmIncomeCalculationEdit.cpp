@@ -37,16 +37,40 @@ QStringList words(std::initializer_list<const char*> list)
     return l;
 }
 
-const QStringList kBusinessColumns =
-    words({"Business Source", "Source", "Business Income", "Business Income Adjustments", "Business Expenditure Adjustments",
-           "Adjusted Income / Loss", "Adjusted Business Income", "Balancing Charge", "Total", "Capital Allowances",
-           "Statutory Business Income", "Reinvestment Allowance Utilised", "Net Statutory Income", "Rate1", "QCExpenditure",
-           "QCExpenditure_Amount", "BalancingAllowance", "Total1", "Restriction (Rate)", "Restriction (Amount)", "Key",
-           "Income Exempted", "EABalbf", "EACurr", "EAPrev", "EARate1", "EAAllowance", "EATotal", "EARate2", "EARestrict",
-           "Exports Allowance Absorbed", "Withdrawal RA"});
-const QStringList kRAColumns =
-    words({"No", "Balance b/f", "RA for the year", "Total", "Utilised", "Balance c/f", "Source Description", "Withdrawal",
-           "Adjustment"});
+const QStringList kBusinessColumns = words({"Business Source",
+                                            "Source",
+                                            "Business Income",
+                                            "Business Income Adjustments",
+                                            "Business Expenditure Adjustments",
+                                            "Adjusted Income / Loss",
+                                            "Adjusted Business Income",
+                                            "Balancing Charge",
+                                            "Total",
+                                            "Capital Allowances",
+                                            "Statutory Business Income",
+                                            "Reinvestment Allowance Utilised",
+                                            "Net Statutory Income",
+                                            "Rate1",
+                                            "QCExpenditure",
+                                            "QCExpenditure_Amount",
+                                            "BalancingAllowance",
+                                            "Total1",
+                                            "Restriction (Rate)",
+                                            "Restriction (Amount)",
+                                            "Key",
+                                            "Income Exempted",
+                                            "EABalbf",
+                                            "EACurr",
+                                            "EAPrev",
+                                            "EARate1",
+                                            "EAAllowance",
+                                            "EATotal",
+                                            "EARate2",
+                                            "EARestrict",
+                                            "Exports Allowance Absorbed",
+                                            "Withdrawal RA"});
+const QStringList kRAColumns = words({"No", "Balance b/f", "RA for the year", "Total", "Utilised", "Balance c/f",
+                                      "Source Description", "Withdrawal", "Adjustment"});
 
 }  // namespace
 
@@ -62,10 +86,10 @@ frmIncomeCalculationEdit::frmIncomeCalculationEdit()
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     forms::placeTwips(SSTab1, 120, 1200, 9525, 7275);
     SSTab1->setUsesScrollButtons(true);
-    const char* const tabs[] = {"Statutory Income", "Other Source Income", "Total Income", "Chargeable Income",
-                                "Income Tax Payable", "Summary", "Adjustment 1", "Adjustment 2",
-                                "Adjustment 3 ( Adjusted Loss )", "RA (Business)", "RA (Partnership)",
-                                "Exports Allowance"};
+    const char* const tabs[] = {"Statutory Income",  "Other Source Income", "Total Income",
+                                "Chargeable Income", "Income Tax Payable",  "Summary",
+                                "Adjustment 1",      "Adjustment 2",        "Adjustment 3 ( Adjusted Loss )",
+                                "RA (Business)",     "RA (Partnership)",    "Exports Allowance"};
     std::vector<QWidget*> pages;
     for (const char* t : tabs) {
         auto* page = new QWidget;
@@ -216,7 +240,8 @@ void frmIncomeCalculationEdit::buildOtherSourceTab(QWidget* page)
         addLabel(page, caption, 240, top, 4000, false, labelName);
         addBox(page, name, 5880, top, "0", access);
         if (view >= 0) {
-            QPushButton* b = addButton(page, QStringLiteral("cmdView(%1)").arg(view).toLatin1().constData(), "...", 5460, top, 375);
+            QPushButton* b =
+                addButton(page, QStringLiteral("cmdView(%1)").arg(view).toLatin1().constData(), "...", 5460, top, 375);
             b->setToolTip(QLatin1String(tip));
         }
         top += 400;
@@ -244,7 +269,8 @@ void frmIncomeCalculationEdit::buildOtherSourceTab(QWidget* page)
 void frmIncomeCalculationEdit::buildTotalIncomeTab(QWidget* page)
 {
     int top = 120;
-    auto row = [&](const char* caption, const char* name, Access access, bool bold = false, const char* labelName = nullptr) {
+    auto row = [&](const char* caption, const char* name, Access access, bool bold = false,
+                   const char* labelName = nullptr) {
         QLabel* l = addLabel(page, caption, 240, top, 6500, bold, labelName);
         QLineEdit* b = name ? addBox(page, name, 7500, top, "0", access) : nullptr;
         if (access == Access::Hidden)
@@ -370,8 +396,8 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
             setFigureFromView(QStringLiteral("chkPreferential"), on ? QStringLiteral("1") : QStringLiteral("0"));
     });
     top += 330;
-    auto row = [&](const char* caption, const char* name, Access access, bool bold = false, const char* labelName = nullptr,
-                   const char* initial = "0.00") {
+    auto row = [&](const char* caption, const char* name, Access access, bool bold = false,
+                   const char* labelName = nullptr, const char* initial = "0.00") {
         label(caption, bold, labelName);
         QLineEdit* b = name ? addBox(page, name, 7500, top, initial, access) : nullptr;
         top += 330;
@@ -383,7 +409,8 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
     addButton(page, "cmdRebate", "Add", 6840, top - 330, 615);
     row("Total Income Tax Charged", "txtTotalTaxCharged", Access::ReadOnly, true);
     row("Less : ", nullptr, Access::ReadOnly);
-    QLineEdit* dividend = row("Sec 110 ITA 1967/ Sec 51 Finance Act 2007 (dividend)", "txtSec110Dividend", Access::Editable);
+    QLineEdit* dividend =
+        row("Sec 110 ITA 1967/ Sec 51 Finance Act 2007 (dividend)", "txtSec110Dividend", Access::Editable);
     QPalette p = dividend->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     dividend->setPalette(p);
@@ -423,19 +450,19 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
 {
     addLabel(ca, "Adjustment on Balance of Capital Allowance (Business Income)", 240, 120, 9000, true);
     QTreeWidget* caList = addList(ca, "lstViewCA",
-                                  words({"Business Source", "Source Description", "Balance b/f", "AA", "IA", "Notional Allowance",
-                                         "CA for the year", "Balancing Allowances", "Balancing Charge", "Total",
-                                         "Utilised during the year", "Balance c/f"}),
+                                  words({"Business Source", "Source Description", "Balance b/f", "AA", "IA",
+                                         "Notional Allowance", "CA for the year", "Balancing Allowances",
+                                         "Balancing Charge", "Total", "Utilised during the year", "Balance c/f"}),
                                   120, 480, 9240, 4800);
     caList->setColumnHidden(8, true);
     addButton(ca, "cmdEditCA", "&Edit", 8265, 5400, 1095, 375);
 
     addLabel(caPartnership, "Adjustment on Balance of Capital Allowance (Partnership Income)", 240, 120, 9000, true);
-    QTreeWidget* capi = addList(caPartnership, "lstViewCAPI",
-                                words({"Source No.", "Source Description", "Balance b/f", "AA", "IA", "Adjusted Income",
-                                       "CA for the year", "Balancing Allowances", "Total", "Utilised during the year",
-                                       "Balance c/f"}),
-                                120, 480, 9240, 4800);
+    QTreeWidget* capi =
+        addList(caPartnership, "lstViewCAPI",
+                words({"Source No.", "Source Description", "Balance b/f", "AA", "IA", "Adjusted Income",
+                       "CA for the year", "Balancing Allowances", "Total", "Utilised during the year", "Balance c/f"}),
+                120, 480, 9240, 4800);
     for (int c : {3, 4, 5})
         capi->setColumnHidden(c, true);
     addButton(caPartnership, "cmdEditCA_PI", "&Edit", 8265, 5400, 1095, 375);
@@ -447,8 +474,8 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
     addButton(frame, "cmdView(10)", "View", 8145, 90, 975);
     addList(frame, "lstViewAdjLossBuss",
             words({"Company Code", "Balance b/f", "Loss Utilised for Statutory Income", "Balance of Unabsorbed Loss",
-                   "Current Year Loss", "Current Year Adjusted Loss Utilised", "Unabsorbed Current Year Losses", "Balance c/f",
-                   "CBL Amount"}),
+                   "Current Year Loss", "Current Year Adjusted Loss Utilised", "Unabsorbed Current Year Losses",
+                   "Balance c/f", "CBL Amount"}),
             120, 480, 9000, 1800);
     addLabel(frame, "Adjusted Loss for Partnership", 120, 2400, 5000, true);
     addButton(frame, "cmdView(11)", "View", 8145, 2370, 975);
@@ -463,17 +490,18 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
     addLabel(losses, "Balance c/f", 240, 5460, 3000, true);
     addBox(losses, "txtPioneerLossCF", 7500, 5460, "0", Access::Editable);
     // The loss ledger behind the lists: its boxes carry the figures but are never shown.
-    for (const char* n : {"txtULBalbf", "txtULUtilised", "txtULBalUtil", "txtCYBusinessLoss", "txtULUtilisedCurr", "txtUBL",
-                          "txtULBalcf"})
+    for (const char* n : {"txtULBalbf", "txtULUtilised", "txtULBalUtil", "txtCYBusinessLoss", "txtULUtilisedCurr",
+                          "txtUBL", "txtULBalcf"})
         addBox(losses, n, 7500, 120, "0", Access::Hidden);
     for (const char* n : {"txtCYPartnershipLoss", "txtCBL"})
         addBox(losses, n, 7500, 120, "0", Access::HiddenEditable);
 
-    addLabel(raBusiness, "Adjustment on Balance of Reinvestment Allowance SCH 7A (Business Income)", 240, 120, 9000, true);
+    addLabel(raBusiness, "Adjustment on Balance of Reinvestment Allowance SCH 7A (Business Income)", 240, 120, 9000,
+             true);
     addList(raBusiness, "lstRABusiness", kRAColumns, 120, 480, 9240, 4800)->setColumnHidden(6, true);
     addButton(raBusiness, "cmdEditRAB", "&Edit", 8265, 5400, 1095, 375);
-    addLabel(raPartnership, "Adjustment on Balance of Reinvestment Allowance SCH 7A (Partnership Income)", 240, 120, 9000,
-             true);
+    addLabel(raPartnership, "Adjustment on Balance of Reinvestment Allowance SCH 7A (Partnership Income)", 240, 120,
+             9000, true);
     addList(raPartnership, "lstRAPartnership", kRAColumns, 120, 480, 9240, 4800)->setColumnHidden(6, true);
     addButton(raPartnership, "cmdEditRAP", "&Edit", 8265, 5400, 1095, 375);
     for (const char* suffix : {"", "_P"}) {
@@ -485,15 +513,16 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
             addBox(page, name(n).constData(), 7500, 120, "0", Access::HiddenEditable);
     }
 
-    addLabel(exports, "Adjustment on Increased Exports Allowance for Qualifying Services (Business)", 240, 120, 9000, true);
+    addLabel(exports, "Adjustment on Increased Exports Allowance for Qualifying Services (Business)", 240, 120, 9000,
+             true);
     addList(exports, "lstEABusiness",
             words({"Source No", "Source Description", "Balance b/f", "Exports Allowance of the year", "Total",
                    "Utilised during the year", "Balance c/f"}),
             120, 480, 9240, 2160)
         ->setColumnHidden(1, true);
     addButton(exports, "cmdEditEAB", "&Edit", 8265, 2700, 1095, 375);
-    addLabel(exports, "Adjustment on Increased Exports Allowance for Qualifying Services (Partnership)", 240, 3180, 9000,
-             true);
+    addLabel(exports, "Adjustment on Increased Exports Allowance for Qualifying Services (Partnership)", 240, 3180,
+             9000, true);
     addList(exports, "lstEAPartnership",
             words({"No", "Source Description", "Balance b/f", "Exports Allowance for the year", "Total",
                    "Utilised during the year", "Balance c/f"}),

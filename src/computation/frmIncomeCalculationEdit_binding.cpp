@@ -43,7 +43,6 @@ bool waitsForANumber(const QString& name)
            name == QLatin1String("txtAddition43");
 }
 
-
 QString caution()
 {
     return QStringLiteral("Caution");
@@ -72,14 +71,25 @@ QLineEdit* frmIncomeCalculationEdit::box(const QString& name) const
 void frmIncomeCalculationEdit::setUpEditing()
 {
     using C = Check;
-    const std::pair<const char*, C> checked[] = {
-        {"txtDiscount", C::W},        {"txtPremium", C::W},          {"txtAddition43", C::W},
-        {"txtIncomeTransferFrom", C::W}, {"txtCYPartnershipLoss", C::W}, {"txtInstalmentTransferTo", C::W2},
-        {"txtInstallmentsFrom", C::D}, {"txtSec110Dividend", C::D},   {"txtSec110Others", C::D},
-        {"txtSec132", C::D},          {"txtSec133", C::D},           {"txtPerintis", C::N},
-        {"txtPerintis_Exempted", C::N}, {"txtProspecting", C::N},    {"txtQualifyAgri", C::N},
-        {"txtPioneerLoss", C::N},     {"txtPioneerLossCF", C::N},    {"txtRAReinvest", C::N},
-        {"txtRAReinvest_P", C::Q}};
+    const std::pair<const char*, C> checked[] = {{"txtDiscount", C::W},
+                                                 {"txtPremium", C::W},
+                                                 {"txtAddition43", C::W},
+                                                 {"txtIncomeTransferFrom", C::W},
+                                                 {"txtCYPartnershipLoss", C::W},
+                                                 {"txtInstalmentTransferTo", C::W2},
+                                                 {"txtInstallmentsFrom", C::D},
+                                                 {"txtSec110Dividend", C::D},
+                                                 {"txtSec110Others", C::D},
+                                                 {"txtSec132", C::D},
+                                                 {"txtSec133", C::D},
+                                                 {"txtPerintis", C::N},
+                                                 {"txtPerintis_Exempted", C::N},
+                                                 {"txtProspecting", C::N},
+                                                 {"txtQualifyAgri", C::N},
+                                                 {"txtPioneerLoss", C::N},
+                                                 {"txtPioneerLossCF", C::N},
+                                                 {"txtRAReinvest", C::N},
+                                                 {"txtRAReinvest_P", C::Q}};
     for (const auto& [name, check] : checked) {
         QLineEdit* b = box(QLatin1String(name));
         checks_[b] = check;

@@ -4,8 +4,8 @@
 
 #include "computation/frmIncomeCalculationEdit.h"
 
-#include "computation/WorksheetWindows.h"
 #include "computation/Worksheet.h"
+#include "computation/WorksheetWindows.h"
 #include "computation/frmIncomeCALEmpExemption.h"
 #include "computation/frmIncomeCALEmploymentIncomeView.h"
 #include "computation/frmIncomeCALOtherSourceView.h"
@@ -13,6 +13,7 @@
 #include "computation/frmIncomeCalculationChargeableIncome.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "reference/frmScheduleofTaxCharged.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -198,14 +199,17 @@ void frmIncomeCalculationEdit::cmdIncTax_Click()
 void frmIncomeCalculationEdit::cmdSchedule_Click()
 {
     gScheduleYA = box(QStringLiteral("txtYA"))->text();
-    if (const menu::WindowFactory factory = menu::findMenuWindow(QStringLiteral("frmScheduleofTaxCharged"))) {
-        if (QWidget* w = factory()) {
-            forms::disableCallerWhileOpen(w, this);
-            forms::showModeless(w);
-        }
+    if (frmScheduleofTaxCharged* open = forms::loaded<frmScheduleofTaxCharged>()) {
+        forms::showModeless(open);
         return;
     }
-    menu::SayNotAvailable(QStringLiteral("Schedule Of Tax Charged On Income"));
+    frmScheduleofTaxCharged* w = forms::form<frmScheduleofTaxCharged>();
+    try {
+        w->Form_Load(this);
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+    forms::showModeless(w);
 }
 
 void frmIncomeCalculationEdit::cmdSec132_Click()
@@ -289,13 +293,16 @@ void frmIncomeCalculationEdit::cmdView_Click(int index)
         case 10:
         case 11: {
             const bool business = index == 10;
-            if (!hasRows(control(business ? QStringLiteral("lstViewAdjLossBuss") : QStringLiteral("lstViewAdjLossPartnership")))) {
+            if (!hasRows(control(business ? QStringLiteral("lstViewAdjLossBuss")
+                                          : QStringLiteral("lstViewAdjLossPartnership")))) {
                 msgbox::MsgBox(QStringLiteral("No item is selected!"), msgbox::vbCritical, QStringLiteral("Movrel"));
                 return;
             }
-            openDialog(QStringLiteral("frmIncomeCALAdjustedLoss"),
-                       business ? QStringLiteral("Adjusted Loss for Business") : QStringLiteral("Adjusted Loss for Partnership"),
-                       {{QStringLiteral("LossType"), business ? QStringLiteral("Business") : QStringLiteral("Partnership")}});
+            openDialog(
+                QStringLiteral("frmIncomeCALAdjustedLoss"),
+                business ? QStringLiteral("Adjusted Loss for Business")
+                         : QStringLiteral("Adjusted Loss for Partnership"),
+                {{QStringLiteral("LossType"), business ? QStringLiteral("Business") : QStringLiteral("Partnership")}});
             break;
         }
         case 12:

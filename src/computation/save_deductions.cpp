@@ -14,7 +14,8 @@ void saveGifts(const Target& t, const ComputationRecord& rec)
     // The nine gift lines are kept whether used or not; rows are changed in place.
     for (int n = 1; n <= 9; ++n) {
         const NoteAmountLabel& g = rec.GiftRows[static_cast<size_t>(n)];
-        updateOrAdd(t.db, QStringLiteral("TAX_GIFTS"), {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCG_KEY"), n}},
+        updateOrAdd(t.db, QStringLiteral("TAX_GIFTS"),
+                    {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCG_KEY"), n}},
                     {{QStringLiteral("TCG_LINENO"), 1},
                      {QStringLiteral("TCG_TYPE"), g[ComputationRecord::Label]},
                      {QStringLiteral("TCG_NOTE"), g[ComputationRecord::Note]},
@@ -29,13 +30,14 @@ void saveOtherDeductions(const Target& t, const std::vector<OtherDeductionItem>&
         // Only the itemised other deductions (type "1", exactly) are this table's.
         if (item.code != QLatin1String("1"))
             continue;
-        t.db.insertRow(QStringLiteral("TAX_OTHER"),
-                       {{QStringLiteral("TC_KEY"), t.key},
-                        {QStringLiteral("TCO_KEY"), 1},
-                        {QStringLiteral("TCO_LINENO"), wholeNumber(item.lineNo, "The line number of an other deduction")},
-                        {QStringLiteral("TCO_TYPE"), QStringLiteral("Other Deductions")},
-                        {QStringLiteral("TCO_NOTE"), item.note},
-                        {QStringLiteral("TCO_AMOUNT"), item.amount}});
+        t.db.insertRow(
+            QStringLiteral("TAX_OTHER"),
+            {{QStringLiteral("TC_KEY"), t.key},
+             {QStringLiteral("TCO_KEY"), 1},
+             {QStringLiteral("TCO_LINENO"), wholeNumber(item.lineNo, "The line number of an other deduction")},
+             {QStringLiteral("TCO_TYPE"), QStringLiteral("Other Deductions")},
+             {QStringLiteral("TCO_NOTE"), item.note},
+             {QStringLiteral("TCO_AMOUNT"), item.amount}});
     }
 }
 
@@ -47,7 +49,8 @@ void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const
         row.emplace_back(QStringLiteral("CHARGEABLE%1").arg(r),
                          rec.OtherRateRows[static_cast<size_t>(r)][ComputationRecord::Chargeable]);
     for (int r = 0; r <= 6; ++r)
-        row.emplace_back(QStringLiteral("INCOME%1").arg(r), rec.OtherRateRows[static_cast<size_t>(r)][ComputationRecord::Tax]);
+        row.emplace_back(QStringLiteral("INCOME%1").arg(r),
+                         rec.OtherRateRows[static_cast<size_t>(r)][ComputationRecord::Tax]);
     row.emplace_back(QStringLiteral("TOTALAMOUNT"), totalIncomeTax);
     // The further rate in its plain form (15, 27.5): the column holds five characters.
     row.emplace_back(QStringLiteral("RATE1"), amount::general(rec.OtherRates[6]));
@@ -58,8 +61,9 @@ void saveOtherSourceFigures(const Target& t, const QString& refNo, const QString
                             const QString& otherGain)
 {
     db::Recordset os = t.db.query(
-        QStringLiteral("SELECT OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A, OS_OTHER_GAINS, OS_OTHER_GAINS_TOTAL "
-                       "FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+        QStringLiteral(
+            "SELECT OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A, OS_OTHER_GAINS, OS_OTHER_GAINS_TOTAL "
+            "FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
         {ya, refNo});
     if (!os.next())
         return;
@@ -68,8 +72,9 @@ void saveOtherSourceFigures(const Target& t, const QString& refNo, const QString
     const double gross = amount::round(number("OS_INT_NET_INTEREST") + number("OS_RY_GROSS_ROYALTY") +
                                        number("OS_SEC4A") + number("OS_OTHER_GAINS"));
     // A non-resident's other gains taxed at the scale are in the worksheet already.
-    const QString otherIncome = nonResident ? amount::formatWhole(number("OS_OTHER_GAINS_TOTAL") - amount::parse(otherGain))
-                                            : os.text(QStringLiteral("OS_OTHER_GAINS_TOTAL"));
+    const QString otherIncome = nonResident
+                                    ? amount::formatWhole(number("OS_OTHER_GAINS_TOTAL") - amount::parse(otherGain))
+                                    : os.text(QStringLiteral("OS_OTHER_GAINS_TOTAL"));
     t.db.updateRow(QStringLiteral("CHARGEABLE_INCOME"),
                    {{QStringLiteral("INTEREST"), os.text(QStringLiteral("OS_INT_NET_INTEREST"))},
                     {QStringLiteral("ROYALTIES"), os.text(QStringLiteral("OS_RY_GROSS_ROYALTY"))},

@@ -25,7 +25,8 @@ double amountValue(const QString& text, const char* what)
     bool ok = false;
     const double v = amount::parse(text, &ok);
     if (!ok)
-        throw ComputationError(QStringLiteral("%1 holds \"%2\", which is not an amount").arg(QLatin1String(what), text));
+        throw ComputationError(
+            QStringLiteral("%1 holds \"%2\", which is not an amount").arg(QLatin1String(what), text));
     return v;
 }
 
@@ -67,7 +68,8 @@ void saveAdjustedLosses(const Target& t, const SourceLists& lists)
         t.db.insertRow(table, {{QStringLiteral("TC_KEY"), t.key},
                                {QStringLiteral("TCA_KEY"), line},
                                {QStringLiteral("TCA_COMPANY"), QStringLiteral("P")},
-                               {QStringLiteral("TCA_SOURCE"), wholeNumber(cellOf(r, 0), "The source number of a partnership loss line")},
+                               {QStringLiteral("TCA_SOURCE"),
+                                wholeNumber(cellOf(r, 0), "The source number of a partnership loss line")},
                                {QStringLiteral("TCA_MODE"), QStringLiteral("Partnership")},
                                {QStringLiteral("TCA_BALANCE_BF"), cellOf(r, 2)},
                                {QStringLiteral("TCA_LOSSES_UTIL"), cellOf(r, 3)},
@@ -89,21 +91,23 @@ void saveSectionReliefLines(const Target& t, const std::vector<Sec132Line>& s132
     // One line counter across both sections; a line's own running number is not kept.
     qint64 line = 0;
     for (const Sec132Line& l : s132)
-        t.db.insertRow(table, {{QStringLiteral("TC_KEY"), t.key},
-                               {QStringLiteral("TCS_KEY"), wholeNumber(l.code, "The income code of a section 132 line")},
-                               {QStringLiteral("TCS_LINENO"), ++line},
-                               {QStringLiteral("TCS_TYPE"), QStringLiteral("S132")},
-                               {QStringLiteral("TCS_GROSS"), l.gross},
-                               {QStringLiteral("TCS_STATUTORY_INCOME"), l.statutoryIncome},
-                               {QStringLiteral("TCS_TAX_DEDUCTED"), l.taxDeducted}});
+        t.db.insertRow(table,
+                       {{QStringLiteral("TC_KEY"), t.key},
+                        {QStringLiteral("TCS_KEY"), wholeNumber(l.code, "The income code of a section 132 line")},
+                        {QStringLiteral("TCS_LINENO"), ++line},
+                        {QStringLiteral("TCS_TYPE"), QStringLiteral("S132")},
+                        {QStringLiteral("TCS_GROSS"), l.gross},
+                        {QStringLiteral("TCS_STATUTORY_INCOME"), l.statutoryIncome},
+                        {QStringLiteral("TCS_TAX_DEDUCTED"), l.taxDeducted}});
     for (const Sec133Line& l : s133)
-        t.db.insertRow(table, {{QStringLiteral("TC_KEY"), t.key},
-                               {QStringLiteral("TCS_KEY"), wholeNumber(l.code, "The income code of a section 133 line")},
-                               {QStringLiteral("TCS_LINENO"), ++line},
-                               {QStringLiteral("TCS_TYPE"), QStringLiteral("S133")},
-                               {QStringLiteral("TCS_GROSS"), l.gross},
-                               {QStringLiteral("TCS_STATUTORY_INCOME"), QStringLiteral("0")},
-                               {QStringLiteral("TCS_TAX_DEDUCTED"), l.taxDeducted}});
+        t.db.insertRow(table,
+                       {{QStringLiteral("TC_KEY"), t.key},
+                        {QStringLiteral("TCS_KEY"), wholeNumber(l.code, "The income code of a section 133 line")},
+                        {QStringLiteral("TCS_LINENO"), ++line},
+                        {QStringLiteral("TCS_TYPE"), QStringLiteral("S133")},
+                        {QStringLiteral("TCS_GROSS"), l.gross},
+                        {QStringLiteral("TCS_STATUTORY_INCOME"), QStringLiteral("0")},
+                        {QStringLiteral("TCS_TAX_DEDUCTED"), l.taxDeducted}});
 }
 
 void saveAllowanceItems(const Target& t, const std::vector<WithdrawalItem>& items)

@@ -10,7 +10,8 @@ void saveRebates(const Target& t, const ComputationRecord& rec)
 {
     for (int r = 1; r <= 5; ++r) {
         const LabelAmount& line = rec.RebateRows[static_cast<size_t>(r)];
-        updateOrAdd(t.db, QStringLiteral("TAX_REBATE"), {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCR_KEY"), r}},
+        updateOrAdd(t.db, QStringLiteral("TAX_REBATE"),
+                    {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCR_KEY"), r}},
                     {{QStringLiteral("TCR_LINENO"), 1},
                      {QStringLiteral("TCR_TYPE"), line[ComputationRecord::RebateLabel]},
                      {QStringLiteral("TCR_NOTE"), QString(QLatin1String(""))},
@@ -27,14 +28,16 @@ void saveRebateDetails(const Target& t, const ComputationRecord& rec)
         // The line's type is the caption of the rebate line it itemises.
         const qint64 rebate = wholeNumber(c.value(0), "The rebate line of an itemised rebate");
         if (rebate < 0 || rebate > 5)
-            throw ComputationError(QStringLiteral("An itemised rebate belongs to rebate line %1, which does not exist").arg(rebate));
-        t.db.insertRow(QStringLiteral("TAX_REBATE_DETAIL"),
-                       {{QStringLiteral("TC_KEY"), t.key},
-                        {QStringLiteral("TCR_KEY"), c.value(0)},
-                        {QStringLiteral("TCR_LINENO"), c.value(1)},
-                        {QStringLiteral("TCR_TYPE"), rec.RebateRows[static_cast<size_t>(rebate)][ComputationRecord::RebateLabel]},
-                        {QStringLiteral("TCR_NOTE"), c.value(2)},
-                        {QStringLiteral("TCR_AMOUNT"), c.value(3)}});
+            throw ComputationError(
+                QStringLiteral("An itemised rebate belongs to rebate line %1, which does not exist").arg(rebate));
+        t.db.insertRow(
+            QStringLiteral("TAX_REBATE_DETAIL"),
+            {{QStringLiteral("TC_KEY"), t.key},
+             {QStringLiteral("TCR_KEY"), c.value(0)},
+             {QStringLiteral("TCR_LINENO"), c.value(1)},
+             {QStringLiteral("TCR_TYPE"), rec.RebateRows[static_cast<size_t>(rebate)][ComputationRecord::RebateLabel]},
+             {QStringLiteral("TCR_NOTE"), c.value(2)},
+             {QStringLiteral("TCR_AMOUNT"), c.value(3)}});
     }
 }
 

@@ -24,12 +24,13 @@ void saveReliefs(const Target& t, const ComputationRecord& rec)
     const QString type = rec.ReliefRows[20][ComputationRecord::Label];
     for (int i = 1; i <= rec.OtherReliefRows.count(); ++i) {
         const QStringList& item = rec.OtherReliefRows[i];
-        t.db.insertRow(table, {{QStringLiteral("TC_KEY"), t.key},
-                               {QStringLiteral("TCC_KEY"), 20},
-                               {QStringLiteral("TCC_LINENO"), wholeNumber(item.value(1), "The line number of an other relief")},
-                               {QStringLiteral("TCC_TYPE"), type},
-                               {QStringLiteral("TCC_NOTE"), item.value(2)},
-                               {QStringLiteral("TCC_AMOUNT"), item.value(3)}});
+        t.db.insertRow(
+            table, {{QStringLiteral("TC_KEY"), t.key},
+                    {QStringLiteral("TCC_KEY"), 20},
+                    {QStringLiteral("TCC_LINENO"), wholeNumber(item.value(1), "The line number of an other relief")},
+                    {QStringLiteral("TCC_TYPE"), type},
+                    {QStringLiteral("TCC_NOTE"), item.value(2)},
+                    {QStringLiteral("TCC_AMOUNT"), item.value(3)}});
     }
 }
 
@@ -49,21 +50,22 @@ void saveChildReliefs(const Target& t, const ComputationRecord& rec)
             const bool atFull = !full.isEmpty();
             const QString claimed = atFull ? full : half;
             const double fullRelief = amountValue(claimed, "The amount claimed for a child") * (atFull ? 1 : 2);
-            t.db.insertRow(table, {{QStringLiteral("TC_KEY"), t.key},
-                                   {QStringLiteral("TCC_KEY"), reliefLine},
-                                   {QStringLiteral("TCC_LINENO"), i},
-                                   {QStringLiteral("TCC_TYPE"), QStringLiteral("Child")},
-                                   {QStringLiteral("TCC_NAME"), c.value(0)},
-                                   {QStringLiteral("TCC_DOB"), c.value(1)},
-                                   {QStringLiteral("TCC_SCHOOL"), c.value(2)},
-                                   {QStringLiteral("TCC_DATE_MAL"), c.value(3)},
-                                   {QStringLiteral("TCC_DATE_OUT_MAL"), c.value(4)},
-                                   {QStringLiteral("TCC_AMOUNT_CONT"), c.value(5)},
-                                   {QStringLiteral("TCC_100"), full},
-                                   {QStringLiteral("TCC_50"), half},
-                                   {QStringLiteral("TCC_ELIGIBLE_RATE"), atFull ? QStringLiteral("1") : QStringLiteral("2")},
-                                   {QStringLiteral("TCC_RELIEF"), claimed},
-                                   {QStringLiteral("TCC_RELIEF_FULL"), amount::general(fullRelief)}});
+            t.db.insertRow(table,
+                           {{QStringLiteral("TC_KEY"), t.key},
+                            {QStringLiteral("TCC_KEY"), reliefLine},
+                            {QStringLiteral("TCC_LINENO"), i},
+                            {QStringLiteral("TCC_TYPE"), QStringLiteral("Child")},
+                            {QStringLiteral("TCC_NAME"), c.value(0)},
+                            {QStringLiteral("TCC_DOB"), c.value(1)},
+                            {QStringLiteral("TCC_SCHOOL"), c.value(2)},
+                            {QStringLiteral("TCC_DATE_MAL"), c.value(3)},
+                            {QStringLiteral("TCC_DATE_OUT_MAL"), c.value(4)},
+                            {QStringLiteral("TCC_AMOUNT_CONT"), c.value(5)},
+                            {QStringLiteral("TCC_100"), full},
+                            {QStringLiteral("TCC_50"), half},
+                            {QStringLiteral("TCC_ELIGIBLE_RATE"), atFull ? QStringLiteral("1") : QStringLiteral("2")},
+                            {QStringLiteral("TCC_RELIEF"), claimed},
+                            {QStringLiteral("TCC_RELIEF_FULL"), amount::general(fullRelief)}});
         }
     }
 }
@@ -92,7 +94,9 @@ void savePremiumReliefs(const Target& t, const ComputationRecord& rec)
                 row.emplace_back(QStringLiteral("TCR_EMP_PREFIX"), c.value(5));
                 row.emplace_back(QStringLiteral("TCR_EMP_NO"), c.value(6));
                 row.emplace_back(QStringLiteral("TCR_EMP_EA_SHOW"),
-                                 flag.trimmed().isEmpty() ? db::Null() : QVariant(wholeNumber(flag, "The Form EA flag of a premium")));
+                                 flag.trimmed().isEmpty()
+                                     ? db::Null()
+                                     : QVariant(wholeNumber(flag, "The Form EA flag of a premium")));
             }
             t.db.insertRow(table, row);
         }

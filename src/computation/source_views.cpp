@@ -9,17 +9,35 @@ namespace computation::views {
 
 const QStringList& employmentListColumns()
 {
-    static const QStringList columns = {
-        QStringLiteral("EI_SOURCE_NO"),        QStringLiteral("EI_YA"),             QStringLiteral("EI_REF_PREFIX"),
-        QStringLiteral("EI_REF_NO"),           QStringLiteral("EI_FILENO"),         QStringLiteral("EI_NAME"),
-        QStringLiteral("EI_IC"),               QStringLiteral("EI_SOURCE"),         QStringLiteral("EI_CASH_RECEIPT"),
-        QStringLiteral("EI_GRATUITY"),         QStringLiteral("EI_TAX_ALLOWANCE"),  QStringLiteral("EI_TOTAL1"),
-        QStringLiteral("EI_BENEFIT"),          QStringLiteral("EI_BENEFIT_ACCOM"),  QStringLiteral("EI_PROVIDENT_REFUND"),
-        QStringLiteral("EI_LOSSONJOB"),        QStringLiteral("EI_GROSS"),          QStringLiteral("EI_SUBSCRIPTION"),
-        QStringLiteral("EI_ENTERTAINMENT"),    QStringLiteral("EI_TRAVELLING"),     QStringLiteral("EI_HOUSEHOLD"),
-        QStringLiteral("EI_BENEFIT_ACCOM2"),   QStringLiteral("EI_TOTAL2"),         QStringLiteral("EI_HOUSERENTAL"),
-        QStringLiteral("EI_QUITRENT_ETC"),     QStringLiteral("EI_TOTAL_EXPENSES"), QStringLiteral("EI_EXP_ELIGIBLE"),
-        QStringLiteral("EI_TOTAL_TOLESS"),     QStringLiteral("EI_STATUTORY_INCOME")};
+    static const QStringList columns = {QStringLiteral("EI_SOURCE_NO"),
+                                        QStringLiteral("EI_YA"),
+                                        QStringLiteral("EI_REF_PREFIX"),
+                                        QStringLiteral("EI_REF_NO"),
+                                        QStringLiteral("EI_FILENO"),
+                                        QStringLiteral("EI_NAME"),
+                                        QStringLiteral("EI_IC"),
+                                        QStringLiteral("EI_SOURCE"),
+                                        QStringLiteral("EI_CASH_RECEIPT"),
+                                        QStringLiteral("EI_GRATUITY"),
+                                        QStringLiteral("EI_TAX_ALLOWANCE"),
+                                        QStringLiteral("EI_TOTAL1"),
+                                        QStringLiteral("EI_BENEFIT"),
+                                        QStringLiteral("EI_BENEFIT_ACCOM"),
+                                        QStringLiteral("EI_PROVIDENT_REFUND"),
+                                        QStringLiteral("EI_LOSSONJOB"),
+                                        QStringLiteral("EI_GROSS"),
+                                        QStringLiteral("EI_SUBSCRIPTION"),
+                                        QStringLiteral("EI_ENTERTAINMENT"),
+                                        QStringLiteral("EI_TRAVELLING"),
+                                        QStringLiteral("EI_HOUSEHOLD"),
+                                        QStringLiteral("EI_BENEFIT_ACCOM2"),
+                                        QStringLiteral("EI_TOTAL2"),
+                                        QStringLiteral("EI_HOUSERENTAL"),
+                                        QStringLiteral("EI_QUITRENT_ETC"),
+                                        QStringLiteral("EI_TOTAL_EXPENSES"),
+                                        QStringLiteral("EI_EXP_ELIGIBLE"),
+                                        QStringLiteral("EI_TOTAL_TOLESS"),
+                                        QStringLiteral("EI_STATUTORY_INCOME")};
     return columns;
 }
 
@@ -72,9 +90,9 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
 {
     OtherSourceView view;
     view.caption = caption;
-    db::Recordset os = conn.query(
-        QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-        {ya.trimmed(), refNo.trimmed()});
+    db::Recordset os =
+        conn.query(QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+                   {ya.trimmed(), refNo.trimmed()});
     if (!os.next())
         return view;
     view.found = true;
@@ -95,10 +113,11 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
         while (rs.next()) {
             const QVariant date = rs.value(QStringLiteral("SEC_DATE"));
             const QDate d = date.toDate();
-            view.taxDeducted.push_back({QString::number(view.taxDeducted.size() + 1), rs.text(QStringLiteral("SEC_KEY")),
-                                        rs.text(QStringLiteral("SEC_PAYER")), rs.text(QStringLiteral("SEC_RECEIPTNO")),
-                                        d.isValid() ? d.toString(QStringLiteral("dd MMM yyyy")) : rs.text(QStringLiteral("SEC_DATE")),
-                                        rs.text(QStringLiteral("SEC_GROSS")), rs.text(QStringLiteral("SEC_AMOUNT"))});
+            view.taxDeducted.push_back(
+                {QString::number(view.taxDeducted.size() + 1), rs.text(QStringLiteral("SEC_KEY")),
+                 rs.text(QStringLiteral("SEC_PAYER")), rs.text(QStringLiteral("SEC_RECEIPTNO")),
+                 d.isValid() ? d.toString(QStringLiteral("dd MMM yyyy")) : rs.text(QStringLiteral("SEC_DATE")),
+                 rs.text(QStringLiteral("SEC_GROSS")), rs.text(QStringLiteral("SEC_AMOUNT"))});
             tax += amount::parse(rs.text(QStringLiteral("SEC_AMOUNT")));
         }
         if (!view.taxDeducted.empty())
@@ -107,17 +126,19 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
     }
     if ((kind == 2 || kind == 3) && mStatus != QLatin1String("M")) {
         db::Recordset rs = conn.query(
-            QStringLiteral("SELECT OSD_LINENO, OSD_ITEM, OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND OSD_KEY = ? "
-                           "ORDER BY OSD_LINENO"),
+            QStringLiteral(
+                "SELECT OSD_LINENO, OSD_ITEM, OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND OSD_KEY = ? "
+                "ORDER BY OSD_LINENO"),
             {key, kind});
         while (rs.next())
             view.lines.push_back({rs.text(QStringLiteral("OSD_LINENO")), rs.text(QStringLiteral("OSD_ITEM")),
                                   rs.text(QStringLiteral("OSD_AMOUNT"))});
     }
     auto sec110Lines = [&](const QString& condition, const QString& order, const db::Params& params) {
-        db::Recordset rs = conn.query(QStringLiteral("SELECT SEC_PAYER, SEC_GROSS FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND ") +
-                                          condition + QStringLiteral(" ORDER BY ") + order,
-                                      params);
+        db::Recordset rs =
+            conn.query(QStringLiteral("SELECT SEC_PAYER, SEC_GROSS FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND ") +
+                           condition + QStringLiteral(" ORDER BY ") + order,
+                       params);
         while (rs.next())
             view.lines.push_back({QString::number(view.lines.size() + 1), rs.text(QStringLiteral("SEC_PAYER")),
                                   rs.text(QStringLiteral("SEC_GROSS"))});
@@ -135,7 +156,8 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
     return view;
 }
 
-std::optional<QHash<QString, QString>> interestIncomeFigures(db::Connection& conn, const QString& ya, const QString& refNo)
+std::optional<QHash<QString, QString>> interestIncomeFigures(db::Connection& conn, const QString& ya,
+                                                             const QString& refNo)
 {
     db::Recordset rs = conn.query(
         QStringLiteral("SELECT OS_INT_LOAN, OS_INT_INTEREST_EXP, OS_INT_GROSS_INTEREST, OS_INT_GROSS_RECEIVED, "

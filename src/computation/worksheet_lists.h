@@ -34,15 +34,15 @@ SourceLists sourceListsOf(const Worksheet& ws);
 
 // The names of the lists, as the worksheet announces a change of one of them.
 inline constexpr const char* kSourceListNames[] = {
-    "lstView",    "lstViewCA",   "lstRABusiness",    "lstEABusiness",    "lstViewAdjLossBuss",
-    "lstViewP",   "lstViewCAPI", "lstRAPartnership", "lstEAPartnership", "lstViewAdjLossPartnership"};
+    "lstView",  "lstViewCA",   "lstRABusiness",    "lstEABusiness",    "lstViewAdjLossBuss",
+    "lstViewP", "lstViewCAPI", "lstRAPartnership", "lstEAPartnership", "lstViewAdjLossPartnership"};
 
 // The rows of one list by its name; nullptr for a name that is none of them.
 inline const ListRows* listByName(const SourceLists& l, std::string_view name)
 {
-    const ListRows* const rows[] = {&l.lstView,    &l.lstViewCA,   &l.lstRABusiness,    &l.lstEABusiness,
-                                    &l.lstViewAdjLossBuss, &l.lstViewP, &l.lstViewCAPI, &l.lstRAPartnership,
-                                    &l.lstEAPartnership, &l.lstViewAdjLossPartnership};
+    const ListRows* const rows[] = {
+        &l.lstView,  &l.lstViewCA,   &l.lstRABusiness,    &l.lstEABusiness,    &l.lstViewAdjLossBuss,
+        &l.lstViewP, &l.lstViewCAPI, &l.lstRAPartnership, &l.lstEAPartnership, &l.lstViewAdjLossPartnership};
     for (size_t i = 0; i < std::size(kSourceListNames); ++i)
         if (name == kSourceListNames[i])
             return rows[i];

@@ -34,10 +34,7 @@ QStringList row(int n, const QString& tag, std::initializer_list<std::pair<int, 
 
 class SaveStepsTest : public BothEnginesTest {
 protected:
-    QString text(const char* sql, const db::Params& params = {})
-    {
-        return db().scalar(s(sql), params).toString();
-    }
+    QString text(const char* sql, const db::Params& params = {}) { return db().scalar(s(sql), params).toString(); }
 };
 
 }  // namespace
@@ -49,13 +46,21 @@ TEST_P(SaveStepsTest, TheListsAreWrittenBackIntoTheSourceRecords)
 {
     for (const char* business : {"1-1", "1-2"})
         db().insertWithNewKey(s("INCOME_ADJUSTED"), s("ADJ_KEY"),
-                              {{s("ADJ_REF_NO"), s("77")}, {s("ADJ_YA"), s("2010")}, {s("ADJ_BUSINESS"), s(business)},
-                               {s("ADCA_NA"), s("old")}, {s("ADJ_INCOME_EXCEMPTED"), s("old")}});
+                              {{s("ADJ_REF_NO"), s("77")},
+                               {s("ADJ_YA"), s("2010")},
+                               {s("ADJ_BUSINESS"), s(business)},
+                               {s("ADCA_NA"), s("old")},
+                               {s("ADJ_INCOME_EXCEMPTED"), s("old")}});
     db().insertWithNewKey(s("INCOME_ADJUSTED"), s("ADJ_KEY"),
-                          {{s("ADJ_REF_NO"), s("77")}, {s("ADJ_YA"), s("2009")}, {s("ADJ_BUSINESS"), s("1-1")},
+                          {{s("ADJ_REF_NO"), s("77")},
+                           {s("ADJ_YA"), s("2009")},
+                           {s("ADJ_BUSINESS"), s("1-1")},
                            {s("ADCA_NA"), s("old")}});
     db().insertWithNewKey(s("INCOME_PARTNERSHIP"), s("PN_KEY"),
-                          {{s("PN_REF_NO"), s("77")}, {s("PN_YA"), s("2010")}, {s("PS_SOURCE"), 2}, {s("PSCA_NA"), s("0")},
+                          {{s("PN_REF_NO"), s("77")},
+                           {s("PN_YA"), s("2010")},
+                           {s("PS_SOURCE"), 2},
+                           {s("PSCA_NA"), s("0")},
                            {s("PS_STAT_INCOME"), s("old")}});
 
     SourceLists l;
@@ -112,9 +117,10 @@ TEST_P(SaveStepsTest, AdjustedLossLinesAreNumberedAcrossBothLists)
     db::Recordset rs = db().query(s("SELECT * FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = 5 ORDER BY TCA_KEY"));
     QStringList lines;
     while (rs.next())
-        lines << QStringList{rs.text(s("TCA_KEY")), rs.text(s("TCA_COMPANY")), rs.text(s("TCA_SOURCE")), rs.text(s("TCA_MODE")),
-                             rs.text(s("TCA_BL_BUSINESS")), rs.text(s("TCA_BL_PARTNERSHIP")), rs.text(s("TCA_BL_TOTAL")),
-                             rs.text(s("TCA_CBL"))}
+        lines << QStringList{rs.text(s("TCA_KEY")),         rs.text(s("TCA_COMPANY")),
+                             rs.text(s("TCA_SOURCE")),      rs.text(s("TCA_MODE")),
+                             rs.text(s("TCA_BL_BUSINESS")), rs.text(s("TCA_BL_PARTNERSHIP")),
+                             rs.text(s("TCA_BL_TOTAL")),    rs.text(s("TCA_CBL"))}
                      .join(QLatin1Char(' '));
     EXPECT_EQ(lines, (QStringList{s("1 1 1 Business 3,000 0 3,000 a8"), s("2 2 1 Business b4 0 b4 b8"),
                                   s("3 P 4 Partnership 0 700 700 p9")}));
@@ -163,7 +169,8 @@ TEST_P(SaveStepsTest, AllowanceItemsGoToTheTableOfTheirKind)
         {s("9"), s("wrong case"), s("1"), s(""), s("raw"), s("1-1")},
         {s("9"), s("trailing blank"), s("1"), s(""), s("RAW "), s("1-1")}};
     computation::save::saveAllowanceItems({db(), 8}, items);
-    EXPECT_EQ(text("SELECT WITH_BUSINESS || '/' || WITH_ID || '/' || WITH_ITEM || '/' || WITH_AMOUNT FROM TAX_WITHDRAWAL_RAITA"),
+    EXPECT_EQ(text("SELECT WITH_BUSINESS || '/' || WITH_ID || '/' || WITH_ITEM || '/' || WITH_AMOUNT FROM "
+                   "TAX_WITHDRAWAL_RAITA"),
               s("1-1/1/plant/1,000"));
     EXPECT_EQ(text("SELECT COUNT(*) FROM TAX_RA_WITHDRAWAL WHERE RAW_KEY = 8"), s("2"));
     EXPECT_EQ(text("SELECT RAADJ_ITEM FROM TAX_RA_ADJUSTMENT WHERE RAADJ_KEY = 8"), s("adjusted"));
@@ -173,15 +180,19 @@ TEST_P(SaveStepsTest, AllowanceItemsGoToTheTableOfTheirKind)
 // other income leaves out the other gains the worksheet taxes at the scale.
 TEST_P(SaveStepsTest, OtherSourceFiguresCompleteTheIncomeAtOtherRates)
 {
-    addOtherSource(s("2010"), s("77"), {{s("OS_INT_NET_INTEREST"), s("1,200.40")}, {s("OS_RY_GROSS_ROYALTY"), s("0.00")},
-                                        {s("OS_OTHER_GAINS"), s("300.30")}, {s("OS_OTHER_GAINS_TOTAL"), s("500.00")}});
+    addOtherSource(s("2010"), s("77"),
+                   {{s("OS_INT_NET_INTEREST"), s("1,200.40")},
+                    {s("OS_RY_GROSS_ROYALTY"), s("0.00")},
+                    {s("OS_OTHER_GAINS"), s("300.30")},
+                    {s("OS_OTHER_GAINS_TOTAL"), s("500.00")}});
     computation::ComputationRecord rec;
     for (const bool nonResident : {false, true}) {
         computation::save::saveIncomeAtOtherRates({db(), 4}, rec, s("12.50"));
         computation::save::saveOtherSourceFigures({db(), 4}, s("77"), s("2010"), nonResident, s("800"));
         EXPECT_EQ(text("SELECT TOTALGROSSINCOME FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"), s("1,501"));
         EXPECT_EQ(text("SELECT SECTION4A FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"), QString());
-        EXPECT_EQ(text("SELECT OTHERINCOME FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"), s(nonResident ? "-300" : "500.00"));
+        EXPECT_EQ(text("SELECT OTHERINCOME FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"),
+                  s(nonResident ? "-300" : "500.00"));
         EXPECT_EQ(text("SELECT COUNT(*) FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"), s("1"));
     }
     // No other-source record: the figures stay unset.

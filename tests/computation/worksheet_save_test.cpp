@@ -29,9 +29,12 @@ protected:
         const QString ya = s("2010");
         addProfile(ref, {{s("TP_STATUS"), s("2")}, {s("TP_TYPE_ASSESSMENT"), s("2")}});
         addEmployment(ya, ref, s("60,000"));
-        addOtherSource(ya, ref, {{s("OS_INT_NET_INTEREST"), s("1,200.40")}, {s("OS_RY_GROSS_ROYALTY"), s("0.00")},
-                                 {s("OS_SEC4A"), s("0.00")}, {s("OS_OTHER_GAINS"), s("300.30")},
-                                 {s("OS_OTHER_GAINS_TOTAL"), s("500.00")}});
+        addOtherSource(ya, ref,
+                       {{s("OS_INT_NET_INTEREST"), s("1,200.40")},
+                        {s("OS_RY_GROSS_ROYALTY"), s("0.00")},
+                        {s("OS_SEC4A"), s("0.00")},
+                        {s("OS_OTHER_GAINS"), s("300.30")},
+                        {s("OS_OTHER_GAINS_TOTAL"), s("500.00")}});
         addInstalment(ya, ref, s("2,400.00"));
         const qint64 key = update(ya, ref);
         addRelief(key, 2, s("1,000"), 1, s("parents"));
@@ -41,24 +44,54 @@ protected:
             r.emplace_back(s("TC_KEY"), key);
             db().insertRow(s(table), r);
         };
-        row("TAX_RELIEF_CHILD", {{s("TCC_KEY"), 14}, {s("TCC_LINENO"), 1}, {s("TCC_NAME"), s("Aminah")}, {s("TCC_100"), s("1,000")}});
-        row("TAX_RELIEF_CHILD", {{s("TCC_KEY"), 15}, {s("TCC_LINENO"), 1}, {s("TCC_NAME"), s("Badrul")}, {s("TCC_50"), s("500")}});
-        row("TAX_RELIEF_14", {{s("TCR_KEY"), 17}, {s("TCR_LINE"), 1}, {s("TCR_NAME"), s("EPF")}, {s("TCR_AMOUNT"), s("3,000")},
-                              {s("TCR_EMP_PREFIX"), s("E")}, {s("TCR_EMP_NO"), s("123")}, {s("TCR_EMP_EA_SHOW"), 1}});
-        row("TAX_RELIEF_14", {{s("TCR_KEY"), 18}, {s("TCR_LINE"), 1}, {s("TCR_NAME"), s("Medical"), }, {s("TCR_AMOUNT"), s("900")}});
-        row("TAX_OTHER", {{s("TCO_KEY"), 1}, {s("TCO_LINENO"), 1}, {s("TCO_NOTE"), s("Subscription")}, {s("TCO_AMOUNT"), s("150.00")}});
-        row("TAX_RELIEF_SEC", {{s("TCS_KEY"), 2}, {s("TCS_LINENO"), 7}, {s("TCS_TYPE"), s("S133")}, {s("TCS_GROSS"), s("1,000.00")},
+        row("TAX_RELIEF_CHILD",
+            {{s("TCC_KEY"), 14}, {s("TCC_LINENO"), 1}, {s("TCC_NAME"), s("Aminah")}, {s("TCC_100"), s("1,000")}});
+        row("TAX_RELIEF_CHILD",
+            {{s("TCC_KEY"), 15}, {s("TCC_LINENO"), 1}, {s("TCC_NAME"), s("Badrul")}, {s("TCC_50"), s("500")}});
+        row("TAX_RELIEF_14", {{s("TCR_KEY"), 17},
+                              {s("TCR_LINE"), 1},
+                              {s("TCR_NAME"), s("EPF")},
+                              {s("TCR_AMOUNT"), s("3,000")},
+                              {s("TCR_EMP_PREFIX"), s("E")},
+                              {s("TCR_EMP_NO"), s("123")},
+                              {s("TCR_EMP_EA_SHOW"), 1}});
+        row("TAX_RELIEF_14", {{s("TCR_KEY"), 18},
+                              {s("TCR_LINE"), 1},
+                              {
+                                  s("TCR_NAME"),
+                                  s("Medical"),
+                              },
+                              {s("TCR_AMOUNT"), s("900")}});
+        row("TAX_OTHER", {{s("TCO_KEY"), 1},
+                          {s("TCO_LINENO"), 1},
+                          {s("TCO_NOTE"), s("Subscription")},
+                          {s("TCO_AMOUNT"), s("150.00")}});
+        row("TAX_RELIEF_SEC", {{s("TCS_KEY"), 2},
+                               {s("TCS_LINENO"), 7},
+                               {s("TCS_TYPE"), s("S133")},
+                               {s("TCS_GROSS"), s("1,000.00")},
                                {s("TCS_TAX_DEDUCTED"), s("100.00")}});
-        row("TAX_RELIEF_SEC", {{s("TCS_KEY"), 1}, {s("TCS_LINENO"), 9}, {s("TCS_TYPE"), s("S132")}, {s("TCS_GROSS"), s("2,000.00")},
-                               {s("TCS_STATUTORY_INCOME"), s("1,500.00")}, {s("TCS_TAX_DEDUCTED"), s("90.00")}});
-        row("TAX_REBATE_DETAIL", {{s("TCR_KEY"), s("3")}, {s("TCR_LINENO"), s("1")}, {s("TCR_NOTE"), s("Zakat")}, {s("TCR_AMOUNT"), s("120.00")}});
+        row("TAX_RELIEF_SEC", {{s("TCS_KEY"), 1},
+                               {s("TCS_LINENO"), 9},
+                               {s("TCS_TYPE"), s("S132")},
+                               {s("TCS_GROSS"), s("2,000.00")},
+                               {s("TCS_STATUTORY_INCOME"), s("1,500.00")},
+                               {s("TCS_TAX_DEDUCTED"), s("90.00")}});
+        row("TAX_REBATE_DETAIL", {{s("TCR_KEY"), s("3")},
+                                  {s("TCR_LINENO"), s("1")},
+                                  {s("TCR_NOTE"), s("Zakat")},
+                                  {s("TCR_AMOUNT"), s("120.00")}});
         db().updateRow(s("TAX_REBATE"), {{s("TCR_AMOUNT"), s("120.00")}}, {{s("TC_KEY"), key}, {s("TCR_KEY"), 3}});
         db().updateRow(s("TAX_GIFTS"), {{s("TCG_AMOUNT"), s("250")}, {s("TCG_NOTE"), s("mosque")}},
                        {{s("TC_KEY"), key}, {s("TCG_KEY"), 2}});
-        db().insertRow(s("TAX_RA_WITHDRAWAL"), {{s("RAW_KEY"), key}, {s("RAW_BUSINESS"), s("1-1")}, {s("RAW_ID"), 1},
-                                                {s("RAW_ITEM"), s("machine")}, {s("RAW_AMOUNT"), s("700")}});
+        db().insertRow(s("TAX_RA_WITHDRAWAL"), {{s("RAW_KEY"), key},
+                                                {s("RAW_BUSINESS"), s("1-1")},
+                                                {s("RAW_ID"), 1},
+                                                {s("RAW_ITEM"), s("machine")},
+                                                {s("RAW_AMOUNT"), s("700")}});
         db().updateRow(s("TAX_INCENTIVE_CLAIM"), {{s("TIC_CF"), s("4,500")}}, {{s("TC_KEY"), key}, {s("TIC_KEY"), 3}});
-        db().updateRow(s("TAX_COMPUTATION"), {{s("TC_ADDITION_43_NOTE"), s("paragraph 43 note")}, {s("TC_DISCOUNT"), s("800")}},
+        db().updateRow(s("TAX_COMPUTATION"),
+                       {{s("TC_ADDITION_43_NOTE"), s("paragraph 43 note")}, {s("TC_DISCOUNT"), s("800")}},
                        {{s("TC_KEY"), key}});
         return key;
     }
@@ -89,18 +122,23 @@ TEST_P(SaveTest, ALoadAndSaveLeavesEveryRowAsItWas)
     // What the seeded lines became: read back as the next load reads them.
     auto has = [&](const char* line) { return first.contains(s(line)); };
     EXPECT_TRUE(has("TAX_RELIEF|TCC_KEY=20|TCC_LINENO=2|TCC_TYPE=Other Reliefs|TCC_NOTE=second|TCC_AMOUNT=200"));
-    EXPECT_TRUE(has("TAX_RELIEF_SEC|TCS_KEY=1|TCS_LINENO=1|TCS_TYPE=S132|TCS_GROSS=2,000.00|TCS_STATUTORY_INCOME=1,500.00|"
-                    "TCS_TAX_DEDUCTED=90.00"));
-    EXPECT_TRUE(has("TAX_RELIEF_SEC|TCS_KEY=2|TCS_LINENO=2|TCS_TYPE=S133|TCS_GROSS=1,000.00|TCS_STATUTORY_INCOME=0|"
-                    "TCS_TAX_DEDUCTED=100.00"));
-    EXPECT_TRUE(has("TAX_INCENTIVE_CLAIM|TIC_KEY=3|TIC_LINENO=1|TIC_TYPE=Prospecting - Schedule 4 Expenditure|TIC_NOTE=|"
-                    "TIC_CLAIM=0|TIC_CF=4,500"));
+    EXPECT_TRUE(
+        has("TAX_RELIEF_SEC|TCS_KEY=1|TCS_LINENO=1|TCS_TYPE=S132|TCS_GROSS=2,000.00|TCS_STATUTORY_INCOME=1,500.00|"
+            "TCS_TAX_DEDUCTED=90.00"));
+    EXPECT_TRUE(
+        has("TAX_RELIEF_SEC|TCS_KEY=2|TCS_LINENO=2|TCS_TYPE=S133|TCS_GROSS=1,000.00|TCS_STATUTORY_INCOME=0|"
+            "TCS_TAX_DEDUCTED=100.00"));
+    EXPECT_TRUE(
+        has("TAX_INCENTIVE_CLAIM|TIC_KEY=3|TIC_LINENO=1|TIC_TYPE=Prospecting - Schedule 4 Expenditure|TIC_NOTE=|"
+            "TIC_CLAIM=0|TIC_CF=4,500"));
     EXPECT_TRUE(has("TAX_RA_WITHDRAWAL|RAW_BUSINESS=1-1|RAW_ID=1|RAW_ITEM=machine|RAW_AMOUNT=700|RAW_NOTE="));
-    EXPECT_TRUE(has("TAX_RELIEF_CHILD|TCC_KEY=15|TCC_LINENO=1|TCC_TYPE=Child|TCC_100=|TCC_50=500|TCC_NAME=Badrul|"
-                    "TCC_DOB=|TCC_SCHOOL=|TCC_DATE_MAL=|TCC_DATE_OUT_MAL=|TCC_AMOUNT_CONT=|TCC_RELIEF_FULL=1000|"
-                    "TCC_ELIGIBLE_RATE=2|TCC_RELIEF=500"));
-    EXPECT_TRUE(has("TAX_RELIEF_14|TCR_KEY=17|TCR_LINE=1|TCR_NAME=EPF|TCR_POLICYNO=|TCR_TYPE=|TCR_AMOUNT=3,000|"
-                    "TCR_ACTUALPREMIUMPAID=|TCR_EMP_PREFIX=E|TCR_EMP_NO=123|TCR_EMP_EA_SHOW=1"));
+    EXPECT_TRUE(
+        has("TAX_RELIEF_CHILD|TCC_KEY=15|TCC_LINENO=1|TCC_TYPE=Child|TCC_100=|TCC_50=500|TCC_NAME=Badrul|"
+            "TCC_DOB=|TCC_SCHOOL=|TCC_DATE_MAL=|TCC_DATE_OUT_MAL=|TCC_AMOUNT_CONT=|TCC_RELIEF_FULL=1000|"
+            "TCC_ELIGIBLE_RATE=2|TCC_RELIEF=500"));
+    EXPECT_TRUE(
+        has("TAX_RELIEF_14|TCR_KEY=17|TCR_LINE=1|TCR_NAME=EPF|TCR_POLICYNO=|TCR_TYPE=|TCR_AMOUNT=3,000|"
+            "TCR_ACTUALPREMIUMPAID=|TCR_EMP_PREFIX=E|TCR_EMP_NO=123|TCR_EMP_EA_SHOW=1"));
     EXPECT_EQ(stored(key, s("TC_ADDITION_43_NOTE")), s("paragraph 43 note"));
     EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("800"));
 }
@@ -197,8 +235,8 @@ TEST_P(SaveTest, DeletingAComputationDeletesItsDetailLines)
 
     addProfile(s("5"));
     ASSERT_EQ(update(s("2010"), s("5")), other);
-    for (const char* table : {"TAX_OTHER", "TAX_RELIEF_CHILD", "TAX_RELIEF_14", "TAX_RELIEF_SEC", "TAX_RA_WITHDRAWAL",
-                              "TAX_REBATE_DETAIL"})
+    for (const char* table :
+         {"TAX_OTHER", "TAX_RELIEF_CHILD", "TAX_RELIEF_14", "TAX_RELIEF_SEC", "TAX_RA_WITHDRAWAL", "TAX_REBATE_DETAIL"})
         for (const QString& line : dump(other))
             EXPECT_FALSE(line.startsWith(s(table) + QLatin1Char('|'))) << line.toStdString();
     EXPECT_EQ(stored(other, s("TC_ADDITION_43_NOTE")), QString());

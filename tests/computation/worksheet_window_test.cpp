@@ -8,9 +8,9 @@
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
 #include "computation/WorksheetWindows.h"
-#include "computation/frmIncomeCALcf.h"
 #include "computation/frmIncomeCALEmpExemption.h"
 #include "computation/frmIncomeCALEmploymentIncomeView.h"
+#include "computation/frmIncomeCALcf.h"
 #include "computation/frmIncomeCalculation.h"
 #include "computation/frmIncomeCalculationChargeableIncome.h"
 #include "computation/frmIncomeCalculationEdit.h"
@@ -71,7 +71,8 @@ protected:
     // What the user is denied: mode "M", "Y" or "P"; `function` 1 (all) to 7.
     void deny(const char* mode, const QString& value, int function)
     {
-        db::Row row = {{s("USERID"), s("ADMIN")}, {s("MODE"), s(mode)}, {QStringLiteral("FUNCTION%1").arg(function), s("x")}};
+        db::Row row = {
+            {s("USERID"), s("ADMIN")}, {s("MODE"), s(mode)}, {QStringLiteral("FUNCTION%1").arg(function), s("x")}};
         if (QLatin1String(mode) == QLatin1String("Y"))
             row.emplace_back(s("YEAROFASSESSMENT"), value);
         else if (QLatin1String(mode) == QLatin1String("P"))
@@ -352,13 +353,14 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
     EXPECT_TRUE(boxes->texts().back().contains(s("Reliefs")));
     QVariantHash received;
     QWidget* relief = nullptr;
-    computation::registerComputationDialog(s("frmIncomeCALTaxRelief"), [&](QWidget* opener, const QVariantHash& settings) {
-        received = settings;
-        EXPECT_EQ(opener, ws);
-        relief = new QWidget;
-        relief->setAttribute(Qt::WA_DeleteOnClose);
-        return relief;
-    });
+    computation::registerComputationDialog(s("frmIncomeCALTaxRelief"),
+                                           [&](QWidget* opener, const QVariantHash& settings) {
+                                               received = settings;
+                                               EXPECT_EQ(opener, ws);
+                                               relief = new QWidget;
+                                               relief->setAttribute(Qt::WA_DeleteOnClose);
+                                               return relief;
+                                           });
     ws->cmdSec133_Click();
     EXPECT_EQ(received.value(s("setting1")).toString(), s("133"));
     EXPECT_FALSE(ws->isEnabled());
@@ -385,8 +387,9 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
 
     gSaveOK = false;
     ws->cmdSave_Click();
-    EXPECT_EQ(db().scalar(s("SELECT TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_KEY = 4"), {key}).toString(),
-              s("12,500"));
+    EXPECT_EQ(
+        db().scalar(s("SELECT TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_KEY = 4"), {key}).toString(),
+        s("12,500"));
 }
 
 // The employment view lists the taxpayer's records of the year with their total; the
