@@ -92,6 +92,7 @@ frmIncomeCalculation::frmIncomeCalculation()
     lstView->setAllColumnsShowFocus(true);
     lstView->setSelectionMode(QAbstractItemView::SingleSelection);
     lstView->installEventFilter(this);
+    lstView->viewport()->installEventFilter(this);
     const auto& columns = computation::computationListColumns();
     QStringList headers;
     for (const auto& c : columns)
@@ -251,8 +252,11 @@ void frmIncomeCalculation::cmdEdit_Click()
     if (!ok)
         return;
     if (frmIncomeCalculationEdit* open = forms::loaded<frmIncomeCalculationEdit>()) {
-        forms::showModeless(open);
-        return;
+        if (open->isVisible()) {
+            forms::showModeless(open);
+            return;
+        }
+        delete open;  // one that could not be loaded, on its way out
     }
     frmIncomeCalculationEdit* w = forms::form<frmIncomeCalculationEdit>();
     if (w->Form_Load(key, this))
@@ -325,6 +329,12 @@ void frmIncomeCalculation::DeleteSelectedComputation()
 
 bool frmIncomeCalculation::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click on an empty list says so; a click on a row is the list's own.
+    if (watched == lstView->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        lstView->topLevelItemCount() == 0) {
+        lstView_Click();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == lstView && key->key() == Qt::Key_Delete &&

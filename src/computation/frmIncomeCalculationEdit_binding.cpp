@@ -102,8 +102,6 @@ void frmIncomeCalculationEdit::setUpEditing()
 bool frmIncomeCalculationEdit::Form_Load(qint64 key, QWidget* caller)
 {
     caller_ = caller;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
     ctx_ = std::make_unique<computation::ComputationContext>(gConnMain);
     ctx_->capitalAllowance = gConnCA.isOpen() ? &gConnCA : nullptr;
     ctx_->partnership = gConnP.isOpen() ? &gConnP : nullptr;
@@ -134,6 +132,10 @@ bool frmIncomeCalculationEdit::Form_Load(qint64 key, QWidget* caller)
         return false;
     }
     loading_ = false;
+    // The caller waits while the worksheet is open; a worksheet that could not be loaded never
+    // opens and leaves it as it was.
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
     showAllFigures();
     applyNonResidentLayout();
     SSTab1->setCurrentIndex(0);

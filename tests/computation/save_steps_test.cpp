@@ -177,10 +177,11 @@ TEST_P(SaveStepsTest, AllowanceItemsGoToTheTableOfTheirKind)
 }
 
 // The other-source figures complete the row of the income at other rates; a non-resident's
-// other income leaves out the other gains the worksheet taxes at the scale.
+// other income leaves out the other gains the worksheet taxes at the scale. A reference number
+// with an apostrophe finds its record like any other.
 TEST_P(SaveStepsTest, OtherSourceFiguresCompleteTheIncomeAtOtherRates)
 {
-    addOtherSource(s("2010"), s("77"),
+    addOtherSource(s("2010"), s("O'B"),
                    {{s("OS_INT_NET_INTEREST"), s("1,200.40")},
                     {s("OS_RY_GROSS_ROYALTY"), s("0.00")},
                     {s("OS_OTHER_GAINS"), s("300.30")},
@@ -188,7 +189,7 @@ TEST_P(SaveStepsTest, OtherSourceFiguresCompleteTheIncomeAtOtherRates)
     computation::ComputationRecord rec;
     for (const bool nonResident : {false, true}) {
         computation::save::saveIncomeAtOtherRates({db(), 4}, rec, s("12.50"));
-        computation::save::saveOtherSourceFigures({db(), 4}, s("77"), s("2010"), nonResident, s("800"));
+        computation::save::saveOtherSourceFigures({db(), 4}, s("O'B"), s("2010"), nonResident, s("800"));
         EXPECT_EQ(text("SELECT TOTALGROSSINCOME FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"), s("1,501"));
         EXPECT_EQ(text("SELECT SECTION4A FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"), QString());
         EXPECT_EQ(text("SELECT OTHERINCOME FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"),

@@ -267,6 +267,28 @@ TEST_F(WorksheetWindowTest, AnEditRunsTheChainAndTheSavedWorksheetReopensUnchang
     EXPECT_EQ(savetest::dumpComputation(db(), key), saved);
 }
 
+// A computation that cannot be worked out is reported and its worksheet not opened; the list
+// is usable again.
+TEST_F(WorksheetWindowTest, AComputationThatCannotBeWorkedOutIsReported)
+{
+    const qint64 key = resident(s("600"));
+    addRelief(key, 2, s("five hundred"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    EXPECT_FALSE(openWorksheet(list, s("600/2010")));
+    EXPECT_TRUE(boxes->shown.back().text.contains(s("five hundred")));
+    EXPECT_EQ(boxes->shown.back().icon, msgbox::Icon::Critical);
+    QApplication::processEvents();
+    EXPECT_TRUE(list->isEnabled());
+    // Once the computation can be worked out, it opens.
+    db().updateRow(s("TAX_RELIEF"), {{s("TCC_AMOUNT"), s("500")}}, {{s("TC_KEY"), key}, {s("TCC_KEY"), 2}});
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("600/2010"));
+    ASSERT_TRUE(ws);
+    EXPECT_TRUE(ws->isVisible());
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
 // The boxes the user types into: keys other than digits, comma and point are refused, and
 // leaving a box checks and formats it by its kind.
 TEST_F(WorksheetWindowTest, AmountBoxesCheckWhatIsTypedWhenTheyAreLeft)
