@@ -266,6 +266,18 @@ int measure()
     computation::ComputationContext ctx(main);
     ctx.capitalAllowance = &ca;
 
+    // What one write transaction costs on this disk: most of a recomputation when the disk
+    // is slow to flush.
+    std::vector<double> commits;
+    for (int i = 0; i < 200; ++i) {
+        clock.restart();
+        db::Transaction tx(main);
+        main.execute(QStringLiteral("UPDATE TAX_COMPUTATION SET TC_NAME = ? WHERE TC_KEY = 1"),
+                     {QStringLiteral("Taxpayer %1").arg(i)});
+        tx.commit();
+        commits.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+
     auto updateAll = [&](std::vector<double>& runs) {
         for (int t = 1; t <= kTaxpayers; ++t) {
             const QString ref = QString::number(700000 + t);
@@ -309,6 +321,7 @@ int measure()
     std::printf("RecalcAllComputations of one taxpayer (3 years): median %.2f ms (%zu runs; limit 80 ms)\n", all,
                 alls.size());
     std::printf("Peak memory of the run: %.1f MB (limit 200 MB)\n", peak);
+    std::printf("(One write transaction of one row on this disk: median %.2f ms.)\n", median(commits));
     const bool ok = update <= 25 && all <= 80 && peak < 200;
     std::printf("%s\n", ok ? "Within the limits." : "OVER A LIMIT.");
     return ok ? 0 : 2;

@@ -7,4 +7,5 @@ void registerComputationSchema(schema::Registry& r)
     computation_schema::registerRecordTables(r);
     computation_schema::registerDeductionTables(r);
     computation_schema::registerAllowanceTables(r);
+    computation_schema::registerEngineIndexes(r);
 }

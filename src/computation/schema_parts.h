@@ -13,5 +13,7 @@ void registerRecordTables(schema::Registry& r);
 void registerDeductionTables(schema::Registry& r);
 // Adjusted losses, reinvestment-allowance items and notional allowances.
 void registerAllowanceTables(schema::Registry& r);
+// Indexes for the reads of a recomputation.
+void registerEngineIndexes(schema::Registry& r);
 
 }  // namespace computation_schema

@@ -117,6 +117,32 @@ void Registry::seed(DataSource source, int order, const QString& name, std::func
     seeds_.push_back({source, order, name, std::move(insert)});
 }
 
+void Registry::index(DataSource source, const QString& table, const QStringList& columns)
+{
+    int n = 1;
+    for (const Index& i : indexes_)
+        if (i.source == source && i.table == table)
+            ++n;
+    indexes_.push_back({source, table, columns, QStringLiteral("IX_%1_%2").arg(table).arg(n)});
+}
+
+std::vector<const Index*> Registry::indexes(DataSource source) const
+{
+    std::vector<const Index*> out;
+    for (const Index& i : indexes_) {
+        if (i.source != source)
+            continue;
+        const Table* t = find(source, i.table);
+        if (!t)
+            throw std::logic_error(QStringLiteral("index %1: no table %2").arg(i.name, i.table).toStdString());
+        for (const QString& c : i.columns)
+            if (!t->column(c))
+                throw std::logic_error(QStringLiteral("index %1: no column %2").arg(i.name, c).toStdString());
+        out.push_back(&i);
+    }
+    return out;
+}
+
 std::vector<const Table*> Registry::tables(DataSource source) const
 {
     std::vector<const Table*> out;
@@ -195,12 +221,19 @@ QString createTableSql(const Table& table)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, parts.join(QStringLiteral(", ")));
 }
 
+QString createIndexSql(const Index& index)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns.join(QStringLiteral(", ")));
+}
+
 void createDatabase(db::Connection& conn, DataSource source)
 {
     const Registry& reg = registry();
     db::Transaction tx(conn);
     for (const Table* t : reg.tables(source))
         conn.execute(createTableSql(*t));
+    for (const Index* i : reg.indexes(source))
+        conn.execute(createIndexSql(*i));
     for (const Seed* s : reg.seeds(source)) {
         try {
             s->insert(conn);

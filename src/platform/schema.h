@@ -48,6 +48,14 @@ struct Table {
     const Column* column(const QString& name) const;
 };
 
+// An index of a table, for the lookups that select its rows by these columns.
+struct Index {
+    DataSource source = DataSource::MovrelB;
+    QString table;
+    QStringList columns;
+    QString name;  // IX_<table>_<n>
+};
+
 // A block of rows that a new database ships with, inserted after every table exists, in
 // ascending `order` (equal orders in registration order).
 struct Seed {
@@ -64,14 +72,20 @@ public:
                std::initializer_list<Column> columns);
     void add(Table t);
     void seed(DataSource source, int order, const QString& name, std::function<void(db::Connection&)> insert);
+    // Adds an index on columns of a table (registered before or after it).
+    void index(DataSource source, const QString& table, const QStringList& columns);
 
     std::vector<const Table*> tables(DataSource source) const;
     const Table* find(DataSource source, const QString& name) const;
     std::vector<const Seed*> seeds(DataSource source) const;
+    // The indexes of a data source; an index of a table or column that no table has is a
+    // programming error (std::logic_error).
+    std::vector<const Index*> indexes(DataSource source) const;
 
 private:
     std::vector<Table> tables_;
     std::vector<Seed> seeds_;
+    std::vector<Index> indexes_;
 };
 
 // The registry with every subsystem's tables (filled on first use).
@@ -112,8 +126,11 @@ void requireRowFits(DataSource source, const QString& table, const db::Row& row,
 // The CREATE TABLE statement of a table.
 QString createTableSql(const Table& table);
 
-// Creates every current table of `source` in an empty database and inserts its shipped rows,
-// in one transaction. Throws db::DbError; on failure nothing is left half-made.
+// The CREATE INDEX statement of an index.
+QString createIndexSql(const Index& index);
+
+// Creates every current table of `source` in an empty database, with its indexes, and inserts
+// its shipped rows, in one transaction. Throws db::DbError; on failure nothing is left half-made.
 void createDatabase(db::Connection& conn, DataSource source);
 
 }  // namespace schema
