@@ -21,6 +21,7 @@
 #include "shell/MenuData.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
+#include "shell/frmOther.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -348,10 +349,30 @@ TEST_F(WorksheetWindowTest, AmountBoxesCheckWhatIsTypedWhenTheyAreLeft)
 TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
 {
     const qint64 key = resident(s("900"));
+    db().insertRow(s("TAX_OTHER"), {{s("TC_KEY"), key},
+                                    {s("TCO_KEY"), 1},
+                                    {s("TCO_LINENO"), 1},
+                                    {s("TCO_NOTE"), s("Subscription")},
+                                    {s("TCO_AMOUNT"), s("150.00")}});
     frmIncomeCalculation* list = openList();
     list->optAll->click();
     frmIncomeCalculationEdit* ws = openWorksheet(list, s("900/2010"));
     ASSERT_TRUE(ws);
+
+    // The itemised other deductions: the dialog takes the worksheet's lines and hands back
+    // their total, which the chain carries on.
+    ws->cmdOthers_Click();
+    auto* items = forms::loaded<frmOther>();
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->lstView->topLevelItemCount(), 1);
+    const QString totalBefore = ws->box(s("txtTotal"))->text();
+    items->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->box(s("txtOtherDeduction"))->text(), s("150.00"));
+    EXPECT_EQ(ws->model().text("txtOtherDeduction"), s("150.00"));
+    EXPECT_NE(ws->box(s("txtTotal"))->text(), totalBefore);
+    ASSERT_EQ(ws->model().lvOther.size(), 1u);
+    EXPECT_EQ(ws->model().lvOther[0].note, s("Subscription"));
 
     // The carry-forward of the Schedule 4A expenditure: a note the save stores with line 4.
     ws->cmdCF_Click(1);
@@ -412,6 +433,8 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
     EXPECT_EQ(
         db().scalar(s("SELECT TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_KEY = 4"), {key}).toString(),
         s("12,500"));
+    EXPECT_EQ(stored(key, s("TC_OTHER_DEDUCTION")), s("150.00"));
+    EXPECT_EQ(db().scalar(s("SELECT TCO_NOTE FROM TAX_OTHER WHERE TC_KEY = ?"), {key}).toString(), s("Subscription"));
 }
 
 // The employment view lists the taxpayer's records of the year with their total; the
