@@ -10,9 +10,9 @@ void computation_schema::registerEngineIndexes(schema::Registry& r)
 {
     const auto B = DataSource::MovrelB;
     r.index(B, QStringLiteral("TAX_COMPUTATION"), {QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA")});
-    for (const char* detail : {"TAX_RELIEF", "TAX_RELIEF_CHILD", "TAX_RELIEF_14", "TAX_RELIEF_SEC", "TAX_GIFTS", "TAX_OTHER",
-                               "TAX_REBATE", "TAX_REBATE_DETAIL", "TAX_INCENTIVE_CLAIM", "TAX_ADJUSTED_LOSS",
-                               "CHARGEABLE_INCOME"})
+    for (const char* detail :
+         {"TAX_RELIEF", "TAX_RELIEF_CHILD", "TAX_RELIEF_14", "TAX_RELIEF_SEC", "TAX_GIFTS", "TAX_OTHER", "TAX_REBATE",
+          "TAX_REBATE_DETAIL", "TAX_INCENTIVE_CLAIM", "TAX_ADJUSTED_LOSS", "CHARGEABLE_INCOME"})
         r.index(B, QLatin1String(detail), {QStringLiteral("TC_KEY")});
     r.index(B, QStringLiteral("TAX_WITHDRAWAL_RAITA"), {QStringLiteral("WITH_KEY")});
     r.index(B, QStringLiteral("TAX_RA_WITHDRAWAL"), {QStringLiteral("RAW_KEY")});
