@@ -12,6 +12,7 @@
 #include "shell/MenuWindows.h"
 #include "shell/frmMainMenu.h"
 #include "shell/frmProcessing.h"
+#include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -78,6 +79,7 @@ void registerWindows()
 {
     menu::registerShellWindows();
     registerReferenceWindows();
+    registerTaxpayerWindows();
     computation::registerComputationWindows();
 }
 

@@ -9,8 +9,6 @@
 QPointer<QLineEdit> gDetailTargetBox;
 qint64 gCAComputationKey = 0;
 QString gRentalViewMode;
-QString gPrintRefNo;
-QString gPrintYA;
 
 namespace computation {
 

@@ -22,9 +22,6 @@ extern QPointer<QLineEdit> gDetailTargetBox;
 extern qint64 gCAComputationKey;
 // "N" when the rental view is opened from the worksheet.
 extern QString gRentalViewMode;
-// The taxpayer and year with which the computation report dialog opens.
-extern QString gPrintRefNo;
-extern QString gPrintYA;
 
 namespace computation {
 

@@ -12,6 +12,7 @@
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
 #include "shell/frmMainMenu.h"
+#include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -42,7 +42,10 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title);
-        box.setText(text);
+        // The texts break their lines with carriage returns, which a label does not break at.
+        QString shown = text;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        box.setText(shown);
         switch (msgbox::iconOf(style)) {
         case msgbox::Icon::Critical:
             box.setIcon(QMessageBox::Critical);

@@ -21,37 +21,86 @@ bool TaxpayerRegisterEmpty(db::Connection& main)
     return main.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong() == 0;
 }
 
-std::optional<QString> FirstStartingWith(db::Connection& main, LookupList list, const QString& text)
+namespace {
+
+struct ListSource {
+    QString table;
+    QString value;
+};
+
+ListSource sourceOf(LookupList list)
 {
-    QString table, value;
     switch (list) {
         case LookupList::ReferenceNumber:
-            table = QStringLiteral("TAXP_PROFILE");
-            value = JoinedRefSql();
-            break;
+            return {QStringLiteral("TAXP_PROFILE"), JoinedRefSql()};
         case LookupList::Year:
-            table = QStringLiteral("YEAR_ASSESSMENT");
-            value = QStringLiteral("YA");
-            break;
+            return {QStringLiteral("YEAR_ASSESSMENT"), QStringLiteral("YA")};
         case LookupList::Country:
-            table = QStringLiteral("COUNTRY");
-            value = QStringLiteral("CT_DESC");
-            break;
+            return {QStringLiteral("COUNTRY"), QStringLiteral("CT_DESC")};
         case LookupList::State:
-            table = QStringLiteral("STATES");
-            value = QStringLiteral("ST_DESC");
-            break;
+            return {QStringLiteral("STATES"), QStringLiteral("ST_DESC")};
         case LookupList::Bank:
-            table = QStringLiteral("BANK");
-            value = QStringLiteral("BK_NAME");
-            break;
+            return {QStringLiteral("BANK"), QStringLiteral("BK_NAME")};
     }
+    return {};
+}
+
+}  // namespace
+
+std::optional<QString> FirstStartingWith(db::Connection& main, LookupList list, const QString& text)
+{
+    const ListSource s = sourceOf(list);
     db::Recordset rs =
-        main.query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%1) LIKE UPPER(?) ORDER BY %1").arg(value, table),
+        main.query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%1) LIKE UPPER(?) ORDER BY %1").arg(s.value, s.table),
                    {text.trimmed() + QLatin1Char('%')});
     if (!rs.next())
         return std::nullopt;
     return rs.text(0).trimmed();
+}
+
+QStringList LookupValues(db::Connection& main, LookupList list)
+{
+    const ListSource s = sourceOf(list);
+    QStringList out;
+    db::Recordset rs = main.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(s.value, s.table));
+    while (rs.next()) {
+        const QVariant v = rs.value(0);
+        if (v.isValid() && !v.isNull())
+            out << v.toString().trimmed();
+    }
+    return out;
+}
+
+QStringList BusinessCodeEntries(db::Connection& main)
+{
+    QStringList out;
+    QString remembered;
+    db::Recordset rs =
+        main.query(QStringLiteral("SELECT BS_CODE, BS_TYPE, BS_CATEGORY FROM BUSINESS ORDER BY BS_CODE"));
+    while (rs.next()) {
+        const QString category = rs.text(2).trimmed();
+        const QString line = rs.text(0).trimmed() + QStringLiteral(" - ") + rs.text(1).trimmed();
+        if (remembered.isEmpty()) {
+            out << category << line;
+        } else if (remembered == category) {
+            out << line;
+        } else {
+            out << QString() << category << line;
+        }
+        remembered = category;
+    }
+    return out;
+}
+
+std::optional<BusinessChoice> LookupBusinessCode(db::Connection& main, const QString& text)
+{
+    const QString code = ParseBusinessText(text.trimmed()).code;
+    db::Recordset rs = main.query(
+        QStringLiteral("SELECT BS_CODE, BS_TYPE FROM BUSINESS WHERE UPPER(BS_CODE) = UPPER(?) ORDER BY BS_CODE"),
+        {code});
+    if (!rs.next())
+        return std::nullopt;
+    return BusinessChoice{rs.text(0).trimmed(), rs.text(1).trimmed()};
 }
 
 const QStringList& ClientFileListHeaders()

@@ -6,6 +6,7 @@
 
 #include "platform/db.h"
 #include "taxpayer/common.h"
+#include "taxpayer/source_lists.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,16 @@ enum class LookupList {
 // The first value, in ascending order, that begins with the trimmed text (trimmed itself), or
 // nothing when none does.
 std::optional<QString> FirstStartingWith(db::Connection& main, LookupList list, const QString& text);
+// Every value of a list, trimmed, in ascending order (the combo boxes' lists).
+QStringList LookupValues(db::Connection& main, LookupList list);
+
+// The business-code combo's entries in code order: each code as "code - type", grouped under
+// its category as a heading, a blank entry before each heading but the first. A category that
+// comes back after another one gets its heading again.
+QStringList BusinessCodeEntries(db::Connection& main);
+// The business code that a combo text ("code - type", or the code alone) names, with its
+// stored type; nothing when the code is not in the code table (a heading, a blank line).
+std::optional<BusinessChoice> LookupBusinessCode(db::Connection& main, const QString& text);
 
 // The taxpayer register's list (the window "Profile - Client File Info").
 enum class ClientSearch { All, ReferenceNumber, FileNumber, Name };

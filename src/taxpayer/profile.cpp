@@ -838,6 +838,28 @@ std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& 
     return std::nullopt;
 }
 
+Refusal NoRightRefusal()
+{
+    Refusal r;
+    r.message = QStringLiteral("You have no right to access to this module !");
+    r.style = msgbox::vbExclamation;
+    return r;
+}
+
+std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed)
+{
+    if (allowed && !allowed(QString(), QString(), QStringLiteral("Add")))
+        return NoRightRefusal();
+    return SaveNewProfile(main, p);
+}
+
+std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed)
+{
+    if (allowed && !allowed(QString(), p.joinedRefNo(), QStringLiteral("Edit")))
+        return NoRightRefusal();
+    return SaveEditedProfile(main, p);
+}
+
 // ---- the edit window's load ----
 
 std::optional<TaxpayerProfile> LoadProfile(db::Connection& main, const QString& refNoIn)

@@ -203,6 +203,13 @@ std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p);
 // partnership-income rows in line, and carries the name, file number and identity number into
 // the taxpayer's rows of every year.
 std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p);
+// The saves as the windows run them, with the user's rights asked where the work happens: a new
+// profile needs the "Add" right, an edited one the "Edit" right on its taxpayer. A refusal
+// writes nothing and says so.
+std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed);
+std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed);
+// The box that says the user may not do what was asked.
+Refusal NoRightRefusal();
 
 // The caption by which a message names a column the profile writes.
 QString ProfileFieldCaption(const QString& table, const QString& column);

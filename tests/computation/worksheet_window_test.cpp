@@ -22,6 +22,7 @@
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
 #include "shell/frmOther.h"
+#include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -113,6 +113,31 @@ TEST_P(Register, AnEmptyRegisterAndCompletion)
     EXPECT_EQ(tan->name + tan->prefix + tan->fileNo, QStringLiteral("TanOGF1"));
 }
 
+TEST_P(Register, BusinessCodesAreListedUnderTheirCategories)
+{
+    const char* rows[][3] = {
+        {"003", "Tin mining", "Mining"},    {"001", "Padi", " Agriculture"}, {"002", "Rubber", "Agriculture "},
+        {"004", "Oil palm", "Agriculture"}, {"005", "Sundry", ""},           {"006", "Retail", "Trade"},
+    };
+    for (const auto& r : rows)
+        main().insertRow(QStringLiteral("BUSINESS"), {{QStringLiteral("BS_CODE"), QString::fromLatin1(r[0])},
+                                                      {QStringLiteral("BS_TYPE"), QString::fromLatin1(r[1])},
+                                                      {QStringLiteral("BS_CATEGORY"), QString::fromLatin1(r[2])}});
+    // In code order: a category that comes back after another one gets its heading again; a
+    // code without a category starts a group under an empty heading, and the group after it
+    // follows without a blank line.
+    EXPECT_EQ(taxpayer::BusinessCodeEntries(main()),
+              (QStringList{"Agriculture", "001 - Padi", "002 - Rubber", "", "Mining", "003 - Tin mining", "",
+                           "Agriculture", "004 - Oil palm", "", "", "005 - Sundry", "Trade", "006 - Retail"}));
+
+    const auto rubber = taxpayer::LookupBusinessCode(main(), QStringLiteral(" 002 - anything "));
+    ASSERT_TRUE(rubber);
+    EXPECT_EQ(rubber->code + QLatin1Char('|') + rubber->type, QStringLiteral("002|Rubber"));
+    EXPECT_TRUE(taxpayer::LookupBusinessCode(main(), QStringLiteral("006")));
+    for (const char* notACode : {"Agriculture", "", "007 - Padi"})
+        EXPECT_FALSE(taxpayer::LookupBusinessCode(main(), QString::fromLatin1(notACode))) << notACode;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Register, MOVREL_ENGINES);
 
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// What the business, employment and partnership source dialogs share: the caller they work for
+// (disabled while they are open), whether they work on a profile window's list or store the
+// source at once for the taxpayer chosen in an entry window, and their closing.
+
+#include <QPointer>
+#include <QWidget>
+
+class ProfileWindow;
+
+class SourceDialog : public QWidget {
+public:
+    // Whether the caller is one of the profile windows (the rows go into its list).
+    bool listMode() const;
+    // The profile window whose list the dialog works on: the new-taxpayer window while a new
+    // profile is in progress, else the edit window.
+    ProfileWindow* targetProfile() const;
+    // The taxpayer chosen in an entry window: its cboRefNo and lblPrefix, trimmed.
+    QString callerRefNo() const;
+    QString callerPrefix() const;
+    // An entry window without a chosen taxpayer has nobody to store the sources for: the user is
+    // told, and nothing is stored.
+    bool callerHasTaxpayer() const;
+    QWidget* caller() const { return caller_; }
+
+protected:
+    explicit SourceDialog(bool askBeforeClosing) : askBeforeClosing_(askBeforeClosing) {}
+    void takeCaller(QWidget* caller);
+    void closeEvent(QCloseEvent* event) override;
+    // Shows a loaded dialog, or loads one for the caller.
+    template <class W, class... Args>
+    static W* openFor(QWidget* caller, Args... args);
+
+    QPointer<QWidget> caller_;
+
+private:
+    bool askBeforeClosing_;
+};
+
+#include "shell/FormHelpers.h"
+
+template <class W, class... Args>
+W* SourceDialog::openFor(QWidget* caller, Args... args)
+{
+    if (W* open = forms::loaded<W>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    W* w = forms::form<W>();
+    if (!w->Form_Load(caller, args...)) {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->deleteLater();
+        return nullptr;
+    }
+    forms::ShowListForm(w);
+    return w;
+}

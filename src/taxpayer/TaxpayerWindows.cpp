@@ -1,0 +1,421 @@
+#include "taxpayer/TaxpayerWindows.h"
+
+#include "partnership/MduFormP.h"
+#include "platform/msgbox.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/Security.h"
+#include "shell/frmMainMenu.h"
+#include "taxpayer/frmChangeRefNo.h"
+#include "taxpayer/frmClientFileBusinessSource.h"
+#include "taxpayer/frmClientFileDetails.h"
+#include "taxpayer/frmClientFileDetailsAdd.h"
+#include "taxpayer/frmClientFileEmployment.h"
+#include "taxpayer/frmClientFilePartnership.h"
+#include "taxpayer/frmFileAttach.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+
+bool gProfileIsNew = false;
+QString gPrintRefNo;
+QString gPrintYA;
+
+namespace {
+
+// A menu window loaded with the main window as its caller.
+template <class W>
+void menuWindow(const char* name)
+{
+    menu::registerMenuWindow(QString::fromLatin1(name), []() -> QWidget* {
+        if (W* open = forms::loaded<W>())
+            return open;
+        W* w = forms::form<W>();
+        w->Form_Load(forms::loaded<frmMainMenu>());
+        return w;
+    });
+}
+
+}  // namespace
+
+void registerTaxpayerWindows()
+{
+    menuWindow<frmClientFileDetails>("frmClientFileDetails");
+    menuWindow<frmChangeRefNo>("frmChangeRefNo");
+    menuWindow<frmFileAttach>("frmFileAttach");
+}
+
+void FillYearListView(QWidget* window)
+{
+    auto* list = window ? window->findChild<QTreeWidget*>(QStringLiteral("lstView")) : nullptr;
+    if (!list)
+        return;
+    const QStringList years = taxpayer::LookupValues(gConnMain, taxpayer::LookupList::Year);
+    list->clear();
+    for (const QString& y : years) {
+        auto* item = new QTreeWidgetItem(list, QStringList{y});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+void FillBusinessCodeCombo(QComboBox* combo)
+{
+    const QStringList entries = taxpayer::BusinessCodeEntries(gConnMain);
+    combo->clear();
+    combo->addItems(entries);
+}
+
+void OpenNewProfile(QWidget* opener)
+{
+    gProfileIsNew = true;
+    frmClientFileDetailsAdd::Open(opener);
+}
+
+void OpenEmploymentSourceAdd(QWidget* opener)
+{
+    frmClientFileEmploymentAdd::Open(opener);
+}
+
+void OpenPartnershipSourceAdd(QWidget* opener)
+{
+    frmClientFilePartnershipAdd::Open(opener);
+}
+
+void OpenBusinessSourceAdd(QWidget* opener)
+{
+    frmClientFileBusinessSourceAdd::Open(opener);
+}
+
+void RefreshClientFileList(bool reportNotFound)
+{
+    if (frmClientFileDetails* list = forms::loaded<frmClientFileDetails>())
+        list->RefreshClientFileList(reportNotFound);
+}
+
+namespace tpui {
+
+QString ModuleNoText()
+{
+    if (frmMainMenu* main = forms::loaded<frmMainMenu>())
+        return QString::number(main->ModuleNo);
+    return QStringLiteral("0");
+}
+
+bool Allowed(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function)
+{
+    try {
+        return gSecurity.SecAll(gUserId, year, refNo, moduleNo, function);
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+taxpayer::RightCheck Rights(const QString& moduleNo)
+{
+    return [moduleNo](const QString& year, const QString& refNo, const QString& function) {
+        return Allowed(moduleNo, year, refNo, function);
+    };
+}
+
+taxpayer::VisibleCheck PayerVisible()
+{
+    return [](const QString&, const QString& refNo) {
+        try {
+            return gSecurity.SecListViewPayer(gUserId, QString(), refNo);
+        } catch (const db::DbError&) {
+            return false;
+        }
+    };
+}
+
+taxpayer::VisibleCheck YearAndPayerVisible()
+{
+    return [](const QString& year, const QString& refNo) {
+        try {
+            return gSecurity.SecListView(gUserId, year, refNo);
+        } catch (const db::DbError&) {
+            return false;
+        }
+    };
+}
+
+taxpayer::TaxpayerStores Stores()
+{
+    taxpayer::TaxpayerStores s;
+    s.main = &gConnMain;
+    s.capitalAllowance = &gConnCA;
+    s.suite = &gSecurity.DBF;
+    s.partnership = &gConnP;
+    s.defaultAccountFile = ProgramFile(QStringLiteral("DefaultAcc.ini"));
+    return s;
+}
+
+void ShowRefusal(QWidget* window, const taxpayer::Refusal& r, QTabWidget* outer, QTabWidget* inner)
+{
+    r.show();
+    if (outer && r.tab >= 0)
+        outer->setCurrentIndex(r.tab);
+    if (inner && r.subTab >= 0)
+        inner->setCurrentIndex(r.subTab);
+    if (window && !r.control.isEmpty())
+        if (auto* w = window->findChild<QWidget*>(r.control))
+            w->setFocus();
+}
+
+void ReportFailure(const QString& description)
+{
+    msgbox::MsgBox(description, msgbox::vbCritical);
+}
+
+void ReportNotReached(const QStringList& dataSources)
+{
+    QStringList shown = dataSources;
+    shown.removeAll(QStringLiteral("MOVREL_P"));
+    if (shown.isEmpty())
+        return;
+    msgbox::MsgBox(QStringLiteral("The taxpayer's records in %1 were not reached: the database is not connected.")
+                       .arg(shown.join(QStringLiteral(", "))),
+                   msgbox::vbExclamation, QStringLiteral("Caution"));
+}
+
+QLineEdit* NewBox(QWidget* parent, const QString& name, int maxLength)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& caption, bool bold)
+{
+    auto* l = new QLabel(caption, parent);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& headers,
+                     const std::vector<int>& widthsTwips)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->setUniformRowHeights(true);
+    list->setHeaderLabels(headers);
+    for (size_t i = 0; i < widthsTwips.size() && static_cast<int>(i) < headers.size(); ++i)
+        list->setColumnWidth(static_cast<int>(i), forms::twipsToPixels(widthsTwips[i]));
+    return list;
+}
+
+void Lock(QLineEdit* box)
+{
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    box->setPalette(p);
+}
+
+QStringList Cells(const QTreeWidgetItem* item, int columns)
+{
+    QStringList out;
+    for (int j = 0; j < columns; ++j)
+        out << item->text(j);
+    return out;
+}
+
+void SetListRows(QTreeWidget* list, const std::vector<QStringList>& rows)
+{
+    const int n = static_cast<int>(rows.size());
+    while (list->topLevelItemCount() > n)
+        delete list->topLevelItem(list->topLevelItemCount() - 1);
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem* item = i < list->topLevelItemCount() ? list->topLevelItem(i) : new QTreeWidgetItem(list);
+        const QStringList& cells = rows[static_cast<size_t>(i)];
+        for (int j = 0; j < list->columnCount(); ++j)
+            item->setText(j, cells.value(j));
+    }
+}
+
+int SelectedIndex(const QTreeWidget* list)
+{
+    QTreeWidgetItem* item = list->currentItem();
+    return item ? list->indexOfTopLevelItem(item) : -1;
+}
+
+QStringList TickedYears(const QTreeWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
+            out << list->topLevelItem(i)->text(0).trimmed();
+    return out;
+}
+
+void TickAll(QTreeWidget* list, bool ticked)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool IsPlainDeleteKey(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    return k->key() == Qt::Key_Delete &&
+           (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+}
+
+void ClearUnlessListed(QComboBox* combo, taxpayer::LookupList list)
+{
+    if (!combo->currentText().isEmpty() && !taxpayer::FirstStartingWith(gConnMain, list, combo->currentText()))
+        combo->setEditText(QString());
+}
+
+void ClearUnlessListed(QLineEdit* box, taxpayer::LookupList list)
+{
+    if (!box->text().isEmpty() && !taxpayer::FirstStartingWith(gConnMain, list, box->text()))
+        box->setText(QString());
+}
+
+QString WindowName(const QWidget* w)
+{
+    return w ? w->objectName() : QString();
+}
+
+// ---- DatePicker ----
+
+DatePicker::DatePicker(QWidget* parent, const QString& name, const QString& format) : QWidget(parent)
+{
+    setObjectName(name);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    tick = new QCheckBox(this);
+    tick->setObjectName(name + QStringLiteral("_tick"));
+    edit = new QDateTimeEdit(this);
+    edit->setObjectName(name + QStringLiteral("_date"));
+    // Month names in English whatever the workstation's language.
+    edit->setLocale(QLocale::c());
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(format);
+    edit->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    edit->setEnabled(false);
+    row->addWidget(tick);
+    row->addWidget(edit, 1);
+    connect(tick, &QCheckBox::toggled, edit, &QWidget::setEnabled);
+}
+
+std::optional<QDate> DatePicker::date() const
+{
+    if (!tick->isChecked())
+        return std::nullopt;
+    return edit->date();
+}
+
+std::optional<QDateTime> DatePicker::dateTime() const
+{
+    if (!tick->isChecked())
+        return std::nullopt;
+    return edit->dateTime();
+}
+
+void DatePicker::setDate(const std::optional<QDate>& d)
+{
+    if (d && d->isValid()) {
+        edit->setDateTime(QDateTime(*d, QTime(0, 0)));
+        tick->setChecked(true);
+    } else {
+        tick->setChecked(false);
+    }
+}
+
+void DatePicker::setDateTime(const std::optional<QDateTime>& v)
+{
+    if (v && v->isValid()) {
+        edit->setDateTime(*v);
+        tick->setChecked(true);
+    } else {
+        tick->setChecked(false);
+    }
+}
+
+void DatePicker::clearToToday()
+{
+    edit->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    tick->setChecked(false);
+}
+
+void DatePicker::setDisplayFormat(const QString& format)
+{
+    edit->setDisplayFormat(format);
+}
+
+QString DatePicker::displayFormat() const
+{
+    return edit->displayFormat();
+}
+
+// ---- LookupBar ----
+
+LookupBar::LookupBar(QWidget* parent, const QString& name, bool withNew) : QToolBar(parent)
+{
+    setObjectName(name);
+    setIconSize(QSize(16, 16));
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto add = [this](const QString& key, QStyle::StandardPixmap icon) {
+        QAction* a = addAction(style()->standardIcon(icon), key);
+        a->setObjectName(key);
+        a->setToolTip(key);
+        connect(a, &QAction::triggered, this, [this, key] {
+            if (onButton)
+                onButton(key);
+        });
+    };
+    if (withNew)
+        add(QStringLiteral("New"), QStyle::SP_FileIcon);
+    add(QStringLiteral("Search"), QStyle::SP_FileDialogContentsView);
+    // Both buttons stay in view beside a box that takes the rest of the row.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QAction* LookupBar::button(const QString& key) const
+{
+    for (QAction* a : actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+void LookupBar::click(const QString& key)
+{
+    if (QAction* a = button(key))
+        a->trigger();
+}
+
+}  // namespace tpui

@@ -1,0 +1,257 @@
+#include "taxpayer/frmChangeRefNo.h"
+
+#include "platform/msgbox.h"
+#include "platform/schema.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/profile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace taxpayer;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+// The number boxes take digits and the point only.
+void filterNumberKey(int& key)
+{
+    if (!((key >= '0' && key <= '9') || key == '.' || key == 8)) {
+        key = kRefusedKey;
+        msgbox::Beep();
+    }
+}
+
+}  // namespace
+
+frmChangeRefNo::frmChangeRefNo()
+{
+    setObjectName(QStringLiteral("frmChangeRefNo"));
+    setWindowTitle(QStringLiteral("Change Reference No."));
+    auto* g = new QGridLayout(this);
+
+    cboRefNo = new DropDownCombo(this);
+    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
+    cboRefNo->setEditable(true);
+    cboRefNo->setMinimumWidth(forms::twipsToPixels(2500));
+    Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
+    lblPrefixOld = tpui::NewLabel(this, QString(), true);
+    lblPrefixOld->setObjectName(QStringLiteral("lblPrefixOld"));
+    g->addWidget(tpui::NewLabel(this, QStringLiteral("Old Reference No.")), 0, 0);
+    g->addWidget(lblPrefixOld, 0, 1);
+    {
+        auto* w = new QWidget(this);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        cboRefNo->setParent(w);
+        Toolbar1->setParent(w);
+        h->addWidget(cboRefNo);
+        h->addWidget(Toolbar1);
+        h->addStretch(1);
+        g->addWidget(w, 0, 2);
+    }
+
+    auto numberRow = [this](QComboBox*& prefix, const QString& prefixName, QLineEdit** parts, const QString& partName) {
+        auto* w = new QWidget(this);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        prefix = new QComboBox(w);
+        prefix->setObjectName(prefixName);
+        prefix->setEditable(true);
+        prefix->setMaximumWidth(forms::twipsToPixels(900));
+        const int widths[] = {20, 2, 1};
+        for (int i = 0; i < 3; ++i) {
+            parts[i] = tpui::NewBox(w, QStringLiteral("%1(%2)").arg(partName).arg(i), widths[i]);
+            InstallKeyFilter(parts[i], filterNumberKey);
+            SelectAllOnFocus(parts[i]);
+        }
+        parts[1]->setMaximumWidth(forms::twipsToPixels(500));
+        parts[2]->setMaximumWidth(forms::twipsToPixels(400));
+        h->addWidget(prefix);
+        h->addWidget(parts[0]);
+        h->addWidget(tpui::NewLabel(w, QStringLiteral("-")));
+        h->addWidget(parts[1]);
+        h->addWidget(tpui::NewLabel(w, QStringLiteral("(")));
+        h->addWidget(parts[2]);
+        h->addWidget(tpui::NewLabel(w, QStringLiteral(")")));
+        h->addStretch(1);
+        return w;
+    };
+    g->addWidget(tpui::NewLabel(this, QStringLiteral("New Reference No.")), 1, 0);
+    g->addWidget(numberRow(cboPrefixNew, QStringLiteral("cboPrefixNew"), txtNewRefNo, QStringLiteral("txtNewRefNo")), 1,
+                 2);
+    g->addWidget(tpui::NewLabel(this, QStringLiteral("Confirm New Reference No.")), 2, 0);
+    g->addWidget(numberRow(cboPrefixConfirm, QStringLiteral("cboPrefixConfirm"), txtConfirmNewRefNo,
+                           QStringLiteral("txtConfirmNewRefNo")),
+                 2, 2);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    g->addWidget(cmdSave, 3, 2, Qt::AlignRight);
+
+    connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Click(); });
+    connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Click(); });
+    cboRefNo->onDropDown = [this] {
+        const QString text = cboRefNo->currentText();
+        try {
+            FillRefNoCombo(cboRefNo);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+        cboRefNo->setEditText(text);
+    };
+    OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+    Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+    OnLostFocus(cboPrefixNew, [this] { prefixLostFocus(cboPrefixNew); });
+    OnLostFocus(cboPrefixConfirm, [this] { prefixLostFocus(cboPrefixConfirm); });
+    connect(cmdSave, &QPushButton::clicked, this, &frmChangeRefNo::cmdSave_Click);
+}
+
+void frmChangeRefNo::Form_Load(QWidget* caller)
+{
+    moduleNo_ = tpui::ModuleNoText();
+    forms::disableCallerWhileOpen(this, caller);
+    lblPrefixOld->clear();
+    cboRefNo->setEditText(gCurRefNo.trimmed());
+    for (QComboBox* c : {cboPrefixNew, cboPrefixConfirm}) {
+        FillRefPrefixCombo(c);
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    cmdSave->setEnabled(tpui::Allowed(moduleNo_, QString(), QString(), QStringLiteral("Edit")));
+}
+
+void frmChangeRefNo::ApplyAddRight(const QString& year, const QString& refNo)
+{
+    cmdSave->setEnabled(tpui::Allowed(moduleNo_, year, refNo, QStringLiteral("Add")));
+}
+
+void frmChangeRefNo::cboRefNo_Click()
+{
+    const QString text = cboRefNo->currentText();
+    if (text.isEmpty())
+        return;
+    try {
+        if (const auto found = FindTaxpayer(gConnMain, text))
+            lblPrefixOld->setText(found->prefix);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    ApplyAddRight(QString(), text);
+}
+
+void frmChangeRefNo::cboRefNo_LostFocus()
+{
+    if (cboRefNo->currentText().isEmpty())
+        return;
+    try {
+        const auto first = FirstStartingWith(gConnMain, LookupList::ReferenceNumber, cboRefNo->currentText());
+        if (!first) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboRefNo->setFocus();
+            return;
+        }
+        cboRefNo->setEditText(*first);
+        if (const auto found = FindTaxpayer(gConnMain, *first))
+            lblPrefixOld->setText(found->prefix);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmChangeRefNo::Toolbar1_ButtonClick(const QString& key)
+{
+    try {
+        tpui::ClearUnlessListed(cboRefNo, LookupList::ReferenceNumber);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboRefNo;
+        FindTaxpayer(QString(), QStringLiteral("Change Reference No"));
+    }
+}
+
+void frmChangeRefNo::prefixLostFocus(QComboBox* combo)
+{
+    const QString text = combo->currentText().toUpper();
+    combo->setEditText(text);
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || taxpayer::IsRefPrefix(trimmed))
+        return;
+    msgbox::MsgBox(QStringLiteral("OG/SG expected !"), msgbox::vbCritical, kCaution);
+    combo->setEditText(QString());
+    combo->setFocus();
+}
+
+void frmChangeRefNo::cmdSave_Click()
+{
+    const QString oldRefNo = cboRefNo->currentText().trimmed();
+    NewReference entry;
+    entry.prefix = cboPrefixNew->currentText();
+    entry.part1 = txtNewRefNo[0]->text();
+    entry.part2 = txtNewRefNo[1]->text();
+    entry.part3 = txtNewRefNo[2]->text();
+    entry.confirmPrefix = cboPrefixConfirm->currentText();
+    entry.confirm1 = txtConfirmNewRefNo[0]->text();
+    entry.confirm2 = txtConfirmNewRefNo[1]->text();
+    entry.confirm3 = txtConfirmNewRefNo[2]->text();
+    try {
+        const ReferenceChangePlan plan = PlanReferenceChange(gConnMain, oldRefNo, entry);
+        bool prefixOnly = false;
+        switch (plan.kind) {
+            case ReferenceChangePlan::Stop:
+                return;
+            case ReferenceChangePlan::Refused:
+                tpui::ShowRefusal(this, plan.refusal);
+                return;
+            case ReferenceChangePlan::AskPrefixOnly:
+                if (msgbox::MsgBox(plan.question, msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes) {
+                    txtNewRefNo[0]->setFocus();
+                    return;
+                }
+                prefixOnly = true;
+                break;
+            case ReferenceChangePlan::Rewrite:
+                break;
+        }
+        TaxpayerStores stores = tpui::Stores();
+        StoresOutcome outcome;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        cmdSave->setEnabled(false);
+        try {
+            outcome = ChangeReferenceNumber(stores, oldRefNo, entry, prefixOnly, tpui::Rights(moduleNo_));
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            cmdSave->setEnabled(true);
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        cmdSave->setEnabled(true);
+        if (!outcome.done) {
+            NoRightRefusal().show();
+            return;
+        }
+        // The working taxpayer follows its number, as its default-account file does.
+        if (gCurRefNo.trimmed() == oldRefNo)
+            gCurRefNo = prefixOnly ? oldRefNo : plan.newRefNo;
+        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+        tpui::ReportNotReached(outcome.notReached);
+        close();
+    } catch (const schema::ValueTooLong& e) {
+        msgbox::MsgBox(e.message(), msgbox::vbExclamation, kCaution);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}

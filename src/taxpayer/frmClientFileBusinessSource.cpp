@@ -1,0 +1,334 @@
+#include "taxpayer/frmClientFileBusinessSource.h"
+
+#include "platform/msgbox.h"
+#include "platform/schema.h"
+#include "reference/frmBusinessCode.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/ProfileWindow.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace taxpayer;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+// Company codes join the source number with a hyphen and are matched as typed: the marks that
+// would break that are refused as they are typed.
+void filterCompanyCode(int& key)
+{
+    if (key == '\'' || key == ',' || key == '"' || key == '-' || key == '.') {
+        key = kRefusedKey;
+        msgbox::Beep();
+    }
+}
+
+void filterSourceNumber(int& key)
+{
+    if (!((key >= '0' && key <= '9') || key == '.' || key == 8)) {
+        key = kRefusedKey;
+        msgbox::Beep();
+    }
+}
+
+// The entry windows that have a source combo, with the message that names a source they hold.
+QString duplicateMessageFor(const QString& caller)
+{
+    if (caller == QLatin1String("frmBalanceSheetAdd") || caller == QLatin1String("frmCapitalAllowancesAdditionAdd"))
+        return QStringLiteral("Company Code and Source No. already exists for the year ");
+    return QStringLiteral("Source No. already exists for the year ");
+}
+
+}  // namespace
+
+BusinessSourceWindow::BusinessSourceWindow(bool edit) : SourceDialog(edit), edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmClientFileBusinessSourceEdit")
+                       : QStringLiteral("frmClientFileBusinessSourceAdd"));
+    setWindowTitle(edit ? QStringLiteral("Tax Payer Information - Business Source - Edit")
+                        : QStringLiteral("Tax Payer Information - Business Source - Add"));
+    setWindowFlag(Qt::Dialog);
+    auto* g = new QGridLayout(this);
+    int r = 0;
+    if (edit) {
+        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
+        tpui::Lock(txtYA);
+        g->addWidget(tpui::NewLabel(this, QStringLiteral("Year of Assessment")), r, 0);
+        g->addWidget(txtYA, r++, 1);
+    } else {
+        lstView = tpui::NewList(this, QStringLiteral("lstView"), {QStringLiteral("Year of Assessment")}, {2000});
+        lstView->setMaximumHeight(forms::twipsToPixels(1800));
+        g->addWidget(lstView, r++, 0, 1, 2);
+    }
+    txtCompanyCode = tpui::NewBox(this, QStringLiteral("txtCompanyCode"), 8);
+    g->addWidget(tpui::NewLabel(this, QStringLiteral("Company Code")), r, 0);
+    g->addWidget(txtCompanyCode, r++, 1);
+    txtSourceNo = tpui::NewBox(this, QStringLiteral("txtSourceNo"), 3);
+    g->addWidget(tpui::NewLabel(this, edit ? QStringLiteral("Source No.") : QStringLiteral("Source No")), r, 0);
+    g->addWidget(txtSourceNo, r++, 1);
+    if (edit) {
+        tpui::Lock(txtCompanyCode);
+        tpui::Lock(txtSourceNo);
+    } else {
+        InstallKeyFilter(txtCompanyCode, filterCompanyCode);
+        OnLostFocus(txtCompanyCode, [this] { txtCompanyCode->setText(txtCompanyCode->text().toUpper()); });
+        InstallKeyFilter(txtSourceNo, filterSourceNumber);
+        OnLostFocus(txtSourceNo, [this] {
+            if (txtSourceNo->text().isEmpty() || SourceNumberValue(txtSourceNo->text()))
+                return;
+            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
+            txtSourceNo->clear();
+            txtSourceNo->setFocus();
+        });
+    }
+    txtRegNo = tpui::NewBox(this, QStringLiteral("txtRegNo"), 20);
+    g->addWidget(
+        tpui::NewLabel(this, edit ? QStringLiteral("Business Reg. No.") : QStringLiteral("Business Registration No")),
+        r, 0);
+    g->addWidget(txtRegNo, r++, 1);
+    txtEntity = tpui::NewBox(this, QStringLiteral("txtEntity"), 255);
+    g->addWidget(
+        tpui::NewLabel(this, edit ? QStringLiteral("Business Entity") : QStringLiteral("Name of Business Entity")), r,
+        0);
+    g->addWidget(txtEntity, r++, 1, 1, 2);
+    cboBusiness = new QComboBox(this);
+    cboBusiness->setObjectName(QStringLiteral("cboBusiness"));
+    cboBusiness->setEditable(true);
+    cboBusiness->setMinimumWidth(forms::twipsToPixels(4500));
+    Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
+    {
+        auto* w = new QWidget(this);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        cboBusiness->setParent(w);
+        Toolbar2->setParent(w);
+        h->addWidget(cboBusiness, 1);
+        h->addWidget(Toolbar2);
+        g->addWidget(tpui::NewLabel(this, QStringLiteral("Type of Business")), r, 0);
+        g->addWidget(w, r++, 1, 1, 2);
+    }
+    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+    OnLostFocus(cboBusiness, [this] { cboBusiness_LostFocus(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdSave =
+        tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("Save"));
+    buttons->addWidget(cmdSave);
+    if (edit) {
+        cmdSaveAll = tpui::NewButton(this, QStringLiteral("cmdSaveAll"), QStringLiteral("Update All"));
+        buttons->addWidget(cmdSaveAll);
+    } else {
+        cmdSelectAll = tpui::NewButton(this, QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"));
+        cmdDeselectAll = tpui::NewButton(this, QStringLiteral("cmdDeselectAll"), QStringLiteral("&De-Select All"));
+        buttons->addWidget(cmdSelectAll);
+        buttons->addWidget(cmdDeselectAll);
+        connect(cmdSelectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, true); });
+        connect(cmdDeselectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, false); });
+    }
+    g->addLayout(buttons, r++, 0, 1, 3);
+}
+
+BusinessEntry BusinessSourceWindow::entry() const
+{
+    BusinessEntry e;
+    e.companyCode = txtCompanyCode->text();
+    e.sourceNo = txtSourceNo->text();
+    e.regNo = txtRegNo->text();
+    e.entity = txtEntity->text();
+    e.business = cboBusiness->currentText();
+    return e;
+}
+
+void BusinessSourceWindow::cboBusiness_LostFocus()
+{
+    if (cboBusiness->currentText().isEmpty())
+        return;
+    try {
+        if (const auto found = LookupBusinessCode(gConnMain, cboBusiness->currentText())) {
+            cboBusiness->setEditText(found->code + QStringLiteral(" - ") + found->type);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+    cboBusiness->setFocus();
+}
+
+void BusinessSourceWindow::Toolbar2_ButtonClick(const QString& key)
+{
+    try {
+        if (!cboBusiness->currentText().isEmpty() && !LookupBusinessCode(gConnMain, cboBusiness->currentText()))
+            cboBusiness->setEditText(QString());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("New")) {
+        codetable::ShowEntry<frmBusinessCodeAdd>(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboBusiness;
+        FindBusinessCode();
+    }
+}
+
+// ---- add ----
+
+frmClientFileBusinessSourceAdd::frmClientFileBusinessSourceAdd() : BusinessSourceWindow(false)
+{
+    connect(cmdSave, &QPushButton::clicked, this, &frmClientFileBusinessSourceAdd::cmdSave_Click);
+}
+
+frmClientFileBusinessSourceAdd* frmClientFileBusinessSourceAdd::Open(QWidget* caller)
+{
+    return openFor<frmClientFileBusinessSourceAdd>(caller);
+}
+
+bool frmClientFileBusinessSourceAdd::Form_Load(QWidget* caller)
+{
+    takeCaller(caller);
+    try {
+        FillYearListView(this);
+        FillBusinessCodeCombo(cboBusiness);
+        cboBusiness->setEditText(QString());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    return true;
+}
+
+void frmClientFileBusinessSourceAdd::cmdSave_Click()
+{
+    const BusinessEntry e = entry();
+    const QStringList years = tpui::TickedYears(lstView);
+    if (const auto refusal = ValidateBusinessAdd(years, e)) {
+        if (!refusal->silent())
+            tpui::ShowRefusal(this, *refusal);
+        return;
+    }
+    try {
+        std::optional<Refusal> refusal;
+        if (listMode()) {
+            ProfileWindow* profile = targetProfile();
+            if (!profile)
+                return;
+            std::vector<BusinessSourceRow> rows = profile->businessRows();
+            refusal = AddBusinessRows(rows, years, e);
+            if (!refusal)
+                profile->setBusinessRows(rows);
+        } else {
+            if (!callerHasTaxpayer())
+                return;
+            refusal = StoreBusinessSources(gConnMain, callerRefNo(), callerPrefix(), years, e,
+                                           duplicateMessageFor(tpui::WindowName(caller())));
+            // The entry window shows the source it may now pick.
+            if (!refusal)
+                if (auto* sources = tpui::CallerControl<QComboBox>(caller(), QStringLiteral("cboSourceNo")))
+                    sources->setEditText(sources->currentText().trimmed());
+        }
+        if (refusal) {
+            tpui::ShowRefusal(this, *refusal);
+            return;
+        }
+    } catch (const schema::ValueTooLong& tooLong) {
+        msgbox::MsgBox(tooLong.message(), msgbox::vbExclamation, kCaution);
+        return;
+    } catch (const db::DbError& failure) {
+        tpui::ReportFailure(failure.description());
+        return;
+    }
+    tpui::TickAll(lstView, false);
+    for (QLineEdit* b : {txtCompanyCode, txtSourceNo, txtRegNo, txtEntity})
+        b->clear();
+    cboBusiness->setEditText(QString());
+    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+}
+
+// ---- edit ----
+
+frmClientFileBusinessSourceEdit::frmClientFileBusinessSourceEdit() : BusinessSourceWindow(true)
+{
+    connect(cmdSave, &QPushButton::clicked, this, &frmClientFileBusinessSourceEdit::cmdSave_Click);
+    connect(cmdSaveAll, &QPushButton::clicked, this, &frmClientFileBusinessSourceEdit::cmdSaveAll_Click);
+}
+
+frmClientFileBusinessSourceEdit* frmClientFileBusinessSourceEdit::Open(QWidget* caller)
+{
+    return openFor<frmClientFileBusinessSourceEdit>(caller);
+}
+
+bool frmClientFileBusinessSourceEdit::Form_Load(QWidget* caller)
+{
+    takeCaller(caller);
+    try {
+        FillBusinessCodeCombo(cboBusiness);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    ProfileWindow* profile = targetProfile();
+    const std::vector<BusinessSourceRow> rows = profile ? profile->businessRows() : std::vector<BusinessSourceRow>{};
+    row_ = profile ? tpui::SelectedIndex(profile->lstViewBusiness) : -1;
+    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
+        return false;
+    const BusinessSourceRow& source = rows[static_cast<size_t>(row_)];
+    txtYA->setText(source.year);
+    txtCompanyCode->setText(source.companyCode);
+    txtSourceNo->setText(source.sourceNo);
+    txtRegNo->setText(source.regNo);
+    txtEntity->setText(source.entity);
+    cboBusiness->setEditText(source.businessCode + QStringLiteral(" - ") + source.businessType);
+    SnapshotFormValues(this);
+    return true;
+}
+
+bool frmClientFileBusinessSourceEdit::update(bool allOfSource)
+{
+    const BusinessEntry e = entry();
+    if (const auto refusal = ValidateBusinessEdit(e)) {
+        tpui::ShowRefusal(this, *refusal);
+        return false;
+    }
+    ProfileWindow* profile = targetProfile();
+    if (!profile)
+        return false;
+    std::vector<BusinessSourceRow> rows = profile->businessRows();
+    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
+        return false;
+    UpdateBusinessRow(rows, row_, e, allOfSource);
+    profile->setBusinessRows(rows);
+    return true;
+}
+
+void frmClientFileBusinessSourceEdit::cmdSave_Click()
+{
+    if (!update(false))
+        return;
+    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}
+
+void frmClientFileBusinessSourceEdit::cmdSaveAll_Click()
+{
+    if (!update(true))
+        return;
+    msgbox::MsgBox(QStringLiteral("All Record Updated !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}

@@ -1,0 +1,85 @@
+#include "taxpayer/frmClientFileDetailsAdd.h"
+
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/frmClientFileDetails.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace taxpayer;
+
+frmClientFileDetailsAdd::frmClientFileDetailsAdd() : ProfileWindow(ProfileMode::Add) {}
+
+frmClientFileDetailsAdd* frmClientFileDetailsAdd::Open(QWidget* opener)
+{
+    if (auto* open = forms::loaded<frmClientFileDetailsAdd>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    auto* w = forms::form<frmClientFileDetailsAdd>();
+    w->Form_Load(opener);
+    forms::ShowListForm(w);
+    return w;
+}
+
+void frmClientFileDetailsAdd::Form_Load(QWidget* opener)
+{
+    opener_ = opener;
+    moduleNo_ = tpui::ModuleNoText();
+    forms::disableCallerWhileOpen(this, opener);
+    presetWindow();
+    SnapshotFormValues(this);
+}
+
+void frmClientFileDetailsAdd::cmdSave_Click()
+{
+    const QString refNo = JoinRefNo(txtRefNo1->text(), txtRefNo2->text(), txtRefNo3->text());
+    if (!runSave([this](TaxpayerProfile& p) { return SaveNewProfile(gConnMain, p, tpui::Rights(moduleNo_)); }))
+        return;
+    // The next taxpayer starts empty: no spouse, no sources, no billing of the one just saved.
+    TaxpayerProfile fresh = TaxpayerProfile::forNewTaxpayer();
+    fresh.collected = readProfile().collected;
+    showProfile(fresh);
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    SSTab1->setCurrentIndex(0);
+    refreshOpener(refNo);
+    presetWindow();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+}
+
+void frmClientFileDetailsAdd::refreshOpener(const QString& refNo)
+{
+    QWidget* opener = opener_;
+    if (!opener)
+        return;
+    const QString name = opener->objectName();
+    try {
+        if (name == QLatin1String("frmClientFileDetails")) {
+            gCurRefNo = refNo;
+            auto* list = static_cast<frmClientFileDetails*>(opener);
+            list->txtSearch->setText(refNo.trimmed());
+            list->RefreshClientFileList(false);
+            return;
+        }
+        // The capital-allowance windows offer the new number from now on, showing what they showed.
+        for (const char* w : {"frmCapitalAllowancesAdditionAdd", "frmCapitalAllowancesDisposalAdd",
+                              "frmCapitalAllowancesOpeningAdd", "frmCapitalAllowancesSummary"}) {
+            if (name != QLatin1String(w))
+                continue;
+            if (auto* combo = tpui::CallerControl<QComboBox>(opener, QStringLiteral("cboRefNo"))) {
+                const QString kept = combo->currentText();
+                FillRefNoCombo(combo);
+                combo->setCurrentText(kept.trimmed());
+            }
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The profile window of a new taxpayer. It stays open after each save, emptied for the next
+// taxpayer, and tells the window that opened it about the new number.
+
+#include "taxpayer/ProfileWindow.h"
+
+class frmClientFileDetailsAdd : public ProfileWindow {
+public:
+    frmClientFileDetailsAdd();
+
+    // Loads the window for an opener (disabled while the window is open) and shows it.
+    static frmClientFileDetailsAdd* Open(QWidget* opener);
+
+    void Form_Load(QWidget* opener);
+    void cmdSave_Click() override;
+
+private:
+    void refreshOpener(const QString& refNo);
+    QString moduleNo_;
+};

@@ -1,0 +1,66 @@
+#include "taxpayer/frmClientFileDetailsEdit.h"
+
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+using namespace taxpayer;
+
+frmClientFileDetailsEdit::frmClientFileDetailsEdit() : ProfileWindow(ProfileMode::Edit) {}
+
+frmClientFileDetailsEdit* frmClientFileDetailsEdit::Open(QWidget* opener, const QString& refNo)
+{
+    if (auto* open = forms::loaded<frmClientFileDetailsEdit>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    auto* w = forms::form<frmClientFileDetailsEdit>();
+    if (!w->Form_Load(opener, refNo)) {
+        // Never shown: it goes without a save question, and its opener is enabled again.
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->deleteLater();
+        return nullptr;
+    }
+    forms::ShowListForm(w);
+    return w;
+}
+
+bool frmClientFileDetailsEdit::Form_Load(QWidget* opener, const QString& refNo)
+{
+    opener_ = opener;
+    moduleNo_ = tpui::ModuleNoText();
+    forms::disableCallerWhileOpen(this, opener);
+    presetWindow();
+    std::optional<TaxpayerProfile> profile;
+    try {
+        profile = LoadProfile(gConnMain, refNo);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    if (!profile) {
+        // Deleted on another workstation since the list was filled.
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+        return false;
+    }
+    showProfile(*profile);
+    SnapshotFormValues(this);
+    return true;
+}
+
+void frmClientFileDetailsEdit::cmdSave_Click()
+{
+    if (!runSave([this](TaxpayerProfile& p) { return SaveEditedProfile(gConnMain, p, tpui::Rights(moduleNo_)); }))
+        return;
+    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    try {
+        RefreshClientFileList(false);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The profile window of a registered taxpayer: loads the whole profile with its spouses and
+// sources, and writes it back. The reference number cannot change here.
+
+#include "taxpayer/ProfileWindow.h"
+
+class frmClientFileDetailsEdit : public ProfileWindow {
+public:
+    frmClientFileDetailsEdit();
+
+    // Loads the taxpayer for an opener (disabled while the window is open) and shows it;
+    // nothing when no taxpayer has that number (the user is told).
+    static frmClientFileDetailsEdit* Open(QWidget* opener, const QString& refNo);
+
+    bool Form_Load(QWidget* opener, const QString& refNo);
+    void cmdSave_Click() override;
+
+private:
+    QString moduleNo_;
+};

@@ -1,0 +1,294 @@
+#include "taxpayer/frmClientFileEmployment.h"
+
+#include "platform/msgbox.h"
+#include "platform/schema.h"
+#include "reference/ReferenceCombos.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "taxpayer/ProfileWindow.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace taxpayer;
+
+namespace {
+
+QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* c : widgets) {
+        c->setParent(w);
+        h->addWidget(c);
+    }
+    h->addStretch(1);
+    return w;
+}
+
+}  // namespace
+
+EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceDialog(true), edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmClientFileEmploymentEdit") : QStringLiteral("frmClientFileEmploymentAdd"));
+    setWindowTitle(edit ? QStringLiteral("Tax Payer Information - Employment - Edit")
+                        : QStringLiteral("Tax Payer Information - Employment Source - Add"));
+    setWindowFlag(Qt::Dialog);
+    auto* g = new QGridLayout(this);
+    int r = 0;
+    auto label = [&](const QString& add, const QString& editCaption) {
+        return tpui::NewLabel(this, edit ? editCaption : add);
+    };
+
+    if (edit) {
+        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
+        tpui::Lock(txtYA);
+        g->addWidget(label(QString(), QStringLiteral("Year of Assessment")), r, 0);
+        g->addWidget(txtYA, r++, 1);
+    } else {
+        lstView = tpui::NewList(this, QStringLiteral("lstView"), {QStringLiteral("Year of Assessment")}, {2000});
+        lstView->setMaximumHeight(forms::twipsToPixels(1800));
+        cmdSelectAll = tpui::NewButton(this, QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"));
+        cmdDeselectAll = tpui::NewButton(this, QStringLiteral("cmdDeselectAll"), QStringLiteral("&De-Select All"));
+        g->addWidget(lstView, r, 0, 1, 2);
+        auto* buttons = new QWidget(this);
+        auto* v = new QVBoxLayout(buttons);
+        v->addWidget(cmdSelectAll);
+        v->addWidget(cmdDeselectAll);
+        v->addStretch(1);
+        g->addWidget(buttons, r++, 2);
+        connect(cmdSelectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, true); });
+        connect(cmdDeselectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, false); });
+    }
+
+    txtSourceNo = tpui::NewBox(this, QStringLiteral("txtSourceNo"), 3);
+    g->addWidget(label(QStringLiteral("Source No"), QStringLiteral("Source No.")), r, 0);
+    g->addWidget(txtSourceNo, r++, 1);
+    if (edit) {
+        tpui::Lock(txtSourceNo);
+    } else {
+        InstallKeyFilter(txtSourceNo, FilterNumericKey);
+        OnLostFocus(txtSourceNo, [this] {
+            if (txtSourceNo->text().isEmpty() || SourceNumberValue(txtSourceNo->text()))
+                return;
+            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, QStringLiteral("Caution"));
+            txtSourceNo->clear();
+            txtSourceNo->setFocus();
+        });
+    }
+    txtEmpName = tpui::NewBox(this, QStringLiteral("txtEmpName"), 255);
+    g->addWidget(label(QStringLiteral("Employer Name"), QStringLiteral("Employer Name")), r, 0);
+    g->addWidget(txtEmpName, r++, 1, 1, 2);
+    txtStaffNo = tpui::NewBox(this, QStringLiteral("txtStaffNo"), 20);
+    g->addWidget(label(QStringLiteral("Staff No /Salary No"), QStringLiteral("Staff / Salary No.")), r, 0);
+    g->addWidget(txtStaffNo, r++, 1);
+    lblEmpNo = tpui::NewLabel(this, QStringLiteral("E"), true);
+    lblEmpNo->setObjectName(QStringLiteral("lblEmpNo"));
+    txtEmpNo1 = tpui::NewBox(this, QStringLiteral("txtEmpNo1"), 20);
+    txtEmpNo2 = tpui::NewBox(this, QStringLiteral("txtEmpNo2"), 2);
+    txtEmpNo2->setMaximumWidth(forms::twipsToPixels(500));
+    g->addWidget(label(QStringLiteral("Employer's No"), QStringLiteral("Employer's No.")), r, 0);
+    g->addWidget(row(this, {lblEmpNo, txtEmpNo1, tpui::NewLabel(this, QStringLiteral("-")), txtEmpNo2}), r++, 1, 1, 2);
+    txtEmpTel1 = tpui::NewBox(this, QStringLiteral("txtEmpTel1"), 3);
+    txtEmpTel2 = tpui::NewBox(this, QStringLiteral("txtEmpTel2"), 10);
+    txtEmpTel1->setMaximumWidth(forms::twipsToPixels(600));
+    g->addWidget(label(QStringLiteral("Employer Tel No"), QStringLiteral("Employer's Tel No.")), r, 0);
+    g->addWidget(row(this, {txtEmpTel1, tpui::NewLabel(this, QStringLiteral("-")), txtEmpTel2}), r++, 1, 1, 2);
+    txtDesignation = tpui::NewBox(this, QStringLiteral("txtDesignation"));
+    g->addWidget(label(QStringLiteral("Designation"), QStringLiteral("Designation")), r, 0);
+    g->addWidget(txtDesignation, r++, 1, 1, 2);
+    const QString format = edit ? QStringLiteral("dd MMM yyyy") : QStringLiteral("dd-MMM-yyyy");
+    dtpCommence = new tpui::DatePicker(this, QStringLiteral("dtpCommence"), format);
+    dtpCessation = new tpui::DatePicker(this, QStringLiteral("dtpCessation"), format);
+    g->addWidget(label(QStringLiteral("Date of commencement"), QStringLiteral("Date of commencement")), r, 0);
+    g->addWidget(dtpCommence, r++, 1);
+    g->addWidget(label(QStringLiteral("Date of cessation"), QStringLiteral("Date of cessation")), r, 0);
+    g->addWidget(dtpCessation, r++, 1);
+    txtCorrAdd1 = tpui::NewBox(this, QStringLiteral("txtCorrAdd1"));
+    txtCorrAdd2 = tpui::NewBox(this, QStringLiteral("txtCorrAdd2"));
+    txtCorrAdd3 = tpui::NewBox(this, QStringLiteral("txtCorrAdd3"));
+    g->addWidget(label(QStringLiteral("Correspondence Address"), QStringLiteral("Correspondence Address")), r, 0);
+    g->addWidget(txtCorrAdd1, r++, 1, 1, 2);
+    g->addWidget(txtCorrAdd2, r++, 1, 1, 2);
+    g->addWidget(txtCorrAdd3, r++, 1, 1, 2);
+    txtCorrAddPost = tpui::NewBox(this, QStringLiteral("txtCorrAddPost"));
+    g->addWidget(label(QStringLiteral("Postal Code"), QStringLiteral("Postal Code")), r, 0);
+    g->addWidget(txtCorrAddPost, r++, 1);
+    txtCorrAddCity = tpui::NewBox(this, QStringLiteral("txtCorrAddCity"));
+    g->addWidget(label(QStringLiteral("City"), QStringLiteral("City")), r, 0);
+    g->addWidget(txtCorrAddCity, r++, 1);
+    cboCorrAddState = new DropDownCombo(this);
+    cboCorrAddState->setObjectName(QStringLiteral("cboCorrAddState"));
+    cboCorrAddState->setEditable(true);
+    g->addWidget(label(QStringLiteral("State"), QStringLiteral("State")), r, 0);
+    g->addWidget(cboCorrAddState, r++, 1);
+    cboCorrAddState->onDropDown = [this] {
+        try {
+            RefillKeepingText(cboCorrAddState, FillStateCombo);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    };
+    cmdSave =
+        tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
+    g->addWidget(cmdSave, r++, 2);
+    connect(cmdSave, &QPushButton::clicked, this, &EmploymentSourceWindow::cmdSave_Click);
+}
+
+frmClientFileEmploymentAdd* frmClientFileEmploymentAdd::Open(QWidget* caller)
+{
+    return openFor<frmClientFileEmploymentAdd>(caller);
+}
+
+frmClientFileEmploymentEdit* frmClientFileEmploymentEdit::Open(QWidget* caller)
+{
+    return openFor<frmClientFileEmploymentEdit>(caller);
+}
+
+bool EmploymentSourceWindow::Form_Load(QWidget* caller)
+{
+    takeCaller(caller);
+    if (!edit_) {
+        dtpCessation->clearToToday();
+        dtpCommence->clearToToday();
+        try {
+            FillYearListView(this);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+        SnapshotFormValues(this);
+        return true;
+    }
+    ProfileWindow* profile = targetProfile();
+    const std::vector<EmploymentSourceRow> rows =
+        profile ? profile->employmentRows() : std::vector<EmploymentSourceRow>{};
+    row_ = profile ? tpui::SelectedIndex(profile->lstViewEmployment) : -1;
+    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
+        return false;
+    const EmploymentSourceRow& source = rows[static_cast<size_t>(row_)];
+    const EmploymentEntry e = EmploymentEntryOfRow(source);
+    txtYA->setText(source.year);
+    txtSourceNo->setText(source.sourceNo);
+    txtEmpName->setText(e.employerName);
+    txtStaffNo->setText(e.staffNo);
+    txtEmpNo1->setText(e.empNo1);
+    txtEmpNo2->setText(e.empNo2);
+    txtEmpTel1->setText(e.tel1);
+    txtEmpTel2->setText(e.tel2);
+    txtDesignation->setText(e.designation);
+    dtpCommence->setDate(e.commenced);
+    dtpCessation->setDate(e.ceased);
+    txtCorrAdd1->setText(e.address1);
+    txtCorrAdd2->setText(e.address2);
+    txtCorrAdd3->setText(e.address3);
+    txtCorrAddPost->setText(e.postcode);
+    txtCorrAddCity->setText(e.city);
+    cboCorrAddState->setEditText(e.state);
+    SnapshotFormValues(this);
+    return true;
+}
+
+EmploymentEntry EmploymentSourceWindow::entry() const
+{
+    EmploymentEntry e;
+    e.sourceNo = txtSourceNo->text();
+    e.employerName = txtEmpName->text();
+    e.staffNo = txtStaffNo->text();
+    e.empNo1 = txtEmpNo1->text();
+    e.empNo2 = txtEmpNo2->text();
+    e.tel1 = txtEmpTel1->text();
+    e.tel2 = txtEmpTel2->text();
+    e.designation = txtDesignation->text();
+    e.commenced = dtpCommence->date();
+    e.ceased = dtpCessation->date();
+    e.address1 = txtCorrAdd1->text();
+    e.address2 = txtCorrAdd2->text();
+    e.address3 = txtCorrAdd3->text();
+    e.postcode = txtCorrAddPost->text();
+    e.city = txtCorrAddCity->text();
+    e.state = cboCorrAddState->currentText();
+    return e;
+}
+
+void EmploymentSourceWindow::cmdSave_Click()
+{
+    if (edit_)
+        saveEdit();
+    else
+        saveAdd();
+}
+
+void EmploymentSourceWindow::saveAdd()
+{
+    const EmploymentEntry e = entry();
+    const QStringList years = tpui::TickedYears(lstView);
+    if (const auto refusal = ValidateEmploymentAdd(years, e)) {
+        tpui::ShowRefusal(this, *refusal);
+        return;
+    }
+    try {
+        std::optional<Refusal> refusal;
+        if (listMode()) {
+            ProfileWindow* profile = targetProfile();
+            if (!profile)
+                return;
+            std::vector<EmploymentSourceRow> rows = profile->employmentRows();
+            refusal = AddEmploymentRows(rows, years, e);
+            if (!refusal)
+                profile->setEmploymentRows(rows);
+        } else {
+            if (!callerHasTaxpayer())
+                return;
+            refusal = StoreEmploymentSources(gConnMain, callerRefNo(), callerPrefix(), years, e);
+        }
+        if (refusal) {
+            tpui::ShowRefusal(this, *refusal);
+            return;
+        }
+    } catch (const schema::ValueTooLong& tooLong) {
+        msgbox::MsgBox(tooLong.message(), msgbox::vbExclamation, QStringLiteral("Caution"));
+        return;
+    } catch (const db::DbError& failure) {
+        tpui::ReportFailure(failure.description());
+        return;
+    }
+    // Ready for the next employer; the dates stay as they were.
+    tpui::TickAll(lstView, false);
+    for (QLineEdit* b : {txtSourceNo, txtEmpName, txtStaffNo, txtEmpNo1, txtEmpNo2, txtEmpTel1, txtEmpTel2,
+                         txtDesignation, txtCorrAdd1, txtCorrAdd2, txtCorrAdd3, txtCorrAddPost, txtCorrAddCity})
+        b->clear();
+    cboCorrAddState->setEditText(QString());
+    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+}
+
+void EmploymentSourceWindow::saveEdit()
+{
+    const EmploymentEntry e = entry();
+    if (const auto refusal = ValidateEmploymentEdit(e)) {
+        tpui::ShowRefusal(this, *refusal);
+        return;
+    }
+    ProfileWindow* profile = targetProfile();
+    if (!profile)
+        return;
+    std::vector<EmploymentSourceRow> rows = profile->employmentRows();
+    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
+        return;
+    UpdateEmploymentRow(rows, row_, e);
+    profile->setEmploymentRows(rows);
+    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}

@@ -1,0 +1,226 @@
+#include "taxpayer/frmClientFilePartnership.h"
+
+#include "platform/msgbox.h"
+#include "platform/schema.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "taxpayer/ProfileWindow.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace taxpayer;
+
+PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceDialog(true), edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmClientFilePartnershipEdit")
+                       : QStringLiteral("frmClientFilePartnershipAdd"));
+    setWindowTitle(edit ? QStringLiteral("Tax Payer Information - Partnership - Edit")
+                        : QStringLiteral("Tax Payer Information - Partnership Source - Add"));
+    setWindowFlag(Qt::Dialog);
+    auto* g = new QGridLayout(this);
+    int r = 0;
+    auto label = [&](const QString& add, const QString& editCaption) {
+        return tpui::NewLabel(this, edit ? editCaption : add);
+    };
+    if (edit) {
+        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
+        tpui::Lock(txtYA);
+        g->addWidget(label(QString(), QStringLiteral("Year of Assessment")), r, 0);
+        g->addWidget(txtYA, r++, 1);
+    } else {
+        lstView = tpui::NewList(this, QStringLiteral("lstView"), {QStringLiteral("Year of Assessment")}, {2000});
+        lstView->setMaximumHeight(forms::twipsToPixels(1800));
+        cmdSelectAll = tpui::NewButton(this, QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"));
+        cmdDeselectAll = tpui::NewButton(this, QStringLiteral("cmdDeselectAll"), QStringLiteral("&De-Select All"));
+        g->addWidget(lstView, r, 0, 1, 2);
+        auto* buttons = new QWidget(this);
+        auto* v = new QVBoxLayout(buttons);
+        v->addWidget(cmdSelectAll);
+        v->addWidget(cmdDeselectAll);
+        v->addStretch(1);
+        g->addWidget(buttons, r++, 2);
+        connect(cmdSelectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, true); });
+        connect(cmdDeselectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, false); });
+    }
+    txtSourceNo = tpui::NewBox(this, QStringLiteral("txtSourceNo"), 3);
+    g->addWidget(label(QStringLiteral("Source No"), QStringLiteral("Source No.")), r, 0);
+    g->addWidget(txtSourceNo, r++, 1);
+    if (edit) {
+        tpui::Lock(txtSourceNo);
+    } else {
+        InstallKeyFilter(txtSourceNo, FilterNumericKey);
+        OnLostFocus(txtSourceNo, [this] {
+            if (txtSourceNo->text().isEmpty() || SourceNumberValue(txtSourceNo->text()))
+                return;
+            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, QStringLiteral("Caution"));
+            txtSourceNo->clear();
+            txtSourceNo->setFocus();
+        });
+    }
+    lblFileNo1 = tpui::NewLabel(this, QStringLiteral("D"), true);
+    lblFileNo1->setObjectName(QStringLiteral("lblFileNo1"));
+    txtFileNo1 = tpui::NewBox(this, QStringLiteral("txtFileNo1"), 20);
+    txtFileNo2 = tpui::NewBox(this, QStringLiteral("txtFileNo2"), 2);
+    txtFileNo2->setMaximumWidth(forms::twipsToPixels(500));
+    {
+        auto* w = new QWidget(this);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        lblFileNo1->setParent(w);
+        txtFileNo1->setParent(w);
+        txtFileNo2->setParent(w);
+        h->addWidget(lblFileNo1);
+        h->addWidget(txtFileNo1);
+        h->addWidget(tpui::NewLabel(w, QStringLiteral("-")));
+        h->addWidget(txtFileNo2);
+        h->addStretch(1);
+        g->addWidget(label(QStringLiteral("File No"), QStringLiteral("File No.")), r, 0);
+        g->addWidget(w, r++, 1, 1, 2);
+    }
+    txtType = tpui::NewBox(this, QStringLiteral("txtType"), 255);
+    g->addWidget(label(QStringLiteral("Type of Business"), QStringLiteral("Type of Business")), r, 0);
+    g->addWidget(txtType, r++, 1, 1, 2);
+    txtRegNo = tpui::NewBox(this, QStringLiteral("txtRegNo"), 20);
+    g->addWidget(label(QStringLiteral("Business Registration No"), QStringLiteral("Business Reg. No.")), r, 0);
+    g->addWidget(txtRegNo, r++, 1);
+    txtCompanyName = tpui::NewBox(this, QStringLiteral("txtCompanyName"), 255);
+    g->addWidget(label(QStringLiteral("Business Name"), QStringLiteral("Business Name")), r, 0);
+    g->addWidget(txtCompanyName, r++, 1, 1, 2);
+    cmdSave =
+        tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
+    g->addWidget(cmdSave, r++, 2);
+    connect(cmdSave, &QPushButton::clicked, this, &PartnershipSourceWindow::cmdSave_Click);
+}
+
+frmClientFilePartnershipAdd* frmClientFilePartnershipAdd::Open(QWidget* caller)
+{
+    return openFor<frmClientFilePartnershipAdd>(caller);
+}
+
+frmClientFilePartnershipEdit* frmClientFilePartnershipEdit::Open(QWidget* caller)
+{
+    return openFor<frmClientFilePartnershipEdit>(caller);
+}
+
+bool PartnershipSourceWindow::Form_Load(QWidget* caller)
+{
+    takeCaller(caller);
+    if (!edit_) {
+        try {
+            FillYearListView(this);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+        SnapshotFormValues(this);
+        return true;
+    }
+    ProfileWindow* profile = targetProfile();
+    const std::vector<PartnershipSourceRow> rows =
+        profile ? profile->partnershipRows() : std::vector<PartnershipSourceRow>{};
+    row_ = profile ? tpui::SelectedIndex(profile->lstViewPartnership) : -1;
+    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
+        return false;
+    const PartnershipSourceRow& source = rows[static_cast<size_t>(row_)];
+    const PartnershipEntry e = PartnershipEntryOfRow(source);
+    txtYA->setText(source.year);
+    txtSourceNo->setText(source.sourceNo);
+    txtFileNo1->setText(e.fileNo1);
+    txtFileNo2->setText(e.fileNo2);
+    txtType->setText(e.type);
+    txtRegNo->setText(e.regNo);
+    txtCompanyName->setText(e.companyName);
+    SnapshotFormValues(this);
+    return true;
+}
+
+PartnershipEntry PartnershipSourceWindow::entry() const
+{
+    PartnershipEntry e;
+    e.sourceNo = txtSourceNo->text();
+    e.fileNo1 = txtFileNo1->text();
+    e.fileNo2 = txtFileNo2->text();
+    e.type = txtType->text();
+    e.regNo = txtRegNo->text();
+    e.companyName = txtCompanyName->text();
+    return e;
+}
+
+void PartnershipSourceWindow::cmdSave_Click()
+{
+    if (edit_)
+        saveEdit();
+    else
+        saveAdd();
+}
+
+void PartnershipSourceWindow::saveAdd()
+{
+    const PartnershipEntry e = entry();
+    const QStringList years = tpui::TickedYears(lstView);
+    if (const auto refusal = ValidatePartnershipAdd(years, e)) {
+        tpui::ShowRefusal(this, *refusal);
+        return;
+    }
+    try {
+        std::optional<Refusal> refusal;
+        if (listMode()) {
+            ProfileWindow* profile = targetProfile();
+            if (!profile)
+                return;
+            std::vector<PartnershipSourceRow> rows = profile->partnershipRows();
+            refusal = AddPartnershipRows(rows, years, e);
+            if (!refusal)
+                profile->setPartnershipRows(rows);
+        } else {
+            if (!callerHasTaxpayer())
+                return;
+            refusal = StorePartnershipSources(gConnMain, callerRefNo(), callerPrefix(), years, e);
+        }
+        if (refusal) {
+            tpui::ShowRefusal(this, *refusal);
+            return;
+        }
+    } catch (const schema::ValueTooLong& tooLong) {
+        msgbox::MsgBox(tooLong.message(), msgbox::vbExclamation, QStringLiteral("Caution"));
+        return;
+    } catch (const db::DbError& failure) {
+        tpui::ReportFailure(failure.description());
+        return;
+    }
+    tpui::TickAll(lstView, false);
+    for (QLineEdit* b : {txtSourceNo, txtFileNo1, txtFileNo2, txtType, txtRegNo, txtCompanyName})
+        b->clear();
+    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+}
+
+void PartnershipSourceWindow::saveEdit()
+{
+    const PartnershipEntry e = entry();
+    if (const auto refusal = ValidatePartnershipEdit(e)) {
+        tpui::ShowRefusal(this, *refusal);
+        return;
+    }
+    ProfileWindow* profile = targetProfile();
+    if (!profile)
+        return;
+    std::vector<PartnershipSourceRow> rows = profile->partnershipRows();
+    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
+        return;
+    UpdatePartnershipRow(rows, row_, e);
+    profile->setPartnershipRows(rows);
+    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}

@@ -1,0 +1,135 @@
+#include "TaxpayerUiTest.h"
+
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/Security.h"
+#include "shell/frmMainMenu.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QApplication>
+
+namespace taxpayer_ui {
+
+void TaxpayerUiTest::SetUp()
+{
+    ProgramFolderTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    ResetMainModule();
+    menu::clearRegistrations();
+    registerTaxpayerWindows();
+    gUserId = QStringLiteral("ADMIN");
+    gConnMain.open(QStringLiteral("MOVREL_B"));
+    gConnCA.open(QStringLiteral("MOVREL_CA_B"));
+    gSecurity.DBF.open(QStringLiteral("QUENDARIS"));
+    gProfileIsNew = false;
+    mainWindow = forms::form<frmMainMenu>();
+    boxes->onUnexpected = [](const QString& text) { ADD_FAILURE() << "unexpected box: " << text.toStdString(); };
+}
+
+void TaxpayerUiTest::TearDown()
+{
+    for (QWidget* w : forms::loadedForms()) {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete w;
+    }
+    processEvents();
+    ResetMainModule();
+    menu::clearRegistrations();
+    ProgramFolderTest::TearDown();
+}
+
+void TaxpayerUiTest::openedAs(int moduleNo)
+{
+    mainWindow->ModuleNo = moduleNo;
+}
+
+void TaxpayerUiTest::deny(const Denial& d)
+{
+    db::Row row{{QStringLiteral("USERID"), QStringLiteral("ADMIN")}, {QStringLiteral("MODE"), d.mode}};
+    if (d.module.isValid())
+        row.push_back({QStringLiteral("MODULE"), d.module});
+    row.push_back({QStringLiteral("YEAROFASSESSMENT"), d.year});
+    row.push_back({QStringLiteral("REFERENCENO"), d.ref});
+    for (const auto& [n, mark] : d.marks)
+        row.push_back({QStringLiteral("FUNCTION%1").arg(n), mark});
+    suiteDb().insertRow(QStringLiteral("SECURITY_ACCESS_B"), row);
+}
+
+void TaxpayerUiTest::addTaxpayer(const QString& ref1, const QString& ref2, const QString& ref3, const QString& name,
+                                 const QString& prefix)
+{
+    mainDb().insertRow(QStringLiteral("TAXP_PROFILE"), {{QStringLiteral("TP_REF_NO_PREFIX"), prefix},
+                                                        {QStringLiteral("TP_REF_NO1"), ref1},
+                                                        {QStringLiteral("TP_REF_NO2"), ref2},
+                                                        {QStringLiteral("TP_REF_NO3"), ref3},
+                                                        {QStringLiteral("TP_NAME"), name},
+                                                        {QStringLiteral("TP_GENDER"), QStringLiteral("1")},
+                                                        {QStringLiteral("TP_STATUS"), QStringLiteral("1")},
+                                                        {QStringLiteral("TP_NONRESIDENT"), QStringLiteral("No")}});
+}
+
+qint64 TaxpayerUiTest::count(const QString& table, const QString& where, const db::Params& params)
+{
+    return mainDb().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), params).toLongLong();
+}
+
+QVariant TaxpayerUiTest::stored(const QString& table, const QString& column, const QString& where,
+                                const db::Params& params)
+{
+    db::Recordset rs = mainDb().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, table, where), params);
+    return rs.next() ? rs.value(0) : QVariant();
+}
+
+void TaxpayerUiTest::processEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
+void type(QWidget* window, const QString& name, const QString& text)
+{
+    QWidget* w = window->findChild<QWidget*>(name);
+    ASSERT_NE(w, nullptr) << "no control " << name.toStdString();
+    if (auto* box = qobject_cast<QLineEdit*>(w))
+        box->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->setEditText(text);
+    else
+        FAIL() << name.toStdString() << " takes no text";
+}
+
+QString textOf(QWidget* window, const QString& name)
+{
+    QWidget* w = window->findChild<QWidget*>(name);
+    if (auto* box = qobject_cast<QLineEdit*>(w))
+        return box->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    ADD_FAILURE() << "no text control " << name.toStdString();
+    return {};
+}
+
+std::vector<QStringList> rowsOf(const QTreeWidget* list)
+{
+    std::vector<QStringList> out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList row;
+        for (int j = 0; j < list->columnCount(); ++j)
+            row << list->topLevelItem(i)->text(j);
+        out.push_back(row);
+    }
+    return out;
+}
+
+void tick(QTreeWidget* years, const QStringList& which)
+{
+    for (int i = 0; i < years->topLevelItemCount(); ++i)
+        if (which.contains(years->topLevelItem(i)->text(0)))
+            years->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
+}  // namespace taxpayer_ui

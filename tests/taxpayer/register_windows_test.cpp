@@ -1,0 +1,305 @@
+// The register's windows as a user drives them: the taxpayer list's search and delete under the
+// rights of each taxpayer, the change of a reference number with its question, a source dialog
+// opened from an income window, and a document attached and opened.
+
+#include "TaxpayerUiTest.h"
+
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/frmChangeRefNo.h"
+#include "taxpayer/frmClientFileDetails.h"
+#include "taxpayer/frmClientFileEmployment.h"
+#include "taxpayer/frmFileAttach.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace taxpayer_ui;
+
+namespace {
+
+template <class W>
+W* openMenuWindow(const char* window)
+{
+    QWidget* w = menu::findMenuWindow(QLatin1String(window))();
+    forms::ShowMenuForm(w);
+    return static_cast<W*>(w);
+}
+
+QStringList listedNumbers(const QTreeWidget* list)
+{
+    QStringList out;
+    for (const QStringList& row : rowsOf(list))
+        out << row.value(1);
+    return out;
+}
+
+void select(QTreeWidget* list, const QString& refNo)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(1) == refNo)
+            list->setCurrentItem(list->topLevelItem(i));
+}
+
+using RegisterWindows = TaxpayerUiTest;
+
+TEST_F(RegisterWindows, TheListShowsOnlyTheTaxpayersTheUserMaySee)
+{
+    addTaxpayer(QStringLiteral("120"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Ali"));
+    addTaxpayer(QStringLiteral("121"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Abu"));
+    addTaxpayer(QStringLiteral("300"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Chong"));
+    deny({QStringLiteral("P"), {}, {}, QStringLiteral("121011"), {{1, QStringLiteral("x")}}});
+    openedAs(107);
+    auto* list = openMenuWindow<frmClientFileDetails>("frmClientFileDetails");
+
+    // No working taxpayer: an empty list under "Reference No", and nothing said.
+    EXPECT_TRUE(list->optRefNo->isChecked());
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+    EXPECT_FALSE(mainWindow->isEnabled());
+
+    list->optAll->click();
+    EXPECT_EQ(listedNumbers(list->lstView), (QStringList{QStringLiteral("120011"), QStringLiteral("300011")}));
+
+    list->optName->setChecked(true);
+    list->txtSearch->setText(QStringLiteral("  "));
+    list->cmdSearch->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Name expected !"));
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 2);
+
+    list->optRefNo->setChecked(true);
+    list->txtSearch->setText(QStringLiteral("12"));
+    list->cmdSearch->click();
+    EXPECT_EQ(listedNumbers(list->lstView), QStringList{QStringLiteral("120011")});
+
+    // A search that finds only a hidden taxpayer shows nothing and says nothing.
+    const size_t said = boxes->shown.size();
+    list->txtSearch->setText(QStringLiteral("121"));
+    list->cmdSearch->click();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+    EXPECT_EQ(boxes->shown.size(), said);
+    list->txtSearch->setText(QStringLiteral("9"));
+    list->cmdSearch->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record not found !"));
+
+    list->close();
+    processEvents();
+    EXPECT_TRUE(mainWindow->isEnabled());
+}
+
+TEST_F(RegisterWindows, DeleteFollowsTheRightsOfTheTaxpayerItDeletes)
+{
+    addTaxpayer(QStringLiteral("120"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Ali"));
+    addTaxpayer(QStringLiteral("300"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Chong"));
+    mainDb().insertRow(QStringLiteral("FILE_ATTACH"), {{QStringLiteral("FA_KEY"), 1},
+                                                       {QStringLiteral("FA_YA"), QStringLiteral("2021")},
+                                                       {QStringLiteral("FA_REF_NO"), QStringLiteral("300011")},
+                                                       {QStringLiteral("FA_PATH"), QStringLiteral("/x.doc")}});
+    // Ali may not be deleted; the module may.
+    deny({QStringLiteral("P"), {}, {}, QStringLiteral("120011"), {{4, QStringLiteral("x")}}});
+    gCurRefNo = QStringLiteral("300011");
+    openedAs(107);
+    auto* list = openMenuWindow<frmClientFileDetails>("frmClientFileDetails");
+    list->optAll->click();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 2);
+    EXPECT_TRUE(list->cmdDelete->isEnabled());
+
+    select(list->lstView, QStringLiteral("120011"));
+    list->lstView_Click();
+    EXPECT_FALSE(list->cmdDelete->isEnabled());
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list->lstView, &del);
+    EXPECT_EQ(count(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1 = '120'"), {}), 1);
+
+    // A button left enabled by another row's click: the right of the taxpayer still decides.
+    select(list->lstView, QStringLiteral("300011"));
+    list->lstView_Click();
+    select(list->lstView, QStringLiteral("120011"));
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete_Click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("You have no right to access to this module !"));
+    EXPECT_EQ(count(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1 = '120'"), {}), 1);
+
+    // Chong has a record beyond the profile: the stronger warning, then everything goes.
+    select(list->lstView, QStringLiteral("300011"));
+    list->lstView_Click();
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete->click();
+    const auto& warning = boxes->shown[boxes->shown.size() - 2];
+    EXPECT_TRUE(warning.text.startsWith(QStringLiteral("Delete this record will clear all the transactions")));
+    EXPECT_EQ(warning.icon, msgbox::Icon::Critical);
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Process Completed !"));
+    EXPECT_EQ(count(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1 = '300'"), {}), 0);
+    EXPECT_EQ(count(QStringLiteral("FILE_ATTACH"), QStringLiteral("FA_REF_NO = '300011'"), {}), 0);
+    EXPECT_EQ(gCurRefNo, QString());
+    EXPECT_EQ(listedNumbers(list->lstView), QStringList{QStringLiteral("120011")});
+}
+
+TEST_F(RegisterWindows, AChangeToATakenNumberAsksBeforeItChangesOnlyThePrefix)
+{
+    addTaxpayer(QStringLiteral("111"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Ali"));
+    mainDb().insertRow(QStringLiteral("BUSINESS_SOURCE"), {{QStringLiteral("BC_KEY"), QStringLiteral("111011")},
+                                                           {QStringLiteral("BC_PREFIX"), QStringLiteral("OG")},
+                                                           {QStringLiteral("BC_YA"), QStringLiteral("2021")},
+                                                           {QStringLiteral("BC_SOURCENO"), 1}});
+    gCurRefNo = QStringLiteral("111011");
+    openedAs(112);
+    auto* w = openMenuWindow<frmChangeRefNo>("frmChangeRefNo");
+    EXPECT_EQ(w->lblPrefixOld->text(), QStringLiteral("OG"));
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+
+    auto enter = [&](const QString& prefix, const QStringList& parts) {
+        w->cboPrefixNew->setEditText(prefix);
+        w->cboPrefixConfirm->setEditText(prefix);
+        for (int i = 0; i < 3; ++i) {
+            w->txtNewRefNo[i]->setText(parts[i]);
+            w->txtConfirmNewRefNo[i]->setText(parts[i]);
+        }
+    };
+    // The same number under the other prefix is the taxpayer's own: only the prefix may change.
+    enter(QStringLiteral("SG"), {QStringLiteral("111"), QStringLiteral("01"), QStringLiteral("1")});
+    boxes->queue(msgbox::vbNo);
+    w->cmdSave->click();
+    EXPECT_TRUE(boxes->texts().back().startsWith(QStringLiteral("New Reference No is existed ! Continue will only")));
+    EXPECT_EQ(stored(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO_PREFIX"),
+                     QStringLiteral("TP_REF_NO1 = '111'"), {})
+                  .toString(),
+              QStringLiteral("OG"));
+
+    boxes->queue(msgbox::vbYes);
+    w->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Updated !"));
+    EXPECT_EQ(stored(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO_PREFIX"),
+                     QStringLiteral("TP_REF_NO1 = '111'"), {})
+                  .toString(),
+              QStringLiteral("SG"));
+    EXPECT_EQ(
+        stored(QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_PREFIX"), QStringLiteral("BC_KEY = '111011'"), {})
+            .toString(),
+        QStringLiteral("SG"));
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmChangeRefNo>(), nullptr);
+    EXPECT_TRUE(mainWindow->isEnabled());
+
+    // A new number moves the taxpayer, and the working taxpayer with it.
+    w = openMenuWindow<frmChangeRefNo>("frmChangeRefNo");
+    enter(QStringLiteral("SG"), {QStringLiteral("333"), QStringLiteral("03"), QStringLiteral("3")});
+    w->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Updated !"));
+    EXPECT_EQ(count(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1 = '333' AND TP_5 = '333033'"), {}), 1);
+    EXPECT_EQ(count(QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_KEY = '333033'"), {}), 1);
+    EXPECT_EQ(gCurRefNo, QStringLiteral("333033"));
+}
+
+TEST_F(RegisterWindows, AnIncomeWindowsSourceDialogStoresTheSourcesAtOnce)
+{
+    addTaxpayer(QStringLiteral("111"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Ali"));
+    // The employment income window as the dialog sees it: its taxpayer and prefix.
+    QWidget income;
+    income.setObjectName(QStringLiteral("frmEmploymentIncomeAdd"));
+    auto* refNo = new QComboBox(&income);
+    refNo->setObjectName(QStringLiteral("cboRefNo"));
+    refNo->setEditable(true);
+    refNo->setEditText(QStringLiteral("111011 "));
+    auto* prefix = new QLabel(QStringLiteral("OG"), &income);
+    prefix->setObjectName(QStringLiteral("lblPrefix"));
+    income.show();
+
+    OpenEmploymentSourceAdd(&income);
+    auto* w = forms::loaded<frmClientFileEmploymentAdd>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(income.isEnabled());
+    auto enter = [&] {
+        tick(w->lstView, {QStringLiteral("2020"), QStringLiteral("2021")});
+        type(w, QStringLiteral("txtSourceNo"), QStringLiteral("1"));
+        type(w, QStringLiteral("txtEmpName"), QStringLiteral("Syarikat Maju"));
+        type(w, QStringLiteral("txtEmpNo1"), QStringLiteral("55"));
+    };
+    enter();
+    w->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Added !"));
+    EXPECT_EQ(
+        count(QStringLiteral("TAXP_EMPLOYMENT"),
+              QStringLiteral("EM_KEY = '111011' AND EM_PREFIX = 'OG' AND EM_SOURCENO = 1 AND EM_SOURCEKEY = 1"), {}),
+        2);
+    EXPECT_EQ(textOf(w, QStringLiteral("txtEmpName")), QString());
+    EXPECT_TRUE(tpui::TickedYears(w->lstView).isEmpty());
+
+    // The same source again: refused for the first year that holds it, nothing stored.
+    enter();
+    w->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Source No. already exists for the year 2020 !"));
+    EXPECT_EQ(count(QStringLiteral("TAXP_EMPLOYMENT"), QStringLiteral("EM_KEY = '111011'"), {}), 2);
+
+    boxes->queue(msgbox::vbNo);  // the entry typed in vain is not saved
+    w->close();
+    processEvents();
+    EXPECT_TRUE(income.isEnabled());
+}
+
+TEST_F(RegisterWindows, ADocumentIsAttachedOpenedAndDetached)
+{
+    addTaxpayer(QStringLiteral("111"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Ali"));
+    const QString document = path(QStringLiteral("letter.doc"));
+    {
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("engagement");
+    }
+    gCurRefNo = QStringLiteral("111011");
+    gCurYA = QStringLiteral("2021");
+    openedAs(704);
+    auto* list = openMenuWindow<frmFileAttach>("frmFileAttach");
+    EXPECT_EQ(list->cboSearchBy->currentText(), QStringLiteral("Reference No."));
+    EXPECT_EQ(list->txtSearch->text(), QStringLiteral("111011"));
+
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmFileAttachAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(add->lblPrefix->text(), QStringLiteral("OG"));
+    EXPECT_EQ(textOf(add, QStringLiteral("txtCompany")), QStringLiteral("Ali"));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboYA")), QStringLiteral("2021"));
+    dialogs->answers.push_back(document);
+    add->cmdBrowse->click();
+    EXPECT_EQ(textOf(add, QStringLiteral("txtPath")), document);
+    type(add, QStringLiteral("txtDescription"), QStringLiteral("Engagement letter"));
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
+    EXPECT_EQ(count(QStringLiteral("FILE_ATTACH"),
+                    QStringLiteral("FA_REF_NO = '111011' AND FA_YA = '2021' AND FA_PREFIX = 'OG' AND FA_NAME = 'Ali' "
+                                   "AND FA_PATH = ? AND FA_DESC = 'Engagement letter'"),
+                    {document}),
+              1);
+    add->close();
+    processEvents();
+    EXPECT_TRUE(list->isEnabled());
+    ASSERT_EQ(list->ListView->topLevelItemCount(), 1);
+
+    list->ListView->setCurrentItem(list->ListView->topLevelItem(0));
+    list->ListView_DblClick();
+    ASSERT_EQ(starter->calls.size(), 1u);
+    EXPECT_EQ(starter->calls[0].kind, shell::ScriptedStarter::Call::Document);
+    EXPECT_EQ(starter->calls[0].target, document);
+
+    // A document moved away is reported, not opened.
+    QFile::remove(document);
+    list->ListView_DblClick();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("The  File Path Has Been Changed Or Deleted !"));
+    EXPECT_EQ(starter->calls.size(), 1u);
+
+    list->ListView->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete->click();
+    EXPECT_EQ(count(QStringLiteral("FILE_ATTACH"), QStringLiteral("FA_REF_NO = '111011'"), {}), 0);
+    EXPECT_EQ(list->ListView->topLevelItemCount(), 0);
+}
+
+}  // namespace
