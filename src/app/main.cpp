@@ -2,6 +2,7 @@
 // `movrel --setup DIR [--server postgresql://user@host:port/prefix]` prepares one.
 
 #include "administration/ProgramSetup.h"
+#include "computation/WorksheetWindows.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/qt_providers.h"
@@ -79,6 +80,7 @@ void registerWindows()
     menu::registerShellWindows();
     registerReferenceWindows();
     registerTaxpayerWindows();
+    computation::registerComputationWindows();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "computation/Worksheet.h"
 #include "computation/computation_store.h"
 #include "computation/loading.h"
+#include "computation/worksheet_save.h"
 #include "platform/db.h"
 
 namespace computation {
@@ -133,7 +134,7 @@ void recomputeLoaded(ComputationContext& ctx, qint64 key)
     ws.gSilentRecalc = true;
     LoadWorksheet(ws);
     ws.set("txtBtnCheck", QStringLiteral("True"));
-    StoreComputationRecord(ws);
+    ToUpdate_IncomeCalc(ws);
 }
 
 }  // namespace

@@ -28,12 +28,11 @@ void StoreComputationRecord(Worksheet& ws)
     row.emplace_back(QStringLiteral("TC_SEC130"), ws.IsNonResident ? relief : QStringLiteral("0"));
     row.emplace_back(QStringLiteral("TC_TYPE"), ws.IsNonResident ? QStringLiteral("M") : QStringLiteral("B"));
 
+    // The note of the addition under section 43: the last note "5" stands.
     QString note;
     for (const NoteItem& n : ws.lvNote)
-        if (n.key == QLatin1String("5")) {
+        if (n.key == QLatin1String("5"))
             note = n.value.trimmed();
-            break;
-        }
     row.emplace_back(QStringLiteral("TC_ADDITION_43_NOTE"), note);
 
     const ComputationRecord& rec = ws.gCurComputation;

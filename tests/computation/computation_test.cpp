@@ -463,6 +463,8 @@ TEST_F(EngineTest, DetailLinesAreLoadedInTheirOrder)
     insert("TAX_REBATE_DETAIL", {{s("TCR_KEY"), s("4")}, {s("TCR_LINENO"), s("1")}, {s("TCR_AMOUNT"), s("300")}});
     insert("TAX_REBATE_DETAIL", {{s("TCR_KEY"), s("3")}, {s("TCR_LINENO"), s("2")}, {s("TCR_AMOUNT"), s("20")}});
     insert("TAX_REBATE_DETAIL", {{s("TCR_KEY"), s("9")}, {s("TCR_LINENO"), s("1")}, {s("TCR_AMOUNT"), s("1")}});
+    // The recomputation stored the claims of its own; these take their place.
+    db().deleteRows(s("TAX_INCENTIVE_CLAIM"), {{s("TC_KEY"), key}});
     for (int claim = 1; claim <= 6; ++claim)
         insert("TAX_INCENTIVE_CLAIM",
                {{s("TIC_KEY"), claim}, {s("TIC_LINENO"), 1}, {s("TIC_CF"), QString::number(claim * 100)}});
@@ -508,11 +510,8 @@ TEST_F(EngineTest, StoredRebatesCountAndANonResidentKeepsOnlyTheLevy)
         addProfile(s(ref), {{s("TP_NONRESIDENT"), s(nonResident ? "Yes" : "No")}, {s("TP_COUNTRY"), s("SG")}});
         addEmployment(ya, s(ref), s("100,000"));
         const qint64 key = update(ya, s(ref));
-        for (const auto& [line, amount] :
-             std::vector<std::pair<int, const char*>>{{3, "100.00"}, {4, "40.00"}, {5, "50.00"}})
-            db().insertRow(
-                s("TAX_REBATE"),
-                {{s("TC_KEY"), key}, {s("TCR_KEY"), line}, {s("TCR_LINENO"), 1}, {s("TCR_AMOUNT"), s(amount)}});
+        for (const auto& [line, amount] : std::vector<std::pair<int, const char*>>{{3, "100.00"}, {4, "40.00"}, {5, "50.00"}})
+            db().updateRow(s("TAX_REBATE"), {{s("TCR_AMOUNT"), s(amount)}}, {{s("TC_KEY"), key}, {s("TCR_KEY"), line}});
         computation::RecalcComputation(ctx(), ya, s("SG"), s(ref));
         EXPECT_EQ(stored(key, s("TC_REBATES")), s(nonResident ? "50.00" : "190.00")) << ref;
     }

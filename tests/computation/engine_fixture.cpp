@@ -91,6 +91,10 @@ void EngineTest::addInstalment(const QString& ya, const QString& refNo, const QS
 
 void EngineTest::addRelief(qint64 key, int line, const QString& amount, int lineNo, const QString& note)
 {
+    // The save of a computation keeps a row for each relief line; this one takes its place.
+    db().deleteRows(QStringLiteral("TAX_RELIEF"), {{QStringLiteral("TC_KEY"), key},
+                                                   {QStringLiteral("TCC_KEY"), line},
+                                                   {QStringLiteral("TCC_LINENO"), lineNo}});
     db().insertRow(QStringLiteral("TAX_RELIEF"), {{QStringLiteral("TC_KEY"), key},
                                                   {QStringLiteral("TCC_KEY"), line},
                                                   {QStringLiteral("TCC_LINENO"), lineNo},

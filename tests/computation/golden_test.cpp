@@ -56,8 +56,7 @@ TEST_P(GoldenTest, ResidentWithReliefsRebatesAndInstalments)
     addRelief(key, 2, s("5,000"));
     addRelief(key, 17, s("6,000"));
     addRelief(key, 21, s("3,000"));
-    db().insertRow(s("TAX_REBATE"),
-                   {{s("TC_KEY"), key}, {s("TCR_KEY"), 3}, {s("TCR_LINENO"), 1}, {s("TCR_AMOUNT"), s("120.00")}});
+    db().updateRow(s("TAX_REBATE"), {{s("TCR_AMOUNT"), s("120.00")}}, {{s("TC_KEY"), key}, {s("TCR_KEY"), 3}});
     computation::RecalcComputation(ctx(), ya, s("SG"), s("770101"));
     compare(s("resident_2010"), key);
 }

@@ -1,0 +1,42 @@
+#pragma once
+// "Claim for Exemption Under": the exemption of a non-resident's employment income under
+// paragraph 21 of Schedule 6 or a double-taxation agreement, kept in the loaded computation;
+// the worksheet then shows the employment income less the amount exempted.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class DropDownCombo;
+class frmIncomeCalculationEdit;
+
+class frmIncomeCALEmpExemption : public QWidget {
+public:
+    frmIncomeCALEmpExemption();
+
+    static frmIncomeCALEmpExemption* Show(frmIncomeCalculationEdit* worksheet);
+
+    void Form_Load(frmIncomeCalculationEdit* worksheet);
+    void ApplyExemptionOption();
+    void cboCountry_DropDown();
+    void cboCountry_LostFocus();
+    void Toolbar6_Click();
+    void txtAmount_LostFocus();
+    void cmdSave_Click();
+
+    std::array<QRadioButton*, 3> optUnder{};
+    DropDownCombo* cboCountry = nullptr;
+    QToolButton* Toolbar6 = nullptr;
+    QLineEdit* txtAmount = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+private:
+    int chosenOption() const;
+    QPointer<frmIncomeCalculationEdit> worksheet_;
+};

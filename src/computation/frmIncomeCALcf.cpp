@@ -1,0 +1,113 @@
+#include "computation/frmIncomeCALcf.h"
+
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+frmIncomeCALcf::frmIncomeCALcf()
+{
+    setObjectName(QStringLiteral("frmIncomeCALcf"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Other - Add"));
+    forms::sizeTwips(this, 4800, 1500);
+    lblDesc = new QLabel(QStringLiteral("Balance c/f"), this);
+    lblDesc->setObjectName(QStringLiteral("lblDesc"));
+    forms::placeTwips(lblDesc, 120, 210, 1300, 255);
+    txtDesc = new QLineEdit(this);
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    forms::placeTwips(txtDesc, 1500, 180, 3120, 315);
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    forms::placeTwips(cmdSave, 3420, 720, 1200, 375);
+    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALcf::cmdSave_Click);
+    SelectAllOnFocus(txtDesc);
+    // The balance may be negative.
+    InstallKeyFilter(txtDesc, FilterNumericKey);
+    OnLostFocus(txtDesc, [this] { txtDesc_LostFocus(); });
+}
+
+frmIncomeCALcf* frmIncomeCALcf::Show(QWidget* caller)
+{
+    if (frmIncomeCALcf* open = forms::loaded<frmIncomeCALcf>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    frmIncomeCALcf* w = forms::form<frmIncomeCALcf>();
+    w->Form_Load(caller);
+    forms::showModeless(w);
+    return w;
+}
+
+QTreeWidget* frmIncomeCALcf::notes() const
+{
+    return CallerForm ? CallerForm->findChild<QTreeWidget*>(QStringLiteral("lvNote")) : nullptr;
+}
+
+QTreeWidgetItem* frmIncomeCALcf::noteRow() const
+{
+    QTreeWidget* list = notes();
+    if (!list)
+        return nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0).trimmed() == gDetailIndex.trimmed())
+            return list->topLevelItem(i);
+    return nullptr;
+}
+
+void frmIncomeCALcf::Form_Load(QWidget* caller)
+{
+    CallerForm = caller;
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    setWindowTitle(gDetailTitle);
+    txtDesc->setText(QStringLiteral("0"));
+    if (QTreeWidgetItem* row = noteRow())
+        txtDesc->setText(row->text(1));
+    SnapshotFormValues(this);
+}
+
+void frmIncomeCALcf::txtDesc_LostFocus()
+{
+    if (!amount::isNumeric(txtDesc->text()))
+        txtDesc->setText(QStringLiteral("0"));
+    txtDesc->setText(amount::formatWhole(amount::parse(txtDesc->text())));
+}
+
+void frmIncomeCALcf::cmdSave_Click()
+{
+    const QString balance = txtDesc->text().trimmed();
+    if (balance.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Note expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
+        txtDesc->setFocus();
+        return;
+    }
+    if (QTreeWidgetItem* row = noteRow())
+        row->setText(1, balance);
+    else if (QTreeWidget* list = notes())
+        new QTreeWidgetItem(list, {gDetailIndex, balance});
+    txtDesc->clear();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+    close();
+}
+
+void frmIncomeCALcf::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

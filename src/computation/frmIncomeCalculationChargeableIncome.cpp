@@ -1,0 +1,202 @@
+#include "computation/frmIncomeCalculationChargeableIncome.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/Worksheet.h"
+#include "computation/WorksheetWindows.h"
+#include "computation/frmIncomeCalculationEdit.h"
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QLineEdit* box(QWidget* parent, const QString& name, int left, int top, bool display)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    forms::placeTwips(b, left, top, 1695, 315);
+    if (display) {
+        b->setReadOnly(true);
+        QPalette p = b->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Button));
+        b->setPalette(p);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* caption, int left, int top, int width, bool bold = false)
+{
+    auto* l = new QLabel(QLatin1String(caption), parent);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    forms::placeTwips(l, left, top + 30, width, 255);
+    return l;
+}
+
+}  // namespace
+
+frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome()
+{
+    setObjectName(QStringLiteral("frmIncomeCalculationChargeableIncome"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("COMPUTATION OF TAX CHARGEABLE"));
+    forms::sizeTwips(this, 6600, 5700);
+    label(this, "Chargeable Income", 120, 120, 2400, true);
+    txtChargeableIncome = box(this, QStringLiteral("txtChargeableIncome"), 4680, 120, true);
+    label(this, "COMPUTATION OF TAX CHARGEABLE", 120, 540, 6000, true);
+    label(this, "Division of Chargeable Income according to the rate applicable", 120, 840, 6300);
+    label(this, "Chargeable Income", 120, 1200, 1700, true);
+    label(this, "Rate (%)", 2400, 1200, 1200, true);
+    label(this, "Income Tax", 4680, 1200, 1695, true);
+    static constexpr const char* rates[] = {nullptr, "5", "8", "10", "12", "15"};
+    int top = 1560;
+    for (int r = 0; r <= 6; ++r) {
+        if (r == 1) {
+            label(this, "Gross income subject to tax at other rates", 120, top, 5000);
+            top += 330;
+        }
+        txtChargeable[static_cast<size_t>(r)] = box(this, QStringLiteral("txtChargeable(%1)").arg(r), 120, top, false);
+        txtIncome[static_cast<size_t>(r)] = box(this, QStringLiteral("txtIncome(%1)").arg(r), 4680, top, true);
+        if (r == 0) {
+            Label7 = label(this, "28", 2400, top, 1000);
+            Label7->setObjectName(QStringLiteral("Label7"));
+        } else if (r < 6) {
+            label(this, rates[r], 2400, top, 1000);
+        } else {
+            txtOtherRate = box(this, QStringLiteral("txtOtherRate"), 2400, top, false);
+            forms::placeTwips(txtOtherRate, 2400, top, 855, 315);
+        }
+        top += 360;
+    }
+    label(this, "Total Income Tax", 120, top, 3000, true);
+    txtTotalIncomeTax = box(this, QStringLiteral("txtTotalIncomeTax"), 4680, top, true);
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    forms::placeTwips(cmdSave, 5175, top + 480, 1200, 375);
+
+    for (int r = 0; r <= 6; ++r) {
+        QLineEdit* c = txtChargeable[static_cast<size_t>(r)];
+        connect(c, &QLineEdit::textChanged, this, [this, r] { RecalcRateRow(r); });
+        connect(txtIncome[static_cast<size_t>(r)], &QLineEdit::textChanged, this, [this] { SumRateRowTax(); });
+        SelectAllOnFocus(c);
+        InstallKeyFilter(c, computation::AmountBoxKey);
+    }
+    connect(txtOtherRate, &QLineEdit::textChanged, this, [this] { RecalcRateRow(6); });
+    SelectAllOnFocus(txtOtherRate);
+    InstallKeyFilter(txtOtherRate, computation::AmountBoxKey);
+    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCalculationChargeableIncome::cmdSave_Click);
+}
+
+frmIncomeCalculationChargeableIncome* frmIncomeCalculationChargeableIncome::Show(frmIncomeCalculationEdit* worksheet)
+{
+    if (auto* open = forms::loaded<frmIncomeCalculationChargeableIncome>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    auto* w = forms::form<frmIncomeCalculationChargeableIncome>();
+    w->Form_Load(worksheet);
+    forms::showModeless(w);
+    return w;
+}
+
+void frmIncomeCalculationChargeableIncome::Form_Load(frmIncomeCalculationEdit* worksheet)
+{
+    Loading = true;
+    worksheet_ = worksheet;
+    forms::disableCallerWhileOpen(this, worksheet);
+    const computation::Worksheet& ws = worksheet->model();
+    const computation::ComputationRecord& rec = ws.gCurComputation;
+    txtChargeableIncome->setText(amount::formatWhole(ws.number("txtChargeableIncome(1)") - ws.number("txtSch1Amount")));
+    for (QLineEdit* c : txtChargeable)
+        c->setText(QStringLiteral("0"));
+    for (int r = 0; r <= 6; ++r) {
+        const computation::RateRow& row = rec.OtherRateRows[static_cast<size_t>(r)];
+        txtChargeable[static_cast<size_t>(r)]->setText(
+            amount::formatTwo(amount::parse(row[computation::ComputationRecord::Chargeable])));
+        txtIncome[static_cast<size_t>(r)]->setText(row[computation::ComputationRecord::Tax]);
+    }
+    Label7->setText(amount::general(rec.OtherRates[0]));
+    txtOtherRate->setText(amount::general(rec.OtherRates[6]));
+    SumRateRowTax();
+    SnapshotFormValues(this);
+    Loading = false;
+}
+
+// A part of the income that is no number goes back to what was last saved for it; while the
+// dialog loads, the tax of each part is shown as saved.
+void frmIncomeCalculationChargeableIncome::RecalcRateRow(int r)
+{
+    if (!worksheet_)
+        return;
+    const computation::ComputationRecord& rec = worksheet_->model().gCurComputation;
+    QLineEdit* chargeable = txtChargeable[static_cast<size_t>(r)];
+    if (!amount::isNumeric(chargeable->text())) {
+        chargeable->setText(rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Chargeable]);
+        return;  // the text put back runs this again
+    }
+    if (Loading)
+        return;
+    double rate = rec.OtherRates[static_cast<size_t>(r)];
+    if (r == 6) {
+        if (!amount::isNumeric(txtOtherRate->text()))
+            txtOtherRate->setText(amount::general(rec.OtherRates[6]));
+        rate = amount::parse(txtOtherRate->text());
+    }
+    txtIncome[static_cast<size_t>(r)]->setText(amount::formatTwo(amount::parse(chargeable->text()) * (rate / 100)));
+}
+
+void frmIncomeCalculationChargeableIncome::SumRateRowTax()
+{
+    double total = 0;
+    for (QLineEdit* t : txtIncome)
+        total += amount::parse(t->text());
+    txtTotalIncomeTax->setText(amount::formatTwo(total));
+}
+
+void frmIncomeCalculationChargeableIncome::cmdSave_Click()
+{
+    if (!worksheet_)
+        return;
+    computation::Worksheet& ws = worksheet_->model();
+    try {
+        ws.set("txtTotalIncomeTax", txtTotalIncomeTax->text().trimmed());
+    } catch (const computation::ComputationError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+    computation::ComputationRecord& rec = ws.gCurComputation;
+    for (int r = 0; r <= 6; ++r) {
+        rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Chargeable] =
+            txtChargeable[static_cast<size_t>(r)]->text();
+        rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Tax] =
+            txtIncome[static_cast<size_t>(r)]->text();
+    }
+    rec.OtherRates[6] = amount::parse(txtOtherRate->text());
+    ws.changed("gCurComputation");
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}
+
+void frmIncomeCalculationChargeableIncome::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

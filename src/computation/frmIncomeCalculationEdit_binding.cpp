@@ -1,0 +1,464 @@
+// The worksheet as a view of the model: loading, showing the model's figures, lists and control
+// states, taking the user's edits into the model, the boxes' entry and leave discipline, the
+// save and the close.
+
+#include "computation/frmIncomeCalculationEdit.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/Worksheet.h"
+#include "computation/WorksheetWindows.h"
+#include "computation/frmIncomeCalculation.h"
+#include "computation/loading.h"
+#include "computation/statutory.h"
+#include "computation/worksheet_lists.h"
+#include "computation/worksheet_save.h"
+#include "computation/year_rules.h"
+#include "partnership/MduFormP.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using computation::ComputationError;
+
+namespace {
+
+// The boxes whose step cannot read a text that is no number: while the user's text is none,
+// the box holds it and the step waits; leaving the box repairs it.
+bool waitsForANumber(const QString& name)
+{
+    return name == QLatin1String("txtDiscount") || name == QLatin1String("txtPremium") ||
+           name == QLatin1String("txtAddition43");
+}
+
+QString caution()
+{
+    return QStringLiteral("Caution");
+}
+
+}  // namespace
+
+frmIncomeCalculationEdit::~frmIncomeCalculationEdit()
+{
+    if (ws_ && observer_)
+        ws_->removeObserver(observer_);
+}
+
+QWidget* frmIncomeCalculationEdit::control(const QString& name) const
+{
+    const std::string key = name == QLatin1String("txtIC") ? std::string("txtIc") : name.toStdString();
+    const auto it = controls_.find(key);
+    return it == controls_.end() ? nullptr : it->second.widget;
+}
+
+QLineEdit* frmIncomeCalculationEdit::box(const QString& name) const
+{
+    return qobject_cast<QLineEdit*>(control(name));
+}
+
+void frmIncomeCalculationEdit::setUpEditing()
+{
+    using C = Check;
+    const std::pair<const char*, C> checked[] = {{"txtDiscount", C::W},
+                                                 {"txtPremium", C::W},
+                                                 {"txtAddition43", C::W},
+                                                 {"txtIncomeTransferFrom", C::W},
+                                                 {"txtCYPartnershipLoss", C::W},
+                                                 {"txtInstalmentTransferTo", C::W2},
+                                                 {"txtInstallmentsFrom", C::D},
+                                                 {"txtSec110Dividend", C::D},
+                                                 {"txtSec110Others", C::D},
+                                                 {"txtSec132", C::D},
+                                                 {"txtSec133", C::D},
+                                                 {"txtPerintis", C::N},
+                                                 {"txtPerintis_Exempted", C::N},
+                                                 {"txtProspecting", C::N},
+                                                 {"txtQualifyAgri", C::N},
+                                                 {"txtPioneerLoss", C::N},
+                                                 {"txtPioneerLossCF", C::N},
+                                                 {"txtRAReinvest", C::N},
+                                                 {"txtRAReinvest_P", C::Q}};
+    for (const auto& [name, check] : checked) {
+        QLineEdit* b = box(QLatin1String(name));
+        checks_[b] = check;
+        SelectAllOnFocus(b);
+        InstallKeyFilter(b, computation::AmountBoxKey);
+        OnLostFocus(b, [this, b] { box_LostFocus(b); });
+    }
+}
+
+bool frmIncomeCalculationEdit::Form_Load(qint64 key, QWidget* caller)
+{
+    caller_ = caller;
+    ctx_ = std::make_unique<computation::ComputationContext>(gConnMain);
+    ctx_->capitalAllowance = gConnCA.isOpen() ? &gConnCA : nullptr;
+    ctx_->partnership = gConnP.isOpen() ? &gConnP : nullptr;
+    ctx_->partnershipCapitalAllowance = gConnCAP.isOpen() ? &gConnCAP : nullptr;
+    ctx_->userId = gUserId;
+    ws_ = std::make_unique<computation::Worksheet>(*ctx_);
+    ws_->gComputationKey = QString::number(key);
+    ws_->gSilentRecalc = false;
+
+    // Taken before the figures come in: closing without saving asks whether to save the
+    // computation as it was worked out now.
+    SnapshotFormValues(this);
+    observer_ = ws_->addObserver([this](std::string_view name) { onModelChanged(name); });
+    loading_ = true;
+    try {
+        computation::LoadWorksheet(*ws_);
+    } catch (const ComputationError& e) {
+        loading_ = false;
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        quietClose_ = true;
+        close();
+        return false;
+    } catch (const db::DbError& e) {
+        loading_ = false;
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        quietClose_ = true;
+        close();
+        return false;
+    }
+    loading_ = false;
+    // The caller waits while the worksheet is open; a worksheet that could not be loaded never
+    // opens and leaves it as it was.
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    showAllFigures();
+    applyNonResidentLayout();
+    SSTab1->setCurrentIndex(0);
+    return true;
+}
+
+// --- model to view ---------------------------------------------------------------------------
+
+void frmIncomeCalculationEdit::onModelChanged(std::string_view name)
+{
+    const std::string key(name);
+    if (!loading_) {
+        if (computation::figureCatalog().indexOf(name) >= 0)
+            showFigure(key);
+        else if (name == "lvNote")
+            showNotes();
+        else if (name == "lvOther")
+            showOtherDeductions();
+        else
+            showList(name);
+    }
+    applyControlState(key);
+}
+
+void frmIncomeCalculationEdit::showFigure(const std::string& name)
+{
+    const auto it = controls_.find(name);
+    if (it == controls_.end())
+        return;
+    const QString& text = ws_->text(name);
+    syncing_ = true;
+    if (auto* b = qobject_cast<QLineEdit*>(it->second.widget)) {
+        if (b->text() != text)
+            b->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(it->second.widget)) {
+        l->setText(text.isEmpty() && name != "lbls132" && name != "lbls133" ? it->second.designText : text);
+    } else if (auto* c = qobject_cast<QCheckBox*>(it->second.widget)) {
+        c->setChecked(!text.trimmed().isEmpty() && text.trimmed() != QLatin1String("0"));
+    }
+    syncing_ = false;
+}
+
+void frmIncomeCalculationEdit::showAllFigures()
+{
+    const computation::FigureCatalog& catalog = computation::figureCatalog();
+    for (int i = 0; i < catalog.size(); ++i)
+        showFigure(catalog.at(i).name);
+    for (const char* list : computation::kSourceListNames)
+        showList(list);
+    showNotes();
+    showOtherDeductions();
+}
+
+void frmIncomeCalculationEdit::showList(std::string_view name)
+{
+    const auto it = controls_.find(std::string(name));
+    if (it == controls_.end())
+        return;
+    auto* tree = qobject_cast<QTreeWidget*>(it->second.widget);
+    if (!tree)
+        return;
+    const computation::SourceLists lists = computation::sourceListsOf(*ws_);
+    const computation::ListRows* rows = computation::listByName(lists, name);
+    if (!rows)
+        return;
+    const int selected = tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : 0;
+    tree->clear();
+    for (const QStringList& r : *rows) {
+        auto* item = new QTreeWidgetItem(tree, r);
+        for (int c = 1; c < r.size(); ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    // A list with rows always has one selected.
+    if (tree->topLevelItemCount() > 0)
+        tree->setCurrentItem(tree->topLevelItem(std::min(selected, tree->topLevelItemCount() - 1)));
+}
+
+void frmIncomeCalculationEdit::showNotes()
+{
+    syncing_ = true;
+    lvNote->clear();
+    for (const computation::NoteItem& n : ws_->lvNote)
+        new QTreeWidgetItem(lvNote, {n.key, n.value});
+    syncing_ = false;
+}
+
+void frmIncomeCalculationEdit::showOtherDeductions()
+{
+    syncing_ = true;
+    lvOther->clear();
+    for (const computation::OtherDeductionItem& o : ws_->lvOther)
+        new QTreeWidgetItem(lvOther, {o.code, o.lineNo, o.note, o.amount});
+    syncing_ = false;
+}
+
+void frmIncomeCalculationEdit::takeNotes()
+{
+    if (!ws_)
+        return;
+    ws_->lvNote.clear();
+    for (int i = 0; i < lvNote->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvNote->topLevelItem(i);
+        ws_->lvNote.push_back({item->text(0), item->text(1)});
+    }
+}
+
+void frmIncomeCalculationEdit::takeOtherDeductions()
+{
+    if (!ws_)
+        return;
+    ws_->lvOther.clear();
+    for (int i = 0; i < lvOther->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvOther->topLevelItem(i);
+        ws_->lvOther.push_back({item->text(0), item->text(1), item->text(2), item->text(3)});
+    }
+}
+
+void frmIncomeCalculationEdit::setLocked(QLineEdit* b, bool locked)
+{
+    b->setReadOnly(locked);
+    QPalette p = b->palette();
+    p.setColor(QPalette::Base, locked ? p.color(QPalette::Button) : QApplication::palette(b).color(QPalette::Base));
+    b->setPalette(p);
+    b->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+// A step changed the state of a control: the change goes over the window's design, and what
+// no step ever touched keeps its design.
+void frmIncomeCalculationEdit::applyControlState(const std::string& name)
+{
+    const State now{ws_->isEnabled(name), ws_->isVisible(name), ws_->isLocked(name)};
+    auto it = modelStates_.find(name);
+    const State before = it == modelStates_.end() ? State{} : it->second;
+    if (now.enabled == before.enabled && now.visible == before.visible && now.locked == before.locked)
+        return;
+    modelStates_[name] = now;
+    QWidget* w = control(QString::fromStdString(name));
+    if (!w)
+        return;
+    if (now.enabled != before.enabled)
+        w->setEnabled(now.enabled);
+    if (now.visible != before.visible) {
+        w->setVisible(now.visible);
+        // The special relief's caption goes with its box.
+        if (name == "txtAggIncomeSR")
+            control(QStringLiteral("Label11"))->setVisible(now.visible);
+    }
+    if (now.locked != before.locked)
+        if (auto* b = qobject_cast<QLineEdit*>(w))
+            setLocked(b, now.locked);
+}
+
+// A non-resident's worksheet shows the tax at other rates instead of the scale's bands, and
+// no reliefs.
+void frmIncomeCalculationEdit::applyNonResidentLayout()
+{
+    if (!ws_->IsNonResident)
+        return;
+    auto show = [this](std::initializer_list<const char*> names, bool visible) {
+        for (const char* n : names)
+            control(QLatin1String(n))->setVisible(visible);
+    };
+    show({"Label92", "txtGrossIncome", "cmdView(8)", "txtSch1Tax", "Label36", "Label99", "txtSch1Amount", "txtSch1Rate",
+          "cmdView(12)", "cmdIncTax", "Label95", "txtGrandTotalIncome", "cmdExemptionClaim", "lblScheduleOnTaxCharged"},
+         true);
+    show({"Label44", "Label45", "txtOnTheFirstAmount", "txtOnTheBalAmount", "Label28", "txtOnTheBalanceRate",
+          "txtOnTheBalanceTax", "txtOnTheFirstTax", "cmdReliefs", "cmdSchedule", "cmdSec132"},
+         false);
+    // The captions a step may have set already.
+    auto caption = [this](const char* name) {
+        return ws_->hasFigure(QLatin1String(name)) ? ws_->figure(QLatin1String(name)) : QString();
+    };
+    if (caption("Label16").isEmpty() || caption("Label16") == QLatin1String("Tax relief S132"))
+        static_cast<QLabel*>(control(QStringLiteral("Label16")))->setText(QStringLiteral("Tax relief S130"));
+    if (caption("Label101").isEmpty())
+        static_cast<QLabel*>(control(QStringLiteral("Label101")))->setText(QStringLiteral("Rental"));
+    setLocked(box(QStringLiteral("txtRelief")), true);
+    const double year = computation::year_rules::val(ws_->text("txtYA"));
+    control(QStringLiteral("Label15"))->setEnabled(year >= 2008);
+    setLocked(box(QStringLiteral("txtSec133")), year < 2008);
+    control(QStringLiteral("cmdSec133"))->setVisible(year >= 2008);
+    box(QStringLiteral("txtSec132"))->setEnabled(year < 2009);
+    setLocked(box(QStringLiteral("txtSec132")), year >= 2009);
+}
+
+// --- view to model ---------------------------------------------------------------------------
+
+void frmIncomeCalculationEdit::setFigureFromView(const QString& name, const QString& text)
+{
+    if (!ws_)
+        return;
+    try {
+        ws_->set(name.toStdString(), text);
+    } catch (const ComputationError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+}
+
+void frmIncomeCalculationEdit::boxEdited(QLineEdit* b)
+{
+    if (syncing_ || loading_ || !ws_)
+        return;
+    const QString name = b->objectName() == QLatin1String("txtIC") ? QStringLiteral("txtIc") : b->objectName();
+    if (!ws_->hasFigure(name))
+        return;
+    const QString text = b->text();
+    if (waitsForANumber(name) && !text.trimmed().isEmpty() && !amount::isNumeric(text))
+        return;
+    setFigureFromView(name, text);
+}
+
+void frmIncomeCalculationEdit::box_GotFocus(QLineEdit* b)
+{
+    b->selectAll();
+}
+
+void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
+{
+    const auto it = checks_.find(b);
+    if (it == checks_.end() || !ws_)
+        return;
+    const Check check = it->second;
+    const QString name = b->objectName();
+    auto numeric = [b] { return amount::isNumeric(b->text()); };
+    switch (check) {
+        case Check::W:
+        case Check::W2:
+        case Check::D: {
+            const QString zero = check == Check::D ? QStringLiteral("0.00") : QStringLiteral("0");
+            // The tax deducted on other-source income is what its records say, when they hold any.
+            if (name == QLatin1String("txtSec110Others") && ws_->Sec110OthersTotal != 0)
+                b->setText(amount::formatTwo(ws_->Sec110OthersTotal));
+            if (b->text().trimmed().isEmpty())
+                b->setText(zero);
+            if (!numeric()) {
+                msgbox::MsgBox(QStringLiteral("Numeric Data Expected !"), msgbox::vbCritical, caution());
+                b->setText(zero);
+                b->setFocus();
+            }
+            // With relief lines, the section 132 and 133 reliefs are worked out from them.
+            if (name == QLatin1String("txtSec132") || name == QLatin1String("txtSec133")) {
+                try {
+                    computation::RefreshData(*ws_);
+                } catch (const ComputationError& e) {
+                    msgbox::MsgBox(e.description(), msgbox::vbCritical);
+                }
+            }
+            const double v = amount::parse(b->text());
+            b->setText(check == Check::W ? amount::formatWhole(v) : amount::formatTwo(v));
+            break;
+        }
+        case Check::N:
+            if (numeric()) {
+                b->setText(amount::formatWhole(amount::parse(b->text())));
+            } else {
+                msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, caution());
+                b->setText(QStringLiteral("0"));
+            }
+            break;
+        case Check::Q:
+            if (!numeric())
+                b->setText(QStringLiteral("0"));
+            b->setText(amount::formatWhole(amount::parse(b->text())));
+            break;
+        case Check::None:
+            break;
+    }
+}
+
+// --- save and close --------------------------------------------------------------------------
+
+void frmIncomeCalculationEdit::cmdSave_Click()
+{
+    if (!ws_ || !computation::ConfirmWorksheetSave(*ws_))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cmdSave->setEnabled(false);
+    QString failure;
+    try {
+        computation::SaveComputation(*ws_);
+    } catch (const ComputationError& e) {
+        failure = e.description();
+    } catch (const db::DbError& e) {
+        failure = e.description();
+    }
+    QApplication::restoreOverrideCursor();
+    cmdSave->setEnabled(true);
+    if (!failure.isEmpty()) {
+        // Nothing was stored; the worksheet stays open as it was.
+        msgbox::MsgBox(failure, msgbox::vbCritical);
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}
+
+void frmIncomeCalculationEdit::closeEvent(QCloseEvent* event)
+{
+    if (!quietClose_ && ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (quietClose_)
+        return;
+    // The list shows the figures as they are stored now.
+    if (frmIncomeCalculation* list = forms::loaded<frmIncomeCalculation>()) {
+        try {
+            list->lstView->clear();
+            list->RefreshComputationList();
+        } catch (const db::DbError& e) {
+            msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        }
+    }
+}
+
+bool frmIncomeCalculationEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblScheduleOnTaxCharged && event->type() == QEvent::MouseButtonRelease) {
+        cmdSchedule_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

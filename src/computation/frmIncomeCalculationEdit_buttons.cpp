@@ -1,0 +1,319 @@
+// The worksheet's buttons and list double-clicks: each hands its window the context it needs
+// and shows it. The windows of the reliefs, rebates and gifts and the detail dialogs belong to
+// other subsystems, which register them; until they do, the user is told so.
+
+#include "computation/frmIncomeCalculationEdit.h"
+
+#include "computation/Worksheet.h"
+#include "computation/WorksheetWindows.h"
+#include "computation/frmIncomeCALEmpExemption.h"
+#include "computation/frmIncomeCALEmploymentIncomeView.h"
+#include "computation/frmIncomeCALOtherSourceView.h"
+#include "computation/frmIncomeCALcf.h"
+#include "computation/frmIncomeCalculationChargeableIncome.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "reference/frmScheduleofTaxCharged.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmNote.h"
+#include "shell/frmOther.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+bool hasRows(QWidget* list)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(list);
+    return tree && tree->topLevelItemCount() > 0;
+}
+
+}  // namespace
+
+void frmIncomeCalculationEdit::setUpButtons()
+{
+    for (int i = 0; i <= 13; ++i)
+        if (auto* b = qobject_cast<QPushButton*>(control(QStringLiteral("cmdView(%1)").arg(i))))
+            connect(b, &QPushButton::clicked, this, [this, i] { cmdView_Click(i); });
+    for (int i = 0; i <= 1; ++i)
+        connect(static_cast<QPushButton*>(control(QStringLiteral("cmdCF(%1)").arg(i))), &QPushButton::clicked, this,
+                [this, i] { cmdCF_Click(i); });
+    const std::pair<const char*, void (frmIncomeCalculationEdit::*)()> buttons[] = {
+        {"cmdNote", &frmIncomeCalculationEdit::cmdNote_Click},
+        {"cmdEdit", &frmIncomeCalculationEdit::cmdEdit_Click},
+        {"cmdEditCA", &frmIncomeCalculationEdit::cmdEditCA_Click},
+        {"cmdEditCA_PI", &frmIncomeCalculationEdit::cmdEditCA_PI_Click},
+        {"cmdEditEAB", &frmIncomeCalculationEdit::cmdEditEAB_Click},
+        {"cmdEditEAP", &frmIncomeCalculationEdit::cmdEditEAP_Click},
+        {"cmdEditRAB", &frmIncomeCalculationEdit::cmdEditRAB_Click},
+        {"cmdEditRAP", &frmIncomeCalculationEdit::cmdEditRAP_Click},
+        {"cmdExemptionClaim", &frmIncomeCalculationEdit::cmdExemptionClaim_Click},
+        {"cmdIncTax", &frmIncomeCalculationEdit::cmdIncTax_Click},
+        {"cmdSec132", &frmIncomeCalculationEdit::cmdSec132_Click},
+        {"cmdSec133", &frmIncomeCalculationEdit::cmdSec133_Click},
+        {"cmdReliefs", &frmIncomeCalculationEdit::cmdReliefs_Click},
+        {"cmdRebate", &frmIncomeCalculationEdit::cmdRebate_Click},
+        {"cmdDonationGift", &frmIncomeCalculationEdit::cmdDonationGift_Click},
+        {"cmdOthers", &frmIncomeCalculationEdit::cmdOthers_Click}};
+    for (const auto& [name, handler] : buttons)
+        connect(static_cast<QPushButton*>(control(QLatin1String(name))), &QPushButton::clicked, this, handler);
+
+    const std::pair<const char*, std::function<void()>> lists[] = {
+        {"lstView", [this] { cmdEdit_Click(); }},
+        {"lstViewCA", [this] { cmdEditCA_Click(); }},
+        {"lstViewCAPI", [this] { cmdEditCA_PI_Click(); }},
+        {"lstEABusiness", [this] { cmdEditEAB_Click(); }},
+        {"lstEAPartnership", [this] { cmdEditEAP_Click(); }},
+        {"lstRABusiness", [this] { cmdEditRAB_Click(); }},
+        {"lstRAPartnership", [this] { cmdEditRAP_Click(); }},
+        {"lstViewAdjLossBuss", [this] { cmdView_Click(10); }},
+        {"lstViewAdjLossPartnership", [this] { cmdView_Click(11); }}};
+    for (const auto& [name, handler] : lists)
+        connect(static_cast<QTreeWidget*>(control(QLatin1String(name))), &QTreeWidget::itemDoubleClicked, this,
+                [handler] { handler(); });
+}
+
+bool frmIncomeCalculationEdit::openDialog(const QString& window, const QString& what, const QVariantHash& settings,
+                                          bool modal)
+{
+    const computation::DialogFactory factory = computation::findComputationDialog(window);
+    if (!factory) {
+        menu::SayNotAvailable(what);
+        return false;
+    }
+    QWidget* w = nullptr;
+    try {
+        w = factory(this, settings);
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        return false;
+    }
+    if (!w)
+        return false;
+    if (modal) {
+        QEventLoop loop;
+        forms::whenClosed(w, [&loop] { loop.quit(); });
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        loop.exec();
+        return true;
+    }
+    forms::disableCallerWhileOpen(w, this);
+    forms::showModeless(w);
+    return true;
+}
+
+void frmIncomeCalculationEdit::cmdCF_Click(int index)
+{
+    gDetailTitle = index == 0 ? QStringLiteral("Prospecting - Schedule 4")
+                              : QStringLiteral("Qualifying agriculture expenditure - Schedule 4A");
+    gDetailIndex = index == 0 ? QStringLiteral("3") : QStringLiteral("4");
+    frmIncomeCALcf::Show(this);
+}
+
+void frmIncomeCalculationEdit::cmdNote_Click()
+{
+    gDetailTitle = QStringLiteral("Addition Under paragraph 43 (1) (c)");
+    gDetailIndex = QStringLiteral("5");
+    frmNote::Show(this);
+}
+
+void frmIncomeCalculationEdit::cmdEdit_Click()
+{
+    if (hasRows(control(QStringLiteral("lstView"))))
+        openDialog(QStringLiteral("frmIncomeCALStatutoryIncome"), QStringLiteral("Statutory Business Income"));
+}
+
+void frmIncomeCalculationEdit::cmdEditCA_Click()
+{
+    auto* ca = static_cast<QTreeWidget*>(control(QStringLiteral("lstViewCA")));
+    if (!hasRows(ca))
+        return;
+    // The adjusted-income key of the selected source, found by the source in the statutory
+    // income list, not by the row's place there.
+    const QString source = ca->currentItem() ? ca->currentItem()->text(0) : ca->topLevelItem(0)->text(0);
+    auto* business = static_cast<QTreeWidget*>(control(QStringLiteral("lstView")));
+    gCAComputationKey = 0;
+    for (int i = 0; i < business->topLevelItemCount(); ++i)
+        if (business->topLevelItem(i)->text(0) == source) {
+            gCAComputationKey = business->topLevelItem(i)->text(20).trimmed().toLongLong();
+            break;
+        }
+    openDialog(QStringLiteral("frmIncomeCALCAComputation"),
+               QStringLiteral("Adjustment on Balance of Capital Allowance (Business Income)"));
+}
+
+void frmIncomeCalculationEdit::cmdEditCA_PI_Click()
+{
+    if (hasRows(control(QStringLiteral("lstViewCAPI"))))
+        openDialog(QStringLiteral("frmIncomeCALCAPartnership"),
+                   QStringLiteral("Adjustment on Balance of Capital Allowance (Partnership Income)"));
+}
+
+void frmIncomeCalculationEdit::cmdEditEAB_Click()
+{
+    if (hasRows(control(QStringLiteral("lstEABusiness"))))
+        openDialog(QStringLiteral("frmEA"), QStringLiteral("Exports Allowance (Business)"),
+                   {{QStringLiteral("fEAMode"), QStringLiteral("Business")}});
+}
+
+void frmIncomeCalculationEdit::cmdEditEAP_Click()
+{
+    if (hasRows(control(QStringLiteral("lstEAPartnership"))))
+        openDialog(QStringLiteral("frmEA"), QStringLiteral("Exports Allowance (Partnership)"),
+                   {{QStringLiteral("fEAMode"), QStringLiteral("Partnership")}});
+}
+
+void frmIncomeCalculationEdit::cmdEditRAB_Click()
+{
+    if (hasRows(control(QStringLiteral("lstRABusiness"))))
+        openDialog(QStringLiteral("frmRA"), QStringLiteral("Reinvestment Allowance (Business)"),
+                   {{QStringLiteral("fRAMode"), QStringLiteral("Business")},
+                    {QStringLiteral("fCaptionName"), QStringLiteral("Reinvestment Allowance (Business)")}});
+}
+
+void frmIncomeCalculationEdit::cmdEditRAP_Click()
+{
+    if (hasRows(control(QStringLiteral("lstRAPartnership"))))
+        openDialog(QStringLiteral("frmRA"), QStringLiteral("Reinvestment Allowance (Partnership)"),
+                   {{QStringLiteral("fRAMode"), QStringLiteral("Partnership")},
+                    {QStringLiteral("fCaptionName"), QStringLiteral("Reinvestment Allowance (Partnership)")}});
+}
+
+void frmIncomeCalculationEdit::cmdExemptionClaim_Click()
+{
+    frmIncomeCALEmpExemption::Show(this);
+}
+
+void frmIncomeCalculationEdit::cmdIncTax_Click()
+{
+    frmIncomeCalculationChargeableIncome::Show(this);
+}
+
+void frmIncomeCalculationEdit::cmdSchedule_Click()
+{
+    gScheduleYA = box(QStringLiteral("txtYA"))->text();
+    if (frmScheduleofTaxCharged* open = forms::loaded<frmScheduleofTaxCharged>()) {
+        forms::showModeless(open);
+        return;
+    }
+    frmScheduleofTaxCharged* w = forms::form<frmScheduleofTaxCharged>();
+    try {
+        w->Form_Load(this);
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+    forms::showModeless(w);
+}
+
+void frmIncomeCalculationEdit::cmdSec132_Click()
+{
+    openDialog(QStringLiteral("frmIncomeCALTaxRelief"), QStringLiteral("Tax relief S132"),
+               {{QStringLiteral("setting1"), QStringLiteral("132")}});
+}
+
+void frmIncomeCalculationEdit::cmdSec133_Click()
+{
+    openDialog(QStringLiteral("frmIncomeCALTaxRelief"), QStringLiteral("Tax relief S133"),
+               {{QStringLiteral("setting1"), QStringLiteral("133")}});
+}
+
+void frmIncomeCalculationEdit::cmdReliefs_Click()
+{
+    gDetailTargetBox = box(QStringLiteral("txtRelief"));
+    openDialog(QStringLiteral("frmIncomeCALReliefsAdd"), QStringLiteral("Reliefs"));
+}
+
+void frmIncomeCalculationEdit::cmdRebate_Click()
+{
+    gDetailTargetBox = box(QStringLiteral("txtRebate"));
+    openDialog(QStringLiteral("frmIncomeCALRebateAdd"), QStringLiteral("Rebates"));
+}
+
+void frmIncomeCalculationEdit::cmdDonationGift_Click()
+{
+    gDetailTargetBox = box(QStringLiteral("txtApprDonation"));
+    openDialog(QStringLiteral("frmIncomeCALGiftAndDonationAdd"), QStringLiteral("Donation and Gifts"));
+}
+
+void frmIncomeCalculationEdit::cmdOthers_Click()
+{
+    gItemTitle = QStringLiteral("Income Calculation - Other Deduction");
+    gItemType = QStringLiteral("1");
+    gItemTargetBox = box(QStringLiteral("txtOtherDeduction"));
+    frmOther::Show(this);
+}
+
+void frmIncomeCalculationEdit::cmdView_Click(int index)
+{
+    auto otherSource = [this](const QString& setting, const QString& caption, const QString& mStatus) {
+        frmIncomeCALOtherSourceView::Show(this, setting, caption, mStatus);
+    };
+    switch (index) {
+        case 0:
+            openDialog(QStringLiteral("frmIncomeCALPartnershipIncomeView"), QStringLiteral("Partnership Income"));
+            break;
+        case 1:
+            frmIncomeCALEmploymentIncomeView::Show(this);
+            break;
+        case 2:
+            openDialog(QStringLiteral("frmIncomeCALDividendIncome"), QStringLiteral("Dividend"),
+                       {{QStringLiteral("SetType"), QStringLiteral("0")}});
+            break;
+        case 3:
+            frmIncomeCALInterestIncome::Show(this);
+            break;
+        case 4:
+            gRentalViewMode = QStringLiteral("N");
+            openDialog(QStringLiteral("frmIncomeCALRentalIncome"), QStringLiteral("Rental and Royalty"));
+            break;
+        case 5:
+            otherSource(QString(), QStringLiteral("Pension, Annuities or other Periodic Payments"), QString());
+            break;
+        case 6:
+            otherSource(QString(), QStringLiteral("Any Other Gains and Profits"),
+                        model().IsNonResident ? QStringLiteral("M") : QString());
+            break;
+        case 7:
+            otherSource(QString(), QStringLiteral("Sec 4A Income"), QString());
+            break;
+        case 8:
+            openDialog(QStringLiteral("frmIncomeCalculationGrossIncome"),
+                       QStringLiteral("Gross Income Subject to Tax at Other Rates"));
+            break;
+        case 9:
+            otherSource(QStringLiteral("sec110"), QStringLiteral("Tax Deducted under Section 110 (Others)"), QString());
+            break;
+        case 10:
+        case 11: {
+            const bool business = index == 10;
+            if (!hasRows(control(business ? QStringLiteral("lstViewAdjLossBuss")
+                                          : QStringLiteral("lstViewAdjLossPartnership")))) {
+                msgbox::MsgBox(QStringLiteral("No item is selected!"), msgbox::vbCritical, QStringLiteral("Movrel"));
+                return;
+            }
+            openDialog(
+                QStringLiteral("frmIncomeCALAdjustedLoss"),
+                business ? QStringLiteral("Adjusted Loss for Business")
+                         : QStringLiteral("Adjusted Loss for Partnership"),
+                {{QStringLiteral("LossType"), business ? QStringLiteral("Business") : QStringLiteral("Partnership")}});
+            break;
+        }
+        case 12:
+            openDialog(QStringLiteral("frmIncomeCALKnowledgeWorker"),
+                       QStringLiteral("Chargeable Income (Sch 1, Part XIV of ITA)"), {}, true);
+            break;
+        case 13:
+            openDialog(QStringLiteral("frmIncomeCALDividendIncome"), QStringLiteral("Spouse's Total Dividend Income"),
+                       {{QStringLiteral("SetType"), QStringLiteral("1")}});
+            break;
+        default:
+            break;
+    }
+}

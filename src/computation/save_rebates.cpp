@@ -1,0 +1,58 @@
+// The rebates of a computation with their itemised lines, and the six incentive-claim lines.
+
+#include "computation/ComputationContext.h"
+#include "computation/save_steps.h"
+#include "platform/db.h"
+
+namespace computation::save {
+
+void saveRebates(const Target& t, const ComputationRecord& rec)
+{
+    for (int r = 1; r <= 5; ++r) {
+        const LabelAmount& line = rec.RebateRows[static_cast<size_t>(r)];
+        updateOrAdd(t.db, QStringLiteral("TAX_REBATE"),
+                    {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCR_KEY"), r}},
+                    {{QStringLiteral("TCR_LINENO"), 1},
+                     {QStringLiteral("TCR_TYPE"), line[ComputationRecord::RebateLabel]},
+                     {QStringLiteral("TCR_NOTE"), QString(QLatin1String(""))},
+                     {QStringLiteral("TCR_AMOUNT"), line[ComputationRecord::RebateAmount]}});
+    }
+}
+
+void saveRebateDetails(const Target& t, const ComputationRecord& rec)
+{
+    t.db.deleteRows(QStringLiteral("TAX_REBATE_DETAIL"), {{QStringLiteral("TC_KEY"), t.key}});
+    const LineTable& lines = rec.RebateDetailRows;
+    for (int i = 1; i <= lines.count(); ++i) {
+        const QStringList& c = lines[i];
+        // The line's type is the caption of the rebate line it itemises.
+        const qint64 rebate = wholeNumber(c.value(0), "The rebate line of an itemised rebate");
+        if (rebate < 0 || rebate > 5)
+            throw ComputationError(
+                QStringLiteral("An itemised rebate belongs to rebate line %1, which does not exist").arg(rebate));
+        t.db.insertRow(
+            QStringLiteral("TAX_REBATE_DETAIL"),
+            {{QStringLiteral("TC_KEY"), t.key},
+             {QStringLiteral("TCR_KEY"), c.value(0)},
+             {QStringLiteral("TCR_LINENO"), c.value(1)},
+             {QStringLiteral("TCR_TYPE"), rec.RebateRows[static_cast<size_t>(rebate)][ComputationRecord::RebateLabel]},
+             {QStringLiteral("TCR_NOTE"), c.value(2)},
+             {QStringLiteral("TCR_AMOUNT"), c.value(3)}});
+    }
+}
+
+void saveIncentiveClaims(const Target& t, const IncentiveClaims& claims)
+{
+    for (int n = 1; n <= 6; ++n) {
+        const IncentiveClaim& c = claims[static_cast<size_t>(n)];
+        updateOrAdd(t.db, QStringLiteral("TAX_INCENTIVE_CLAIM"),
+                    {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TIC_KEY"), n}},
+                    {{QStringLiteral("TIC_LINENO"), 1},
+                     {QStringLiteral("TIC_TYPE"), c.type},
+                     {QStringLiteral("TIC_NOTE"), QString(QLatin1String(""))},
+                     {QStringLiteral("TIC_CLAIM"), c.claim},
+                     {QStringLiteral("TIC_CF"), c.carriedForward}});
+    }
+}
+
+}  // namespace computation::save

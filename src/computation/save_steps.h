@@ -1,0 +1,86 @@
+#pragma once
+// The steps of the worksheet's save, each over the part of the worksheet it stores (not part of
+// the engine's interface). Each runs inside the save's transaction and throws ComputationError
+// for a text that its column cannot take, or db::DbError.
+
+#include "computation/ComputationRecord.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace computation {
+
+struct SourceLists;
+struct Sec132Line;
+struct Sec133Line;
+struct WithdrawalItem;
+struct OtherDeductionItem;
+struct NoteItem;
+
+namespace save {
+
+// The computation being stored: the main connection and its key.
+struct Target {
+    db::Connection& db;
+    qint64 key;
+};
+
+// A text stored in a whole-number column: blanks around it are allowed, nothing else.
+qint64 wholeNumber(const QString& text, const char* what);
+// An amount that a step adds up: an empty text is 0, a text that is no number a failure.
+double amountValue(const QString& text, const char* what);
+
+// TAX_ADJUSTED_LOSS: the business lines numbered 1 to n, then the partnership lines.
+void saveAdjustedLosses(const Target& t, const SourceLists& lists);
+// TAX_RELIEF_SEC: the section 132 lines, then the section 133 lines, numbered on across both.
+void saveSectionReliefLines(const Target& t, const std::vector<Sec132Line>& s132, const std::vector<Sec133Line>& s133);
+// TAX_WITHDRAWAL_RAITA, TAX_RA_WITHDRAWAL, TAX_RA_ADJUSTMENT: one row per item of its kind.
+void saveAllowanceItems(const Target& t, const std::vector<WithdrawalItem>& items);
+
+// The allowance figures of the lists written back into INCOME_ADJUSTED and INCOME_PARTNERSHIP.
+// Returns the exempted income of the business sources (approved food production).
+double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QString& ya, const SourceLists& lists);
+
+void saveGifts(const Target& t, const ComputationRecord& rec);
+void saveOtherDeductions(const Target& t, const std::vector<OtherDeductionItem>& items);
+// CHARGEABLE_INCOME: the income at other rates and the total income tax.
+void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const QString& totalIncomeTax);
+// The other-source figures of the taxpayer and year into the CHARGEABLE_INCOME row.
+void saveOtherSourceFigures(const Target& t, const QString& refNo, const QString& ya, bool nonResident,
+                            const QString& otherGain);
+
+void saveReliefs(const Target& t, const ComputationRecord& rec);
+void saveChildReliefs(const Target& t, const ComputationRecord& rec);
+void savePremiumReliefs(const Target& t, const ComputationRecord& rec);
+
+void saveRebates(const Target& t, const ComputationRecord& rec);
+void saveRebateDetails(const Target& t, const ComputationRecord& rec);
+
+// One incentive-claim line (TAX_INCENTIVE_CLAIM): description, claim and carry-forward.
+struct IncentiveClaim {
+    QString type;
+    QString claim;
+    QString carriedForward;
+};
+// Lines 1 to 6 (line 0 unused).
+using IncentiveClaims = std::array<IncentiveClaim, 7>;
+void saveIncentiveClaims(const Target& t, const IncentiveClaims& claims);
+
+// The export allowance utilised and carried forward, over the business and then the
+// partnership sources.
+double exportAllowanceUtilised(const SourceLists& lists);
+double exportAllowanceCarriedForward(const SourceLists& lists);
+
+// Updates the rows a statement selects, or adds one row with `keys` and `values` when it
+// selects none (the rows of a computation kept per line number).
+void updateOrAdd(db::Connection& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& keys,
+                 const std::vector<std::pair<QString, QVariant>>& values);
+
+}  // namespace save
+}  // namespace computation

@@ -1,0 +1,62 @@
+#pragma once
+// What the worksheet's read-only views of the income sources show: the employment records of
+// the taxpayer and year, the other-source lines of one kind, the interest figures, and the
+// countries the employment exemption names. Each reads the database afresh.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace computation::views {
+
+// The employment records of a reference number and year (whatever their prefix), by source
+// number: each row the record's key, then the 29 columns the list shows; the total of their
+// statutory employment income in whole ringgit ("0" without records).
+struct EmploymentList {
+    std::vector<QStringList> rows;
+    QString total = QStringLiteral("0");
+};
+EmploymentList employmentIncomeList(db::Connection& conn, const QString& ya, const QString& refNo);
+// The columns the list shows, after the key.
+const QStringList& employmentListColumns();
+// One employment record by key, column by column (upper-case names); none when it is gone.
+std::optional<QHash<QString, QString>> employmentIncomeRecord(db::Connection& conn, qint64 key);
+
+// The kind of other-source income a caption names: 2 pensions, 3 other gains, 6 section 4A
+// income, 1 tax deducted under section 110; 0 for any other caption.
+int otherSourceKind(const QString& caption);
+
+// One kind of other-source income of the taxpayer and year as the other-source view shows it.
+// `mStatus` "M" leaves out the item lines of the other gains (a non-resident's other gains at
+// other rates), "MGross" their section 110 lines; with either the total is the sum of the
+// lines' amounts.
+struct OtherSourceView {
+    bool found = false;                    // the taxpayer has an other-source record of the year
+    std::optional<QString> total;          // what the total box shows; none: it keeps its text
+    QString caption;                       // the caption of the total
+    std::vector<QStringList> lines;        // No, Item, Amount
+    std::vector<QStringList> taxDeducted;  // No., Code, Name of payer, Receipt No, Date, Gross, Tax
+};
+OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const QString& refNo, const QString& caption,
+                                const QString& mStatus);
+
+// The interest figures of the taxpayer's other-source record of the year (column to text);
+// none without a record.
+std::optional<QHash<QString, QString>> interestIncomeFigures(db::Connection& conn, const QString& ya,
+                                                             const QString& refNo);
+
+// Countries: descriptions in their order, the description of a code, the first description
+// that begins with a text (compared without regard to case), the code of a description.
+QStringList countryDescriptions(db::Connection& conn);
+QString countryDescOfCode(db::Connection& conn, const QString& code);
+std::optional<QString> completeCountryDesc(db::Connection& conn, const QString& text);
+std::optional<QString> countryCodeOfDesc(db::Connection& conn, const QString& desc);
+
+}  // namespace computation::views

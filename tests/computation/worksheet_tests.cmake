@@ -1,0 +1,12 @@
+# The worksheet's save path (with the engine's tests) and its windows (a test program of their
+# own, since windows need the ui library).
+list(APPEND COMPUTATION_TESTS
+  save_dump.cpp
+  worksheet_save_test.cpp
+  save_steps_test.cpp
+)
+movrel_test(test_worksheet UI SOURCES
+  engine_fixture.cpp
+  save_dump.cpp
+  worksheet_window_test.cpp
+)

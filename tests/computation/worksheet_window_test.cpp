@@ -1,0 +1,485 @@
+// The computation list and the worksheet as the user drives them: the list's search and the
+// rights of its rows, the delete, an edit of the worksheet carried down the chain, its save and
+// its reopening, the boxes' entry rules, and the small dialogs the worksheet opens itself.
+
+#include "engine_fixture.h"
+#include "save_dump.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/Worksheet.h"
+#include "computation/WorksheetWindows.h"
+#include "computation/frmIncomeCALEmpExemption.h"
+#include "computation/frmIncomeCALEmploymentIncomeView.h"
+#include "computation/frmIncomeCALcf.h"
+#include "computation/frmIncomeCalculation.h"
+#include "computation/frmIncomeCalculationChargeableIncome.h"
+#include "computation/frmIncomeCalculationEdit.h"
+#include "computation/worksheet_save.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuData.h"
+#include "shell/MenuWindows.h"
+#include "shell/Security.h"
+#include "shell/frmOther.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace engine_test;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class WorksheetWindowTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ResetMainModule();
+        menu::clearRegistrations();
+        computation::clearComputationDialogs();
+        computation::registerComputationWindows();
+        gUserId = s("ADMIN");
+        gConnMain.open(s("MOVREL_B"));
+        gSecurity.DBF.open(s("QUENDARIS"));
+        boxes->onUnexpected = [](const QString& text) { ADD_FAILURE() << "unexpected box: " << text.toStdString(); };
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : forms::loadedForms()) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+        QApplication::processEvents();
+        ResetMainModule();
+        menu::clearRegistrations();
+        computation::clearComputationDialogs();
+        EngineTest::TearDown();
+    }
+
+    // What the user is denied: mode "M", "Y" or "P"; `function` 1 (all) to 7.
+    void deny(const char* mode, const QString& value, int function)
+    {
+        db::Row row = {
+            {s("USERID"), s("ADMIN")}, {s("MODE"), s(mode)}, {QStringLiteral("FUNCTION%1").arg(function), s("x")}};
+        if (QLatin1String(mode) == QLatin1String("Y"))
+            row.emplace_back(s("YEAROFASSESSMENT"), value);
+        else if (QLatin1String(mode) == QLatin1String("P"))
+            row.emplace_back(s("REFERENCENO"), value);
+        else
+            row.emplace_back(s("MODULE"), value.toInt());
+        connection(schema::DataSource::Quendaris).insertRow(s("SECURITY_ACCESS_B"), row);
+    }
+
+    frmIncomeCalculation* openList()
+    {
+        QWidget* w = menu::findMenuWindow(menu::FindCaption(s("F.1   Income Calculation"))->name)();
+        return qobject_cast<frmIncomeCalculation*>(w);
+    }
+
+    static QStringList keys(const QTreeWidget* list)
+    {
+        QStringList k;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            k << list->topLevelItem(i)->text(2) + QLatin1Char('/') + list->topLevelItem(i)->text(3);
+        return k;
+    }
+
+    static void select(QTreeWidget* list, const QString& refAndYear)
+    {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(2) + QLatin1Char('/') + list->topLevelItem(i)->text(3) == refAndYear)
+                list->setCurrentItem(list->topLevelItem(i));
+    }
+
+    static void press(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(w, &event);
+    }
+
+    // A resident with employment income and instalments in YA 2010; returns the key.
+    qint64 resident(const QString& ref, const QString& employment = s("60,000"))
+    {
+        addProfile(ref);
+        addEmployment(s("2010"), ref, employment);
+        addInstalment(s("2010"), ref, s("1,200.00"));
+        return update(s("2010"), ref);
+    }
+
+    frmIncomeCalculationEdit* openWorksheet(frmIncomeCalculation* list, const QString& refAndYear)
+    {
+        select(list->lstView, refAndYear);
+        list->cmdEdit_Click();
+        return forms::loaded<frmIncomeCalculationEdit>();
+    }
+};
+
+}  // namespace
+
+// The list shows what the user may see, ordered by reference number and year; a search keeps
+// the list when it finds nothing; the Edit and Print buttons follow whichever row is selected,
+// and Edit checks the selected row's right again when it is pressed.
+TEST_F(WorksheetWindowTest, TheListSearchesAndFollowsTheRightsOfTheSelectedRow)
+{
+    for (const char* ref : {"1201", "1202", "3400"})
+        addProfile(s(ref));
+    update(s("2010"), s("1201"));
+    update(s("2009"), s("1201"));
+    update(s("2010"), s("1202"));
+    update(s("2010"), s("3400"));
+    deny("P", s("1202"), 1);  // 1202 is not to be seen at all
+    deny("Y", s("2009"), 3);  // no editing of 2009
+    gCurRefNo = s(" 12 ");
+
+    frmIncomeCalculation* list = openList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->txtSearch->text(), s("12"));
+    EXPECT_EQ(keys(list->lstView), (QStringList{s("1201/2009"), s("1201/2010")}));
+    EXPECT_FALSE(list->cmdEdit->isEnabled());  // the first row, 2009, is selected
+    select(list->lstView, s("1201/2010"));     // by keyboard: no click
+    EXPECT_TRUE(list->cmdEdit->isEnabled());
+    EXPECT_TRUE(list->cmdPrint->isEnabled());
+
+    // A button left enabled by another row does not open a row the user may not edit.
+    list->lstView->blockSignals(true);
+    select(list->lstView, s("1201/2009"));
+    list->lstView->blockSignals(false);
+    ASSERT_TRUE(list->cmdEdit->isEnabled());
+    list->cmdEdit_Click();
+    EXPECT_FALSE(forms::loaded<frmIncomeCalculationEdit>());
+    EXPECT_FALSE(list->cmdEdit->isEnabled());
+
+    list->optYA->setChecked(true);
+    list->txtSearch->setText(s("2010"));
+    list->cmdSearch_Click();
+    EXPECT_EQ(keys(list->lstView), (QStringList{s("1201/2010"), s("3400/2010")}));
+    list->txtSearch->setText(s("1999"));
+    list->cmdSearch_Click();
+    EXPECT_TRUE(boxes->sawText(s("Record not found  !")));
+    EXPECT_EQ(keys(list->lstView).size(), 2);
+    list->txtSearch->setText(s(" "));
+    list->cmdSearch_Click();
+    EXPECT_TRUE(boxes->sawText(s("Year of Assessment expected !")));
+    list->optAll->click();
+    EXPECT_EQ(keys(list->lstView), (QStringList{s("1201/2009"), s("1201/2010"), s("3400/2010")}));
+
+    // The search box refuses the characters that would end a quoted text.
+    list->txtSearch->setText(s("12"));
+    press(list->txtSearch, Qt::Key_Apostrophe, Qt::NoModifier, s("'"));
+    EXPECT_EQ(list->txtSearch->text(), s("12"));
+    EXPECT_EQ(boxes->beeps, 1);
+
+    // Windows of other subsystems are announced until they exist.
+    list->cmdPrint_Click();
+    EXPECT_TRUE(boxes->texts().back().contains(s("Report : Income Calculation")));
+    EXPECT_EQ(gPrintRefNo, s("1201"));
+}
+
+// The Delete key asks, then deletes the computation with its detail lines; Shift+Delete, No and
+// a missing right leave it.
+TEST_F(WorksheetWindowTest, TheDeleteKeyDeletesTheComputationWithItsLines)
+{
+    const qint64 kept = resident(s("500"));
+    const qint64 gone = resident(s("501"));
+    deny("P", s("500"), 4);
+    ASSERT_FALSE(savetest::dumpComputation(db(), gone).isEmpty());
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+
+    select(list->lstView, s("501/2010"));
+    press(list->lstView, Qt::Key_Delete, Qt::ShiftModifier);
+    boxes->queue(msgbox::vbNo);
+    press(list->lstView, Qt::Key_Delete);
+    select(list->lstView, s("500/2010"));
+    press(list->lstView, Qt::Key_Delete);  // denied: nothing is asked
+    EXPECT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(keys(list->lstView).size(), 2);
+
+    select(list->lstView, s("501/2010"));
+    boxes->queue(msgbox::vbYes);
+    press(list->lstView, Qt::Key_Delete);
+    EXPECT_EQ(boxes->shown.back().text, s("Do you really want to delete this record ?"));
+    EXPECT_EQ(keys(list->lstView), QStringList{s("500/2010")});
+    EXPECT_TRUE(savetest::dumpComputation(db(), gone).isEmpty());
+    EXPECT_FALSE(savetest::dumpComputation(db(), kept).isEmpty());
+    EXPECT_EQ(db().scalar(s("SELECT COUNT(*) FROM TAX_RELIEF WHERE TC_KEY = ?"), {gone}).toInt(), 0);
+}
+
+// Typing into an amount box carries the change down to the balance of tax at once, as the
+// engine works it out; Save stores it, and the worksheet opens again with the same figures.
+TEST_F(WorksheetWindowTest, AnEditRunsTheChainAndTheSavedWorksheetReopensUnchanged)
+{
+    const qint64 key = resident(s("700"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("700/2010"));
+    ASSERT_TRUE(ws);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(ws->box(s("txtEmployment"))->text(), s("60,000"));
+    const QString before = ws->box(s("txtBalanceTaxPayable"))->text();
+
+    // What the chain makes of the same edit, with no window.
+    auto expected = load(key);
+    expected->set("txtDiscount", s("5000"));
+
+    QLineEdit* discount = ws->box(s("txtDiscount"));
+    discount->setText(s("5000"));
+    EXPECT_EQ(ws->box(s("txtAggregateOtherSource"))->text(), s("65,000"));
+    EXPECT_EQ(ws->box(s("txtAggregateIncome(1)"))->text(), s("65,000"));
+    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), expected->text("txtTotalIncomeTax"));
+    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), expected->text("txtBalanceTaxPayable"));
+    EXPECT_NE(ws->box(s("txtBalanceTaxPayable"))->text(), before);
+    ws->box_LostFocus(discount);
+    EXPECT_EQ(discount->text(), s("5,000"));
+
+    ws->cmdSave_Click();
+    EXPECT_EQ(boxes->shown.back().text, s("Record Saved !"));
+    QApplication::processEvents();
+    EXPECT_FALSE(forms::loaded<frmIncomeCalculationEdit>());
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("5,000"));
+    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), expected->text("txtBalanceTaxPayable"));
+    const QStringList saved = savetest::dumpComputation(db(), key);
+    // The list shows the stored figures.
+    select(list->lstView, s("700/2010"));
+    EXPECT_EQ(list->lstView->currentItem()->text(54), expected->text("txtBalanceTaxPayable"));
+
+    ws = openWorksheet(list, s("700/2010"));
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(ws->box(s("txtDiscount"))->text(), s("5,000"));
+    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), expected->text("txtBalanceTaxPayable"));
+    // The worksheet counts as changed from the moment the computation is worked out.
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+    EXPECT_EQ(boxes->shown.back().text, s("Do you want to save changes?"));
+    EXPECT_EQ(savetest::dumpComputation(db(), key), saved);
+}
+
+// A computation that cannot be worked out is reported and its worksheet not opened; the list
+// is usable again.
+TEST_F(WorksheetWindowTest, AComputationThatCannotBeWorkedOutIsReported)
+{
+    const qint64 key = resident(s("600"));
+    addRelief(key, 2, s("five hundred"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    EXPECT_FALSE(openWorksheet(list, s("600/2010")));
+    EXPECT_TRUE(boxes->shown.back().text.contains(s("five hundred")));
+    EXPECT_EQ(boxes->shown.back().icon, msgbox::Icon::Critical);
+    QApplication::processEvents();
+    EXPECT_TRUE(list->isEnabled());
+    // Once the computation can be worked out, it opens.
+    db().updateRow(s("TAX_RELIEF"), {{s("TCC_AMOUNT"), s("500")}}, {{s("TC_KEY"), key}, {s("TCC_KEY"), 2}});
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("600/2010"));
+    ASSERT_TRUE(ws);
+    EXPECT_TRUE(ws->isVisible());
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
+// The boxes the user types into: keys other than digits, comma and point are refused, and
+// leaving a box checks and formats it by its kind.
+TEST_F(WorksheetWindowTest, AmountBoxesCheckWhatIsTypedWhenTheyAreLeft)
+{
+    resident(s("800"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("800/2010"));
+    ASSERT_TRUE(ws);
+
+    QLineEdit* premium = ws->box(s("txtPremium"));
+    premium->setText(s("1"));
+    const QString aggregate = ws->box(s("txtAggregateOtherSource"))->text();
+    press(premium, Qt::Key_A, Qt::NoModifier, s("a"));
+    press(premium, Qt::Key_Minus, Qt::NoModifier, s("-"));
+    EXPECT_EQ(premium->text(), s("1"));
+    EXPECT_EQ(boxes->beeps, 2);
+    // A text that is no number yet waits; the figures stay those of the last number.
+    premium->setText(s("1.."));
+    EXPECT_EQ(ws->box(s("txtAggregateOtherSource"))->text(), aggregate);
+
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* shown;
+        const char* message;
+    };
+    const Case cases[] = {{"txtPremium", "1..", "0", "Numeric Data Expected !"},
+                          {"txtAddition43", "", "0", nullptr},
+                          {"txtPioneerLoss", "", "0", "Not a valid number !"},
+                          {"txtPerintis", "1234.6", "1,235", nullptr},
+                          {"txtInstallmentsFrom", "1500", "1,500.00", nullptr},
+                          {"txtInstalmentTransferTo", "", "0.00", nullptr},
+                          {"txtInstalmentTransferTo", "1.2.3", "0.00", "Numeric Data Expected !"},
+                          // The step behind the box puts "0.00" in its place at once.
+                          {"txtSec133", "abc", "0.00", nullptr}};
+    for (const Case& c : cases) {
+        const size_t shownBefore = boxes->shown.size();
+        QLineEdit* b = ws->box(s(c.box));
+        b->setText(s(c.typed));
+        ws->box_LostFocus(b);
+        EXPECT_EQ(b->text(), s(c.shown)) << c.box;
+        EXPECT_EQ(ws->model().text(b->objectName().toStdString()), s(c.shown)) << c.box;
+        if (c.message) {
+            ASSERT_EQ(boxes->shown.size(), shownBefore + 1) << c.box;
+            EXPECT_EQ(boxes->shown.back().text, s(c.message));
+        } else {
+            EXPECT_EQ(boxes->shown.size(), shownBefore) << c.box;
+        }
+    }
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
+// The worksheet's own dialogs write into the loaded computation; the dialogs of other
+// subsystems are opened through their registration, with the worksheet disabled meanwhile.
+TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
+{
+    const qint64 key = resident(s("900"));
+    db().insertRow(s("TAX_OTHER"), {{s("TC_KEY"), key},
+                                    {s("TCO_KEY"), 1},
+                                    {s("TCO_LINENO"), 1},
+                                    {s("TCO_NOTE"), s("Subscription")},
+                                    {s("TCO_AMOUNT"), s("150.00")}});
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("900/2010"));
+    ASSERT_TRUE(ws);
+
+    // The itemised other deductions: the dialog takes the worksheet's lines and hands back
+    // their total, which the chain carries on.
+    ws->cmdOthers_Click();
+    auto* items = forms::loaded<frmOther>();
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->lstView->topLevelItemCount(), 1);
+    const QString totalBefore = ws->box(s("txtTotal"))->text();
+    items->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->box(s("txtOtherDeduction"))->text(), s("150.00"));
+    EXPECT_EQ(ws->model().text("txtOtherDeduction"), s("150.00"));
+    EXPECT_NE(ws->box(s("txtTotal"))->text(), totalBefore);
+    ASSERT_EQ(ws->model().lvOther.size(), 1u);
+    EXPECT_EQ(ws->model().lvOther[0].note, s("Subscription"));
+
+    // The carry-forward of the Schedule 4A expenditure: a note the save stores with line 4.
+    ws->cmdCF_Click(1);
+    auto* cf = forms::loaded<frmIncomeCALcf>();
+    ASSERT_TRUE(cf);
+    EXPECT_EQ(cf->windowTitle(), s("Qualifying agriculture expenditure - Schedule 4A"));
+    // The computation's save keeps a line 4, with no note yet.
+    EXPECT_EQ(cf->txtDesc->text(), QString());
+    EXPECT_FALSE(ws->isEnabled());
+    cf->txtDesc->setText(s("12500"));
+    cf->txtDesc_LostFocus();
+    cf->cmdSave_Click();
+    EXPECT_EQ(boxes->shown.back().text, s("Record Added !"));
+    QApplication::processEvents();
+    EXPECT_TRUE(ws->isEnabled());
+    ASSERT_FALSE(ws->model().lvNote.empty());
+    EXPECT_EQ(ws->model().lvNote.back().key + ws->model().lvNote.back().value, s("412,500"));
+
+    // A dialog not yet built is announced; a registered one gets its settings.
+    ws->cmdReliefs_Click();
+    EXPECT_TRUE(boxes->texts().back().contains(s("Reliefs")));
+    QVariantHash received;
+    QWidget* relief = nullptr;
+    computation::registerComputationDialog(s("frmIncomeCALTaxRelief"),
+                                           [&](QWidget* opener, const QVariantHash& settings) {
+                                               received = settings;
+                                               EXPECT_EQ(opener, ws);
+                                               relief = new QWidget;
+                                               relief->setAttribute(Qt::WA_DeleteOnClose);
+                                               return relief;
+                                           });
+    ws->cmdSec133_Click();
+    EXPECT_EQ(received.value(s("setting1")).toString(), s("133"));
+    EXPECT_FALSE(ws->isEnabled());
+    ASSERT_TRUE(relief);
+    relief->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(ws->isEnabled());
+    ws->cmdView_Click(10);
+    EXPECT_EQ(boxes->shown.back().text, s("No item is selected!"));
+
+    // The income at other rates: a row's tax is its income at the row's rate.
+    auto* rates = frmIncomeCalculationChargeableIncome::Show(ws);
+    rates->txtChargeable[3]->setText(s("1,234.50"));
+    EXPECT_EQ(rates->txtIncome[3]->text(), s("123.45"));
+    rates->txtOtherRate->setText(s("12.5"));
+    rates->txtChargeable[6]->setText(s("2,000"));
+    EXPECT_EQ(rates->txtIncome[6]->text(), s("250.00"));
+    EXPECT_EQ(rates->txtTotalIncomeTax->text(), s("373.45"));
+    rates->txtChargeable[6]->setText(s(""));  // put back at once
+    EXPECT_EQ(rates->txtChargeable[6]->text(), s("0.00"));
+    boxes->queue(msgbox::vbNo);  // leave the rows as they were
+    rates->close();
+    QApplication::processEvents();
+
+    gSaveOK = false;
+    ws->cmdSave_Click();
+    EXPECT_EQ(
+        db().scalar(s("SELECT TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_KEY = 4"), {key}).toString(),
+        s("12,500"));
+    EXPECT_EQ(stored(key, s("TC_OTHER_DEDUCTION")), s("150.00"));
+    EXPECT_EQ(db().scalar(s("SELECT TCO_NOTE FROM TAX_OTHER WHERE TC_KEY = ?"), {key}).toString(), s("Subscription"));
+}
+
+// The employment view lists the taxpayer's records of the year with their total; the
+// exemption dialog keeps its claim in the computation.
+TEST_F(WorksheetWindowTest, TheEmploymentViewAndTheExemption)
+{
+    addProfile(s("950"), {{s("TP_NONRESIDENT"), s("Yes")}});
+    addEmployment(s("2010"), s("950"), s("40,000"));
+    addEmployment(s("2010"), s("950"), s("2,500"));
+    addEmployment(s("2009"), s("950"), s("9,999"));
+    addInstalment(s("2010"), s("950"), s("100.00"));
+    update(s("2010"), s("950"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("950/2010"));
+    ASSERT_TRUE(ws);
+    EXPECT_FALSE(ws->control(s("cmdExemptionClaim"))->isHidden());
+    EXPECT_TRUE(ws->control(s("cmdReliefs"))->isHidden());
+
+    ws->cmdView_Click(1);
+    auto* view = forms::loaded<frmIncomeCALEmploymentIncomeView>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->lstView->topLevelItemCount(), 2);
+    EXPECT_EQ(view->txtStatutoryIncome->text(), s("42,500"));
+    EXPECT_EQ(view->txtRefNo->text(), s("950"));
+    view->close();
+    QApplication::processEvents();
+
+    ws->cmdExemptionClaim_Click();
+    auto* exemption = forms::loaded<frmIncomeCALEmpExemption>();
+    ASSERT_TRUE(exemption);
+    EXPECT_TRUE(exemption->optUnder[0]->isChecked());
+    EXPECT_FALSE(exemption->txtAmount->isEnabled());
+    exemption->optUnder[1]->click();
+    EXPECT_TRUE(exemption->txtAmount->isEnabled());
+    EXPECT_FALSE(exemption->cboCountry->isEnabled());
+    exemption->txtAmount->setText(s("50000"));
+    exemption->txtAmount_LostFocus();
+    exemption->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->model().gCurComputation.EmpExemptionBasis, 1);
+    EXPECT_EQ(ws->model().gCurComputation.EmpExemptionAmount, s("50,000"));
+    // An exemption above the income leaves no employment income, not a negative one.
+    EXPECT_EQ(ws->box(s("txtEmployment"))->text(), s("0"));
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
