@@ -254,7 +254,9 @@ TEST_F(StatutoryLoadTest, AdjustedLossesSetOffMainCompanyFirstAndCarryBackBySour
                        {7, QStringLiteral("3"), QStringLiteral("5,000")}});
     const qint64 key = update(kYear, kRef);
     // Carry-back amounts stored when the companies stood in the other order: each goes with
-    // its company or partnership source, wherever its row now stands.
+    // its company or partnership source, wherever its row now stands. They replace the lines
+    // the recomputation stored.
+    db().deleteRows(QStringLiteral("TAX_ADJUSTED_LOSS"), {{QStringLiteral("TC_KEY"), key}});
     auto cbl = [&](int line, const char* company, int source, const char* mode, const char* amountText) {
         db().insertRow(QStringLiteral("TAX_ADJUSTED_LOSS"), {{QStringLiteral("TC_KEY"), key},
                                                              {QStringLiteral("TCA_KEY"), line},
