@@ -6,6 +6,7 @@
 #include "computation/computation_store.h"
 #include "computation/loading_util.h"
 #include "computation/save_steps.h"
+#include "computation/statutory_steps.h"
 #include "computation/worksheet_lists.h"
 #include "computation/worksheet_save.h"
 #include "computation/year_rules.h"
@@ -44,7 +45,7 @@ bool IsUserSave(const Worksheet& ws)
 
 bool ConfirmWorksheetSave(Worksheet& ws)
 {
-    if (!ws.gSilentRecalc && !ValidateRABalances(sourceListsOf(ws)))
+    if (!ws.gSilentRecalc && !Check_RAUtilised(ws))
         return false;
     if (IsUserSave(ws)) {
         const double instalments = amount::parse(ws.text("txtInstallmentsSelf").trimmed()) +
@@ -102,8 +103,8 @@ void SaveComputation(Worksheet& ws)
                                           save::amountValue(ws.text("txtRAUtilised_P"), "txtRAUtilised_P"));
     claims[1].carriedForward = amount::formatWhole(save::amountValue(ws.text("txtRABalcf"), "txtRABalcf") +
                                                    save::amountValue(ws.text("txtRABalcf_P"), "txtRABalcf_P"));
-    claims[2].claim = amount::formatWhole(save::exportAllowanceUtilised(lists));
-    claims[2].carriedForward = amount::formatWhole(save::exportAllowanceCarriedForward(lists));
+    claims[2].claim = amount::formatWhole(Total_EAUtilised(ws));
+    claims[2].carriedForward = amount::formatWhole(Total_EABalanceCF(ws));
     claims[3].claim = whole(ws, "txtProspecting");
     claims[4].claim = whole(ws, "txtQualifyAgri");
     claims[5].claim.clear();

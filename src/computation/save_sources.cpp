@@ -126,39 +126,12 @@ double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QS
     return exempted;
 }
 
-double exportAllowanceUtilised(const SourceLists& lists)
-{
-    return sumOfCells(lists.lstEABusiness, 5) + sumOfCells(lists.lstEAPartnership, 5);
-}
-
 double exportAllowanceCarriedForward(const SourceLists& lists)
 {
     return sumOfCells(lists.lstEABusiness, 6) + sumOfCells(lists.lstEAPartnership, 6);
 }
 
 }  // namespace save
-
-bool ValidateRABalances(const SourceLists& lists)
-{
-    struct List {
-        const ListRows* rows;
-        const char* message;
-    };
-    const List checked[] = {
-        {&lists.lstRABusiness,
-         "The Reinvestment Allowance (Business) Utilised during the year is cannot greater than Reinvestment "
-         "Allowance (Business) Total !"},
-        {&lists.lstRAPartnership,
-         "The Reinvestment Allowance (Partnership) Utilised during the year is cannot greater than Reinvestment "
-         "Allowance (Partnership) Total !"}};
-    for (const List& l : checked)
-        for (const QStringList& r : *l.rows)
-            if (amount::parse(cellOf(r, 5)) < 0) {
-                msgbox::MsgBox(QLatin1String(l.message), msgbox::vbCritical, QStringLiteral("Movrel"));
-                return false;
-            }
-    return true;
-}
 
 QString DisallowedExpenses(const SourceLists& lists)
 {

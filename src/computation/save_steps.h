@@ -72,11 +72,6 @@ struct IncentiveClaim {
 using IncentiveClaims = std::array<IncentiveClaim, 7>;
 void saveIncentiveClaims(const Target& t, const IncentiveClaims& claims);
 
-// The export allowance utilised and carried forward, over the business and then the
-// partnership sources.
-double exportAllowanceUtilised(const SourceLists& lists);
-double exportAllowanceCarriedForward(const SourceLists& lists);
-
 // Updates the rows a statement selects, or adds one row with `keys` and `values` when it
 // selects none (the rows of a computation kept per line number).
 void updateOrAdd(db::Connection& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& keys,

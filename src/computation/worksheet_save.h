@@ -29,10 +29,6 @@ extern bool gPLSaving;
 // The profit-and-loss window's receiver of that figure (none while that window is not open).
 void setProfitLossReceiver(std::function<void(const QString& disallowedExpenses)> receiver);
 
-// The checks before a user's save: false, after its message, when a reinvestment allowance
-// carried forward is below 0 (the allowance utilised exceeds what is available).
-bool ValidateRABalances(const SourceLists& lists);
-
 // Whether the save is the user's, which alone is checked and asked: the worksheet's
 // txtBtnCheck holds exactly "False" (a recomputation puts "True" there).
 bool IsUserSave(const Worksheet& ws);

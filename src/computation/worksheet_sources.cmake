@@ -8,13 +8,7 @@ target_sources(core PRIVATE
   save_rebates.cpp
   source_views.cpp
 )
-# The lists of the business and partnership sources come from the statutory steps when they
-# are built in; until then the worksheet has none.
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/statutory_sources.cmake)
-  target_sources(core PRIVATE worksheet_lists.cpp)
-else()
-  target_sources(core PRIVATE worksheet_lists_none.cpp)
-endif()
+target_sources(core PRIVATE worksheet_lists.cpp)
 # The windows: the computation list, the worksheet and its own dialogs and source views.
 target_sources(ui PRIVATE
   WorksheetWindows.cpp

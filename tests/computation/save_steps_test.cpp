@@ -202,22 +202,4 @@ TEST_P(SaveStepsTest, OtherSourceFiguresCompleteTheIncomeAtOtherRates)
     EXPECT_TRUE(db().scalar(s("SELECT TOTALGROSSINCOME FROM CHARGEABLE_INCOME WHERE TC_KEY = 4")).isNull());
 }
 
-// A reinvestment allowance carried forward below 0 stops a user's save with the message of its
-// list; the business list is checked first.
-TEST_P(SaveStepsTest, AnOverUtilisedReinvestmentAllowanceIsRefused)
-{
-    SourceLists l;
-    l.lstRABusiness = {row(9, s("a"), {{5, "0"}})};
-    l.lstRAPartnership = {row(9, s("b"), {{5, "-1"}})};
-    EXPECT_FALSE(computation::ValidateRABalances(l));
-    l.lstRABusiness.push_back(row(9, s("c"), {{5, "(1,000)"}}));
-    EXPECT_FALSE(computation::ValidateRABalances(l));
-    ASSERT_EQ(boxes->shown.size(), 2u);
-    EXPECT_TRUE(boxes->shown[0].text.contains(s("Reinvestment Allowance (Partnership) Utilised")));
-    EXPECT_TRUE(boxes->shown[1].text.contains(s("Reinvestment Allowance (Business) Utilised")));
-    EXPECT_EQ(boxes->shown[1].title, s("Movrel"));
-    l.lstRABusiness.pop_back();
-    l.lstRAPartnership.clear();
-    EXPECT_TRUE(computation::ValidateRABalances(l));
-}
 MOVREL_ON_BOTH_ENGINES(SaveStepsTest);

@@ -101,6 +101,12 @@ TEST_F(StatutoryTest, AnOverUtilisedAllowanceStopsTheSave)
     EXPECT_TRUE(
         boxes->sawText(QStringLiteral("The Reinvestment Allowance (Partnership) Utilised during the year is "
                                       "cannot greater than Reinvestment Allowance (Partnership) Total !")));
+    // A negative balance written in brackets counts as negative too.
+    ws->statutory->lstRAPartnership.clear();
+    ws->statutory->lstRABusiness.push_back(row<RARow>({"1-2", "0", "0", "0", "0", "(1,000)"}));
+    EXPECT_FALSE(Check_RAUtilised(*ws));
+    ws->statutory->lstRABusiness.clear();
+    EXPECT_TRUE(Check_RAUtilised(*ws));
 }
 
 TEST_F(StatutoryTest, ExportAllowanceRowsAndTheirTotals)
