@@ -102,7 +102,7 @@ QString dump(db::Connection& main, qint64 key)
 
 QString goldenPath()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(q("golden/statutory_2010.txt"));
+    return QStringLiteral(MOVREL_COMPUTATION_GOLDEN_DIR "/statutory_2010.txt");
 }
 
 void compareWithGolden(const QString& figures, bool mayUpdate)
