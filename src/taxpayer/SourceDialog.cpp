@@ -1,6 +1,8 @@
 #include "taxpayer/SourceDialog.h"
 
 #include "platform/msgbox.h"
+#include "platform/db.h"
+#include "platform/schema.h"
 #include "shell/ChangeTracking.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetailsAdd.h"
@@ -55,4 +57,33 @@ void SourceDialog::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         event->accept();
+}
+
+bool SourceDialog::storeAdded(const std::function<std::optional<taxpayer::Refusal>(ProfileWindow&)>& intoList,
+                              const std::function<std::optional<taxpayer::Refusal>()>& storeNow)
+{
+    try {
+        std::optional<taxpayer::Refusal> refusal;
+        if (listMode()) {
+            ProfileWindow* profile = targetProfile();
+            if (!profile)
+                return false;
+            refusal = intoList(*profile);
+        } else {
+            if (!callerHasTaxpayer())
+                return false;
+            refusal = storeNow();
+        }
+        if (refusal) {
+            tpui::ShowRefusal(this, *refusal);
+            return false;
+        }
+    } catch (const schema::ValueTooLong& tooLong) {
+        msgbox::MsgBox(tooLong.message(), msgbox::vbExclamation, QStringLiteral("Caution"));
+        return false;
+    } catch (const db::DbError& failure) {
+        tpui::ReportFailure(failure.description());
+        return false;
+    }
+    return true;
 }

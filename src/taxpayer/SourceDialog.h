@@ -3,8 +3,13 @@
 // (disabled while they are open), whether they work on a profile window's list or store the
 // source at once for the taxpayer chosen in an entry window, and their closing.
 
+#include "taxpayer/common.h"
+
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class ProfileWindow;
 
@@ -22,6 +27,12 @@ public:
     // told, and nothing is stored.
     bool callerHasTaxpayer() const;
     QWidget* caller() const { return caller_; }
+
+    // Adds the entered sources: into the target profile's list in list mode, else stored at
+    // once for the entry window's taxpayer. Shows a refusal, a value too long for its column or
+    // a database failure, and returns whether the sources were added.
+    bool storeAdded(const std::function<std::optional<taxpayer::Refusal>(ProfileWindow&)>& intoList,
+                    const std::function<std::optional<taxpayer::Refusal>()>& storeNow);
 
 protected:
     explicit SourceDialog(bool askBeforeClosing) : askBeforeClosing_(askBeforeClosing) {}

@@ -220,37 +220,25 @@ void frmClientFileBusinessSourceAdd::cmdSave_Click()
             tpui::ShowRefusal(this, *refusal);
         return;
     }
-    try {
-        std::optional<Refusal> refusal;
-        if (listMode()) {
-            ProfileWindow* profile = targetProfile();
-            if (!profile)
-                return;
-            std::vector<BusinessSourceRow> rows = profile->businessRows();
-            refusal = AddBusinessRows(rows, years, e);
+    const bool added = storeAdded(
+        [&](ProfileWindow& profile) {
+            std::vector<BusinessSourceRow> rows = profile.businessRows();
+            auto refusal = AddBusinessRows(rows, years, e);
             if (!refusal)
-                profile->setBusinessRows(rows);
-        } else {
-            if (!callerHasTaxpayer())
-                return;
-            refusal = StoreBusinessSources(gConnMain, callerRefNo(), callerPrefix(), years, e,
-                                           duplicateMessageFor(tpui::WindowName(caller())));
+                profile.setBusinessRows(rows);
+            return refusal;
+        },
+        [&] {
+            auto refusal = StoreBusinessSources(gConnMain, callerRefNo(), callerPrefix(), years, e,
+                                                duplicateMessageFor(tpui::WindowName(caller())));
             // The entry window shows the source it may now pick.
             if (!refusal)
                 if (auto* sources = tpui::CallerControl<QComboBox>(caller(), QStringLiteral("cboSourceNo")))
                     sources->setEditText(sources->currentText().trimmed());
-        }
-        if (refusal) {
-            tpui::ShowRefusal(this, *refusal);
-            return;
-        }
-    } catch (const schema::ValueTooLong& tooLong) {
-        msgbox::MsgBox(tooLong.message(), msgbox::vbExclamation, kCaution);
+            return refusal;
+        });
+    if (!added)
         return;
-    } catch (const db::DbError& failure) {
-        tpui::ReportFailure(failure.description());
-        return;
-    }
     tpui::TickAll(lstView, false);
     for (QLineEdit* b : {txtCompanyCode, txtSourceNo, txtRegNo, txtEntity})
         b->clear();

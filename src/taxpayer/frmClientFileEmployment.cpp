@@ -235,32 +235,19 @@ void EmploymentSourceWindow::saveAdd()
         tpui::ShowRefusal(this, *refusal);
         return;
     }
-    try {
-        std::optional<Refusal> refusal;
-        if (listMode()) {
-            ProfileWindow* profile = targetProfile();
-            if (!profile)
-                return;
-            std::vector<EmploymentSourceRow> rows = profile->employmentRows();
-            refusal = AddEmploymentRows(rows, years, e);
+    const bool added = storeAdded(
+        [&](ProfileWindow& profile) {
+            std::vector<EmploymentSourceRow> rows = profile.employmentRows();
+            auto refusal = AddEmploymentRows(rows, years, e);
             if (!refusal)
-                profile->setEmploymentRows(rows);
-        } else {
-            if (!callerHasTaxpayer())
-                return;
-            refusal = StoreEmploymentSources(gConnMain, callerRefNo(), callerPrefix(), years, e);
-        }
-        if (refusal) {
-            tpui::ShowRefusal(this, *refusal);
-            return;
-        }
-    } catch (const schema::ValueTooLong& tooLong) {
-        msgbox::MsgBox(tooLong.message(), msgbox::vbExclamation, QStringLiteral("Caution"));
+                profile.setEmploymentRows(rows);
+            return refusal;
+        },
+        [&] {
+            return StoreEmploymentSources(gConnMain, callerRefNo(), callerPrefix(), years, e);
+        });
+    if (!added)
         return;
-    } catch (const db::DbError& failure) {
-        tpui::ReportFailure(failure.description());
-        return;
-    }
     // Ready for the next employer; the dates stay as they were.
     tpui::TickAll(lstView, false);
     for (QLineEdit* b : {txtSourceNo, txtEmpName, txtStaffNo, txtEmpNo1, txtEmpNo2, txtEmpTel1, txtEmpTel2,

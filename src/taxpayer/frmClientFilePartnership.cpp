@@ -170,32 +170,19 @@ void PartnershipSourceWindow::saveAdd()
         tpui::ShowRefusal(this, *refusal);
         return;
     }
-    try {
-        std::optional<Refusal> refusal;
-        if (listMode()) {
-            ProfileWindow* profile = targetProfile();
-            if (!profile)
-                return;
-            std::vector<PartnershipSourceRow> rows = profile->partnershipRows();
-            refusal = AddPartnershipRows(rows, years, e);
+    const bool added = storeAdded(
+        [&](ProfileWindow& profile) {
+            std::vector<PartnershipSourceRow> rows = profile.partnershipRows();
+            auto refusal = AddPartnershipRows(rows, years, e);
             if (!refusal)
-                profile->setPartnershipRows(rows);
-        } else {
-            if (!callerHasTaxpayer())
-                return;
-            refusal = StorePartnershipSources(gConnMain, callerRefNo(), callerPrefix(), years, e);
-        }
-        if (refusal) {
-            tpui::ShowRefusal(this, *refusal);
-            return;
-        }
-    } catch (const schema::ValueTooLong& tooLong) {
-        msgbox::MsgBox(tooLong.message(), msgbox::vbExclamation, QStringLiteral("Caution"));
+                profile.setPartnershipRows(rows);
+            return refusal;
+        },
+        [&] {
+            return StorePartnershipSources(gConnMain, callerRefNo(), callerPrefix(), years, e);
+        });
+    if (!added)
         return;
-    } catch (const db::DbError& failure) {
-        tpui::ReportFailure(failure.description());
-        return;
-    }
     tpui::TickAll(lstView, false);
     for (QLineEdit* b : {txtSourceNo, txtFileNo1, txtFileNo2, txtType, txtRegNo, txtCompanyName})
         b->clear();
