@@ -4,13 +4,21 @@
 #include "platform/db.h"
 #include "platform/schema.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetailsAdd.h"
 #include "taxpayer/frmClientFileDetailsEdit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 bool SourceDialog::listMode() const
 {
@@ -86,4 +94,44 @@ bool SourceDialog::storeAdded(const std::function<std::optional<taxpayer::Refusa
         return false;
     }
     return true;
+}
+
+int SourceDialog::addYearAndSourceRows(QGridLayout* g, int r, bool edit)
+{
+    if (edit) {
+        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
+        tpui::Lock(txtYA);
+        g->addWidget(tpui::NewLabel(this, QStringLiteral("Year of Assessment")), r, 0);
+        g->addWidget(txtYA, r++, 1);
+    } else {
+        lstView = tpui::NewList(this, QStringLiteral("lstView"), {QStringLiteral("Year of Assessment")}, {2000});
+        lstView->setMaximumHeight(forms::twipsToPixels(1800));
+        cmdSelectAll = tpui::NewButton(this, QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"));
+        cmdDeselectAll = tpui::NewButton(this, QStringLiteral("cmdDeselectAll"), QStringLiteral("&De-Select All"));
+        g->addWidget(lstView, r, 0, 1, 2);
+        auto* buttons = new QWidget(this);
+        auto* v = new QVBoxLayout(buttons);
+        v->addWidget(cmdSelectAll);
+        v->addWidget(cmdDeselectAll);
+        v->addStretch(1);
+        g->addWidget(buttons, r++, 2);
+        connect(cmdSelectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, true); });
+        connect(cmdDeselectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, false); });
+    }
+    txtSourceNo = tpui::NewBox(this, QStringLiteral("txtSourceNo"), 3);
+    g->addWidget(tpui::NewLabel(this, edit ? QStringLiteral("Source No.") : QStringLiteral("Source No")), r, 0);
+    g->addWidget(txtSourceNo, r++, 1);
+    if (edit) {
+        tpui::Lock(txtSourceNo);
+    } else {
+        InstallKeyFilter(txtSourceNo, FilterNumericKey);
+        OnLostFocus(txtSourceNo, [this] {
+            if (txtSourceNo->text().isEmpty() || taxpayer::SourceNumberValue(txtSourceNo->text()))
+                return;
+            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, QStringLiteral("Caution"));
+            txtSourceNo->clear();
+            txtSourceNo->setFocus();
+        });
+    }
+    return r;
 }

@@ -8,6 +8,11 @@
 #include <QPointer>
 #include <QWidget>
 
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
 #include <functional>
 #include <optional>
 
@@ -28,6 +33,13 @@ public:
     bool callerHasTaxpayer() const;
     QWidget* caller() const { return caller_; }
 
+    // The controls every source dialog has.
+    QTreeWidget* lstView = nullptr;  // add: the years
+    QLineEdit* txtYA = nullptr;      // edit: the year of the source
+    QPushButton* cmdSelectAll = nullptr;
+    QPushButton* cmdDeselectAll = nullptr;
+    QLineEdit* txtSourceNo = nullptr;
+
     // Adds the entered sources: into the target profile's list in list mode, else stored at
     // once for the entry window's taxpayer. Shows a refusal, a value too long for its column or
     // a database failure, and returns whether the sources were added.
@@ -37,6 +49,10 @@ public:
 protected:
     explicit SourceDialog(bool askBeforeClosing) : askBeforeClosing_(askBeforeClosing) {}
     void takeCaller(QWidget* caller);
+    // Lays out the year (the edited source's year, or the list of years to add the source to
+    // with its select buttons) and the source number from row `row` of `g`; returns the next
+    // free row. The source number is locked when editing and must be a whole number when adding.
+    int addYearAndSourceRows(QGridLayout* g, int row, bool edit);
     void closeEvent(QCloseEvent* event) override;
     // Shows a loaded dialog, or loads one for the caller.
     template <class W, class... Args>

@@ -24,18 +24,13 @@ public:
 
     taxpayer::BusinessEntry entry() const;
 
-    QTreeWidget* lstView = nullptr;  // add: the years
-    QLineEdit* txtYA = nullptr;      // edit: the year of the source
     QLineEdit* txtCompanyCode = nullptr;
-    QLineEdit* txtSourceNo = nullptr;
     QLineEdit* txtRegNo = nullptr;
     QLineEdit* txtEntity = nullptr;
     QComboBox* cboBusiness = nullptr;
     tpui::LookupBar* Toolbar2 = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdSaveAll = nullptr;  // edit only
-    QPushButton* cmdSelectAll = nullptr;
-    QPushButton* cmdDeselectAll = nullptr;
 
 protected:
     explicit BusinessSourceWindow(bool edit);

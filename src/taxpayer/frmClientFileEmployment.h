@@ -25,11 +25,6 @@ public:
     // The entry as the fields hold it.
     taxpayer::EmploymentEntry entry() const;
 
-    QTreeWidget* lstView = nullptr;  // add: the years
-    QLineEdit* txtYA = nullptr;      // edit: the year of the source
-    QPushButton* cmdSelectAll = nullptr;
-    QPushButton* cmdDeselectAll = nullptr;
-    QLineEdit* txtSourceNo = nullptr;
     QLineEdit* txtEmpName = nullptr;
     QLineEdit* txtStaffNo = nullptr;
     QLabel* lblEmpNo = nullptr;

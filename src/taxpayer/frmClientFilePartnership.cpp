@@ -31,41 +31,7 @@ PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceDialog(true)
     auto label = [&](const QString& add, const QString& editCaption) {
         return tpui::NewLabel(this, edit ? editCaption : add);
     };
-    if (edit) {
-        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
-        tpui::Lock(txtYA);
-        g->addWidget(label(QString(), QStringLiteral("Year of Assessment")), r, 0);
-        g->addWidget(txtYA, r++, 1);
-    } else {
-        lstView = tpui::NewList(this, QStringLiteral("lstView"), {QStringLiteral("Year of Assessment")}, {2000});
-        lstView->setMaximumHeight(forms::twipsToPixels(1800));
-        cmdSelectAll = tpui::NewButton(this, QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"));
-        cmdDeselectAll = tpui::NewButton(this, QStringLiteral("cmdDeselectAll"), QStringLiteral("&De-Select All"));
-        g->addWidget(lstView, r, 0, 1, 2);
-        auto* buttons = new QWidget(this);
-        auto* v = new QVBoxLayout(buttons);
-        v->addWidget(cmdSelectAll);
-        v->addWidget(cmdDeselectAll);
-        v->addStretch(1);
-        g->addWidget(buttons, r++, 2);
-        connect(cmdSelectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, true); });
-        connect(cmdDeselectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, false); });
-    }
-    txtSourceNo = tpui::NewBox(this, QStringLiteral("txtSourceNo"), 3);
-    g->addWidget(label(QStringLiteral("Source No"), QStringLiteral("Source No.")), r, 0);
-    g->addWidget(txtSourceNo, r++, 1);
-    if (edit) {
-        tpui::Lock(txtSourceNo);
-    } else {
-        InstallKeyFilter(txtSourceNo, FilterNumericKey);
-        OnLostFocus(txtSourceNo, [this] {
-            if (txtSourceNo->text().isEmpty() || SourceNumberValue(txtSourceNo->text()))
-                return;
-            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, QStringLiteral("Caution"));
-            txtSourceNo->clear();
-            txtSourceNo->setFocus();
-        });
-    }
+    r = addYearAndSourceRows(g, r, edit);
     lblFileNo1 = tpui::NewLabel(this, QStringLiteral("D"), true);
     lblFileNo1->setObjectName(QStringLiteral("lblFileNo1"));
     txtFileNo1 = tpui::NewBox(this, QStringLiteral("txtFileNo1"), 20);

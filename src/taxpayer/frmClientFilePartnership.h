@@ -19,11 +19,6 @@ public:
 
     taxpayer::PartnershipEntry entry() const;
 
-    QTreeWidget* lstView = nullptr;  // add: the years
-    QLineEdit* txtYA = nullptr;      // edit: the year of the source
-    QPushButton* cmdSelectAll = nullptr;
-    QPushButton* cmdDeselectAll = nullptr;
-    QLineEdit* txtSourceNo = nullptr;
     QLabel* lblFileNo1 = nullptr;
     QLineEdit* txtFileNo1 = nullptr;
     QLineEdit* txtFileNo2 = nullptr;
