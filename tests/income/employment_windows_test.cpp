@@ -12,6 +12,7 @@
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/employment/frmEmploymentIncomeEntry.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -250,7 +251,7 @@ TEST_F(EmploymentWindows, ARecordEnteredThroughEveryDialogIsSavedAndComputed)
     EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_CHARGEABLE_INCOME"), where, {S("7001"), S("2013")}).toString(),
               S("107,212"));
     EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_TOTAL_INCOME_TAX"), where, {S("7001"), S("2013")}).toString(),
-              S("17,133"));
+              S("15,725.12"));  // 13,850 on the first 100,000, 26% on the rest
     // The list shows the new record.
     EXPECT_EQ(list->lstView->topLevelItemCount(), 1);
 }

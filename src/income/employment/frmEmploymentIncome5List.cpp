@@ -2,6 +2,7 @@
 #include "income/employment/EmploymentItemDialogs.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
 
