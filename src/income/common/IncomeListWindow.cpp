@@ -50,10 +50,10 @@ IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& cap
         forms::placeTwips(o, left, 220, width, 255);
         return o;
     };
-    optRefNo = option("optRefNo", "Reference No", 360, 1500);
-    optFileNo = option("optFileNo", "File No", 1920, 1100);
-    optYA = option("optYA", "Year of Assessment", 3060, 2000);
-    optAll = option("optAll", "All Record", 5160, 1400);
+    optRefNo = option("optRefNo", "Reference No", 240, 1800);
+    optFileNo = option("optFileNo", "File No", 2100, 1200);
+    optYA = option("optYA", "Year of Assessment", 3360, 2300);
+    optAll = option("optAll", "All Record", 5700, 1450);
     optRefNo->setChecked(true);
     txtSearch = tpui::NewBox(Frame1, QStringLiteral("txtSearch"));
     forms::placeTwips(txtSearch, 7200, 180, 2535, 315);

@@ -76,26 +76,26 @@ int addHeader(QWidget* parent, const EntryHeader& h, int top, HeaderKind kind)
         forms::placeTwips(box, left, row, width, 315);
         return box;
     };
-    caption(parent, QStringLiteral("Reference No"), 120, top, 1500);
-    QLabel* prefix = caption(parent, h.prefix, 1680, top, 375);
+    caption(parent, QStringLiteral("Reference No"), 120, top, 1800);
+    QLabel* prefix = caption(parent, h.prefix, 1980, top, 375);
     prefix->setObjectName(QStringLiteral("lblPrefix"));
-    shown("txtRefNo", h.refNo, 2100, top, 1800);
-    caption(parent, QStringLiteral("Year of Assessment"), 4200, top, 1700);
-    shown("txtYA", h.ya, 5940, top, 900);
+    shown("txtRefNo", h.refNo, 2400, top, 1800);
+    caption(parent, QStringLiteral("Year of Assessment"), 4440, top, 1860);
+    shown("txtYA", h.ya, 6360, top, 900);
     top += 400;
-    caption(parent, QStringLiteral("Name"), 120, top, 1500);
-    shown("txtName", h.name, 1680, top, 3720);
+    caption(parent, QStringLiteral("Name"), 120, top, 1800);
+    shown("txtName", h.name, 1980, top, 3600);
     if (kind == HeaderKind::WithFileNo) {
-        caption(parent, QStringLiteral("File No"), 5580, top, 900);
-        shown("txtFileNo", h.fileNo, 6540, top, 1800);
+        caption(parent, QStringLiteral("File No"), 5700, top, 660);
+        shown("txtFileNo", h.fileNo, 6360, top, 1800);
         return top + 400;
     }
-    caption(parent, QStringLiteral("IC No"), 5580, top, 900);
-    shown("txtIc", h.ic, 6540, top, 1800);
+    caption(parent, QStringLiteral("IC No"), 5700, top, 660);
+    shown("txtIc", h.ic, 6360, top, 1800);
     top += 400;
-    caption(parent, QStringLiteral("Employment Source"), 120, top, 1500);
-    shown("txtSourceNo", h.sourceNo, 1680, top, 600);
-    shown("txtSource", h.source, 2340, top, 6000);
+    caption(parent, QStringLiteral("Employment Source"), 120, top, 1800);
+    shown("txtSourceNo", h.sourceNo, 1980, top, 600);
+    shown("txtSource", h.source, 2640, top, 5520);
     return top + 440;
 }
 

@@ -63,11 +63,11 @@ frmEmploymentIncome2Add::frmEmploymentIncome2Add() : ItemDialog(QStringLiteral("
         forms::placeTwips(chkMethod[i], 360, 480 + 420 * i, 1200, 255);
         connect(chkMethod[i], &QCheckBox::clicked, this, &frmEmploymentIncome2Add::ShowGratuityMethod);
     }
-    caption(apportionment, QStringLiteral("Apportion According to Period *"), 1680, 480, 2700);
-    caption(apportionment, QStringLiteral("No of Complete Day = "), 4440, 480, 1800);
+    caption(apportionment, QStringLiteral("Apportion According to Period *"), 1680, 480, 3060);
+    caption(apportionment, QStringLiteral("No of Complete Day = "), 4860, 480, 1700);
     txtCompleteDay = amountBox(apportionment, QStringLiteral("txtCompleteDay"), false);
-    forms::placeTwips(txtCompleteDay, 6240, 480, 900, 315);
-    caption(apportionment, QStringLiteral("day(s)"), 7200, 480, 700);
+    forms::placeTwips(txtCompleteDay, 6600, 480, 900, 315);
+    caption(apportionment, QStringLiteral("day(s)"), 7560, 480, 700);
     Label33 = caption(apportionment, QStringLiteral("Apportion to 6 years *"), 1680, 900, 2700);
     Label33->setObjectName(QStringLiteral("Label33"));
     caption(apportionment, QStringLiteral("E.   Apportionment of gratuity according to year of assessment"), 120, 1380,

@@ -41,9 +41,9 @@ frmEmploymentIncome3Add::frmEmploymentIncome3Add()
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    caption(this, QStringLiteral("Preceding Year of Assessment "), 120, 1800, 2600);
+    caption(this, QStringLiteral("Preceding Year of Assessment "), 120, 1800, 3000);
     txtPreYA = tpui::NewBox(this, QStringLiteral("txtPreYA"), 4);
-    forms::placeTwips(txtPreYA, 2760, 1800, 900, 315);
+    forms::placeTwips(txtPreYA, 3180, 1800, 900, 315);
     amountKeys(txtPreYA);
     QLabel* listHeading = caption(this, QStringLiteral("Tax Allowance"), 120, 2220, 3000);
     listHeading->setFont(bold);
@@ -51,7 +51,7 @@ frmEmploymentIncome3Add::frmEmploymentIncome3Add()
                             {QStringLiteral("No"), QStringLiteral("Year of Assessment"),
                              QStringLiteral("Date of Notice of Assessment (FJ)"),
                              QStringLiteral("Tax Amount / Additional Tax")},
-                            {600, 1800, 2800, 2400});
+                            {600, 1800, 3300, 2400});
     lstView->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     forms::placeTwips(lstView, 120, 2580, 8760, 2400);
     lstView->installEventFilter(this);
@@ -173,19 +173,19 @@ frmEmploymentIncome3Detail::frmEmploymentIncome3Detail(bool edit) : edit_(edit)
 {
     setObjectName(edit ? QStringLiteral("frmEmploymentIncome3DetailEdit") : QStringLiteral("frmEmploymentIncome3DetailAdd"));
     setWindowTitle(edit ? QStringLiteral("Tax Allowance Details - Edit") : QStringLiteral("Tax Allowance Details - Add"));
-    forms::sizeTwips(this, 6000, 2700);
+    forms::sizeTwips(this, 6600, 2700);
     auto* frame = new QGroupBox(this);
-    forms::placeTwips(frame, 120, 60, 5760, 1920);
-    caption(frame, QStringLiteral("Year of Assessment"), 120, 240, 2800);
+    forms::placeTwips(frame, 120, 60, 6360, 1920);
+    caption(frame, QStringLiteral("Year of Assessment"), 120, 240, 3200);
     txtYA = tpui::NewBox(frame, QStringLiteral("txtYA"), 5);
-    forms::placeTwips(txtYA, 3000, 240, 1200, 315);
-    caption(frame, QStringLiteral("Date of Notice of Assessment (FJ)"), 120, 720, 2800);
+    forms::placeTwips(txtYA, 3420, 240, 1200, 315);
+    caption(frame, QStringLiteral("Date of Notice of Assessment (FJ)"), 120, 720, 3200);
     DTPDate = datePicker(frame, QStringLiteral("DTPDate"));
-    forms::placeTwips(DTPDate, 3000, 720, 1800, 315);
-    caption(frame, QStringLiteral("Tax Amount / Additional Tax"), 120, 1200, 2800);
+    forms::placeTwips(DTPDate, 3420, 720, 1800, 315);
+    caption(frame, QStringLiteral("Tax Amount / Additional Tax"), 120, 1200, 3200);
     txtTaxAmount = amountBox(frame, QStringLiteral("txtTaxAmount"), true);
-    forms::placeTwips(txtTaxAmount, 3000, 1200, 1800, 315);
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 4740, 2160, 1140);
+    forms::placeTwips(txtTaxAmount, 3420, 1200, 1800, 315);
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 5340, 2160, 1140);
     if (edit) {
         tpui::Lock(txtYA);
     } else {

@@ -76,14 +76,14 @@ frmEmploymentIncome4Add::frmEmploymentIncome4Add()
             top += 320;
         }
         const QString text = QLatin1String(r.caption);
-        const bool twoLines = text.size() > 60;
-        QLabel* l = caption(page, text, 360, top, 4920, twoLines ? 510 : 255);
+        const int lines = text.size() > 110 ? 3 : text.size() > 60 ? 2 : 1;
+        QLabel* l = caption(page, text, 360, top, 4920, 255 * lines);
         l->setWordWrap(true);
         txtAmount[r.box]->setParent(page);
         forms::placeTwips(txtAmount[r.box], 5400, top, 1800, 315);
         cmdAdd[r.box]->setParent(page);
         forms::placeTwips(cmdAdd[r.box], 7320, top, 900, 315);
-        return top + (twoLines ? 620 : 420);
+        return top + 255 * lines + 165;
     };
     int top = 480;
     for (const BenefitRow& r : kPage1)
@@ -97,6 +97,7 @@ frmEmploymentIncome4Add::frmEmploymentIncome4Add()
     for (const BenefitRow& r : kPage2) {
         top = place(pages[1], r, top);
         if (r.box == 12) {
+            caption(pages[1], QStringLiteral("Total mobile phones"), 3360, top - 60, 1980);
             txtMobiletotal = amountBox(pages[1], QStringLiteral("txtMobiletotal"), false);
             forms::placeTwips(txtMobiletotal, 5400, top - 60, 1800, 315);
             top += 360;

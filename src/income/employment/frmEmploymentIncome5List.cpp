@@ -179,10 +179,10 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
 {
     setObjectName(QStringLiteral("frmEmploymentIncome5Add"));
     setWindowTitle(QStringLiteral("Benefit / Value of Accomodation"));
-    forms::sizeTwips(this, 9000, 6600);
+    forms::sizeTwips(this, 9000, 7020);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 1440, 8760, 4440);
+    forms::placeTwips(SSTab1, 120, 1440, 8760, 4860);
     QWidget* page1 = new QWidget;
     QWidget* page2 = new QWidget;
     QWidget* page3 = new QWidget;
@@ -200,7 +200,7 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
         for (int i = 0; i < texts.size(); ++i) {
             out[i] = new QRadioButton(texts[i], f);
             out[i]->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
-            forms::placeTwips(out[i], 240, 300 + 340 * i, 5400, 255);
+            forms::placeTwips(out[i], 240, 300 + 340 * i, 7900, 255);
             group->addButton(out[i]);
         }
     };
@@ -214,13 +214,13 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
             {QStringLiteral(" 1.   Normal Accommodation"),
              QStringLiteral(" 2.   Hotel, hostel, premises on plantation / in forest and similar premises")},
             "optType", optType.data());
-    QGroupBox* occupancy = frame(QStringLiteral("C.   OCCUPANCY *"), 2500, 1500);
+    QGroupBox* occupancy = frame(QStringLiteral("C.   OCCUPANCY *"), 2500, 1560);
     options(occupancy,
             {QStringLiteral(" 1.   Self"), QStringLiteral(" 2.   Shared"),
              QStringLiteral(" 3.   Accommodation for company purpose")},
             "optOccupancy", optOccupancy.data());
     for (int i = 0; i < 3; ++i)
-        forms::placeTwips(optOccupancy[i], 240, 300 + 340 * i, 3600, 255);
+        forms::placeTwips(optOccupancy[i], 240, 300 + 340 * i, 4000, 255);
     auto portion = [&](const char* name, int i, int left, int top) {
         QLineEdit* box = tpui::NewBox(occupancy, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i), 5);
         box->setAlignment(Qt::AlignCenter);
@@ -230,29 +230,29 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
     };
     for (int row = 1; row <= 2; ++row) {
         const int top = 300 + 340 * row;
-        caption(occupancy, QStringLiteral("Portion"), 3960, top - 30, 700);
-        caption(occupancy, QStringLiteral("( X )"), 4680, top - 30, 500);
-        caption(occupancy, QStringLiteral("( Y )"), 5940, top - 30, 500);
+        caption(occupancy, QStringLiteral("Portion"), 4320, top - 30, 700);
+        caption(occupancy, QStringLiteral("( X )"), 5040, top - 30, 500);
+        caption(occupancy, QStringLiteral("( Y )"), 6240, top - 30, 500);
     }
     for (int i = 0; i < 2; ++i) {
-        txtPortionShared[i] = portion("txtPortionShared", i, i == 0 ? 5220 : 6480, 640);
-        txtPortionAccom[i] = portion("txtPortionAccom", i, i == 0 ? 5220 : 6480, 980);
+        txtPortionShared[i] = portion("txtPortionShared", i, i == 0 ? 5520 : 6720, 640);
+        txtPortionAccom[i] = portion("txtPortionAccom", i, i == 0 ? 5520 : 6720, 980);
     }
-    caption(occupancy, QStringLiteral("X is portion provided"), 3960, 1200, 2200);
-    caption(occupancy, QStringLiteral("Y is whole portion"), 6240, 1200, 2000);
-    caption(page1, QStringLiteral("* Click on the relevant check box"), 120, 4050, 4000);
+    caption(occupancy, QStringLiteral("X is portion provided"), 4320, 1260, 2200);
+    caption(occupancy, QStringLiteral("Y is whole portion"), 6600, 1260, 1700);
+    caption(page1, QStringLiteral("* Click on the relevant check box"), 120, 4110, 4000);
 
     auto row2 = [&](const QString& text, QLineEdit*& box, const char* name, bool typed, int top, const char* unit) {
-        caption(page2, text, 120, top, 5000);
+        caption(page2, text, 120, top, 5300);
         if (!unit)
-            caption(page2, QStringLiteral("RM"), 5220, top, 360);
+            caption(page2, QStringLiteral("RM"), 5460, top, 360);
         box = typed ? tpui::NewBox(page2, QLatin1String(name), unit ? 5 : 0) : amountBox(page2, QLatin1String(name), false);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (typed)
             amountKeys(box);
-        forms::placeTwips(box, 5580, top, 1500, 315);
+        forms::placeTwips(box, 5820, top, 1500, 315);
         if (unit)
-            caption(page2, QLatin1String(unit), 7140, top, 1300);
+            caption(page2, QLatin1String(unit), 7380, top, 1200);
     };
     row2(QStringLiteral("D.   Period occupancy provided"), txtOccupPeriod, "txtOccupPeriod", true, 180, "Month   (n)");
     row2(QStringLiteral("E.   Employment period in current year"), txtEmpPeriod, "txtEmpPeriod", true, 600,
@@ -282,7 +282,7 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
     txtValueOfAccom = amountBox(page3, QStringLiteral("txtValueOfAccom"), false);
     forms::placeTwips(txtValueOfAccom, 5580, 2100, 1500, 315);
 
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 6000, 1140);
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 6420, 1140);
 
     for (int i = 0; i < 3; ++i) {
         connect(optPost[i], &QRadioButton::clicked, this, [this] {

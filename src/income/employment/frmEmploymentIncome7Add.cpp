@@ -24,47 +24,48 @@ using namespace employment;
 frmEmploymentIncome7Add::frmEmploymentIncome7Add()
     : ItemDialog(QStringLiteral("frmEmploymentIncome7Add"), QStringLiteral("Compensation for Loss of Job"))
 {
-    forms::sizeTwips(this, 9000, 5700);
+    forms::sizeTwips(this, 9000, 6000);
     QLabel* heading = caption(this, QStringLiteral("Computation of Compensation Exemption"), 120, 1440, 6000);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
+    constexpr int value = 3480;  // the column of the figures
     caption(this, QStringLiteral("A.   Service period with employer or under same company group"), 120, 1800, 7000);
-    caption(this, QStringLiteral("1.  Date Commenced"), 480, 2160, 2400);
+    caption(this, QStringLiteral("1.  Date Commenced"), 480, 2160, 2900);
     dtpCommence = datePicker(this, QStringLiteral("dtpCommence"));
-    forms::placeTwips(dtpCommence, 3000, 2160, 1800, 315);
-    caption(this, QStringLiteral("2.  Date Ceased"), 480, 2520, 2400);
+    forms::placeTwips(dtpCommence, value, 2160, 1800, 315);
+    caption(this, QStringLiteral("2.  Date Ceased"), 480, 2520, 2900);
     dtpCease = datePicker(this, QStringLiteral("dtpCease"));
-    forms::placeTwips(dtpCease, 3000, 2520, 1800, 315);
-    caption(this, QStringLiteral("3. Total of Completed year"), 480, 2880, 2400);
+    forms::placeTwips(dtpCease, value, 2520, 1800, 315);
+    caption(this, QStringLiteral("3. Total of Completed year"), 480, 2880, 2900);
     txtCompletedYear = amountBox(this, QStringLiteral("txtCompletedYear"), false);
-    forms::placeTwips(txtCompletedYear, 3000, 2880, 900, 315);
-    caption(this, QStringLiteral("year(s)"), 3960, 2880, 800);
-    cmdSample = button(this, QStringLiteral("cmdSample"), QStringLiteral("..."), 4800, 2880, 360, 315);
+    forms::placeTwips(txtCompletedYear, value, 2880, 900, 315);
+    caption(this, QStringLiteral("year(s)"), value + 960, 2880, 800);
+    cmdSample = button(this, QStringLiteral("cmdSample"), QStringLiteral("..."), value + 1800, 2880, 360, 315);
     cmdSample->setToolTip(QStringLiteral("Sample"));
 
-    caption(this, QStringLiteral("B.   Total Compensation"), 120, 3360, 2400);
-    caption(this, QStringLiteral("RM "), 2640, 3360, 360);
+    caption(this, QStringLiteral("B.   Total Compensation"), 120, 3360, 2900);
+    caption(this, QStringLiteral("RM "), value - 420, 3360, 360);
     txtCompensation = amountBox(this, QStringLiteral("txtCompensation"), true);
-    forms::placeTwips(txtCompensation, 3000, 3360, 1800, 315);
+    forms::placeTwips(txtCompensation, value, 3360, 1800, 315);
 
-    caption(this, QStringLiteral("C.   Total Compensation Exemption"), 120, 3840, 2800);
+    caption(this, QStringLiteral("C.   Total Compensation Exemption"), 120, 3840, 3300);
     txtComExemption = amountBox(this, QStringLiteral("txtComExemption"), false);
-    forms::placeTwips(txtComExemption, 3000, 3840, 1800, 315);
+    forms::placeTwips(txtComExemption, value, 3840, 1800, 315);
     chkCEexception = new QCheckBox(QStringLiteral("Exception"), this);
     chkCEexception->setObjectName(QStringLiteral("chkCEexception"));
-    forms::placeTwips(chkCEexception, 5040, 3840, 1300, 255);
+    forms::placeTwips(chkCEexception, value + 1920, 3870, 1300, 255);
     txtCEexception = amountBox(this, QStringLiteral("txtCEexception"), true);
     tpui::Lock(txtCEexception);
     txtCEexception->setText(QStringLiteral("6000"));
-    forms::placeTwips(txtCEexception, 3000, 4200, 1800, 315);
-    caption(this, QStringLiteral("x Total of Completed Year"), 4920, 4200, 2400);
+    forms::placeTwips(txtCEexception, value, 4200, 1800, 315);
+    caption(this, QStringLiteral("x Total of Completed Year"), value + 1920, 4200, 2400);
 
-    caption(this, QStringLiteral("D.   Compensation Subject to Tax "), 120, 4680, 2800);
-    caption(this, QStringLiteral("( Total Compensation - Total Compensation Exemption )"), 120, 4940, 4800);
+    caption(this, QStringLiteral("D.   Compensation Subject to Tax "), 120, 4680, 3300);
     txtComTax = amountBox(this, QStringLiteral("txtComTax"), false);
-    forms::placeTwips(txtComTax, 5040, 4680, 1800, 315);
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 5160, 1140);
+    forms::placeTwips(txtComTax, value, 4680, 1800, 315);
+    caption(this, QStringLiteral("( Total Compensation - Total Compensation Exemption )"), 480, 5010, 5400);
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 5460, 1140);
 
     for (QDateEdit* d : {dtpCommence, dtpCease}) {
         connect(d, &QDateEdit::dateChanged, this, &frmEmploymentIncome7Add::CalcCompletedYears);

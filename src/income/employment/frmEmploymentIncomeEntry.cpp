@@ -125,18 +125,18 @@ frmEmploymentIncomeEntry::frmEmploymentIncomeEntry(Mode mode) : mode_(mode)
     const bool add = mode == Mode::Add;
     setObjectName(add ? QStringLiteral("frmEmploymentIncomeAdd") : QStringLiteral("frmEmploymentIncomeEdit"));
     setWindowTitle(add ? QStringLiteral("Employment Income - Add") : QStringLiteral("Employment Income - Edit"));
-    forms::sizeTwips(this, 10200, 9060);
+    forms::sizeTwips(this, 10200, 9420);
     buildHeader();
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 1260, 9960, 7140);
+    forms::placeTwips(SSTab1, 120, 1260, 9960, 7500);
     auto* first = new QWidget;
     auto* second = new QWidget;
     SSTab1->addTab(first, QStringLiteral("&Employment Income 1"));
     SSTab1->addTab(second, QStringLiteral("&Employment Income 2"));
     buildFirstTab(first);
     buildSecondTab(second);
-    cmdSave = employment_ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 8940, 8520, 1140);
+    cmdSave = employment_ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 8940, 8880, 1140);
     lvNote = tpui::NewList(this, QStringLiteral("lvNote"), {QStringLiteral("ID"), QStringLiteral("Note")}, {600, 3000});
     lvNote->hide();
     connectAmounts();
@@ -169,33 +169,33 @@ frmEmploymentIncomeEntry::frmEmploymentIncomeEntry(Mode mode) : mode_(mode)
 
 void frmEmploymentIncomeEntry::buildHeader()
 {
-    caption(this, QStringLiteral("Year of Assessment"), 120, 120, 1700);
-    caption(this, QStringLiteral("Reference No"), 4080, 120, 1200);
+    caption(this, QStringLiteral("Year of Assessment"), 120, 120, 1800);
+    caption(this, QStringLiteral("Reference No"), 4320, 120, 1200);
     if (mode_ == Mode::Add) {
         cboYA = new DropDownCombo(this);
         cboYA->setObjectName(QStringLiteral("cboYA"));
         cboYA->setEditable(true);
-        forms::placeTwips(cboYA, 1860, 120, 1200, 315);
+        forms::placeTwips(cboYA, 1980, 120, 1200, 315);
         Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
-        forms::placeTwips(Toolbar2, 3120, 90, 720, 375);
+        forms::placeTwips(Toolbar2, 3240, 90, 960, 375);
         cboRefNo = new DropDownCombo(this);
         cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
         cboRefNo->setEditable(true);
-        forms::placeTwips(cboRefNo, 5760, 120, 2040, 315);
+        forms::placeTwips(cboRefNo, 5985, 120, 2040, 315);
         Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
-        forms::placeTwips(Toolbar1, 7860, 90, 720, 375);
+        forms::placeTwips(Toolbar1, 8085, 90, 960, 375);
     } else {
-        txtYA = locked(this, "txtYA", 1860, 120, 1200);
-        txtRefNo = locked(this, "txtRefNo", 5760, 120, 2040);
+        txtYA = locked(this, "txtYA", 1980, 120, 1200);
+        txtRefNo = locked(this, "txtRefNo", 5985, 120, 2040);
     }
-    lblPrefix = caption(this, QString(), 5340, 120, 400);
+    lblPrefix = caption(this, QString(), 5640, 120, 330);
     lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    caption(this, QStringLiteral("File No"), 120, 480, 1700);
-    txtFileNo = locked(this, "txtFileNo", 1860, 480, 2040);
-    caption(this, QStringLiteral("IC No"), 4080, 480, 1200);
-    txtIc = locked(this, "txtIc", 5760, 480, 2040);
-    caption(this, QStringLiteral("Name"), 120, 840, 1700);
-    txtName = locked(this, "txtName", 1860, 840, 5940);
+    caption(this, QStringLiteral("File No"), 120, 480, 1800);
+    txtFileNo = locked(this, "txtFileNo", 1980, 480, 2040);
+    caption(this, QStringLiteral("IC No"), 4320, 480, 1200);
+    txtIc = locked(this, "txtIc", 5940, 480, 2040);
+    caption(this, QStringLiteral("Name"), 120, 840, 1800);
+    txtName = locked(this, "txtName", 1980, 840, 6000);
 }
 
 void frmEmploymentIncomeEntry::buildFirstTab(QWidget* page)
@@ -211,11 +211,11 @@ void frmEmploymentIncomeEntry::buildFirstTab(QWidget* page)
         cboSourceNo->setEditable(true);
         forms::placeTwips(cboSourceNo, 1980, 420, 900, 315);
         Toolbar3 = new tpui::LookupBar(page, QStringLiteral("Toolbar3"));
-        forms::placeTwips(Toolbar3, 2940, 390, 720, 375);
+        forms::placeTwips(Toolbar3, 2940, 390, 960, 375);
     } else {
         txtSourceNo = locked(page, "txtSourceNo", 1980, 420, 900);
     }
-    txtSource = locked(page, "txtSource", 3720, 420, 5940);
+    txtSource = locked(page, "txtSource", 3960, 420, 5700);
     caption(page, QStringLiteral("A.   Receipt Under Paragraph 13 (1)(a)"), 120, 840, 6000);
 
     int top = 1140;
