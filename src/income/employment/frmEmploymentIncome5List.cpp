@@ -220,7 +220,7 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
              QStringLiteral(" 3.   Accommodation for company purpose")},
             "optOccupancy", optOccupancy.data());
     for (int i = 0; i < 3; ++i)
-        forms::placeTwips(optOccupancy[i], 240, 300 + 340 * i, 4000, 255);
+        forms::placeTwips(optOccupancy[i], 240, 300 + 340 * i, 4140, 255);
     auto portion = [&](const char* name, int i, int left, int top) {
         QLineEdit* box = tpui::NewBox(occupancy, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i), 5);
         box->setAlignment(Qt::AlignCenter);
@@ -230,16 +230,16 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
     };
     for (int row = 1; row <= 2; ++row) {
         const int top = 300 + 340 * row;
-        caption(occupancy, QStringLiteral("Portion"), 4320, top - 30, 700);
-        caption(occupancy, QStringLiteral("( X )"), 5040, top - 30, 500);
-        caption(occupancy, QStringLiteral("( Y )"), 6240, top - 30, 500);
+        caption(occupancy, QStringLiteral("Portion"), 4440, top - 30, 700);
+        caption(occupancy, QStringLiteral("( X )"), 5160, top - 30, 500);
+        caption(occupancy, QStringLiteral("( Y )"), 6360, top - 30, 500);
     }
     for (int i = 0; i < 2; ++i) {
-        txtPortionShared[i] = portion("txtPortionShared", i, i == 0 ? 5520 : 6720, 640);
-        txtPortionAccom[i] = portion("txtPortionAccom", i, i == 0 ? 5520 : 6720, 980);
+        txtPortionShared[i] = portion("txtPortionShared", i, i == 0 ? 5640 : 6840, 640);
+        txtPortionAccom[i] = portion("txtPortionAccom", i, i == 0 ? 5640 : 6840, 980);
     }
-    caption(occupancy, QStringLiteral("X is portion provided"), 4320, 1260, 2200);
-    caption(occupancy, QStringLiteral("Y is whole portion"), 6600, 1260, 1700);
+    caption(occupancy, QStringLiteral("X is portion provided"), 4440, 1260, 2200);
+    caption(occupancy, QStringLiteral("Y is whole portion"), 6660, 1260, 1700);
     caption(page1, QStringLiteral("* Click on the relevant check box"), 120, 4110, 4000);
 
     auto row2 = [&](const QString& text, QLineEdit*& box, const char* name, bool typed, int top, const char* unit) {
