@@ -13,8 +13,8 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "computation/computation_store.h"
-#include "income/employment/employment_store.h"
 #include "income/employment/employment_amounts.h"
+#include "income/employment/employment_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/files.h"
@@ -69,15 +69,16 @@ QString money(int v)
 // one accommodation line; the statutory employment income 36,000 + 37 t.
 void addEmployment(db::Connection& main, const QString& ref, const QString& ya, int t)
 {
-    main.insertRow(QStringLiteral("TAXP_EMPLOYMENT"), {{QStringLiteral("EM_PREFIX"), QStringLiteral("SG")},
-                                                       {QStringLiteral("EM_KEY"), ref},
-                                                       {QStringLiteral("EM_YA"), ya},
-                                                       {QStringLiteral("EM_SOURCENO"), 1},
-                                                       {QStringLiteral("EM_SOURCEKEY"), 1},
-                                                       {QStringLiteral("EM_EMP_NAME"), QStringLiteral("Employer of ") + ref},
-                                                       {QStringLiteral("EM_EMP_NO1"), QStringLiteral("E")},
-                                                       {QStringLiteral("EM_EMP_NO2"), ref},
-                                                       {QStringLiteral("EM_EMP_NO3"), QStringLiteral("01")}});
+    main.insertRow(QStringLiteral("TAXP_EMPLOYMENT"),
+                   {{QStringLiteral("EM_PREFIX"), QStringLiteral("SG")},
+                    {QStringLiteral("EM_KEY"), ref},
+                    {QStringLiteral("EM_YA"), ya},
+                    {QStringLiteral("EM_SOURCENO"), 1},
+                    {QStringLiteral("EM_SOURCEKEY"), 1},
+                    {QStringLiteral("EM_EMP_NAME"), QStringLiteral("Employer of ") + ref},
+                    {QStringLiteral("EM_EMP_NO1"), QStringLiteral("E")},
+                    {QStringLiteral("EM_EMP_NO2"), ref},
+                    {QStringLiteral("EM_EMP_NO3"), QStringLiteral("01")}});
     using employment::Amount;
     employment::EmploymentRecord r;
     r.ya = ya;
@@ -91,14 +92,25 @@ void addEmployment(db::Connection& main, const QString& ref, const QString& ya, 
     const double income = 36000 + 37 * t;
     r.details.ReceiptItems[0].amount = amount::formatWhole(income - 6000);
     r.details.ReceiptItems[6].amount = QStringLiteral("3,000");
-    r.details.TaxAllowanceLines = {{QStringLiteral("1"), QString::number(ya.toInt() - 1), QStringLiteral("05 Mar 2008"),
-                                    QStringLiteral("1,200")}};
+    r.details.TaxAllowanceLines = {
+        {QStringLiteral("1"), QString::number(ya.toInt() - 1), QStringLiteral("05 Mar 2008"), QStringLiteral("1,200")}};
     r.details.BenefitItems[0].amount = QStringLiteral("1,200.00");
-    r.details.BenefitDetailLines = {{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Car"),
-                                     QStringLiteral("1,200.00"), {}, {}, {}, {}}};
-    r.accommodation = {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"), {}, {}, {}, {},
-                        QStringLiteral("12"), QStringLiteral("12"), QStringLiteral("50"), QStringLiteral("600"),
-                        QStringLiteral("2"), QStringLiteral("600")}};
+    r.details.BenefitDetailLines = {
+        {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Car"), QStringLiteral("1,200.00"), {}, {}, {}, {}}};
+    r.accommodation = {{QStringLiteral("1"),
+                        QStringLiteral("2"),
+                        QStringLiteral("1"),
+                        QStringLiteral("1"),
+                        {},
+                        {},
+                        {},
+                        {},
+                        QStringLiteral("12"),
+                        QStringLiteral("12"),
+                        QStringLiteral("50"),
+                        QStringLiteral("600"),
+                        QStringLiteral("2"),
+                        QStringLiteral("600")}};
     r.amounts[Amount::CashReceipt] = amount::formatWhole(income);
     r.amounts[Amount::TaxAllowance] = QStringLiteral("1,200");
     r.amounts[Amount::BenefitInKind] = QStringLiteral("1,200");

@@ -21,7 +21,8 @@ bool hasEsosPerquisite(const QString& ya)
 
 QString perquisiteLimitCaption(const QString& ya)
 {
-    return val(ya) >= 2008 ? QStringLiteral("Exemption limited to RM2000") : QStringLiteral("Exemption limited to RM1000");
+    return val(ya) >= 2008 ? QStringLiteral("Exemption limited to RM2000")
+                           : QStringLiteral("Exemption limited to RM1000");
 }
 
 QString perquisiteSubtotalCaption(const QString& ya)

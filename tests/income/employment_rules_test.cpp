@@ -31,6 +31,11 @@ struct StatutoryCase {
     std::array<const char*, 7> expected;
 };
 
+void PrintTo(const StatutoryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StatutoryIncome : public ::testing::TestWithParam<StatutoryCase> {};
 
 TEST_P(StatutoryIncome, TotalsFollowTheirInputs)
@@ -40,45 +45,46 @@ TEST_P(StatutoryIncome, TotalsFollowTheirInputs)
     for (const auto& [which, text] : c.inputs)
         a[which] = S(text);
     RecalcTotals(a);
-    const Amount out[] = {Amount::Total,         Amount::Gross,  Amount::TotalK,         Amount::TotalExpenses,
-                          Amount::ExpEligibleToClaim, Amount::TotalL, Amount::StatutoryIncome};
+    const Amount out[] = {
+        Amount::Total,  Amount::Gross,          Amount::TotalK, Amount::TotalExpenses, Amount::ExpEligibleToClaim,
+        Amount::TotalL, Amount::StatutoryIncome};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(a[out[i]], S(c.expected[i])) << field(out[i]).box;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatutoryIncome,
-    ::testing::Values(
-        StatutoryCase{"Nothing", {}, {"0", "0", "0", "0", "0", "0", "0"}},
-        StatutoryCase{"EveryLine",
-                      {{Amount::CashReceipt, "50,000"},
-                       {Amount::Gratuity, "10,000"},
-                       {Amount::TaxAllowance, "2,000"},
-                       {Amount::BenefitInKind, "3,000"},
-                       {Amount::ProvidentRefund, "1,000"},
-                       {Amount::LossOfJob, "4,000"},
-                       {Amount::Subscription, "500"},
-                       {Amount::Entertainment, "1,000"},
-                       {Amount::Travelling, "2,000"},
-                       {Amount::HouseHold, "3,000"},
-                       {Amount::BenefitAccom2, "6,000"},
-                       {Amount::HouseRental, "4,000"},
-                       {Amount::QuitRentAndEtc, "1,000"}},
-                      {"62,000", "70,000", "9,000", "5,000", "5,000", "8,500", "61,500"}},
-        // K5 is the lower of K1(c) and K4.
-        StatutoryCase{"AccommodationLower",
-                      {{Amount::HouseHold, "1,000"}, {Amount::HouseRental, "2,000"}},
-                      {"0", "0", "1,000", "2,000", "1,000", "1,000", "-1,000"}},
-        StatutoryCase{"ExpensesLower",
-                      {{Amount::HouseHold, "2,000"}, {Amount::HouseRental, "1,000"}},
-                      {"0", "0", "2,000", "1,000", "1,000", "1,000", "-1,000"}},
-        // A typed amount with decimals counts as typed; each total is rounded where it is written.
-        StatutoryCase{"TypedDecimals",
-                      {{Amount::CashReceipt, "100.4"}, {Amount::Gratuity, "100.4"}, {Amount::Travelling, "1234.5"}},
-                      {"201", "201", "0", "0", "0", "1,235", "-1,034"}},
-        StatutoryCase{"NegativeIncome",
-                      {{Amount::CashReceipt, "10,000"}, {Amount::Subscription, "12,500"}},
-                      {"10,000", "10,000", "0", "0", "0", "12,500", "-2,500"}}),
+    ::testing::Values(StatutoryCase{"Nothing", {}, {"0", "0", "0", "0", "0", "0", "0"}},
+                      StatutoryCase{"EveryLine",
+                                    {{Amount::CashReceipt, "50,000"},
+                                     {Amount::Gratuity, "10,000"},
+                                     {Amount::TaxAllowance, "2,000"},
+                                     {Amount::BenefitInKind, "3,000"},
+                                     {Amount::ProvidentRefund, "1,000"},
+                                     {Amount::LossOfJob, "4,000"},
+                                     {Amount::Subscription, "500"},
+                                     {Amount::Entertainment, "1,000"},
+                                     {Amount::Travelling, "2,000"},
+                                     {Amount::HouseHold, "3,000"},
+                                     {Amount::BenefitAccom2, "6,000"},
+                                     {Amount::HouseRental, "4,000"},
+                                     {Amount::QuitRentAndEtc, "1,000"}},
+                                    {"62,000", "70,000", "9,000", "5,000", "5,000", "8,500", "61,500"}},
+                      // K5 is the lower of K1(c) and K4.
+                      StatutoryCase{"AccommodationLower",
+                                    {{Amount::HouseHold, "1,000"}, {Amount::HouseRental, "2,000"}},
+                                    {"0", "0", "1,000", "2,000", "1,000", "1,000", "-1,000"}},
+                      StatutoryCase{"ExpensesLower",
+                                    {{Amount::HouseHold, "2,000"}, {Amount::HouseRental, "1,000"}},
+                                    {"0", "0", "2,000", "1,000", "1,000", "1,000", "-1,000"}},
+                      // A typed amount with decimals counts as typed; each total is rounded where it is written.
+                      StatutoryCase{
+                          "TypedDecimals",
+                          {{Amount::CashReceipt, "100.4"}, {Amount::Gratuity, "100.4"}, {Amount::Travelling, "1234.5"}},
+                          {"201", "201", "0", "0", "0", "1,235", "-1,034"}},
+                      StatutoryCase{"NegativeIncome",
+                                    {{Amount::CashReceipt, "10,000"}, {Amount::Subscription, "12,500"}},
+                                    {"10,000", "10,000", "0", "0", "0", "12,500", "-2,500"}}),
     [](const ::testing::TestParamInfo<StatutoryCase>& p) { return std::string(p.param.name); });
 
 TEST(StatutoryIncome, NegativeIncomeIsRefusedAndZeroIsNot)
@@ -127,6 +133,11 @@ struct AccommodationCase {
     const char* value;
 };
 
+void PrintTo(const AccommodationCase& c, std::ostream* os)
+{
+    *os << "case " << c.caseNo << " gives " << c.value;
+}
+
 class AccommodationValue : public ::testing::TestWithParam<AccommodationCase> {};
 
 TEST_P(AccommodationValue, ByCase)
@@ -156,9 +167,18 @@ TEST(AccommodationCase, DecisionTable)
         int post, type, occupancy;
         const char* caseNo;
     };
-    const Row rows[] = {{1, 1, 0, "1"}, {1, 2, 3, "1"}, {2, 2, 0, "1"}, {2, 1, 1, "2"}, {2, 1, 2, "3"},
-                        {2, 1, 3, "4"}, {3, 1, 1, "5"}, {3, 1, 2, "6"}, {3, 1, 3, ""},  {2, 1, 0, ""},
-                        {0, 1, 1, ""},  {2, 0, 1, ""},
+    const Row rows[] = {{1, 1, 0, "1"},
+                        {1, 2, 3, "1"},
+                        {2, 2, 0, "1"},
+                        {2, 1, 1, "2"},
+                        {2, 1, 2, "3"},
+                        {2, 1, 3, "4"},
+                        {3, 1, 1, "5"},
+                        {3, 1, 2, "6"},
+                        {3, 1, 3, ""},
+                        {2, 1, 0, ""},
+                        {0, 1, 1, ""},
+                        {2, 0, 1, ""},
                         // A controlled director in estate premises is valued as the other posts there.
                         {3, 2, 0, "1"}};
     for (const Row& r : rows)
@@ -176,13 +196,17 @@ TEST(AccommodationRecalc, ValuesEveryLineOnTheDialogsBase)
     EXPECT_EQ(base.h2, 2700);
 
     std::vector<AccommodationLine> lines(4);
-    lines[0] = {S("1"), S("2"), S("1"), S("1"), {}, {}, {}, {}, S("12"), S("12"), S("3,000"), S("36,000"), S("2"), S("0")};
+    lines[0] = {S("1"), S("2"),  S("1"),  S("1"),     {},          {},     {},
+                {},     S("12"), S("12"), S("3,000"), S("36,000"), S("2"), S("0")};
     // Shared with no portion entered: X counts as 0.
-    lines[1] = {S("2"), S("2"), S("1"), S("2"), S(""), S("2"), {}, {}, S("12"), S("12"), S("1,000"), S("12,000"), S("3"), S("9")};
+    lines[1] = {S("2"), S("2"),  S("1"),  S("2"),     S(""),       S("2"), {},
+                {},     S("12"), S("12"), S("1,000"), S("12,000"), S("3"), S("9")};
     // No case: keeps its value and adds nothing.
-    lines[2] = {S("3"), S("3"), S("1"), S("3"), {}, {}, S("1"), S("2"), S("12"), S("12"), S("500"), S("6,000"), S(" "), S("123")};
+    lines[2] = {S("3"), S("3"),  S("1"),  S("3"),   {},         {},     S("1"),
+                S("2"), S("12"), S("12"), S("500"), S("6,000"), S(" "), S("123")};
     // A company-purpose line with an empty Y: Y counts as 1.
-    lines[3] = {S("4"), S("2"), S("1"), S("3"), {}, {}, S("1"), S(""), S("6"), S("12"), S("1,000"), S("12,000"), S("4"), S("0")};
+    lines[3] = {S("4"), S("2"), S("1"),  S("3"),     {},          {},     S("1"),
+                S(""),  S("6"), S("12"), S("1,000"), S("12,000"), S("4"), S("0")};
     const double total = RecalcAccommodationBenefit(lines, base);
     EXPECT_EQ(lines[0].amount, S("27,000"));
     EXPECT_EQ(lines[1].amount, S("0"));
@@ -296,7 +320,8 @@ TEST(Gratuity, EqualSharesBeforeAndFrom2014)
 
 TEST(Gratuity, NoGratuityNoLines)
 {
-    const GratuityApportionment a = BuildGratuityApportionment(S("0"), QDate(2013, 1, 1), QDate(2013, 6, 30), S("2013"));
+    const GratuityApportionment a =
+        BuildGratuityApportionment(S("0"), QDate(2013, 1, 1), QDate(2013, 6, 30), S("2013"));
     EXPECT_EQ(a.method, 0);
     EXPECT_EQ(a.yearAmount, S("0"));
 }
@@ -312,8 +337,8 @@ TEST(Gratuity, Checks)
     const Case cases[] = {
         {"abc", QDate(2013, 1, 1), QDate(2013, 6, 1), "Invalid Total Gratuity amount !", "txtTotalGratuity"},
         {"1000", QDate(2013, 1, 1), QDate(2014, 1, 1), "Invalid Period of Service !", "dtpPeriodService(1)"},
-        {"1000", QDate(2011, 1, 1), QDate(2012, 1, 1), "Year of To Period of Service must be same with Year of Assessment !",
-         "dtpPeriodService(1)"},
+        {"1000", QDate(2011, 1, 1), QDate(2012, 1, 1),
+         "Year of To Period of Service must be same with Year of Assessment !", "dtpPeriodService(1)"},
         {"1000", QDate(2013, 6, 1), QDate(2013, 6, 1), "Invalid Period of Service !", "dtpPeriodService(0)"},
     };
     for (const Case& c : cases) {
@@ -337,14 +362,10 @@ TEST(Compensation, CompletedYearsOfService)
         int years;
     };
     const Case cases[] = {
-        {QDate(2000, 7, 1), QDate(2004, 12, 31), 4},
-        {QDate(1995, 6, 1), QDate(2004, 1, 15), 8},
-        {QDate(2000, 3, 2), QDate(2003, 2, 28), 2},
-        {QDate(2001, 1, 1), QDate(2003, 12, 31), 3},  // three whole years
-        {QDate(2010, 1, 1), QDate(2010, 12, 31), 1},
-        {QDate(2010, 1, 2), QDate(2010, 12, 31), 0},
-        {QDate(2004, 2, 29), QDate(2008, 2, 28), 4},
-        {QDate(2005, 1, 1), QDate(2004, 1, 1), 0},
+        {QDate(2000, 7, 1), QDate(2004, 12, 31), 4}, {QDate(1995, 6, 1), QDate(2004, 1, 15), 8},
+        {QDate(2000, 3, 2), QDate(2003, 2, 28), 2},  {QDate(2001, 1, 1), QDate(2003, 12, 31), 3},  // three whole years
+        {QDate(2010, 1, 1), QDate(2010, 12, 31), 1}, {QDate(2010, 1, 2), QDate(2010, 12, 31), 0},
+        {QDate(2004, 2, 29), QDate(2008, 2, 28), 4}, {QDate(2005, 1, 1), QDate(2004, 1, 1), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CompletedYears(c.commenced, c.ceased), c.years)

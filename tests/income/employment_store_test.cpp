@@ -22,9 +22,9 @@ QString S(const char* s)
     return QString::fromUtf8(s);
 }
 
-const char* const kRecordTables[] = {"INCOME_EMPLOYMENT",   "INCOME_EMPLOYMENT2",   "INCOME_EMP_RECEIPT",
-                                     "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_GRATUITY", "INCOME_EMP_TA",
-                                     "INCOME_EMP_BENEFIT",  "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_ACCOM"};
+const char* const kRecordTables[] = {"INCOME_EMPLOYMENT",      "INCOME_EMPLOYMENT2",     "INCOME_EMP_RECEIPT",
+                                     "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_GRATUITY",    "INCOME_EMP_TA",
+                                     "INCOME_EMP_BENEFIT",     "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_ACCOM"};
 
 // Every row of a table for a record, each as "COLUMN=value|...", in a fixed order.
 QStringList rows(db::Connection& c, const char* table, qint64 key)
@@ -122,8 +122,8 @@ protected:
         d.CompletedDays = 1826;
         const char* amounts[] = {"10,077", "19,989", "19,989", "19,989", "20,044", "9,912"};
         for (int k = 0; k < 6; ++k)
-            d.GratuityLines[k] = {QString::number(k + 1), QString::number(2008 + k), S("365"), S("365 / 1826  * 100000"),
-                                  QLatin1String(amounts[k]), QString::number(2008 + k)};
+            d.GratuityLines[k] = {QString::number(k + 1),    QString::number(2008 + k), S("365"),
+                                  S("365 / 1826  * 100000"), QLatin1String(amounts[k]), QString::number(2008 + k)};
         d.TaxAllowancePreYA = S("2011");
         d.TaxAllowanceLines = {{S("1"), S("2011"), S("05 Mar 2012"), S("1,000")},
                                {S("2"), S("2012"), S("01 Apr 2013"), S("300")}};
@@ -136,10 +136,34 @@ protected:
         d.CompensationYears = S("13");
         d.CompensationAmount = S("0");
         d.CompensationExemption = S("10,000");
-        r.accommodation = {
-            {S("1"), S("2"), S("1"), S("1"), {}, {}, {}, {}, S("12"), S("12"), S("1,500"), S("18,000"), S("2"), S("18,000")},
-            {S("2"), S("2"), S("1"), S("2"), S("1"), S("2"), {}, {}, S("6"), S("12"), S("2,000"), S("24,000"), S("3"),
-             S("4,713")}};
+        r.accommodation = {{S("1"),
+                            S("2"),
+                            S("1"),
+                            S("1"),
+                            {},
+                            {},
+                            {},
+                            {},
+                            S("12"),
+                            S("12"),
+                            S("1,500"),
+                            S("18,000"),
+                            S("2"),
+                            S("18,000")},
+                           {S("2"),
+                            S("2"),
+                            S("1"),
+                            S("2"),
+                            S("1"),
+                            S("2"),
+                            {},
+                            {},
+                            S("6"),
+                            S("12"),
+                            S("2,000"),
+                            S("24,000"),
+                            S("3"),
+                            S("4,713")}};
         return r;
     }
 
@@ -160,7 +184,7 @@ protected:
         QStringList out;
         while (rs.next())
             out << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5)}.join(
-                       QLatin1Char('/'));
+                QLatin1Char('/'));
         return out;
     }
 };
@@ -210,10 +234,9 @@ TEST_P(EmploymentStore, AReopenedRecordKeepsItsNumbersAndOrder)
 TEST_P(EmploymentStore, ASaveThatFailsLeavesNothing)
 {
     EmploymentRecord r = fullRecord();
-    EXPECT_THROW(AddEmploymentRecord(db(), r, {}, {},
-                                     [](const EmploymentRecord&) {
-                                         throw computation::ComputationError(S("the scale is missing"));
-                                     }),
+    EXPECT_THROW(AddEmploymentRecord(
+                     db(), r, {}, {},
+                     [](const EmploymentRecord&) { throw computation::ComputationError(S("the scale is missing")); }),
                  EmploymentError);
     for (const char* t : kRecordTables)
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toLongLong(), 0) << t;
@@ -233,7 +256,7 @@ TEST_P(EmploymentStore, ASaveThatFailsLeavesNothing)
     EXPECT_EQ(allRows(db(), key), before);
 }
 
-TEST_P(EmploymentStore, AddRefusesWhatMayNotBeStored)
+TEST_P(EmploymentStore, SavesRefuseWhatMayNotBeStored)
 {
     EmploymentRecord r = fullRecord();
     const auto noAdd = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Add"); };
@@ -243,6 +266,11 @@ TEST_P(EmploymentStore, AddRefusesWhatMayNotBeStored)
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT")).toLongLong(), 0);
 
     add(r);
+    const auto noEdit = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Edit"); };
+    EmploymentRecord edited = r;
+    edited.amounts[Amount::Subscription] = S("1");
+    EXPECT_EQ(UpdateEmploymentRecord(db(), edited, noEdit, {})->message, NoRight().message);
+    EXPECT_EQ(LoadEmploymentRecord(db(), r.key)->amounts, r.amounts);
     EmploymentRecord again = fullRecord(S("1 "));
     EXPECT_EQ(AddEmploymentRecord(db(), again, {}, {}, {})->message, S(" Record existed !"));
     EmploymentRecord negative = fullRecord(S("2"));
@@ -331,11 +359,13 @@ TEST_P(EmploymentStore, TheYearOfAssessmentIsNeverItsOwnArrears)
     r.ya = S("2014");
     r.details.GratuityLines = {};
     for (int k = 0; k < 5; ++k)
-        r.details.GratuityLines[k] = {QString::number(k + 1), QString::number(2010 + k), S("1"), S("1 / 5 * 100000"),
-                                      S("20,000"), QString::number(2010 + k)};
+        r.details.GratuityLines[k] = {
+            QString::number(k + 1),   QString::number(2010 + k), S("1"), S("1 / 5 * 100000"), S("20,000"),
+            QString::number(2010 + k)};
     add(r);
-    db::Recordset rs = db().query(S("SELECT D.PY_PAYMENT_YEAR FROM PRECEDING_YEAR_DETAIL D JOIN PRECEDING_YEAR H ON "
-                                    "H.PY_KEY = D.PY_KEY WHERE H.PY_YA = '2014' ORDER BY D.PY_DKEY"));
+    db::Recordset rs =
+        db().query(S("SELECT D.PY_PAYMENT_YEAR FROM PRECEDING_YEAR_DETAIL D JOIN PRECEDING_YEAR H ON "
+                     "H.PY_KEY = D.PY_KEY WHERE H.PY_YA = '2014' ORDER BY D.PY_DKEY"));
     QStringList years;
     while (rs.next())
         years << rs.text(0);
@@ -368,8 +398,9 @@ TEST_P(EmploymentStore, ASaveStoresTheRecomputedComputation)
 
 TEST_P(EmploymentStore, HeaderLookups)
 {
-    db().execute(S("UPDATE TAXP_PROFILE SET TP_FILE_NO = ' F1 ', TP_IC_NEW_1 = '700101', TP_IC_NEW_2 = '14', "
-                   "TP_IC_NEW_3 = ' 5555'"));
+    db().execute(
+        S("UPDATE TAXP_PROFILE SET TP_FILE_NO = ' F1 ', TP_IC_NEW_1 = '700101', TP_IC_NEW_2 = '14', "
+          "TP_IC_NEW_3 = ' 5555'"));
     addProfile(S("700011"));
     addProfile(S("700012"));
     const auto t = lookupTaxpayer(db(), S(" 700001 "));

@@ -85,8 +85,20 @@ protected:
         r.sourceNo = S("1");
         r.amounts[Amount::CashReceipt] = cash;
         r.details.ReceiptItems[0].amount = cash;
-        r.accommodation = {
-            {S("1"), S("2"), S("1"), S("1"), {}, {}, {}, {}, S("12"), S("12"), S("1,500"), S("18,000"), S("2"), S("15,000")}};
+        r.accommodation = {{S("1"),
+                            S("2"),
+                            S("1"),
+                            S("1"),
+                            {},
+                            {},
+                            {},
+                            {},
+                            S("12"),
+                            S("12"),
+                            S("1,500"),
+                            S("18,000"),
+                            S("2"),
+                            S("15,000")}};
         r.amounts[Amount::BenefitAccom] = S("15,000");
         r.yearEnd = S("2013");
         RecalcTotals(r.amounts);
@@ -106,9 +118,9 @@ protected:
 QStringList recordRows(db::Connection& c, qint64 key)
 {
     QStringList out;
-    for (const char* t : {"INCOME_EMPLOYMENT", "INCOME_EMPLOYMENT2", "INCOME_EMP_RECEIPT", "INCOME_EMP_RECEIPT_DET",
-                          "INCOME_EMP_GRATUITY", "INCOME_EMP_TA", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET",
-                          "INCOME_EMP_ACCOM"}) {
+    for (const char* t :
+         {"INCOME_EMPLOYMENT", "INCOME_EMPLOYMENT2", "INCOME_EMP_RECEIPT", "INCOME_EMP_RECEIPT_DET",
+          "INCOME_EMP_GRATUITY", "INCOME_EMP_TA", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_ACCOM"}) {
         db::Recordset rs = c.query(QStringLiteral("SELECT * FROM %1 WHERE EI_KEY = ?").arg(QLatin1String(t)), {key});
         while (rs.next()) {
             QStringList cells;

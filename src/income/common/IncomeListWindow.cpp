@@ -116,7 +116,8 @@ void IncomeListWindow::Form_Load(QWidget* caller)
     } catch (const db::DbError& e) {
         reportFailure(e);
     }
-    for (auto [button, function] : {std::pair{cmdAdd, "Add"}, {cmdEdit, "Edit"}, {cmdDelete, "Delete"}, {cmdPrint, "Print"}})
+    for (auto [button, function] :
+         {std::pair{cmdAdd, "Add"}, {cmdEdit, "Edit"}, {cmdDelete, "Delete"}, {cmdPrint, "Print"}})
         button->setEnabled(tpui::Allowed(module_, QString(), QString(), QLatin1String(function)));
 }
 
@@ -214,7 +215,8 @@ void IncomeListWindow::showRowRights()
 {
     if (lstView->topLevelItemCount() == 0)
         return;
-    for (auto [button, function] : {std::pair{cmdAdd, "Add"}, {cmdEdit, "Edit"}, {cmdDelete, "Delete"}, {cmdPrint, "Print"}})
+    for (auto [button, function] :
+         {std::pair{cmdAdd, "Add"}, {cmdEdit, "Edit"}, {cmdDelete, "Delete"}, {cmdPrint, "Print"}})
         button->setEnabled(selectedRowAllows(QLatin1String(function)));
 }
 

@@ -5,8 +5,9 @@ namespace employment {
 namespace {
 
 const char* const kReceiptNames[kReceiptTypes] = {
-    "Gross Salary", "Wages", "Leave Pay",           "Overtime",   "Fee",            "Commission",      "Bonus",
-    "Gross Tips",   "Perquisite", "Gratuitous Receipts", "Allowances", "Other Receipts", "Telephone Bills", "Membership"};
+    "Gross Salary", "Wages",          "Leave Pay",       "Overtime",   "Fee",
+    "Commission",   "Bonus",          "Gross Tips",      "Perquisite", "Gratuitous Receipts",
+    "Allowances",   "Other Receipts", "Telephone Bills", "Membership"};
 
 const char* const kPerquisiteNames[kPerquisiteLines] = {"Perquisites",
                                                         "Past achievement",
@@ -15,21 +16,12 @@ const char* const kPerquisiteNames[kPerquisiteLines] = {"Perquisites",
                                                         "Innovation and Productivity Award",
                                                         "Perquisites (ESOS)"};
 
-const char* const kBenefitNames[kBenefitTypes] = {"Car Value and Fuel",
-                                                  "Driver Value",
-                                                  "Electric, Telephone and other Facilities",
-                                                  "Household Benefits 1",
-                                                  "Household Benefits 2",
-                                                  "Household Benefits 3",
-                                                  "Household Benefits 4",
-                                                  "Domestic Servant",
-                                                  "Gardener",
-                                                  "Leave Passage",
-                                                  "Other Benefits",
-                                                  "Mobile Hardware",
-                                                  "Mobile Bills",
-                                                  "Telephone Bills",
-                                                  "Membership"};
+const char* const kBenefitNames[kBenefitTypes] = {
+    "Car Value and Fuel",   "Driver Value",         "Electric, Telephone and other Facilities",
+    "Household Benefits 1", "Household Benefits 2", "Household Benefits 3",
+    "Household Benefits 4", "Domestic Servant",     "Gardener",
+    "Leave Passage",        "Other Benefits",       "Mobile Hardware",
+    "Mobile Bills",         "Telephone Bills",      "Membership"};
 
 }  // namespace
 

@@ -36,8 +36,7 @@ public:
 
 protected:
     ItemDialog(const QString& objectName, const QString& caption);
-    void begin(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details,
-               Saved onSaved);
+    void begin(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details, Saved onSaved);
     // Hands the record and the total back to the entry window.
     void handBack(const QString& total);
     // An amount box left by the user: "0" when empty, whole ringgit when a number; otherwise

@@ -4,22 +4,10 @@
 
 namespace employment {
 
-namespace {
-
-// A cell read as a number; an empty cell or one that is no number counts as 0.
-double number(const QString& text)
-{
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    return ok ? v : 0.0;
-}
-
-}  // namespace
-
 AccommodationBase accommodationBase(double totalReceipts, const QString& esosPerquisite)
 {
     AccommodationBase b;
-    b.received = amount::round(totalReceipts - number(esosPerquisite));
+    b.received = amount::round(totalReceipts - amount::parse(esosPerquisite));
     b.h1 = amount::round(b.received * 0.3);
     b.h2 = amount::round(b.received * 0.03);
     return b;
@@ -56,15 +44,15 @@ double RecalcAccommodationBenefit(std::vector<AccommodationLine>& lines, const A
         double x = 1;
         double y = 1;
         if (l.occupancy == QLatin1String("2")) {
-            x = number(l.sharedPortion);
-            y = number(l.sharedFull);
+            x = amount::parse(l.sharedPortion);
+            y = amount::parse(l.sharedFull);
         } else if (l.occupancy == QLatin1String("3")) {
-            x = number(l.accomPortion);
-            y = number(l.accomFull);
+            x = amount::parse(l.accomPortion);
+            y = amount::parse(l.accomFull);
         }
-        l.amount = LivingAccommodationValue(l.caseNo, base.h1, base.h2, number(l.periodOccu), number(l.periodEmp),
-                                            number(l.defineValue), x, y);
-        total += number(l.amount);
+        l.amount = LivingAccommodationValue(l.caseNo, base.h1, base.h2, amount::parse(l.periodOccu),
+                                            amount::parse(l.periodEmp), amount::parse(l.defineValue), x, y);
+        total += amount::parse(l.amount);
     }
     return total;
 }
@@ -100,9 +88,10 @@ AccommodationCaseText AccomCaseTexts(const QString& caseNo)
 {
     const QString c = caseNo.trimmed();
     if (c == QLatin1String("1"))
-        return {QStringLiteral("Goverment Officer provided with accommodation B1 or B2, and normal employee, Controlled "
-                               "Company Director given Accommodation Type B2 "),
-                QStringLiteral("Amount H2 * (n)/(m)")};
+        return {
+            QStringLiteral("Goverment Officer provided with accommodation B1 or B2, and normal employee, Controlled "
+                           "Company Director given Accommodation Type B2 "),
+            QStringLiteral("Amount H2 * (n)/(m)")};
     if (c == QLatin1String("2"))
         return {QStringLiteral("Normal Employee and Service Director provided accommodation type B1 and status of "
                                "occupancy is C1"),
@@ -165,7 +154,7 @@ double accommodationTotal(const std::vector<AccommodationLine>& lines)
 {
     double total = 0;
     for (const AccommodationLine& l : lines)
-        total += number(l.amount);
+        total += amount::parse(l.amount);
     return amount::round(total);
 }
 

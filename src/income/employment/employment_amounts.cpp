@@ -8,21 +8,9 @@ namespace employment {
 
 namespace {
 
-double value(const QString& text)
-{
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    return ok ? v : 0.0;
-}
-
 double value(const Amounts& a, Amount which)
 {
-    return value(a[which]);
-}
-
-QString whole(double v)
-{
-    return amount::formatWhole(v);
+    return amount::parse(a[which]);
 }
 
 }  // namespace
@@ -72,26 +60,26 @@ QString numberOrZero(const QString& text)
 void RecalcTotals(Amounts& a)
 {
     using A = Amount;
-    a[A::Total] = whole(value(a, A::CashReceipt) + value(a, A::Gratuity) + value(a, A::TaxAllowance));
-    a[A::BenefitAccom] = whole(value(a, A::BenefitAccom));
-    a[A::Gross] = whole(value(a, A::Total) + value(a, A::BenefitInKind) + value(a, A::BenefitAccom) +
-                        value(a, A::ProvidentRefund) + value(a, A::LossOfJob));
-    a[A::TotalK] = whole(value(a, A::HouseHold) + value(a, A::BenefitAccom2));
-    a[A::TotalExpenses] = whole(value(a, A::HouseRental) + value(a, A::QuitRentAndEtc));
+    a[A::Total] = amount::formatWhole(value(a, A::CashReceipt) + value(a, A::Gratuity) + value(a, A::TaxAllowance));
+    a[A::BenefitAccom] = amount::formatWhole(value(a, A::BenefitAccom));
+    a[A::Gross] = amount::formatWhole(value(a, A::Total) + value(a, A::BenefitInKind) + value(a, A::BenefitAccom) +
+                                      value(a, A::ProvidentRefund) + value(a, A::LossOfJob));
+    a[A::TotalK] = amount::formatWhole(value(a, A::HouseHold) + value(a, A::BenefitAccom2));
+    a[A::TotalExpenses] = amount::formatWhole(value(a, A::HouseRental) + value(a, A::QuitRentAndEtc));
     // The lower of the two; on equal values the expenses' own text.
-    a[A::ExpEligibleToClaim] =
-        whole(value(a, A::TotalExpenses) > value(a, A::TotalK) ? value(a, A::TotalK) : value(a, A::TotalExpenses));
-    a[A::TotalL] = whole(value(a, A::Subscription) + value(a, A::Entertainment) + value(a, A::Travelling) +
-                         value(a, A::ExpEligibleToClaim));
-    a[A::StatutoryIncome] = whole(value(a, A::Gross) - value(a, A::TotalL));
+    a[A::ExpEligibleToClaim] = amount::formatWhole(
+        value(a, A::TotalExpenses) > value(a, A::TotalK) ? value(a, A::TotalK) : value(a, A::TotalExpenses));
+    a[A::TotalL] = amount::formatWhole(value(a, A::Subscription) + value(a, A::Entertainment) +
+                                       value(a, A::Travelling) + value(a, A::ExpEligibleToClaim));
+    a[A::StatutoryIncome] = amount::formatWhole(value(a, A::Gross) - value(a, A::TotalL));
 }
 
 void ReceiptsChanged(Amounts& a, std::vector<AccommodationLine>& lines, const QString& esosPerquisite)
 {
     using A = Amount;
-    a[A::Total] = whole(value(a, A::CashReceipt) + value(a, A::Gratuity) + value(a, A::TaxAllowance));
+    a[A::Total] = amount::formatWhole(value(a, A::CashReceipt) + value(a, A::Gratuity) + value(a, A::TaxAllowance));
     const double benefit = RecalcAccommodationBenefit(lines, accommodationBase(value(a, A::Total), esosPerquisite));
-    a[A::BenefitAccom] = whole(benefit);
+    a[A::BenefitAccom] = amount::formatWhole(benefit);
     RecalcTotals(a);
 }
 
@@ -104,7 +92,7 @@ std::optional<QString> NegativeIncomeRefusal(const Amounts& a)
 
 bool amountsAreZero(const Amounts& a)
 {
-    return std::all_of(a.text.begin(), a.text.end(), [](const QString& t) { return value(t) == 0; });
+    return std::all_of(a.text.begin(), a.text.end(), [](const QString& t) { return amount::parse(t) == 0; });
 }
 
 bool IsLeapYear(int year)
@@ -122,7 +110,7 @@ std::optional<QString> commencedDaysRefusal(const QString& days, int year)
     if (days.trimmed().isEmpty())
         return std::nullopt;
     const int limit = daysInYear(year);
-    if (value(days) > limit)
+    if (amount::parse(days) > limit)
         return QStringLiteral("Number of days commenced cannot more than %1 !").arg(limit);
     return std::nullopt;
 }
@@ -132,8 +120,8 @@ std::optional<QString> Schedule1Value(const QString& days, int year, const QStri
     if (days.isEmpty())
         return std::nullopt;
     const double inYear = daysInYear(year);
-    const double counted = std::clamp(value(days), 0.0, inYear);
-    return whole(counted / inYear * value(gross));
+    const double counted = std::clamp(amount::parse(days), 0.0, inYear);
+    return amount::formatWhole(counted / inYear * amount::parse(gross));
 }
 
 }  // namespace employment

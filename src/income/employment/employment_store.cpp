@@ -84,10 +84,14 @@ std::optional<taxpayer::Refusal> fits(const QString& table, const db::Row& row)
 db::Row headerRow(const EmploymentRecord& r)
 {
     db::Row row = {
-        {QStringLiteral("EI_YA"), r.ya.trimmed()},         {QStringLiteral("EI_REF_PREFIX"), r.prefix.trimmed()},
-        {QStringLiteral("EI_REF_NO"), r.refNo.trimmed()},  {QStringLiteral("EI_FILENO"), r.fileNo.trimmed()},
-        {QStringLiteral("EI_NAME"), r.name.trimmed()},     {QStringLiteral("EI_IC"), r.ic.trimmed()},
-        {QStringLiteral("EI_SOURCE_NO"), sourceNumber(r.sourceNo)}, {QStringLiteral("EI_SOURCE"), r.source.trimmed()},
+        {QStringLiteral("EI_YA"), r.ya.trimmed()},
+        {QStringLiteral("EI_REF_PREFIX"), r.prefix.trimmed()},
+        {QStringLiteral("EI_REF_NO"), r.refNo.trimmed()},
+        {QStringLiteral("EI_FILENO"), r.fileNo.trimmed()},
+        {QStringLiteral("EI_NAME"), r.name.trimmed()},
+        {QStringLiteral("EI_IC"), r.ic.trimmed()},
+        {QStringLiteral("EI_SOURCE_NO"), sourceNumber(r.sourceNo)},
+        {QStringLiteral("EI_SOURCE"), r.source.trimmed()},
     };
     return row;
 }
@@ -104,7 +108,8 @@ db::Row figuresRow(const EmploymentRecord& r, bool withSpares)
             row.emplace_back(QStringLiteral("EI_%1").arg(i), QString());
     row.emplace_back(QStringLiteral("EI_TAX_AXEMPT"), r.taxExempt);
     row.emplace_back(QStringLiteral("EI_TAX_AXEMPT_NOTE"), r.taxExemptNote);
-    row.emplace_back(QStringLiteral("EI_SCHEDULE1_APPLY"), r.schedule1Apply ? QStringLiteral("1") : QStringLiteral("0"));
+    row.emplace_back(QStringLiteral("EI_SCHEDULE1_APPLY"),
+                     r.schedule1Apply ? QStringLiteral("1") : QStringLiteral("0"));
     row.emplace_back(QStringLiteral("EI_COMMENCED_DAY"), r.commencedDay);
     row.emplace_back(QStringLiteral("EI_SCHEDULE1"), r.schedule1);
     row.emplace_back(QStringLiteral("EI_YE_DATE"), r.yearEnd);
@@ -272,8 +277,7 @@ std::optional<QString> employerName(db::Connection& conn, const QString& refNo, 
 
 bool recordExists(db::Connection& conn, const QString& ya, const QString& refNo, const QString& sourceNo)
 {
-    return conn
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ? AND "
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ? AND "
                                       "EI_SOURCE_NO = ?"),
                        {ya.trimmed(), refNo.trimmed(), sourceNumber(sourceNo)})
                .toLongLong() > 0;
@@ -364,9 +368,9 @@ std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint6
         }
     } else {
         // Stored before the perquisites had lines: the whole amount shows on the first line.
-        db::Recordset nine = conn.query(
-            QStringLiteral("SELECT EIR_AMOUNT FROM INCOME_EMP_RECEIPT WHERE EI_KEY = ? AND EIR_ID = ?"),
-            {key, kPerquisiteReceipt});
+        db::Recordset nine =
+            conn.query(QStringLiteral("SELECT EIR_AMOUNT FROM INCOME_EMP_RECEIPT WHERE EI_KEY = ? AND EIR_ID = ?"),
+                       {key, kPerquisiteReceipt});
         if (nine.next())
             d.PerquisiteItems[0].amount = nine.text(0);
     }
@@ -408,8 +412,8 @@ std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint6
                                           : second.text(QStringLiteral("EILJ_CHK_COMPENSATION_LOSS"));
     }
 
-    db::Recordset accom = conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_ACCOM WHERE EI_KEY = ? ORDER BY EIA_ID"),
-                                     {key});
+    db::Recordset accom =
+        conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_ACCOM WHERE EI_KEY = ? ORDER BY EIA_ID"), {key});
     while (accom.next()) {
         auto t = [&](const char* c) { return accom.text(QLatin1String(c)); };
         r.accommodation.push_back({t("EIA_ID"), t("EIA_POST"), t("EIA_TYPE_ACCOM"), t("EIA_OCCUPANCY"),
@@ -437,7 +441,8 @@ std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint6
                                                        "= ? AND EIB_ID BETWEEN 1 AND 15"),
                                         {key});
     while (benefits.next())
-        d.BenefitItems[benefits.integer(QStringLiteral("EIB_ID")) - 1].amount = benefits.text(QStringLiteral("EIB_AMOUNT"));
+        d.BenefitItems[benefits.integer(QStringLiteral("EIB_ID")) - 1].amount =
+            benefits.text(QStringLiteral("EIB_AMOUNT"));
 
     db::Recordset lines = conn.query(
         QStringLiteral("SELECT * FROM INCOME_EMP_BENEFIT_DET WHERE EI_KEY = ? ORDER BY EIB_ID, EIBD_ID"), {key});
@@ -617,7 +622,8 @@ std::optional<taxpayer::Refusal> DeleteEmploymentRecord(db::Connection& conn, qi
     std::optional<taxpayer::Refusal> refused;
     inTransaction(conn, [&] {
         db::Recordset rs = conn.query(
-            QStringLiteral("SELECT EI_YA, EI_REF_PREFIX, EI_REF_NO, EI_SOURCE_NO FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"),
+            QStringLiteral(
+                "SELECT EI_YA, EI_REF_PREFIX, EI_REF_NO, EI_SOURCE_NO FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"),
             {key});
         if (!rs.next())
             return;  // another workstation deleted it already

@@ -59,8 +59,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, const QString& forma
     return d;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
-                    int height)
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height)
 {
     QPushButton* b = tpui::NewButton(parent, name, text);
     forms::placeTwips(b, left, top, width, height);

@@ -63,9 +63,9 @@ bool frmEmploymentIncome::deleteRecord(const Selection& row)
             return false;
         }
     } catch (const employment::EmploymentError& e) {
-        msgbox::MsgBox(QStringLiteral("The employment income was not deleted; nothing was changed.\n%1")
-                           .arg(e.description()),
-                       msgbox::vbCritical);
+        msgbox::MsgBox(
+            QStringLiteral("The employment income was not deleted; nothing was changed.\n%1").arg(e.description()),
+            msgbox::vbCritical);
         return false;
     }
     return true;

@@ -10,12 +10,12 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QFont>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace employment_ui {
 
@@ -33,7 +33,8 @@ struct ReceiptRow {
 
 }  // namespace
 
-frmEmploymentIncome1Add::frmEmploymentIncome1Add() : ItemDialog(QStringLiteral("frmEmploymentIncome1Add"), QStringLiteral("Cash Receipt"))
+frmEmploymentIncome1Add::frmEmploymentIncome1Add()
+    : ItemDialog(QStringLiteral("frmEmploymentIncome1Add"), QStringLiteral("Cash Receipt"))
 {
     forms::sizeTwips(this, 9000, 8400);
     auto* heading = caption(this, QStringLiteral("Cash Receipt Under Pargraph 13 (1) (a)"), 120, 1380, 6000);
@@ -70,10 +71,10 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add() : ItemDialog(QStringLiteral("
         return top + std::max(420, height + 120);
     };
     int top = 180;
-    const ReceiptRow first[] = {{0, "A.", {QStringLiteral("Gross Salary")}},  {1, "B.", {QStringLiteral("Wages")}},
-                                {2, "C.", {QStringLiteral("Leave Pay")}},     {3, "D.", {QStringLiteral("Overtime")}},
-                                {4, "E.", {QStringLiteral("Fee")}},           {5, "F.", {QStringLiteral("Commission")}},
-                                {6, "G.", {QStringLiteral("Bonus")}},         {7, "H.", {QStringLiteral("Gross Tips")}}};
+    const ReceiptRow first[] = {{0, "A.", {QStringLiteral("Gross Salary")}}, {1, "B.", {QStringLiteral("Wages")}},
+                                {2, "C.", {QStringLiteral("Leave Pay")}},    {3, "D.", {QStringLiteral("Overtime")}},
+                                {4, "E.", {QStringLiteral("Fee")}},          {5, "F.", {QStringLiteral("Commission")}},
+                                {6, "G.", {QStringLiteral("Bonus")}},        {7, "H.", {QStringLiteral("Gross Tips")}}};
     for (const ReceiptRow& r : first)
         top = place(pages[0], r, top);
 
@@ -96,9 +97,10 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add() : ItemDialog(QStringLiteral("
     top += 300;
     caption(p2, QStringLiteral("in amount/ value in respect of:-"), 480, top, 4800);
     top += 320;
-    const QStringList awards = {QStringLiteral("past achievement award"), QStringLiteral("service excellent award"),
-                                QStringLiteral("long service *award ( * more than 10 years service with same employer)"),
-                                QStringLiteral("Innovation and Productivity Award")};
+    const QStringList awards = {
+        QStringLiteral("past achievement award"), QStringLiteral("service excellent award"),
+        QStringLiteral("long service *award ( * more than 10 years service with same employer)"),
+        QStringLiteral("Innovation and Productivity Award")};
     for (int i = 0; i < 4; ++i) {
         caption(p2, QStringLiteral("%1.").arg(i + 1), 480, top, 360);
         QLabel* l = caption(p2, awards[i], 840, top, 4440, i == 2 ? 510 : 255);
@@ -118,11 +120,15 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add() : ItemDialog(QStringLiteral("
     const ReceiptRow third[] = {
         {9, "K.", {QStringLiteral("Gratuitous Receipts")}},
         {10, "L.", {QStringLiteral("Allowances")}},
-        {12, "M.", {QStringLiteral("Household telephone bills paid by the employer"),
-                    QStringLiteral("(telephone subscribe by the employee)")}},
-        {13, "N.", {QStringLiteral("Recreatinoal club membership"), QStringLiteral("(type of membership - individual):"),
-                    QStringLiteral("- entrance fee"), QStringLiteral("- monthly/annual membership; and"),
-                    QStringLiteral("- term membership"), QStringLiteral("Paid/ reimbursed by the employer")}},
+        {12,
+         "M.",
+         {QStringLiteral("Household telephone bills paid by the employer"),
+          QStringLiteral("(telephone subscribe by the employee)")}},
+        {13,
+         "N.",
+         {QStringLiteral("Recreatinoal club membership"), QStringLiteral("(type of membership - individual):"),
+          QStringLiteral("- entrance fee"), QStringLiteral("- monthly/annual membership; and"),
+          QStringLiteral("- term membership"), QStringLiteral("Paid/ reimbursed by the employer")}},
         {11, "P.", {QStringLiteral("Other Receipts")}}};
     top = 180;
     for (const ReceiptRow& r : third)
@@ -217,8 +223,7 @@ void frmEmploymentIncome1Add::cmdExemption_Click()
 
 void frmEmploymentIncome1Add::cmdSave_Click()
 {
-    if (const auto refused =
-            checkAwardLimits(header_.ya, txtReceiptDet[0]->text(), txtReceiptDettotal->text())) {
+    if (const auto refused = checkAwardLimits(header_.ya, txtReceiptDet[0]->text(), txtReceiptDettotal->text())) {
         SSTab1->setCurrentIndex(1);
         msgbox::MsgBox(refused->message, msgbox::vbCritical);
         txtReceiptDet[refused->box]->setFocus();

@@ -19,7 +19,8 @@ namespace employment_ui {
 
 using namespace employment;
 
-frmEmploymentIncome2Add::frmEmploymentIncome2Add() : ItemDialog(QStringLiteral("frmEmploymentIncome2Add"), QStringLiteral("Gratuity"))
+frmEmploymentIncome2Add::frmEmploymentIncome2Add()
+    : ItemDialog(QStringLiteral("frmEmploymentIncome2Add"), QStringLiteral("Gratuity"))
 {
     forms::sizeTwips(this, 9000, 6900);
     SSTab1 = new QTabWidget(this);
@@ -72,11 +73,11 @@ frmEmploymentIncome2Add::frmEmploymentIncome2Add() : ItemDialog(QStringLiteral("
     Label33->setObjectName(QStringLiteral("Label33"));
     caption(apportionment, QStringLiteral("E.   Apportionment of gratuity according to year of assessment"), 120, 1380,
             7000);
-    lstView = tpui::NewList(apportionment, QStringLiteral("lstView"),
-                            {QStringLiteral("No"), QStringLiteral("Apportionment"), QStringLiteral("Period (day /year)"),
-                             QStringLiteral("Computation"), QStringLiteral("Amount (RM)"),
-                             QStringLiteral("Year of Assessment")},
-                            {500, 1300, 1500, 2400, 1300, 1500});
+    lstView = tpui::NewList(
+        apportionment, QStringLiteral("lstView"),
+        {QStringLiteral("No"), QStringLiteral("Apportionment"), QStringLiteral("Period (day /year)"),
+         QStringLiteral("Computation"), QStringLiteral("Amount (RM)"), QStringLiteral("Year of Assessment")},
+        {500, 1300, 1500, 2400, 1300, 1500});
     forms::placeTwips(lstView, 120, 1740, 8400, 2520);
 
     cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 6300, 1140);

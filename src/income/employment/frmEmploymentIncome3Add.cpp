@@ -47,11 +47,11 @@ frmEmploymentIncome3Add::frmEmploymentIncome3Add()
     amountKeys(txtPreYA);
     QLabel* listHeading = caption(this, QStringLiteral("Tax Allowance"), 120, 2220, 3000);
     listHeading->setFont(bold);
-    lstView = tpui::NewList(this, QStringLiteral("lstView"),
-                            {QStringLiteral("No"), QStringLiteral("Year of Assessment"),
-                             QStringLiteral("Date of Notice of Assessment (FJ)"),
-                             QStringLiteral("Tax Amount / Additional Tax")},
-                            {600, 1800, 3300, 2400});
+    lstView = tpui::NewList(
+        this, QStringLiteral("lstView"),
+        {QStringLiteral("No"), QStringLiteral("Year of Assessment"),
+         QStringLiteral("Date of Notice of Assessment (FJ)"), QStringLiteral("Tax Amount / Additional Tax")},
+        {600, 1800, 3300, 2400});
     lstView->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     forms::placeTwips(lstView, 120, 2580, 8760, 2400);
     lstView->installEventFilter(this);
@@ -171,8 +171,10 @@ bool frmEmploymentIncome3Add::eventFilter(QObject* watched, QEvent* event)
 
 frmEmploymentIncome3Detail::frmEmploymentIncome3Detail(bool edit) : edit_(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmEmploymentIncome3DetailEdit") : QStringLiteral("frmEmploymentIncome3DetailAdd"));
-    setWindowTitle(edit ? QStringLiteral("Tax Allowance Details - Edit") : QStringLiteral("Tax Allowance Details - Add"));
+    setObjectName(edit ? QStringLiteral("frmEmploymentIncome3DetailEdit")
+                       : QStringLiteral("frmEmploymentIncome3DetailAdd"));
+    setWindowTitle(edit ? QStringLiteral("Tax Allowance Details - Edit")
+                        : QStringLiteral("Tax Allowance Details - Add"));
     forms::sizeTwips(this, 6600, 2700);
     auto* frame = new QGroupBox(this);
     forms::placeTwips(frame, 120, 60, 6360, 1920);

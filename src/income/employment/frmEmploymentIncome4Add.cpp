@@ -108,11 +108,11 @@ frmEmploymentIncome4Add::frmEmploymentIncome4Add()
     forms::placeTwips(txtTotalAmount, 5520, 6840, 1800, 315);
     cmdExemption = button(this, QStringLiteral("cmdExemption"), QStringLiteral("Exemption"), 120, 7260, 1200);
     cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 7260, 1140);
-    lvOther = tpui::NewList(this, QStringLiteral("lvOther"),
-                            {QStringLiteral("Type"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
-                             QStringLiteral("Rate"), QStringLiteral("Emp_Prefix"), QStringLiteral("Emp_No"),
-                             QStringLiteral("PostEA")},
-                            {600, 600, 2000, 1200, 600, 600, 1200, 1200});
+    lvOther = tpui::NewList(
+        this, QStringLiteral("lvOther"),
+        {QStringLiteral("Type"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
+         QStringLiteral("Rate"), QStringLiteral("Emp_Prefix"), QStringLiteral("Emp_No"), QStringLiteral("PostEA")},
+        {600, 600, 2000, 1200, 600, 600, 1200, 1200});
     lvOther->hide();
 
     for (int b = 0; b < kBenefitTypes; ++b) {
@@ -135,8 +135,7 @@ frmEmploymentIncome4Add* frmEmploymentIncome4Add::Open(QWidget* caller, const En
         w->txtAmount[b]->setText(details.BenefitItems[b].amount);
     w->lvOther->clear();
     for (const BenefitDetailLine& l : details.BenefitDetailLines)
-        new QTreeWidgetItem(w->lvOther,
-                            {l.item, l.number, l.desc, l.amount, l.rate, l.empPrefix, l.empNo, l.postEA});
+        new QTreeWidgetItem(w->lvOther, {l.item, l.number, l.desc, l.amount, l.rate, l.empPrefix, l.empNo, l.postEA});
     w->recalc();
     w->SSTab1->setCurrentIndex(0);
     return w;

@@ -28,13 +28,6 @@ void noRecordListed()
     msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
 }
 
-double number(const QString& text)
-{
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    return ok ? v : 0.0;
-}
-
 }  // namespace
 
 frmEmploymentIncome5List::frmEmploymentIncome5List()
@@ -42,13 +35,13 @@ frmEmploymentIncome5List::frmEmploymentIncome5List()
     setObjectName(QStringLiteral("frmEmploymentIncome5List"));
     setWindowTitle(QStringLiteral("Benefit / Value of Accomodation"));
     forms::sizeTwips(this, 10200, 5400);
-    lstViewAccom = tpui::NewList(this, QStringLiteral("lstViewAccom"),
-                                 {QStringLiteral("No"), QStringLiteral("POST"), QStringLiteral("Type of Accomodation"),
-                                  QStringLiteral("Occupancy"), QStringLiteral("Period Occupancy Provided"),
-                                  QStringLiteral("Employment Period"), QStringLiteral("Monthly Rate"),
-                                  QStringLiteral("Defined Value"), QStringLiteral("Amount Received"),
-                                  QStringLiteral("Value of Accomodation")},
-                                 {500, 2400, 2400, 1800, 1300, 1300, 1200, 1200, 1300, 1400});
+    lstViewAccom = tpui::NewList(
+        this, QStringLiteral("lstViewAccom"),
+        {QStringLiteral("No"), QStringLiteral("POST"), QStringLiteral("Type of Accomodation"),
+         QStringLiteral("Occupancy"), QStringLiteral("Period Occupancy Provided"), QStringLiteral("Employment Period"),
+         QStringLiteral("Monthly Rate"), QStringLiteral("Defined Value"), QStringLiteral("Amount Received"),
+         QStringLiteral("Value of Accomodation")},
+        {500, 2400, 2400, 1800, 1300, 1300, 1200, 1200, 1300, 1400});
     forms::placeTwips(lstViewAccom, 120, 1080, 9960, 3120);
     lstViewAccom->viewport()->installEventFilter(this);
     caption(this, QStringLiteral("Total Value of Accomodation"), 4800, 4320, 2600);
@@ -76,7 +69,7 @@ frmEmploymentIncome5List* frmEmploymentIncome5List::Open(QWidget* caller, const 
     w->onChanged_ = std::move(onChanged);
     addHeader(w, header, 120, HeaderKind::WithFileNo);
     w->showLines();
-    w->txtAccomTotal->setText(amount::formatWhole(number(total)));
+    w->txtAccomTotal->setText(amount::formatWhole(amount::parse(total)));
     showFor(w, caller);
     return w;
 }
@@ -85,10 +78,10 @@ void frmEmploymentIncome5List::showLines()
 {
     lstViewAccom->clear();
     for (const AccommodationLine& l : lines_) {
-        auto* item = new QTreeWidgetItem(
-            lstViewAccom, {l.id, accommodationPostText(l.post), accommodationTypeText(l.type),
-                           accommodationOccupancyText(l.occupancy), l.periodOccu, l.periodEmp, l.monthRate,
-                           l.defineValue, receipts_, l.amount});
+        auto* item =
+            new QTreeWidgetItem(lstViewAccom, {l.id, accommodationPostText(l.post), accommodationTypeText(l.type),
+                                               accommodationOccupancyText(l.occupancy), l.periodOccu, l.periodEmp,
+                                               l.monthRate, l.defineValue, receipts_, l.amount});
         for (int c = 6; c < 10; ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -137,8 +130,8 @@ void frmEmploymentIncome5List::cmdDelete_Click()
     const int i = selectedLine();
     if (lstViewAccom->topLevelItemCount() == 0 || i < 0)
         return;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       QStringLiteral("Caution")) != msgbox::vbYes)
+    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
         return;
     lines_.erase(lines_.begin() + i);
     renumberAccommodation(lines_);
@@ -246,7 +239,8 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
         caption(page2, text, 120, top, 5300);
         if (!unit)
             caption(page2, QStringLiteral("RM"), 5460, top, 360);
-        box = typed ? tpui::NewBox(page2, QLatin1String(name), unit ? 5 : 0) : amountBox(page2, QLatin1String(name), false);
+        box = typed ? tpui::NewBox(page2, QLatin1String(name), unit ? 5 : 0)
+                    : amountBox(page2, QLatin1String(name), false);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (typed)
             amountKeys(box);
@@ -264,8 +258,8 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
          1860, nullptr);
     caption(page2, QStringLiteral("(shift from A4 working paper HK-2)"), 480, 2120, 4000);
     caption(page2, QStringLiteral("H"), 120, 2520, 360);
-    row2(QStringLiteral("     1.   30% from Gross Income ( Gross Income * 30 / 100 )"), txt30Income, "txt30Income", false,
-         2520, nullptr);
+    row2(QStringLiteral("     1.   30% from Gross Income ( Gross Income * 30 / 100 )"), txt30Income, "txt30Income",
+         false, 2520, nullptr);
     row2(QStringLiteral("     2.   3% from Gross Income ( Gross Income * 3 / 100 )"), txt3Income, "txt3Income", false,
          2940, nullptr);
 
@@ -309,7 +303,8 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
         periodLeft(txtOccupPeriod, line_.periodOccu, "Period Occupancy Provided cannot be greater than 12 !", false);
     });
     OnLostFocus(txtEmpPeriod, [this] {
-        periodLeft(txtEmpPeriod, line_.periodEmp, "Employment Period in current year cannot be greater than 12 !", true);
+        periodLeft(txtEmpPeriod, line_.periodEmp, "Employment Period in current year cannot be greater than 12 !",
+                   true);
     });
     connect(txtMonthlyRate, &QLineEdit::textChanged, this, [this] {
         if (amount::isNumeric(txtMonthlyRate->text())) {
@@ -323,7 +318,7 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
             txtMonthlyRate->setText(line_.monthRate);
             txtMonthlyRate->setFocus();
         }
-        txtMonthlyRate->setText(amount::formatWhole(number(txtMonthlyRate->text())));
+        txtMonthlyRate->setText(amount::formatWhole(amount::parse(txtMonthlyRate->text())));
         ComputeDefinedValue();
     });
     connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome5Add::cmdSave_Click);
@@ -347,7 +342,7 @@ void frmEmploymentIncome5Add::load()
     // A line already held by a government officer keeps that post; a new one cannot take it
     // from the year it was withdrawn.
     optPost[0]->setEnabled(computation::year_rules::hasGovernmentOfficerPost(list_->header().ya));
-    const AccommodationBase base = accommodationBase(number(list_->receipts()), list_->esosPerquisite());
+    const AccommodationBase base = accommodationBase(amount::parse(list_->receipts()), list_->esosPerquisite());
     txtAmountReceived->setText(amount::formatWhole(base.received));
     txt30Income->setText(amount::formatWhole(base.h1));
     txt3Income->setText(amount::formatWhole(base.h2));
@@ -371,7 +366,7 @@ void frmEmploymentIncome5Add::load()
     const AccommodationCaseText texts = AccomCaseTexts(case_);
     lblDesc->setText(texts.description);
     lblFormula->setText(texts.formula);
-    txtValueOfAccom->setText(amount::formatWhole(number(line_.amount)));
+    txtValueOfAccom->setText(amount::formatWhole(amount::parse(line_.amount)));
     SetPortionBoxes(line_.occupancy.toInt() - 1);
     SSTab1->setCurrentIndex(0);
 }
@@ -402,15 +397,16 @@ void frmEmploymentIncome5Add::ShowAccommodationValue()
     double x = 1;
     double y = 1;
     if (optOccupancy[1]->isChecked()) {
-        x = number(txtPortionShared[0]->text());
-        y = number(txtPortionShared[1]->text());
+        x = amount::parse(txtPortionShared[0]->text());
+        y = amount::parse(txtPortionShared[1]->text());
     } else if (optOccupancy[2]->isChecked()) {
-        x = number(txtPortionAccom[0]->text());
-        y = number(txtPortionAccom[1]->text());
+        x = amount::parse(txtPortionAccom[0]->text());
+        y = amount::parse(txtPortionAccom[1]->text());
     }
-    txtValueOfAccom->setText(LivingAccommodationValue(case_, number(txt30Income->text()), number(txt3Income->text()),
-                                                      number(txtOccupPeriod->text()), number(txtEmpPeriod->text()),
-                                                      number(txtDefineValue->text()), x, y));
+    txtValueOfAccom->setText(
+        LivingAccommodationValue(case_, amount::parse(txt30Income->text()), amount::parse(txt3Income->text()),
+                                 amount::parse(txtOccupPeriod->text()), amount::parse(txtEmpPeriod->text()),
+                                 amount::parse(txtDefineValue->text()), x, y));
 }
 
 void frmEmploymentIncome5Add::SetPortionBoxes(int occupancyIndex)
@@ -427,7 +423,8 @@ void frmEmploymentIncome5Add::SetPortionBoxes(int occupancyIndex)
 
 void frmEmploymentIncome5Add::ComputeDefinedValue()
 {
-    txtDefineValue->setText(amount::formatWhole(number(txtEmpPeriod->text()) * number(txtMonthlyRate->text())));
+    txtDefineValue->setText(
+        amount::formatWhole(amount::parse(txtEmpPeriod->text()) * amount::parse(txtMonthlyRate->text())));
 }
 
 void frmEmploymentIncome5Add::periodLeft(QLineEdit* box, const QString& stored, const char* message, bool definedValue)
@@ -439,7 +436,7 @@ void frmEmploymentIncome5Add::periodLeft(QLineEdit* box, const QString& stored, 
     } else if (!amount::isNumeric(box->text())) {
         box->setText(stored);
     }
-    box->setText(amount::format(number(box->text()), 0, false));
+    box->setText(amount::format(amount::parse(box->text()), 0, false));
     if (definedValue)
         ComputeDefinedValue();
     ShowAccommodationValue();
@@ -455,7 +452,7 @@ void frmEmploymentIncome5Add::portionLeft(QLineEdit* box, const QString& stored)
         box->setText(stored.trimmed().isEmpty() ? QStringLiteral("1") : stored);
         box->setFocus();
     }
-    box->setText(amount::format(number(box->text()), 0, false));
+    box->setText(amount::format(amount::parse(box->text()), 0, false));
     ShowAccommodationValue();
 }
 

@@ -134,9 +134,9 @@ void frmEmploymentIncome7Add::CalcCompensationExemption()
 {
     if (loading_)
         return;
-    const CompensationFigures f = employment::CalcCompensationExemption(
-        txtCompensation->text(), txtCompletedYear->text(), dtpCease->date(), chkCEexception->isChecked(),
-        txtCEexception->text());
+    const CompensationFigures f =
+        employment::CalcCompensationExemption(txtCompensation->text(), txtCompletedYear->text(), dtpCease->date(),
+                                              chkCEexception->isChecked(), txtCEexception->text());
     loading_ = true;
     if (!chkCEexception->isChecked())
         txtCEexception->setText(f.ratePerYear);

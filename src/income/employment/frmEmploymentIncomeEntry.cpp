@@ -14,8 +14,8 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/mduFinderB.h"
 #include "shell/frmNote.h"
+#include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
@@ -101,8 +101,9 @@ bool computed(Amount a)
 }
 
 // The item buttons, the box each fills.
-const Amount kItemTargets[7] = {Amount::CashReceipt,   Amount::Gratuity,        Amount::TaxAllowance, Amount::BenefitInKind,
-                                Amount::BenefitAccom,  Amount::ProvidentRefund, Amount::LossOfJob};
+const Amount kItemTargets[7] = {Amount::CashReceipt,   Amount::Gratuity,     Amount::TaxAllowance,
+                                Amount::BenefitInKind, Amount::BenefitAccom, Amount::ProvidentRefund,
+                                Amount::LossOfJob};
 
 void recompute(const EmploymentRecord& r)
 {
@@ -244,8 +245,9 @@ void frmEmploymentIncomeEntry::buildFirstTab(QWidget* page)
     }
 
     top += 120;
-    QLabel* exempt = caption(page, QStringLiteral("Tax exempt allowances/perquisites/gift/benefits (for EA Form purposes)"),
-                             120, top, 6240, 510);
+    QLabel* exempt =
+        caption(page, QStringLiteral("Tax exempt allowances/perquisites/gift/benefits (for EA Form purposes)"), 120,
+                top, 6240, 510);
     exempt->setWordWrap(true);
     txtTaxAxempt = employment_ui::amountBox(page, QStringLiteral("txtTaxAxempt"), true);
     forms::placeTwips(txtTaxAxempt, 6480, top, 1695, 315);
@@ -287,7 +289,8 @@ void frmEmploymentIncomeEntry::buildSecondTab(QWidget* page)
     int top = 480;
     for (const Line& l : kExpenses) {
         if (l.amount == Amount::HouseHold) {
-            caption(page, QStringLiteral("K.   Expenses related to Accommodation Provided by Employer"), 120, top, 7000);
+            caption(page, QStringLiteral("K.   Expenses related to Accommodation Provided by Employer"), 120, top,
+                    7000);
             top += 340;
             caption(page, QStringLiteral("1.  Value of Accommodation Computed :"), 480, top, 5000);
             top += 340;
@@ -295,8 +298,11 @@ void frmEmploymentIncomeEntry::buildSecondTab(QWidget* page)
         const bool k = l.amount >= Amount::HouseHold && l.amount <= Amount::ExpEligibleToClaim;
         const bool sub = l.amount >= Amount::HouseHold && l.amount <= Amount::TotalK;
         const bool twoLines = QLatin1String(l.caption).size() > 80;
-        QLabel* c = caption(page, QString::fromLatin1(l.caption), sub ? 840 : k ? 480 : 120, top, sub ? 5520 : 5880,
-                            twoLines ? 510 : 255);
+        QLabel* c = caption(page, QString::fromLatin1(l.caption),
+                            sub ? 840
+                            : k ? 480
+                                : 120,
+                            top, sub ? 5520 : 5880, twoLines ? 510 : 255);
         c->setWordWrap(true);
         QLineEdit* box = employment_ui::amountBox(page, QLatin1String(field(l.amount).box), false);
         if (l.typed) {
@@ -496,7 +502,8 @@ void frmEmploymentIncomeEntry::chkSchedule1Apply_Click()
 {
     const bool on = chkSchedule1Apply->isChecked();
     frmSchedule1->setEnabled(on);
-    for (QWidget* w : std::initializer_list<QWidget*>{txtCommencedDay, DTPYearEnd, lblGross, txtSchedule1, txtYearEndDay})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtCommencedDay, DTPYearEnd, lblGross, txtSchedule1, txtYearEndDay})
         w->setEnabled(on);
     if (computing_)
         return;
@@ -568,8 +575,8 @@ EmploymentRecord frmEmploymentIncomeEntry::record() const
 
 employment_ui::EntryHeader frmEmploymentIncomeEntry::entryHeader() const
 {
-    return {yaText(), lblPrefix->text(), refNoText(), txtFileNo->text(), txtName->text(),
-            txtIc->text(), sourceNoText(), txtSource->text()};
+    return {yaText(),        lblPrefix->text(), refNoText(),    txtFileNo->text(),
+            txtName->text(), txtIc->text(),     sourceNoText(), txtSource->text()};
 }
 
 bool frmEmploymentIncomeEntry::ValidateEmploymentEntry()
@@ -606,8 +613,8 @@ void frmEmploymentIncomeEntry::cmdSave_Click()
                           : UpdateEmploymentRecord(gConnMain, r, tpui::Rights(module_), recompute);
         } catch (const EmploymentError& e) {
             refused = taxpayer::Refusal{};
-            refused->message = QStringLiteral("The employment income was not saved; nothing was stored.\n%1")
-                                   .arg(e.description());
+            refused->message =
+                QStringLiteral("The employment income was not saved; nothing was stored.\n%1").arg(e.description());
             refused->style = msgbox::vbCritical;
         }
         cmdSave->setEnabled(true);

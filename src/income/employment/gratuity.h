@@ -38,9 +38,9 @@ std::optional<GratuityRefusal> checkGratuity(const QString& totalText, const QDa
                                              const QString& ya);
 
 struct GratuityApportionment {
-    int method = 0;          // 1 by days, 2 equal shares, 0 no gratuity
-    int lineCount = 0;       // 6, or 5 for equal fifths
-    qint32 completeDays = 0; // the days of service the period method divides by
+    int method = 0;           // 1 by days, 2 equal shares, 0 no gratuity
+    int lineCount = 0;        // 6, or 5 for equal fifths
+    qint32 completeDays = 0;  // the days of service the period method divides by
     std::array<GratuityLine, kGratuityLines> lines;
     QString yearAmount = QStringLiteral("0");  // the share of the year of assessment
 };

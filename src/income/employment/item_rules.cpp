@@ -5,28 +5,14 @@
 
 namespace employment {
 
-namespace {
-
-double value(const QString& text)
-{
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    return ok ? v : 0.0;
-}
-
-QString whole(double v)
-{
-    return amount::formatWhole(v);
-}
-
-}  // namespace
-
 PerquisiteFigures perquisiteFigures(const std::array<QString, kPerquisiteLines>& lines)
 {
     PerquisiteFigures f;
-    const double awards = value(lines[1]) + value(lines[2]) + value(lines[3]) + value(lines[4]);
-    f.awards = whole(awards);
-    f.perquisite = whole(value(lines[0]) + value(lines[kEsosLine - 1]) - value(f.awards));
+    const double awards =
+        amount::parse(lines[1]) + amount::parse(lines[2]) + amount::parse(lines[3]) + amount::parse(lines[4]);
+    f.awards = amount::formatWhole(awards);
+    f.perquisite =
+        amount::formatWhole(amount::parse(lines[0]) + amount::parse(lines[kEsosLine - 1]) - amount::parse(f.awards));
     return f;
 }
 
@@ -34,8 +20,8 @@ QString receiptTotal(const std::array<QString, kReceiptTypes>& receipts)
 {
     double sum = 0;
     for (const QString& r : receipts)
-        sum += value(r);
-    return whole(sum);
+        sum += amount::parse(r);
+    return amount::formatWhole(sum);
 }
 
 std::optional<AwardRefusal> checkAwardLimits(const QString& ya, const QString& perquisiteJ, const QString& awardsJ5)
@@ -43,10 +29,10 @@ std::optional<AwardRefusal> checkAwardLimits(const QString& ya, const QString& p
     const double limit = computation::year_rules::perquisiteAwardLimit(ya);
     const bool withInnovation = computation::year_rules::hasInnovationAward(ya);
     const QString awards = withInnovation ? QStringLiteral("J1 + J2 + J3 + J4") : QStringLiteral("J1 + J2 + J3");
-    const double j5 = value(awardsJ5);
+    const double j5 = amount::parse(awardsJ5);
     if (j5 > limit)
-        return AwardRefusal{QStringLiteral("%1 is restricted to RM%2!").arg(awards, whole(limit)), 2};
-    if (value(perquisiteJ) < j5)
+        return AwardRefusal{QStringLiteral("%1 is restricted to RM%2!").arg(awards, amount::formatWhole(limit)), 2};
+    if (amount::parse(perquisiteJ) < j5)
         return AwardRefusal{QStringLiteral("%1 must not exceeds Perquisites!").arg(awards), 0};
     return std::nullopt;
 }
@@ -55,8 +41,8 @@ BenefitTotals benefitTotals(const std::array<QString, kBenefitTypes>& amounts)
 {
     double sum = 0;
     for (const QString& a : amounts)
-        sum += value(a);
-    return {whole(sum), whole(value(amounts[11]) + value(amounts[12]))};
+        sum += amount::parse(a);
+    return {amount::formatWhole(sum), amount::formatWhole(amount::parse(amounts[11]) + amount::parse(amounts[12]))};
 }
 
 std::optional<QString> refundRefusal(const QString& text)
@@ -72,12 +58,12 @@ std::optional<QString> refundRefusal(const QString& text)
 
 QString refundIncome(const QString& employer)
 {
-    return whole(value(employer));
+    return amount::formatWhole(amount::parse(employer));
 }
 
 QString refundTotal(const QString& employer, const QString& employee)
 {
-    return whole(value(employer) + value(employee));
+    return amount::formatWhole(amount::parse(employer) + amount::parse(employee));
 }
 
 QString renumberTaxAllowance(std::vector<TaxAllowanceLine>& lines)
@@ -86,9 +72,9 @@ QString renumberTaxAllowance(std::vector<TaxAllowanceLine>& lines)
     for (size_t i = 0; i < lines.size(); ++i) {
         lines[i].number = QString::number(i + 1);
         // Each step of the running total is written in whole ringgit, as the list shows it.
-        total = amount::parse(whole(total + value(lines[i].amount)));
+        total = amount::parse(amount::formatWhole(total + amount::parse(lines[i].amount)));
     }
-    return whole(total);
+    return amount::formatWhole(total);
 }
 
 bool taxAllowanceYearListed(const std::vector<TaxAllowanceLine>& lines, const QString& ya)
@@ -118,7 +104,7 @@ std::optional<QString> wholeOnLeave(const QString& text)
     const double v = amount::parse(text, &ok);
     if (!ok)
         return std::nullopt;
-    return whole(v);
+    return amount::formatWhole(v);
 }
 
 }  // namespace employment

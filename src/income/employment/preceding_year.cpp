@@ -9,8 +9,8 @@ namespace employment {
 namespace {
 
 // The lines of a header that belong to the record of `employerNo` (and the unmarked ones).
-const QString kOwnLines = QStringLiteral(
-    "PY_KEY = ? AND PY_MODE = 'E' AND (COALESCE(PY_EMP_NO, '') = ? OR COALESCE(PY_EMP_NO, '') = '')");
+const QString kOwnLines =
+    QStringLiteral("PY_KEY = ? AND PY_MODE = 'E' AND (COALESCE(PY_EMP_NO, '') = ? OR COALESCE(PY_EMP_NO, '') = '')");
 
 std::optional<qint64> headerKey(db::Connection& conn, const QString& refNo, const QString& ya)
 {
@@ -55,8 +55,9 @@ void UpdatePrecedingYearIncome(db::Connection& conn, const EmploymentRecord& r, 
                                      {QStringLiteral("PY_FILENO"), fileNo},
                                      {QStringLiteral("PY_YA"), r.ya}});
     }
-    conn.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE ") + kOwnLines + QStringLiteral(" AND PY_EPF = '0'"),
-                 {*key, employerNo});
+    conn.execute(
+        QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE ") + kOwnLines + QStringLiteral(" AND PY_EPF = '0'"),
+        {*key, employerNo});
     conn.execute(QStringLiteral("UPDATE PRECEDING_YEAR_DETAIL SET PY_AMOUNT = '0' WHERE ") + kOwnLines,
                  {*key, employerNo});
     const QString ya = r.ya.trimmed();
@@ -65,9 +66,10 @@ void UpdatePrecedingYearIncome(db::Connection& conn, const EmploymentRecord& r, 
         // The year of assessment's own share is income of the year, not of a preceding one.
         if (g.year.trimmed().isEmpty() || g.year.trimmed() == ya)
             continue;
-        const QVariant existing = conn.scalar(QStringLiteral("SELECT PY_DKEY FROM PRECEDING_YEAR_DETAIL WHERE ") +
-                                                  kOwnLines + QStringLiteral(" AND PY_PAYMENT_YEAR = ? ORDER BY PY_DKEY"),
-                                              {*key, employerNo, g.year});
+        const QVariant existing =
+            conn.scalar(QStringLiteral("SELECT PY_DKEY FROM PRECEDING_YEAR_DETAIL WHERE ") + kOwnLines +
+                            QStringLiteral(" AND PY_PAYMENT_YEAR = ? ORDER BY PY_DKEY"),
+                        {*key, employerNo, g.year});
         if (existing.isValid() && !existing.isNull()) {
             conn.execute(QStringLiteral("UPDATE PRECEDING_YEAR_DETAIL SET PY_AMOUNT = ?, PY_MODE = 'E', "
                                         "PY_EMP_PREFIX = ?, PY_EMP_NO = ?, PY_STD_DEDUCTION = '0' "
@@ -96,8 +98,9 @@ void DeleteEmploymentArrears(db::Connection& conn, const QString& refNo, const Q
     const std::optional<qint64> key = headerKey(conn, refNo, ya);
     if (!key)
         return;
-    conn.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE ") + kOwnLines + QStringLiteral(" AND PY_EPF = '0'"),
-                 {*key, employerNo});
+    conn.execute(
+        QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE ") + kOwnLines + QStringLiteral(" AND PY_EPF = '0'"),
+        {*key, employerNo});
     ReOrderPrecedingYearIncome(conn, *key);
 }
 
@@ -110,8 +113,9 @@ void ReOrderPrecedingYearIncome(db::Connection& conn, qint64 pyKey)
         ++n;
         const qint64 d = rs.integer(QStringLiteral("PY_DKEY"));
         if (d != n)
-            conn.execute(QStringLiteral("UPDATE PRECEDING_YEAR_DETAIL SET PY_DKEY = ? WHERE PY_KEY = ? AND PY_DKEY = ?"),
-                         {n, pyKey, d});
+            conn.execute(
+                QStringLiteral("UPDATE PRECEDING_YEAR_DETAIL SET PY_DKEY = ? WHERE PY_KEY = ? AND PY_DKEY = ?"),
+                {n, pyKey, d});
     }
 }
 

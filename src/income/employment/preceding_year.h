@@ -29,8 +29,7 @@ void UpdatePrecedingYearIncome(db::Connection& conn, const EmploymentRecord& rec
                                const QString& blankFileNo = {});
 
 // Removes the record's lines without an EPF contribution and renumbers the header's lines.
-void DeleteEmploymentArrears(db::Connection& conn, const QString& refNo, const QString& ya,
-                             const QString& employerNo);
+void DeleteEmploymentArrears(db::Connection& conn, const QString& refNo, const QString& ya, const QString& employerNo);
 
 // Numbers a header's lines 1, 2, 3 ... in their order.
 void ReOrderPrecedingYearIncome(db::Connection& conn, qint64 pyKey);
