@@ -56,6 +56,7 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
         lblReceipt[b] = new QLabel(this);
         lblReceipt[b]->setObjectName(QStringLiteral("lblReceipt(%1)").arg(b));
         lblReceipt[b]->setWordWrap(true);
+        lblReceipt[b]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     // Places a receipt line on a page: letter, caption lines, box and its note button.
     auto place = [&](QWidget* page, const ReceiptRow& r, int top) {
