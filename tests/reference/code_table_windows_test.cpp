@@ -164,10 +164,15 @@ TEST_F(ReferenceWindowsTest, AListAddEditDeleteRoundTripFollowsTheRights)
     processEvents();
     EXPECT_TRUE(list->isEnabled());
 
-    // A search by code, typed in lower case; the search box takes no apostrophe.
+    // A search by code, typed in lower case; the search box takes no comma, but an apostrophe
+    // (names such as O'Brien are searched).
+    QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, S(","));
+    QApplication::sendEvent(list->txtSearch, &comma);
+    EXPECT_TRUE(list->txtSearch->text().isEmpty());
+    EXPECT_EQ(boxes->beeps, 1);
     QKeyEvent apostrophe(QEvent::KeyPress, Qt::Key_Apostrophe, Qt::NoModifier, S("'"));
     QApplication::sendEvent(list->txtSearch, &apostrophe);
-    EXPECT_TRUE(list->txtSearch->text().isEmpty());
+    EXPECT_EQ(list->txtSearch->text(), S("'"));
     EXPECT_EQ(boxes->beeps, 1);
     list->option(S("optClaimCode"))->setChecked(true);
     list->txtSearch->setText(S(" a "));

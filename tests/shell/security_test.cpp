@@ -226,7 +226,7 @@ TEST_F(SecurityTest, ChangingAReferenceNumberMovesEveryUsersRowsAndNoOthers)
 TEST_F(SecurityTest, SetUpWithoutQuendaIniReportsItAndLeavesTheRightsClosed)
 {
     ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("/../Quenda.ini")));
-    gSecurity.initializer();
+    EXPECT_TRUE(gSecurity.initializer());
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral(" - 53"))) << boxes->shown[0].text.toStdString();
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
