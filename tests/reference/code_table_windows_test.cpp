@@ -307,6 +307,39 @@ TEST_F(ReferenceWindowsTest, AYearThatRecordsCarryIsNeitherRenamedNorDeleted)
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2017'")), 1);
 }
 
+// A year is four digits: a year typed short is refused, and stays in the picker as typed (the
+// picker would fall back on the year it showed before) until the user completes it.
+TEST_F(ReferenceWindowsTest, AYearTypedShortIsRefusedAndNothingIsStored)
+{
+    main->ModuleNo = 101;
+    frmYearAssessment* list = codetable::ShowList<frmYearAssessment>();
+    list->cmdAdd_Click();
+    frmYearAssessmentAdd* add = forms::loaded<frmYearAssessmentAdd>();
+    ASSERT_NE(add, nullptr);
+    const int years = count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT"));
+    auto typeYear = [&](const char* digits) {
+        add->dtpYA->selectAll();
+        for (const char* d = digits; *d; ++d) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + (*d - '0'), Qt::NoModifier, QString(QLatin1Char(*d)));
+            QApplication::sendEvent(add->dtpYA, &key);
+        }
+    };
+    typeYear("205");
+    EXPECT_EQ(add->dtpYA->text(), S("205"));
+    QFocusEvent leave(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(add->dtpYA, &leave);
+    EXPECT_EQ(add->dtpYA->text(), S("205"));
+    add->cmdSave->click();
+    EXPECT_EQ(shown(), Texts{S("Not a valid year !")});
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT")), years);
+
+    typeYear("2051");
+    add->cmdSave->click();
+    EXPECT_EQ(shown(), Texts{S("Record Saved !")});
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2051'")), 1);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT")), years + 1);
+}
+
 TEST_F(ReferenceWindowsTest, TheFirstTaxAgentIsStoredUnderAKeyAsTheDefaultAgent)
 {
     main->ModuleNo = 106;

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "platform/odbc_dsn.h"
 #include "platform/schema.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
@@ -233,6 +234,17 @@ TEST_F(SecurityTest, SetUpWithoutQuendaIniReportsItAndLeavesTheRightsClosed)
     EXPECT_FALSE(gSecurity.DBF.isOpen());
     EXPECT_EQ(endings, 0);
     EXPECT_THROW(gSecurity.SecMaster(U, 1), db::DbError);
+}
+
+// A rights database that cannot be opened is reported and answered to the caller (the
+// start-up), which ends the program; the rights checker does not end it itself.
+TEST_F(SecurityTest, ARightsDatabaseThatCannotBeOpenedIsAnsweredToTheCaller)
+{
+    ASSERT_TRUE(db::removeDsn(QStringLiteral("QUENDARIS")));
+    EXPECT_FALSE(gSecurity.initializer());
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, QString::fromLatin1(kConnectionFailed));
+    EXPECT_EQ(endings, 0);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include "TaxpayerUiTest.h"
 
+#include "reference/frmBusinessCode.h"
 #include "reference/frmState.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
 #include "taxpayer/ProfileWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileBusinessSource.h"
@@ -307,8 +309,9 @@ TEST_F(ProfileWindows, ANewTaxpayerIsStoredColumnByColumnAndTheWindowStartsTheNe
                     {kRef}),
               1);
 
-    // The list shows the new taxpayer, who is now the working one.
+    // The list shows the new taxpayer, who is now the working one, named in the main caption.
     EXPECT_EQ(gCurRefNo, kRef);
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Movrel Ombri - Tan Ah Kow"));
     EXPECT_EQ(list->txtSearch->text(), kRef);
     ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
     EXPECT_EQ(list->lstView->topLevelItem(0)->text(1), kRef);
@@ -515,6 +518,36 @@ TEST_F(ProfileWindows, BillingAmountsLongerThanWhatCanBeTypedAreKeptWhole)
                       .toString(),
                   QLatin1String(value))
             << column;
+}
+
+// A business code added through "New" of a business source is offered by that source's
+// combo at once, with what the user had typed kept.
+TEST_F(ProfileWindows, ABusinessCodeAddedFromASourceIsOfferedThereAtOnce)
+{
+    frmClientFileDetails* list = openList();
+    list->cmdAdd->click();
+    auto* w = forms::loaded<frmClientFileDetailsAdd>();
+    ASSERT_NE(w, nullptr);
+    w->cmdBusinessAdd->click();
+    auto* business = forms::loaded<frmClientFileBusinessSourceAdd>();
+    ASSERT_NE(business, nullptr);
+    EXPECT_EQ(business->cboBusiness->findText(QStringLiteral("99999 - Drone repair")), -1);
+
+    business->Toolbar2->click(QStringLiteral("New"));
+    auto* add = forms::loaded<frmBusinessCodeAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(business->isEnabled());
+    type(business, QStringLiteral("cboBusiness"), QStringLiteral("99999"));
+    add->txtBusinessCode->setText(QStringLiteral("99999"));
+    add->txtBusinessCategory->setText(QStringLiteral("REPAIR"));
+    add->txtBusinessType->setText(QStringLiteral("Drone repair"));
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
+    EXPECT_NE(business->cboBusiness->findText(QStringLiteral("99999 - Drone repair")), -1);
+    EXPECT_EQ(business->cboBusiness->currentText(), QStringLiteral("99999"));
+    add->close();
+    processEvents();
+    EXPECT_TRUE(business->isEnabled());
 }
 
 }  // namespace
