@@ -149,6 +149,16 @@ protected:
         return static_cast<frmClientFileDetails*>(w);
     }
 
+    // The edit window of a stored taxpayer, opened from the list as the working taxpayer.
+    frmClientFileDetailsEdit* editTaxpayer(const QString& refNo)
+    {
+        gCurRefNo = refNo;
+        frmClientFileDetails* list = openList();
+        EXPECT_EQ(list->lstView->topLevelItemCount(), 1);
+        list->cmdEdit->click();
+        return forms::loaded<frmClientFileDetailsEdit>();
+    }
+
     // The taxpayer of the tables above, entered through the list's Add with two wives, a
     // business over two years, an employment and a partnership.
     frmClientFileDetailsAdd* enterTaxpayer(frmClientFileDetails* list)
@@ -408,11 +418,7 @@ TEST_F(ProfileWindows, OpeningAProfileOfTheAgentsAddressKeepsTheStoredAddress)
         QStringLiteral("UPDATE TAXP_PROFILE SET TP_CURR_ADD_LINE1 = 'Old Agent Office' WHERE TP_REF_NO1 = '555'"));
     mainDb().insertRow(QStringLiteral("TAXP_PROFILE2"), {{QStringLiteral("TP_REF_NO"), QStringLiteral("555012")},
                                                          {QStringLiteral("TP_COM_ADD_STATUS"), QStringLiteral("1")}});
-    gCurRefNo = QStringLiteral("555012");
-    frmClientFileDetails* list = openList();
-    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
-    list->cmdEdit->click();
-    auto* w = forms::loaded<frmClientFileDetailsEdit>();
+    auto* w = editTaxpayer(QStringLiteral("555012"));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->chkAgentAddress->isChecked());
     EXPECT_EQ(textOf(w, QStringLiteral("txtCorrAdd1")), QStringLiteral("Old Agent Office"));
@@ -474,11 +480,7 @@ TEST_F(ProfileWindows, BillingAmountsLongerThanWhatCanBeTypedAreKeptWhole)
                                     "TP_INV_TOTAL = '1,246,912.00', TP_CURR_ADD_LINE1 = '1 Jalan', "
                                     "TP_CURR_POSTCODE = '50000', TP_CURR_CITY = 'KL', TP_REG_ADD_LINE1 = '1 Jalan', "
                                     "TP_REG_POSTCODE = '50000', TP_REG_CITY = 'KL' WHERE TP_REF_NO1 = '555'"));
-    gCurRefNo = QStringLiteral("555012");
-    frmClientFileDetails* list = openList();
-    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
-    list->cmdEdit->click();
-    auto* w = forms::loaded<frmClientFileDetailsEdit>();
+    auto* w = editTaxpayer(QStringLiteral("555012"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(textOf(w, QStringLiteral("txtDetailsTaxFee")), QStringLiteral("12,345.00"));
     EXPECT_EQ(textOf(w, QStringLiteral("txtDisbursement")), QStringLiteral("1,234,567"));
