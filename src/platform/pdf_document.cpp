@@ -1,0 +1,283 @@
+#include "platform/pdf_document.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRawFont>
+#include <QSaveFile>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <map>
+#include <string>
+
+namespace document {
+
+namespace {
+
+// The writer's resolution: 20 device units to the point keep every position of the layouts
+// (given to a hundredth of a point at most) exact.
+constexpr int kResolution = 1440;
+constexpr double kUnitsPerPoint = kResolution / 72.0;
+
+const QString kMonoFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+
+// Raw fonts by size, so that a page of four hundred boxes loads each size once.
+class Fonts {
+public:
+    const QRawFont& mono(double pt)
+    {
+        auto it = mono_.find(pt);
+        if (it != mono_.end())
+            return it->second;
+        const double pixels = pt * kUnitsPerPoint;
+        QRawFont f;
+        if (QFileInfo::exists(kMonoFont))
+            f = QRawFont(kMonoFont, pixels);
+        if (!f.isValid()) {
+            QFont q = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            q.setPixelSize(qMax(1, qRound(pixels)));
+            f = QRawFont::fromFont(q);
+            f.setPixelSize(pixels);
+        }
+        return mono_.emplace(pt, f).first->second;
+    }
+
+private:
+    std::map<double, QRawFont> mono_;
+};
+
+QPointF units(double x, double y)
+{
+    return {x * kUnitsPerPoint, y * kUnitsPerPoint};
+}
+
+QRectF units(const QRectF& r)
+{
+    return {r.left() * kUnitsPerPoint, r.top() * kUnitsPerPoint, r.width() * kUnitsPerPoint,
+            r.height() * kUnitsPerPoint};
+}
+
+void drawBox(QPainter& p, Fonts& fonts, const TextBox& b)
+{
+    if (b.text.isEmpty())
+        return;
+    const QRawFont& font = fonts.mono(b.style.fontPt);
+    const QList<quint32> glyphs = font.glyphIndexesForString(b.text);
+    const std::vector<double> xs = glyphPositions(b);
+    // One glyph per character: a character outside the font's basic plane would give two code
+    // units for one glyph, and such a character has no box on any form anyway.
+    if (glyphs.size() != b.text.size())
+        return;
+    const double baseline = b.rect.top() + baselineOffset(b, font.ascent() / kUnitsPerPoint);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    for (double x : xs)
+        positions.push_back(units(x, baseline));
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.drawGlyphRun(QPointF(0, 0), run);
+}
+
+// The layout copy: the printed character cells of every field, its caption above it, and a
+// title that says what the page is.
+void drawLayoutCopy(QPainter& p, const Document& doc, int page, const std::vector<const TextBox*>& boxes)
+{
+    p.save();
+    p.setPen(QPen(QColor(170, 170, 170), 0.4 * kUnitsPerPoint));
+    p.setBrush(Qt::NoBrush);
+    for (const TextBox* b : boxes) {
+        if (b->cells <= 0)
+            continue;
+        const double pitch = b->style.pitch();
+        const double start = b->style.align == Align::Left
+                                 ? b->rect.left() + b->style.margins.left
+                                 : b->rect.right() - b->style.margins.right - b->cells * pitch;
+        for (int k = 0; k < b->cells; ++k)
+            p.drawRect(units(QRectF(start + k * pitch - 1, b->rect.top(), pitch, b->rect.height())));
+    }
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPointSizeF(6);
+    p.setFont(small);
+    p.setPen(QColor(110, 110, 110));
+    for (const TextBox* b : boxes)
+        if (b->cells > 0 && !b->caption.isEmpty())
+            p.drawText(units(b->rect.left(), b->rect.top() - 0.8), b->caption);
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPointSizeF(8);
+    p.setFont(title);
+    const QString name = doc.title().isEmpty() ? QStringLiteral("Form") : doc.title();
+    p.drawText(units(20, 12),
+               QStringLiteral("%1 - page %2 - layout copy, not the official form").arg(name).arg(page));
+    p.restore();
+}
+
+void setPage(QPdfWriter& w, QSizeF size)
+{
+    w.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+QString fromStd(const std::exception& e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+
+}  // namespace
+
+QByteArray renderFill(const Document& doc, const std::vector<QSizeF>& blankSizes)
+{
+    std::vector<std::vector<const TextBox*>> byPage(static_cast<size_t>(doc.pageCount()) + 1);
+    for (const TextBox& b : doc.boxes())
+        byPage[static_cast<size_t>(b.page)].push_back(&b);
+    auto sizeOf = [&](int page) {
+        return page <= static_cast<int>(blankSizes.size()) ? blankSizes[static_cast<size_t>(page - 1)]
+                                                           : doc.pageSize();
+    };
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter w(&buffer);
+        w.setResolution(kResolution);
+        w.setCreator(QStringLiteral("Movrel"));
+        w.setTitle(doc.title());
+        setPage(w, sizeOf(1));
+        QPainter p;
+        if (!p.begin(&w))
+            throw DocumentError(QStringLiteral("The PDF could not be started."));
+        p.setRenderHint(QPainter::TextAntialiasing);
+        Fonts fonts;
+        for (int page = 1; page <= doc.pageCount(); ++page) {
+            if (page > 1) {
+                setPage(w, sizeOf(page));
+                w.newPage();
+            }
+            const auto& boxes = byPage[static_cast<size_t>(page)];
+            if (page > static_cast<int>(blankSizes.size()))
+                drawLayoutCopy(p, doc, page, boxes);
+            p.setPen(Qt::black);
+            for (const TextBox* b : boxes)
+                drawBox(p, fonts, *b);
+        }
+        p.end();
+    }
+    return bytes;
+}
+
+std::vector<QSizeF> pdfPageSizes(const QString& path)
+{
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(path).constData());
+        std::vector<QSizeF> sizes;
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            const QPDFObjectHandle::Rectangle r = page.getMediaBox().getArrayAsRectangle();
+            QSizeF s(r.urx - r.llx, r.ury - r.lly);
+            const QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+            if (rotate.isInteger() && (rotate.getIntValue() % 180) != 0)
+                s.transpose();
+            sizes.push_back(s);
+        }
+        return sizes;
+    } catch (const std::exception& e) {
+        throw DocumentError(QStringLiteral("The blank form %1 cannot be read as a PDF: %2").arg(path, fromStd(e)));
+    }
+}
+
+QByteArray overlay(const QString& blankPath, const QByteArray& fill)
+{
+    try {
+        QPDF blank;
+        blank.processFile(QFile::encodeName(blankPath).constData());
+        QPDF drawn;
+        drawn.processMemoryFile("fill", fill.constData(), static_cast<size_t>(fill.size()));
+        QPDFPageDocumentHelper blankDoc(blank);
+        std::vector<QPDFPageObjectHelper> blankPages = blankDoc.getAllPages();
+        std::vector<QPDFPageObjectHelper> fillPages = QPDFPageDocumentHelper(drawn).getAllPages();
+        for (size_t i = 0; i < fillPages.size(); ++i) {
+            if (i >= blankPages.size()) {
+                blankDoc.addPage(fillPages[i], false);
+                continue;
+            }
+            QPDFPageObjectHelper& page = blankPages[i];
+            QPDFObjectHandle form = blank.copyForeignObject(fillPages[i].getFormXObjectForPage());
+            QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+            if (!resources.isDictionary()) {
+                resources = QPDFObjectHandle::newDictionary();
+                page.getObjectHandle().replaceKey("/Resources", resources);
+            }
+            QPDFObjectHandle xobjects = resources.getKey("/XObject");
+            if (!xobjects.isDictionary()) {
+                xobjects = QPDFObjectHandle::newDictionary();
+                resources.replaceKey("/XObject", xobjects);
+            }
+            int suffix = 0;
+            const std::string name = resources.getUniqueResourceName("/Fill", suffix);
+            xobjects.replaceKey(name, form);
+            // The fill was drawn at the blank page's size: it goes on at the page's origin,
+            // unscaled, so every point of the layouts keeps its place.
+            const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+            const std::string place = "q 1 0 0 1 " + QString::number(box.llx).toStdString() + ' ' +
+                                      QString::number(box.lly).toStdString() + " cm " + name + " Do Q\n";
+            page.addPageContents(blank.newStream("q\n"), true);
+            page.addPageContents(blank.newStream("\nQ\n" + place), false);
+        }
+        QPDFWriter writer(blank);
+        writer.setOutputMemory();
+        writer.write();
+        std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
+    } catch (const std::exception& e) {
+        throw DocumentError(
+            QStringLiteral("The fill could not be laid over the blank form %1: %2").arg(blankPath, fromStd(e)));
+    }
+}
+
+SaveResult PdfWriter::write(const Document& doc, const QString& path, const QString& background)
+{
+    SaveResult result;
+    QByteArray bytes;
+    if (background.isEmpty()) {
+        result.layoutCopy = true;
+        bytes = renderFill(doc, {});
+    } else {
+        const std::vector<QSizeF> sizes = pdfPageSizes(background);
+        if (static_cast<int>(sizes.size()) < doc.pageCount())
+            result.warnings << QStringLiteral("The blank form has %1 pages and the fill %2: pages %3 to %2 are "
+                                              "layout copies, not the official form.")
+                                   .arg(sizes.size())
+                                   .arg(doc.pageCount())
+                                   .arg(sizes.size() + 1);
+        for (size_t i = 0; i < sizes.size() && static_cast<int>(i) < doc.pageCount(); ++i)
+            if (qAbs(sizes[i].width() - doc.pageSize().width()) > 1 ||
+                qAbs(sizes[i].height() - doc.pageSize().height()) > 1)
+                result.warnings << QStringLiteral("Page %1 of the blank form is not of the form's size: check that "
+                                                  "the fields sit in their boxes.")
+                                       .arg(i + 1);
+        bytes = overlay(background, renderFill(doc, sizes));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw DocumentError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    return result;
+}
+
+void installPdfWriter()
+{
+    install(std::make_shared<PdfWriter>());
+}
+
+}  // namespace document
