@@ -102,7 +102,7 @@ std::optional<Partnership> FindPartnership(db::Connection& partnership, const QS
                                          {refNo.trimmed()});
     if (!rs.next())
         return std::nullopt;
-    return Partnership{rs.integer(0), rs.text(1).trimmed(), rs.text(2).trimmed(), rs.text(3).trimmed()};
+    return Partnership{rs.value(0).toLongLong(), rs.text(1).trimmed(), rs.text(2).trimmed(), rs.text(3).trimmed()};
 }
 
 std::optional<QString> FirstPartnershipStartingWith(db::Connection& partnership, const QString& text)

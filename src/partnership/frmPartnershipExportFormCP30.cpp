@@ -4,6 +4,7 @@
 #include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"

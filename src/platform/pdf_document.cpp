@@ -5,13 +5,14 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
-#include <QGlyphRun>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRawFont>
 #include <QSaveFile>
 
+// libqpdf's own pointer type is only an alias of std::shared_ptr here.
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -31,29 +32,61 @@ constexpr double kUnitsPerPoint = kResolution / 72.0;
 
 const QString kMonoFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
 
-// Raw fonts by size, so that a page of four hundred boxes loads each size once.
+// The monospaced font, loaded once, and its advance at each size: each row is drawn in one call
+// whose letter spacing makes the advance exactly the box's pitch, so the PDF keeps the row's
+// text (it can be searched and read back) and every character still lands on its own pitch.
 class Fonts {
 public:
-    const QRawFont& mono(double pt)
+    explicit Fonts(QPaintDevice* device) : device_(device)
     {
-        auto it = mono_.find(pt);
-        if (it != mono_.end())
+        static const QString family = [] {
+            const int id = QFileInfo::exists(kMonoFont) ? QFontDatabase::addApplicationFont(kMonoFont) : -1;
+            const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+            return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family() : families.first();
+        }();
+        family_ = family;
+    }
+
+    struct Sized {
+        QFont font;
+        double advance = 0;         // device units
+        double spacingUnit = 1;     // device units that one unit of letter spacing adds
+        double ascent = 0;          // points
+    };
+
+    const Sized& mono(double pt)
+    {
+        auto it = sizes_.find(pt);
+        if (it != sizes_.end())
             return it->second;
-        const double pixels = pt * kUnitsPerPoint;
-        QRawFont f;
-        if (QFileInfo::exists(kMonoFont))
-            f = QRawFont(kMonoFont, pixels);
-        if (!f.isValid()) {
-            QFont q = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            q.setPixelSize(qMax(1, qRound(pixels)));
-            f = QRawFont::fromFont(q);
-            f.setPixelSize(pixels);
-        }
-        return mono_.emplace(pt, f).first->second;
+        Sized s;
+        s.font = QFont(family_);
+        s.font.setPixelSize(qMax(1, qRound(pt * kUnitsPerPoint)));
+        s.font.setKerning(false);
+        s.font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+        // The step from one character to the next, measured over two of them: a single
+        // character's width leaves the letter spacing out.
+        auto step = [this](const QFont& f) {
+            const QFontMetricsF m(f, device_);
+            return m.horizontalAdvance(QStringLiteral("00")) - m.horizontalAdvance(QStringLiteral("0"));
+        };
+        const QFontMetricsF m(s.font, device_);
+        s.advance = step(s.font);
+        s.ascent = m.ascent() / kUnitsPerPoint;
+        // Qt scales letter spacing by the device's resolution against the screen's: measured
+        // once here rather than assumed, so the pitch is exact on any machine.
+        QFont spaced = s.font;
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 100);
+        const double stretched = step(spaced);
+        if (stretched > s.advance)
+            s.spacingUnit = (stretched - s.advance) / 100;
+        return sizes_.emplace(pt, s).first->second;
     }
 
 private:
-    std::map<double, QRawFont> mono_;
+    QPaintDevice* device_;
+    QString family_;
+    std::map<double, Sized> sizes_;
 };
 
 QPointF units(double x, double y)
@@ -71,23 +104,12 @@ void drawBox(QPainter& p, Fonts& fonts, const TextBox& b)
 {
     if (b.text.isEmpty())
         return;
-    const QRawFont& font = fonts.mono(b.style.fontPt);
-    const QList<quint32> glyphs = font.glyphIndexesForString(b.text);
+    const Fonts::Sized& sized = fonts.mono(b.style.fontPt);
+    QFont font = sized.font;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, (b.style.pitch() * kUnitsPerPoint - sized.advance) / sized.spacingUnit);
+    p.setFont(font);
     const std::vector<double> xs = glyphPositions(b);
-    // One glyph per character: a character outside the font's basic plane would give two code
-    // units for one glyph, and such a character has no box on any form anyway.
-    if (glyphs.size() != b.text.size())
-        return;
-    const double baseline = b.rect.top() + baselineOffset(b, font.ascent() / kUnitsPerPoint);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    for (double x : xs)
-        positions.push_back(units(x, baseline));
-    QGlyphRun run;
-    run.setRawFont(font);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    p.drawGlyphRun(QPointF(0, 0), run);
+    p.drawText(units(xs.front(), b.rect.top() + baselineOffset(b, sized.ascent)), b.text);
 }
 
 // The layout copy: the printed character cells of every field, its caption above it, and a
@@ -159,7 +181,7 @@ QByteArray renderFill(const Document& doc, const std::vector<QSizeF>& blankSizes
         if (!p.begin(&w))
             throw DocumentError(QStringLiteral("The PDF could not be started."));
         p.setRenderHint(QPainter::TextAntialiasing);
-        Fonts fonts;
+        Fonts fonts(&w);
         for (int page = 1; page <= doc.pageCount(); ++page) {
             if (page > 1) {
                 setPage(w, sizeOf(page));
@@ -186,7 +208,7 @@ std::vector<QSizeF> pdfPageSizes(const QString& path)
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
             const QPDFObjectHandle::Rectangle r = page.getMediaBox().getArrayAsRectangle();
             QSizeF s(r.urx - r.llx, r.ury - r.lly);
-            const QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+            QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
             if (rotate.isInteger() && (rotate.getIntValue() % 180) != 0)
                 s.transpose();
             sizes.push_back(s);

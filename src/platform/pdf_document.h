@@ -1,7 +1,7 @@
 #pragma once
-// The document layer's PDF writer: Qt's PDF painter draws the fill, one glyph run per text box
-// with every character at its own position, in the monospaced font that ships with the program
-// (DejaVu Sans Mono; the system's monospaced font when it is missing). When the official blank
+// The document layer's PDF writer: Qt's PDF painter draws the fill, one run of text per box
+// whose letter spacing puts every character at its own pitch, in DejaVu Sans Mono (the system's
+// monospaced font when it is missing). The text stays text: it can be searched and read back. When the official blank
 // form is given, libqpdf lays each page of the fill over the blank's page of the same number as
 // a vector overlay, so the blank keeps its own text and drawings; fill pages beyond the blank's
 // last page are added as layout copies.

@@ -12,6 +12,7 @@
 #include "partnership/frmPartnershipExportFormP.h"
 #include "platform/db.h"
 #include "platform/files.h"
+#include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
@@ -169,7 +170,9 @@ TEST_F(ExportWindowsTest, EveryExportWindowOpensFromItsMenuItem)
         for (const QString& name : common + c.controls)
             EXPECT_NE(w->findChild<QWidget*>(name), nullptr) << c.window << ": " << name.toStdString();
         EXPECT_FALSE(mainWindow->isEnabled()) << c.window;
+        forms::ShowMenuForm(w);
         w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         EXPECT_TRUE(mainWindow->isEnabled()) << c.window;
     }
@@ -290,6 +293,7 @@ TEST_F(ExportWindowsTest, PartnershipWindowsTakeTheWorkingPartnershipAndPost)
                   .arg(p->txtOpenFile->text(), p->txtSaveAs->text(), QDate::currentDate().toString(s("ddMMyyyy"))));
     ASSERT_EQ(starter->calls.size(), 1u);
     p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
 
     auto* cp30 = openFromMenu<frmPartnershipExportFormCP30>("D.2   Form CP30", 2015);

@@ -71,15 +71,16 @@ protected:
         ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None) << file.toStdString();
     }
 
-    // The text between the middles of two characters of a box.
+    // The text from the middle of one character of a box to just past another: the characters
+    // found there are those drawn at those pitches.
     static QString between(QPdfDocument& pdf, const TextBox& b, int from, int to)
     {
         const std::vector<double> x = glyphPositions(b);
-        const double half = kCourierAdvance * b.style.fontPt / 2;
-        const double y = b.rect.top() + 9;
+        const double advance = kCourierAdvance * b.style.fontPt;
+        const double y = b.rect.top() + 5;  // inside the capitals, above the baseline
         return pdf
-            .getSelection(b.page - 1, QPointF(x[static_cast<size_t>(from)] + half, y),
-                          QPointF(x[static_cast<size_t>(to)] + half, y))
+            .getSelection(b.page - 1, QPointF(x[static_cast<size_t>(from)] + advance / 2, y),
+                          QPointF(x[static_cast<size_t>(to)] + advance + 0.5, y))
             .text();
     }
 };
@@ -111,6 +112,8 @@ TEST_F(PdfDocumentTest, EachBoxReadsBackWhereItWasPlaced)
     EXPECT_TRUE(pdf.getAllText(0).text().contains(s("Form Test YA 2006 - page 1 - layout copy, not the official form")));
     EXPECT_TRUE(pdf.getAllText(1).text().contains(s("page 2 - layout copy")));
     EXPECT_TRUE(pdf.getAllText(0).text().contains(s("Field JALA")));
+    QDir().mkpath(QStringLiteral(MOVREL_REVIEW_DIR));
+    pdf.render(0, QSize(1240, 1754)).save(QStringLiteral(MOVREL_REVIEW_DIR "/layout_copy_page1.png"));
 }
 
 TEST_F(PdfDocumentTest, TheFillLiesOverTheOfficialBlank)

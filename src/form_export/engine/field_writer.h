@@ -65,9 +65,9 @@ struct FieldValue {
     // A field left out: nothing drawn, nothing stored.
     static FieldValue none();
 
-    FieldValue& withList(const QString& text)
+    FieldValue& withList(const QString& list)
     {
-        listText = text;
+        listText = list;
         return *this;
     }
 };
