@@ -94,7 +94,7 @@ QPointF units(double x, double y)
     return {x * kUnitsPerPoint, y * kUnitsPerPoint};
 }
 
-QRectF units(const QRectF& r)
+[[maybe_unused]] QRectF units(const QRectF& r)
 {
     return {r.left() * kUnitsPerPoint, r.top() * kUnitsPerPoint, r.width() * kUnitsPerPoint,
             r.height() * kUnitsPerPoint};
@@ -117,17 +117,35 @@ void drawBox(QPainter& p, Fonts& fonts, const TextBox& b)
 void drawLayoutCopy(QPainter& p, const Document& doc, int page, const std::vector<const TextBox*>& boxes)
 {
     p.save();
-    p.setPen(QPen(QColor(170, 170, 170), 0.4 * kUnitsPerPoint));
+    const QColor grey(170, 170, 170);
+    const double line = 0.4;  // points
+    QPen thin(grey, line * kUnitsPerPoint, Qt::SolidLine, Qt::FlatCap);
     p.setBrush(Qt::NoBrush);
+    // The cells' sides are one dashed stroke per row: a pen as high as the row whose dashes are a
+    // line wide and a pitch apart draws every side at once (a pen's dashes count in its widths).
+    std::map<std::pair<double, double>, QList<QLineF>> sides;  // (pitch, height) -> rows
+    QList<QLineF> edges;
     for (const TextBox* b : boxes) {
         if (b->cells <= 0)
             continue;
         const double pitch = b->style.pitch();
-        const double start = b->style.align == Align::Left
-                                 ? b->rect.left() + b->style.margins.left
-                                 : b->rect.right() - b->style.margins.right - b->cells * pitch;
-        for (int k = 0; k < b->cells; ++k)
-            p.drawRect(units(QRectF(start + k * pitch - 1, b->rect.top(), pitch, b->rect.height())));
+        const double start = (b->style.align == Align::Left ? b->rect.left() + b->style.margins.left
+                                                            : b->rect.right() - b->style.margins.right - b->cells * pitch) -
+                             1;
+        const double end = start + b->cells * pitch;
+        edges.push_back(QLineF(units(start, b->rect.top()), units(end, b->rect.top())));
+        edges.push_back(QLineF(units(start, b->rect.bottom()), units(end, b->rect.bottom())));
+        const double middle = b->rect.top() + b->rect.height() / 2;
+        sides[{pitch, b->rect.height()}].push_back(QLineF(units(start, middle), units(end + line, middle)));
+    }
+    p.setPen(thin);
+    p.drawLines(edges);
+    for (const auto& [shape, rows] : sides) {
+        const double height = shape.second;
+        QPen dashes(grey, height * kUnitsPerPoint, Qt::CustomDashLine, Qt::FlatCap);
+        dashes.setDashPattern({line / height, (shape.first - line) / height});
+        p.setPen(dashes);
+        p.drawLines(rows);
     }
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPointSizeF(6);
