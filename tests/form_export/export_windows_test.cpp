@@ -82,8 +82,8 @@ protected:
     void addTaxpayer(const QString& ref, const QString& name, const QString& nonResident)
     {
         mainDb().insertRow(s("TAXP_PROFILE"), {{s("TP_REF_NO_PREFIX"), s("OG")},
-                                               {s("TP_REF_NO1"), ref.left(5)},
-                                               {s("TP_REF_NO2"), ref.mid(5)},
+                                               {s("TP_REF_NO1"), ref.left(8)},
+                                               {s("TP_REF_NO2"), ref.mid(8)},
                                                {s("TP_REF_NO3"), QString()},
                                                {s("TP_NAME"), name},
                                                {s("TP_FILE_NO"), s("F") + ref},

@@ -76,15 +76,15 @@ protected:
 
 TEST_P(ExportLookups, TaxpayersByResidenceAndTypedBeginnings)
 {
-    addTaxpayer(s("12345"), s("67890"), s(" TAN AH KOW "), s("No"));
-    addTaxpayer(s("12399"), s("00001"), s("JOHN SMITH"), s("Yes"));
-    addTaxpayer(s("1_3%5"), s("00002"), s("ODD NUMBER"), s("No"));
+    addTaxpayer(s("12345678"), s("90"), s(" TAN AH KOW "), s("No"));
+    addTaxpayer(s("12399000"), s("01"), s("JOHN SMITH"), s("Yes"));
+    addTaxpayer(s("1_3%5000"), s("02"), s("ODD NUMBER"), s("No"));
 
     const auto resident = FindReturnTaxpayer(main_, s(" 1234567890 "), Residence::Resident);
     ASSERT_TRUE(resident);
     EXPECT_EQ(resident->name, s("TAN AH KOW"));
     EXPECT_EQ(resident->prefix, s("SG"));
-    EXPECT_EQ(resident->fileNo, s("F-12345"));
+    EXPECT_EQ(resident->fileNo, s("F-12345678"));
     EXPECT_FALSE(FindReturnTaxpayer(main_, s("1239900001"), Residence::Resident));
     EXPECT_TRUE(FindReturnTaxpayer(main_, s("1239900001"), Residence::NonResident));
 
