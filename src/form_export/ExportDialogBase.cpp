@@ -7,6 +7,7 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>
@@ -104,6 +105,7 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
     cmdPost = tpui::NewButton(this, QStringLiteral("cmdPost"), QStringLiteral("&Post"));
     connect(cmdPost, &QPushButton::clicked, this, &ExportDialogBase::cmdPost_Click);
     connect(cmdRefresh, &QPushButton::clicked, this, &ExportDialogBase::cmdRefresh_Click);
+    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
 }
 
 QWidget* ExportDialogBase::referenceField()
@@ -165,6 +167,21 @@ void ExportDialogBase::finish(const QString& refreshCaption)
 void ExportDialogBase::SetFormTemplatePath()
 {
     txtOpenFile->setText(QDir::toNativeSeparators(formexport::TemplatePath(form_, cboYA->currentText())));
+}
+
+void ExportDialogBase::Toolbar2_ButtonClick(const QString& key)
+{
+    try {
+        if (!cboYA->currentText().isEmpty() && !formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()))
+            cboYA->setEditText(QString());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboYA;
+        FindYearOfAssessment(yearFinderCaller());
+    }
 }
 
 void ExportDialogBase::FillTaxAgentCombo()

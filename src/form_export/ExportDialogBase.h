@@ -38,6 +38,8 @@ public:
     void cmdBrowse_Click(int index);
     void cmdPost_Click();
     void cmdRefresh_Click();
+    // The year lookup: a typed text that begins no year is emptied first.
+    void Toolbar2_ButtonClick(const QString& key);
     void FillTaxAgentCombo();
     void cboTaxAgent_LostFocus();
     // Proposes the year's template in txtOpenFile (empty for a year without one).
@@ -80,6 +82,8 @@ protected:
     virtual formexport::PostInput postInput();
     // Puts the focus on a control named by a refusal.
     virtual void focusControl(const QString& name);
+    // The caller name the year lookup is opened with.
+    virtual QString yearFinderCaller() const = 0;
     // The user's right to post for the year and reference number as they stand now.
     bool mayPost() const;
     bool mayRefresh() const;

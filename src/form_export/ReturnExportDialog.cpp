@@ -107,7 +107,6 @@ ReturnExportDialog::ReturnExportDialog(formfill::FormKind form, const QString& n
     };
     OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
     Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
-    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
 }
 
 void ReturnExportDialog::Form_Load(QWidget* caller)
@@ -229,21 +228,6 @@ void ReturnExportDialog::Toolbar1_ButtonClick(const QString& key)
     if (key == QLatin1String("Search")) {
         gFinderTarget = cboRefNo;
         FindTaxpayer(QString(), finderCaller_);
-    }
-}
-
-void ReturnExportDialog::Toolbar2_ButtonClick(const QString& key)
-{
-    try {
-        if (!cboYA->currentText().isEmpty() && !formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()))
-            cboYA->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    if (key == QLatin1String("Search")) {
-        gFinderTarget = cboYA;
-        FindYearOfAssessment(finderCaller_);
     }
 }
 

@@ -30,7 +30,6 @@ public:
     void cboYA_Change();
     void cboYA_LostFocus();
     void Toolbar1_ButtonClick(const QString& key);
-    void Toolbar2_ButtonClick(const QString& key);
     void optAkuan_Click(int index);
 
     QGroupBox* fraDeclaration = nullptr;
@@ -45,6 +44,7 @@ protected:
                        formexport::Residence residents, const QString& finderCaller);
 
     formexport::PostInput postInput() override;
+    QString yearFinderCaller() const override { return finderCaller_; }
 
 private:
     // Forms B and BE act when either box holds text, Form M only when both do.

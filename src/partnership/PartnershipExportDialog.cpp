@@ -48,7 +48,6 @@ PartnershipExportDialog::PartnershipExportDialog(formfill::FormKind form, const 
         cboYA->setEditText(text);
     };
     Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
-    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
 }
 
 void PartnershipExportDialog::loadDefaults(QWidget* caller)
@@ -140,21 +139,6 @@ void PartnershipExportDialog::Toolbar1_ButtonClick(const QString& key)
     }
 }
 
-void PartnershipExportDialog::Toolbar2_ButtonClick(const QString& key)
-{
-    try {
-        if (!cboYA->currentText().isEmpty() && !formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()))
-            cboYA->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    if (key == QLatin1String("Search")) {
-        gFinderTarget = cboYA;
-        FindYearOfAssessment(yearFinderCaller());
-    }
-}
-
 bool PartnershipExportDialog::completeYear()
 {
     const QString text = cboYA->currentText();
@@ -170,4 +154,22 @@ bool PartnershipExportDialog::completeYear()
     if (year)
         cboYA->setEditText(*year);
     return true;
+}
+
+bool PartnershipExportDialog::acceptYear()
+{
+    const QString year = cboYA->currentText().trimmed();
+    if (year.isEmpty())
+        return true;
+    try {
+        if (formexport::YearStored(gConnMain, year))
+            return true;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+    cboYA->setEditText(QString());
+    cboYA->setFocus();
+    return false;
 }

@@ -14,7 +14,6 @@ public:
     void cboRefNo_Click();
     void cboRefNo_LostFocus();
     void Toolbar1_ButtonClick(const QString& key);
-    void Toolbar2_ButtonClick(const QString& key);
 
 protected:
     PartnershipExportDialog(formfill::FormKind form, const QString& name, const QString& caption);
@@ -26,7 +25,10 @@ protected:
     virtual void afterRefNoChosen() {}
     // The lookup's caller name for the partnership and for the year.
     virtual QString partnershipFinderCaller() const = 0;
-    virtual QString yearFinderCaller() const = 0;
-    // Completes a typed beginning of a year; "Record not found !" and false when none.
+    // Completes a typed beginning of a year to the first stored year it begins; false when the
+    // database cannot say.
     bool completeYear();
+    // A year chosen or left must be stored: otherwise "Record not found !", the box emptied and
+    // given the focus, and false.
+    bool acceptYear();
 };

@@ -98,21 +98,8 @@ void frmPartnershipExportFormCP30::Form_Load(QWidget* caller)
 
 void frmPartnershipExportFormCP30::cboYA_Click()
 {
-    const QString year = cboYA->currentText().trimmed();
-    if (!year.isEmpty()) {
-        try {
-            if (!formexport::YearStored(gConnMain, year)) {
-                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
-                cboYA->setEditText(QString());
-                cboYA->setFocus();
-                yearChosen();
-                return;
-            }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-            return;
-        }
-    }
+    // A refused year empties the box, and the list and template with it.
+    acceptYear();
     yearChosen();
 }
 

@@ -74,21 +74,8 @@ void frmPartnershipExportFormP::cboYA_Change()
 
 void frmPartnershipExportFormP::cboYA_Click()
 {
-    const QString year = cboYA->currentText().trimmed();
-    if (!year.isEmpty()) {
-        try {
-            if (!formexport::YearStored(gConnMain, year)) {
-                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
-                cboYA->setEditText(QString());
-                cboYA->setFocus();
-                return;
-            }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-            return;
-        }
-    }
-    cboYA_Change();
+    if (acceptYear())
+        cboYA_Change();
 }
 
 void frmPartnershipExportFormP::cboYA_LostFocus()
