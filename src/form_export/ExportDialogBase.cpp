@@ -50,7 +50,7 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
     setWindowFlag(Qt::Dialog);
     auto* v = new QVBoxLayout(this);
     grid_ = new QGridLayout;
-    grid_->setColumnMinimumWidth(1, forms::twipsToPixels(5200));
+    grid_->setColumnMinimumWidth(1, forms::twipsToPixels(6200));
     v->addLayout(grid_);
 
     lblPrefix = tpui::NewLabel(this, QString(), true);
@@ -83,6 +83,7 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
     for (int i = 0; i < 2; ++i) {
         cmdBrowse[static_cast<size_t>(i)] =
             tpui::NewButton(fraExport, QStringLiteral("cmdBrowse%1").arg(i), QStringLiteral("..."));
+        cmdBrowse[static_cast<size_t>(i)]->setFixedWidth(forms::twipsToPixels(400));
         connect(cmdBrowse[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
     }
     g->addWidget(tpui::NewLabel(fraExport, QStringLiteral("Open File ")), 0, 0);
@@ -157,6 +158,7 @@ void ExportDialogBase::finish(const QString& refreshCaption)
     v->addWidget(fraExport);
     v->addWidget(lblRemark);
     cmdRefresh->setText(refreshCaption);
+    cmdRefresh->setMinimumWidth(cmdRefresh->sizeHint().width());
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdRefresh);
