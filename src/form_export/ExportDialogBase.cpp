@@ -96,9 +96,10 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
 
     lblRemark = new QLabel(this);
     lblRemark->setObjectName(QStringLiteral("lblRemark"));
-    lblRemark->setText(QStringLiteral("Remark: YA 2008 and onwards, %1 PDF format is not for submission to LHDNM by Tax "
-                                      "Agent")
-                           .arg(formfill::FormName(form)));
+    lblRemark->setText(
+        QStringLiteral("Remark: YA 2008 and onwards, %1 PDF format is not for submission to LHDNM by Tax "
+                       "Agent")
+            .arg(formfill::FormName(form)));
     lblRemark->setStyleSheet(QStringLiteral("color: red;"));
     lblRemark->setWordWrap(true);
     lblRemark->hide();
@@ -239,8 +240,8 @@ void ExportDialogBase::cmdBrowse_Click(int index)
         const std::optional<QString> chosen = files::getOpenFileName(QString(), proposal, kPdfFilter);
         txtOpenFile->setText(chosen ? QDir::toNativeSeparators(*chosen) : proposal);
     } else {
-        const QString proposal = QDir::toNativeSeparators(
-            formexport::ProposedOutput(form_, lblPrefix->text(), refNo, year));
+        const QString proposal =
+            QDir::toNativeSeparators(formexport::ProposedOutput(form_, lblPrefix->text(), refNo, year));
         const std::optional<QString> chosen = files::getSaveFileName(QString(), proposal, kPdfFilter);
         saveAsPath_ = chosen ? QDir::toNativeSeparators(*chosen) : proposal;
         txtSaveAs->setText(saveAsPath_);

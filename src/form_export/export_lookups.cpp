@@ -24,12 +24,12 @@ QString beginsWith(const QString& text)
 QString residenceCondition(Residence who)
 {
     switch (who) {
-    case Residence::Resident:
-        return QStringLiteral(" AND TP_NONRESIDENT = 'No'");
-    case Residence::NonResident:
-        return QStringLiteral(" AND TP_NONRESIDENT = 'Yes'");
-    case Residence::Any:
-        break;
+        case Residence::Resident:
+            return QStringLiteral(" AND TP_NONRESIDENT = 'No'");
+        case Residence::NonResident:
+            return QStringLiteral(" AND TP_NONRESIDENT = 'Yes'");
+        case Residence::Any:
+            break;
     }
     return {};
 }
@@ -74,8 +74,8 @@ std::optional<Taxpayer> FirstTaxpayerStartingWith(db::Connection& main, const QS
 
 std::optional<QString> FirstYearStartingWith(db::Connection& main, const QString& text)
 {
-    db::Recordset rs = main.query(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA LIKE ? ESCAPE '\\' ORDER BY YA"),
-                                  {beginsWith(text)});
+    db::Recordset rs = main.query(
+        QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA LIKE ? ESCAPE '\\' ORDER BY YA"), {beginsWith(text)});
     if (!rs.next())
         return std::nullopt;
     return rs.text(0).trimmed();
@@ -83,13 +83,15 @@ std::optional<QString> FirstYearStartingWith(db::Connection& main, const QString
 
 bool YearStored(db::Connection& main, const QString& ya)
 {
-    return main.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = ?"), {ya.trimmed()}).toLongLong() > 0;
+    return main.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = ?"), {ya.trimmed()})
+               .toLongLong() > 0;
 }
 
 std::vector<TaxAgent> TaxAgents(db::Connection& main)
 {
     std::vector<TaxAgent> out;
-    db::Recordset rs = main.query(QStringLiteral("SELECT TA_KEY, TA_CO_NAME, TA_DEFAULT FROM TAXA_PROFILE ORDER BY TA_KEY"));
+    db::Recordset rs =
+        main.query(QStringLiteral("SELECT TA_KEY, TA_CO_NAME, TA_DEFAULT FROM TAXA_PROFILE ORDER BY TA_KEY"));
     while (rs.next())
         out.push_back({rs.text(0).trimmed(), rs.text(1), rs.text(2).trimmed() == QLatin1String("1")});
     return out;
@@ -97,9 +99,10 @@ std::vector<TaxAgent> TaxAgents(db::Connection& main)
 
 std::optional<Partnership> FindPartnership(db::Connection& partnership, const QString& refNo)
 {
-    db::Recordset rs = partnership.query(QStringLiteral("SELECT PT_KEY, PT_REF_NO, PT_FILE_NO, PT_NAME FROM TAXP_PROFILE "
-                                                        "WHERE PT_REF_NO = ? ORDER BY PT_FILE_NO"),
-                                         {refNo.trimmed()});
+    db::Recordset rs =
+        partnership.query(QStringLiteral("SELECT PT_KEY, PT_REF_NO, PT_FILE_NO, PT_NAME FROM TAXP_PROFILE "
+                                         "WHERE PT_REF_NO = ? ORDER BY PT_FILE_NO"),
+                          {refNo.trimmed()});
     if (!rs.next())
         return std::nullopt;
     return Partnership{rs.value(0).toLongLong(), rs.text(1).trimmed(), rs.text(2).trimmed(), rs.text(3).trimmed()};
@@ -130,10 +133,11 @@ std::vector<QStringList> CP30PartnerRows(db::Connection& partnership, qint64 inc
     if (!firm)
         return out;
     db::Recordset rs = partnership.query(
-        QStringLiteral("SELECT N.PN_KEY, N.PN_PREFIX, N.PN_REF_NO, N.PN_NAME, N.PN_SHARE, N.PN_BASIS_APP, N.PN_COUNTRY, "
-                       "N.PN_IDENTITY, N.PN_DATE_APPOINTNENT, N.PN_DATE_CESSATION, N.PN_BENEFIT_1, N.PN_BENEFIT_2, "
-                       "N.PN_BENEFIT_3, N.PN_ORIGINAL_APP, N.PN_AMENDED_APP, N.PN_AMEND_NO FROM CP30 C JOIN TAXP_PARTNERS N "
-                       "ON N.PN_KEY = C.CP_KEY AND N.PT_KEY = ? WHERE C.P_KEY = ? ORDER BY C.CP_KEY"),
+        QStringLiteral(
+            "SELECT N.PN_KEY, N.PN_PREFIX, N.PN_REF_NO, N.PN_NAME, N.PN_SHARE, N.PN_BASIS_APP, N.PN_COUNTRY, "
+            "N.PN_IDENTITY, N.PN_DATE_APPOINTNENT, N.PN_DATE_CESSATION, N.PN_BENEFIT_1, N.PN_BENEFIT_2, "
+            "N.PN_BENEFIT_3, N.PN_ORIGINAL_APP, N.PN_AMENDED_APP, N.PN_AMEND_NO FROM CP30 C JOIN TAXP_PARTNERS N "
+            "ON N.PN_KEY = C.CP_KEY AND N.PT_KEY = ? WHERE C.P_KEY = ? ORDER BY C.CP_KEY"),
         {firm->key, incomeKey});
     while (rs.next()) {
         QStringList row;

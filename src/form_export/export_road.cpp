@@ -41,7 +41,8 @@ FormProfile individual(FormKind form, const QString& mark)
     p.refreshRight = QStringLiteral("ImportExport");
     const QString name = formfill::FormName(form);
     p.refreshedText = name + QStringLiteral(" has been refreshed!");
-    p.notRefreshedText = QStringLiteral("%1 was not refreshed! Please close any application opening %1 and try again.").arg(name);
+    p.notRefreshedText =
+        QStringLiteral("%1 was not refreshed! Please close any application opening %1 and try again.").arg(name);
     p.notRefreshedStyle = msgbox::vbOKOnly;
     p.notRefreshedTitle = QString();
     return p;
@@ -50,52 +51,52 @@ FormProfile individual(FormKind form, const QString& mark)
 FormProfile makeProfile(FormKind form)
 {
     switch (form) {
-    case FormKind::B:
-        return individual(form, QStringLiteral("FormB"));
-    case FormKind::BE: {
-        FormProfile p = individual(form, QStringLiteral("FormBE"));
-        p.badTemplate = QStringLiteral("Invalid file!");
-        p.badTemplateYear = QStringLiteral("Invalid Open File !");
-        p.notRefreshedStyle = msgbox::vbExclamation;
-        p.notRefreshedTitle = kCaution;
-        return p;
-    }
-    case FormKind::M: {
-        FormProfile p = individual(form, QStringLiteral("FormM"));
-        p.badTemplateName = QStringLiteral("Invalid File Name !1");
-        p.badOutputName = QStringLiteral("Invalid File Name !2");
-        p.notRefreshedStyle = msgbox::vbExclamation;
-        p.notRefreshedTitle = kCaution;
-        return p;
-    }
-    case FormKind::CP30: {
-        FormProfile p = individual(form, QStringLiteral("CP30"));
-        p.missingRefYa = QStringLiteral("Please select a Reference No and Year of Assessment to proceed !");
-        p.missingRefYaStyle = msgbox::vbExclamation;
-        p.badTemplateName = QStringLiteral("Invalid File Name !1");
-        p.badOutputName = QStringLiteral("Invalid File Name !2");
-        p.badTemplateYear = QStringLiteral("Invalid file !");
-        p.nameChecksFirst = false;
-        p.instalmentCheck = false;
-        p.declaration = false;
-        p.partnerList = true;
-        p.postRight = QStringLiteral("Add");
-        p.refreshRight.clear();
-        p.notRefreshedText =
-            QStringLiteral("CP30 was not refreshed! Please close any application opening CP30 and try again.");
-        return p;
-    }
-    case FormKind::P: {
-        FormProfile p = individual(form, QStringLiteral("FormP"));
-        p.badTemplateName = QStringLiteral("Invalid File Name !1");
-        p.badOutputName = QStringLiteral("Invalid File Name !2");
-        p.nameChecksFirst = false;
-        p.instalmentCheck = false;
-        p.declaration = false;
-        p.postRight = QStringLiteral("Add");
-        p.refreshRight.clear();
-        return p;
-    }
+        case FormKind::B:
+            return individual(form, QStringLiteral("FormB"));
+        case FormKind::BE: {
+            FormProfile p = individual(form, QStringLiteral("FormBE"));
+            p.badTemplate = QStringLiteral("Invalid file!");
+            p.badTemplateYear = QStringLiteral("Invalid Open File !");
+            p.notRefreshedStyle = msgbox::vbExclamation;
+            p.notRefreshedTitle = kCaution;
+            return p;
+        }
+        case FormKind::M: {
+            FormProfile p = individual(form, QStringLiteral("FormM"));
+            p.badTemplateName = QStringLiteral("Invalid File Name !1");
+            p.badOutputName = QStringLiteral("Invalid File Name !2");
+            p.notRefreshedStyle = msgbox::vbExclamation;
+            p.notRefreshedTitle = kCaution;
+            return p;
+        }
+        case FormKind::CP30: {
+            FormProfile p = individual(form, QStringLiteral("CP30"));
+            p.missingRefYa = QStringLiteral("Please select a Reference No and Year of Assessment to proceed !");
+            p.missingRefYaStyle = msgbox::vbExclamation;
+            p.badTemplateName = QStringLiteral("Invalid File Name !1");
+            p.badOutputName = QStringLiteral("Invalid File Name !2");
+            p.badTemplateYear = QStringLiteral("Invalid file !");
+            p.nameChecksFirst = false;
+            p.instalmentCheck = false;
+            p.declaration = false;
+            p.partnerList = true;
+            p.postRight = QStringLiteral("Add");
+            p.refreshRight.clear();
+            p.notRefreshedText =
+                QStringLiteral("CP30 was not refreshed! Please close any application opening CP30 and try again.");
+            return p;
+        }
+        case FormKind::P: {
+            FormProfile p = individual(form, QStringLiteral("FormP"));
+            p.badTemplateName = QStringLiteral("Invalid File Name !1");
+            p.badOutputName = QStringLiteral("Invalid File Name !2");
+            p.nameChecksFirst = false;
+            p.instalmentCheck = false;
+            p.declaration = false;
+            p.postRight = QStringLiteral("Add");
+            p.refreshRight.clear();
+            return p;
+        }
     }
     return individual(form, QString());
 }
@@ -140,11 +141,13 @@ PostResult refuse(const QString& text, int style, const QString& title, const QS
 QString companionMessage(CompanionStart started, const QString& program)
 {
     if (started == CompanionStart::Missing)
-        return QStringLiteral("The request was written to MovrelOmbri.csv, but the form-filling program MovrelOmbri is "
-                              "not in the program folder %1: no form was produced.")
+        return QStringLiteral(
+                   "The request was written to MovrelOmbri.csv, but the form-filling program MovrelOmbri is "
+                   "not in the program folder %1: no form was produced.")
             .arg(QDir::toNativeSeparators(files::programFolder()));
-    return QStringLiteral("The request was written to MovrelOmbri.csv, but the form-filling program %1 could not be "
-                          "started: no form was produced.")
+    return QStringLiteral(
+               "The request was written to MovrelOmbri.csv, but the form-filling program %1 could not be "
+               "started: no form was produced.")
         .arg(QDir::toNativeSeparators(program));
 }
 
@@ -184,20 +187,23 @@ PostResult fillRoad(const ExportRequest& r)
         QString text = f.section.isEmpty() ? QStringLiteral("Export failed: %1").arg(f.error)
                                            : QStringLiteral("Export failed at %1: %2").arg(f.section, f.error);
         if (!f.output.isEmpty())
-            text += QStringLiteral("\rWhat was placed before the failure is in %1.").arg(QDir::toNativeSeparators(f.output));
+            text += QStringLiteral("\rWhat was placed before the failure is in %1.")
+                        .arg(QDir::toNativeSeparators(f.output));
         MsgBox(text, msgbox::vbCritical, QStringLiteral("Error"));
         return result;
     }
     result.outcome = PostResult::Filled;
     if (!f.notFit.isEmpty() &&
         MsgBox(QStringLiteral("The following fields cannot fit into the form: ") + f.notFit.join(QLatin1Char(',')) +
-                   QLatin1Char('\r') + QStringLiteral("Do you want to continue ") + QStringLiteral("loading the PDF Form ?"),
+                   QLatin1Char('\r') + QStringLiteral("Do you want to continue ") +
+                   QStringLiteral("loading the PDF Form ?"),
                msgbox::vbYesNo | msgbox::vbCritical, kCaution) != msgbox::vbYes)
         return result;
     QString text = QStringLiteral("Export completed ! Opening PDF File...");
     if (f.layoutCopy)
-        text += QStringLiteral("\r\rNo official blank form was found at %1: the PDF is a layout copy, not the official "
-                               "form.")
+        text += QStringLiteral(
+                    "\r\rNo official blank form was found at %1: the PDF is a layout copy, not the official "
+                    "form.")
                     .arg(QDir::toNativeSeparators(blank));
     for (const QString& w : f.warnings)
         text += QStringLiteral("\r\r") + w;
@@ -252,24 +258,24 @@ QString RequestLine(const ExportRequest& r)
     const QString date = r.declarationDate.toString(QStringLiteral("ddMMyyyy"));
     QStringList f;
     switch (r.form) {
-    case FormKind::B:
-    case FormKind::BE:
-    case FormKind::M:
-        f << formfill::FormCode(r.form) << r.prefix << r.refNo << r.ya << r.templatePath << r.outputPath << date;
-        if (r.declarationKind == 1 || r.declarationKind == 2)
-            f << QString::number(r.declarationKind);
-        f << r.declarerName << r.declarerIdentity;
-        // Form BE's line keeps an empty field where the others carry the record-keeping box.
-        f << (r.form == FormKind::BE ? QString() : QString::number(r.keepRecord)) << r.taxAgentKey;
-        break;
-    case FormKind::CP30:
-        f << QStringLiteral("CP30") << r.prefix << r.refNo << r.ya << r.templatePath << r.outputPath
-          << r.partnerKey.trimmed() << r.partnerRefNo.trimmed() << r.position;
-        break;
-    case FormKind::P:
-        f << QStringLiteral("P") << r.prefix << r.refNo << r.ya << r.templatePath << r.outputPath << date
-          << r.positionAkuan << r.positionFirma << QString::number(r.keepRecord) << r.taxAgentKey;
-        break;
+        case FormKind::B:
+        case FormKind::BE:
+        case FormKind::M:
+            f << formfill::FormCode(r.form) << r.prefix << r.refNo << r.ya << r.templatePath << r.outputPath << date;
+            if (r.declarationKind == 1 || r.declarationKind == 2)
+                f << QString::number(r.declarationKind);
+            f << r.declarerName << r.declarerIdentity;
+            // Form BE's line keeps an empty field where the others carry the record-keeping box.
+            f << (r.form == FormKind::BE ? QString() : QString::number(r.keepRecord)) << r.taxAgentKey;
+            break;
+        case FormKind::CP30:
+            f << QStringLiteral("CP30") << r.prefix << r.refNo << r.ya << r.templatePath << r.outputPath
+              << r.partnerKey.trimmed() << r.partnerRefNo.trimmed() << r.position;
+            break;
+        case FormKind::P:
+            f << QStringLiteral("P") << r.prefix << r.refNo << r.ya << r.templatePath << r.outputPath << date
+              << r.positionAkuan << r.positionFirma << QString::number(r.keepRecord) << r.taxAgentKey;
+            break;
     }
     return f.join(QLatin1Char(','));
 }
@@ -277,27 +283,25 @@ QString RequestLine(const ExportRequest& r)
 std::optional<QString> CommaField(const ExportRequest& r)
 {
     std::vector<std::pair<QString, QString>> boxes = {
-        {QStringLiteral("Reference No."), r.prefix + r.refNo},
-        {QStringLiteral("Year of Assessment"), r.ya},
-        {QStringLiteral("Open File"), r.templatePath},
-        {QStringLiteral("Save As"), r.outputPath},
+        {QStringLiteral("Reference No."), r.prefix + r.refNo}, {QStringLiteral("Year of Assessment"), r.ya},
+        {QStringLiteral("Open File"), r.templatePath},         {QStringLiteral("Save As"), r.outputPath},
         {QStringLiteral("Tax Agent"), r.taxAgentKey},
     };
     switch (r.form) {
-    case FormKind::B:
-    case FormKind::BE:
-    case FormKind::M:
-        boxes.push_back({QStringLiteral("By"), r.declarerName});
-        boxes.push_back({QStringLiteral("Identity"), r.declarerIdentity});
-        break;
-    case FormKind::CP30:
-        boxes.push_back({QStringLiteral("Partner's List"), r.partnerKey + r.partnerRefNo});
-        boxes.push_back({QStringLiteral("Position"), r.position});
-        break;
-    case FormKind::P:
-        boxes.push_back({QStringLiteral("Position (Declaration)"), r.positionAkuan});
-        boxes.push_back({QStringLiteral("Position (Tax Agent)"), r.positionFirma});
-        break;
+        case FormKind::B:
+        case FormKind::BE:
+        case FormKind::M:
+            boxes.push_back({QStringLiteral("By"), r.declarerName});
+            boxes.push_back({QStringLiteral("Identity"), r.declarerIdentity});
+            break;
+        case FormKind::CP30:
+            boxes.push_back({QStringLiteral("Partner's List"), r.partnerKey + r.partnerRefNo});
+            boxes.push_back({QStringLiteral("Position"), r.position});
+            break;
+        case FormKind::P:
+            boxes.push_back({QStringLiteral("Position (Declaration)"), r.positionAkuan});
+            boxes.push_back({QStringLiteral("Position (Tax Agent)"), r.positionFirma});
+            break;
     }
     for (const auto& [caption, text] : boxes)
         if (text.contains(QLatin1Char(',')))
@@ -352,15 +356,17 @@ PostResult Post(const FormProfile& p, PostInput& in)
                       kCaution, QStringLiteral("lstView"));
     // The buttons follow the rights of the last change of the boxes; the right counts now.
     if (in.allowed && !in.allowed())
-        return refuse(QStringLiteral("You have no right to export this form for the reference number and year chosen !"),
-                      msgbox::vbExclamation, kCaution, QString());
+        return refuse(
+            QStringLiteral("You have no right to export this form for the reference number and year chosen !"),
+            msgbox::vbExclamation, kCaution, QString());
     if (p.declaration && in.onBehalf) {
         const bool noName = r.declarerName.isEmpty();
         const bool noIdentity = r.declarerIdentity.isEmpty();
         if (noName && !noIdentity)
             return refuse(QStringLiteral("Name expected!"), msgbox::vbCritical, kCaution, QStringLiteral("txtBy"));
         if (noIdentity && !noName)
-            return refuse(QStringLiteral("Identity expected!"), msgbox::vbCritical, kCaution, QStringLiteral("txtIdentity"));
+            return refuse(QStringLiteral("Identity expected!"), msgbox::vbCritical, kCaution,
+                          QStringLiteral("txtIdentity"));
         if (noName && noIdentity)
             return refuse(QStringLiteral("Name and identity are expected!"), msgbox::vbCritical, kCaution,
                           QStringLiteral("txtBy"));
@@ -403,8 +409,8 @@ PostResult Post(const FormProfile& p, PostInput& in)
                                      "As file !"),
                       msgbox::vbExclamation, kCaution, QStringLiteral("cmdBrowse1"));
 
-    if (MsgBox(QStringLiteral("Export ") + refNo + QStringLiteral("'s file to PDF ?"), msgbox::vbYesNo | msgbox::vbQuestion) !=
-        msgbox::vbYes) {
+    if (MsgBox(QStringLiteral("Export ") + refNo + QStringLiteral("'s file to PDF ?"),
+               msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes) {
         PostResult declined;
         declined.outcome = PostResult::Declined;
         return declined;
@@ -469,7 +475,8 @@ QString Refresh(const FormProfile& p, const QString& ya, const std::function<boo
     QFile::remove(part);
     QFile backup(f.backup);
     if (!backup.copy(part)) {
-        MsgBox(QStringLiteral("75 Path/File access error: %1 (%2)").arg(QDir::toNativeSeparators(f.target), backup.errorString()));
+        MsgBox(QStringLiteral("75 Path/File access error: %1 (%2)")
+                   .arg(QDir::toNativeSeparators(f.target), backup.errorString()));
         return {};
     }
     if ((QFileInfo::exists(f.target) && !QFile::remove(f.target)) || !QFile::rename(part, f.target)) {

@@ -41,7 +41,7 @@ struct FormProfile {
     bool declaration;         // the window has the declaration frame
     bool partnerList;         // the window posts one partner of its list
     QString postRight;
-    QString refreshRight;     // empty: Refresh consults no right
+    QString refreshRight;  // empty: Refresh consults no right
     QString refreshedText;
     QString notRefreshedText;  // the template is in use or read-only
     int notRefreshedStyle;
@@ -85,10 +85,10 @@ Instalments CheckInstalments(db::Connection& main, const QString& refNo, const Q
 // What a Post is given: the controls' texts as a request, and what the window knows.
 struct PostInput {
     ExportRequest request;
-    bool onBehalf = false;                      // the declaration is made on the taxpayer's behalf
-    bool partnerListed = true;                  // CP30: the partner list has rows
-    std::function<bool()> allowed;              // the user's right to post, asked now
-    db::Connection* main = nullptr;             // for the instalment check
+    bool onBehalf = false;           // the declaration is made on the taxpayer's behalf
+    bool partnerListed = true;       // CP30: the partner list has rows
+    std::function<bool()> allowed;   // the user's right to post, asked now
+    db::Connection* main = nullptr;  // for the instalment check
 };
 
 struct PostResult {

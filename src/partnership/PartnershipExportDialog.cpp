@@ -124,7 +124,8 @@ void PartnershipExportDialog::Toolbar1_ButtonClick(const QString& key)
 {
     qint64 firmKey = 0;
     try {
-        if (!cboRefNo->currentText().isEmpty() && !formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()))
+        if (!cboRefNo->currentText().isEmpty() &&
+            !formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()))
             cboRefNo->setEditText(QString());
         if (form_ == formfill::FormKind::P)
             if (const auto firm = formexport::FindPartnership(gConnP, cboRefNo->currentText()))

@@ -39,18 +39,19 @@ frmPartnershipExportFormCP30::frmPartnershipExportFormCP30()
     txtPrimary->setParent(caption);
     h->addWidget(txtPrimary);
     addWidget(caption);
-    lstView = tpui::NewList(this, QStringLiteral("lstView"),
-                            {QStringLiteral("No"), QStringLiteral("-"), QStringLiteral("Reference No"),
-                             QStringLiteral("Name"), QStringLiteral("Share"), QStringLiteral("Basis of Apportionment"),
-                             QStringLiteral("Country of Residence"), QStringLiteral("Identity"),
-                             QStringLiteral("Date of Appointment"), QStringLiteral("Date of Cessation"),
-                             QStringLiteral("Benefit 1"), QStringLiteral("Benefit 2"), QStringLiteral("Benefit 3"),
-                             QStringLiteral("Original Apportionment"), QStringLiteral("Amendment Apportionment"),
-                             QStringLiteral("Amendment No")},
-                            {500, 300, 1300, 2500, 700, 1300, 1500, 1400, 1400, 1400, 800, 800, 800, 1400, 1400, 1200});
+    lstView = tpui::NewList(
+        this, QStringLiteral("lstView"),
+        {QStringLiteral("No"), QStringLiteral("-"), QStringLiteral("Reference No"), QStringLiteral("Name"),
+         QStringLiteral("Share"), QStringLiteral("Basis of Apportionment"), QStringLiteral("Country of Residence"),
+         QStringLiteral("Identity"), QStringLiteral("Date of Appointment"), QStringLiteral("Date of Cessation"),
+         QStringLiteral("Benefit 1"), QStringLiteral("Benefit 2"), QStringLiteral("Benefit 3"),
+         QStringLiteral("Original Apportionment"), QStringLiteral("Amendment Apportionment"),
+         QStringLiteral("Amendment No")},
+        {500, 300, 1300, 2500, 700, 1300, 1500, 1400, 1400, 1400, 800, 800, 800, 1400, 1400, 1200});
     lstView->setMinimumHeight(forms::twipsToPixels(1800));
     addWidget(lstView);
-    cmdRefreshIncome = tpui::NewButton(this, QStringLiteral("cmdRefreshIncome"), QStringLiteral("&Refresh Partner's Income"));
+    cmdRefreshIncome =
+        tpui::NewButton(this, QStringLiteral("cmdRefreshIncome"), QStringLiteral("&Refresh Partner's Income"));
     cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
     auto* listButtons = new QWidget(this);
     auto* b = new QHBoxLayout(listButtons);

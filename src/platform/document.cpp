@@ -45,9 +45,9 @@ QString Document::dump() const
     QString out;
     QTextStream t(&out);
     for (const TextBox& b : boxes_) {
-        t << 'p' << b.page << ' ' << num(b.rect.left()) << ',' << num(b.rect.top()) << ' ' << num(b.rect.width())
-          << 'x' << num(b.rect.height()) << ' ' << (b.style.align == Align::Left ? 'L' : 'R') << ' '
-          << num(b.style.fontPt) << '/' << num(b.style.spacingPt) << " |" << b.text << "|\n";
+        t << 'p' << b.page << ' ' << num(b.rect.left()) << ',' << num(b.rect.top()) << ' ' << num(b.rect.width()) << 'x'
+          << num(b.rect.height()) << ' ' << (b.style.align == Align::Left ? 'L' : 'R') << ' ' << num(b.style.fontPt)
+          << '/' << num(b.style.spacingPt) << " |" << b.text << "|\n";
     }
     return out;
 }
@@ -61,8 +61,7 @@ std::vector<double> glyphPositions(const TextBox& box)
         if (box.style.align == Align::Left)
             x[static_cast<size_t>(i)] = box.rect.left() + box.style.margins.left + static_cast<double>(i) * pitch;
         else
-            x[static_cast<size_t>(i)] =
-                box.rect.right() - box.style.margins.right - static_cast<double>(n - i) * pitch;
+            x[static_cast<size_t>(i)] = box.rect.right() - box.style.margins.right - static_cast<double>(n - i) * pitch;
     }
     return x;
 }

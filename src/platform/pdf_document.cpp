@@ -49,9 +49,9 @@ public:
 
     struct Sized {
         QFont font;
-        double advance = 0;         // device units
-        double spacingUnit = 1;     // device units that one unit of letter spacing adds
-        double ascent = 0;          // points
+        double advance = 0;      // device units
+        double spacingUnit = 1;  // device units that one unit of letter spacing adds
+        double ascent = 0;       // points
     };
 
     const Sized& mono(double pt)
@@ -106,7 +106,8 @@ void drawBox(QPainter& p, Fonts& fonts, const TextBox& b)
         return;
     const Fonts::Sized& sized = fonts.mono(b.style.fontPt);
     QFont font = sized.font;
-    font.setLetterSpacing(QFont::AbsoluteSpacing, (b.style.pitch() * kUnitsPerPoint - sized.advance) / sized.spacingUnit);
+    font.setLetterSpacing(QFont::AbsoluteSpacing,
+                          (b.style.pitch() * kUnitsPerPoint - sized.advance) / sized.spacingUnit);
     p.setFont(font);
     const std::vector<double> xs = glyphPositions(b);
     p.drawText(units(xs.front(), b.rect.top() + baselineOffset(b, sized.ascent)), b.text);
@@ -129,9 +130,10 @@ void drawLayoutCopy(QPainter& p, const Document& doc, int page, const std::vecto
         if (b->cells <= 0)
             continue;
         const double pitch = b->style.pitch();
-        const double start = (b->style.align == Align::Left ? b->rect.left() + b->style.margins.left
-                                                            : b->rect.right() - b->style.margins.right - b->cells * pitch) -
-                             1;
+        const double start =
+            (b->style.align == Align::Left ? b->rect.left() + b->style.margins.left
+                                           : b->rect.right() - b->style.margins.right - b->cells * pitch) -
+            1;
         const double end = start + b->cells * pitch;
         edges.push_back(QLineF(units(start, b->rect.top()), units(end, b->rect.top())));
         edges.push_back(QLineF(units(start, b->rect.bottom()), units(end, b->rect.bottom())));
@@ -158,8 +160,7 @@ void drawLayoutCopy(QPainter& p, const Document& doc, int page, const std::vecto
     title.setPointSizeF(8);
     p.setFont(title);
     const QString name = doc.title().isEmpty() ? QStringLiteral("Form") : doc.title();
-    p.drawText(units(20, 12),
-               QStringLiteral("%1 - page %2 - layout copy, not the official form").arg(name).arg(page));
+    p.drawText(units(20, 12), QStringLiteral("%1 - page %2 - layout copy, not the official form").arg(name).arg(page));
     p.restore();
 }
 
@@ -182,8 +183,7 @@ QByteArray renderFill(const Document& doc, const std::vector<QSizeF>& blankSizes
     for (const TextBox& b : doc.boxes())
         byPage[static_cast<size_t>(b.page)].push_back(&b);
     auto sizeOf = [&](int page) {
-        return page <= static_cast<int>(blankSizes.size()) ? blankSizes[static_cast<size_t>(page - 1)]
-                                                           : doc.pageSize();
+        return page <= static_cast<int>(blankSizes.size()) ? blankSizes[static_cast<size_t>(page - 1)] : doc.pageSize();
     };
 
     QByteArray bytes;
@@ -296,16 +296,18 @@ SaveResult PdfWriter::write(const Document& doc, const QString& path, const QStr
     } else {
         const std::vector<QSizeF> sizes = pdfPageSizes(background);
         if (static_cast<int>(sizes.size()) < doc.pageCount())
-            result.warnings << QStringLiteral("The blank form has %1 pages and the fill %2: pages %3 to %2 are "
-                                              "layout copies, not the official form.")
+            result.warnings << QStringLiteral(
+                                   "The blank form has %1 pages and the fill %2: pages %3 to %2 are "
+                                   "layout copies, not the official form.")
                                    .arg(sizes.size())
                                    .arg(doc.pageCount())
                                    .arg(sizes.size() + 1);
         for (size_t i = 0; i < sizes.size() && static_cast<int>(i) < doc.pageCount(); ++i)
             if (qAbs(sizes[i].width() - doc.pageSize().width()) > 1 ||
                 qAbs(sizes[i].height() - doc.pageSize().height()) > 1)
-                result.warnings << QStringLiteral("Page %1 of the blank form is not of the form's size: check that "
-                                                  "the fields sit in their boxes.")
+                result.warnings << QStringLiteral(
+                                       "Page %1 of the blank form is not of the form's size: check that "
+                                       "the fields sit in their boxes.")
                                        .arg(i + 1);
         bytes = overlay(background, renderFill(doc, sizes));
     }

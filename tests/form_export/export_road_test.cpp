@@ -4,12 +4,12 @@
 
 #include "golden.h"
 
+#include "TestEnvironment.h"
 #include "form_export/export_road.h"
 #include "platform/db.h"
 #include "platform/document.h"
 #include "platform/files.h"
 #include "platform/schema.h"
-#include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,8 +102,9 @@ protected:
     {
         QDir().mkpath(prog(s("forms/B")));
         QFile::copy(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/B/2006.conf"), prog(s("forms/B/2006.conf")));
-        writeFile(prog(s("forms/B/2006.tsv")), "particulars\t3\tL\tNAME\t150\t150\t108\t130\t56\t2\n"
-                                               "gifts\t5\tR2\tHADIAH\t300\t0\t100\t0\t10\t1\trows=6\tstep=20\n");
+        writeFile(prog(s("forms/B/2006.tsv")),
+                  "particulars\t3\tL\tNAME\t150\t150\t108\t130\t56\t2\n"
+                  "gifts\t5\tR2\tHADIAH\t300\t0\t100\t0\t10\t1\trows=6\tstep=20\n");
         formfill::RegisterFill(FormKind::B, s("2006"), [fill](FormFill& f, const ExportRequest&) { fill(f); });
     }
 
@@ -143,10 +144,14 @@ TEST_F(ExportRoadTest, ProposesTemplatesBackupsAndOutputsByFormAndYear)
         const char* file;  // under the program folder, empty for none
     };
     const Case cases[] = {
-        {FormKind::B, "2004", "Template/FormB.pdf"},       {FormKind::B, "2006", "Template/FormB_2006.pdf"},
-        {FormKind::B, "2011", "Template/FormB_2011.pdf"},  {FormKind::BE, "2003", "Template/FormBE.pdf"},
-        {FormKind::M, "2004", ""},                         {FormKind::M, "2007", "Template/FormM_2007.pdf"},
-        {FormKind::CP30, "2009", "Template/CP30_2009.pdf"}, {FormKind::P, "2005", "Template/FormP_2005.pdf"},
+        {FormKind::B, "2004", "Template/FormB.pdf"},
+        {FormKind::B, "2006", "Template/FormB_2006.pdf"},
+        {FormKind::B, "2011", "Template/FormB_2011.pdf"},
+        {FormKind::BE, "2003", "Template/FormBE.pdf"},
+        {FormKind::M, "2004", ""},
+        {FormKind::M, "2007", "Template/FormM_2007.pdf"},
+        {FormKind::CP30, "2009", "Template/CP30_2009.pdf"},
+        {FormKind::P, "2005", "Template/FormP_2005.pdf"},
         {FormKind::B, "", ""},
     };
     for (const Case& c : cases) {

@@ -96,9 +96,9 @@ protected:
 
     void addAgent(int key, const QString& name, bool isDefault)
     {
-        mainDb().insertRow(s("TAXA_PROFILE"), {{s("TA_KEY"), key},
-                                               {s("TA_CO_NAME"), name},
-                                               {s("TA_DEFAULT"), isDefault ? s("1") : s("0")}});
+        mainDb().insertRow(
+            s("TAXA_PROFILE"),
+            {{s("TA_KEY"), key}, {s("TA_CO_NAME"), name}, {s("TA_DEFAULT"), isDefault ? s("1") : s("0")}});
     }
 
     void writeFile(const QString& name, const QByteArray& bytes)
@@ -142,19 +142,23 @@ TEST_F(ExportWindowsTest, EveryExportWindowOpensFromItsMenuItem)
         const char* title;
         QStringList controls;
     };
-    const QStringList common = {s("cboRefNo"), s("Toolbar1"), s("lblPrefix"), s("txtFileNo"), s("txtName"),
-                                s("cboYA"),    s("Toolbar2"), s("txtOpenFile"), s("cmdBrowse0"), s("cmdBrowse1"),
+    const QStringList common = {s("cboRefNo"),  s("Toolbar1"),   s("lblPrefix"),   s("txtFileNo"),  s("txtName"),
+                                s("cboYA"),     s("Toolbar2"),   s("txtOpenFile"), s("cmdBrowse0"), s("cmdBrowse1"),
                                 s("txtSaveAs"), s("cmdRefresh"), s("cmdPost")};
-    const QStringList declaration = {s("cboTaxAgent"), s("optAkuan0"), s("optAkuan1"), s("txtBy"), s("txtIdentity"),
-                                     s("dtpDeclaration"), s("chkKeepRecord"), s("lblRemark")};
+    const QStringList declaration = {s("cboTaxAgent"), s("optAkuan0"),      s("optAkuan1"),     s("txtBy"),
+                                     s("txtIdentity"), s("dtpDeclaration"), s("chkKeepRecord"), s("lblRemark")};
     const Case cases[] = {
         {"H.1   Form B", "frmExportToPDF2", "Form B - Export to Word / PDF", declaration},
         {"H.2   Form BE", "frmExportToPDF", "Form BE - Export to Word / PDF", declaration},
         {"H.3   Form M", "frmExportToFormM", "Form M - Export to Word / PDF", declaration},
-        {"D.1   Form P", "frmPartnershipExportFormP", "Form P - Export to Word / PDF",
+        {"D.1   Form P",
+         "frmPartnershipExportFormP",
+         "Form P - Export to Word / PDF",
          {s("cboTaxAgent"), s("chkKeepRecord"), s("txtPositionAkuan"), s("dtpDeclaration"), s("txtPositionFirma"),
           s("lblRemark")}},
-        {"D.2   Form CP30", "frmPartnershipExportFormCP30", "Form  CP30 - Export to Word / PDF",
+        {"D.2   Form CP30",
+         "frmPartnershipExportFormCP30",
+         "Form  CP30 - Export to Word / PDF",
          {s("txtPrimary"), s("lstView"), s("cmdRefreshIncome"), s("cmdEdit"), s("txtPosition")}},
     };
     for (const Case& c : cases) {

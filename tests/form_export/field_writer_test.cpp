@@ -122,8 +122,11 @@ TEST(FieldWriter, RowsAndValueListEntriesOfOrdinaryFields)
         // A multi-row key that fits one row draws one box.
         {"a", s("Siti Aminah"), 1, {s("SITI AMINAH")}, false},
         // Thirty characters of an ordinary key over two rows of 28: 28 and 2.
-        {"b", QString(15, QLatin1Char('k')) + QString(15, QLatin1Char('m')), 2,
-         {QString(15, QLatin1Char('K')) + QString(13, QLatin1Char('M')), s("MM")}, false},
+        {"b",
+         QString(15, QLatin1Char('k')) + QString(15, QLatin1Char('m')),
+         2,
+         {QString(15, QLatin1Char('K')) + QString(13, QLatin1Char('M')), s("MM")},
+         false},
         // Forty characters in one row of 12: the row's characters; reported only with a caption.
         {"c", QString(40, QLatin1Char('x')), 1, {QString(12, QLatin1Char('X'))}, false},
         {"d", QString(40, QLatin1Char('x')), 1, {QString(12, QLatin1Char('X'))}, true},
@@ -145,7 +148,8 @@ TEST(FieldWriter, RowsAndValueListEntriesOfOrdinaryFields)
 
     // The rows of a field without a list text fill consecutive slots: CCITY's slot is 20.
     FormFill twoRows(config, layout);
-    twoRows.placeSection(s("b"), [](const Placement&, int) { return FieldValue::ofText(QString(30, QLatin1Char('a'))); });
+    twoRows.placeSection(s("b"),
+                         [](const Placement&, int) { return FieldValue::ofText(QString(30, QLatin1Char('a'))); });
     EXPECT_EQ(twoRows.values().at(20), QString(28, QLatin1Char('A')));
     EXPECT_EQ(twoRows.values().at(21), s("AA"));
     FormFill dash(config, layout);

@@ -2,11 +2,11 @@
 // return by residence, the completion of a typed beginning, the tax agents, the instalments of
 // the tax computation, and the CP30 window's partnership and partner list.
 
+#include "TestEnvironment.h"
 #include "form_export/export_lookups.h"
 #include "form_export/export_road.h"
 #include "platform/db.h"
 #include "platform/schema.h"
-#include "TestEnvironment.h"
 
 #include <QDate>
 
@@ -102,8 +102,10 @@ TEST_P(ExportLookups, TaxpayersByResidenceAndTypedBeginnings)
 
 TEST_P(ExportLookups, TaxAgentsAndInstalments)
 {
-    main_.insertRow(s("TAXA_PROFILE"), {{s("TA_KEY"), 2}, {s("TA_CO_NAME"), s("AUDIT TWO")}, {s("TA_DEFAULT"), s("1")}});
-    main_.insertRow(s("TAXA_PROFILE"), {{s("TA_KEY"), 1}, {s("TA_CO_NAME"), s("AUDIT ONE")}, {s("TA_DEFAULT"), s("0")}});
+    main_.insertRow(s("TAXA_PROFILE"),
+                    {{s("TA_KEY"), 2}, {s("TA_CO_NAME"), s("AUDIT TWO")}, {s("TA_DEFAULT"), s("1")}});
+    main_.insertRow(s("TAXA_PROFILE"),
+                    {{s("TA_KEY"), 1}, {s("TA_CO_NAME"), s("AUDIT ONE")}, {s("TA_DEFAULT"), s("0")}});
     const std::vector<TaxAgent> agents = TaxAgents(main_);
     ASSERT_EQ(agents.size(), 2u);
     EXPECT_EQ(agents[0].name, s("AUDIT ONE"));

@@ -5,6 +5,7 @@
 #include "platform/pdf_document.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -12,7 +13,6 @@
 #include <QPdfSelection>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,8 @@ TEST_F(PdfDocumentTest, EachBoxReadsBackWhereItWasPlaced)
     EXPECT_EQ(withoutBlanks(between(pdf, amount, 4, 5)), s("56"));
     EXPECT_EQ(withoutBlanks(between(pdf, second, 0, 7)), s("PAGETWO"));
     // The layout copy says what it is on every page.
-    EXPECT_TRUE(pdf.getAllText(0).text().contains(s("Form Test YA 2006 - page 1 - layout copy, not the official form")));
+    EXPECT_TRUE(
+        pdf.getAllText(0).text().contains(s("Form Test YA 2006 - page 1 - layout copy, not the official form")));
     EXPECT_TRUE(pdf.getAllText(1).text().contains(s("page 2 - layout copy")));
     EXPECT_TRUE(pdf.getAllText(0).text().contains(s("Field JALA")));
     QDir().mkpath(QStringLiteral(MOVREL_REVIEW_DIR));

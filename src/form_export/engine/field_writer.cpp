@@ -123,8 +123,8 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
     const double width = p.rowWidth();
     const int length = HalfEven(width);
     const bool keepCase = config_.keepCaseKeys.contains(p.key);
-    QString text;        // the field text: decides the rows of a cut text and the empty mark
-    QStringList rows;    // the rows to draw
+    QString text;      // the field text: decides the rows of a cut text and the empty mark
+    QStringList rows;  // the rows to draw
     QString listText = v.listText;
     bool multiRow = false;
 
@@ -139,62 +139,62 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
         kind = FieldValue::Kind::Identity;
 
     switch (kind) {
-    case FieldValue::Kind::None:
-        return;
-    case FieldValue::Kind::Empty:
-        layEmpty();
-        break;
-    case FieldValue::Kind::Text:
-        text = v.text;
-        if (config_.multilineKeys.contains(p.key) && p.lines > 1) {
-            multiRow = true;
-            if (IsEmptyMark(text)) {
-                rows = QStringList{text};
-            } else {
-                const RowSplit split = SplitRows(text, length, p.lines);
-                rows = split.lines;
-                if (!split.fits)
-                    notFit_.add(label);
+        case FieldValue::Kind::None:
+            return;
+        case FieldValue::Kind::Empty:
+            layEmpty();
+            break;
+        case FieldValue::Kind::Text:
+            text = v.text;
+            if (config_.multilineKeys.contains(p.key) && p.lines > 1) {
+                multiRow = true;
+                if (IsEmptyMark(text)) {
+                    rows = QStringList{text};
+                } else {
+                    const RowSplit split = SplitRows(text, length, p.lines);
+                    rows = split.lines;
+                    if (!split.fits)
+                        notFit_.add(label);
+                }
+            } else if (text.size() > p.boxes && (!v.caption.isEmpty() || !p.caption.isEmpty())) {
+                notFit_.add(label);
             }
-        } else if (text.size() > p.boxes && (!v.caption.isEmpty() || !p.caption.isEmpty())) {
-            notFit_.add(label);
+            break;
+        case FieldValue::Kind::Rows:
+            multiRow = true;
+            rows = v.rows;
+            text = v.rows.join(QLatin1Char(' '));
+            if (!v.fits)
+                notFit_.add(label);
+            break;
+        case FieldValue::Kind::Identity: {
+            const QString number = v.text;
+            listText = number;
+            if (number.size() > width) {
+                notFit_.add(label);
+                text = number.left(length);
+            } else {
+                text = QString(HalfEven(width - number.size()), QLatin1Char(' ')) + number;
+            }
+            break;
         }
-        break;
-    case FieldValue::Kind::Rows:
-        multiRow = true;
-        rows = v.rows;
-        text = v.rows.join(QLatin1Char(' '));
-        if (!v.fits)
-            notFit_.add(label);
-        break;
-    case FieldValue::Kind::Identity: {
-        const QString number = v.text;
-        listText = number;
-        if (number.size() > width) {
-            notFit_.add(label);
-            text = number.left(length);
-        } else {
-            text = QString(HalfEven(width - number.size()), QLatin1Char(' ')) + number;
+        case FieldValue::Kind::Whole:
+            text = WholeNumber(v.amount);
+            if (text.size() > p.boxes) {
+                notFit_.add(label);
+                layEmpty();
+            }
+            break;
+        case FieldValue::Kind::Sen: {
+            const std::optional<QString> digits = SenDigits(v.amount, v.absolute, p.boxes);
+            if (!digits || digits->startsWith(QLatin1Char('-'))) {
+                notFit_.add(label);
+                layEmpty();
+            } else {
+                text = *digits;
+            }
+            break;
         }
-        break;
-    }
-    case FieldValue::Kind::Whole:
-        text = WholeNumber(v.amount);
-        if (text.size() > p.boxes) {
-            notFit_.add(label);
-            layEmpty();
-        }
-        break;
-    case FieldValue::Kind::Sen: {
-        const std::optional<QString> digits = SenDigits(v.amount, v.absolute, p.boxes);
-        if (!digits || digits->startsWith(QLatin1Char('-'))) {
-            notFit_.add(label);
-            layEmpty();
-        } else {
-            text = *digits;
-        }
-        break;
-    }
     }
 
     int count = 1;

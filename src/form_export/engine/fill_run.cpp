@@ -30,7 +30,8 @@ const FillProcedure* procedureFor(FormKind form, const QString& layoutYear)
 
 QString formFile(FormKind form, const QString& layoutYear, const char* extension)
 {
-    return files::programPath(QStringLiteral("forms/%1/%2.%3").arg(FormCode(form), layoutYear, QLatin1String(extension)));
+    return files::programPath(
+        QStringLiteral("forms/%1/%2.%3").arg(FormCode(form), layoutYear, QLatin1String(extension)));
 }
 
 }  // namespace
@@ -95,7 +96,8 @@ FillOutcome RunFill(const ExportRequest& request, const QString& blank)
     if (fill) {
         out.section = failed ? fill->currentSection() : QString();
         out.notFit = fill->notFit().captions();
-        const QString path = failed ? SiblingPath(request.outputPath, QStringLiteral("_incomplete.pdf")) : request.outputPath;
+        const QString path =
+            failed ? SiblingPath(request.outputPath, QStringLiteral("_incomplete.pdf")) : request.outputPath;
         const bool withBlank = !blank.isEmpty() && QFileInfo(blank).isFile();
         progress::SetValue(90);
         try {

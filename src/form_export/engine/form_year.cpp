@@ -16,16 +16,16 @@ FormFileError::FormFileError(const QString& path, int line, const QString& probl
 QString FormCode(FormKind form)
 {
     switch (form) {
-    case FormKind::B:
-        return QStringLiteral("B");
-    case FormKind::BE:
-        return QStringLiteral("BE");
-    case FormKind::M:
-        return QStringLiteral("M");
-    case FormKind::CP30:
-        return QStringLiteral("CP30");
-    case FormKind::P:
-        return QStringLiteral("P");
+        case FormKind::B:
+            return QStringLiteral("B");
+        case FormKind::BE:
+            return QStringLiteral("BE");
+        case FormKind::M:
+            return QStringLiteral("M");
+        case FormKind::CP30:
+            return QStringLiteral("CP30");
+        case FormKind::P:
+            return QStringLiteral("P");
     }
     return {};
 }
@@ -108,7 +108,8 @@ struct Parser {
             const qsizetype eq = words[i].indexOf(QLatin1Char('='));
             const QString key = eq < 0 ? words[i] : words[i].left(eq);
             if (eq < 0 || !allowed.contains(key))
-                fail(QStringLiteral("\"%1\" is not an option here (%2)").arg(words[i], allowed.join(QStringLiteral(", "))));
+                fail(QStringLiteral("\"%1\" is not an option here (%2)")
+                         .arg(words[i], allowed.join(QStringLiteral(", "))));
             out[key] = words[i].mid(eq + 1);
         }
         return out;
@@ -193,9 +194,9 @@ FormYear FormYear::parse(const QString& text, const QString& name)
                 r.points = p.number(w[2]);
                 from = 3;
             }
-            const auto o = p.options(w, from,
-                                     {QStringLiteral("upto"), QStringLiteral("keys"), QStringLiteral("modes"),
-                                      QStringLiteral("per")});
+            const auto o = p.options(
+                w, from,
+                {QStringLiteral("upto"), QStringLiteral("keys"), QStringLiteral("modes"), QStringLiteral("per")});
             if (o.count(QStringLiteral("upto")))
                 r.upto = p.number(o.at(QStringLiteral("upto")));
             if (o.count(QStringLiteral("per")))
@@ -243,7 +244,8 @@ FormYear FormYear::parse(const QString& text, const QString& name)
             const auto o = p.options(w, 3, {QStringLiteral("row"), QStringLiteral("rows"), QStringLiteral("step")});
             auto put = [&](int row, int slot) {
                 if (slot < 1 || (y.valueCount > 0 && slot > y.valueCount))
-                    p.fail(QStringLiteral("slot %1 lies outside the value list of %2 slots").arg(slot).arg(y.valueCount));
+                    p.fail(
+                        QStringLiteral("slot %1 lies outside the value list of %2 slots").arg(slot).arg(y.valueCount));
                 y.slots_[{key, row}] = slot;
             };
             if (o.count(QStringLiteral("rows"))) {
