@@ -3,8 +3,8 @@
 
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
-#include "income/employment/frmEmploymentIncome.h"
 #include "form_export/FormExportWindows.h"
+#include "income/employment/frmEmploymentIncome.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
