@@ -1,0 +1,67 @@
+#include "income/other_source/other_source_ui.h"
+
+#include "platform/msgbox.h"
+#include "shell/MduOmbri.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/common.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace osui {
+
+QLineEdit* NewAmountBox(QWidget* parent, const QString& name, bool locked)
+{
+    QLineEdit* box = tpui::NewBox(parent, name);
+    box->setAlignment(Qt::AlignRight);
+    if (locked)
+        tpui::Lock(box);
+    return box;
+}
+
+void SetLocked(QLineEdit* box, bool locked)
+{
+    if (locked) {
+        tpui::Lock(box);
+        return;
+    }
+    box->setReadOnly(false);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setPalette(QPalette());
+}
+
+QDateEdit* NewDatePicker(QWidget* parent, const QString& name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setLocale(QLocale::c());
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    d->setDate(QDate::currentDate());
+    return d;
+}
+
+QString DateText(const QDate& date)
+{
+    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("dd MMM yyyy")) : QString();
+}
+
+std::optional<QDate> DateOf(const QString& text)
+{
+    return taxpayer::ListDateFromText(text);
+}
+
+void RefuseKey(int& key)
+{
+    key = kRefusedKey;
+    msgbox::Beep();
+}
+
+void AmountKeyFilter(int& key)
+{
+    if (!((key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8))
+        RefuseKey(key);
+}
+
+}  // namespace osui
