@@ -5,6 +5,7 @@
 #include "income/common/RecordListRights.h"
 #include "income/other_source/frmOtherSourceIncomeEntry.h"
 #include "income/other_source/other_source_store.h"
+#include "income/other_source/other_source_ui.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
@@ -65,6 +66,7 @@ frmOtherSourceIncome::frmOtherSourceIncome()
     lstView = tpui::NewList(this, QStringLiteral("lstView"), ListHeaders(), widths);
     for (int c = 7; c < 14; ++c)
         lstView->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    osui::FitColumnsToHeaders(lstView);
 
     cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
     cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));

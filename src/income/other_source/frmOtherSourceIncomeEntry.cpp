@@ -140,7 +140,7 @@ OtherSourceIncomeWindow::OtherSourceIncomeWindow(bool edit) : edit_(edit)
     for (QTreeWidget* hidden : {lvOther, lvOther2, lvNote})
         hidden->hide();
 
-    resize(forms::twipsToPixels(12600), forms::twipsToPixels(8400));
+    resize(forms::twipsToPixels(12600), forms::twipsToPixels(9600));
     connect(cmdSave, &QPushButton::clicked, this, &OtherSourceIncomeWindow::cmdSave_Click);
 
     for (const QString& name : boxes_.keys())
@@ -184,6 +184,7 @@ QWidget* OtherSourceIncomeWindow::dividendTab()
                               QStringLiteral("For The Year Ended"), QStringLiteral("Tax Rate")},
                              {500, 1300, 1700, 2600, 1400, 1400, 1400, 900, 1400, 2000, 1700, 1700, 1600, 900});
     alignRight(lstView1, {4, 5, 6, 8, 9, 10, 11, 13});
+    osui::FitColumnsToHeaders(lstView1);
     lstView1->installEventFilter(this);
     cmdDividendAdd = tpui::NewButton(frame, QStringLiteral("cmdDividendAdd"), QStringLiteral("&Add"));
     cmdDividendEdit = tpui::NewButton(frame, QStringLiteral("cmdDividendEdit"), QStringLiteral("&Edit"));
@@ -261,6 +262,7 @@ QWidget* OtherSourceIncomeWindow::rentalTab()
                               QStringLiteral("Total Rent Income")},
                              {800, 2200, 3600, 1300, 1400, 1400, 1600});
     alignRight(lstView2, {4, 5, 6});
+    osui::FitColumnsToHeaders(lstView2);
     lstView2->installEventFilter(this);
     cmdRentalAdd = tpui::NewButton(frame, QStringLiteral("cmdRentalAdd"), QStringLiteral("&Add"));
     cmdRentalEdit = tpui::NewButton(frame, QStringLiteral("cmdRentalEdit"), QStringLiteral("&Edit"));

@@ -66,6 +66,7 @@ frmOtherSourceIncomeTaxDeduction::frmOtherSourceIncomeTaxDeduction()
                               {400, 600, 2750, 1440, 1440, 1440, 1440});
     ListView1->headerItem()->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->headerItem()->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
+    osui::FitColumnsToHeaders(ListView1);
     ListView1->installEventFilter(this);
     txtGrossIncome = osui::NewAmountBox(this, QStringLiteral("txtGrossIncome"), true);
     txtTaxDeducted = osui::NewAmountBox(this, QStringLiteral("txtTaxDeducted"), true);
@@ -100,7 +101,7 @@ frmOtherSourceIncomeTaxDeduction::frmOtherSourceIncomeTaxDeduction()
     v->addWidget(ListView1, 1);
     v->addLayout(totals);
     v->addWidget(cmdSave, 0, Qt::AlignRight);
-    resize(forms::twipsToPixels(10200), forms::twipsToPixels(5600));
+    resize(forms::twipsToPixels(11800), forms::twipsToPixels(5600));
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmOtherSourceIncomeTaxDeduction::cmdAdd_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmOtherSourceIncomeTaxDeduction::cmdEdit_Click);
