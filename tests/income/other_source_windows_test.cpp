@@ -15,6 +15,7 @@
 #include "income/other_source/frmOtherSourceIncomeTaxDeduction.h"
 #include "income/other_source/other_source_rules.h"
 #include "income/other_source/other_source_store.h"
+#include "platform/files.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -340,6 +342,52 @@ TEST_F(OtherSourceWindows, AddWindowRefusesATaxpayerAndYearThatHaveARecord)
     EXPECT_TRUE(boxes->sawText(S("Not a valid number !")));
     EXPECT_EQ(interest->text(), S("0"));
     EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), S("0.00"));
+    boxes->queue(msgbox::vbNo);
+    w->close();
+    processEvents();
+}
+
+TEST_F(OtherSourceWindows, DividendDialogWorksWithoutTheRateFile)
+{
+    QFile::remove(files::programPath(S("TaxRate.txt")));
+    gCurRefNo = S("1001");
+    gCurYA = S("2010");
+    frmOtherSourceIncome* list = openList();
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmOtherSourceIncomeAdd>();
+    ASSERT_NE(w, nullptr);
+    w->cmdDividendAdd_Click();
+    auto* dividend = forms::loaded<frmOtherSourceIncomeDividendAdd>();
+    ASSERT_NE(dividend, nullptr);
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_EQ(boxes->shown.back().title, S("Caution"));
+    EXPECT_EQ(boxes->shown.back().icon, msgbox::Icon::Exclamation);
+
+    dividend->DTPDate->setDate(QDate(2010, 3, 15));
+    dividend->DTPEnd->setDate(QDate(2009, 12, 31));
+    dividend->txtCompany->setText(S("Syarikat A"));
+    dividend->txtGross->setText(S("1,000.00"));
+    dividend->txtTax->setText(S("250.00"));
+    // No rate to compare with: the user is asked, and may keep the voucher as it is.
+    boxes->queue(msgbox::vbNo);
+    dividend->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(ReGrossQuestion(QString())));
+    // Re-grossing still starts from the rate of a resident company for the year.
+    dividend->DTPDate->setDate(QDate(2010, 6, 1));
+    dividend->DTPEnd->setDate(QDate(2009, 12, 31));
+    dividend->txtCompany->setText(S("Syarikat B"));
+    dividend->txtGross->setText(S("720.00"));
+    dividend->chkReGross->setChecked(true);
+    EXPECT_EQ(dividend->txtTaxRate->text(), S("25"));
+    EXPECT_EQ(dividend->txtReGrossDividend->text(), S("960.00"));
+    // A voucher whose tax is above its gross is refused.
+    dividend->txtTax->setText(S("800.00"));
+    dividend->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Tax Deduction cannot be greater then Gross Dividend !")));
+    dividend->close();
+    processEvents();
+    EXPECT_EQ(w->lstView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w->box(S("txtTotalX"))->text(), S("1,000.00"));
     boxes->queue(msgbox::vbNo);
     w->close();
     processEvents();

@@ -86,20 +86,31 @@ TaxpayerYearHeader::TaxpayerYearHeader(QWidget* window, const QString& finderCal
 
 QGridLayout* TaxpayerYearHeader::layout()
 {
+    return RecordHeaderLayout(row(window_, {cboYA, Toolbar2}), row(window_, {lblPrefix, cboRefNo, Toolbar1}), txtFileNo,
+                              txtName, txtIc);
+}
+
+QGridLayout* RecordHeaderLayout(QWidget* year, QWidget* refNo, QWidget* fileNo, QWidget* name, QWidget* ic)
+{
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Year of Assessment")), 0, 0);
-    g->addWidget(row(window_, {cboYA, Toolbar2}), 0, 1);
+    g->addWidget(year, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Reference No")), 1, 0);
-    g->addWidget(row(window_, {lblPrefix, cboRefNo, Toolbar1}), 1, 1);
+    g->addWidget(refNo, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("File No")), 1, 2);
-    g->addWidget(txtFileNo, 1, 3);
+    g->addWidget(fileNo, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Name")), 2, 0);
-    g->addWidget(txtName, 2, 1);
+    g->addWidget(name, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("IC No")), 2, 2);
-    g->addWidget(txtIc, 2, 3);
+    g->addWidget(ic, 2, 3);
     g->setColumnStretch(1, 3);
     g->setColumnStretch(3, 2);
     return g;
+}
+
+QWidget* RecordHeaderRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    return row(parent, widgets);
 }
 
 void TaxpayerYearHeader::preset(const QString& refNo, const QString& ya)
@@ -182,6 +193,21 @@ TaxpayerYearHeader::Reset TaxpayerYearHeader::askReset()
     return Reset::Done;
 }
 
+std::optional<bool> TaxpayerYearHeader::pairIsFree(QComboBox* chosen, const QString& taken)
+{
+    try {
+        if (!recordExists || !recordExists(cboYA->currentText(), cboRefNo->currentText()))
+            return true;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return std::nullopt;
+    }
+    msgbox::MsgBox(taken, msgbox::vbCritical);
+    chosen->setEditText(QString());
+    chosen->setFocus();
+    return false;
+}
+
 void TaxpayerYearHeader::cboRefNo_Click()
 {
     const QString text = cboRefNo->currentText().trimmed();
@@ -200,22 +226,12 @@ void TaxpayerYearHeader::cboRefNo_Click()
         }
     }
     if (text != rememberedRef_ || (yearAccepted_ && !refAccepted_)) {
-        bool exists = false;
-        try {
-            exists = recordExists && recordExists(cboYA->currentText(), cboRefNo->currentText());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        const std::optional<bool> free = pairIsFree(cboRefNo, refNoTaken);
+        if (!free)
             return;
-        }
-        if (exists) {
-            msgbox::MsgBox(refNoTaken, msgbox::vbCritical);
-            cboRefNo->setEditText(QString());
-            cboRefNo->setFocus();
-            refAccepted_ = false;
-        } else {
+        refAccepted_ = *free;
+        if (*free)
             fillTaxpayerDetails();
-            refAccepted_ = true;
-        }
     }
     rememberedRef_ = cboRefNo->currentText().trimmed();
     applyRight();
@@ -269,21 +285,10 @@ void TaxpayerYearHeader::cboYA_Click()
         }
     }
     if (text != rememberedYear_ || (refAccepted_ && !yearAccepted_)) {
-        bool exists = false;
-        try {
-            exists = recordExists && recordExists(cboYA->currentText(), cboRefNo->currentText());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        const std::optional<bool> free = pairIsFree(cboYA, yearTaken);
+        if (!free)
             return;
-        }
-        if (exists) {
-            msgbox::MsgBox(yearTaken, msgbox::vbCritical);
-            cboYA->setEditText(QString());
-            cboYA->setFocus();
-            yearAccepted_ = false;
-        } else {
-            yearAccepted_ = true;
-        }
+        yearAccepted_ = *free;
     }
     rememberedYear_ = cboYA->currentText().trimmed();
     applyRight();

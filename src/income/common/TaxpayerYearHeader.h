@@ -11,8 +11,11 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
 
 class DropDownCombo;
+class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -75,6 +78,9 @@ public:
     void Toolbar2_ButtonClick(const QString& key);
 
 private:
+    // The uniqueness test for the pair as typed: true when it has no record; false when it has
+    // one (said so, `chosen` emptied and focused); none when the test could not be made.
+    std::optional<bool> pairIsFree(QComboBox* chosen, const QString& taken);
     // The question before entries are thrown away, asked only when something was entered.
     enum class Reset { NothingEntered, Done, Refused };
     Reset askReset();
@@ -88,5 +94,12 @@ private:
     bool refAccepted_ = false;
     bool yearAccepted_ = false;
 };
+
+// The header rows of an income record's window: the year; the reference number (with its
+// prefix) and the file number; the name and the identity number. The edit windows lay out their
+// read-only boxes the same way.
+QGridLayout* RecordHeaderLayout(QWidget* year, QWidget* refNo, QWidget* fileNo, QWidget* name, QWidget* ic);
+// Widgets side by side in one cell of that layout (labels at their own width).
+QWidget* RecordHeaderRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
 
 }  // namespace income_ui

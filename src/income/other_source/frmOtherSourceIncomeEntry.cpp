@@ -86,23 +86,8 @@ OtherSourceIncomeWindow::OtherSourceIncomeWindow(bool edit) : edit_(edit)
         txtIc = tpui::NewBox(this, QStringLiteral("txtIc"));
         for (QLineEdit* b : {txtYA, txtRefNo, txtName, txtFileNo, txtIc})
             tpui::Lock(b);
-        auto* g = new QGridLayout;
-        g->addWidget(new QLabel(QStringLiteral("Year of Assessment")), 0, 0);
-        g->addWidget(txtYA, 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("Reference No")), 1, 0);
-        auto* ref = new QHBoxLayout;
-        ref->addWidget(lblPrefix);
-        ref->addWidget(txtRefNo, 1);
-        g->addLayout(ref, 1, 1);
-        g->addWidget(new QLabel(QStringLiteral("File No")), 1, 2);
-        g->addWidget(txtFileNo, 1, 3);
-        g->addWidget(new QLabel(QStringLiteral("Name")), 2, 0);
-        g->addWidget(txtName, 2, 1);
-        g->addWidget(new QLabel(QStringLiteral("IC No")), 2, 2);
-        g->addWidget(txtIc, 2, 3);
-        g->setColumnStretch(1, 3);
-        g->setColumnStretch(3, 2);
-        v->addLayout(g);
+        v->addLayout(income_ui::RecordHeaderLayout(txtYA, income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}),
+                                                   txtFileNo, txtName, txtIc));
     } else {
         header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Other Source Income"));
         lblPrefix = header->lblPrefix;
