@@ -463,6 +463,9 @@ TEST(OtherSourceRecord, ChecksBeforeSaveInOrder)
          "Gross Interest Income cannot be less than 0 !", 2},
         {{{"txtInterestIncome", "-1.00"}}, "SG", "2010", "Net Interest Income cannot be less than 0 !", 2},
         {{{"txtDividendIncome", "0.00"}, {"txtInterestIncome", "0"}}, "SG", "2010", "", -1},
+        // A negative amount typed into a box and saved without leaving it.
+        {{{"txtRoyaltyGross", "-1.00"}, {"txtRoyaltyIncome", "-1.00"}}, "SG", "2010", "Not a valid number !", 3},
+        {{{"txtDividendInterest", "-5"}}, "SG", "2010", "Not a valid number !", 0},
     };
     for (const Case& c : cases) {
         Header h = emptyHeader();

@@ -471,6 +471,15 @@ bool IsEntryEmpty(const Record& r)
 
 std::optional<taxpayer::Refusal> CheckAmounts(const Header& h)
 {
+    // Leaving a box refuses a negative amount; a save started from the keyboard does not leave
+    // the box, so the amounts the user types are looked at again here.
+    const std::pair<const char*, int> typed[] = {{"txtDividendInterest", 0},
+                                                 {"txtInterestLoan", 2},
+                                                 {"txtInterestExpenses", 2},
+                                                 {"txtRoyaltyGross", 3}};
+    for (const auto& [box, tab] : typed)
+        if (num(h.amount(QString::fromLatin1(box))) < 0)
+            return refusal("Not a valid number !", box, tab);
     if (num(h.amount(QStringLiteral("txtDividendIncome"))) < 0)
         return refusal("Statutory Dividend Income cannot be less than 0 !", "txtDividendInterest", 0);
     if (num(h.amount(QStringLiteral("txtRentalIncome"))) < 0)

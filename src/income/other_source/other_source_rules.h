@@ -185,8 +185,9 @@ void PrepareForEdit(Header& header);
 bool IsEntryEmpty(const Record& record);
 
 // The checks before a record is stored. A new record needs a taxpayer (with its prefix) and a
-// year; every record needs a statutory dividend income, a statutory rental income, a gross and a
-// statutory interest income that are not below zero. The refusal names the tab and control.
+// year; every record needs typed amounts that are not negative, and a statutory dividend
+// income, a statutory rental income, a gross and a statutory interest income that are not
+// below zero. The refusal names the tab and control.
 std::optional<taxpayer::Refusal> CheckAmounts(const Header& header);
 std::optional<taxpayer::Refusal> CheckNewRecord(const Header& header);
 
