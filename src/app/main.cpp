@@ -4,6 +4,7 @@
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
+#include "income/other_source/frmOtherSourceIncome.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
@@ -84,6 +85,7 @@ void registerWindows()
     registerTaxpayerWindows();
     computation::registerComputationWindows();
     registerFormExportWindows();
+    registerOtherSourceWindows();
 }
 
 }  // namespace
