@@ -12,7 +12,7 @@
 
 namespace computation {
 
-ComputationContext ProgramComputationContext()
+ComputationContext ProgramContext()
 {
     ComputationContext ctx(gConnMain);
     if (gConnCA.isOpen())
@@ -31,7 +31,7 @@ template <typename Run>
 bool reported(Run run)
 {
     try {
-        ComputationContext ctx = ProgramComputationContext();
+        ComputationContext ctx = ProgramContext();
         run(ctx);
         return true;
     } catch (const ComputationError& e) {

@@ -10,9 +10,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -35,7 +33,7 @@ void reportFailure(const db::DbError& e)
 
 IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& caption, const ListSource& source,
                                    int yaCell, int refCell)
-    : source_(source), yaCell_(yaCell), refCell_(refCell)
+    : source_(source)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -73,8 +71,6 @@ IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& cap
         lstView->headerItem()->setTextAlignment(i, align | Qt::AlignVCenter);
     }
     forms::placeTwips(lstView, 60, 600, 10155, 5535);
-    lstView->installEventFilter(this);
-    lstView->viewport()->installEventFilter(this);
 
     auto button = [&](const char* name, const char* text, int left) {
         QPushButton* b = tpui::NewButton(this, QLatin1String(name), QLatin1String(text));
@@ -85,6 +81,12 @@ IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& cap
     cmdEdit = button("cmdEdit", "&Edit", 7020);
     cmdDelete = button("cmdDelete", "&Delete", 8100);
     cmdPrint = button("cmdPrint", "&Print", 9180);
+    rights_ = new income_ui::RecordListRights(lstView, yaCell, refCell, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
+    rights_->onClick = [this] { lstView_Click(); };
+    rights_->onDeleteKey = [this] {
+        if (cmdDelete->isEnabled())
+            cmdDelete_Click();
+    };
 
     InstallKeyFilter(txtSearch, [this](int& key) {
         if (key == 13) {
@@ -107,7 +109,7 @@ IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& cap
 
 void IncomeListWindow::Form_Load(QWidget* caller)
 {
-    module_ = tpui::ModuleNoText();
+    rights_->setModule(tpui::ModuleNoText());
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     txtSearch->setText(gCurRefNo.trimmed());
@@ -116,9 +118,7 @@ void IncomeListWindow::Form_Load(QWidget* caller)
     } catch (const db::DbError& e) {
         reportFailure(e);
     }
-    for (auto [button, function] :
-         {std::pair{cmdAdd, "Add"}, {cmdEdit, "Edit"}, {cmdDelete, "Delete"}, {cmdPrint, "Print"}})
-        button->setEnabled(tpui::Allowed(module_, QString(), QString(), QLatin1String(function)));
+    rights_->apply(QString(), QString());
 }
 
 ListSearch IncomeListWindow::search() const
@@ -192,12 +192,11 @@ void IncomeListWindow::cmdSearch_Click()
 
 std::optional<IncomeListWindow::Selection> IncomeListWindow::selected() const
 {
-    QTreeWidgetItem* item = lstView->currentItem();
-    if (!item && lstView->topLevelItemCount() > 0)
-        item = lstView->topLevelItem(0);
-    if (!item)
+    const int row = rights_->selectedRow();
+    if (row < 0)
         return std::nullopt;
     Selection s;
+    QTreeWidgetItem* item = lstView->topLevelItem(row);
     for (int c = 0; c < lstView->columnCount(); ++c)
         s.cells << item->text(c);
     s.key = item->text(0).trimmed().toLongLong();
@@ -206,18 +205,13 @@ std::optional<IncomeListWindow::Selection> IncomeListWindow::selected() const
 
 bool IncomeListWindow::selectedRowAllows(const QString& function) const
 {
-    const auto row = selected();
-    return tpui::Allowed(module_, row ? row->cells.value(yaCell_) : QString(),
-                         row ? row->cells.value(refCell_) : QString(), function);
+    return rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), function);
 }
 
 void IncomeListWindow::showRowRights()
 {
-    if (lstView->topLevelItemCount() == 0)
-        return;
-    for (auto [button, function] :
-         {std::pair{cmdAdd, "Add"}, {cmdEdit, "Edit"}, {cmdDelete, "Delete"}, {cmdPrint, "Print"}})
-        button->setEnabled(selectedRowAllows(QLatin1String(function)));
+    if (lstView->topLevelItemCount() > 0)
+        rights_->applyToSelection();
 }
 
 void IncomeListWindow::lstView_Click()
@@ -285,20 +279,6 @@ void IncomeListWindow::cmdPrint_Click()
         return;
     }
     printRecords(row);
-}
-
-bool IncomeListWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        if (cmdDelete->isEnabled())
-            cmdDelete_Click();
-        return true;
-    }
-    // A click on an empty list says so; a click on a row follows its rights.
-    if (watched == lstView->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        lstView_Click();
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace income

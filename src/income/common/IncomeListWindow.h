@@ -5,9 +5,10 @@
 //
 // The buttons follow the rights of the selected row however it was selected (mouse or keys), and
 // Edit, Delete and Print ask for the right of the row selected at that moment again before they
-// act, so a stale button state never lets a refused action through. A kind of record derives
-// from this window and supplies what its buttons do.
+// act, so a stale button state never lets a refused action through (RecordListRights). A kind of
+// record derives from this window and supplies what its buttons do.
 
+#include "income/common/RecordListRights.h"
 #include "income/common/record_list.h"
 
 #include <QPointer>
@@ -47,7 +48,7 @@ public:
     // Whether the current user may use `function` on the selected row (on the module as a whole
     // when the list is empty).
     bool selectedRowAllows(const QString& function) const;
-    const QString& moduleText() const { return module_; }
+    const QString& moduleText() const { return rights_->moduleNo(); }
 
     QGroupBox* Frame1 = nullptr;
     QRadioButton* optRefNo = nullptr;
@@ -74,17 +75,13 @@ protected:
     virtual bool deleteRecord(const Selection& row) = 0;
     virtual void printRecords(const std::optional<Selection>& row) = 0;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     ListSearch search() const;
     void fill(const std::vector<QStringList>& rows);
     void showRowRights();
 
     ListSource source_;
-    int yaCell_;
-    int refCell_;
-    QString module_;
+    income_ui::RecordListRights* rights_ = nullptr;
 };
 
 }  // namespace income

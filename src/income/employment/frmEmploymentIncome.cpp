@@ -55,7 +55,7 @@ bool frmEmploymentIncome::deleteRecord(const Selection& row)
         const auto refused = employment::DeleteEmploymentRecord(
             gConnMain, row.key, tpui::Rights(moduleText()),
             [](const QString& ya, const QString& prefix, const QString& refNo) {
-                computation::ComputationContext ctx = computation::ProgramComputationContext();
+                computation::ComputationContext ctx = computation::ProgramContext();
                 computation::RecalcComputation(ctx, ya, prefix, refNo);
             });
         if (refused) {

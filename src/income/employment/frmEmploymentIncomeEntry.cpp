@@ -107,7 +107,7 @@ const Amount kItemTargets[7] = {Amount::CashReceipt,   Amount::Gratuity,     Amo
 
 void recompute(const EmploymentRecord& r)
 {
-    computation::ComputationContext ctx = computation::ProgramComputationContext();
+    computation::ComputationContext ctx = computation::ProgramContext();
     computation::UpdateComputation(ctx, r.ya, r.prefix, r.refNo, r.fileNo, r.name, r.ic);
 }
 
