@@ -215,6 +215,8 @@ private:
             addFields(it.condition, from, m, nullptr, {});
             if (it.kind != Item::List) {
                 addFields(it.value, from, m, nullptr, {});
+                addFields(it.labelValue, from, m, nullptr, {});
+                addFields(it.inner, from, m, nullptr, {});
                 continue;
             }
             const ListSpec& l = it.list;
@@ -418,7 +420,7 @@ public:
             else
                 records(g);
         }
-        if (def_.tableMode && !def_.head && !groups.empty())
+        if (def_.tableMode && !def_.head && !groups.empty() && !singleGroup_)
             totalLine(def_.columns, grandTotals_, def_.tr(QStringLiteral("Total")), true);
         if (data_.leftOutTaxpayers > 0) {
             ensure(2 * kLine);
@@ -609,12 +611,19 @@ private:
     void tableHeader(const std::vector<Column>& cols, double x0, double w)
     {
         const std::vector<double> ws = widths(cols, w);
+        // Up to 2 mm a character of 8.5-point bold: headers that might not fit take two lines.
+        bool twoLines = false;
+        for (size_t i = 0; i < cols.size(); ++i)
+            twoLines = twoLines || def_.tr(cols[i].header).size() * 2.0 > ws[i];
+        const double h = twoLines ? 2 * kLine - 1 : kLine;
         double x = x0;
         for (size_t i = 0; i < cols.size(); ++i) {
-            add({QRectF(x, y_, ws[i], kLine), def_.tr(cols[i].header), alignOf(cols[i]), 8.5, true});
+            TextBox t{QRectF(x, y_, ws[i], h), def_.tr(cols[i].header), alignOf(cols[i]), 8.5, true};
+            t.wrap = twoLines;
+            add(t);
             x += ws[i] + 2;
         }
-        y_ += kLine;
+        y_ += h;
         rule(x0, x0 + w, y_ - 0.3);
         y_ += 0.8;
     }
@@ -643,28 +652,40 @@ private:
             x0 = left_;
             w = width_;
         }
-        ensure(kLine + 3);
+        ensure(2 * kLine + 3);
         const std::vector<double> ws = widths(cols, w);
         y_ += 0.8;
+        // A label longer than the room left of the figures (about 1.9 mm a character of bold
+        // 9-point text) takes a line of its own above them.
+        double room = 0;
+        for (size_t i = 0; i < cols.size() && !cols[i].total; ++i)
+            room += ws[i] + 2;
+        if (label.size() * 1.9 > room - 2) {
+            add({QRectF(x0, y_, w, kLine), label, Align::Left, 9, true});
+            y_ += kLine + 0.8;
+        }
         double x = x0;
         double labelEnd = -1;
         for (size_t i = 0; i < cols.size(); ++i) {
             if (cols[i].total) {
                 if (labelEnd < 0)
                     labelEnd = x - 2;
+                // The rules stand under the figures, not across the whole column.
+                const double r0 = x + ws[i] - std::min(ws[i], 26.0);
+                const double r1 = x + ws[i];
                 if (ruled)
-                    rule(x, x + ws[i], y_ - 0.5);
+                    rule(r0, r1, y_ - 0.5);
                 add({QRectF(x, y_, ws[i], kLine),
                      displayNumber(totals[i], cols[i].format == Format::Amount2 ? Format::Amount2 : Format::Amount),
                      Align::Right, 9, true});
                 if (ruled) {
-                    rule(x, x + ws[i], y_ + kLine + 0.1);
-                    rule(x, x + ws[i], y_ + kLine + 0.7);
+                    rule(r0, r1, y_ + kLine + 0.1);
+                    rule(r0, r1, y_ + kLine + 0.7);
                 }
             }
             x += ws[i] + 2;
         }
-        if (labelEnd > x0)
+        if (labelEnd > x0 && label.size() * 1.9 <= room - 2)
             add({QRectF(x0, y_, labelEnd - x0, kLine), label, Align::Left, 9, true});
         y_ += kLine + 1.5;
     }
@@ -701,6 +722,7 @@ private:
         std::vector<QString> open(levels);
         std::vector<std::vector<double>> sub(levels, std::vector<double>(cols.size(), 0.0));
         bool first = true;
+        int firstLevelGroups = 0;
         // Records that agree in the sumby fields wait to be printed as one line.
         std::vector<QString> pendingTexts;
         std::vector<double> pendingValues;
@@ -738,6 +760,8 @@ private:
                 }
             }
             if (changed < levels) {
+                if (changed == 0)
+                    ++firstLevelGroups;
                 flush();
                 if (!first)
                     closeFrom(changed);
@@ -782,7 +806,9 @@ private:
         flush();
         if (!first)
             closeFrom(0);
-        if (def_.head)
+        // One group's total is the whole total already.
+        singleGroup_ = levels > 0 && firstLevelGroups == 1;
+        if (def_.head && !singleGroup_)
             totalLine(cols, groupTotals, def_.tr(QStringLiteral("Total")), true);
         tableColumns_ = nullptr;
     }
@@ -822,9 +848,10 @@ private:
             return;
         case Item::Line: {
             const double amountLeft1 = amountRight(1) - kAmountWidth;
+            const QString label = it.labelValue ? formula::evaluate(it.labelValue, s).text : def_.tr(it.label);
             if (!it.value) {
                 ensure(kLine);
-                add({QRectF(left_ + indent, y_, amountLeft1 - 2 - left_ - indent, kLine), def_.tr(it.label),
+                add({QRectF(left_ + indent, y_, amountLeft1 - 2 - left_ - indent, kLine), label,
                      Align::Left, 9, it.bold});
                 y_ += kLine;
                 return;
@@ -835,13 +862,16 @@ private:
             ensure(kLine);
             if (it.format == Format::Text) {
                 const double labelW = 55;
-                add({QRectF(left_ + indent, y_, labelW - indent, kLine), def_.tr(it.label), Align::Left, 9, it.bold});
+                add({QRectF(left_ + indent, y_, labelW - indent, kLine), label, Align::Left, 9, it.bold});
                 add({QRectF(left_ + labelW, y_, width_ - labelW, kLine), def_.tr(v.text), Align::Left, 9, it.bold});
             } else {
-                add({QRectF(left_ + indent, y_, amountLeft1 - 2 - left_ - indent, kLine), def_.tr(it.label),
+                add({QRectF(left_ + indent, y_, amountLeft1 - 2 - left_ - indent, kLine), label,
                      Align::Left, 9, it.bold});
                 add({QRectF(amountRight(it.column) - kAmountWidth, y_, kAmountWidth, kLine), display(v, it.format),
                      Align::Right, 9, it.bold});
+                if (it.inner)
+                    add({QRectF(amountLeft1, y_, kAmountWidth, kLine),
+                         display(formula::evaluate(it.inner, s), Format::Amount), Align::Right, 9, it.bold});
             }
             y_ += kLine;
             return;
@@ -893,16 +923,15 @@ private:
         const ListSpec& l = it.list;
         const SelectList& cols = data_.listColumns[index];
         const std::vector<Row> rows = reader_.listRows(it, cols, data_.master, row);
+        // A record without such lines shows no empty table.
+        if (rows.empty())
+            return;
         const double x0 = left_ + 5.0 * it.indent;
         const double w = right_ - x0;
         ensure(3 * kLine);
         y_ += 1;
         tableHeader(l.columns, x0, w);
         std::vector<double> totals(l.columns.size(), 0.0);
-        if (rows.empty()) {
-            add({QRectF(x0, y_, w, kLine), QStringLiteral("-"), Align::Left, 9});
-            y_ += kLine;
-        }
         for (const Row& child : rows) {
             if (y_ + kLine > bottom_) {
                 std::optional<Head> head = currentHead_;
@@ -930,6 +959,7 @@ private:
     std::optional<Head> currentHead_;
     const std::vector<Column>* tableColumns_ = nullptr;
     std::vector<double> grandTotals_;
+    bool singleGroup_ = false;
 };
 
 QHash<QString, Head> readProfiles(db::Connection& conn)

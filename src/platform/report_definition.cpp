@@ -105,6 +105,7 @@ bool isOption(const Tok& t)
 struct Parsed {
     QString label;
     bool hasLabel = false;
+    formula::NodePtr labelValue;
     formula::NodePtr value;
     QStringList flags;
     std::map<QString, QString> options;
@@ -171,6 +172,10 @@ private:
         size_t i = from;
         if (withLabel && i < toks.size() && toks[i].quoted) {
             p.label = toks[i].text;
+            p.hasLabel = true;
+            ++i;
+        } else if (withLabel && i < toks.size() && toks[i].raw.startsWith(QLatin1Char('('))) {
+            p.labelValue = expr(toks[i].raw);
             p.hasLabel = true;
             ++i;
         }
@@ -454,7 +459,10 @@ private:
         if (def_.tableMode)
             fail(QStringLiteral("a table report cannot hold \"%1\"").arg(kw));
         it.label = p.label;
+        it.labelValue = p.labelValue;
         it.value = p.value;
+        if (p.options.count(QStringLiteral("inner")))
+            it.inner = expr(p.options.at(QStringLiteral("inner")));
         it.format = formatOf(p, it.kind == Item::Text ? Format::Text : Format::Amount);
         it.bold = p.flags.contains(QLatin1String("bold"));
         it.nonzero = p.flags.contains(QLatin1String("nonzero"));

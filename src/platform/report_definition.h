@@ -37,6 +37,9 @@
 //                                          col=2 the outer one; indent=n; bold; nonzero hides a
 //                                          line whose value is empty or zero)
 //   line "Employer" {EI_EMPLOYER} text     a text value beside its label
+//   line ("At " & {RATE} & "%") {TAX} amount2 inner={INCOME}
+//                                          a label worked out from the record, and a second
+//                                          figure in the inner column
 //   rule [col=1]   double                  a rule above the next figure, a double rule
 //   gap                                    an empty line
 //   text {EI_NOTE}                         a paragraph of text
@@ -100,7 +103,9 @@ struct Item {
     enum Kind { Heading, Line, Rule, DoubleRule, Gap, Text, NewPage, List };
     Kind kind = Line;
     QString label;
+    formula::NodePtr labelValue;  // a label worked out from the record ("(...)" in place of the text)
     formula::NodePtr value;
+    formula::NodePtr inner;       // a second figure of the line, in the inner amount column
     Format format = Format::Amount;
     int column = 2;  // amount column of a line: 1 inner, 2 outer
     int indent = 0;

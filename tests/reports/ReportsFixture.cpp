@@ -132,7 +132,10 @@ void business(db::Connection& c)
             {"PL_SALES", "4,000"}, {"PL_PURCHASES", "1,000"}, {"PL_COGS", "1,000"}, {"PL_GROSS_PROFIT", "3,000"},
             {"PL_TOT_EXP", "1,430"}, {"PL_NET_PROFIT_LOSS", "1,570"}, {"PL_NAE_TOTALEXP", "700"}});
     const auto trading = [&](const char* table, int key, const char* source, const char* amount) {
-        insert(c, QLatin1String(table), {{"PL_PLTYPE", 1}, {"PL_KEY", 7}, {"PL_PLFCSKEY", key}, {"PL_SOURCENO", QLatin1String(source)}, {"PL_AMOUNT", QLatin1String(amount)}});
+        std::map<QString, QVariant> row{{"PL_PLTYPE", 1}, {"PL_KEY", 7}, {"PL_PLFCSKEY", key}, {"PL_SOURCENO", QLatin1String(source)}, {"PL_AMOUNT", QLatin1String(amount)}};
+        if (QLatin1String(table) == QLatin1String("PL_PURCHASE"))
+            row["PL_DEDUCTIBLE"] = QStringLiteral("Yes");
+        insert(c, QLatin1String(table), row);
     };
     trading("PL_SALES", 1, "1-1", "1,250");
     trading("PL_SALES", 2, "1-1", "750");
@@ -190,7 +193,7 @@ void income(db::Connection& c)
 
     insert(c, "INCOME_PARTNERSHIP",
            {{"PN_KEY", 1}, {"PN_YA", kYa}, {"PN_PREFIX", "SG"}, {"PN_REF_NO", kResident}, {"PN_NAME", "TAN AH KOW"},
-            {"PS_SOURCE", "D 1122334455"}, {"PS_ADJ_INCOME", "8,000"}, {"PS_TOTAL", "8,000"}, {"PS_STAT_INCOME", "8,000"},
+            {"PS_SOURCE", 1}, {"PS_PFILENO", "D 1122334455"}, {"PS_ADJ_INCOME", "8,000"}, {"PS_TOTAL", "8,000"}, {"PS_STAT_INCOME", "8,000"},
             {"PS_SCH_7A_STAT_INCOME", "8,000"}, {"PSCA_UTIL", "0"}});
     insert(c, "OPENING_BALANCE", {{"OB_KEY", 1}, {"OB_PREFIX", "SG"}, {"OB_REF_NO", kResident}, {"OB_YA", kYa}, {"OB_NAME", "TAN AH KOW"}});
     insert(c, "OPENING_BALANCE_DE", {{"OB_KEY", 1}, {"OBD_ID", 1}, {"OBD_TYPE", "Business Loss"}, {"OBD_LINE", 1}, {"OBD_SOURCENO", "1"}, {"OBD_AMOUNT", "4,000"}});
@@ -241,6 +244,8 @@ void seedSampleOffice(db::Connection& conn)
                  {"TP_IC_NEW_2", QStringLiteral("10")}, {"TP_IC_NEW_3", QStringLiteral("5511")}});
     addTaxpayer(conn, kNonResident, QStringLiteral("SITI BINTI ALI"), QStringLiteral("OG"), QStringLiteral("Yes"),
                 {{"TP_KUP", QStringLiteral("1")}});
+    // Three rulings of our own in place of the shipped list.
+    conn.execute(QStringLiteral("DELETE FROM PUBLIC_RULINGS"));
     for (int k = 1; k <= 3; ++k)
         insert(conn, "PUBLIC_RULINGS", {{"PR_KEY", k}, {"PR_NO", QStringLiteral("PR %1/2006").arg(k)},
                                         {"PR_DESC", QStringLiteral("Public ruling number %1").arg(k)},

@@ -24,9 +24,9 @@ void insert(db::Connection& conn, const QString& table, const std::map<QString, 
 void addTaxpayer(db::Connection& conn, const QString& refNo, const QString& name, const QString& prefix = "OG",
                  const QString& nonResident = "No", const std::map<QString, QVariant>& more = {});
 // A denial of the rights table for the user ADMIN: mode "M", "Y" or "P", the function's column
-// marked (4 is Print).
+// marked (5 is Print).
 void deny(db::Connection& suite, const QString& mode, const QVariant& module, const QString& year, const QString& ref,
-          int function = 4);
+          int function = 5);
 // The sample office (see above), with its tax agent.
 void seedSampleOffice(db::Connection& conn);
 

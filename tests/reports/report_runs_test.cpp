@@ -68,10 +68,13 @@ TEST_F(ReportRuns, ReportsListFromItsFile)
     EXPECT_EQ(list.rows[0].field(5), QStringLiteral("rptReliefs"));
     EXPECT_EQ(list.rows[12].field(6), QString());
     // Every report file the list names is shipped.
-    for (const reports::ReportsListRow& r : list.rows)
-        for (int f = 3; f <= 5; ++f)
-            if (!r.field(f).isEmpty())
+    for (const reports::ReportsListRow& r : list.rows) {
+        for (int f = 3; f <= 5; ++f) {
+            if (!r.field(f).isEmpty()) {
                 EXPECT_TRUE(report::reportExists(r.field(f) + QStringLiteral(".rpt"))) << r.field(f).toStdString();
+            }
+        }
+    }
 
     const QString path = this->path(QStringLiteral("Reports.txt"));
     files::writeLines(path, {QStringLiteral(" One , first "), QStringLiteral("Two"), QString(), QStringLiteral("Four,x")});

@@ -105,7 +105,7 @@ TEST_F(ReportWindows, ReportsWindowListsPicksAndPrints)
     w->cboSourceNo->setEditText(QStringLiteral("1-1"));
     taxpayer_ui::type(w, QStringLiteral("cboRefNo"), kNonResident);
     EXPECT_EQ(w->cboSourceNo->currentText(), QStringLiteral("1-1"));
-    taxpayer_ui::type(w, QStringLiteral("cboYA"), QStringLiteral("2008"));
+    taxpayer_ui::type(w, QStringLiteral("cboYA"), QStringLiteral("2007"));
     EXPECT_EQ(w->cboSourceNo->currentText(), QString());
 
     // Ticks: "Select All" follows the rows and the rows follow it.
@@ -119,6 +119,7 @@ TEST_F(ReportWindows, ReportsWindowListsPicksAndPrints)
     EXPECT_EQ(w->lstView->topLevelItem(0)->checkState(0), Qt::Unchecked);
 
     taxpayer_ui::type(w, QStringLiteral("cboRefNo"), kResident);
+    taxpayer_ui::type(w, QStringLiteral("cboYA"), QStringLiteral("2008"));
     w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
     boxes->queue(msgbox::vbYes);
     w->cmdPrint->click();
@@ -140,7 +141,7 @@ TEST_F(ReportWindows, ReportsWindowListsPicksAndPrints)
 
 TEST_F(ReportWindows, PrintRightFollowsTheTaxpayer)
 {
-    deny(suiteDb(), QStringLiteral("P"), QVariant(), QString(), kNonResident);
+    ::reports_test::deny(suiteDb(), QStringLiteral("P"), QVariant(), QString(), kNonResident);
     gCurRefNo = kNonResident;
     gCurYA = QStringLiteral("2008");
     openedAs(705);
@@ -194,6 +195,8 @@ TEST_F(ReportWindows, WorkingSheetsHK2AndAppendixH)
                               {kResident}).toString(),
               QStringLiteral("X"));
     EXPECT_EQ(titles().last(), QStringLiteral("Lampiran H : Ketetapan Umum Ketua Pengarah"));
+    h->close();
+    processEvents();
 
     // An English sheet with its confirmation and data check.
     w->optEnglish->setChecked(true);
@@ -209,7 +212,7 @@ TEST_F(ReportWindows, PrintButtonsOfTheListWindows)
     // The taxpayer list: the taxpayer records dialog for the client file.
     openedAs(201);
     QWidget* listWindow = menu::findMenuWindow(QStringLiteral("frmClientFileDetails"))();
-    auto* list = qobject_cast<frmClientFileDetails*>(listWindow);
+    auto* list = static_cast<frmClientFileDetails*>(listWindow);
     ASSERT_NE(list, nullptr);
     forms::ShowMenuForm(list);
     list->cmdPrint_Click();
