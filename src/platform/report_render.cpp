@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 #include <memory>
@@ -169,6 +170,9 @@ QPrintPreviewDialog* openPreview(const Document& document)
             (void)dlg;
         });
     }
+    // Maximised; the screen's size too, for a desktop that does not maximise windows itself.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dlg->setGeometry(screen->availableGeometry());
     dlg->setWindowState(Qt::WindowMaximized);
     dlg->show();
     return dlg;

@@ -48,7 +48,7 @@ frmReportHelaianKerja::frmReportHelaianKerja()
     lstView->setColumnWidth(0, forms::twipsToPixels(1000));
     lstView->setColumnWidth(1, forms::twipsToPixels(5000));
     lstView->setColumnHidden(2, true);
-    lstView->setMinimumSize(460, 300);
+    lstView->setMinimumSize(720, 300);
     auto* v = new QVBoxLayout(this);
     v->addWidget(panel);
     v->addWidget(language);
@@ -85,6 +85,10 @@ void frmReportHelaianKerja::FillWorkingSheetList()
     lstView->clear();
     for (const reports::WorkingSheet& s : reports::WorkingSheets())
         new QTreeWidgetItem(lstView, {QLatin1String(s.code), QString::fromLatin1(s.title), QLatin1String(s.base)});
+    // Codes and titles in full; the longest title's tail shows in its tooltip.
+    lstView->resizeColumnToContents(0);
+    for (int i = 0; i < lstView->topLevelItemCount(); ++i)
+        lstView->topLevelItem(i)->setToolTip(1, lstView->topLevelItem(i)->text(1));
     lstView->setCurrentItem(lstView->topLevelItem(0));
 }
 

@@ -327,10 +327,15 @@ reports::ReportsChoice frmReports::choice() const
 void frmReports::cmdPrint_Click()
 {
     const reports::ReportsChoice c = choice();
-    reportui::BusyPointer busy;
-    cmdPrint->setEnabled(false);
+    std::optional<reportui::BusyPointer> busy;
+    run.preparing = [&] {
+        busy.emplace();
+        cmdPrint->setEnabled(false);
+    };
     reportui::Guarded([&] { run.Print(c); });
-    cmdPrint->setEnabled(true);
+    run.preparing = nullptr;
+    if (busy)
+        cmdPrint->setEnabled(true);
 }
 
 void frmReports::cmdContent_Click()

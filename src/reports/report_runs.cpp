@@ -177,6 +177,8 @@ bool ReportsMenuRun::PrepareReportRun(const ReportsChoice& c)
                            c.row.field(2).trimmed() + QStringLiteral(" ?"),
                        msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Report Printing")) != msgbox::vbYes)
         return false;
+    if (preparing)
+        preparing();
     if (c.position >= 1 && c.position <= 12) {
         if (BuildSelectionFormula(c)) {
             caution(QStringLiteral("No Record found !"));

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
     QString mWindowTitle2;
     CAScheduleSource mSource;  // the capital-allowance schedules' file number, name, source type and entity
     QString nonResident;       // TP_NONRESIDENT of the taxpayer of an income calculation
+    // Called once the user has confirmed the print, before anything is prepared (the window
+    // shows the hourglass from there on).
+    std::function<void()> preparing;
 
 private:
     PrintRights rights_;
