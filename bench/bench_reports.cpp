@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -60,14 +61,14 @@ public:
 
 std::shared_ptr<Previews> gPreviews;
 
-void IncomeCalculationToPreview(benchmark::State& state)
+// From the dialog's Print button (after its confirmation) to the preview on the screen.
+template <class Dialog>
+void PrintToPreview(benchmark::State& state, const std::function<void(Dialog*)>& load)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        gPrintRefNo = gRefNo;
-        gPrintYA = gYa;
-        auto* w = new frmReportIncomeCalculation;
-        w->Form_Load(nullptr);
+        auto* w = new Dialog;
+        load(w);
         gBoxes->queue(msgbox::vbYes);
         state.ResumeTiming();
         w->cmdPrint_Click();
@@ -80,24 +81,22 @@ void IncomeCalculationToPreview(benchmark::State& state)
     }
 }
 
+void IncomeCalculationToPreview(benchmark::State& state)
+{
+    PrintToPreview<frmReportIncomeCalculation>(state, [](frmReportIncomeCalculation* w) {
+        gPrintRefNo = gRefNo;
+        gPrintYA = gYa;
+        w->Form_Load(nullptr);
+    });
+}
+
 void ClientFileDetailsOf500ToPreview(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
+    PrintToPreview<frmReportPrinter>(state, [](frmReportPrinter* w) {
         gPrintRefNo.clear();
         gPrintYA = gYa;
-        auto* w = new frmReportPrinter;
         w->Form_Load(nullptr, QStringLiteral("Profile - Client File Info"));
-        gBoxes->queue(msgbox::vbYes);
-        state.ResumeTiming();
-        w->cmdPrint_Click();
-        state.PauseTiming();
-        if (gPreviews->shown.size() != 1)
-            state.SkipWithError("no preview");
-        gPreviews->closeAll();
-        delete w;
-        state.ResumeTiming();
-    }
+    });
 }
 
 }  // namespace

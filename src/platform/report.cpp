@@ -51,6 +51,17 @@ bool hasSession(const QString& table)
     return tableOf(table).column(QStringLiteral("SESSION_ID")) != nullptr;
 }
 
+// The work tables among `tables` show this workstation's session's rows only.
+void sessionConditions(const QStringList& tables, QStringList& where, db::Params& params)
+{
+    for (const QString& t : tables) {
+        if (hasSession(t)) {
+            where << QStringLiteral("%1.SESSION_ID = ?").arg(t);
+            params << db::sessionId();
+        }
+    }
+}
+
 QString fieldKey(const QString& table, const QString& column)
 {
     return table + QLatin1Char('.') + column;
@@ -129,12 +140,7 @@ public:
         QStringList listTables{l.table};
         for (const Join& j : l.joins)
             listTables << j.table;
-        for (const QString& t : listTables) {
-            if (hasSession(t)) {
-                where << QStringLiteral("%1.SESSION_ID = ?").arg(t);
-                params << db::sessionId();
-            }
-        }
+        sessionConditions(listTables, where, params);
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         QStringList order;
@@ -266,12 +272,7 @@ private:
             where << formula::toSql(selection, scope, params);
         if (def_.where)
             where << formula::toSql(def_.where, scope, params);
-        for (const QString& t : masterTables_) {
-            if (hasSession(t)) {
-                where << QStringLiteral("%1.SESSION_ID = ?").arg(t);
-                params << db::sessionId();
-            }
-        }
+        sessionConditions(masterTables_, where, params);
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         QStringList order;

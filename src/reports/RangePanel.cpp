@@ -1,6 +1,7 @@
 #include "reports/RangePanel.h"
 
 #include "platform/msgbox.h"
+#include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/lookups.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <QHBoxLayout>
 
 namespace reportui {
@@ -22,7 +24,7 @@ DropDownCombo* newCombo(QWidget* parent, const QString& name)
     c->setObjectName(name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMinimumWidth(150);
+    c->setMinimumWidth(90);
     return c;
 }
 
@@ -60,6 +62,17 @@ void Guarded(const std::function<void()>& step)
     }
 }
 
+void LayOut(QWidget* dialog, std::initializer_list<QWidget*> rows, QPushButton* print)
+{
+    auto* v = new QVBoxLayout(dialog);
+    for (QWidget* w : rows)
+        v->addWidget(w);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(print);
+    v->addLayout(buttons);
+}
+
 void SetBoxText(QComboBox* combo, const QString& text)
 {
     combo->setEditText(text);
@@ -70,113 +83,45 @@ QString CaptionOf(const QWidget* w)
     return w ? w->window()->windowTitle() : QString();
 }
 
-// --- RefPicker ----------------------------------------------------------------------------------
+// --- The boxes -----------------------------------------------------------------------------------
 
-RefPicker::RefPicker(QWidget* parent, const QString& comboName, const QString& prefixName, const QString& barName)
+LookupPicker::LookupPicker(QWidget* parent, const QString& comboName, const QString& barName,
+                           taxpayer::LookupList list, OnMiss onMiss)
+    : list_(list), onMiss_(onMiss)
 {
     combo = newCombo(parent, comboName);
-    prefix = new QLabel(parent);
-    prefix->setObjectName(prefixName);
-    prefix->setMinimumWidth(28);
-    QFont f = prefix->font();
-    f.setBold(true);
-    prefix->setFont(f);
     bar = new tpui::LookupBar(parent, barName, false);
     QObject::connect(combo, &QComboBox::editTextChanged, combo, [this] { changed(); });
     QObject::connect(combo, &QComboBox::activated, combo, [this] { changed(); });
-    combo->onDropDown = [this] { refill(combo, [](QComboBox* c) { FillRefNoCombo(c); }); };
+    combo->onDropDown = [this] {
+        refill(combo, [this](QComboBox* c) {
+            if (list_ == taxpayer::LookupList::ReferenceNumber)
+                FillRefNoCombo(c);
+            else
+                FillYearCombo(c);
+        });
+    };
     OnLostFocus(combo, [this] { lostFocus(); });
     bar->onButton = [this](const QString& key) { button(key); };
 }
 
-void RefPicker::setEnabled(bool on)
+void LookupPicker::setEnabled(bool on)
 {
     combo->setEnabled(on);
     bar->setEnabled(on);
 }
 
-void RefPicker::changed()
+void LookupPicker::changed()
 {
-    prefix->clear();
-    const QString t = combo->currentText();
-    if (!t.isEmpty()) {
-        try {
-            if (const auto found = taxpayer::FindTaxpayer(gConnMain, t))
-                prefix->setText(found->prefix);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    }
     if (onChange)
         onChange();
 }
 
-void RefPicker::lostFocus()
-{
-    if (combo->currentText().isEmpty())
-        return;
-    try {
-        const auto first =
-            taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber, combo->currentText());
-        if (!first) {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            combo->setEditText(QString());
-            combo->setFocus();
-            return;
-        }
-        if (*first != combo->currentText())
-            combo->setEditText(*first);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-}
-
-void RefPicker::button(const QString& key)
-{
-    try {
-        tpui::ClearUnlessListed(combo, taxpayer::LookupList::ReferenceNumber);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    if (key == QLatin1String("Search")) {
-        gFinderTarget = combo;
-        FindTaxpayer(QString(), lookupCaller);
-    }
-}
-
-// --- YearPicker ---------------------------------------------------------------------------------
-
-YearPicker::YearPicker(QWidget* parent, const QString& comboName, const QString& barName, OnMiss onMiss)
-    : onMiss_(onMiss)
-{
-    combo = newCombo(parent, comboName);
-    combo->setMinimumWidth(90);
-    bar = new tpui::LookupBar(parent, barName, false);
-    QObject::connect(combo, &QComboBox::editTextChanged, combo, [this] {
-        if (onChange)
-            onChange();
-    });
-    QObject::connect(combo, &QComboBox::activated, combo, [this] {
-        if (onChange)
-            onChange();
-    });
-    combo->onDropDown = [this] { refill(combo, [](QComboBox* c) { FillYearCombo(c); }); };
-    OnLostFocus(combo, [this] { lostFocus(); });
-    bar->onButton = [this](const QString& key) { button(key); };
-}
-
-void YearPicker::setEnabled(bool on)
-{
-    combo->setEnabled(on);
-    bar->setEnabled(on);
-}
-
-void YearPicker::lostFocus()
+void LookupPicker::lostFocus()
 {
     if (!combo->currentText().isEmpty()) {
         try {
-            const auto first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, combo->currentText());
+            const auto first = taxpayer::FirstStartingWith(gConnMain, list_, combo->currentText());
             if (!first) {
                 msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
                 if (onMiss_ == OnMiss::Empty)
@@ -195,18 +140,48 @@ void YearPicker::lostFocus()
         afterLostFocus();
 }
 
-void YearPicker::button(const QString& key)
+void LookupPicker::button(const QString& key)
 {
     try {
-        tpui::ClearUnlessListed(combo, taxpayer::LookupList::Year);
+        tpui::ClearUnlessListed(combo, list_);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
         return;
     }
-    if (key == QLatin1String("Search")) {
-        gFinderTarget = combo;
+    if (key != QLatin1String("Search"))
+        return;
+    gFinderTarget = combo;
+    if (list_ == taxpayer::LookupList::ReferenceNumber)
+        FindTaxpayer(QString(), lookupCaller);
+    else
         FindYearOfAssessment(lookupCaller);
+}
+
+RefPicker::RefPicker(QWidget* parent, const QString& comboName, const QString& prefixName, const QString& barName)
+    : LookupPicker(parent, comboName, barName, taxpayer::LookupList::ReferenceNumber, OnMiss::Empty)
+{
+    combo->setMinimumWidth(150);
+    prefix = new QLabel(parent);
+    prefix->setObjectName(prefixName);
+    prefix->setMinimumWidth(28);
+    QFont f = prefix->font();
+    f.setBold(true);
+    prefix->setFont(f);
+}
+
+void RefPicker::changed()
+{
+    prefix->clear();
+    const QString t = combo->currentText();
+    if (!t.isEmpty()) {
+        try {
+            if (const auto found = taxpayer::FindTaxpayer(gConnMain, t))
+                prefix->setText(found->prefix);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
     }
+    LookupPicker::changed();
 }
 
 // --- RangePanel ---------------------------------------------------------------------------------
@@ -249,6 +224,18 @@ RangePanel::RangePanel(QWidget* parent, QPushButton* print, QString yearTop)
     grid->addWidget(yaFrame, 1, 0);
     connect(chkAllReferenceNO, &QCheckBox::toggled, this, [this] { chkAllReferenceNO_Click(); });
     connect(chkAllYa, &QCheckBox::toggled, this, [this] { chkAllYa_Click(); });
+}
+
+void RangePanel::Load(QWidget* dialog, QWidget* opener, const QString& refNo, const QString& ya)
+{
+    rights.moduleNo = tpui::ModuleNoText();
+    OpenerForm = opener;
+    if (opener)
+        forms::disableCallerWhileOpen(dialog, opener);
+    ref[0]->setText(refNo);
+    year[0]->setText(ya);
+    ref[0]->changed();
+    ref[1]->changed();
 }
 
 void RangePanel::rowChanged(int i)

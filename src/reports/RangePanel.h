@@ -9,10 +9,12 @@
 #include "reports/report_support.h"
 #include "shell/ComboFillers.h"
 #include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 
@@ -24,35 +26,19 @@ namespace reportui {
 // What a box does when it is left with a text that begins no stored value.
 enum class OnMiss { Empty, Keep };
 
-class RefPicker {
+// An editable box of values of one lookup list with its lookup button. Leaving the box
+// completes a typed beginning to the first value that begins so; a text that begins none shows
+// "Record not found !" and is emptied or kept (`onMiss`). The lookup button first empties, without
+// a message, a text that begins no value.
+class LookupPicker {
 public:
-    RefPicker(QWidget* parent, const QString& comboName, const QString& prefixName, const QString& barName);
-
-    DropDownCombo* combo = nullptr;
-    QLabel* prefix = nullptr;
-    tpui::LookupBar* bar = nullptr;
-    // Runs after every change of the box (the prefix is shown by then).
-    std::function<void()> onChange;
-    QString lookupCaller = QStringLiteral("Print Income Calculation");
-
-    QString text() const { return combo->currentText(); }
-    void setText(const QString& t) { combo->setEditText(t); }
-    void setEnabled(bool on);
-    // Leaving the box: the first reference number beginning with the text, or "Record not
-    // found !" and an empty box.
-    void lostFocus();
-    // The lookup button: a text that begins no reference number is emptied without a message.
-    void button(const QString& key);
-    // The change handling: the prefix of the taxpayer in the box, then onChange.
-    void changed();
-};
-
-class YearPicker {
-public:
-    YearPicker(QWidget* parent, const QString& comboName, const QString& barName, OnMiss onMiss);
+    LookupPicker(QWidget* parent, const QString& comboName, const QString& barName, taxpayer::LookupList list,
+                 OnMiss onMiss);
+    virtual ~LookupPicker() = default;
 
     DropDownCombo* combo = nullptr;
     tpui::LookupBar* bar = nullptr;
+    // Runs after every change of the box.
     std::function<void()> onChange;
     // Runs after the box was left (found or left empty), not after a miss.
     std::function<void()> afterLostFocus;
@@ -63,9 +49,30 @@ public:
     void setEnabled(bool on);
     void lostFocus();
     void button(const QString& key);
+    // The change handling of the box.
+    virtual void changed();
 
 private:
+    taxpayer::LookupList list_;
     OnMiss onMiss_;
+};
+
+// A box of reference numbers with the prefix label of the taxpayer it shows.
+class RefPicker : public LookupPicker {
+public:
+    RefPicker(QWidget* parent, const QString& comboName, const QString& prefixName, const QString& barName);
+    QLabel* prefix = nullptr;
+    // Shows the prefix, then runs onChange.
+    void changed() override;
+};
+
+// A box of years of assessment.
+class YearPicker : public LookupPicker {
+public:
+    YearPicker(QWidget* parent, const QString& comboName, const QString& barName, OnMiss onMiss)
+        : LookupPicker(parent, comboName, barName, taxpayer::LookupList::Year, onMiss)
+    {
+    }
 };
 
 // The reference-number and year ranges with their "Print All" boxes. The Print button is the
@@ -84,6 +91,12 @@ public:
     reports::PrintRights rights;
     // Runs after a "Print All" box was clicked (by the user or the program).
     std::function<void()> afterAllYa;
+
+    // The panel's share of a dialog's load: the module number the rights are checked on, the
+    // opener (OpenerForm) disabled while the dialog is open, the From boxes preset (a preset is a
+    // change of its box) and the reference change handling of both rows.
+    void Load(QWidget* dialog, QWidget* opener, const QString& refNo, const QString& ya);
+    QPointer<QWidget> OpenerForm;
 
     void CheckPrintRight(const QString& ya, const QString& refNo);
     void chkAllReferenceNO_Click();
@@ -114,6 +127,9 @@ public:
 
 // Runs a print step; a database failure is shown with its description ("Caution").
 void Guarded(const std::function<void()>& step);
+
+// Lays a printing dialog out: `rows` one under the other, the Print button at the bottom right.
+void LayOut(QWidget* dialog, std::initializer_list<QWidget*> rows, QPushButton* print);
 
 // Presets a box from the program, as the dialogs' loads do.
 void SetBoxText(QComboBox* combo, const QString& text);

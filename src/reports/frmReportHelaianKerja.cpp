@@ -68,14 +68,7 @@ frmReportHelaianKerja::frmReportHelaianKerja()
 
 void frmReportHelaianKerja::Form_Load(QWidget* opener)
 {
-    panel->rights.moduleNo = tpui::ModuleNoText();
-    OpenerForm = opener;
-    if (opener)
-        forms::disableCallerWhileOpen(this, opener);
-    panel->ref[0]->setText(gCurRefNo.trimmed());
-    panel->year[0]->setText(gCurYA.trimmed());
-    panel->ref[0]->changed();
-    panel->ref[1]->changed();
+    panel->Load(this, opener, gCurRefNo.trimmed(), gCurYA.trimmed());
     FillWorkingSheetList();
     cmdPrint->setEnabled(panel->rights.mayPrint(QString(), QString()));
 }

@@ -34,6 +34,5 @@ private:
     void printAppendixH();
     void printSheet(int row);
 
-    QPointer<QWidget> OpenerForm;
     QString reportPath_;
 };

@@ -26,25 +26,13 @@ frmReportIncome::frmReportIncome()
     chkPrintDetails = new QCheckBox(QStringLiteral("Print Details"), this);
     chkPrintDetails->setObjectName(QStringLiteral("chkPrintDetails"));
     chkPrintDetails->setChecked(true);
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(panel);
-    v->addWidget(Label7);
-    v->addWidget(chkPrintDetails);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdPrint);
-    v->addLayout(buttons);
+    reportui::LayOut(this, {panel, Label7, chkPrintDetails}, cmdPrint);
     connect(cmdPrint, &QPushButton::clicked, this, &frmReportIncome::cmdPrint_Click);
 }
 
 void frmReportIncome::Form_Load(QWidget* opener, const QString& identity)
 {
-    panel->rights.moduleNo = tpui::ModuleNoText();
-    OpenerForm = opener;
-    if (opener)
-        forms::disableCallerWhileOpen(this, opener);
-    panel->ref[0]->setText(gPrintRefNo);
-    panel->year[0]->setText(gPrintYA.trimmed().isEmpty() ? gCurYA.trimmed() : gPrintYA);
+    panel->Load(this, opener, gPrintRefNo, gPrintYA.trimmed().isEmpty() ? gCurYA.trimmed() : gPrintYA);
     report_ = reports::IncomeReportFor(!identity.isEmpty() ? identity : (opener ? opener->objectName() : QString()));
     if (report_.kind != reports::IncomeReportKind::None) {
         setWindowTitle(report_.caption);

@@ -31,6 +31,5 @@ public:
     const reports::IncomeReport& report() const { return report_; }
 
 private:
-    QPointer<QWidget> OpenerForm;
     reports::IncomeReport report_;
 };

@@ -60,14 +60,7 @@ frmReportIncomeCalculation::frmReportIncomeCalculation()
     chkPrintSummary = box("chkPrintSummary", QStringLiteral("Print Summary"), false);
     chkPrintReliefs = box("chkPrintReliefs", QStringLiteral("Print Reliefs"), false);
 
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(panel);
-    v->addWidget(residence);
-    v->addWidget(options);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdPrint);
-    v->addLayout(buttons);
+    reportui::LayOut(this, {panel, residence, options}, cmdPrint);
 
     connect(optResidence1, &QRadioButton::clicked, this, [this] { optResidence_Click(1); });
     connect(optResidence2, &QRadioButton::clicked, this, [this] { optResidence_Click(2); });
@@ -79,13 +72,7 @@ frmReportIncomeCalculation::frmReportIncomeCalculation()
 
 void frmReportIncomeCalculation::Form_Load(QWidget* opener)
 {
-    panel->rights.moduleNo = tpui::ModuleNoText();
-    OpenerForm = opener;
-    if (opener)
-        forms::disableCallerWhileOpen(this, opener);
-    panel->ref[0]->setText(gPrintRefNo);
-    panel->year[0]->setText(gPrintYA.trimmed().isEmpty() ? gCurYA.trimmed() : gPrintYA);
-    panel->ref[0]->changed();
+    panel->Load(this, opener, gPrintRefNo, gPrintYA.trimmed().isEmpty() ? gCurYA.trimmed() : gPrintYA);
 }
 
 bool frmReportIncomeCalculation::yearTest() const
@@ -104,6 +91,14 @@ void frmReportIncomeCalculation::optResidence_Click(int index)
         chkPrintReliefs->setEnabled(true);
         return;
     }
+    nonResidentTaxRelief();
+    chkPrintReliefs->setChecked(false);
+    chkPrintReliefs->setEnabled(false);
+}
+
+void frmReportIncomeCalculation::nonResidentTaxRelief()
+{
+    // A non-resident has the section 133 relief only, and that from 2008 on.
     if (yearTest()) {
         chkPrintTaxRelief->setText(kSection133);
         chkPrintTaxRelief->setEnabled(true);
@@ -112,8 +107,6 @@ void frmReportIncomeCalculation::optResidence_Click(int index)
         chkPrintTaxRelief->setChecked(false);
         chkPrintTaxRelief->setEnabled(false);
     }
-    chkPrintReliefs->setChecked(false);
-    chkPrintReliefs->setEnabled(false);
 }
 
 void frmReportIncomeCalculation::RefreshTaxReliefOption()
@@ -122,14 +115,7 @@ void frmReportIncomeCalculation::RefreshTaxReliefOption()
         chkPrintTaxRelief->setEnabled(true);
         return;
     }
-    if (yearTest()) {
-        chkPrintTaxRelief->setText(kSection133);
-        chkPrintTaxRelief->setEnabled(true);
-    } else {
-        chkPrintTaxRelief->setText(kBothReliefs);
-        chkPrintTaxRelief->setChecked(false);
-        chkPrintTaxRelief->setEnabled(false);
-    }
+    nonResidentTaxRelief();
 }
 
 void frmReportIncomeCalculation::cmdPrint_Click()

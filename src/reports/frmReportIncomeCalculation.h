@@ -39,6 +39,6 @@ public:
 private:
     // Whether the years ask for the section 133 relief of a non-resident (2008 onward).
     bool yearTest() const;
+    void nonResidentTaxRelief();
 
-    QPointer<QWidget> OpenerForm;
 };

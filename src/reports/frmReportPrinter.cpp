@@ -19,25 +19,13 @@ frmReportPrinter::frmReportPrinter()
         panel->ref[i]->lookupCaller = QStringLiteral("Print Report");
         panel->year[i]->lookupCaller = QStringLiteral("Print Report");
     }
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(panel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdPrint);
-    v->addLayout(buttons);
+    reportui::LayOut(this, {panel}, cmdPrint);
     connect(cmdPrint, &QPushButton::clicked, this, &frmReportPrinter::cmdPrint_Click);
 }
 
 void frmReportPrinter::Form_Load(QWidget* opener, const QString& identity)
 {
-    panel->rights.moduleNo = tpui::ModuleNoText();
-    OpenerForm = opener;
-    if (opener)
-        forms::disableCallerWhileOpen(this, opener);
-    panel->ref[0]->setText(gPrintRefNo);
-    panel->year[0]->setText(gPrintYA);
-    panel->ref[0]->changed();
-    panel->ref[1]->changed();
+    panel->Load(this, opener, gPrintRefNo, gPrintYA);
     report_ = reports::TaxpayerRecordsReportFor(!identity.isEmpty() ? identity : reportui::CaptionOf(opener));
     if (report_.kind == reports::TaxpayerRecordsKind::None)
         return;

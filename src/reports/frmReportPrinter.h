@@ -27,6 +27,5 @@ public:
     const reports::TaxpayerRecordsReport& report() const { return report_; }
 
 private:
-    QPointer<QWidget> OpenerForm;
     reports::TaxpayerRecordsReport report_;
 };

@@ -30,26 +30,13 @@ frmReportPrinterOS::frmReportPrinterOS()
     chkDividend = box("chkDividend", "Print Dividend");
     chkRental = box("chkRental", "Print Rental");
     chkOtherIncome = box("chkOtherIncome", "Print Other Incomes");
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(panel);
-    v->addWidget(frame);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdPrint);
-    v->addLayout(buttons);
+    reportui::LayOut(this, {panel, frame}, cmdPrint);
     connect(cmdPrint, &QPushButton::clicked, this, &frmReportPrinterOS::cmdPrint_Click);
 }
 
 void frmReportPrinterOS::Form_Load(QWidget* opener)
 {
-    panel->rights.moduleNo = tpui::ModuleNoText();
-    OpenerForm = opener;
-    if (opener)
-        forms::disableCallerWhileOpen(this, opener);
-    panel->ref[0]->setText(gPrintRefNo);
-    panel->year[0]->setText(gPrintYA);
-    panel->ref[0]->changed();
-    panel->ref[1]->changed();
+    panel->Load(this, opener, gPrintRefNo, gPrintYA);
     setWindowTitle(QStringLiteral("Other Source Income Printing"));
 }
 

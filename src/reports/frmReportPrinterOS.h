@@ -25,5 +25,4 @@ public:
     QPushButton* cmdPrint = nullptr;
 
 private:
-    QPointer<QWidget> OpenerForm;
 };

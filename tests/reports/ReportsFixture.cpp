@@ -267,6 +267,7 @@ void ReportsTest::SetUp()
     gUserId = QStringLiteral("ADMIN");
     gConnMain.open(QStringLiteral("MOVREL_B"));
     gSecurity.DBF.open(QStringLiteral("QUENDARIS"));
+    seedSampleOffice(main());
     shown = std::make_shared<report::RecordingPresenter>();
     previous_ = report::installPresenter(shown);
     boxes->onUnexpected = [](const QString& text) { ADD_FAILURE() << "unexpected box: " << text.toStdString(); };

@@ -30,6 +30,7 @@ void deny(db::Connection& suite, const QString& mode, const QVariant& module, co
 // The sample office (see above), with its tax agent.
 void seedSampleOffice(db::Connection& conn);
 
+// The sample office on a set-up program folder.
 class ReportsTest : public testing_support::ProgramFolderTest {
 protected:
     void SetUp() override;

@@ -51,7 +51,6 @@ protected:
         ReportsTest::SetUp();
         if (HasFatalFailure())
             return;
-        seedSampleOffice(main());
         // A pool with nothing left and no description is no asset; one that has a description
         // is copied, then left out of the detail for carrying no amount.
         pool(2, "0.00", "", "HP1");

@@ -19,14 +19,6 @@ namespace {
 
 class ReportEngine : public ReportsTest {
 protected:
-    void SetUp() override
-    {
-        ReportsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        seedSampleOffice(main());
-    }
-
     void writeDefinition(const QString& name, const QString& text)
     {
         files::writeText(report::reportPath(name), text);

@@ -185,16 +185,7 @@ void writePicture(const QString& pdfPath, const QString& target)
     pdf.render(0, (pt * 100.0 / 72.0).toSize()).save(target);
 }
 
-class GoldenReports : public ReportsTest {
-protected:
-    void SetUp() override
-    {
-        ReportsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        seedSampleOffice(main());
-    }
-};
+using GoldenReports = ReportsTest;
 
 }  // namespace
 

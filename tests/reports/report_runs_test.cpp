@@ -28,7 +28,6 @@ protected:
         ReportsTest::SetUp();
         if (HasFatalFailure())
             return;
-        seedSampleOffice(main());
         list = reports::LoadReportsList(files::programPath(QStringLiteral("Reports.txt")));
     }
 

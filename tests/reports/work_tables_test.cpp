@@ -14,16 +14,7 @@ namespace reports_test {
 
 namespace {
 
-class WorkTables : public ReportsTest {
-protected:
-    void SetUp() override
-    {
-        ReportsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        seedSampleOffice(main());
-    }
-};
+using WorkTables = ReportsTest;
 
 }  // namespace
 
