@@ -6,6 +6,8 @@
 //   bench_reports --folder DIR [...]      use a program folder made by
 //                                         bench_computation --generate DIR
 
+#include "generated_folder.h"
+
 #include "administration/ProgramSetup.h"
 #include "platform/db.h"
 #include "platform/files.h"
@@ -109,21 +111,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString folder;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--folder") == 0)
-            folder = QDir(QString::fromLocal8Bit(argv[i + 1])).absolutePath();
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    if (folder.isEmpty()) {
-        qputenv("ODBCINI", (root.path() + QStringLiteral("/odbc.ini")).toLocal8Bit());
-        qputenv("MOVREL_SETTINGS_DIR", (root.path() + QStringLiteral("/settings")).toLocal8Bit());
-        folder = root.path() + QStringLiteral("/program");
-        std::printf("Generating the database with bench_computation...\n");
-        if (QProcess::execute(QStringLiteral(MOVREL_BENCH_COMPUTATION), {QStringLiteral("--generate"), folder}) != 0) {
-            std::fprintf(stderr, "The generator failed.\n");
-            return 1;
-        }
-    }
+    const QString folder = GeneratedProgramFolder(argc, argv, root, MOVREL_BENCH_COMPUTATION);
+    if (folder.isEmpty())
+        return 1;
     gBoxes = std::make_shared<msgbox::ScriptedProvider>();
     msgbox::install(gBoxes);
     files::setProgramFolder(folder);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -556,34 +557,42 @@ void RemoveEmptyCAScheduleRows(db::Connection& conn, CAScheduleTable table)
                  {db::sessionId()});
 }
 
-void CompleteCASummary(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
+namespace {
+
+// A completion that fails is shown; the report run goes on with the table as it stands.
+void completing(const std::function<void()>& steps)
 {
     try {
-        RunBalanceSteps(conn, CAScheduleTable::Detail, choice.ya);
-        AddMissingCASummaryRows(conn, choice, source);
+        steps();
     } catch (const db::DbError& e) {
         showFailure(e.description());
     }
+}
+
+}  // namespace
+
+void CompleteCASummary(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
+{
+    completing([&] {
+        RunBalanceSteps(conn, CAScheduleTable::Detail, choice.ya);
+        AddMissingCASummaryRows(conn, choice, source);
+    });
 }
 
 void CompleteCADetail(db::Connection& conn, const CAScheduleChoice& choice)
 {
-    try {
+    completing([&] {
         RunBalanceSteps(conn, CAScheduleTable::Detail, choice.ya);
         RemoveEmptyCAScheduleRows(conn, CAScheduleTable::Detail);
-    } catch (const db::DbError& e) {
-        showFailure(e.description());
-    }
+    });
 }
 
 void CompleteCAReconciliation(db::Connection& conn, const CAScheduleChoice& choice)
 {
-    try {
+    completing([&] {
         RunBalanceSteps(conn, CAScheduleTable::Reconciliation, choice.ya);
         RemoveEmptyCAScheduleRows(conn, CAScheduleTable::Reconciliation);
-    } catch (const db::DbError& e) {
-        showFailure(e.description());
-    }
+    });
 }
 
 }  // namespace reports

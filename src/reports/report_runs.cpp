@@ -364,40 +364,35 @@ QStringList ReportsMenuRun::BuildReportParameters(const ReportsChoice& c)
 
 CAListReport CAListReportFor(const QString& callerCaption)
 {
-    CAListReport r;
-    const auto names = [](const char* stem) {
-        const QString s = QLatin1String(stem);
-        return QStringList{QStringLiteral("Search_%1_RefNo").arg(s), QStringLiteral("Search_%1_toRefNo").arg(s),
-                           QStringLiteral("Search_%1_YA").arg(s), QStringLiteral("Search_%1_toYA").arg(s)};
+    struct Kind {
+        CAListKind kind;
+        const char *caller, *file, *title, *caption, *table, *refColumn, *yearColumn, *stem;
     };
-    if (callerCaption == QLatin1String("Capital Allowances - Opening"))
-        r = {CAListKind::Opening,
-             QStringLiteral("CA_Opening.rpt"),
-             QStringLiteral("Capital Allowances Opening"),
-             QStringLiteral("Capital Allowances Opening Printing"),
-             QStringLiteral("CA_OPENING"),
-             QStringLiteral("CA_OPN_REF_NO"),
-             QStringLiteral("CA_OPN_YA"),
-             names("CAOpening")};
-    else if (callerCaption == QLatin1String("Capital Allowances - Addition during the year"))
-        r = {CAListKind::Addition,
-             QStringLiteral("CA_Addition.rpt"),
-             QStringLiteral("Capital Allowances Addition"),
-             QStringLiteral("Capital Allowances Addition Printing"),
-             QStringLiteral("CA_ADDITION"),
-             QStringLiteral("CA_ADD_REF_NO"),
-             QStringLiteral("CA_ADD_YA"),
-             names("CAAdd")};
-    else if (callerCaption == QLatin1String("Capital Allowances - Disposal"))
-        r = {CAListKind::Disposal,
-             QStringLiteral("CA_Disposal.rpt"),
-             QStringLiteral("Capital Allowances Disposal"),
-             QStringLiteral("Capital Allowances Disposal Printing"),
-             QStringLiteral("CA_DISPOSAL"),
-             QStringLiteral("CA_DISP_REF_NO"),
-             QStringLiteral("CA_DISP_YA"),
-             names("CADisp")};
-    return r;
+    static const Kind kinds[] = {
+        {CAListKind::Opening, "Capital Allowances - Opening", "CA_Opening.rpt", "Capital Allowances Opening",
+         "Capital Allowances Opening Printing", "CA_OPENING", "CA_OPN_REF_NO", "CA_OPN_YA", "CAOpening"},
+        {CAListKind::Addition, "Capital Allowances - Addition during the year", "CA_Addition.rpt",
+         "Capital Allowances Addition", "Capital Allowances Addition Printing", "CA_ADDITION", "CA_ADD_REF_NO",
+         "CA_ADD_YA", "CAAdd"},
+        {CAListKind::Disposal, "Capital Allowances - Disposal", "CA_Disposal.rpt", "Capital Allowances Disposal",
+         "Capital Allowances Disposal Printing", "CA_DISPOSAL", "CA_DISP_REF_NO", "CA_DISP_YA", "CADisp"},
+    };
+    for (const Kind& k : kinds) {
+        if (callerCaption != QLatin1String(k.caller))
+            continue;
+        QStringList names;
+        for (const char* part : {"RefNo", "toRefNo", "YA", "toYA"})
+            names << QStringLiteral("Search_%1_%2").arg(QLatin1String(k.stem), QLatin1String(part));
+        return {k.kind,
+                QLatin1String(k.file),
+                QLatin1String(k.title),
+                QLatin1String(k.caption),
+                QLatin1String(k.table),
+                QLatin1String(k.refColumn),
+                QLatin1String(k.yearColumn),
+                names};
+    }
+    return {};
 }
 
 QStringList CAListParameters(const CAListReport& r, const CAListChoice& c)
