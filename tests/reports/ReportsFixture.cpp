@@ -109,7 +109,7 @@ void computation(db::Connection& c)
     insert(c, "TAX_RELIEF_CHILD", {{"TC_KEY", 1}, {"TCC_KEY", 1}, {"TCC_LINENO", 1}, {"TCC_TYPE", "Child"}, {"TCC_NAME", "TAN MEI LING"}, {"TCC_DOB", "12/03/2001"}, {"TCC_SCHOOL", "SK BUKIT DAMANSARA"}, {"TCC_100", "1"}, {"TCC_ELIGIBLE_RATE", "1"}, {"TCC_RELIEF", "1,000"}});
     insert(c, "TAX_RELIEF_14", {{"TC_KEY", 1}, {"TCR_KEY", 1}, {"TCR_LINE", 1}, {"TCR_NAME", "GREAT EASTERN LIFE"}, {"TCR_POLICYNO", "GE-4411"}, {"TCR_TYPE", "Life insurance"}, {"TCR_AMOUNT", "5,000"}, {"TCR_ACTUALPREMIUMPAID", "6,200"}});
     insert(c, "TAX_RELIEF_SEC", {{"TC_KEY", 1}, {"TCS_KEY", 1}, {"TCS_LINENO", 1}, {"TCS_TYPE", "S132"}, {"TCS_GROSS", "3,000"}, {"TCS_STATUTORY_INCOME", "3,000"}, {"TCS_TAX_DEDUCTED", "150.00"}});
-    insert(c, "TAX_ADJUSTED_LOSS", {{"TC_KEY", 1}, {"TCA_KEY", 1}, {"TCA_SOURCE", "1-2"}, {"TCA_BALANCE_BF", "4,000"}, {"TCA_LOSSES_UTIL", "4,000"}, {"TCA_BL_TOTAL", "0"}, {"TCA_BALANCE_CF", "0"}});
+    insert(c, "TAX_ADJUSTED_LOSS", {{"TC_KEY", 1}, {"TCA_KEY", 1}, {"TCA_COMPANY", "1"}, {"TCA_SOURCE", 2}, {"TCA_MODE", "Business"}, {"TCA_BALANCE_BF", "4,000"}, {"TCA_LOSSES_UTIL", "4,000"}, {"TCA_BL_TOTAL", "0"}, {"TCA_BALANCE_CF", "0"}});
 
     insert(c, "TAX_COMPUTATION",
            {{"TC_KEY", 2}, {"TC_YA", kYa}, {"TC_PREFIX", "OG"}, {"TC_REF_NO", kNonResident}, {"TC_NAME", "SITI BINTI ALI"},
