@@ -3,8 +3,11 @@
 
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
+#include "form_export/FormExportWindows.h"
+#include "income/other_source/frmOtherSourceIncome.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
 #include "reports/ReportWindows.h"
@@ -83,6 +86,8 @@ void registerWindows()
     registerTaxpayerWindows();
     computation::registerComputationWindows();
     reports::registerReportWindows();
+    registerFormExportWindows();
+    registerOtherSourceWindows();
 }
 
 }  // namespace
@@ -107,6 +112,7 @@ int main(int argc, char* argv[])
     files::setProgramFolder(files::resolveProgramFolder(o.folder));
     platform::installQtProviders();
     installProgressDialog();
+    document::installPdfWriter();
     registerWindows();
 
     frmMainMenu* main = forms::form<frmMainMenu>();
