@@ -11,6 +11,7 @@
 #include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
+#include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -86,6 +87,7 @@ void registerWindows()
     registerTaxpayerWindows();
     computation::registerComputationWindows();
     registerEmploymentWindows();
+    reports::registerReportWindows();
     registerFormExportWindows();
     registerOtherSourceWindows();
 }
