@@ -2,6 +2,7 @@
 // `movrel --setup DIR [--server postgresql://user@host:port/prefix]` prepares one.
 
 #include "administration/ProgramSetup.h"
+#include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
@@ -90,6 +91,7 @@ void registerWindows()
     reports::registerReportWindows();
     registerFormExportWindows();
     registerOtherSourceWindows();
+    registerCapitalAllowanceWindows();
 }
 
 }  // namespace
