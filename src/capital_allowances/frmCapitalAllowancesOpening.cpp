@@ -325,7 +325,7 @@ void frmCapitalAllowancesOpening::cmdEdit_Click()
     if (forms::loaded<frmCapitalAllowancesOpeningEdit>())
         return;
     auto* w = forms::form<frmCapitalAllowancesOpeningEdit>();
-    if (w->Form_Load(this, selectedKey()))
+    if (w->Form_Load(this, selectedKey(), moduleNo()))
         forms::ShowListForm(w);
     else
         w->deleteLater();
@@ -843,8 +843,9 @@ frmCapitalAllowancesOpeningEdit::frmCapitalAllowancesOpeningEdit() : CapitalAllo
     setObjectName(QStringLiteral("frmCapitalAllowancesOpeningEdit"));
 }
 
-bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key)
+bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, const QString& moduleNo)
 {
+    moduleNo_ = moduleNo;
     std::optional<OpeningBalance> b;
     try {
         b = LoadOpeningBalance(gConnMain, key);

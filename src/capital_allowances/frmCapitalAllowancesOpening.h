@@ -130,7 +130,7 @@ class frmCapitalAllowancesOpeningEdit : public CapitalAllowancesOpeningEntry {
 public:
     frmCapitalAllowancesOpeningEdit();
     // False (and a message shown) when the balance is no longer stored.
-    bool Form_Load(QWidget* caller, qint64 key);
+    bool Form_Load(QWidget* caller, qint64 key, const QString& moduleNo);
 };
 
 // Refills the list window when it is open.

@@ -83,9 +83,13 @@ TEST_F(OpeningWindows, ABalanceEnteredAmendedAndDeleted)
     type(add, S("cboSourceNo"), S("1-1"));
     leave(add->cboSourceNo);
     EXPECT_EQ(add->txtBusiness->text(), S("B01-Trading"));
-    type(add, S("cboRate"), S("2"));
+    type(add, S("cboRate"), S("20"));
     leave(add->cboRate);
     EXPECT_EQ(add->cboRate->currentText(), S("20"));
+    type(add, S("cboRate"), S("7"));
+    leave(add->cboRate);
+    EXPECT_TRUE(boxes->sawText(S("Record not found !")));
+    type(add, S("cboRate"), S("20"));
     type(add, S("cboCategory"), S("c"));
     leave(add->cboCategory);
     EXPECT_EQ(add->cboCategory->currentText(), S("C1"));
