@@ -578,6 +578,11 @@ void CapitalAllowancesOpeningEntry::loadCommon(QWidget* caller)
             FillYearCombo(cboYA);
             FillCARateCombo(cboRate);
         }
+        // The lists offer the stored codes; the boxes start empty until the record or the user
+        // fills them.
+        for (QComboBox* c : {cboCurrYA, cboCategory, cboYA, cboRate})
+            if (c)
+                c->setCurrentIndex(-1);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }

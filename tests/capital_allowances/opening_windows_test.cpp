@@ -77,6 +77,8 @@ TEST_F(OpeningWindows, ABalanceEnteredAmendedAndDeleted)
     EXPECT_FALSE(list->isEnabled());
     EXPECT_EQ(add->txtName->text(), S("Aminah"));
     EXPECT_EQ(add->lblPrefix->text(), S("SG"));
+    for (const char* empty : {"cboCurrYA", "cboYA", "cboRate", "cboCategory"})
+        EXPECT_TRUE(textOf(add, S(empty)).isEmpty()) << empty;
 
     type(add, S("cboCurrYA"), S("2009"));
     type(add, S("cboYA"), S("2008"));
