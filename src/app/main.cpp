@@ -3,6 +3,7 @@
 
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
+#include "income/adjusted/AdjustedIncomeWindows.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/qt_providers.h"
@@ -81,6 +82,7 @@ void registerWindows()
     registerReferenceWindows();
     registerTaxpayerWindows();
     computation::registerComputationWindows();
+    registerAdjustedIncomeWindows();
 }
 
 }  // namespace
