@@ -141,6 +141,7 @@ int measure(const QString& folder)
 
     QElapsedTimer clock;
     std::vector<double> saves;
+    std::vector<double> derivations;
     std::vector<double> resaves;
     int records = 0;
     for (int round = 0; round < 3; ++round) {
@@ -155,6 +156,7 @@ int measure(const QString& folder)
                 adjusted::DeleteAdjustedIncome(ctx, key.toLongLong());
             clock.start();
             adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(main, ref, kYA, QStringLiteral("5-2"));
+            derivations.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
             r.setFurtherDeductions({{"1", "A12", "Claim", "Training", "1,000.40"}});
             adjusted::SaveAdjustedIncome(ctx, r);
             saves.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
@@ -169,6 +171,7 @@ int measure(const QString& folder)
     std::printf("Deriving and saving one source from an account of %d lines, recomputation included: median %.2f ms, "
                 "90th percentile %.2f ms (%zu runs; limit 50 ms)\n",
                 kLines, m, percentile(saves, 0.9), saves.size());
+    std::printf("(Of which the derivation alone: median %.2f ms.)\n", median(derivations));
     std::printf("Re-saving every record of a taxpayer and year after its account changed (%d records): median %.2f ms\n",
                 records, median(resaves));
     const bool ok = m <= 50;

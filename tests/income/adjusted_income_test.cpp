@@ -396,11 +396,14 @@ TEST_F(AdjustedIncomeTest, StoresTheRecordWithItsLinesAndTheComputationFollows)
     ASSERT_EQ(loaded->furtherDeductions.size(), 2u);
     EXPECT_EQ(loaded->furtherDeductions[1].amount, QStringLiteral("200.40"));
 
-    // Saved again unchanged: every line replaced, none twice.
+    // Saved again unchanged: every line replaced, none twice, the keys taken afresh after the
+    // line the account posted meanwhile.
+    db().insertRow(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"),
+                   {{QStringLiteral("NL_KEY"), 7}, {QStringLiteral("NL_CATEGORIZED"), QStringLiteral("PNL")}});
     adjusted::AdjustedIncomeRecord again = *loaded;
     adjusted::SaveAdjustedIncome(ctx(), again);
-    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS")), 2);
-    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), QStringLiteral("NL_KEY IN (2, 3)")), 2);
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), QStringLiteral("NL_CATEGORIZED = 'OTHER'")), 2);
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), QStringLiteral("NL_KEY IN (8, 9)")), 2);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_DETAILS")), 3);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_FURTHER")), 2);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJUSTED")), 1);

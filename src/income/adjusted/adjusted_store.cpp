@@ -287,7 +287,7 @@ bool AdjustedIncomeExists(db::Connection& conn, const QString& refNo, const QStr
         QStringLiteral("SELECT ADJ_KEY, ADJ_BUSINESS FROM INCOME_ADJUSTED WHERE TRIM(ADJ_REF_NO) = ? AND TRIM(ADJ_YA) = ?"),
         {refNo.trimmed(), ya.trimmed()});
     while (rs.next())
-        if (norm(rs.text(1)) == norm(sourceId) && rs.integer(0) != except)
+        if (norm(rs.text(1)) == norm(sourceId) && rs.integer(QStringLiteral("ADJ_KEY")) != except)
             return true;
     return false;
 }
@@ -475,7 +475,7 @@ int ResaveAdjustedIncome(computation::ComputationContext& ctx, const QString& re
         {refNo.trimmed(), ya.trimmed()});
     std::vector<std::pair<QString, qint64>> keys;
     while (rs.next())
-        keys.emplace_back(rs.text(1).trimmed(), rs.integer(0));
+        keys.emplace_back(rs.text(1).trimmed(), rs.integer(QStringLiteral("ADJ_KEY")));
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::optional<AdjustedIncomeRecord> last;
     for (const auto& k : keys) {
