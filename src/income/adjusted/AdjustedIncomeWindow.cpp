@@ -725,6 +725,7 @@ void AdjustedIncomeWindow::ClearAdjustedIncomeWindow()
         cboSourceNo->setEditText(QString());
     txtSource->clear();
     txtCompRegNO->clear();
+    setSourceCaptions(QString());
     showRecord(adjusted::AdjustedIncomeRecord{});
 }
 
@@ -746,8 +747,9 @@ void AdjustedIncomeWindow::fillSourceDetails(const QString& source)
 
 void AdjustedIncomeWindow::setSourceCaptions(const QString& source)
 {
+    // No caption while no source is chosen.
     for (QLabel* l : lblSourceNo)
-        l->setText(QStringLiteral("( Source ") + source + QStringLiteral(" )"));
+        l->setText(source.trimmed().isEmpty() ? QString() : QStringLiteral("( Source ") + source + QStringLiteral(" )"));
 }
 
 void AdjustedIncomeWindow::cboSourceNo_Change()

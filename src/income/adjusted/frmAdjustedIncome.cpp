@@ -72,8 +72,8 @@ frmAdjustedIncome::frmAdjustedIncome()
     };
     optRefNo = option("optRefNo", "Reference No", 720, 1500);
     optFileNo = option("optFileNo", "File No", 2280, 1100);
-    optYA = option("optYA", "Year of Assessment", 3420, 2000);
-    optAll = option("optAll", "All Record", 5520, 1400);
+    optYA = option("optYA", "Year of Assessment", 3420, 2300);
+    optAll = option("optAll", "All Record", 5760, 1400);
     optRefNo->setChecked(true);
     txtSearch = tpui::NewBox(Frame1, QStringLiteral("txtSearch"));
     forms::placeTwips(txtSearch, 7200, 180, 2535, 315);

@@ -14,7 +14,7 @@ const QString frmAdjustedIncomeView::kNonAllowableExpenditure =
 
 namespace {
 
-const int kWidths[] = {700, 2200, 900, 1400, 2600, 1300, 1100};
+const int kWidths[] = {700, 2600, 900, 1700, 2600, 1300, 1200};
 
 bool shows(const QString& mode, const QString& type)
 {
@@ -45,7 +45,7 @@ frmAdjustedIncomeView::frmAdjustedIncomeView()
 {
     setObjectName(QStringLiteral("frmAdjustedIncomeView"));
     setWindowFlag(Qt::Dialog);
-    forms::sizeTwips(this, 10500, 4200);
+    forms::sizeTwips(this, 11400, 4200);
     lvView = tpui::NewList(this, QStringLiteral("lvView"),
                            {"Type", "Item", "Line No", "Business Source", "Desc", "Amount", "Deductable"},
                            std::vector<int>(std::begin(kWidths), std::end(kWidths)));
