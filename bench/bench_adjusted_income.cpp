@@ -7,7 +7,8 @@
 //   bench_adjusted_income --folder DIR     use a program folder made by
 //                                          bench_computation --generate DIR
 
-#include "administration/ProgramSetup.h"
+#include "bench_support.h"
+
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/adjusted/adjusted_store.h"
@@ -30,12 +31,6 @@ constexpr int kAccounts = 60;
 constexpr int kLines = 200;
 const QString kYA = QStringLiteral("2010");
 const QString kCompany = QStringLiteral("5");
-
-QString sqlite(const QString& folder, const char* dsn)
-{
-    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
-        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
-}
 
 QString refOf(int t)
 {
@@ -113,25 +108,13 @@ void seedAccounts(db::Connection& main)
     tx.commit();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
 int measure(const QString& folder)
 {
     files::setProgramFolder(folder);
     db::Connection main;
-    main.open(sqlite(folder, "MOVREL_B"));
+    main.open(bench::sqlite(folder, "MOVREL_B"));
     db::Connection ca;
-    ca.open(sqlite(folder, "MOVREL_CA_B"));
+    ca.open(bench::sqlite(folder, "MOVREL_CA_B"));
     computation::ComputationContext ctx(main);
     ctx.capitalAllowance = &ca;
     seedAccounts(main);
@@ -167,13 +150,13 @@ int measure(const QString& folder)
         records = adjusted::ResaveAdjustedIncome(ctx, refOf(t), kYA);
         resaves.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
-    const double m = median(saves);
+    const double m = bench::median(saves);
     std::printf("Deriving and saving one source from an account of %d lines, recomputation included: median %.2f ms, "
                 "90th percentile %.2f ms (%zu runs; limit 50 ms)\n",
-                kLines, m, percentile(saves, 0.9), saves.size());
-    std::printf("(Of which the derivation alone: median %.2f ms.)\n", median(derivations));
+                kLines, m, bench::percentile(saves, 0.9), saves.size());
+    std::printf("(Of which the derivation alone: median %.2f ms.)\n", bench::median(derivations));
     std::printf("Re-saving every record of a taxpayer and year after its account changed (%d records): median %.2f ms\n",
-                records, median(resaves));
+                records, bench::median(resaves));
     const bool ok = m <= 50;
     std::printf("%s\n", ok ? "Within the limit." : "OVER THE LIMIT.");
     return ok ? 0 : 2;
@@ -184,23 +167,10 @@ int measure(const QString& folder)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    QString folder;
-    const int at = static_cast<int>(args.indexOf(QStringLiteral("--folder")));
-    if (at >= 0 && at + 1 < args.size())
-        folder = QDir(args[at + 1]).absolutePath();
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    if (folder.isEmpty()) {
-        // Nothing outside the temporary folder is written.
-        qputenv("ODBCINI", (root.path() + QStringLiteral("/odbc.ini")).toLocal8Bit());
-        qputenv("MOVREL_SETTINGS_DIR", (root.path() + QStringLiteral("/settings")).toLocal8Bit());
-        folder = root.path() + QStringLiteral("/program");
-        std::printf("Generating the database with bench_computation...\n");
-        if (QProcess::execute(QStringLiteral(MOVREL_BENCH_COMPUTATION), {QStringLiteral("--generate"), folder}) != 0) {
-            std::fprintf(stderr, "The generator failed.\n");
-            return 1;
-        }
-    }
+    const QString folder = bench::programFolder(argc, argv, root, MOVREL_BENCH_COMPUTATION);
+    if (folder.isEmpty())
+        return 1;
     try {
         return measure(folder);
     } catch (const db::DbError& e) {

@@ -9,6 +9,8 @@
 //                                           print its stored TAX_COMPUTATION figures, column and
 //                                           text one a line
 
+#include "bench_support.h"
+
 #include "administration/ProgramSetup.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
@@ -31,14 +33,13 @@
 
 namespace {
 
+using bench::isolate;
+using bench::median;
+using bench::percentile;
+using bench::sqlite;
+
 constexpr int kTaxpayers = 500;
 const char* const kYears[] = {"2008", "2009", "2010"};
-
-QString sqlite(const QString& folder, const char* dsn)
-{
-    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
-        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
-}
 
 // A whole row: the given values, and "0" in every other text column (as the data windows leave
 // the amounts they were not given).
@@ -189,31 +190,11 @@ void generate(const QString& folder)
     tx.commit();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
 double peakMegabytes()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-// Points the ODBC user data sources into `folder`, so that nothing outside it is written.
-void isolate(const QString& folder)
-{
-    QDir().mkpath(folder);
-    qputenv("ODBCINI", (folder + QStringLiteral("/odbc.ini")).toLocal8Bit());
-    qputenv("MOVREL_SETTINGS_DIR", (folder + QStringLiteral("/settings")).toLocal8Bit());
 }
 
 int check(const QString& folder, const QString& ref, const QString& ya)

@@ -11,6 +11,7 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
+#include "shell/RecordSearch.h"
 #include "shell/Security.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/profile.h"
@@ -33,24 +34,19 @@ void noRecordListed()
     msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
 }
 
-adjusted::ListSearch searchOf(const frmAdjustedIncome& w)
+adjusted::ListSearch searchOf(search::Option option)
 {
-    if (w.optAll->isChecked())
+    switch (option) {
+    case search::Option::All:
         return adjusted::ListSearch::All;
-    if (w.optFileNo->isChecked())
+    case search::Option::FileNo:
         return adjusted::ListSearch::FileNo;
-    if (w.optYA->isChecked())
+    case search::Option::YA:
         return adjusted::ListSearch::YA;
-    return adjusted::ListSearch::RefNo;
-}
-
-bool mayView(const QString& ya, const QString& refNo)
-{
-    try {
-        return gSecurity.SecListView(gUserId, ya, refNo);
-    } catch (const db::DbError&) {
-        return false;
+    case search::Option::RefNo:
+        break;
     }
+    return adjusted::ListSearch::RefNo;
 }
 
 }  // namespace
@@ -61,24 +57,14 @@ frmAdjustedIncome::frmAdjustedIncome()
     setWindowTitle(QStringLiteral("Adjusted Income"));
     forms::sizeTwips(this, 10290, 6660);
 
-    Frame1 = new QGroupBox(QStringLiteral("Search"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    forms::placeTwips(Frame1, 60, 0, 10155, 555);
-    auto option = [&](const char* name, const char* caption, int left, int width) {
-        auto* o = new QRadioButton(QLatin1String(caption), Frame1);
-        o->setObjectName(QLatin1String(name));
-        forms::placeTwips(o, left, 200, width, 255);
-        return o;
-    };
-    optRefNo = option("optRefNo", "Reference No", 720, 1500);
-    optFileNo = option("optFileNo", "File No", 2280, 1100);
-    optYA = option("optYA", "Year of Assessment", 3420, 2300);
-    optAll = option("optAll", "All Record", 5760, 1400);
-    optRefNo->setChecked(true);
-    txtSearch = tpui::NewBox(Frame1, QStringLiteral("txtSearch"));
-    forms::placeTwips(txtSearch, 7200, 180, 2535, 315);
-    cmdSearch = tpui::NewButton(Frame1, QStringLiteral("cmdSearch"), QStringLiteral("..."));
-    forms::placeTwips(cmdSearch, 9780, 180, 315, 315);
+    search_ = search::AddSearchFrame(this);
+    Frame1 = search_.Frame1;
+    optRefNo = search_.optRefNo;
+    optFileNo = search_.optFileNo;
+    optYA = search_.optYA;
+    optAll = search_.optAll;
+    txtSearch = search_.txtSearch;
+    cmdSearch = search_.cmdSearch;
 
     std::vector<int> widths(33, 2540);
     for (int narrow : {0, 1, 3, 6})
@@ -160,7 +146,7 @@ void frmAdjustedIncome::fill(const std::vector<QStringList>& rows)
 void frmAdjustedIncome::RefreshAdjustedIncomeList()
 {
     try {
-        fill(adjusted::ListAdjustedIncome(gConnMain, searchOf(*this), txtSearch->text(), mayView).rows);
+        fill(adjusted::ListAdjustedIncome(gConnMain, searchOf(search_.option()), txtSearch->text(), tpui::YearAndPayerVisible()).rows);
     } catch (const db::DbError& e) {
         lstView->clear();
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
@@ -198,21 +184,18 @@ void frmAdjustedIncome::cmdSearch_Click()
             msgbox::MsgBox(QStringLiteral("No record in the database  !"), msgbox::vbExclamation, kCaution);
             return;
         }
-        const adjusted::ListSearch search = searchOf(*this);
-        if (search == adjusted::ListSearch::All) {
+        const adjusted::ListSearch wanted = searchOf(search_.option());
+        if (wanted == adjusted::ListSearch::All) {
             RefreshAdjustedIncomeList();
             return;
         }
         if (txtSearch->text().trimmed().isEmpty()) {
-            const char* message = search == adjusted::ListSearch::RefNo    ? "Reference No. expected !"
-                                  : search == adjusted::ListSearch::FileNo ? "File No expected !"
-                                                                           : "Year of Assessment expected !";
-            msgbox::MsgBox(QLatin1String(message), msgbox::vbExclamation, kCaution);
+            msgbox::MsgBox(search::EmptySearchMessage(search_.option()), msgbox::vbExclamation, kCaution);
             txtSearch->setFocus();
             return;
         }
         const adjusted::AdjustedIncomeList found =
-            adjusted::ListAdjustedIncome(gConnMain, search, txtSearch->text(), mayView);
+            adjusted::ListAdjustedIncome(gConnMain, wanted, txtSearch->text(), tpui::YearAndPayerVisible());
         if (found.found == 0) {
             msgbox::MsgBox(QStringLiteral("Record not found  !"), msgbox::vbExclamation, kCaution);
             return;

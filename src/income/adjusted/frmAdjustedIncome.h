@@ -5,6 +5,8 @@
 // follows) or printed. The buttons follow the user's rights on the selected row, and every
 // action asks the right of the row it acts on.
 
+#include "shell/RecordSearch.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -55,4 +57,5 @@ private:
     void showRowRights();
 
     QString moduleNo_;
+    search::Frame search_;
 };
