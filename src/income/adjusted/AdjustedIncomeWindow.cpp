@@ -55,13 +55,13 @@ void reportFailure(const QString& description)
     msgbox::MsgBox(description, msgbox::vbCritical);
 }
 
-// Rights questions that cannot be answered refuse.
+// Rights questions that cannot be answered refuse, after telling why.
 bool yearVisible(const QString& ya)
 {
     try {
         return gSecurity.SecListViewMaster(gUserId, ya, QString());
-    } catch (const db::DbError&) {
-        return false;
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);
     }
 }
 
@@ -69,8 +69,8 @@ bool payerVisible(const QString& refNo)
 {
     try {
         return gSecurity.SecListViewPayer(gUserId, QString(), refNo);
-    } catch (const db::DbError&) {
-        return false;
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);
     }
 }
 

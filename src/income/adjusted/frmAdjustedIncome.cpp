@@ -105,7 +105,8 @@ frmAdjustedIncome::frmAdjustedIncome()
     connect(lstView, &QTreeWidget::itemClicked, this, [this] { lstView_Click(); });
     // Keys move the selection too: the buttons follow whichever row is selected.
     connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { showRowRights(); });
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] {
+    // A double-click edits, as the Edit button would; on an empty list it says so.
+    OnDoubleClick(lstView, [this] {
         if (cmdEdit->isEnabled())
             cmdEdit_Click();
     });

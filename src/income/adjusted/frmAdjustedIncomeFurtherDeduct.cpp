@@ -73,7 +73,7 @@ frmAdjustedIncomeFurtherDeduct::frmAdjustedIncomeFurtherDeduct()
     connect(cmdAdd, &QPushButton::clicked, this, &frmAdjustedIncomeFurtherDeduct::cmdAdd_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmAdjustedIncomeFurtherDeduct::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmAdjustedIncomeFurtherDeduct::cmdDelete_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
+    OnDoubleClick(lstView, [this] { cmdEdit_Click(); });
 }
 
 frmAdjustedIncomeFurtherDeduct* frmAdjustedIncomeFurtherDeduct::Open(QWidget* caller, const QString& title,
@@ -234,7 +234,9 @@ FurtherDeductionLine::FurtherDeductionLine(bool edit) : edit_(edit)
     txtClaim->setMinimumWidth(forms::twipsToPixels(4200));
     grid->addWidget(txtClaim, 1, 1, 1, 2);
     grid->addWidget(tpui::NewLabel(this, QStringLiteral("Description")), 2, 0);
-    txtDesc = tpui::NewBox(this, QStringLiteral("txtDesc"), 255);
+    // A description is typed in at most 255 characters; one stored longer is shown whole.
+    txtDesc = tpui::NewBox(this, QStringLiteral("txtDesc"));
+    LimitTyping(txtDesc, 255);
     grid->addWidget(txtDesc, 2, 1, 1, 2);
     grid->addWidget(tpui::NewLabel(this, QStringLiteral("Amount (RM)")), 3, 0);
     txtAmount = tpui::NewBox(this, QStringLiteral("txtAmount"));
