@@ -3,9 +3,11 @@
 
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
+#include "form_export/FormExportWindows.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
 #include "shell/FormHelpers.h"
@@ -83,6 +85,7 @@ void registerWindows()
     registerTaxpayerWindows();
     computation::registerComputationWindows();
     registerAdjustedIncomeWindows();
+    registerFormExportWindows();
 }
 
 }  // namespace
@@ -107,6 +110,7 @@ int main(int argc, char* argv[])
     files::setProgramFolder(files::resolveProgramFolder(o.folder));
     platform::installQtProviders();
     installProgressDialog();
+    document::installPdfWriter();
     registerWindows();
 
     frmMainMenu* main = forms::form<frmMainMenu>();
