@@ -86,10 +86,13 @@ void seedAccounts(db::Connection& main)
             const QString amount = QStringLiteral("%1").arg(100 + 37 * i);
             const QString flag = i % 4 == 0 ? QStringLiteral("No") : QStringLiteral("Yes");
             if (k.pl) {
-                db::Row row = {{QStringLiteral("PL_PLTYPE"), k.type}, {QStringLiteral("PL_KEY"), key},
-                               {QStringLiteral("PL_PLFCSKEY"), i},    {QStringLiteral("PL_SOURCENO"), source},
+                db::Row row = {{QStringLiteral("PL_PLTYPE"), k.type},
+                               {QStringLiteral("PL_KEY"), key},
+                               {QStringLiteral("PL_PLFCSKEY"), i},
+                               {QStringLiteral("PL_SOURCENO"), source},
                                {QStringLiteral("PL_DESC"), QStringLiteral("Line %1").arg(i)},
-                               {QStringLiteral("PL_AMOUNT"), amount}, {QStringLiteral("PL_1"), QStringLiteral("Item")}};
+                               {QStringLiteral("PL_AMOUNT"), amount},
+                               {QStringLiteral("PL_1"), QStringLiteral("Item")}};
                 if (k.flagColumn)
                     row.emplace_back(QLatin1String(k.flagColumn), flag);
                 main.insertRow(QLatin1String(k.table), row);
@@ -151,12 +154,14 @@ int measure(const QString& folder)
         resaves.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
     const double m = bench::median(saves);
-    std::printf("Deriving and saving one source from an account of %d lines, recomputation included: median %.2f ms, "
-                "90th percentile %.2f ms (%zu runs; limit 50 ms)\n",
-                kLines, m, bench::percentile(saves, 0.9), saves.size());
+    std::printf(
+        "Deriving and saving one source from an account of %d lines, recomputation included: median %.2f ms, "
+        "90th percentile %.2f ms (%zu runs; limit 50 ms)\n",
+        kLines, m, bench::percentile(saves, 0.9), saves.size());
     std::printf("(Of which the derivation alone: median %.2f ms.)\n", bench::median(derivations));
-    std::printf("Re-saving every record of a taxpayer and year after its account changed (%d records): median %.2f ms\n",
-                records, bench::median(resaves));
+    std::printf(
+        "Re-saving every record of a taxpayer and year after its account changed (%d records): median %.2f ms\n",
+        records, bench::median(resaves));
     const bool ok = m <= 50;
     std::printf("%s\n", ok ? "Within the limit." : "OVER THE LIMIT.");
     return ok ? 0 : 2;

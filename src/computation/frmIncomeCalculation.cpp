@@ -39,14 +39,14 @@ void noRecordListed()
 computation::ComputationSearch searchOf(search::Option option)
 {
     switch (option) {
-    case search::Option::All:
-        return computation::ComputationSearch::All;
-    case search::Option::FileNo:
-        return computation::ComputationSearch::FileNo;
-    case search::Option::YA:
-        return computation::ComputationSearch::YA;
-    case search::Option::RefNo:
-        break;
+        case search::Option::All:
+            return computation::ComputationSearch::All;
+        case search::Option::FileNo:
+            return computation::ComputationSearch::FileNo;
+        case search::Option::YA:
+            return computation::ComputationSearch::YA;
+        case search::Option::RefNo:
+            break;
     }
     return computation::ComputationSearch::RefNo;
 }

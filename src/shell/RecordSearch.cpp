@@ -49,14 +49,14 @@ Frame AddSearchFrame(QWidget* window)
 QString EmptySearchMessage(Option option)
 {
     switch (option) {
-    case Option::RefNo:
-        return QStringLiteral("Reference No. expected !");
-    case Option::FileNo:
-        return QStringLiteral("File No expected !");
-    case Option::YA:
-        return QStringLiteral("Year of Assessment expected !");
-    case Option::All:
-        break;
+        case Option::RefNo:
+            return QStringLiteral("Reference No. expected !");
+        case Option::FileNo:
+            return QStringLiteral("File No expected !");
+        case Option::YA:
+            return QStringLiteral("Year of Assessment expected !");
+        case Option::All:
+            break;
     }
     return {};
 }

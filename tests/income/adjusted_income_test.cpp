@@ -189,8 +189,8 @@ protected:
 
     QString storedAdjusted(qint64 key, const char* column)
     {
-        db::Recordset rs =
-            db().query(QStringLiteral("SELECT %1 FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?").arg(QLatin1String(column)), {key});
+        db::Recordset rs = db().query(
+            QStringLiteral("SELECT %1 FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?").arg(QLatin1String(column)), {key});
         return rs.next() ? rs.text(0) : QStringLiteral("<no row>");
     }
 
@@ -202,7 +202,8 @@ protected:
         r.setAdjustments(QStringLiteral("4"), {{"4", "1", "Gain", "100.00"}});
         r.setAdjustments(QStringLiteral("8"), {{"8", "1", "Add", "1,000.00"}, {"8", "2", "Less", "-200.00"}});
         r.setAdjustments(QStringLiteral("5"), {{"5", "1", "Mine", "300.00"}});
-        r.setFurtherDeductions({{"1", "A12", "Claim A", "Training", "100.40"}, {"2", "B7", "Claim B", "Export", "200.40"}});
+        r.setFurtherDeductions(
+            {{"1", "A12", "Claim A", "Training", "100.40"}, {"2", "B7", "Claim B", "Export", "200.40"}});
         return r;
     }
 
@@ -306,7 +307,10 @@ TEST_F(AdjustedIncomeTest, SmallAccounts)
     };
     const std::vector<Case> cases = {
         {"MainOnly",
-         {{1, "2-1", "10,000"}, {12, "2-1", "4,000"}, {26, "2-1", "500", "No"}, {47, "2-1", "1,000"},
+         {{1, "2-1", "10,000"},
+          {12, "2-1", "4,000"},
+          {26, "2-1", "500", "No"},
+          {47, "2-1", "1,000"},
           {44, "2-1", "250", "No"}},
          {{Box::BalProfit, "6,250"},
           {Box::TotBsIncome, "5,250"},
@@ -368,14 +372,15 @@ TEST_F(AdjustedIncomeTest, StoresTheRecordWithItsLinesAndTheComputationFollows)
     EXPECT_EQ(storedAdjusted(1, "ADJ_NAME"), QStringLiteral("Taxpayer A100"));
     // The lines: the first of an empty line table is numbered 0.
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), QStringLiteral("NL_KEY IN (0, 1) AND NL_CATEGORIZED "
-                                                                              "= 'OTHER' AND NL_SOURCENO = '1-2'")),
+                                                                                "= 'OTHER' AND NL_SOURCENO = '1-2'")),
               2);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT NL_DESC FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE NL_KEY = 1")).toString(),
               QStringLiteral("Loss B"));
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_TAXABLE_INCOME")), 1);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_DETAILS"), QStringLiteral("ADJ_KEY = 1 AND ADJD_ID = '8'")), 2);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_DETAILS"), QStringLiteral("ADJD_TYPE = 'Mining Allowance'")), 1);
-    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_FURTHER"), QStringLiteral("ADJ_KEY = 1 AND ADJD_CLAIM_CODE = 'A12'")), 1);
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_FURTHER"), QStringLiteral("ADJ_KEY = 1 AND ADJD_CLAIM_CODE = 'A12'")),
+              1);
 
     // The computation's business income is the record's adjusted income.
     const qint64 tc = keyOf(kYA, kRef);
@@ -450,12 +455,13 @@ TEST_F(AdjustedIncomeTest, DeleteRemovesTheRecordsOwnLinesAndRecomputes)
     adjusted::AdjustedIncomeRecord other = withLines();
     adjusted::SaveAdjustedIncome(ctx(), other);
     // A line the account posted stays: it belongs to the account.
-    db().insertRow(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), {{QStringLiteral("NL_KEY"), 100},
-                                                                  {QStringLiteral("NL_REF_NO"), kRef},
-                                                                  {QStringLiteral("NL_YA"), kYA},
-                                                                  {QStringLiteral("NL_CATEGORIZED"), QStringLiteral("PNL")},
-                                                                  {QStringLiteral("NL_SOURCENO"), QStringLiteral("1-2")},
-                                                                  {QStringLiteral("NL_1"), QStringLiteral("1")}});
+    db().insertRow(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"),
+                   {{QStringLiteral("NL_KEY"), 100},
+                    {QStringLiteral("NL_REF_NO"), kRef},
+                    {QStringLiteral("NL_YA"), kYA},
+                    {QStringLiteral("NL_CATEGORIZED"), QStringLiteral("PNL")},
+                    {QStringLiteral("NL_SOURCENO"), QStringLiteral("1-2")},
+                    {QStringLiteral("NL_1"), QStringLiteral("1")}});
     const qint64 tc = keyOf(kYA, kRef);
     EXPECT_EQ(stored(tc, QStringLiteral("TC_BUSINESS")), QStringLiteral("32,050"));
 
@@ -475,7 +481,8 @@ TEST_F(AdjustedIncomeTest, ResaveFollowsTheAccount)
     adjusted::AdjustedIncomeRecord r = withLines();
     adjusted::SaveAdjustedIncome(ctx(), r);
     // An older record's figure typed without item lines is kept as it was.
-    db().updateRow(QStringLiteral("INCOME_ADJUSTED"), {{QStringLiteral("ADJ_BE_SURPLUS_MINING_EXP"), QStringLiteral("99")}},
+    db().updateRow(QStringLiteral("INCOME_ADJUSTED"),
+                   {{QStringLiteral("ADJ_BE_SURPLUS_MINING_EXP"), QStringLiteral("99")}},
                    {{QStringLiteral("ADJ_KEY"), r.key}});
     pl_seed::addLines(db(), account, {{1, "1-2", "1,000"}});
 
@@ -546,7 +553,8 @@ TEST_P(AdjustedIncomeEngines, DeriveSaveLoadAndDelete)
     EXPECT_EQ(loaded->statement[Box::AdIn], QStringLiteral("9,050"));
     EXPECT_EQ(loaded->adjustments.size(), 3u);
     EXPECT_EQ(loaded->furtherDeductions.size(), 1u);
-    EXPECT_EQ(adjusted::ListAdjustedIncome(db(), adjusted::ListSearch::YA, QStringLiteral("20"), nullptr).rows.size(), 1u);
+    EXPECT_EQ(adjusted::ListAdjustedIncome(db(), adjusted::ListSearch::YA, QStringLiteral("20"), nullptr).rows.size(),
+              1u);
     EXPECT_EQ(stored(keyOf(kYA, kRef), QStringLiteral("TC_BUSINESS")), QStringLiteral("9,050"));
     EXPECT_EQ(adjusted::ResaveAdjustedIncome(ctx(), kRef, kYA), 1);
     EXPECT_TRUE(adjusted::DeleteAdjustedIncome(ctx(), r.key));

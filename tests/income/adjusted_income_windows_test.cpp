@@ -6,17 +6,17 @@
 
 #include "computation/ComputationContext.h"
 #include "income/adjusted/AdjustedIncomeWindow.h"
-#include "income/adjusted/adjusted_store.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
+#include "income/adjusted/adjusted_store.h"
 #include "income/adjusted/frmAdjustedIncome.h"
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
 #include "income/adjusted/frmAdjustedIncomeView.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/frmMainMenu.h"
 #include "shell/frmOther.h"
 #include "shell/mduFinderB.h"
-#include "shell/frmMainMenu.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -111,8 +111,12 @@ protected:
     }
 
     QString figure(AdjustedIncomeWindow* w, Box b) { return w->box(b)->text(); }
-    QString business() { return stored(QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_BUSINESS"),
-                                       QStringLiteral("TC_REF_NO = 'A100'"), {}).toString(); }
+    QString business()
+    {
+        return stored(QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_BUSINESS"),
+                      QStringLiteral("TC_REF_NO = 'A100'"), {})
+            .toString();
+    }
 };
 
 TEST_F(AdjustedIncomeWindowsTest, DeriveItemiseSaveListAndEditReachTheComputation)
@@ -131,8 +135,8 @@ TEST_F(AdjustedIncomeWindowsTest, DeriveItemiseSaveListAndEditReachTheComputatio
     EXPECT_EQ(figure(add, Box::NonAllowExpCharges), QStringLiteral("150"));
     EXPECT_EQ(figure(add, Box::AdIn), QStringLiteral("10,000"));
 
-    addFurtherDeductions(add, {{QStringLiteral("A12"), QStringLiteral("100.40")},
-                               {QStringLiteral("B7"), QStringLiteral("200.40")}});
+    addFurtherDeductions(
+        add, {{QStringLiteral("A12"), QStringLiteral("100.40")}, {QStringLiteral("B7"), QStringLiteral("200.40")}});
     EXPECT_TRUE(add->isEnabled());
     EXPECT_EQ(figure(add, Box::FurtherDeduct), QStringLiteral("301"));
     EXPECT_EQ(figure(add, Box::AdIn), QStringLiteral("9,699"));
@@ -300,10 +304,10 @@ TEST_F(AdjustedIncomeWindowsTest, RightsFollowTheRowAndTheSave)
     edit->box(Box::BalProfit)->setText(QStringLiteral("500"));
     edit->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(QStringLiteral("You have no right to access to this module !")));
-    EXPECT_EQ(stored(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_PNL_BAL"),
-                     QStringLiteral("ADJ_YA = '2010'"), {})
-                  .toString(),
-              QStringLiteral("100"));
+    EXPECT_EQ(
+        stored(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_PNL_BAL"), QStringLiteral("ADJ_YA = '2010'"), {})
+            .toString(),
+        QStringLiteral("100"));
     boxes->queue(msgbox::vbNo);  // do not save the change
     edit->close();
     processEvents();
@@ -349,7 +353,8 @@ TEST_F(AdjustedIncomeWindowsTest, FurtherDeductionLines)
     caller->setObjectName(QStringLiteral("caller"));
     frmAdjustedIncomeFurtherDeduct* fd = frmAdjustedIncomeFurtherDeduct::Open(
         caller, QStringLiteral("Further Deductions"),
-        {{"1", "A12", "Training", "One", "10.00"}, {"2", "A12", "Training", "Two", "20.00"},
+        {{"1", "A12", "Training", "One", "10.00"},
+         {"2", "A12", "Training", "Two", "20.00"},
          {"3", "A12", "Training", "Three", "30.00"}},
         [&result](const std::vector<adjusted::FurtherDeduction>& lines) { result = lines; });
     // Deleting the second renumbers; the next line added is the third.
@@ -366,10 +371,8 @@ TEST_F(AdjustedIncomeWindowsTest, FurtherDeductionLines)
         const char* message;
     };
     const Check checks[] = {
-        {"", "x", "1.00", "Claim Code expected !"},
-        {"A12", "", "1.00", "Description expected !"},
-        {"A12", "x", "1.2.3", "Amount expected !"},
-        {"A12", "x", "0.00", "Invalid Amount value !"},
+        {"", "x", "1.00", "Claim Code expected !"},  {"A12", "", "1.00", "Description expected !"},
+        {"A12", "x", "1.2.3", "Amount expected !"},  {"A12", "x", "0.00", "Invalid Amount value !"},
         {"ZZ", "x", "5.00", "Invalid Claim Code !"},
     };
     for (const Check& c : checks) {

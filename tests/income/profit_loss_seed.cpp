@@ -48,16 +48,17 @@ void updateNetProfit(db::Connection& conn, qint64 account)
         const QString table = QLatin1String(tableOf(type));
         const bool pl = table == QLatin1String("PL_SALES") || table == QLatin1String("PL_OPENSTOCK") ||
                         table == QLatin1String("PL_PURCHASE") || table == QLatin1String("PL_CLOSESTOCK");
-        db::Recordset rs = conn.query(pl ? QStringLiteral("SELECT PL_AMOUNT FROM %1 WHERE PL_KEY = ? AND PL_PLTYPE = ?")
-                                               .arg(table)
-                                         : QStringLiteral("SELECT EXA_AMOUNT FROM %1 WHERE EXA_KEY = ? AND "
-                                                          "EXA_PLTYPE = ?")
-                                               .arg(table),
-                                      {account, type});
+        db::Recordset rs =
+            conn.query(pl ? QStringLiteral("SELECT PL_AMOUNT FROM %1 WHERE PL_KEY = ? AND PL_PLTYPE = ?").arg(table)
+                          : QStringLiteral("SELECT EXA_AMOUNT FROM %1 WHERE EXA_KEY = ? AND "
+                                           "EXA_PLTYPE = ?")
+                                .arg(table),
+                       {account, type});
         while (rs.next())
             net += signOf(type) * amount::parse(rs.text(0));
     }
-    conn.updateRow(QStringLiteral("PROFIT_LOSS_ACCOUNT"), {{QStringLiteral("PL_NET_PROFIT_LOSS"), amount::formatWhole(net)}},
+    conn.updateRow(QStringLiteral("PROFIT_LOSS_ACCOUNT"),
+                   {{QStringLiteral("PL_NET_PROFIT_LOSS"), amount::formatWhole(net)}},
                    {{QStringLiteral("PL_KEY"), account}});
 }
 
@@ -85,10 +86,14 @@ void addLines(db::Connection& conn, qint64 account, const std::vector<Line>& lin
                                    {QStringLiteral("EXA_1"), name}});
             continue;
         }
-        db::Row row = {{QStringLiteral("PL_PLTYPE"), l.type},          {QStringLiteral("PL_KEY"), account},
-                       {QStringLiteral("PL_PLFCSKEY"), lineKey},        {QStringLiteral("PL_SOURCENO"), l.source},
-                       {QStringLiteral("PL_DESC"), l.description},      {QStringLiteral("PL_AMOUNT"), l.amount},
-                       {QStringLiteral("PL_NOTE"), QString()},          {QStringLiteral("PL_DETAIL"), QStringLiteral("No")},
+        db::Row row = {{QStringLiteral("PL_PLTYPE"), l.type},
+                       {QStringLiteral("PL_KEY"), account},
+                       {QStringLiteral("PL_PLFCSKEY"), lineKey},
+                       {QStringLiteral("PL_SOURCENO"), l.source},
+                       {QStringLiteral("PL_DESC"), l.description},
+                       {QStringLiteral("PL_AMOUNT"), l.amount},
+                       {QStringLiteral("PL_NOTE"), QString()},
+                       {QStringLiteral("PL_DETAIL"), QStringLiteral("No")},
                        {QStringLiteral("PL_1"), name}};
         if (table == QLatin1String("PL_PURCHASE"))
             row.emplace_back(QStringLiteral("PL_DEDUCTIBLE"), l.flag);

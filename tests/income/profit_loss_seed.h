@@ -14,9 +14,9 @@ class Connection;
 namespace pl_seed {
 
 struct Line {
-    int type;        // profit and loss item number
-    QString source;  // business source identifier
-    QString amount;  // as stored ("1,000")
+    int type;                              // profit and loss item number
+    QString source;                        // business source identifier
+    QString amount;                        // as stored ("1,000")
     QString flag = QStringLiteral("Yes");  // deductible or taxable
     QString description = QStringLiteral("line");
 };

@@ -100,9 +100,10 @@ struct ItemButton {
     const char* category;
 };
 const ItemButton kItemButtons[] = {
-    {"cmdNALossOther", "1"},    {"cmdSurplusMiningAllowance", "2"}, {"cmdTaxableIncomeNotInPL", "3"},
-    {"cmdNTaxIn", "4"},         {"cmdMiningAllowing", "5"},         {"cmdAddMiningExp", "6"},
-    {"cmdFurtherDeduct", "7"},  {"cmdOtherAdj", "8"},
+    {"cmdNALossOther", "1"},          {"cmdSurplusMiningAllowance", "2"},
+    {"cmdTaxableIncomeNotInPL", "3"}, {"cmdNTaxIn", "4"},
+    {"cmdMiningAllowing", "5"},       {"cmdAddMiningExp", "6"},
+    {"cmdFurtherDeduct", "7"},        {"cmdOtherAdj", "8"},
 };
 
 }  // namespace
@@ -570,8 +571,8 @@ adjusted::AdjustedIncomeRecord AdjustedIncomeWindow::record() const
     r.takenUp.clear();
     for (int i = 0; i < lvView->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lvView->topLevelItem(i);
-        r.takenUp.push_back({item->text(0), item->text(1), item->text(2), item->text(3), item->text(4), item->text(5),
-                             item->text(6)});
+        r.takenUp.push_back(
+            {item->text(0), item->text(1), item->text(2), item->text(3), item->text(4), item->text(5), item->text(6)});
     }
     return r;
 }
@@ -749,7 +750,8 @@ void AdjustedIncomeWindow::setSourceCaptions(const QString& source)
 {
     // No caption while no source is chosen.
     for (QLabel* l : lblSourceNo)
-        l->setText(source.trimmed().isEmpty() ? QString() : QStringLiteral("( Source ") + source + QStringLiteral(" )"));
+        l->setText(source.trimmed().isEmpty() ? QString()
+                                              : QStringLiteral("( Source ") + source + QStringLiteral(" )"));
 }
 
 void AdjustedIncomeWindow::cboSourceNo_Change()

@@ -62,38 +62,38 @@ QString BoxName(Box b)
 bool IsTotal(Box b)
 {
     switch (b) {
-    case Box::TotNonBs:
-    case Box::TotBsIncome:
-    case Box::TotBsLoss:
-    case Box::TotalNonAllowable:
-    case Box::TotBIProfit:
-    case Box::TotBILoss:
-    case Box::BusinessIncomeProfit:
-    case Box::BusinessIncomeLoss:
-    case Box::TotBSExp:
-    case Box::TotalAdjustExpAdd:
-    case Box::TotalAdjustExpLess:
-    case Box::AdIn:
-    case Box::AdLoss:
-        return true;
-    default:
-        return false;
+        case Box::TotNonBs:
+        case Box::TotBsIncome:
+        case Box::TotBsLoss:
+        case Box::TotalNonAllowable:
+        case Box::TotBIProfit:
+        case Box::TotBILoss:
+        case Box::BusinessIncomeProfit:
+        case Box::BusinessIncomeLoss:
+        case Box::TotBSExp:
+        case Box::TotalAdjustExpAdd:
+        case Box::TotalAdjustExpLess:
+        case Box::AdIn:
+        case Box::AdLoss:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool IsTypeable(Box b)
 {
     switch (b) {
-    case Box::BalProfit:
-    case Box::BalLoss:
-    case Box::NBDividend:
-    case Box::NBRental:
-    case Box::NBRoyalty:
-    case Box::NBInterest:
-    case Box::NBOther:
-        return true;
-    default:
-        return false;
+        case Box::BalProfit:
+        case Box::BalLoss:
+        case Box::NBDividend:
+        case Box::NBRental:
+        case Box::NBRoyalty:
+        case Box::NBInterest:
+        case Box::NBOther:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -42,39 +42,39 @@ private:
 
 // The boxes of the statement, in screen order.
 enum class Box {
-    BalProfit,             // A  "+"
-    BalLoss,               // A  "-"
-    NBDividend,            // segregation of non-business income by class
+    BalProfit,   // A  "+"
+    BalLoss,     // A  "-"
+    NBDividend,  // segregation of non-business income by class
     NBRental,
     NBRoyalty,
     NBInterest,
     NBOther,
-    TotNonBs,              // B  = the five classes
-    OtherSourceIncome,     // less: the other sources' share of the balance (main business only)
-    OtherBusinessIncome,   // less: the other sources' other business income (main business only)
-    TotBsIncome,           // C  "+"
-    TotBsLoss,             // C  "-"
-    NALoss,                // D1 non-allowable loss taken up in the account
-    NALossOther,           // D1 others (category 1)
+    TotNonBs,                // B  = the five classes
+    OtherSourceIncome,       // less: the other sources' share of the balance (main business only)
+    OtherBusinessIncome,     // less: the other sources' other business income (main business only)
+    TotBsIncome,             // C  "+"
+    TotBsLoss,               // C  "-"
+    NALoss,                  // D1 non-allowable loss taken up in the account
+    NALossOther,             // D1 others (category 1)
     SurplusMiningAllowance,  // D2 (category 2)
-    TaxableIncomeNotInPL,  // D3 (category 3)
-    TotalNonAllowable,     // D4 = D1 + D1 others + D2 + D3
-    NTaxIn,                // D5 non-taxable income taken up in the account
-    NTaxInOther,           // D5 others (category 4)
-    TotBIProfit,           // D6 "+"
-    TotBILoss,             // D6 "-"
-    BusinessIncomeProfit,  // E  "+"
-    BusinessIncomeLoss,    // E  "-"
-    NonAllowExpCharges,    // F1 non-allowable expenditure taken up in the account
-    OtherAdj,              // F1.1 other adjustment, added or deducted (category 8)
-    MiningAllowing,        // F2 (category 5)
-    AddMiningExp,          // F3 (category 6)
-    FurtherDeduct,         // F4 (category 7)
-    TotBSExp,              // F5 = F2 + F3 + F4
-    TotalAdjustExpAdd,     // F6 "+"
-    TotalAdjustExpLess,    // F6 "-"
-    AdIn,                  // G  adjusted income
-    AdLoss,                // H  adjusted loss
+    TaxableIncomeNotInPL,    // D3 (category 3)
+    TotalNonAllowable,       // D4 = D1 + D1 others + D2 + D3
+    NTaxIn,                  // D5 non-taxable income taken up in the account
+    NTaxInOther,             // D5 others (category 4)
+    TotBIProfit,             // D6 "+"
+    TotBILoss,               // D6 "-"
+    BusinessIncomeProfit,    // E  "+"
+    BusinessIncomeLoss,      // E  "-"
+    NonAllowExpCharges,      // F1 non-allowable expenditure taken up in the account
+    OtherAdj,                // F1.1 other adjustment, added or deducted (category 8)
+    MiningAllowing,          // F2 (category 5)
+    AddMiningExp,            // F3 (category 6)
+    FurtherDeduct,           // F4 (category 7)
+    TotBSExp,                // F5 = F2 + F3 + F4
+    TotalAdjustExpAdd,       // F6 "+"
+    TotalAdjustExpLess,      // F6 "-"
+    AdIn,                    // G  adjusted income
+    AdLoss,                  // H  adjusted loss
 };
 inline constexpr int kBoxCount = static_cast<int>(Box::AdLoss) + 1;
 

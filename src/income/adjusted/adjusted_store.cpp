@@ -65,18 +65,49 @@ const FigureColumn kFigures[] = {
 };
 
 // The columns the tax computation keeps; a new record starts them at "0".
-const char* const kKeptColumns[] = {
-    "ADJSI_BALANCING_CHARGES", "ADJSI_CA_UTILISED",     "ADJSI_REV_ALL_SCH7A",     "ADJSI_7A_RATE1",
-    "ADJSI_7A_QUL_CAP_EXP",    "ADJSI_7A_QUL_CAP_EXP_TOT", "ADJSI_7A_BAL_ALLOWANCE", "ADJSI_7A_TOTAL1",
-    "ADJSI_7A_REST_RATE",      "ADJSI_7A_RESTRICT",     "ADCA_BAL_BF",             "ADCA_AA",
-    "ADCA_IA",                 "ADCA_NA",               "ADCA_CA_CURR",            "ADCA_BA",
-    "ADCA_CURR_BA",            "ADCA_UTIL",             "ADCA_BAL_CF",             "ADJ_B7A_RA_WITHDRAWAL",
-    "ADJ_B7A_RA_ADJUSTMENT",   "ADJSI_EA_WITHDRAWAL",   "ADJ_INCOME_EXCEMPTED",    "ADJ_B7A_BF",
-    "ADJ_B7A_CURR_CLAIM",      "ADJ_B7A_TOTAL",         "ADJ_B7A_CURR_CLAIM_UTIL", "ADJ_B7A_CF",
-    "ADCA_BC",                 "ADJSI_EA_BAL_BF",       "ADJSI_EA_CURR",           "ADJSI_EA_PREVIOUS",
-    "ADJSI_EA_RATE1",          "ADJSI_EA_ALLOWANCE",    "ADJSI_EA_TOTAL",          "ADJSI_EA_RATE2",
-    "ADJSI_EA_RESTRICT",       "ADJSI_EA_ABSORBED",     "ADJ_EA_BF",               "ADJ_EA_CURR_CLAIM",
-    "ADJ_EA_TOTAL",            "ADJ_EA_CURR_CLAIM_UTIL", "ADJ_EA_CF"};
+const char* const kKeptColumns[] = {"ADJSI_BALANCING_CHARGES",
+                                    "ADJSI_CA_UTILISED",
+                                    "ADJSI_REV_ALL_SCH7A",
+                                    "ADJSI_7A_RATE1",
+                                    "ADJSI_7A_QUL_CAP_EXP",
+                                    "ADJSI_7A_QUL_CAP_EXP_TOT",
+                                    "ADJSI_7A_BAL_ALLOWANCE",
+                                    "ADJSI_7A_TOTAL1",
+                                    "ADJSI_7A_REST_RATE",
+                                    "ADJSI_7A_RESTRICT",
+                                    "ADCA_BAL_BF",
+                                    "ADCA_AA",
+                                    "ADCA_IA",
+                                    "ADCA_NA",
+                                    "ADCA_CA_CURR",
+                                    "ADCA_BA",
+                                    "ADCA_CURR_BA",
+                                    "ADCA_UTIL",
+                                    "ADCA_BAL_CF",
+                                    "ADJ_B7A_RA_WITHDRAWAL",
+                                    "ADJ_B7A_RA_ADJUSTMENT",
+                                    "ADJSI_EA_WITHDRAWAL",
+                                    "ADJ_INCOME_EXCEMPTED",
+                                    "ADJ_B7A_BF",
+                                    "ADJ_B7A_CURR_CLAIM",
+                                    "ADJ_B7A_TOTAL",
+                                    "ADJ_B7A_CURR_CLAIM_UTIL",
+                                    "ADJ_B7A_CF",
+                                    "ADCA_BC",
+                                    "ADJSI_EA_BAL_BF",
+                                    "ADJSI_EA_CURR",
+                                    "ADJSI_EA_PREVIOUS",
+                                    "ADJSI_EA_RATE1",
+                                    "ADJSI_EA_ALLOWANCE",
+                                    "ADJSI_EA_TOTAL",
+                                    "ADJSI_EA_RATE2",
+                                    "ADJSI_EA_RESTRICT",
+                                    "ADJSI_EA_ABSORBED",
+                                    "ADJ_EA_BF",
+                                    "ADJ_EA_CURR_CLAIM",
+                                    "ADJ_EA_TOTAL",
+                                    "ADJ_EA_CURR_CLAIM_UTIL",
+                                    "ADJ_EA_CF"};
 
 // The figures of a record and the statutory income that follows from its adjusted income, with
 // the balancing charges (b), capital allowances utilised (c) and Schedule 7A allowance (r) the
@@ -187,9 +218,12 @@ void storeRecord(db::Connection& conn, AdjustedIncomeRecord& r)
     if (r.key == 0) {
         if (AdjustedIncomeExists(conn, r.refNo, r.ya, r.business))
             throw AdjustedIncomeError(QStringLiteral("Source already exists for selected\nReference No. and Year !"));
-        db::Row row = {{QStringLiteral("ADJ_YA"), r.ya.trimmed()},         {QStringLiteral("ADJ_PREFIX"), r.prefix.trimmed()},
-                       {QStringLiteral("ADJ_REF_NO"), r.refNo.trimmed()},  {QStringLiteral("ADJ_NAME"), r.name.trimmed()},
-                       {QStringLiteral("ADJ_FILENO"), r.fileNo.trimmed()}, {QStringLiteral("ADJ_IC"), r.ic.trimmed()},
+        db::Row row = {{QStringLiteral("ADJ_YA"), r.ya.trimmed()},
+                       {QStringLiteral("ADJ_PREFIX"), r.prefix.trimmed()},
+                       {QStringLiteral("ADJ_REF_NO"), r.refNo.trimmed()},
+                       {QStringLiteral("ADJ_NAME"), r.name.trimmed()},
+                       {QStringLiteral("ADJ_FILENO"), r.fileNo.trimmed()},
+                       {QStringLiteral("ADJ_IC"), r.ic.trimmed()},
                        {QStringLiteral("ADJ_BUSINESS"), r.business.trimmed()}};
         for (auto& v : figureValues(r, 0, 0, 0, company, mainBusiness))
             row.push_back(std::move(v));
@@ -284,7 +318,8 @@ bool AdjustedIncomeExists(db::Connection& conn, const QString& refNo, const QStr
                           qint64 except)
 {
     db::Recordset rs = conn.query(
-        QStringLiteral("SELECT ADJ_KEY, ADJ_BUSINESS FROM INCOME_ADJUSTED WHERE TRIM(ADJ_REF_NO) = ? AND TRIM(ADJ_YA) = ?"),
+        QStringLiteral(
+            "SELECT ADJ_KEY, ADJ_BUSINESS FROM INCOME_ADJUSTED WHERE TRIM(ADJ_REF_NO) = ? AND TRIM(ADJ_YA) = ?"),
         {refNo.trimmed(), ya.trimmed()});
     while (rs.next())
         if (norm(rs.text(1)) == norm(sourceId) && rs.integer(QStringLiteral("ADJ_KEY")) != except)
@@ -294,8 +329,7 @@ bool AdjustedIncomeExists(db::Connection& conn, const QString& refNo, const QStr
 
 bool HasProfitLossAccount(db::Connection& conn, const QString& refNo, const QString& ya)
 {
-    return conn
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"),
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"),
                        {refNo.trimmed(), ya.trimmed()})
                .toLongLong() > 0;
 }
@@ -332,8 +366,8 @@ QStringList ProfitLossRefNos(db::Connection& conn, const QString& ya)
 
 QStringList ActiveClaimCodes(db::Connection& conn)
 {
-    db::Recordset rs = conn.query(
-        QStringLiteral("SELECT CL_CODE FROM CLAIM WHERE UPPER(TRIM(CL_ACTIVATE)) = 'YES' ORDER BY CL_CODE"));
+    db::Recordset rs =
+        conn.query(QStringLiteral("SELECT CL_CODE FROM CLAIM WHERE UPPER(TRIM(CL_ACTIVATE)) = 'YES' ORDER BY CL_CODE"));
     QStringList out;
     while (rs.next())
         out << rs.text(0);
@@ -407,10 +441,10 @@ std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qin
             s[f.box] = storedText(rs, f.column);
     }
     // The classes of income and the other sources' income show whole ringgit.
-    for (const auto& [column, box] : {std::pair{"ADJ_DIVIDEND", Box::NBDividend}, std::pair{"ADJ_RENTAL", Box::NBRental},
-                                      std::pair{"ADJ_ROYALTY", Box::NBRoyalty}, std::pair{"ADJ_INTEREST", Box::NBInterest},
-                                      std::pair{"ADJ_SEC4A", Box::NBOther},
-                                      std::pair{"ADJ_OTHER_BUS_SOURCE", Box::OtherSourceIncome}})
+    for (const auto& [column, box] :
+         {std::pair{"ADJ_DIVIDEND", Box::NBDividend}, std::pair{"ADJ_RENTAL", Box::NBRental},
+          std::pair{"ADJ_ROYALTY", Box::NBRoyalty}, std::pair{"ADJ_INTEREST", Box::NBInterest},
+          std::pair{"ADJ_SEC4A", Box::NBOther}, std::pair{"ADJ_OTHER_BUS_SOURCE", Box::OtherSourceIncome}})
         if (!rs.isNull(QLatin1String(column)))
             s[box] = amount::formatWhole(amount::parse(rs.text(QLatin1String(column))));
 
@@ -432,7 +466,8 @@ std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qin
         r.adjustments.push_back({QStringLiteral("1"), nl.text(0), nl.text(1), nl.text(2)});
     std::vector<AdjustmentLine> details;
     db::Recordset d = conn.query(
-        QStringLiteral("SELECT ADJD_ID, ADJD_NO, ADJD_ITEM, ADJD_AMOUNT FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ?"), {key});
+        QStringLiteral("SELECT ADJD_ID, ADJD_NO, ADJD_ITEM, ADJD_AMOUNT FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ?"),
+        {key});
     while (d.next())
         details.push_back({d.text(0).trimmed(), d.text(1), d.text(2), d.text(3)});
     // By category and line number (the table keeps no order of its own).
@@ -567,18 +602,38 @@ AdjustedIncomeList ListAdjustedIncome(db::Connection& conn, ListSearch search, c
         params << reference::beginsWithPattern(text);
     }
     db::Recordset rs = conn.query(sql, params);
-    static const char* const kColumns[] = {
-        "ADJ_PREFIX",          "ADJ_REF_NO",        "ADJ_YA",
-        "ADJ_NAME",            "ADJ_FILENO",        "ADJ_BUSINESS",
-        "ADJ_PNL_BAL",         "ADJ_DIVIDEND",      "ADJ_RENTAL",
-        "ADJ_ROYALTY",         "ADJ_INTEREST",      "ADJ_SEC4A",
-        "ADJ_TOT_NONBS_IN",    "ADJ_OTHER_BUS_SOURCE", "ADJ_01",
-        "ADJ_TOT_BS_IN",       "ADJ_BI_NON_ALLOW_LOS_PL", "ADJ_BI_NON_ALLOW_LOS",
-        "ADJ_BI_SUR_MINING",   "ADJ_BI_TAXABLE_NIPNL", "ADJ_BI_TOTAL_BS_IN_ADD",
-        "ADJ_BI_NON_TAXABLE_PNL", "ADJ_BI_NON_TAXABLE", "ADJ_BI_TOTAL_BS_IN2",
-        "ADJ_BI_BUSINESS_INCOME", "ADJ_BE_NON_ALLOW_EXP", "ADJ_BE_MINING",
-        "ADJ_BE_SURPLUS_MINING_EXP", "ADJ_BE_FURTHER_DEDUCT", "ADJ_BE_TOTAL",
-        "ADJ_BE_TOTAL_ADJ",    "ADJ_INCOME_LOSS"};
+    static const char* const kColumns[] = {"ADJ_PREFIX",
+                                           "ADJ_REF_NO",
+                                           "ADJ_YA",
+                                           "ADJ_NAME",
+                                           "ADJ_FILENO",
+                                           "ADJ_BUSINESS",
+                                           "ADJ_PNL_BAL",
+                                           "ADJ_DIVIDEND",
+                                           "ADJ_RENTAL",
+                                           "ADJ_ROYALTY",
+                                           "ADJ_INTEREST",
+                                           "ADJ_SEC4A",
+                                           "ADJ_TOT_NONBS_IN",
+                                           "ADJ_OTHER_BUS_SOURCE",
+                                           "ADJ_01",
+                                           "ADJ_TOT_BS_IN",
+                                           "ADJ_BI_NON_ALLOW_LOS_PL",
+                                           "ADJ_BI_NON_ALLOW_LOS",
+                                           "ADJ_BI_SUR_MINING",
+                                           "ADJ_BI_TAXABLE_NIPNL",
+                                           "ADJ_BI_TOTAL_BS_IN_ADD",
+                                           "ADJ_BI_NON_TAXABLE_PNL",
+                                           "ADJ_BI_NON_TAXABLE",
+                                           "ADJ_BI_TOTAL_BS_IN2",
+                                           "ADJ_BI_BUSINESS_INCOME",
+                                           "ADJ_BE_NON_ALLOW_EXP",
+                                           "ADJ_BE_MINING",
+                                           "ADJ_BE_SURPLUS_MINING_EXP",
+                                           "ADJ_BE_FURTHER_DEDUCT",
+                                           "ADJ_BE_TOTAL",
+                                           "ADJ_BE_TOTAL_ADJ",
+                                           "ADJ_INCOME_LOSS"};
     auto zeroWhenEmpty = [](const char* column) {
         static const QStringList columns = {"ADJ_DIVIDEND", "ADJ_RENTAL", "ADJ_ROYALTY",
                                             "ADJ_INTEREST", "ADJ_SEC4A",  "ADJ_01"};

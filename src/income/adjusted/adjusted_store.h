@@ -51,8 +51,8 @@ struct BusinessSourceDetails {
     QString type;
     QString registrationNo;
     QString entity;
-    QString codeAndType() const;     // "code - type"
-    QString registration() const;    // "registration number - entity"
+    QString codeAndType() const;   // "code - type"
+    QString registration() const;  // "registration number - entity"
 };
 std::optional<BusinessSourceDetails> FindBusinessSource(db::Connection& conn, const QString& refNo, const QString& ya,
                                                         const QString& sourceId);

@@ -52,9 +52,10 @@ public:
     template <class F>
     void exaLines(const char* table, const char* flagColumn, F each)
     {
-        db::Recordset rs = conn_.query(
-            QStringLiteral("SELECT * FROM %1 WHERE EXA_KEY = ? ORDER BY EXA_PLTYPE, EXA_EXAKEY").arg(QLatin1String(table)),
-            {key_});
+        db::Recordset rs =
+            conn_.query(QStringLiteral("SELECT * FROM %1 WHERE EXA_KEY = ? ORDER BY EXA_PLTYPE, EXA_EXAKEY")
+                            .arg(QLatin1String(table)),
+                        {key_});
         while (rs.next()) {
             const QString src = sourceOf(rs.text(QStringLiteral("EXA_SOURCENO")));
             const int type = static_cast<int>(rs.integer(QStringLiteral("EXA_PLTYPE")));
@@ -69,9 +70,10 @@ public:
     template <class F>
     void plLines(const char* table, F each)
     {
-        db::Recordset rs = conn_.query(
-            QStringLiteral("SELECT * FROM %1 WHERE PL_KEY = ? ORDER BY PL_PLTYPE, PL_PLFCSKEY").arg(QLatin1String(table)),
-            {key_});
+        db::Recordset rs =
+            conn_.query(QStringLiteral("SELECT * FROM %1 WHERE PL_KEY = ? ORDER BY PL_PLTYPE, PL_PLFCSKEY")
+                            .arg(QLatin1String(table)),
+                        {key_});
         while (rs.next()) {
             const QString src = sourceOf(rs.text(QStringLiteral("PL_SOURCENO")));
             const double v = number(rs.text(QStringLiteral("PL_AMOUNT")), table);
@@ -131,9 +133,10 @@ QString GetPLMainBusiness(db::Connection& conn, const QString& refNo, const QStr
 {
     if (company.trimmed().isEmpty())
         return {};
-    const QVariant v = conn.scalar(QStringLiteral("SELECT PL_MAIN_BUSINESS FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? "
-                                                  "AND PL_YA = ? AND PL_COMPANY = ? ORDER BY PL_KEY"),
-                                   {refNo.trimmed(), ya.trimmed(), company.trimmed()});
+    const QVariant v =
+        conn.scalar(QStringLiteral("SELECT PL_MAIN_BUSINESS FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? "
+                                   "AND PL_YA = ? AND PL_COMPANY = ? ORDER BY PL_KEY"),
+                    {refNo.trimmed(), ya.trimmed(), company.trimmed()});
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
@@ -156,8 +159,9 @@ ProfitLossFigures DeriveFromProfitLoss(db::Connection& conn, const QString& refN
     bool ok = true;
     const double netProfit = amount::parse(account.text(QStringLiteral("PL_NET_PROFIT_LOSS")), &ok);
     if (!ok)
-        throw AdjustedIncomeError(QStringLiteral("The net profit \"%1\" of the profit and loss account is not a number.")
-                                      .arg(account.text(QStringLiteral("PL_NET_PROFIT_LOSS"))));
+        throw AdjustedIncomeError(
+            QStringLiteral("The net profit \"%1\" of the profit and loss account is not a number.")
+                .arg(account.text(QStringLiteral("PL_NET_PROFIT_LOSS"))));
     const QString source = norm(sourceId);
     f.isMainBusiness = source == norm(f.mainBusiness);
 

@@ -37,14 +37,14 @@ void noRecordListed()
 adjusted::ListSearch searchOf(search::Option option)
 {
     switch (option) {
-    case search::Option::All:
-        return adjusted::ListSearch::All;
-    case search::Option::FileNo:
-        return adjusted::ListSearch::FileNo;
-    case search::Option::YA:
-        return adjusted::ListSearch::YA;
-    case search::Option::RefNo:
-        break;
+        case search::Option::All:
+            return adjusted::ListSearch::All;
+        case search::Option::FileNo:
+            return adjusted::ListSearch::FileNo;
+        case search::Option::YA:
+            return adjusted::ListSearch::YA;
+        case search::Option::RefNo:
+            break;
     }
     return adjusted::ListSearch::RefNo;
 }
@@ -147,7 +147,9 @@ void frmAdjustedIncome::fill(const std::vector<QStringList>& rows)
 void frmAdjustedIncome::RefreshAdjustedIncomeList()
 {
     try {
-        fill(adjusted::ListAdjustedIncome(gConnMain, searchOf(search_.option()), txtSearch->text(), tpui::YearAndPayerVisible()).rows);
+        fill(adjusted::ListAdjustedIncome(gConnMain, searchOf(search_.option()), txtSearch->text(),
+                                          tpui::YearAndPayerVisible())
+                 .rows);
     } catch (const db::DbError& e) {
         lstView->clear();
         msgbox::MsgBox(e.description(), msgbox::vbCritical);

@@ -80,8 +80,8 @@ public:
     void txtAmount_GotFocus();
     void txtAmount_LostFocus();
 
-    DropDownCombo* cboClaim = nullptr;   // add mode
-    QLineEdit* txtClaimCode = nullptr;   // edit mode
+    DropDownCombo* cboClaim = nullptr;  // add mode
+    QLineEdit* txtClaimCode = nullptr;  // edit mode
     QLineEdit* txtClaim = nullptr;
     QLineEdit* txtDesc = nullptr;
     QLineEdit* txtAmount = nullptr;

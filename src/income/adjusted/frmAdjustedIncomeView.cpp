@@ -32,12 +32,12 @@ bool shows(const QString& mode, const QString& type)
 QString frmAdjustedIncomeView::ViewModeOf(int index)
 {
     switch (index) {
-    case 0:
-        return kNonAllowableLoss;
-    case 1:
-        return kNonTaxableIncome;
-    default:
-        return kNonAllowableExpenditure;
+        case 0:
+            return kNonAllowableLoss;
+        case 1:
+            return kNonTaxableIncome;
+        default:
+            return kNonAllowableExpenditure;
     }
 }
 
