@@ -7,6 +7,7 @@
 #include "income/adjusted/frmAdjustedIncome.h"
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
 #include "income/adjusted/frmAdjustedIncomeView.h"
+#include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -609,11 +610,11 @@ void AdjustedIncomeWindow::showTaxpayer(const QString& refNo)
     if (refNo.trimmed().isEmpty())
         return;
     try {
-        if (const auto t = adjusted::FindTaxpayerIdentity(gConnMain, refNo)) {
-            lblPrefix->setText(t->prefix);
-            txtName->setText(t->name);
-            txtFileNo->setText(t->fileNo);
-            txtIc->setText(t->ic);
+        if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNo.trimmed())) {
+            lblPrefix->setText(t->prefix.trimmed());
+            txtName->setText(t->name.trimmed());
+            txtFileNo->setText(t->fileNo.trimmed());
+            txtIc->setText(t->icDashed);
         }
     } catch (const db::DbError& e) {
         reportFailure(e.description());
@@ -649,7 +650,7 @@ void AdjustedIncomeWindow::cboRefNo_LostFocus()
         return;
     }
     try {
-        if (!adjusted::FindTaxpayerIdentity(gConnMain, ref)) {
+        if (!income::FindTaxpayerIdentity(gConnMain, ref)) {
             msgbox::MsgBox(QStringLiteral("Reference No not found !"), msgbox::vbCritical, kCaution);
             ClearAdjustedIncomeWindow();
             cboRefNo->setEditText(acceptedRefNo_);

@@ -3,10 +3,10 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/adjusted/derivation.h"
+#include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "reference/code_tables.h"
-#include "taxpayer/common.h"
 
 #include <algorithm>
 
@@ -276,24 +276,6 @@ QString BusinessSourceDetails::registration() const
     return registrationNo + QStringLiteral(" - ") + entity;
 }
 
-std::optional<TaxpayerIdentity> FindTaxpayerIdentity(db::Connection& conn, const QString& refNo)
-{
-    if (refNo.trimmed().isEmpty())
-        return std::nullopt;
-    db::Recordset rs = conn.query(QStringLiteral("SELECT TP_REF_NO_PREFIX, TP_NAME, TP_FILE_NO, TP_IC_NEW_1, "
-                                                 "TP_IC_NEW_2, TP_IC_NEW_3 FROM TAXP_PROFILE WHERE %1 = ?")
-                                      .arg(taxpayer::JoinedRefSql()),
-                                  {refNo.trimmed()});
-    if (!rs.next())
-        return std::nullopt;
-    TaxpayerIdentity t;
-    t.prefix = rs.text(0).trimmed();
-    t.name = rs.text(1).trimmed();
-    t.fileNo = rs.text(2).trimmed();
-    t.ic = rs.text(3).trimmed() + QLatin1Char('-') + rs.text(4).trimmed() + QLatin1Char('-') + rs.text(5).trimmed();
-    return t;
-}
-
 std::optional<BusinessSourceDetails> FindBusinessSource(db::Connection& conn, const QString& refNo, const QString& ya,
                                                         const QString& sourceId)
 {
@@ -407,11 +389,11 @@ AdjustedIncomeRecord NewAdjustedIncome(db::Connection& conn, const QString& refN
     r.ya = ya.trimmed();
     r.refNo = refNo.trimmed();
     r.business = sourceId.trimmed();
-    if (const auto t = FindTaxpayerIdentity(conn, refNo)) {
-        r.prefix = t->prefix;
-        r.name = t->name;
-        r.fileNo = t->fileNo;
-        r.ic = t->ic;
+    if (const auto t = income::FindTaxpayerIdentity(conn, refNo.trimmed())) {
+        r.prefix = t->prefix.trimmed();
+        r.name = t->name.trimmed();
+        r.fileNo = t->fileNo.trimmed();
+        r.ic = t->icDashed;
     }
     r.applyDerivation(DeriveFromProfitLoss(conn, r.refNo, r.ya, r.business));
     r.workOut();

@@ -34,16 +34,6 @@ struct ComputationContext;
 
 namespace adjusted {
 
-// A taxpayer as the record repeats it.
-struct TaxpayerIdentity {
-    QString prefix;
-    QString name;
-    QString fileNo;
-    QString ic;  // the three parts of the new identity number joined by "-"
-};
-// The taxpayer whose joined reference number is exactly the trimmed text.
-std::optional<TaxpayerIdentity> FindTaxpayerIdentity(db::Connection& conn, const QString& refNo);
-
 // A registered business source of a taxpayer and year, by its identifier (compared trimmed).
 struct BusinessSourceDetails {
     QString company;

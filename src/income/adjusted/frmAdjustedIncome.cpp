@@ -4,6 +4,7 @@
 #include "computation/MduOmbri.h"
 #include "income/adjusted/AdjustedIncomeWindow.h"
 #include "income/adjusted/adjusted_store.h"
+#include "income/common/RecordListRights.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
@@ -20,12 +21,15 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
 namespace {
+
+// The columns of a row that hold its taxpayer and year.
+constexpr int kRefNoColumn = 2;
+constexpr int kYearColumn = 3;
 
 const QString kCaution = QStringLiteral("Caution");
 
@@ -75,8 +79,6 @@ frmAdjustedIncome::frmAdjustedIncome()
     for (int c = 7; c < 33; ++c)
         lstView->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     forms::placeTwips(lstView, 60, 600, 10155, 5535);
-    lstView->installEventFilter(this);
-    lstView->viewport()->installEventFilter(this);
 
     auto button = [&](const char* name, const char* caption, int left) {
         QPushButton* b = tpui::NewButton(this, QLatin1String(name), QLatin1String(caption));
@@ -87,6 +89,14 @@ frmAdjustedIncome::frmAdjustedIncome()
     cmdEdit = button("cmdEdit", "&Edit", 7020);
     cmdDelete = button("cmdDelete", "&Delete", 8100);
     cmdPrint = button("cmdPrint", "&Print", 9180);
+    // The buttons follow the rights of the selected row's year and taxpayer.
+    rights_ =
+        new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
+    rights_->onClick = [this] { lstView_Click(); };
+    rights_->onDeleteKey = [this] {
+        if (cmdDelete->isEnabled())
+            cmdDelete_Click();
+    };
 
     InstallKeyFilter(txtSearch, [this](int& key) {
         if (key == 13) {
@@ -102,9 +112,8 @@ frmAdjustedIncome::frmAdjustedIncome()
     });
     connect(cmdSearch, &QPushButton::clicked, this, &frmAdjustedIncome::cmdSearch_Click);
     connect(optAll, &QRadioButton::clicked, this, &frmAdjustedIncome::optAll_Click);
-    connect(lstView, &QTreeWidget::itemClicked, this, [this] { lstView_Click(); });
     // Keys move the selection too: the buttons follow whichever row is selected.
-    connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { showRowRights(); });
+    connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { rights_->applyToSelection(); });
     // A double-click edits, as the Edit button would; on an empty list it says so.
     OnDoubleClick(lstView, [this] {
         if (cmdEdit->isEnabled())
@@ -118,13 +127,11 @@ frmAdjustedIncome::frmAdjustedIncome()
 
 void frmAdjustedIncome::Form_Load(QWidget* caller)
 {
-    moduleNo_ = tpui::ModuleNoText();
+    rights_->setModule(tpui::ModuleNoText());
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     txtSearch->setText(gCurRefNo.trimmed());
     RefreshAdjustedIncomeList();
-    cmdAdd->setEnabled(tpui::Allowed(moduleNo_, QString(), QString(), QStringLiteral("Add")));
-    showRowRights();
 }
 
 void frmAdjustedIncome::fill(const std::vector<QStringList>& rows)
@@ -141,7 +148,7 @@ void frmAdjustedIncome::fill(const std::vector<QStringList>& rows)
     lstView->addTopLevelItems(items);
     if (!items.isEmpty())
         lstView->setCurrentItem(items.first());
-    showRowRights();
+    rights_->applyToSelection();
 }
 
 void frmAdjustedIncome::RefreshAdjustedIncomeList()
@@ -156,23 +163,21 @@ void frmAdjustedIncome::RefreshAdjustedIncomeList()
     }
 }
 
+const QString& frmAdjustedIncome::moduleNo() const
+{
+    return rights_->moduleNo();
+}
+
 QString frmAdjustedIncome::selectedCell(int column) const
 {
-    QTreeWidgetItem* item = lstView->currentItem();
-    return item ? item->text(column) : QString();
+    const int row = rights_->selectedRow();
+    return row < 0 ? QString() : lstView->topLevelItem(row)->text(column);
 }
 
 bool frmAdjustedIncome::rowAllows(const QString& function) const
 {
-    return tpui::Allowed(moduleNo_, selectedCell(3).trimmed(), selectedCell(2).trimmed(), function);
-}
-
-void frmAdjustedIncome::showRowRights()
-{
-    // Without a row the module's rights decide; the Add button is the module's alone.
-    cmdEdit->setEnabled(rowAllows(QStringLiteral("Edit")));
-    cmdDelete->setEnabled(rowAllows(QStringLiteral("Delete")));
-    cmdPrint->setEnabled(rowAllows(QStringLiteral("Print")));
+    // Asked when the work runs: a button's state can be older than the selection.
+    return rights_->allowed(rights_->selectedYear().trimmed(), rights_->selectedRefNo().trimmed(), function);
 }
 
 void frmAdjustedIncome::optAll_Click()
@@ -215,12 +220,12 @@ void frmAdjustedIncome::lstView_Click()
         noRecordListed();
         return;
     }
-    showRowRights();
+    rights_->applyToSelection();
 }
 
 void frmAdjustedIncome::cmdAdd_Click()
 {
-    frmAdjustedIncomeAdd::Open(this, moduleNo_);
+    frmAdjustedIncomeAdd::Open(this, moduleNo());
 }
 
 void frmAdjustedIncome::cmdEdit_Click()
@@ -233,14 +238,14 @@ void frmAdjustedIncome::cmdEdit_Click()
         return;
     // The right is that of the row selected now, whatever the button showed.
     if (!rowAllows(QStringLiteral("Edit"))) {
-        showRowRights();
+        rights_->applyToSelection();
         taxpayer::NoRightRefusal().show();
         return;
     }
     bool ok = false;
     const qint64 key = selectedCell(0).trimmed().toLongLong(&ok);
     if (ok)
-        frmAdjustedIncomeEdit::Open(this, moduleNo_, key);
+        frmAdjustedIncomeEdit::Open(this, moduleNo(), key);
 }
 
 void frmAdjustedIncome::cmdDelete_Click()
@@ -252,7 +257,7 @@ void frmAdjustedIncome::cmdDelete_Click()
     if (!lstView->currentItem())
         return;
     if (!rowAllows(QStringLiteral("Delete"))) {
-        showRowRights();
+        rights_->applyToSelection();
         taxpayer::NoRightRefusal().show();
         return;
     }
@@ -286,7 +291,7 @@ void frmAdjustedIncome::cmdPrint_Click()
     gPrintYA.clear();
     if (lstView->currentItem()) {
         if (!rowAllows(QStringLiteral("Print"))) {
-            showRowRights();
+            rights_->applyToSelection();
             taxpayer::NoRightRefusal().show();
             return;
         }
@@ -302,18 +307,4 @@ void frmAdjustedIncome::cmdPrint_Click()
         forms::disableCallerWhileOpen(w, this);
         forms::showModeless(w);
     }
-}
-
-bool frmAdjustedIncome::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        if (cmdDelete->isEnabled())
-            cmdDelete_Click();
-        return true;
-    }
-    // A click on an empty list says so; a click on a row is the list's own.
-    if (watched == lstView->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && lstView->topLevelItemCount() == 0)
-        lstView_Click();
-    return QWidget::eventFilter(watched, event);
 }

@@ -16,6 +16,10 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
+namespace income_ui {
+class RecordListRights;
+}
+
 class frmAdjustedIncome : public QWidget {
 public:
     frmAdjustedIncome();
@@ -32,7 +36,7 @@ public:
     void cmdDelete_Click();
     void cmdPrint_Click();
 
-    const QString& moduleNo() const { return moduleNo_; }
+    const QString& moduleNo() const;
 
     QGroupBox* Frame1 = nullptr;
     QRadioButton* optRefNo = nullptr;
@@ -47,15 +51,11 @@ public:
     QPushButton* cmdDelete = nullptr;
     QPushButton* cmdPrint = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void fill(const std::vector<QStringList>& rows);
     QString selectedCell(int column) const;
     bool rowAllows(const QString& function) const;
-    void showRowRights();
 
-    QString moduleNo_;
+    income_ui::RecordListRights* rights_ = nullptr;
     search::Frame search_;
 };
