@@ -7,7 +7,7 @@
 //   bench_adjusted_income --folder DIR     use a program folder made by
 //                                          bench_computation --generate DIR
 
-#include "bench_support.h"
+#include "generated_folder.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
@@ -115,9 +115,9 @@ int measure(const QString& folder)
 {
     files::setProgramFolder(folder);
     db::Connection main;
-    main.open(bench::sqlite(folder, "MOVREL_B"));
+    main.open(bench::sqliteDataSource(folder, "MOVREL_B"));
     db::Connection ca;
-    ca.open(bench::sqlite(folder, "MOVREL_CA_B"));
+    ca.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
     computation::ComputationContext ctx(main);
     ctx.capitalAllowance = &ca;
     seedAccounts(main);
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    const QString folder = bench::programFolder(argc, argv, root, MOVREL_BENCH_COMPUTATION);
+    const QString folder = bench::generatedProgramFolder(argc, argv, root);
     if (folder.isEmpty())
         return 1;
     try {

@@ -5,12 +5,10 @@
 //   bench_worksheet --folder DIR [...]      use a program folder made by
 //                                           bench_computation --generate DIR
 
-#include "bench_support.h"
-
-#include "administration/ProgramSetup.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "computation/frmIncomeCalculationEdit.h"
+#include "generated_folder.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -18,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -84,15 +81,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    const QString folder = bench::programFolder(argc, argv, root, MOVREL_BENCH_COMPUTATION);
+    const QString folder = bench::generatedProgramFolder(argc, argv, root);
     if (folder.isEmpty())
         return 1;
     auto boxes = std::make_shared<msgbox::ScriptedProvider>();
     msgbox::install(boxes);
     files::setProgramFolder(folder);
     try {
-        gConnMain.open(bench::sqlite(folder, "MOVREL_B"));
-        gConnCA.open(bench::sqlite(folder, "MOVREL_CA_B"));
+        gConnMain.open(bench::sqliteDataSource(folder, "MOVREL_B"));
+        gConnCA.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
         gUserId = QStringLiteral("ADMIN");
         // The first 100 taxpayers' computations worked out once, as the data windows leave them.
         computation::ComputationContext ctx(gConnMain);

@@ -5,12 +5,14 @@
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
+#include "income/employment/frmEmploymentIncome.h"
 #include "income/other_source/frmOtherSourceIncome.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
+#include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -86,6 +88,8 @@ void registerWindows()
     registerTaxpayerWindows();
     computation::registerComputationWindows();
     registerAdjustedIncomeWindows();
+    registerEmploymentWindows();
+    reports::registerReportWindows();
     registerFormExportWindows();
     registerOtherSourceWindows();
 }

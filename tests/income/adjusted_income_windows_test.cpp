@@ -184,6 +184,15 @@ TEST_F(AdjustedIncomeWindowsTest, DeriveItemiseSaveListAndEditReachTheComputatio
     EXPECT_EQ(list->lstView->topLevelItem(0)->text(32), QStringLiteral("10,699"));
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_DETAILS"), QStringLiteral("ADJD_ID = '8'"), {}), 1);
 
+    // Print: the income report dialog, for the adjusted income of the selected row.
+    list->cmdPrint_Click();
+    QWidget* report = forms::loadedForms().isEmpty() ? nullptr : forms::loadedForms().last();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("Report : Adjusted Income"));
+    EXPECT_FALSE(list->isEnabled());
+    report->close();
+    processEvents();
+
     // Delete: after the question, with its lines, and the computation follows.
     boxes->queue(msgbox::vbYes);
     list->cmdDelete_Click();

@@ -7,11 +7,11 @@
 #include "income/common/RecordListRights.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "reports/ReportWindows.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
-#include "shell/MenuWindows.h"
 #include "shell/RecordSearch.h"
 #include "shell/Security.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -287,24 +287,16 @@ void frmAdjustedIncome::cmdDelete_Click()
 
 void frmAdjustedIncome::cmdPrint_Click()
 {
-    gPrintRefNo.clear();
-    gPrintYA.clear();
+    QString refNo;
+    QString ya;
     if (lstView->currentItem()) {
         if (!rowAllows(QStringLiteral("Print"))) {
             rights_->applyToSelection();
             taxpayer::NoRightRefusal().show();
             return;
         }
-        gPrintRefNo = selectedCell(2);
-        gPrintYA = selectedCell(3);
+        refNo = selectedCell(kRefNoColumn);
+        ya = selectedCell(kYearColumn);
     }
-    const menu::WindowFactory report = menu::findMenuWindow(QStringLiteral("frmReportIncome"));
-    if (!report) {
-        menu::SayNotAvailable(QStringLiteral("Report : Adjusted Income"));
-        return;
-    }
-    if (QWidget* w = report()) {
-        forms::disableCallerWhileOpen(w, this);
-        forms::showModeless(w);
-    }
+    reports::OpenReportDialog(this, QStringLiteral("Adjusted Income"), refNo, ya);
 }
