@@ -1,5 +1,8 @@
 // The program: `movrel [--folder DIR]` starts the main window on a program folder;
 // `movrel --setup DIR [--server postgresql://user@host:port/prefix]` prepares one.
+// The window tests build this file with MOVREL_NO_MAIN, for the registrations alone.
+
+#include "app/registerWindows.h"
 
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <memory>
 
+#ifndef MOVREL_NO_MAIN
 namespace {
 
 struct Options {
@@ -73,6 +77,9 @@ int runSetup(const Options& o)
     }
 }
 
+}  // namespace
+#endif
+
 // Each subsystem registers the windows that the menu opens; add a subsystem's function here
 // when its windows are built.
 void registerWindows()
@@ -83,8 +90,7 @@ void registerWindows()
     computation::registerComputationWindows();
 }
 
-}  // namespace
-
+#ifndef MOVREL_NO_MAIN
 int main(int argc, char* argv[])
 {
     bool setupMode = false;
@@ -113,3 +119,4 @@ int main(int argc, char* argv[])
     main->show();
     return app.exec();
 }
+#endif

@@ -73,9 +73,9 @@ frmIncomeCalculation::frmIncomeCalculation()
         forms::placeTwips(o, left, 200, width, 255);
         return o;
     };
-    optRefNo = option("optRefNo", "Reference No", 720, 1500);
+    optRefNo = option("optRefNo", "Reference No", 660, 1560);
     optFileNo = option("optFileNo", "File No", 2280, 1100);
-    optYA = option("optYA", "Year of Assessment", 3420, 2000);
+    optYA = option("optYA", "Year of Assessment", 3420, 2100);
     optAll = option("optAll", "All Record", 5520, 1400);
     optRefNo->setChecked(true);
     txtSearch = new QLineEdit(Frame1);
@@ -111,7 +111,7 @@ frmIncomeCalculation::frmIncomeCalculation()
         forms::placeTwips(b, left, 6180, width, 375);
         return b;
     };
-    cmdSchedule = button("cmdSchedule", "Schedule Of Tax Charged On Income", 60, 3015);
+    cmdSchedule = button("cmdSchedule", "Schedule Of Tax Charged On Income", 60, 3480);
     cmdEdit = button("cmdEdit", "&Edit", 8100, 1035);
     cmdPrint = button("cmdPrint", "&Print", 9180, 1035);
 
