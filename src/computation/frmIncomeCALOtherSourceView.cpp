@@ -123,7 +123,10 @@ void frmIncomeCALOtherSourceView::ArrangeTaxDeductedLayout()
                        "                           6 = Sec 4A Income\n"
                        "                           7 = Income from trust body\n"
                        "                           8 = Other Income"));
-    forms::placeTwips(lblView, 5520, 3720, 2400, 225);
+    // Beside the code list there is room for the caption on two lines only.
+    lblView->setWordWrap(true);
+    lblView->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    forms::placeTwips(lblView, 5520, 3720, 2400, 480);
     forms::placeTwips(txtTotal, 8040, 3720, 1575, 315);
     forms::sizeTwips(this, 9735, 5340);
 }

@@ -76,7 +76,7 @@ frmIncomeCalculation::frmIncomeCalculation()
     optRefNo = option("optRefNo", "Reference No", 660, 1560);
     optFileNo = option("optFileNo", "File No", 2280, 1100);
     optYA = option("optYA", "Year of Assessment", 3420, 2100);
-    optAll = option("optAll", "All Record", 5520, 1400);
+    optAll = option("optAll", "All Record", 5640, 1400);
     optRefNo->setChecked(true);
     txtSearch = new QLineEdit(Frame1);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));

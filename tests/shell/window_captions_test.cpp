@@ -69,9 +69,12 @@ protected:
 
     void expectWhole(QWidget* window)
     {
-        if (!window || checked_.contains(window->objectName()))
+        // An add and an edit window may share a class: they differ by their caption.
+        const QString key = window ? window->objectName() + QLatin1Char('|') + window->windowTitle() : QString();
+        if (!window || checked_.contains(key))
             return;
-        checked_.insert(window->objectName());
+        checked_.insert(key);
+        reached_.insert(window->objectName());
         for (const captions::CutCaption& c : captions::cutCaptions(window))
             ADD_FAILURE() << c.describe().toStdString();
     }
@@ -124,6 +127,7 @@ protected:
 
     frmMainMenu* main_ = nullptr;
     QSet<QString> checked_;
+    QSet<QString> reached_;
 };
 
 TEST_F(WindowCaptionsTest, EveryRegisteredWindowShowsItsCaptionsWhole)
@@ -156,8 +160,8 @@ TEST_F(WindowCaptionsTest, EveryRegisteredWindowShowsItsCaptionsWhole)
         main_->setEnabled(true);
     }
     // The walk reached the windows behind the buttons, not only the menu's own.
-    EXPECT_TRUE(checked_.contains(QStringLiteral("frmIncomeCalculationEdit")));
-    EXPECT_TRUE(checked_.contains(QStringLiteral("frmIncomeCALEmploymentIncomeView")));
+    EXPECT_TRUE(reached_.contains(QStringLiteral("frmIncomeCalculationEdit")));
+    EXPECT_TRUE(reached_.contains(QStringLiteral("frmIncomeCALEmploymentIncomeView")));
 }
 
 }  // namespace
