@@ -5,7 +5,6 @@
 #include "platform/msgbox.h"
 #include "platform/odbc_dsn.h"
 #include "platform/schema.h"
-#include "shell/MainModule.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -181,16 +180,13 @@ bool CheckProgramFolderDataSources()
                        "No ends Movrel Ombri without opening any database.")
             .arg(folder, db::userOdbcIniPath(), list);
     if (msgbox::MsgBox(question, msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2,
-                       QStringLiteral("Caution")) != msgbox::vbYes) {
-        EndProgram();
+                       QStringLiteral("Caution")) != msgbox::vbYes)
         return false;
-    }
     try {
         for (const setup::MisdirectedSource& m : wrong)
             setup::registerDataSource(m.binding);
     } catch (const setup::SetupError& e) {
         msgbox::MsgBox(e.message() + QStringLiteral("\n\nMovrel Ombri will now exit."), msgbox::vbCritical);
-        EndProgram();
         return false;
     }
     return true;

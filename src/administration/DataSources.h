@@ -51,6 +51,6 @@ std::vector<MisdirectedSource> misdirectedSources(const std::vector<DataSourceBi
 
 // Start-up check of the program folder's data sources. When a registration leads to another
 // database than the folder's own, the user is told which and asked whether to point the data
-// sources at this folder's databases; No ends the program, so that the program never works on
-// another folder's data without the user's word. Returns false when the program ended.
-bool CheckProgramFolderDataSources();
+// sources at this folder's databases; No answers false, and the caller ends the program, so
+// that it never works on another folder's data without the user's word.
+[[nodiscard]] bool CheckProgramFolderDataSources();

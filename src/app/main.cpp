@@ -114,9 +114,13 @@ int main(int argc, char* argv[])
     registerWindows();
 
     frmMainMenu* main = forms::form<frmMainMenu>();
-    if (!main->Form_Load())
+    if (!main->Form_Load()) {
+        CloseConnections();
         return ProgramExitCode();
+    }
     main->show();
-    return app.exec();
+    const int exitCode = app.exec();
+    CloseConnections();
+    return exitCode;
 }
 #endif

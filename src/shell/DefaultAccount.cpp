@@ -105,12 +105,4 @@ std::optional<QString> FirstRefNoNamed(const QString& name)
     return rs.text(0).trimmed();
 }
 
-QString CaptionWithName(const QString& nameBox)
-{
-    QString caption = MainCaption(gConnMain);
-    if (!nameBox.trimmed().isEmpty())
-        caption += QStringLiteral(" - ") + nameBox;
-    return caption;
-}
-
 }  // namespace defaultaccount

@@ -38,8 +38,4 @@ std::optional<Taxpayer> FirstTaxpayerLike(const QString& name);
 // The reference number (trimmed) of the first taxpayer with exactly that name.
 std::optional<QString> FirstRefNoNamed(const QString& name);
 
-// The main caption with the chosen taxpayer's name: the tax agent's caption, then " - " and
-// the name box's text when it is not blank.
-QString CaptionWithName(const QString& nameBox);
-
 }  // namespace defaultaccount

@@ -263,19 +263,14 @@ bool frmMainMenu::Form_Load()
             EndProgram();
             return false;
         }
-        // Before any database is opened: the account's data sources may lead to another
+        // The steps below report their own failures; the start-up decides to end. First,
+        // before any database is opened: the account's data sources may lead to another
         // program folder's databases.
-        if (!CheckProgramFolderDataSources())
+        if (!CheckProgramFolderDataSources() || !UpgradeMainDatabase(mainDatabaseLine_.trimmed()) ||
+            !OpenMainConnection() || !OpenCAConnection()) {
+            EndProgram();
             return false;
-        UpgradeMainDatabase(mainDatabaseLine_.trimmed());
-        if (ProgramEnded())
-            return false;
-        OpenMainConnection();
-        if (ProgramEnded())
-            return false;
-        OpenCAConnection();
-        if (ProgramEnded())
-            return false;
+        }
 
         // The toolbar is ticked in the design: the first toggle hides it.
         mnuViewToolbar_Click();
@@ -293,9 +288,10 @@ bool frmMainMenu::Form_Load()
 
         ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
         if (IsPartnershipConnected()) {
-            UpgradePartnershipDatabase(partnershipLine_.trimmed());
-            if (ProgramEnded())
+            if (!UpgradePartnershipDatabase(partnershipLine_.trimmed())) {
+                EndProgram();
                 return false;
+            }
             // The upgrade leaves the connections closed when the database is not usable.
             if (IsPartnershipConnected())
                 ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
@@ -338,6 +334,13 @@ void frmMainMenu::RefreshFormCaption()
     } catch (const db::DbError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
     }
+}
+
+void SetCurrentTaxpayer(const QString& refNo)
+{
+    gCurRefNo = refNo.trimmed();
+    if (frmMainMenu* main = forms::loaded<frmMainMenu>())
+        main->RefreshFormCaption();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "administration/DataSources.h"
 #include "administration/ProgramSetup.h"
 #include "platform/odbc_dsn.h"
-#include "shell/MainModule.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,25 +16,10 @@ namespace {
 
 class DataSourcesTest : public IsolatedTest {
 protected:
-    void SetUp() override
-    {
-        IsolatedTest::SetUp();
-        ResetMainModule();
-        setEndProgramHook([this](int) { ++endings; });
-    }
-    void TearDown() override
-    {
-        setEndProgramHook(nullptr);
-        ResetMainModule();
-        IsolatedTest::TearDown();
-    }
-
     QString registered(const char* dsn) const
     {
         return db::readDsnValue(QString::fromLatin1(dsn), QStringLiteral("Database"));
     }
-
-    int endings = 0;
 };
 
 TEST_F(DataSourcesTest, AFolderStartedAfterAnotherWasSetUpAsksBeforeItOpensAnything)
@@ -62,11 +46,10 @@ TEST_F(DataSourcesTest, AFolderStartedAfterAnotherWasSetUpAsksBeforeItOpensAnyth
                                   "QUENDARIS", "TAXSYSTEM"}));
     EXPECT_TRUE(setup::misdirectedSources(setup::folderBindings(b)).empty());
 
-    // No: the program ends and nothing changes.
+    // No: the start-up is told to end, and nothing changes.
     files::setProgramFolder(a);
     boxes->queue(msgbox::vbNo);
     EXPECT_FALSE(CheckProgramFolderDataSources());
-    EXPECT_EQ(endings, 1);
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(boxes->shown[0].text.contains(a));
     EXPECT_TRUE(boxes->shown[0].text.contains(db::userOdbcIniPath()));
@@ -74,10 +57,8 @@ TEST_F(DataSourcesTest, AFolderStartedAfterAnotherWasSetUpAsksBeforeItOpensAnyth
     EXPECT_EQ(registered("MOVREL_B"), setup::databaseFilePath(b, QStringLiteral("MOVREL_B")));
 
     // Yes: the data sources lead to a's databases, and a's data is what opens.
-    ResetMainModule();
     boxes->queue(msgbox::vbYes);
     EXPECT_TRUE(CheckProgramFolderDataSources());
-    EXPECT_EQ(endings, 1);
     EXPECT_TRUE(setup::misdirectedSources(setup::folderBindings(a)).empty());
     EXPECT_EQ(registered("TAXSYSTEM"), setup::databaseFilePath(a, QStringLiteral("MOVREL_B")));
     db::Connection main;
