@@ -35,7 +35,9 @@ QString markerPath(const QString& folder)
     throw SetupError(SetupError::Failed, message);
 }
 
-void copyTree(const QString& from, const QString& to)
+// Copies the shipped files into the folder; with `replace` false, a file the folder holds
+// already is kept as the office may have adjusted it.
+void copyTree(const QString& from, const QString& to, bool replace)
 {
     QDir source(from);
     if (!source.exists())
@@ -47,6 +49,8 @@ void copyTree(const QString& from, const QString& to)
         if (QFileInfo(rel).fileName().startsWith(QLatin1Char('.')))
             continue;
         const QString target = to + QLatin1Char('/') + rel;
+        if (!replace && QFileInfo::exists(target))
+            continue;
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target);
         if (!QFile::copy(path, target))
@@ -423,6 +427,9 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
     if (!QDir().mkpath(folder) || (!server && !QDir().mkpath(folder + QStringLiteral("/Database"))))
         fail(QStringLiteral("Cannot create the program folder %1.").arg(folder));
     const bool repairing = marker.present;
+    // A folder set up before (a workstation registering its data sources on the server again)
+    // keeps its own files: adjusted code lists, the e-Borang C path, this workstation's user.
+    const bool setUpBefore = !repairing && QFileInfo::exists(folder + QStringLiteral("/MovrelB.ini"));
     marker.present = marker.known = true;
     marker.server = server;
     writeMarker(folder, marker);
@@ -430,7 +437,7 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
         say(QStringLiteral("An earlier set-up of %1 stopped half-way: finishing it.").arg(folder));
 
     say(QStringLiteral("Copying the shipped data from %1").arg(shippedDataFolder()));
-    copyTree(shippedDataFolder(), folder);
+    copyTree(shippedDataFolder(), folder, !setUpBefore);
 
     if (server) {
         for (const Target* t : toCreate) {
@@ -485,9 +492,19 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
     // MovrelB.ini: the main database on the first line, the e-Borang C program on the last.
     // No such program comes with the system, so the last line stays empty until the office
     // enters its path.
-    writeLines(folder + QStringLiteral("/MovrelB.ini"), {lineOf(schema::DataSource::MovrelB), QString()});
+    QString eBorang;
+    if (setUpBefore) {
+        try {
+            const QStringList lines = files::readLines(folder + QStringLiteral("/MovrelB.ini"));
+            if (lines.size() > 1)
+                eBorang = lines.last();
+        } catch (const files::FileError&) {
+        }
+    }
+    writeLines(folder + QStringLiteral("/MovrelB.ini"), {lineOf(schema::DataSource::MovrelB), eBorang});
     writeLines(folder + QStringLiteral("/MovrelP.ini"), {lineOf(schema::DataSource::MovrelP)});
-    writeLines(folder + QStringLiteral("/UserId.ini"), {QString::fromLatin1(kFirstUserId)});
+    if (!setUpBefore || !QFileInfo::exists(folder + QStringLiteral("/UserId.ini")))
+        writeLines(folder + QStringLiteral("/UserId.ini"), {QString::fromLatin1(kFirstUserId)});
 
     // The rights checker's set-up reads Quenda.ini in the folder above the program folder; it
     // may be shared by several program folders, so an existing one is kept.

@@ -250,6 +250,15 @@ TEST_F(ServerSetupTest, ASecondWorkstationSharesTheServersDatabases)
         ASSERT_EQ(listed.rows.size(), 1u);
         EXPECT_TRUE(listed.rows[0].join(QLatin1Char('|')).contains(QStringLiteral("TAN AH KOW")));
     }
+    // Run again (to register the data sources anew), it keeps what the workstation configured.
+    const QString mainLine = files::readFirstLine(second + QStringLiteral("/MovrelB.ini"));
+    files::writeLines(second + QStringLiteral("/MovrelB.ini"), {mainLine, QStringLiteral("/opt/eborang/eborang")});
+    files::writeLines(second + QStringLiteral("/UserId.ini"), {QStringLiteral("SITI")});
+    setup::setUpProgramFolder(second, options());
+    EXPECT_EQ(files::readLines(second + QStringLiteral("/MovrelB.ini")),
+              (QStringList{mainLine, QStringLiteral("/opt/eborang/eborang")}));
+    EXPECT_EQ(files::readFirstLine(second + QStringLiteral("/UserId.ini")), QStringLiteral("SITI"));
+
     // Both workstations start on their own folder's configuration without a question.
     for (const QString& ws : {QStringLiteral("first"), QStringLiteral("second")}) {
         workstation(ws);
