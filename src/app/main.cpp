@@ -6,8 +6,11 @@
 
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
+#include "form_export/FormExportWindows.h"
+#include "income/other_source/frmOtherSourceIncome.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
 #include "shell/FormHelpers.h"
@@ -88,6 +91,8 @@ void registerWindows()
     registerReferenceWindows();
     registerTaxpayerWindows();
     computation::registerComputationWindows();
+    registerFormExportWindows();
+    registerOtherSourceWindows();
 }
 
 #ifndef MOVREL_NO_MAIN
@@ -111,6 +116,7 @@ int main(int argc, char* argv[])
     files::setProgramFolder(files::resolveProgramFolder(o.folder));
     platform::installQtProviders();
     installProgressDialog();
+    document::installPdfWriter();
     registerWindows();
 
     frmMainMenu* main = forms::form<frmMainMenu>();

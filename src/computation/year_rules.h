@@ -75,6 +75,13 @@ inline constexpr int kOtherRateRows = 7;
 // 15 and 0 (the row of any other rate).
 std::array<double, kOtherRateRows> otherRates(const QString& ya);
 
+// --- companies -----------------------------------------------------------------------------------
+
+// The rate of tax of a resident company for a year of assessment, in percent: 28 up to YA 2006,
+// 27 in 2007, 26 in 2008, 25 from 2009 to 2015 and 24 from 2016. A dividend paid out of a
+// company's profits carries this rate of tax for the company's year of assessment.
+int residentCompanyRate(int ya);
+
 // --- assessment basis ----------------------------------------------------------------------------
 
 // Whether the year (by number) shows the long caption of a separate assessment whose husband
