@@ -37,12 +37,9 @@ void clearComputationDialogs()
     dialogs().clear();
 }
 
-void AmountBoxKey(int& key)
+bool AmountBoxKeyAllowed(int key)
 {
-    if ((key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8)
-        return;
-    key = kRefusedKey;
-    msgbox::Beep();
+    return (key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8;
 }
 
 void registerComputationWindows()

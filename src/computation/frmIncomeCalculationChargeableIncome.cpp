@@ -93,11 +93,11 @@ frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome()
         connect(c, &QLineEdit::textChanged, this, [this, r] { RecalcRateRow(r); });
         connect(txtIncome[static_cast<size_t>(r)], &QLineEdit::textChanged, this, [this] { SumRateRowTax(); });
         SelectAllOnFocus(c);
-        InstallKeyFilter(c, computation::AmountBoxKey);
+        InstallAmountFilter(c, computation::AmountBoxKeyAllowed);
     }
     connect(txtOtherRate, &QLineEdit::textChanged, this, [this] { RecalcRateRow(6); });
     SelectAllOnFocus(txtOtherRate);
-    InstallKeyFilter(txtOtherRate, computation::AmountBoxKey);
+    InstallAmountFilter(txtOtherRate, computation::AmountBoxKeyAllowed);
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCalculationChargeableIncome::cmdSave_Click);
 }
 

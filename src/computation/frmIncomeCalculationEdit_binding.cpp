@@ -94,7 +94,7 @@ void frmIncomeCalculationEdit::setUpEditing()
         QLineEdit* b = box(QLatin1String(name));
         checks_[b] = check;
         SelectAllOnFocus(b);
-        InstallKeyFilter(b, computation::AmountBoxKey);
+        InstallAmountFilter(b, computation::AmountBoxKeyAllowed);
         OnLostFocus(b, [this, b] { box_LostFocus(b); });
     }
 }

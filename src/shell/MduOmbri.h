@@ -49,6 +49,8 @@ QString GetFirstWord(const QString& text);
 // boxes: everything but the apostrophe, the comma and the double quote.
 void FilterNumericKey(int& keyAscii);
 void FilterTextKey(int& keyAscii);
+// The keys FilterNumericKey lets through.
+bool NumericKeyAllowed(int keyAscii);
 inline constexpr int kRefusedKey = 3;
 
 // The text an amount box shows after it is left: the number with `decimals` places and

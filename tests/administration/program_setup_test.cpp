@@ -107,6 +107,59 @@ TEST_F(ProgramSetupTest, ServerAddressesAreCheckedAndCarryNoPassword)
         EXPECT_THROW(setup::ServerOptions::parse(QString::fromLatin1(bad)), setup::SetupError) << bad;
 }
 
+TEST_F(ProgramSetupTest, ServerAddressesThatCannotBeUsedAreRefusedWithoutShowingAPassword)
+{
+    struct Case {
+        const char* address;
+        const char* reason;  // a part of the message
+    };
+    const Case cases[] = {
+        {"postgresql://tax:s3cret@db office:5432/firm", "expected postgresql://"},  // malformed, with a password
+        {"postgresql://tax:s3cret@db:99999/firm", "expected postgresql://"},
+        {"postgresql://tax;Driver=x@db/firm", "\";\""},
+        {"postgresql://tax%7Bx@db/firm", "\"{\""},
+        {"postgresql://tax%0Ax@db/firm", "control character"},
+        {"postgresql://tax@db/firm?password=s3cret", "no options"},
+        {"postgresql://tax@db/firm#s3cret", "no options"},
+        {"postgresql://tax@db:0/firm", "port"},
+    };
+    for (const Case& c : cases) {
+        try {
+            setup::ServerOptions::parse(QString::fromLatin1(c.address));
+            ADD_FAILURE() << c.address << " was taken";
+        } catch (const setup::SetupError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("s3cret"))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(ProgramSetupTest, AFolderAConnectionCannotCarryIsRefusedBeforeAnythingIsMade)
+{
+    for (const char* name : {"prog;x", "prog{x}", "prog\nDriver=x"}) {
+        const QString bad = path(QString::fromLatin1(name));
+        try {
+            setup::setUpProgramFolder(bad, std::nullopt);
+            ADD_FAILURE() << name << " was set up";
+        } catch (const setup::SetupError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("cannot be a program folder"))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(bad)) << name;
+    }
+    // Nothing was made anywhere: no database beside the folders, no data source registered.
+    QStringList made = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    made.removeAll(QStringLiteral("settings"));
+    EXPECT_EQ(made, QStringList());
+    EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B")));
+
+    // A folder with letters beyond Latin-1 works.
+    const QString wide = path(QStringLiteral("Pejabat \u7a0e\u52a1 \u00e9t\u00e9"));
+    setup::setUpProgramFolder(wide, std::nullopt);
+    db::Connection main;
+    main.open(QStringLiteral("MOVREL_B"));
+    EXPECT_EQ(main.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID")).toString(), QStringLiteral("B"));
+}
+
 TEST_F(ProgramSetupTest, SetsUpOnAPostgreSQLServer)
 {
     MOVREL_REQUIRE_PG(server);

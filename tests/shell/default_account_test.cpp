@@ -105,6 +105,48 @@ TEST_F(DefaultAccountTest, EnterRunsOkWithAPartialName)
     EXPECT_TRUE(dialog->isVisible());
 }
 
+TEST_F(DefaultAccountTest, AHiddenNamesakeNeitherStopsNorReceivesTheChoice)
+{
+    // Two taxpayers of one name: the first in the database's order is hidden from the user.
+    addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("5"), QStringLiteral("TAN AH KOW"));
+    addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("6"), QStringLiteral("TAN AH KOW"));
+    Denial hidden;
+    hidden.mode = QStringLiteral("P");
+    hidden.ref = QStringLiteral("1005");
+    hidden.marks = {{1, QStringLiteral("x")}};
+    deny(hidden);
+
+    for (const char* typed : {"tan ah", "TAN AH KOW"}) {
+        SCOPED_TRACE(typed);
+        gCurRefNo.clear();
+        dialog->txtCompany->setText(QString::fromLatin1(typed));
+        dialog->cmdOk_Click();
+        EXPECT_TRUE(boxes->shown.empty()) << boxes->texts().front().toStdString();
+        EXPECT_EQ(gCurRefNo, QStringLiteral("1006"));
+        processEvents();
+        dialog = frmLoginBy::Show(main);
+    }
+
+    // Leaving the box completes to the visible one as well.
+    dialog->txtCompany->setText(QStringLiteral("tan"));
+    dialog->txtCompany_LostFocus();
+    EXPECT_EQ(dialog->txtCompany->text(), QStringLiteral("TAN AH KOW"));
+    EXPECT_EQ(dialog->txtReference->text(), QStringLiteral("1006"));
+}
+
+TEST_F(DefaultAccountTest, WildcardsTypedInTheNameAreTakenAsTheyStand)
+{
+    for (const char* typed : {"%", "_LI", "A%"}) {
+        SCOPED_TRACE(typed);
+        boxes->shown.clear();
+        dialog->txtCompany->setText(QString::fromLatin1(typed));
+        dialog->txtCompany_LostFocus();
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Record not found !"));
+        EXPECT_TRUE(dialog->txtReference->text().isEmpty());
+    }
+}
+
 TEST_F(DefaultAccountTest, AClosedYearIsRefusedOnLeavingAndAtOk)
 {
     dialog->txtYA->setText(QStringLiteral("2014"));
