@@ -26,11 +26,7 @@ protected:
         addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("2"), QStringLiteral("Ali Baba"));
         addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("3"), QStringLiteral("ALIAS HIDDEN"));
         addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("4"), QStringLiteral("O'NEIL"));
-        Denial hidden;
-        hidden.mode = QStringLiteral("P");
-        hidden.ref = QStringLiteral("1003");
-        hidden.marks = {{1, QStringLiteral("x")}};
-        deny(hidden);
+        hide(QStringLiteral("1003"));
         Denial closedYear;
         closedYear.mode = QStringLiteral("Y");
         closedYear.year = QStringLiteral("2014");
@@ -40,6 +36,16 @@ protected:
         ASSERT_TRUE(main->Form_Load());
         main->show();
         dialog = frmLoginBy::Show(main);
+    }
+
+    // The taxpayer of that reference number is hidden from the user.
+    void hide(const QString& ref)
+    {
+        Denial hidden;
+        hidden.mode = QStringLiteral("P");
+        hidden.ref = ref;
+        hidden.marks = {{1, QStringLiteral("x")}};
+        deny(hidden);
     }
 
     frmMainMenu* main = nullptr;
@@ -110,11 +116,7 @@ TEST_F(DefaultAccountTest, AHiddenNamesakeNeitherStopsNorReceivesTheChoice)
     // Two taxpayers of one name: the first in the database's order is hidden from the user.
     addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("5"), QStringLiteral("TAN AH KOW"));
     addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("6"), QStringLiteral("TAN AH KOW"));
-    Denial hidden;
-    hidden.mode = QStringLiteral("P");
-    hidden.ref = QStringLiteral("1005");
-    hidden.marks = {{1, QStringLiteral("x")}};
-    deny(hidden);
+    hide(QStringLiteral("1005"));
 
     for (const char* typed : {"tan ah", "TAN AH KOW"}) {
         SCOPED_TRACE(typed);
