@@ -91,8 +91,9 @@ void loadCodeLists(db::Connection& conn, schema::DataSource source, const QStrin
 std::optional<QString> unusableFolder(const QString& folder)
 {
     const auto refusal = [&](const QString& why) {
-        return QStringLiteral("The folder %1 cannot be a program folder: %2. Choose a folder whose name has no "
-                              "\";\", \"{\", \"}\" or line end.")
+        return QStringLiteral(
+                   "The folder %1 cannot be a program folder: %2. Choose a folder whose name has no "
+                   "\";\", \"{\", \"}\" or line end.")
             .arg(folder, why);
     };
     if (const auto reason = db::unsafeConnectionValue(folder))

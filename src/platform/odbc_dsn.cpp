@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QUrl>
 #include <QTextStream>
+#include <QUrl>
 
 #include <odbcinst.h>
 
@@ -128,8 +128,9 @@ std::optional<QString> unsafeConnectionValue(const QString& value)
         if (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}'))
             return QStringLiteral("\"%1\" contains \"%2\", which a database connection cannot carry").arg(value, c);
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return QStringLiteral("\"%1\" contains a control character (U+%2), which a database connection cannot "
-                                  "carry")
+            return QStringLiteral(
+                       "\"%1\" contains a control character (U+%2), which a database connection cannot "
+                       "carry")
                 .arg(QString(value).replace(QLatin1Char('\n'), QStringLiteral("\\n")))
                 .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
     }

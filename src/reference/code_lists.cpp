@@ -167,15 +167,13 @@ ListLines readListLines(const QString& path)
             l.chop(1);
         for (const QChar c : l) {
             if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
-                out.error = LineError{file, line,
-                                      QStringLiteral("the line holds the control character U+%1")
-                                          .arg(hex(c.unicode(), 4))};
+                out.error = LineError{
+                    file, line, QStringLiteral("the line holds the control character U+%1").arg(hex(c.unicode(), 4))};
                 return out;
             }
         }
         if (i + 1 == lines.size() && !endsWithLineEnd) {
-            out.error = LineError{file, line,
-                                  QStringLiteral("the last line has no line end: the file seems cut off")};
+            out.error = LineError{file, line, QStringLiteral("the last line has no line end: the file seems cut off")};
             return out;
         }
         out.lines << l;
@@ -358,9 +356,10 @@ Parsed<PublicRulingRow> planPublicRulingsImport(const Parsed<PublicRulingLine>& 
         }
         // Keys are 16-bit whole numbers: none follows 32767.
         if (key >= 32767) {
-            plan.error = LineError{
-                fileName, l.line,
-                QStringLiteral("no key is left for the ruling %1: the highest key is %2").arg(quoted(l.number)).arg(key)};
+            plan.error = LineError{fileName, l.line,
+                                   QStringLiteral("no key is left for the ruling %1: the highest key is %2")
+                                       .arg(quoted(l.number))
+                                       .arg(key)};
             return plan;
         }
         ++key;

@@ -56,9 +56,9 @@ template <class Row>
 Parsed<Row> notEmpty(Parsed<Row> parsed, const char* file, const char* what)
 {
     if (parsed.ok() && parsed.rows.empty())
-        parsed.error = LineError{QString::fromLatin1(file), 0,
-                                 QStringLiteral("the file holds no %1; the list is left as it was")
-                                     .arg(QString::fromLatin1(what))};
+        parsed.error = LineError{
+            QString::fromLatin1(file), 0,
+            QStringLiteral("the file holds no %1; the list is left as it was").arg(QString::fromLatin1(what))};
     return parsed;
 }
 

@@ -149,7 +149,8 @@ Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearTe
             return fail(line, QStringLiteral("the line is empty"));
         const std::optional<double> first = numberField(fields[0]);
         if (!first)
-            return fail(line, QStringLiteral("the first field %1 is not the first year of a scale").arg(quoted(fields[0])));
+            return fail(line,
+                        QStringLiteral("the first field %1 is not the first year of a scale").arg(quoted(fields[0])));
 
         // Up to 2008 a line is taken also only when its first field, as text, does not come
         // before the year's text (always so for a four-digit year).

@@ -142,7 +142,8 @@ TEST_F(ProgramSetupTest, AFolderAConnectionCannotCarryIsRefusedBeforeAnythingIsM
             setup::setUpProgramFolder(bad, std::nullopt);
             ADD_FAILURE() << name << " was set up";
         } catch (const setup::SetupError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("cannot be a program folder"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("cannot be a program folder")))
+                << e.message().toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(bad)) << name;
     }

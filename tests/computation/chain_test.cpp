@@ -228,16 +228,16 @@ TEST_F(EngineTest, TheTopBandTakesEveryIncomeAboveItAndNoBandIsAnError)
     EXPECT_EQ(ws->text("txtTotalIncomeTax"), QStringLiteral("519,988,325.00"));
 
     // A year before 2009 keeps the rows the table holds, here with a gap between two bands.
-    for (const auto& [band, first, next, status] :
-         {std::tuple{1, 0, 2500, ""}, std::tuple{2, 5001, 999999999, "L"}})
-        db().insertRow(QStringLiteral("TAX_SCHE_TAXCHARGE"), {{QStringLiteral("TC_YEAR"), QStringLiteral("2005")},
-                                                              {QStringLiteral("TC_BAND_NO"), band},
-                                                              {QStringLiteral("TC_CHARGEABLE_INCOME_FIRST"), first},
-                                                              {QStringLiteral("TC_CHARGEABLE_INCOME_NEXT"), next},
-                                                              {QStringLiteral("TC_RATE_FIRST"), 100},
-                                                              {QStringLiteral("TC_RATE_NEXT"), 1},
-                                                              {QStringLiteral("TC_TAX_FIRST"), 0},
-                                                              {QStringLiteral("TC_ROWSTATUS"), QString::fromLatin1(status)}});
+    for (const auto& [band, first, next, status] : {std::tuple{1, 0, 2500, ""}, std::tuple{2, 5001, 999999999, "L"}})
+        db().insertRow(QStringLiteral("TAX_SCHE_TAXCHARGE"),
+                       {{QStringLiteral("TC_YEAR"), QStringLiteral("2005")},
+                        {QStringLiteral("TC_BAND_NO"), band},
+                        {QStringLiteral("TC_CHARGEABLE_INCOME_FIRST"), first},
+                        {QStringLiteral("TC_CHARGEABLE_INCOME_NEXT"), next},
+                        {QStringLiteral("TC_RATE_FIRST"), 100},
+                        {QStringLiteral("TC_RATE_NEXT"), 1},
+                        {QStringLiteral("TC_TAX_FIRST"), 0},
+                        {QStringLiteral("TC_ROWSTATUS"), QString::fromLatin1(status)}});
     auto gap = blank(QStringLiteral("2005"));
     noReliefs(*gap);
     gap->set("txtEmployment", QStringLiteral("2,000"));

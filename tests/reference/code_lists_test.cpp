@@ -146,9 +146,9 @@ TEST(PairFiles, ValuesAndTheirOrder)
 
 TEST(PublicRulings, LinesCutAtTheAtSign)
 {
-    const auto p = parsePublicRulings(L({" 1 @ 1/2012 @ Compensation for Loss of Employment @ 27.01.2012 ",
-                                         "@2/2012@Title only", "x@3/2012"}),
-                                      S("PublicRulings.txt"));
+    const auto p = parsePublicRulings(
+        L({" 1 @ 1/2012 @ Compensation for Loss of Employment @ 27.01.2012 ", "@2/2012@Title only", "x@3/2012"}),
+        S("PublicRulings.txt"));
     ASSERT_TRUE(p.ok());
     ASSERT_EQ(p.rows.size(), 3u);
     EXPECT_EQ(p.rows[0].number, S("1/2012"));
@@ -234,12 +234,15 @@ TEST(CodeListFiles, WhatNoListHoldsIsRefusedAtItsLine)
     const Case cases[] = {
         {"Windows-1252", QByteArray("MY\r\nMalaysia\r\nCI\r\nC\xF4te d'Ivoire\r\n"), 4, 0, "", "C\u00f4te d'Ivoire"},
         {"UTF-8 is read as UTF-8", QByteArray("CI\r\nC\xC3\xB4te d'Ivoire\r\n"), 2, 0, "", "C\u00f4te d'Ivoire"},
-        {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF" "CI\nC\xC3\xB4te\n"), 2, 0, "", "C\u00f4te"},
+        {"UTF-8 with its mark",
+         QByteArray("\xEF\xBB\xBF"
+                    "CI\nC\xC3\xB4te\n"),
+         2, 0, "", "C\u00f4te"},
         {"line ends of one kind or the other", QByteArray("A\nB\r\n"), 2, 0, "", "B"},
         {"an empty file", QByteArray(), 0, 0, "", nullptr},
         {"a byte Windows-1252 lacks", QByteArray("MY\r\nMal\x81ysia\r\n"), 1, 2, "0x81", nullptr},
-        {"a NUL, which would cut the value", QByteArray("MY\r\nMalaysia\r\nSG\r\nSing\0apore\r\n", 30), 3, 4,
-         "U+0000", nullptr},
+        {"a NUL, which would cut the value", QByteArray("MY\r\nMalaysia\r\nSG\r\nSing\0apore\r\n", 30), 3, 4, "U+0000",
+         nullptr},
         {"a tab", QByteArray("MY\tMalaysia\r\n"), 0, 1, "control character", nullptr},
         {"a control character written in UTF-8", QByteArray("MY\r\nMa\xC2\x85laysia\r\n"), 1, 2, "U+0085", nullptr},
         {"a file cut off in the middle of its last line", QByteArray("MY\r\nMalaysia\r\nSG\r\nSinga"), 3, 4,
@@ -257,8 +260,8 @@ TEST(CodeListFiles, WhatNoListHoldsIsRefusedAtItsLine)
         EXPECT_EQ(p.error ? p.error->line : 0, c.errorLine) << c.what;
         if (p.error) {
             EXPECT_EQ(p.error->file, S("Country.txt"));
-            EXPECT_TRUE(p.error->reason.contains(QLatin1String(c.reason))) << c.what << ": "
-                                                                          << p.error->reason.toStdString();
+            EXPECT_TRUE(p.error->reason.contains(QLatin1String(c.reason)))
+                << c.what << ": " << p.error->reason.toStdString();
         }
         if (c.lastLine) {
             ASSERT_FALSE(p.lines.empty()) << c.what;

@@ -124,9 +124,13 @@ TEST_F(FillersTest, StatesAreCompletedAndCheckedByName)
     const struct {
         const char* typed;
         const char* completed;
-    } cases[] = {{"sa", "Sabah"}, {"SEL", "Selangor"}, {"   ", "Sabah"}, {"Kedah", ""},
+    } cases[] = {{"sa", "Sabah"},
+                 {"SEL", "Selangor"},
+                 {"   ", "Sabah"},
+                 {"Kedah", ""},
                  // Typed wildcards are the characters themselves.
-                 {"%", ""}, {"S_", ""}};
+                 {"%", ""},
+                 {"S_", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         boxes->shown.clear();
@@ -199,7 +203,7 @@ TEST_F(FillersTest, AnAmountBoxTakesWhatItsKeysAndTheAmountModuleTakeHoweverItAr
         const char* pasted;
         const char* kept;
     } cases[] = {
-        {"-1,500.50", "-1,500.50"}, {"(500)", ""},        {"1e5", ""},   {"nan", ""}, {" 12", ""},
+        {"-1,500.50", "-1,500.50"},       {"(500)", ""},         {"1e5", ""},    {"nan", ""}, {" 12", ""},
         {"999999999999", "999999999999"}, {"1000000000000", ""}, {"1,2", "1,2"},  // finished when left
     };
     for (const auto& c : cases) {
