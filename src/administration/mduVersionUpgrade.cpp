@@ -3,7 +3,6 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/odbc_dsn.h"
-#include "shell/MainModule.h"
 
 #include <QFileInfo>
 
@@ -27,15 +26,15 @@ void openAt(db::Connection& conn, const QString& path)
     db::openDatabaseFile(conn, path);
 }
 
-void declined()
+bool declined()
 {
     msgbox::MsgBox(QStringLiteral("Movrel Ombri will now exit."), msgbox::vbInformation);
-    EndProgram();
+    return false;
 }
 
 }  // namespace
 
-void UpgradeMainDatabase(const QString& pathArg)
+bool UpgradeMainDatabase(const QString& pathArg)
 {
     const QString path = pathArg.trimmed();
     try {
@@ -48,27 +47,26 @@ void UpgradeMainDatabase(const QString& pathArg)
             const QVariant found = conn.scalar(QStringLiteral("SELECT VERSION FROM RNQTAX_VERSIONS WHERE VERSION = ?"),
                                                {QString::fromLatin1(kMainDatabaseVersion)});
             if (found.isValid())
-                return;
+                return true;
             if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | msgbox::vbCritical) != msgbox::vbYes)
                 return declined();
         }
         if (!conn.tableExists(QStringLiteral("DATABASEID"))) {
             msgbox::MsgBox(QStringLiteral("Invalid Database !"), msgbox::vbCritical);
-            return EndProgram();
+            return false;
         }
         if (!conn.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID WHERE DATABASEID = 'B'")).isValid()) {
             msgbox::MsgBox(QStringLiteral("This database is not belong to Movrel Ombri !"), msgbox::vbExclamation,
                            QStringLiteral("Caution"));
-            return EndProgram();
+            return false;
         }
         msgbox::MsgBox(QStringLiteral("This version of Movrel Ombri cannot bring the database %1 up to version %2. "
                                       "Movrel Ombri will now exit.")
                            .arg(path, QString::fromLatin1(kMainDatabaseVersion)),
                        msgbox::vbCritical);
-        EndProgram();
+        return false;
     } catch (const db::DbError& e) {
-        if (msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"), msgbox::vbYesNo | msgbox::vbCritical,
-                           QStringLiteral("Error")) != msgbox::vbYes)
-            EndProgram();
+        return msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"), msgbox::vbYesNo | msgbox::vbCritical,
+                              QStringLiteral("Error")) == msgbox::vbYes;
     }
 }

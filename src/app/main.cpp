@@ -3,8 +3,10 @@
 
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
+#include "form_export/FormExportWindows.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
 #include "shell/FormHelpers.h"
@@ -81,6 +83,7 @@ void registerWindows()
     registerReferenceWindows();
     registerTaxpayerWindows();
     computation::registerComputationWindows();
+    registerFormExportWindows();
 }
 
 }  // namespace
@@ -105,11 +108,16 @@ int main(int argc, char* argv[])
     files::setProgramFolder(files::resolveProgramFolder(o.folder));
     platform::installQtProviders();
     installProgressDialog();
+    document::installPdfWriter();
     registerWindows();
 
     frmMainMenu* main = forms::form<frmMainMenu>();
-    if (!main->Form_Load())
+    if (!main->Form_Load()) {
+        CloseConnections();
         return ProgramExitCode();
+    }
     main->show();
-    return app.exec();
+    const int exitCode = app.exec();
+    CloseConnections();
+    return exitCode;
 }

@@ -91,6 +91,25 @@ void Worksheet::set(FigureName figure, const QString& text)
         rule(*this);
 }
 
+void Worksheet::setAllOrNothing(FigureName figure, const QString& text)
+{
+    const std::vector<QString> before = values_;
+    const ComputationRecord record = gCurComputation;
+    try {
+        set(figure, text);
+    } catch (...) {
+        gCurComputation = record;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (values_[i] == before[i])
+                continue;
+            values_[i] = before[i];
+            for (const auto& o : observers_)
+                o.second(catalog_.at(static_cast<int>(i)).name);
+        }
+        throw;
+    }
+}
+
 double Worksheet::value(FigureName figure) const
 {
     const QString& t = text(figure);
@@ -147,10 +166,16 @@ const Worksheet::ControlState* Worksheet::control(FigureName name) const
     return it == controls_.end() ? nullptr : &it->second;
 }
 
+Worksheet::ControlState Worksheet::controlState(FigureName c) const
+{
+    const ControlState* s = control(c);
+    return s ? *s : ControlState{};
+}
+
 bool Worksheet::isEnabled(FigureName c) const
 {
     const ControlState* s = control(c);
-    return s ? s->enabled : true;
+    return s ? s->enabled.value_or(true) : true;
 }
 
 void Worksheet::setEnabled(FigureName c, bool enabled)
@@ -165,7 +190,7 @@ void Worksheet::setEnabled(FigureName c, bool enabled)
 bool Worksheet::isVisible(FigureName c) const
 {
     const ControlState* s = control(c);
-    return s ? s->visible : true;
+    return s ? s->visible.value_or(true) : true;
 }
 
 void Worksheet::setVisible(FigureName c, bool visible)
@@ -180,7 +205,7 @@ void Worksheet::setVisible(FigureName c, bool visible)
 bool Worksheet::isLocked(FigureName c) const
 {
     const ControlState* s = control(c);
-    return s ? s->locked : false;
+    return s ? s->locked.value_or(false) : false;
 }
 
 void Worksheet::setLocked(FigureName c, bool locked)

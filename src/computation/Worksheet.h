@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -148,6 +149,10 @@ public:
     // Writes a figure; a new text runs its rules at once. Throws ComputationError when a rule
     // fails (the figures written so far keep their new texts).
     void set(FigureName figure, const QString& text);
+    // Writes a figure as set() does, all or nothing: when a rule fails, every figure and the
+    // working record go back to what they held before (the observers are told of each figure
+    // put back) and the failure is passed on.
+    void setAllOrNothing(FigureName figure, const QString& text);
     // The figure read as a number where the step has no guard: an empty text or one that is no
     // number is a failure (ComputationError), as in the steps that read without a guard.
     double value(FigureName figure) const;
@@ -166,6 +171,15 @@ public:
     void setFigure(const QString& name, const QString& text) override;
 
     // --- state of controls that steps set (a view shows it) -------------------------------
+    // What the steps set of a control's state; what no step set stays unset, and a view keeps
+    // its own design there. The first setting of a state always tells the observers, even
+    // when it gives the value the getters below answer for an unset state.
+    struct ControlState {
+        std::optional<bool> enabled;
+        std::optional<bool> visible;
+        std::optional<bool> locked;
+    };
+    ControlState controlState(FigureName control) const;
     bool isEnabled(FigureName control) const;
     void setEnabled(FigureName control, bool enabled);
     bool isVisible(FigureName control) const;
@@ -220,11 +234,6 @@ public:
 
 private:
     int index(FigureName figure) const;  // throws std::logic_error for an unknown name
-    struct ControlState {
-        bool enabled = true;
-        bool visible = true;
-        bool locked = false;
-    };
     const ControlState* control(FigureName name) const;
 
     ComputationContext& context_;

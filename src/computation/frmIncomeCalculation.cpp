@@ -46,13 +46,13 @@ computation::ComputationSearch searchOf(const frmIncomeCalculation& w)
     return computation::ComputationSearch::RefNo;
 }
 
-// A rights question that cannot be answered refuses.
+// A rights question that cannot be answered refuses, after telling why.
 bool mayView(const QString& ya, const QString& refNo)
 {
     try {
         return gSecurity.SecListView(gUserId, ya, refNo);
-    } catch (const db::DbError&) {
-        return false;
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);
     }
 }
 
@@ -222,8 +222,8 @@ bool frmIncomeCalculation::selectedRowAllows(const char* function) const
 {
     try {
         return gSecurity.SecAll(gUserId, selectedCell(3), selectedCell(2), module_, QLatin1String(function));
-    } catch (const db::DbError&) {
-        return false;
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);
     }
 }
 

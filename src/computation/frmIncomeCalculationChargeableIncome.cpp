@@ -5,6 +5,7 @@
 #include "computation/WorksheetWindows.h"
 #include "computation/frmIncomeCalculationEdit.h"
 #include "platform/amount.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
@@ -172,10 +173,16 @@ void frmIncomeCalculationChargeableIncome::cmdSave_Click()
     if (!worksheet_)
         return;
     computation::Worksheet& ws = worksheet_->model();
+    // The worksheet takes the total with all that follows from it, or nothing at all: a
+    // failure keeps the dialog open with the user's rows, and the worksheet as it was.
     try {
-        ws.set("txtTotalIncomeTax", txtTotalIncomeTax->text().trimmed());
+        ws.setAllOrNothing("txtTotalIncomeTax", txtTotalIncomeTax->text().trimmed());
     } catch (const computation::ComputationError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        return;
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        return;
     }
     computation::ComputationRecord& rec = ws.gCurComputation;
     for (int r = 0; r <= 6; ++r) {

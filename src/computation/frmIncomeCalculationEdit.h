@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -148,11 +149,12 @@ private:
     };
     std::unordered_map<std::string, Bound> controls_;
     std::unordered_map<QLineEdit*, Check> checks_;
-    // The control states as the model last had them; a change is applied over the design.
+    // The control states as the model last set them (unset: never set); a change is applied
+    // over the design.
     struct State {
-        bool enabled = true;
-        bool visible = true;
-        bool locked = false;
+        std::optional<bool> enabled;
+        std::optional<bool> visible;
+        std::optional<bool> locked;
     };
     std::unordered_map<std::string, State> modelStates_;
 };

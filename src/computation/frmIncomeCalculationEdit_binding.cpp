@@ -262,30 +262,29 @@ void frmIncomeCalculationEdit::setLocked(QLineEdit* b, bool locked)
     b->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
 }
 
-// A step changed the state of a control: the change goes over the window's design, and what
-// no step ever touched keeps its design.
+// A step set the state of a control: what it set goes over the window's design, and what no
+// step ever set keeps its design. A control hidden by design that a step shows appears.
 void frmIncomeCalculationEdit::applyControlState(const std::string& name)
 {
-    const State now{ws_->isEnabled(name), ws_->isVisible(name), ws_->isLocked(name)};
-    auto it = modelStates_.find(name);
-    const State before = it == modelStates_.end() ? State{} : it->second;
-    if (now.enabled == before.enabled && now.visible == before.visible && now.locked == before.locked)
+    const computation::Worksheet::ControlState now = ws_->controlState(name);
+    if (!now.enabled && !now.visible && !now.locked)
         return;
-    modelStates_[name] = now;
+    State& applied = modelStates_[name];
     QWidget* w = control(QString::fromStdString(name));
-    if (!w)
-        return;
-    if (now.enabled != before.enabled)
-        w->setEnabled(now.enabled);
-    if (now.visible != before.visible) {
-        w->setVisible(now.visible);
-        // The special relief's caption goes with its box.
-        if (name == "txtAggIncomeSR")
-            control(QStringLiteral("Label11"))->setVisible(now.visible);
+    if (w) {
+        if (now.enabled && now.enabled != applied.enabled)
+            w->setEnabled(*now.enabled);
+        if (now.visible && now.visible != applied.visible) {
+            w->setVisible(*now.visible);
+            // The special relief's caption goes with its box.
+            if (name == "txtAggIncomeSR")
+                control(QStringLiteral("Label11"))->setVisible(*now.visible);
+        }
+        if (now.locked && now.locked != applied.locked)
+            if (auto* b = qobject_cast<QLineEdit*>(w))
+                setLocked(b, *now.locked);
     }
-    if (now.locked != before.locked)
-        if (auto* b = qobject_cast<QLineEdit*>(w))
-            setLocked(b, now.locked);
+    applied = {now.enabled, now.visible, now.locked};
 }
 
 // A non-resident's worksheet shows the tax at other rates instead of the scale's bands, and

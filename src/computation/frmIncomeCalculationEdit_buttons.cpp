@@ -14,6 +14,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/frmScheduleofTaxCharged.h"
+#include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -74,9 +75,10 @@ void frmIncomeCalculationEdit::setUpButtons()
         {"lstRAPartnership", [this] { cmdEditRAP_Click(); }},
         {"lstViewAdjLossBuss", [this] { cmdView_Click(10); }},
         {"lstViewAdjLossPartnership", [this] { cmdView_Click(11); }}};
+    // Anywhere on the list, also on an empty one: the handlers check their lists themselves
+    // (the adjusted-loss views say that nothing is selected).
     for (const auto& [name, handler] : lists)
-        connect(static_cast<QTreeWidget*>(control(QLatin1String(name))), &QTreeWidget::itemDoubleClicked, this,
-                [handler] { handler(); });
+        OnDoubleClick(static_cast<QTreeWidget*>(control(QLatin1String(name))), handler);
 }
 
 bool frmIncomeCalculationEdit::openDialog(const QString& window, const QString& what, const QVariantHash& settings,

@@ -271,8 +271,8 @@ int rebateAmount(const QString& ya)
 
 bool hasSpecialRelief(const QString& ya)
 {
-    const double y = val(ya);
-    return y == 2013 || y == 2015;
+    // The special relief was a measure of YA 2013 alone; it was not given again.
+    return val(ya) == 2013;
 }
 
 std::array<double, kOtherRateRows> otherRates(const QString& ya)

@@ -61,7 +61,7 @@ inline constexpr double kRebateIncomeLimit = 35000;
 // --- special relief ------------------------------------------------------------------------------
 
 // Whether the year (by number) has the special relief for an aggregate income of at most
-// kSpecialReliefIncomeLimit: YA 2013 and YA 2015 only.
+// kSpecialReliefIncomeLimit: YA 2013 only.
 bool hasSpecialRelief(const QString& ya);
 inline constexpr double kSpecialReliefIncomeLimit = 96000;
 inline constexpr double kSpecialRelief = 2000;

@@ -2,7 +2,6 @@
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
 
 #include <QCoreApplication>
 
@@ -54,14 +53,14 @@ bool CheckPartnershipConnection()
     return false;
 }
 
-void UpgradePartnershipDatabase(const QString& path)
+bool UpgradePartnershipDatabase(const QString& path)
 {
     (void)path;  // the checks run on the open partnership connection, which names the same file
     auto declined = [] {
         msgbox::MsgBox(QStringLiteral("Movrel Ombri will now exit."), msgbox::vbInformation);
         gConnP.close();
         gConnCAP.close();
-        EndProgram();
+        return false;
     };
     try {
         bool agreed = false;
@@ -74,7 +73,7 @@ void UpgradePartnershipDatabase(const QString& path)
         const QVariant found = gConnP.scalar(QStringLiteral("SELECT VERSION FROM VERSION WHERE VERSION = ?"),
                                              {QString::fromLatin1(kPartnershipVersion)});
         if (found.isValid())
-            return;
+            return true;
         if (!agreed && msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | msgbox::vbCritical) != msgbox::vbYes)
             return declined();
         // The steps that bring an older partnership database up to date are not part of this
@@ -87,9 +86,9 @@ void UpgradePartnershipDatabase(const QString& path)
                        msgbox::vbExclamation, QStringLiteral("Caution"));
         gConnP.close();
         gConnCAP.close();
+        return true;
     } catch (const db::DbError& e) {
-        if (msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"), msgbox::vbYesNo | msgbox::vbCritical,
-                           QStringLiteral("Error")) != msgbox::vbYes)
-            EndProgram();
+        return msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"), msgbox::vbYesNo | msgbox::vbCritical,
+                              QStringLiteral("Error")) == msgbox::vbYes;
     }
 }

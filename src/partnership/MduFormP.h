@@ -20,10 +20,11 @@ bool IsPartnershipConnected();
 // True when the partnership connection is open; otherwise says so and returns false.
 bool CheckPartnershipConnection();
 // Checks that the partnership database carries the structure mark "2015.3" (asking first, as
-// the upgrade does; a refusal ends the program). This program cannot yet bring an older
+// the upgrade does). False when the program is to end: the user refused the update, or chose
+// not to go on after a failure; the caller ends it. This program cannot yet bring an older
 // partnership database up to date: it says so and closes the partnership connections, which
-// the start-up then leaves closed (IsPartnershipConnected() is false afterwards).
-void UpgradePartnershipDatabase(const QString& path);
+// the start-up then leaves closed (true, and IsPartnershipConnected() is false afterwards).
+[[nodiscard]] bool UpgradePartnershipDatabase(const QString& path);
 
 // The structure mark a current partnership database carries.
 inline constexpr const char* kPartnershipVersion = "2015.3";

@@ -73,8 +73,8 @@ bool allowedQuietly(const QString& moduleText, const QString& function, const QS
 {
     try {
         return secAll(moduleText, function, year);
-    } catch (const db::DbError&) {
-        return false;  // a rights table that cannot answer refuses
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);  // a rights table that cannot answer refuses, and says why
     }
 }
 
@@ -593,6 +593,8 @@ void EntryWindow::cmdSave_Click()
         }
         msgbox::MsgBox(savedMessage, msgbox::vbInformation);
         afterSave();
+        if (onSaved)
+            onSaved();
     } catch (const db::DbError& e) {
         failed(e.description());
         return;

@@ -110,7 +110,8 @@ QString tableModuleText(const QString& windowName);
 // Whether the current user may use the function of the module (and year); a refusal tells the
 // user so, and so does a rights table that cannot answer.
 bool permitted(const QString& moduleText, const QString& function, const QString& year = {});
-// The same without telling anything (the enabled state of a button).
+// The same without telling a refusal (the enabled state of a button); a rights table that
+// cannot answer is still told, once for the action (DeniedAfterFailure).
 bool allowedQuietly(const QString& moduleText, const QString& function, const QString& year = {});
 
 // A box with a fixed text: "Caution" warnings and refusals, and the database's own failures.
@@ -202,6 +203,10 @@ public:
     QPointer<QWidget> opener;
     QString moduleText;
     QPushButton* cmdSave = nullptr;
+    // Run after each stored save, once the window has refreshed what it knows of its opener:
+    // an opener of another subsystem refreshes its own controls here (the business-code combo
+    // of a business source).
+    std::function<void()> onSaved;
 
 protected:
     // Building the window: a labelled row of the form, with an optional text after the field.

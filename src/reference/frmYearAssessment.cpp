@@ -11,12 +11,45 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 using namespace codetable;
 
 namespace {
+
+// What the year picker shows is a year only with four digits.
+bool isFourDigitYear(const QString& text)
+{
+    static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+    return fourDigits.match(text.trimmed()).hasMatch();
+}
+
+// A date picker falls back on its last year when it is left or Enter is pressed while it
+// holds a partly typed year ("205"), so that a save would store a year the user never chose.
+// The typed text stays instead, for the save to refuse.
+class KeepTypedYear : public QObject {
+public:
+    explicit KeepTypedYear(QDateEdit* picker) : QObject(picker), picker_(picker) { picker->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (isFourDigitYear(picker_->text()))
+            return false;
+        if (e->type() == QEvent::FocusOut)
+            return true;
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        return false;
+    }
+
+private:
+    QDateEdit* picker_;
+};
 
 ListFamily years()
 {
@@ -103,6 +136,7 @@ YearAssessmentEntry::YearAssessmentEntry(const QString& name, const QString& cap
     : EntryWindow(name, caption, mode)
 {
     dtpYA = addYearPicker(QStringLiteral("dtpYA"), QStringLiteral("Year of Assessment"));
+    new KeepTypedYear(dtpYA);
     if (!adding()) {
         savedMessage = QStringLiteral("Record Saved !");
         closeAfterSave = true;
@@ -138,6 +172,8 @@ bool YearAssessmentEntry::load()
 
 bool YearAssessmentEntry::ValidateEntry()
 {
+    if (!isFourDigitYear(dtpYA->text()) || !dtpYA->hasAcceptableInput())
+        return refuse(dtpYA, QStringLiteral("Not a valid year !"), msgbox::vbCritical);
     if (!gConnMain.scalar(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA = ?"), {pickedYear()}).isNull())
         return refuse(dtpYA, QStringLiteral("Year already exists !"),
                       adding() ? msgbox::vbCritical : msgbox::vbInformation);

@@ -108,12 +108,18 @@ bool changed(QWidget* w, Kind k)
         case Kind::Text:
         case Kind::Date:
             return stateOf(w, k) != snapshot;
-        case Kind::Option:
-        case Kind::Check: {
+        case Kind::Option: {
             // Only a snapshot that says the opposite counts: a control never recorded is clean.
             const QString now = stateOf(w, k);
             return (now == QLatin1String("False") && snapshot == QLatin1String("True")) ||
                    (now == QLatin1String("True") && snapshot == QLatin1String("False"));
+        }
+        case Kind::Check: {
+            // Cleared where the snapshot was ticked, or ticked where it was not; a grey box
+            // (neither) is never a change, whatever the snapshot holds.
+            const Qt::CheckState now = qobject_cast<QCheckBox*>(w)->checkState();
+            return (now == Qt::Unchecked && snapshot == QLatin1String("True")) ||
+                   (now == Qt::Checked && snapshot == QLatin1String("False"));
         }
         case Kind::List: {
             auto* list = qobject_cast<QTreeWidget*>(w);

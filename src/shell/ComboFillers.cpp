@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "shell/MduOmbri.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +129,52 @@ private:
     std::function<void()> f_;
 };
 
+// Keeps what is typed or pasted within the limit. A line edit reports an edit by the user
+// (textEdited) before it reports the change (textChanged), so `before_` still holds the text
+// the edit started from. After a refused edit the box still reports the refused text as a
+// change: `before_` follows what the box holds, not what the signal says.
+class TypingLimit : public QObject {
+public:
+    TypingLimit(QLineEdit* box, int maxChars) : QObject(box), box_(box), max_(maxChars), before_(box->text())
+    {
+        connect(box, &QLineEdit::textChanged, this, [this] { before_ = box_->text(); });
+        connect(box, &QLineEdit::textEdited, this, [this](const QString& t) { edited(t); });
+    }
+
+private:
+    void edited(const QString& now)
+    {
+        if (now.size() <= max_ || now.size() <= before_.size())
+            return;
+        const int cursor = box_->cursorPosition() - static_cast<int>(now.size() - before_.size());
+        box_->setText(before_);
+        box_->setCursorPosition(std::max(0, cursor));
+    }
+
+    QLineEdit* box_;
+    int max_;
+    QString before_;
+};
+
+// A double-click anywhere on the list, on a row or below the last one.
+class DoubleClickWatch : public QObject {
+public:
+    DoubleClickWatch(QAbstractItemView* list, std::function<void()> f) : QObject(list), f_(std::move(f))
+    {
+        list->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick)
+            f_();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
+
 }  // namespace
 
 void FillRefNoCombo(QWidget* list)
@@ -234,6 +283,16 @@ void OnLostFocus(QWidget* box, std::function<void()> handler)
 void OnGotFocus(QWidget* box, std::function<void()> handler)
 {
     new FocusWatch(box, QEvent::FocusIn, std::move(handler));
+}
+
+void LimitTyping(QLineEdit* box, int maxChars)
+{
+    new TypingLimit(box, maxChars);
+}
+
+void OnDoubleClick(QAbstractItemView* list, std::function<void()> handler)
+{
+    new DoubleClickWatch(list, std::move(handler));
 }
 
 void DropDownCombo::showPopup()

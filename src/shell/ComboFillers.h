@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -46,6 +47,13 @@ void SelectAllOnFocus(QLineEdit* box);
 void OnLostFocus(QWidget* box, std::function<void()> handler);
 // Calls `handler` when the box gets the focus.
 void OnGotFocus(QWidget* box, std::function<void()> handler);
+// What the user types or pastes into the box stays within `maxChars` characters: an edit that
+// makes the text longer than that, and longer than it was, is refused. Unlike a line edit's
+// own maximum length, a text that the program writes is never cut.
+void LimitTyping(QLineEdit* box, int maxChars);
+// Calls `handler` on every double-click on the list, also on an empty list or below its last
+// row (a list's own item signal fires only on a row).
+void OnDoubleClick(QAbstractItemView* list, std::function<void()> handler);
 
 // A combo box that reports the opening of its list before it shows it.
 class DropDownCombo : public QComboBox {

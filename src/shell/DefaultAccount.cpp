@@ -116,12 +116,4 @@ std::optional<QString> FirstVisibleRefNoNamed(const QString& name)
     return std::nullopt;
 }
 
-QString CaptionWithName(const QString& nameBox)
-{
-    QString caption = MainCaption(gConnMain);
-    if (!nameBox.trimmed().isEmpty())
-        caption += QStringLiteral(" - ") + nameBox;
-    return caption;
-}
-
 }  // namespace defaultaccount

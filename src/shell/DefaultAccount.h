@@ -42,8 +42,4 @@ std::optional<Taxpayer> FirstVisibleTaxpayerLike(const QString& name);
 // see: a name shared with a hidden taxpayer never resolves to that one.
 std::optional<QString> FirstVisibleRefNoNamed(const QString& name);
 
-// The main caption with the chosen taxpayer's name: the tax agent's caption, then " - " and
-// the name box's text when it is not blank.
-QString CaptionWithName(const QString& nameBox);
-
 }  // namespace defaultaccount

@@ -44,11 +44,11 @@ bool resumeAfter(const QString& description)
                           QStringLiteral("Error")) == msgbox::vbYes;
 }
 
-void connectionFailed()
+bool connectionFailed()
 {
     msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
                    QString::fromLatin1(kConnectionFailedTitle));
-    EndProgram();
+    return false;
 }
 
 }  // namespace
@@ -98,12 +98,15 @@ void setEndProgramHook(std::function<void(int)> hook)
     endHook() = std::move(hook);
 }
 
+void CloseConnections()
+{
+    for (db::Connection* c : {&gConnMain, &gConnCA, &gConnEFiling, &gSecurity.DBF, &gConnP, &gConnCAP})
+        c->close();
+}
+
 void ResetMainModule()
 {
-    gConnMain.close();
-    gConnCA.close();
-    gConnEFiling.close();
-    gSecurity.DBF.close();
+    CloseConnections();
     gSecurity.deInitializer();
     gSecurity.cnn.clear();
     for (QString* s :
@@ -120,34 +123,35 @@ QString ProgramFile(const QString& name)
     return files::programPath(name);
 }
 
-void OpenMainConnection()
+bool OpenMainConnection()
 {
     gDbPath = files::readFirstLine(ProgramFile(QStringLiteral("MovrelB.ini")));
-    gSecurity.initializer();
-    if (ProgramEnded())
-        return;
+    if (!gSecurity.initializer())
+        return false;
     // After an upgrade that failed half-way and was told to go on, the connection may still be
     // open; the program then keeps working through it.
     if (gConnMain.isOpen())
-        return;
+        return true;
     gConnString = QStringLiteral("MOVREL_B");
     try {
         gConnMain.open(gConnString);
     } catch (const db::DbError&) {
-        connectionFailed();
+        return connectionFailed();
     }
+    return true;
 }
 
-void OpenCAConnection()
+bool OpenCAConnection()
 {
     if (gConnCA.isOpen())
-        return;
+        return true;
     gConnString = QStringLiteral("MOVREL_CA_B");
     try {
         gConnCA.open(gConnString);
     } catch (const db::DbError&) {
-        connectionFailed();
+        return connectionFailed();
     }
+    return true;
 }
 
 void OpenEFilingConnection()

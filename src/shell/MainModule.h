@@ -51,6 +51,10 @@ void EndProgram(int exitCode = 0);
 bool ProgramEnded();
 int ProgramExitCode();
 void setEndProgramHook(std::function<void(int)> hook);
+// Closes every connection of the run, the partnership ones included, each with its statements
+// finished first. The program calls it when it ends: the connections live for the whole run
+// and are never destroyed, so nothing else would close them before the driver goes away.
+void CloseConnections();
 // Forgets every value of the run and closes the connections (tests start each case afresh).
 void ResetMainModule();
 
@@ -58,10 +62,11 @@ void ResetMainModule();
 QString ProgramFile(const QString& name);
 
 // Opens gConnMain on MOVREL_B after reading gDbPath and setting up the rights checker. Shows
-// the connection failure and ends the program when it cannot be opened.
-void OpenMainConnection();
+// the connection failure and answers false when either cannot be opened (the start-up then
+// ends the program).
+[[nodiscard]] bool OpenMainConnection();
 // Opens gConnCA on MOVREL_CA_B; the same failure.
-void OpenCAConnection();
+[[nodiscard]] bool OpenCAConnection();
 // Opens gConnEFiling; a failure asks whether to try again (No ends the program).
 void OpenEFilingConnection();
 // Reads gEBorangPath from the last line of MovrelB.ini; a failure asks whether to try again.

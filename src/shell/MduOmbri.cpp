@@ -173,7 +173,7 @@ void FilterNumericKey(int& keyAscii)
 
 void FilterTextKey(int& keyAscii)
 {
-    if (keyAscii == '\'' || keyAscii == ',' || keyAscii == '"') {
+    if (keyAscii == ',' || keyAscii == '"') {
         keyAscii = kRefusedKey;
         msgbox::Beep();
     }

@@ -46,7 +46,8 @@ QString GetFirstWord(const QString& text);
 
 // Key filters for key-press handlers: a refused key becomes 3 (which types nothing) and the
 // program beeps. Amount boxes: digits, comma, minus, point and backspace. Search and text
-// boxes: everything but the apostrophe, the comma and the double quote.
+// boxes: everything but the comma and the double quote. The apostrophe passes: names such as
+// O'Neil are typed and searched, and every typed value is bound as a parameter.
 void FilterNumericKey(int& keyAscii);
 void FilterTextKey(int& keyAscii);
 // The keys FilterNumericKey lets through.

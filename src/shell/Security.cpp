@@ -4,7 +4,9 @@
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -37,7 +39,7 @@ QString Security::functionColumn(const QString& pFunc)
     return {};
 }
 
-void Security::initializer()
+bool Security::initializer()
 {
     const QString quenda = files::programFolder() + QStringLiteral("/../Quenda.ini");
     try {
@@ -47,7 +49,7 @@ void Security::initializer()
         // programs report them.
         const int number = QFileInfo::exists(quenda) ? 62 : 53;
         msgbox::MsgBox(e.description() + QStringLiteral(" - ") + QString::number(number), msgbox::vbCritical);
-        return;
+        return true;
     }
     cnn = QStringLiteral("QUENDARIS");
     try {
@@ -56,8 +58,9 @@ void Security::initializer()
     } catch (const db::DbError&) {
         msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
                        QString::fromLatin1(kConnectionFailedTitle));
-        EndProgram();
+        return false;
     }
+    return true;
 }
 
 void Security::deInitializer()
@@ -150,4 +153,19 @@ void Security::editSecurity(const QString&, const QString& pValue1, const QStrin
     DBF.execute(
         QStringLiteral("UPDATE %1 SET REFERENCENO = ? WHERE %2").arg(kTable, textKey(QStringLiteral("REFERENCENO"))),
         {pValue1, pValue2});
+}
+
+bool DeniedAfterFailure(const db::DbError& e)
+{
+    static bool shown = false;
+    if (shown)
+        return false;
+    shown = true;
+    msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    // Posted after the box is closed, so that it runs once the action under way has ended.
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { shown = false; });
+    else
+        shown = false;
+    return false;
 }

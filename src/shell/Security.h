@@ -21,9 +21,10 @@ public:
     db::Connection DBF;
 
     // Reads Quenda.ini above the program folder and opens DBF. A missing or empty Quenda.ini is
-    // reported and leaves DBF closed (every later check then fails with a database error); a
-    // connection that cannot be opened is reported and ends the program.
-    void initializer();
+    // reported and leaves DBF closed (every later check then fails with a database error). A
+    // connection that cannot be opened is reported and answers false: the program cannot run
+    // without its rights, and the caller ends it.
+    [[nodiscard]] bool initializer();
     void deInitializer();
 
     // Function checks (functions "All", "Add", "Edit", "Delete", "Print", "ImportExport",
@@ -59,3 +60,8 @@ private:
     QString suiteName_;
     QString dataSource_;
 };
+
+// A rights check that could not be answered denies, and says why. The failure is shown once for
+// the action under way (a list that asks for each of its rows shows one box, not one a row);
+// a later action that fails shows it again. Answers false, the right denied.
+bool DeniedAfterFailure(const db::DbError& e);

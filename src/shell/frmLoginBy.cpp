@@ -9,6 +9,7 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/Security.h"
+#include "shell/frmMainMenu.h"
 #include "shell/mduFinderB.h"
 
 #include <QGroupBox>
@@ -248,11 +249,11 @@ void frmLoginBy::cmdOk_Click()
                 return;
             }
         }
-        gCurRefNo = txtRefNum->text().trimmed();
+        // A number resolved for a name that has since been emptied names nobody any more.
+        if (name.isEmpty())
+            txtRefNum->clear();
         gCurYA = txtYA->text().trimmed();
-        for (QWidget* w : forms::loadedForms())
-            if (w->objectName() == QLatin1String("frmMainMenu"))
-                w->setWindowTitle(defaultaccount::CaptionWithName(txtCompany->text()));
+        SetCurrentTaxpayer(txtRefNum->text());
         files::writeLines(ProgramFile(QStringLiteral("DefaultAcc.ini")),
                           {txtRefNum->text() + QLatin1Char(',') + txtYA->text()});
         close();

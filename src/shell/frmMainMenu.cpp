@@ -246,15 +246,11 @@ bool frmMainMenu::Form_Load()
             EndProgram();
             return false;
         }
-        UpgradeMainDatabase(mainDatabaseLine_.trimmed());
-        if (ProgramEnded())
+        // The steps below report their own failures; the start-up decides to end.
+        if (!UpgradeMainDatabase(mainDatabaseLine_.trimmed()) || !OpenMainConnection() || !OpenCAConnection()) {
+            EndProgram();
             return false;
-        OpenMainConnection();
-        if (ProgramEnded())
-            return false;
-        OpenCAConnection();
-        if (ProgramEnded())
-            return false;
+        }
 
         // The toolbar is ticked in the design: the first toggle hides it.
         mnuViewToolbar_Click();
@@ -272,9 +268,10 @@ bool frmMainMenu::Form_Load()
 
         ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
         if (IsPartnershipConnected()) {
-            UpgradePartnershipDatabase(partnershipLine_.trimmed());
-            if (ProgramEnded())
+            if (!UpgradePartnershipDatabase(partnershipLine_.trimmed())) {
+                EndProgram();
                 return false;
+            }
             // The upgrade leaves the connections closed when the database is not usable.
             if (IsPartnershipConnected())
                 ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
@@ -317,6 +314,13 @@ void frmMainMenu::RefreshFormCaption()
     } catch (const db::DbError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
     }
+}
+
+void SetCurrentTaxpayer(const QString& refNo)
+{
+    gCurRefNo = refNo.trimmed();
+    if (frmMainMenu* main = forms::loaded<frmMainMenu>())
+        main->RefreshFormCaption();
 }
 
 // ---------------------------------------------------------------------------------------------

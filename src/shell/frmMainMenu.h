@@ -142,3 +142,8 @@ private:
     bool ended_ = false;
     bool loaded_ = false;
 };
+
+// Makes `refNo` (trimmed; empty for none) the working taxpayer and shows its name in the main
+// window's caption, so that the caption and the windows that preset the working taxpayer always
+// name the same one.
+void SetCurrentTaxpayer(const QString& refNo);

@@ -666,7 +666,7 @@ void ProfileWindow::buildBilling(QWidget* page)
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Next Anniversary Date")), r, 0);
     g->addWidget(DTPAnnDate, r++, 1);
     auto amountBox = [&](const QString& name, const QString& caption) {
-        QLineEdit* b = tpui::NewBox(page, name, 8);
+        QLineEdit* b = tpui::NewBox(page, name);
         b->setAlignment(Qt::AlignRight);
         b->setText(QStringLiteral("0"));
         g->addWidget(tpui::NewLabel(page, caption), r, 0);
@@ -676,6 +676,10 @@ void ProfileWindow::buildBilling(QWidget* page)
     txtDetailsTaxFee = amountBox(QStringLiteral("txtDetailsTaxFee"), QStringLiteral("Details Tax Fee"));
     txtDisbursement = amountBox(QStringLiteral("txtDisbursement"), QStringLiteral("Disbursement"));
     txtSalesTax = amountBox(QStringLiteral("txtSalesTax"), QStringLiteral("Sales Tax"));
+    // Eight characters can be typed; the formatted amount written on leaving a box, and an
+    // amount loaded from the profile, may be longer and are kept whole.
+    for (QLineEdit* b : {txtDetailsTaxFee, txtDisbursement, txtSalesTax})
+        LimitTyping(b, 8);
     auto rule = [&] {
         auto* line = new QFrame(page);
         line->setFrameShape(QFrame::HLine);
@@ -683,9 +687,7 @@ void ProfileWindow::buildBilling(QWidget* page)
     };
     rule();
     txtTotal = amountBox(QStringLiteral("txtTotal"), QStringLiteral("Total"));
-    // The total follows the amounts; it is never typed. Programs' own amounts may be longer
-    // than what can be typed.
-    txtTotal->setMaxLength(32767);
+    // The total follows the amounts; it is never typed.
     tpui::Lock(txtTotal);
     rule();
     g->setRowStretch(r, 1);
@@ -1470,6 +1472,10 @@ void ProfileWindow::presetWindow()
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
+    // Filling an editable combo shows its first entry; no bank is chosen until the user picks
+    // one (an edit load then shows the stored bank).
+    cboBank->setCurrentIndex(-1);
+    cboBank->setEditText(QString());
     if (mode_ == ProfileMode::Add)
         cboCountryRes->setEditText(QStringLiteral("Malaysia"));
     for (QComboBox* c : {cboRefNo, cboHWPrefix}) {

@@ -117,8 +117,8 @@ bool Allowed(const QString& moduleNo, const QString& year, const QString& refNo,
 {
     try {
         return gSecurity.SecAll(gUserId, year, refNo, moduleNo, function);
-    } catch (const db::DbError&) {
-        return false;
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);
     }
 }
 
@@ -134,8 +134,8 @@ taxpayer::VisibleCheck PayerVisible()
     return [](const QString&, const QString& refNo) {
         try {
             return gSecurity.SecListViewPayer(gUserId, QString(), refNo);
-        } catch (const db::DbError&) {
-            return false;
+        } catch (const db::DbError& e) {
+            return DeniedAfterFailure(e);
         }
     };
 }
@@ -145,8 +145,8 @@ taxpayer::VisibleCheck YearAndPayerVisible()
     return [](const QString& year, const QString& refNo) {
         try {
             return gSecurity.SecListView(gUserId, year, refNo);
-        } catch (const db::DbError&) {
-            return false;
+        } catch (const db::DbError& e) {
+            return DeniedAfterFailure(e);
         }
     };
 }
@@ -179,15 +179,19 @@ void ReportFailure(const QString& description)
     msgbox::MsgBox(description, msgbox::vbCritical);
 }
 
-void ReportNotReached(const QStringList& dataSources)
+void ReportLeftUndone(const taxpayer::StoresOutcome& outcome)
 {
-    QStringList shown = dataSources;
+    QStringList shown = outcome.notReached;
     shown.removeAll(QStringLiteral("MOVREL_P"));
-    if (shown.isEmpty())
-        return;
-    msgbox::MsgBox(QStringLiteral("The taxpayer's records in %1 were not reached: the database is not connected.")
-                       .arg(shown.join(QStringLiteral(", "))),
-                   msgbox::vbExclamation, QStringLiteral("Caution"));
+    if (!shown.isEmpty())
+        msgbox::MsgBox(QStringLiteral("The taxpayer's records in %1 were not reached: the database is not connected.")
+                           .arg(shown.join(QStringLiteral(", "))),
+                       msgbox::vbExclamation, QStringLiteral("Caution"));
+    if (!outcome.defaultAccountFailure.isEmpty())
+        msgbox::MsgBox(QStringLiteral("The databases were changed, but the default account in DefaultAcc.ini could "
+                                      "not be updated and still names the former reference number: %1")
+                           .arg(outcome.defaultAccountFailure),
+                       msgbox::vbExclamation, QStringLiteral("Caution"));
 }
 
 QLineEdit* NewBox(QWidget* parent, const QString& name, int maxLength)

@@ -61,7 +61,7 @@ namespace tpui {
 // The module number of the menu item last opened, as text ("0" without a main window).
 QString ModuleNoText();
 // The rights checker's answers for the current user on a module; a check that cannot be
-// answered refuses.
+// answered refuses after telling why, once for the action (DeniedAfterFailure).
 taxpayer::RightCheck Rights(const QString& moduleNo);
 bool Allowed(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function);
 // Whether a taxpayer may be listed (SecListViewPayer), or a year and taxpayer (SecListView).
@@ -74,9 +74,10 @@ taxpayer::TaxpayerStores Stores();
 void ShowRefusal(QWidget* window, const taxpayer::Refusal& r, QTabWidget* outer = nullptr, QTabWidget* inner = nullptr);
 // A failure of the database or the file system, with its description.
 void ReportFailure(const QString& description);
-// Tells the user which databases a change across the databases could not reach. The partnership
-// database is left out: start-up already told the user that it is not connected.
-void ReportNotReached(const QStringList& dataSources);
+// Tells the user what a change across the databases left undone: the databases it could not
+// reach (the partnership database is left out: start-up already told the user that it is not
+// connected), and a default-account file that could not follow it.
+void ReportLeftUndone(const taxpayer::StoresOutcome& outcome);
 
 // Controls as the windows build them.
 QLineEdit* NewBox(QWidget* parent, const QString& name, int maxLength = 0);

@@ -7,6 +7,7 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/mduFinderB.h"
+#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/profile.h"
 
@@ -245,9 +246,9 @@ void frmChangeRefNo::cmdSave_Click()
         }
         // The working taxpayer follows its number, as its default-account file does.
         if (gCurRefNo.trimmed() == oldRefNo)
-            gCurRefNo = prefixOnly ? oldRefNo : plan.newRefNo;
+            SetCurrentTaxpayer(prefixOnly ? oldRefNo : plan.newRefNo);
         msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        tpui::ReportNotReached(outcome.notReached);
+        tpui::ReportLeftUndone(outcome);
         close();
     } catch (const schema::ValueTooLong& e) {
         msgbox::MsgBox(e.message(), msgbox::vbExclamation, kCaution);

@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/schema.h"
+#include "reference/ReferenceCombos.h"
 #include "reference/frmBusinessCode.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -179,7 +181,18 @@ void BusinessSourceWindow::Toolbar2_ButtonClick(const QString& key)
         return;
     }
     if (key == QLatin1String("New")) {
-        codetable::ShowEntry<frmBusinessCodeAdd>(this);
+        // A code added there is offered here at once, the text typed so far kept.
+        auto* add = codetable::ShowEntry<frmBusinessCodeAdd>(this);
+        if (add && add->opener == this)
+            add->onSaved = [self = QPointer<BusinessSourceWindow>(this)] {
+                if (!self)
+                    return;
+                try {
+                    RefillKeepingText(self->cboBusiness, FillBusinessCodeCombo);
+                } catch (const db::DbError& e) {
+                    tpui::ReportFailure(e.description());
+                }
+            };
     } else if (key == QLatin1String("Search")) {
         gFinderTarget = cboBusiness;
         FindBusinessCode();

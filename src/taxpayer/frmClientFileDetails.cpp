@@ -7,6 +7,7 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetailsAdd.h"
 #include "taxpayer/frmClientFileDetailsEdit.h"
@@ -264,10 +265,10 @@ void frmClientFileDetails::cmdDelete_Click()
             NoRightRefusal().show();
             return;
         }
-        gCurRefNo.clear();
+        SetCurrentTaxpayer(QString());
         RefreshClientFileList(false);
         msgbox::MsgBox(QStringLiteral("Process Completed !"), msgbox::vbInformation);
-        tpui::ReportNotReached(outcome.notReached);
+        tpui::ReportLeftUndone(outcome);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }

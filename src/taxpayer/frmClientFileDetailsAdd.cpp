@@ -5,6 +5,7 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetails.h"
 
@@ -62,7 +63,7 @@ void frmClientFileDetailsAdd::refreshOpener(const QString& refNo)
     const QString name = opener->objectName();
     try {
         if (name == QLatin1String("frmClientFileDetails")) {
-            gCurRefNo = refNo;
+            SetCurrentTaxpayer(refNo);
             auto* list = static_cast<frmClientFileDetails*>(opener);
             list->txtSearch->setText(refNo.trimmed());
             list->RefreshClientFileList(false);

@@ -1,5 +1,7 @@
 #include "taxpayer/lookups.h"
 
+#include "reference/code_tables.h"
+
 #include <QHash>
 #include <QLocale>
 
@@ -177,19 +179,21 @@ ClientFileList QueryClientFileList(db::Connection& main, ClientSearch option, co
             sql += QStringLiteral(" ORDER BY TP_REF_NO1, TP_REF_NO2, TP_REF_NO3");
             break;
         case ClientSearch::ReferenceNumber:
-            sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?) ORDER BY TP_REF_NO1, TP_NAME").arg(JoinedRefSql());
+            sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?) ESCAPE '!' ORDER BY TP_REF_NO1, TP_NAME")
+                       .arg(JoinedRefSql());
             break;
         case ClientSearch::FileNumber:
-            sql += QStringLiteral(" WHERE UPPER(TP_FILE_NO) LIKE UPPER(?) ORDER BY TP_FILE_NO, TP_NAME");
+            sql += QStringLiteral(" WHERE UPPER(TP_FILE_NO) LIKE UPPER(?) ESCAPE '!' ORDER BY TP_FILE_NO, TP_NAME");
             break;
         case ClientSearch::Name:
-            sql += QStringLiteral(" WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME, TP_REF_NO1");
+            sql += QStringLiteral(" WHERE UPPER(TP_NAME) LIKE UPPER(?) ESCAPE '!' ORDER BY TP_NAME, TP_REF_NO1");
             break;
     }
     if (option != ClientSearch::All) {
         if (text.isEmpty())
             return out;
-        params << text + QLatin1Char('%');
+        // The typed text is taken literally: "%" and "_" in it are no wildcards.
+        params << reference::beginsWithPattern(text);
     }
     db::Recordset rs = main.query(sql, params);
     out.queryFoundRows = !rs.isEmpty();

@@ -312,28 +312,35 @@ private:
     QStringList notReached_;
 };
 
-// The default-account file names a taxpayer in its one line: "number,year".
-void followDefaultAccount(const QString& file, const QString& oldRefNo, const std::optional<QString>& newRefNo)
+// The default-account file names a taxpayer in its one line: "number,year". It follows a
+// change the databases have committed already, so a failure to write it is handed back as
+// text for the window to tell, not thrown over the change that was done.
+QString followDefaultAccount(const QString& file, const QString& oldRefNo, const std::optional<QString>& newRefNo)
 {
     if (file.isEmpty() || !QFileInfo::exists(file))
-        return;
+        return {};
     QStringList lines;
     try {
         lines = files::readLines(file);
     } catch (const files::FileError&) {
-        return;  // an unreadable file names nobody we could follow
+        return {};  // an unreadable file names nobody we could follow
     }
     if (lines.isEmpty())
-        return;
+        return {};
     const QString line = lines.first();
     const int comma = line.indexOf(QLatin1Char(','));
     const QString ref = (comma < 0 ? line : line.left(comma)).trimmed();
     if (ref.isEmpty() || ref != oldRefNo)
-        return;
-    if (newRefNo)
-        files::writeLines(file, {*newRefNo + (comma < 0 ? QString() : line.mid(comma))});
-    else
-        files::writeLines(file, {QString()});
+        return {};
+    try {
+        if (newRefNo)
+            files::writeLines(file, {*newRefNo + (comma < 0 ? QString() : line.mid(comma))});
+        else
+            files::writeLines(file, {QString()});
+    } catch (const files::FileError& e) {
+        return e.description();
+    }
+    return {};
 }
 
 }  // namespace
@@ -391,7 +398,7 @@ StoresOutcome DeleteTaxpayer(TaxpayerStores& stores, const QString& refNo, const
         c->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, rowsOf(t)), {number});
     }
     tx.commitAll();
-    followDefaultAccount(stores.defaultAccountFile, number, std::nullopt);
+    outcome.defaultAccountFailure = followDefaultAccount(stores.defaultAccountFile, number, std::nullopt);
     outcome.done = true;
     outcome.notReached = tx.notReached();
     return outcome;
@@ -512,7 +519,7 @@ StoresOutcome ChangeReferenceNumber(TaxpayerStores& stores, const QString& oldRe
     }
     tx.commitAll();
     if (newNumber != oldNumber)
-        followDefaultAccount(stores.defaultAccountFile, oldNumber, newNumber);
+        outcome.defaultAccountFailure = followDefaultAccount(stores.defaultAccountFile, oldNumber, newNumber);
     outcome.done = true;
     outcome.notReached = tx.notReached();
     return outcome;

@@ -74,6 +74,9 @@ struct StoresOutcome {
     bool done = false;
     // Data sources whose connection was missing or closed and so kept the old state.
     QStringList notReached;
+    // Why the default-account file could not follow the change (empty: it followed, or had
+    // nothing to follow). The databases are changed all the same.
+    QString defaultAccountFailure;
 };
 
 // Deletes the taxpayer with every row that belongs to it in every database, and blanks the

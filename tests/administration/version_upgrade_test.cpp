@@ -34,12 +34,14 @@ protected:
 
 TEST_F(VersionUpgradeTest, ACurrentMainDatabasePassesWithoutAWord)
 {
-    UpgradeMainDatabase(QStringLiteral("  ") + file(schema::DataSource::MovrelB) + QStringLiteral(" "));
+    EXPECT_TRUE(UpgradeMainDatabase(QStringLiteral("  ") + file(schema::DataSource::MovrelB) + QStringLiteral(" ")));
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_EQ(endings, 0);
 }
 
-TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesEndTheProgram)
+// The check says why a database cannot be used and answers that the start-up must end; it
+// never ends the program itself.
+TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesStopTheStartUp)
 {
     struct Case {
         const char* what;
@@ -47,7 +49,7 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesEndTheProgram)
         std::vector<msgbox::Answer> answers;
         QString lastBox;
         msgbox::Icon icon;
-        int endings;
+        bool goesOn;
     };
     const std::vector<Case> cases = {
         {"an older main database, upgrade declined",
@@ -58,19 +60,19 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesEndTheProgram)
          {msgbox::vbNo},
          QStringLiteral("Movrel Ombri will now exit."),
          msgbox::Icon::Information,
-         1},
+         false},
         {"an older main database, upgrade accepted",
          [&] { return file(schema::DataSource::MovrelB); },
          {msgbox::vbYes},
          QStringLiteral("This version of Movrel Ombri cannot bring"),
          msgbox::Icon::Critical,
-         1},
+         false},
         {"the partnership database",
          [&] { return file(schema::DataSource::MovrelP); },
          {msgbox::vbYes},
          QStringLiteral("This database is not belong to Movrel Ombri !"),
          msgbox::Icon::Exclamation,
-         1},
+         false},
         {"a database of something else",
          [&] {
              db::Connection c;
@@ -81,13 +83,13 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesEndTheProgram)
          {msgbox::vbYes},
          QStringLiteral("Invalid Database !"),
          msgbox::Icon::Critical,
-         1},
+         false},
         {"a file that is not there, told to go on",
          [&] { return path(QStringLiteral("missing.sqlite")); },
          {msgbox::vbYes},
          QStringLiteral("Could not find file"),
          msgbox::Icon::Critical,
-         0},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,12 +97,11 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesEndTheProgram)
         boxes->shown.clear();
         for (msgbox::Answer a : c.answers)
             boxes->queue(a);
-        endings = 0;
-        UpgradeMainDatabase(target);
+        EXPECT_EQ(UpgradeMainDatabase(target), c.goesOn);
         ASSERT_FALSE(boxes->shown.empty());
         EXPECT_TRUE(boxes->shown.back().text.startsWith(c.lastBox)) << boxes->shown.back().text.toStdString();
         EXPECT_EQ(boxes->shown.back().icon, c.icon);
-        EXPECT_EQ(endings, c.endings);
+        EXPECT_EQ(endings, 0);
         EXPECT_TRUE(boxes->answers.empty());
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.sqlite"))));

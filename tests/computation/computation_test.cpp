@@ -18,7 +18,7 @@ using Columns = std::vector<std::pair<const char*, const char*>>;
 }  // namespace
 
 // The tax of a resident on the scale of the year, with the self relief of the year, the
-// special relief of 2013 and 2015 and the individual rebate up to a chargeable income of 35,000.
+// special relief of 2013 and the individual rebate up to a chargeable income of 35,000.
 TEST_F(EngineTest, ResidentTaxFollowsTheScaleOfTheYear)
 {
     struct Case {
@@ -46,6 +46,13 @@ TEST_F(EngineTest, ResidentTaxFollowsTheScaleOfTheYear)
           {"TC_TOTAL_INCOME_TAX", "1,525.13"},
           {"TC_REBATES", "0.00"},
           {"TC_INCOME_TAX_CHARGED", "1,525.13"}}},
+        // Above 250,000 the YA 2008 scale charges 28%.
+        {"2008",
+         "308,000",
+         {{"TC_CHARGEABLE_INCOME", "300,000"},
+          {"TC_TAX_FIRST_TAX", "54,975.00"},
+          {"TC_TAX_BALANCE_RATE", "28"},
+          {"TC_TOTAL_INCOME_TAX", "68,975.00"}}},
         {"2009",
          "28,000",
          {{"TC_RELIEF", "8,000"},
@@ -77,12 +84,14 @@ TEST_F(EngineTest, ResidentTaxFollowsTheScaleOfTheYear)
          {{"TC_CHARGEABLE_INCOME", "41,000"}, {"TC_TOTAL_INCOME_TAX", "1,640.00"}, {"TC_REBATES", "0.00"}}},
         {"2013", "96,001", {{"TC_CHARGEABLE_INCOME", "87,001"}, {"TC_TOTAL_INCOME_TAX", "10,730.24"}}},
         {"2014", "50,000", {{"TC_CHARGEABLE_INCOME", "41,000"}, {"TC_TOTAL_INCOME_TAX", "1,860.00"}}},
+        // YA 2015 has no special relief, whatever the aggregate income.
         {"2015",
          "44,000",
          {{"TC_CHARGEABLE_INCOME", "35,000"},
-          {"TC_TOTAL_INCOME_TAX", "800.00"},
+          {"TC_TOTAL_INCOME_TAX", "900.00"},
           {"TC_REBATES", "400.00"},
-          {"TC_INCOME_TAX_CHARGED", "400.00"}}},
+          {"TC_INCOME_TAX_CHARGED", "500.00"}}},
+        {"2015", "50,000", {{"TC_CHARGEABLE_INCOME", "41,000"}, {"TC_TOTAL_INCOME_TAX", "1,500.00"}}},
         {"2015",
          "460,000",
          {{"TC_CHARGEABLE_INCOME", "451,000"}, {"TC_TAX_BALANCE_RATE", "25"}, {"TC_TOTAL_INCOME_TAX", "97,400.00"}}},

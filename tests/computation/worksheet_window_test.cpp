@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -535,6 +536,109 @@ TEST_F(WorksheetWindowTest, TheEmploymentViewAndTheExemption)
     EXPECT_EQ(ws->model().gCurComputation.EmpExemptionAmount, s("50,000"));
     // An exemption above the income leaves no employment income, not a negative one.
     EXPECT_EQ(ws->box(s("txtEmployment"))->text(), s("0"));
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
+// The special relief's line shows, with its figure, in the year that has it; in other years it
+// stays hidden.
+TEST_F(WorksheetWindowTest, TheSpecialReliefLineShowsInItsYear)
+{
+    const struct {
+        const char* ya;
+        bool shown;
+    } cases[] = {{"2013", true}, {"2015", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ya);
+        const QString ref = s("SR") + s(c.ya);
+        addProfile(ref);
+        addEmployment(s(c.ya), ref, s("50,000"));
+        update(s(c.ya), ref);
+        frmIncomeCalculation* list = openList();
+        list->optAll->click();
+        frmIncomeCalculationEdit* ws = openWorksheet(list, ref + QLatin1Char('/') + s(c.ya));
+        ASSERT_TRUE(ws);
+        EXPECT_EQ(!ws->control(s("txtAggIncomeSR"))->isHidden(), c.shown);
+        EXPECT_EQ(!ws->control(s("Label11"))->isHidden(), c.shown);
+        if (c.shown)
+            EXPECT_EQ(ws->box(s("txtAggIncomeSR"))->text(), s("2,000"));
+        boxes->queue(msgbox::vbNo);
+        ws->close();
+        list->close();
+        QApplication::processEvents();
+    }
+}
+
+// A double-click on an empty adjusted-loss list says so, as its View button does.
+TEST_F(WorksheetWindowTest, ADoubleClickOnAnEmptyLossListSaysNothingIsSelected)
+{
+    resident(s("810"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("810/2010"));
+    ASSERT_TRUE(ws);
+    for (const char* name : {"lstViewAdjLossBuss", "lstViewAdjLossPartnership"}) {
+        SCOPED_TRACE(name);
+        auto* losses = qobject_cast<QTreeWidget*>(ws->control(s(name)));
+        ASSERT_TRUE(losses);
+        ASSERT_EQ(losses->topLevelItemCount(), 0);
+        const size_t before = boxes->shown.size();
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), losses->viewport()->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(losses->viewport(), &twice);
+        ASSERT_EQ(boxes->shown.size(), before + 1);
+        EXPECT_EQ(boxes->shown.back().text, s("No item is selected!"));
+    }
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
+// The income at other rates is handed to the worksheet whole or not at all: when the worksheet
+// cannot take the total, the dialog says why, stays open with the rows as typed, and the
+// worksheet keeps its figures and rows.
+TEST_F(WorksheetWindowTest, TheIncomeAtOtherRatesIsSavedWholeOrNotAtAll)
+{
+    addProfile(s("960"), {{s("TP_NONRESIDENT"), s("Yes")}});
+    addEmployment(s("2010"), s("960"), s("40,000"));
+    update(s("2010"), s("960"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("960/2010"));
+    ASSERT_TRUE(ws);
+    const QString taxBefore = ws->model().text("txtTotalIncomeTax");
+    const QString chargedBefore = ws->model().text("txtTotalTaxCharged");
+    const auto rowsBefore = ws->model().gCurComputation.OtherRateRows;
+
+    // A step further down the chain fails once.
+    bool failed = false;
+    ws->model().addObserver([&](std::string_view name) {
+        if (name == "txtTotalTaxCharged" && !failed) {
+            failed = true;
+            throw computation::ComputationError(s("Type mismatch: the tax charged could not be worked out"));
+        }
+    });
+    auto* rates = frmIncomeCalculationChargeableIncome::Show(ws);
+    rates->txtChargeable[3]->setText(s("1,000"));
+    rates->cmdSave_Click();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(boxes->shown.back().text, s("Type mismatch: the tax charged could not be worked out"));
+    const std::vector<QString> shown = boxes->texts();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), s("Record Saved !")), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(forms::loaded<frmIncomeCalculationChargeableIncome>(), rates);
+    EXPECT_EQ(rates->txtChargeable[3]->text(), s("1,000"));
+    EXPECT_EQ(ws->model().text("txtTotalIncomeTax"), taxBefore);
+    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), taxBefore);
+    EXPECT_EQ(ws->model().text("txtTotalTaxCharged"), chargedBefore);
+    EXPECT_EQ(ws->model().gCurComputation.OtherRateRows, rowsBefore);
+
+    // Once the worksheet takes it, the dialog saves and closes.
+    rates->cmdSave_Click();
+    EXPECT_EQ(boxes->shown.back().text, s("Record Saved !"));
+    QApplication::processEvents();
+    EXPECT_FALSE(forms::loaded<frmIncomeCalculationChargeableIncome>());
+    EXPECT_EQ(ws->model().gCurComputation.OtherRateRows[3][computation::ComputationRecord::Chargeable], s("1,000"));
+    EXPECT_NE(ws->model().text("txtTotalIncomeTax"), taxBefore);
     boxes->queue(msgbox::vbNo);
     ws->close();
 }

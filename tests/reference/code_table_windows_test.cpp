@@ -166,10 +166,15 @@ TEST_F(ReferenceWindowsTest, AListAddEditDeleteRoundTripFollowsTheRights)
     processEvents();
     EXPECT_TRUE(list->isEnabled());
 
-    // A search by code, typed in lower case; the search box takes no apostrophe.
+    // A search by code, typed in lower case; the search box takes no comma, but an apostrophe
+    // (names such as O'Brien are searched).
+    QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, S(","));
+    QApplication::sendEvent(list->txtSearch, &comma);
+    EXPECT_TRUE(list->txtSearch->text().isEmpty());
+    EXPECT_EQ(boxes->beeps, 1);
     QKeyEvent apostrophe(QEvent::KeyPress, Qt::Key_Apostrophe, Qt::NoModifier, S("'"));
     QApplication::sendEvent(list->txtSearch, &apostrophe);
-    EXPECT_TRUE(list->txtSearch->text().isEmpty());
+    EXPECT_EQ(list->txtSearch->text(), S("'"));
     EXPECT_EQ(boxes->beeps, 1);
     list->option(S("optClaimCode"))->setChecked(true);
     list->txtSearch->setText(S(" a "));
@@ -401,6 +406,39 @@ TEST_F(ReferenceWindowsTest, AYearThatRecordsCarryIsNeitherRenamedNorDeleted)
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(shown()[0].contains(S("partnership database is not connected")));
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2017'")), 1);
+}
+
+// A year is four digits: a year typed short is refused, and stays in the picker as typed (the
+// picker would fall back on the year it showed before) until the user completes it.
+TEST_F(ReferenceWindowsTest, AYearTypedShortIsRefusedAndNothingIsStored)
+{
+    main->ModuleNo = 101;
+    frmYearAssessment* list = codetable::ShowList<frmYearAssessment>();
+    list->cmdAdd_Click();
+    frmYearAssessmentAdd* add = forms::loaded<frmYearAssessmentAdd>();
+    ASSERT_NE(add, nullptr);
+    const int years = count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT"));
+    auto typeYear = [&](const char* digits) {
+        add->dtpYA->selectAll();
+        for (const char* d = digits; *d; ++d) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + (*d - '0'), Qt::NoModifier, QString(QLatin1Char(*d)));
+            QApplication::sendEvent(add->dtpYA, &key);
+        }
+    };
+    typeYear("205");
+    EXPECT_EQ(add->dtpYA->text(), S("205"));
+    QFocusEvent leave(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(add->dtpYA, &leave);
+    EXPECT_EQ(add->dtpYA->text(), S("205"));
+    add->cmdSave->click();
+    EXPECT_EQ(shown(), Texts{S("Not a valid year !")});
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT")), years);
+
+    typeYear("2051");
+    add->cmdSave->click();
+    EXPECT_EQ(shown(), Texts{S("Record Saved !")});
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2051'")), 1);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT")), years + 1);
 }
 
 TEST_F(ReferenceWindowsTest, TheFirstTaxAgentIsStoredUnderAKeyAsTheDefaultAgent)

@@ -187,6 +187,13 @@ TEST(ShippedData, TaxOnTheOfficialWorkedFigures)
         {"2008", 2500, 0},
         {"2008", 2501, 0.01},
         {"2009", 50000, 3325},
+        // the open-ended top band of every scale: 28% in 2008, 27% from 2009, 26% from 2010
+        {"2008", 300000, 68975},
+        {"2005", 300000, 68975},
+        {"2009", 300000, 68325},
+        {"2010", 300000, 66325},
+        {"2013", 200000, 39850},
+        {"2015", 500000, 109650},
     };
     for (const Case& c : cases) {
         const auto scale = readScaleForYear(shipped("TaxSchedule.txt"), S(c.year));

@@ -103,13 +103,26 @@ TEST_F(ChangeTrackingTest, WhatCountsAsAChange)
     }
 }
 
-TEST_F(ChangeTrackingTest, AGreyCheckBoxAtTheSnapshotCountsAsClear)
+// A grey box counts as clear when the snapshot is taken, and is never a change itself.
+TEST_F(ChangeTrackingTest, AGreyCheckBox)
 {
-    EntryWindow w;
-    w.chkPosted->setCheckState(Qt::PartiallyChecked);
-    SnapshotFormValues(&w);
-    w.chkPosted->setCheckState(Qt::Checked);
-    EXPECT_TRUE(IsFormDirty(&w));
+    const struct {
+        Qt::CheckState atSnapshot, now;
+        bool dirty;
+    } cases[] = {
+        {Qt::PartiallyChecked, Qt::Checked, true},
+        {Qt::PartiallyChecked, Qt::Unchecked, false},
+        {Qt::Checked, Qt::PartiallyChecked, false},
+        {Qt::Unchecked, Qt::PartiallyChecked, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.atSnapshot) + " then " + std::to_string(c.now));
+        EntryWindow w;
+        w.chkPosted->setCheckState(c.atSnapshot);
+        SnapshotFormValues(&w);
+        w.chkPosted->setCheckState(c.now);
+        EXPECT_EQ(IsFormDirty(&w), c.dirty);
+    }
 }
 
 TEST_F(ChangeTrackingTest, AWindowWithoutASnapshotIsChangedWhereItHoldsText)

@@ -176,6 +176,21 @@ TEST_F(DefaultAccountTest, OkWithBothBoxesEmptyClearsTheWorkingTaxpayer)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Movrel Ombri"));
 }
 
+// A name that OK resolved and the user then emptied names nobody: the working taxpayer and the
+// caption agree.
+TEST_F(DefaultAccountTest, ANameEmptiedAfterAFailedOkLeavesNoWorkingTaxpayer)
+{
+    dialog->txtCompany->setText(QStringLiteral("Ali Baba"));
+    dialog->txtYA->setText(QStringLiteral("2014"));  // closed: OK stops after the name was resolved
+    dialog->cmdOk_Click();
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Record not found !"));
+    dialog->txtCompany->clear();
+    dialog->txtYA->setText(QStringLiteral("2015"));
+    dialog->cmdOk_Click();
+    EXPECT_EQ(gCurRefNo, QString());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Movrel Ombri"));
+}
+
 TEST_F(DefaultAccountTest, ATaxpayerChosenInTheLookupShowsItsName)
 {
     dialog->txtReference->setText(QStringLiteral("1002"));

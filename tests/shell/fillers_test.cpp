@@ -170,7 +170,7 @@ TEST(KeyFilters, AmountAndTextBoxes)
         bool numeric, text;
     } cases[] = {
         {'5', true, true},  {',', true, false}, {'-', true, true}, {'.', true, true},    {8, true, true},
-        {'a', false, true}, {' ', false, true}, {13, false, true}, {'\'', false, false}, {'"', false, false},
+        {'a', false, true}, {' ', false, true}, {13, false, true}, {'\'', false, true}, {'"', false, false},
     };
     for (const auto& c : cases) {
         int numeric = c.key;

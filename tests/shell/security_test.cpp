@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "platform/odbc_dsn.h"
 #include "platform/schema.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
@@ -226,13 +227,24 @@ TEST_F(SecurityTest, ChangingAReferenceNumberMovesEveryUsersRowsAndNoOthers)
 TEST_F(SecurityTest, SetUpWithoutQuendaIniReportsItAndLeavesTheRightsClosed)
 {
     ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("/../Quenda.ini")));
-    gSecurity.initializer();
+    EXPECT_TRUE(gSecurity.initializer());
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral(" - 53"))) << boxes->shown[0].text.toStdString();
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
     EXPECT_FALSE(gSecurity.DBF.isOpen());
     EXPECT_EQ(endings, 0);
     EXPECT_THROW(gSecurity.SecMaster(U, 1), db::DbError);
+}
+
+// A rights database that cannot be opened is reported and answered to the caller (the
+// start-up), which ends the program; the rights checker does not end it itself.
+TEST_F(SecurityTest, ARightsDatabaseThatCannotBeOpenedIsAnsweredToTheCaller)
+{
+    ASSERT_TRUE(db::removeDsn(QStringLiteral("QUENDARIS")));
+    EXPECT_FALSE(gSecurity.initializer());
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, QString::fromLatin1(kConnectionFailed));
+    EXPECT_EQ(endings, 0);
 }
 
 }  // namespace

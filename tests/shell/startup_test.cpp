@@ -192,6 +192,35 @@ TEST_F(StartupTest, AnOutdatedPartnershipDatabaseIsLeftClosed)
     EXPECT_EQ(endings, 1);
 }
 
+// The rights checker reports a rights database it cannot open; the start-up ends the program.
+TEST_F(StartupTest, ARightsDatabaseThatCannotBeOpenedEndsTheStartUp)
+{
+    ASSERT_TRUE(db::removeDsn(QStringLiteral("QUENDARIS")));
+    EXPECT_FALSE(main()->Form_Load());
+    EXPECT_EQ(endings, 1);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, QString::fromLatin1(kConnectionFailed));
+    EXPECT_FALSE(gConnMain.isOpen());
+}
+
+// At the end every connection of the run is closed, its statements finished first, without a
+// complaint of the driver.
+TEST_F(StartupTest, TheConnectionsCloseCleanlyAtTheEnd)
+{
+    ASSERT_TRUE(main()->Form_Load());
+    ASSERT_TRUE(IsPartnershipConnected());
+    static QStringList complaints;
+    complaints.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        complaints << m;
+    });
+    CloseConnections();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join(QLatin1Char('\n')).toStdString();
+    for (const db::Connection* c : {&gConnMain, &gConnCA, &gSecurity.DBF, &gConnP, &gConnCAP})
+        EXPECT_FALSE(c->isOpen());
+}
+
 TEST_F(StartupTest, AMainDatabaseLineWithBlanksStillStarts)
 {
     const QByteArray line = readIni(QStringLiteral("MovrelB.ini")).trimmed();

@@ -81,6 +81,12 @@ TEST_P(Register, SearchesAndWhatTheUserMaySee)
     EXPECT_EQ(column(rows(ClientSearch::FileNumber, "a"), 3), (QStringList{"Ali"}));
     EXPECT_EQ(column(rows(ClientSearch::Name, "o'n"), 3), (QStringList{"O'Neil"}));
     EXPECT_TRUE(rows(ClientSearch::Name, "  ").rows.empty());
+    // "%" and "_" are typed characters, not wildcards.
+    add("1_3", "Under Score", "E%5");
+    EXPECT_EQ(column(rows(ClientSearch::ReferenceNumber, "1_3"), 3), (QStringList{"Under Score"}));
+    EXPECT_EQ(column(rows(ClientSearch::FileNumber, "e%"), 3), (QStringList{"Under Score"}));
+    EXPECT_TRUE(rows(ClientSearch::Name, "%").rows.empty());
+    EXPECT_TRUE(rows(ClientSearch::Name, "_").rows.empty());
 
     // A taxpayer hidden from the user is left out; the search still found rows, so the
     // window shows no "not found".

@@ -4,11 +4,14 @@
 
 #include "TaxpayerUiTest.h"
 
+#include "reference/frmBusinessCode.h"
 #include "reference/frmState.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
 #include "taxpayer/ProfileWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileBusinessSource.h"
@@ -144,6 +147,16 @@ protected:
         QWidget* w = menu::findMenuWindow(QStringLiteral("frmClientFileDetails"))();
         forms::ShowMenuForm(w);
         return static_cast<frmClientFileDetails*>(w);
+    }
+
+    // The edit window of a stored taxpayer, opened from the list as the working taxpayer.
+    frmClientFileDetailsEdit* editTaxpayer(const QString& refNo)
+    {
+        gCurRefNo = refNo;
+        frmClientFileDetails* list = openList();
+        EXPECT_EQ(list->lstView->topLevelItemCount(), 1);
+        list->cmdEdit->click();
+        return forms::loaded<frmClientFileDetailsEdit>();
     }
 
     // The taxpayer of the tables above, entered through the list's Add with two wives, a
@@ -306,8 +319,9 @@ TEST_F(ProfileWindows, ANewTaxpayerIsStoredColumnByColumnAndTheWindowStartsTheNe
                     {kRef}),
               1);
 
-    // The list shows the new taxpayer, who is now the working one.
+    // The list shows the new taxpayer, who is now the working one, named in the main caption.
     EXPECT_EQ(gCurRefNo, kRef);
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Movrel Ombri - Tan Ah Kow"));
     EXPECT_EQ(list->txtSearch->text(), kRef);
     ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
     EXPECT_EQ(list->lstView->topLevelItem(0)->text(1), kRef);
@@ -319,6 +333,7 @@ TEST_F(ProfileWindows, ANewTaxpayerIsStoredColumnByColumnAndTheWindowStartsTheNe
     EXPECT_EQ(textOf(w, QStringLiteral("txtHWOrder")), QStringLiteral("1"));
     EXPECT_EQ(textOf(w, QStringLiteral("txtDetailsTaxFee")), QStringLiteral("0"));
     EXPECT_EQ(textOf(w, QStringLiteral("cboCountryRes")), QStringLiteral("Malaysia"));
+    EXPECT_EQ(textOf(w, QStringLiteral("cboBank")), QString());
     for (const QTreeWidget* l : {w->lstHWInfo, w->lstViewBusiness, w->lstViewEmployment, w->lstViewPartnership})
         EXPECT_EQ(l->topLevelItemCount(), 0) << l->objectName().toStdString();
     EXPECT_EQ(w->SSTab1->currentIndex(), 0);
@@ -403,11 +418,7 @@ TEST_F(ProfileWindows, OpeningAProfileOfTheAgentsAddressKeepsTheStoredAddress)
         QStringLiteral("UPDATE TAXP_PROFILE SET TP_CURR_ADD_LINE1 = 'Old Agent Office' WHERE TP_REF_NO1 = '555'"));
     mainDb().insertRow(QStringLiteral("TAXP_PROFILE2"), {{QStringLiteral("TP_REF_NO"), QStringLiteral("555012")},
                                                          {QStringLiteral("TP_COM_ADD_STATUS"), QStringLiteral("1")}});
-    gCurRefNo = QStringLiteral("555012");
-    frmClientFileDetails* list = openList();
-    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
-    list->cmdEdit->click();
-    auto* w = forms::loaded<frmClientFileDetailsEdit>();
+    auto* w = editTaxpayer(QStringLiteral("555012"));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->chkAgentAddress->isChecked());
     EXPECT_EQ(textOf(w, QStringLiteral("txtCorrAdd1")), QStringLiteral("Old Agent Office"));
@@ -438,6 +449,107 @@ TEST_F(ProfileWindows, OpeningAProfileOfTheAgentsAddressKeepsTheStoredAddress)
     stateAdd->close();
     processEvents();
     EXPECT_TRUE(w->isEnabled());
+}
+
+// A new profile names no bank until the user picks one: one saved without a bank stores none.
+TEST_F(ProfileWindows, ANewProfileHasNoBankUntilOneIsPicked)
+{
+    frmClientFileDetails* list = openList();
+    list->cmdAdd->click();
+    auto* w = forms::loaded<frmClientFileDetailsAdd>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->cboBank->count(), 0);  // the banks are offered
+    EXPECT_EQ(textOf(w, QStringLiteral("cboBank")), QString());
+    EXPECT_FALSE(IsFormDirty(w));
+    for (const Field& f : kFields)
+        if (QLatin1String(f.control) != QLatin1String("cboBank"))
+            type(w, QLatin1String(f.control), QLatin1String(f.value));
+    w->cmdSave->click();
+    ASSERT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
+    EXPECT_EQ(stored(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_BANK"), kWhereProfile, {}).toString(),
+              QString());
+}
+
+// The billing boxes take eight typed characters, but an amount the window formats, or one
+// loaded from the profile, is shown and stored whole, and so is the total.
+TEST_F(ProfileWindows, BillingAmountsLongerThanWhatCanBeTypedAreKeptWhole)
+{
+    addTaxpayer(QStringLiteral("555"), QStringLiteral("01"), QStringLiteral("2"), QStringLiteral("Ong"));
+    mainDb().execute(QStringLiteral("UPDATE TAXP_PROFILE SET TP_INV_DETTAXFEE = '12,345.00', "
+                                    "TP_INV_DISBURSEMENT = '1,234,567', TP_INV_SALESTAX = '0', "
+                                    "TP_INV_TOTAL = '1,246,912.00', TP_CURR_ADD_LINE1 = '1 Jalan', "
+                                    "TP_CURR_POSTCODE = '50000', TP_CURR_CITY = 'KL', TP_REG_ADD_LINE1 = '1 Jalan', "
+                                    "TP_REG_POSTCODE = '50000', TP_REG_CITY = 'KL' WHERE TP_REF_NO1 = '555'"));
+    auto* w = editTaxpayer(QStringLiteral("555012"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(textOf(w, QStringLiteral("txtDetailsTaxFee")), QStringLiteral("12,345.00"));
+    EXPECT_EQ(textOf(w, QStringLiteral("txtDisbursement")), QStringLiteral("1,234,567"));
+    EXPECT_EQ(textOf(w, QStringLiteral("txtTotal")), QStringLiteral("1,246,912.00"));
+
+    auto leave = [](QLineEdit* box) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    };
+    leave(w->txtDisbursement);
+    EXPECT_EQ(w->txtDisbursement->text(), QStringLiteral("1,234,567.00"));
+
+    // Typed: the ninth character is refused; what is in the box may be shortened.
+    w->txtSalesTax->clear();
+    for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "8", "9"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QLatin1String(key));
+        QApplication::sendEvent(w->txtSalesTax, &press);
+    }
+    EXPECT_EQ(w->txtSalesTax->text(), QStringLiteral("12345678"));
+    leave(w->txtSalesTax);
+    EXPECT_EQ(w->txtSalesTax->text(), QStringLiteral("12,345,678.00"));
+    w->txtSalesTax->setCursorPosition(w->txtSalesTax->text().size());
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(w->txtSalesTax, &back);
+    EXPECT_EQ(w->txtSalesTax->text(), QStringLiteral("12,345,678.0"));
+    leave(w->txtSalesTax);
+    EXPECT_EQ(textOf(w, QStringLiteral("txtTotal")), QStringLiteral("13,592,590.00"));
+
+    w->cmdSave->click();
+    ASSERT_TRUE(boxes->sawText(QStringLiteral("Record Updated !")));
+    const std::pair<const char*, const char*> columns[] = {{"TP_INV_DETTAXFEE", "12,345.00"},
+                                                           {"TP_INV_DISBURSEMENT", "1,234,567.00"},
+                                                           {"TP_INV_SALESTAX", "12,345,678.00"},
+                                                           {"TP_INV_TOTAL", "13,592,590.00"}};
+    for (const auto& [column, value] : columns)
+        EXPECT_EQ(stored(QStringLiteral("TAXP_PROFILE"), QLatin1String(column), QStringLiteral("TP_REF_NO1 = '555'"), {})
+                      .toString(),
+                  QLatin1String(value))
+            << column;
+}
+
+// A business code added through "New" of a business source is offered by that source's
+// combo at once, with what the user had typed kept.
+TEST_F(ProfileWindows, ABusinessCodeAddedFromASourceIsOfferedThereAtOnce)
+{
+    frmClientFileDetails* list = openList();
+    list->cmdAdd->click();
+    auto* w = forms::loaded<frmClientFileDetailsAdd>();
+    ASSERT_NE(w, nullptr);
+    w->cmdBusinessAdd->click();
+    auto* business = forms::loaded<frmClientFileBusinessSourceAdd>();
+    ASSERT_NE(business, nullptr);
+    EXPECT_EQ(business->cboBusiness->findText(QStringLiteral("99999 - Drone repair")), -1);
+
+    business->Toolbar2->click(QStringLiteral("New"));
+    auto* add = forms::loaded<frmBusinessCodeAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(business->isEnabled());
+    type(business, QStringLiteral("cboBusiness"), QStringLiteral("99999"));
+    add->txtBusinessCode->setText(QStringLiteral("99999"));
+    add->txtBusinessCategory->setText(QStringLiteral("REPAIR"));
+    add->txtBusinessType->setText(QStringLiteral("Drone repair"));
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
+    EXPECT_NE(business->cboBusiness->findText(QStringLiteral("99999 - Drone repair")), -1);
+    EXPECT_EQ(business->cboBusiness->currentText(), QStringLiteral("99999"));
+    add->close();
+    processEvents();
+    EXPECT_TRUE(business->isEnabled());
 }
 
 }  // namespace

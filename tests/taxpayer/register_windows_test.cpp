@@ -7,6 +7,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/Security.h"
 #include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmChangeRefNo.h"
@@ -94,6 +95,54 @@ TEST_F(RegisterWindows, TheListShowsOnlyTheTaxpayersTheUserMaySee)
     EXPECT_TRUE(mainWindow->isEnabled());
 }
 
+// A rights database that cannot answer denies, and says why once for each action rather than
+// leaving an empty list and grey buttons without a word.
+TEST_F(RegisterWindows, ARightsDatabaseThatCannotAnswerIsToldOnceAndDenies)
+{
+    addTaxpayer(QStringLiteral("120"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Ali"));
+    addTaxpayer(QStringLiteral("121"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Abu"));
+    gCurRefNo = QStringLiteral("12");
+    gSecurity.DBF.close();
+    openedAs(107);
+    auto* list = openMenuWindow<frmClientFileDetails>("frmClientFileDetails");
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
+    EXPECT_TRUE(boxes->shown[0].text.contains(QStringLiteral("closed"))) << boxes->shown[0].text.toStdString();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+    for (const QPushButton* b : {list->cmdAdd, list->cmdEdit, list->cmdDelete, list->cmdPrint})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    // The next action says it again, once.
+    processEvents();
+    list->optAll->click();
+    EXPECT_EQ(boxes->shown.size(), 2u);
+}
+
+// A name with an apostrophe is typed into the search box and found; "%" and "_" are letters.
+TEST_F(RegisterWindows, TheSearchBoxTakesAnApostropheAndMatchesWhatIsTyped)
+{
+    addTaxpayer(QStringLiteral("120"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("O'Neil"));
+    addTaxpayer(QStringLiteral("130"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Ong"));
+    openedAs(107);
+    auto* list = openMenuWindow<frmClientFileDetails>("frmClientFileDetails");
+    list->optName->setChecked(true);
+    auto typeKey = [&](int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(list->txtSearch, &press);
+    };
+    for (const char* c : {"o", "'", "n"})
+        typeKey(0, QLatin1String(c));
+    EXPECT_EQ(list->txtSearch->text(), QStringLiteral("o'n"));
+    typeKey(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(listedNumbers(list->lstView), QStringList{QStringLiteral("120011")});
+
+    list->optRefNo->setChecked(true);
+    list->txtSearch->setText(QStringLiteral("1_0"));
+    list->cmdSearch->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record not found !"));
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+}
+
 TEST_F(RegisterWindows, DeleteFollowsTheRightsOfTheTaxpayerItDeletes)
 {
     addTaxpayer(QStringLiteral("120"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Ali"));
@@ -104,7 +153,8 @@ TEST_F(RegisterWindows, DeleteFollowsTheRightsOfTheTaxpayerItDeletes)
                                                        {QStringLiteral("FA_PATH"), QStringLiteral("/x.doc")}});
     // Ali may not be deleted; the module may.
     deny({QStringLiteral("P"), {}, {}, QStringLiteral("120011"), {{4, QStringLiteral("x")}}});
-    gCurRefNo = QStringLiteral("300011");
+    SetCurrentTaxpayer(QStringLiteral("300011"));
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Movrel Ombri - Chong"));
     openedAs(107);
     auto* list = openMenuWindow<frmClientFileDetails>("frmClientFileDetails");
     list->optAll->click();
@@ -138,7 +188,9 @@ TEST_F(RegisterWindows, DeleteFollowsTheRightsOfTheTaxpayerItDeletes)
     EXPECT_EQ(boxes->texts().back(), QStringLiteral("Process Completed !"));
     EXPECT_EQ(count(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1 = '300'"), {}), 0);
     EXPECT_EQ(count(QStringLiteral("FILE_ATTACH"), QStringLiteral("FA_REF_NO = '300011'"), {}), 0);
+    // Nobody is the working taxpayer any more, and the caption names nobody.
     EXPECT_EQ(gCurRefNo, QString());
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Movrel Ombri"));
     EXPECT_EQ(listedNumbers(list->lstView), QStringList{QStringLiteral("120011")});
 }
 

@@ -184,6 +184,42 @@ TEST_P(Records, DeleteRemovesEveryRowOfTheTaxpayerAndNoOtherRow)
     EXPECT_EQ(readDefaultAccount(), QString());
 }
 
+// The default-account file follows a change that the databases have committed; when it cannot
+// be written, the change stands and the outcome says why the file did not follow.
+TEST_P(Records, ADefaultAccountFileThatCannotBeWrittenIsReportedWithTheChangeDone)
+{
+    seed(kA);
+    seed(kB);
+    // A name at the longest a folder takes: it can be read, but a file can be written only
+    // through a working copy whose longer name the folder refuses.
+    const QString unwritable = path(QString(255, QLatin1Char('d')));
+    auto s = stores();
+    s.defaultAccountFile = unwritable;
+    auto naming = [&](const Taxpayer& tp) {
+        QFile f(unwritable);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((tp.refNo() + QStringLiteral(",2020\r\n")).toLatin1());
+    };
+
+    naming(kA);
+    taxpayer::StoresOutcome outcome;
+    ASSERT_NO_THROW(outcome = taxpayer::DeleteTaxpayer(s, kA.refNo(), allowAll));
+    EXPECT_TRUE(outcome.done);
+    EXPECT_TRUE(outcome.defaultAccountFailure.contains(unwritable)) << outcome.defaultAccountFailure.toStdString();
+    EXPECT_EQ(count(main(), QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1 = ?"), {kA.part1}), 0);
+
+    naming(kB);
+    taxpayer::NewReference e;
+    e.prefix = e.confirmPrefix = QStringLiteral("OG");
+    e.part1 = e.confirm1 = kNew.part1;
+    e.part2 = e.confirm2 = kNew.part2;
+    e.part3 = e.confirm3 = kNew.part3;
+    ASSERT_NO_THROW(outcome = taxpayer::ChangeReferenceNumber(s, kB.refNo(), e, false, allowAll));
+    EXPECT_TRUE(outcome.done);
+    EXPECT_FALSE(outcome.defaultAccountFailure.isEmpty());
+    EXPECT_EQ(count(main(), QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1 = ?"), {kNew.part1}), 1);
+}
+
 TEST_P(Records, TheStrongerWarningCountsRecordsNotTheProfile)
 {
     auto s = stores();
