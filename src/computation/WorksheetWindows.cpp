@@ -1,9 +1,7 @@
 #include "computation/WorksheetWindows.h"
 
 #include "computation/frmIncomeCalculation.h"
-#include "platform/msgbox.h"
 #include "shell/FormHelpers.h"
-#include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
 
 QPointer<QLineEdit> gDetailTargetBox;
@@ -35,11 +33,6 @@ DialogFactory findComputationDialog(const QString& window)
 void clearComputationDialogs()
 {
     dialogs().clear();
-}
-
-bool AmountBoxKeyAllowed(int key)
-{
-    return (key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8;
 }
 
 void registerComputationWindows()

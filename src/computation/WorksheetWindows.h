@@ -34,10 +34,6 @@ void registerComputationDialog(const QString& window, DialogFactory factory);
 DialogFactory findComputationDialog(const QString& window);
 void clearComputationDialogs();
 
-// The keys of the worksheet's amount boxes: digits, comma, point and backspace. The boxes take
-// them through InstallAmountFilter, so a pasted text obeys the same rule.
-bool AmountBoxKeyAllowed(int keyAscii);
-
 // Registers the computation list with the menu ("F.1   Income Calculation").
 void registerComputationWindows();
 

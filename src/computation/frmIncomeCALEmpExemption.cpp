@@ -64,7 +64,7 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption()
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALEmpExemption::cmdSave_Click);
     OnLostFocus(cboCountry, [this] { cboCountry_LostFocus(); });
     SelectAllOnFocus(txtAmount);
-    InstallAmountFilter(txtAmount, computation::AmountBoxKeyAllowed);
+    InstallAmountFilter(txtAmount, UnsignedAmountKeyAllowed);
     OnLostFocus(txtAmount, [this] { txtAmount_LostFocus(); });
 }
 

@@ -100,14 +100,9 @@ void NonResidentTaxRateEntry::addRateBoxes()
     txtSec4A = addText(QStringLiteral("txtSec4A"), QStringLiteral("Section 4A Income"), 10, percent);
     for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A}) {
         SelectAllOnFocus(box);
-        InstallAmountFilter(box, &NonResidentTaxRateEntry::rate_KeyAllowed);
+        InstallAmountFilter(box, UnsignedAmountKeyAllowed);
         OnLostFocus(box, [this, box] { rate_LostFocus(box); });
     }
-}
-
-bool NonResidentTaxRateEntry::rate_KeyAllowed(int keyAscii)
-{
-    return (keyAscii >= '0' && keyAscii <= '9') || keyAscii == ',' || keyAscii == '.' || keyAscii == 8;
 }
 
 void NonResidentTaxRateEntry::rate_LostFocus(QLineEdit* box)

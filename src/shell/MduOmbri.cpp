@@ -163,6 +163,11 @@ bool NumericKeyAllowed(int keyAscii)
     return digit || keyAscii == ',' || keyAscii == '-' || keyAscii == '.' || keyAscii == 8;
 }
 
+bool UnsignedAmountKeyAllowed(int keyAscii)
+{
+    return keyAscii != '-' && NumericKeyAllowed(keyAscii);
+}
+
 void FilterNumericKey(int& keyAscii)
 {
     if (NumericKeyAllowed(keyAscii))
