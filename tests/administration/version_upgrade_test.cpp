@@ -118,8 +118,9 @@ TEST_F(VersionUpgradeTest, APathThatWouldAddConnectionAttributesIsRefused)
     ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
     touch.close();
 
+    // Resuming goes on with the start-up, without the database the line named.
     boxes->queue(msgbox::vbYes);
-    UpgradeMainDatabase(crafted);
+    EXPECT_TRUE(UpgradeMainDatabase(crafted));
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(boxes->shown[0].text.contains(QStringLiteral("contains \";\""))) << boxes->shown[0].text.toStdString();
     EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral("Resume ?")));
