@@ -93,11 +93,16 @@ std::optional<QString> unusableFolder(const QString& folder)
     const auto refusal = [&](const QString& why) {
         return QStringLiteral(
                    "The folder %1 cannot be a program folder: %2. Choose a folder whose name has no "
-                   "\";\", \"{\", \"}\" or line end.")
+                   "\";\", \"{\", \"}\", line end or letters beyond Western European ones.")
             .arg(folder, why);
     };
     if (const auto reason = db::unsafeConnectionValue(folder))
         return refusal(*reason);
+    // MovrelB.ini, which names the main database for every start, is a Windows-1252 file: a
+    // folder it cannot spell would set up a program that never starts.
+    if (files::fromCp1252(files::toCp1252(folder)) != folder)
+        return refusal(QStringLiteral("its name has characters outside the Windows-1252 code page, in which the "
+                                      "program's own files are written"));
     return std::nullopt;
 }
 

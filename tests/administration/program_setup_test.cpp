@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "administration/ProgramSetup.h"
+#include "platform/files.h"
 #include "platform/odbc_dsn.h"
 
 #include <QDir>
@@ -136,16 +137,18 @@ TEST_F(ProgramSetupTest, ServerAddressesThatCannotBeUsedAreRefusedWithoutShowing
 
 TEST_F(ProgramSetupTest, AFolderAConnectionCannotCarryIsRefusedBeforeAnythingIsMade)
 {
-    for (const char* name : {"prog;x", "prog{x}", "prog\nDriver=x"}) {
-        const QString bad = path(QString::fromLatin1(name));
+    // The last is a name MovrelB.ini, a Windows-1252 file, could not spell for the start-up.
+    for (const QString& name : {QStringLiteral("prog;x"), QStringLiteral("prog{x}"), QStringLiteral("prog\nDriver=x"),
+                                QStringLiteral("Pejabat \u7a0e\u52a1")}) {
+        const QString bad = path(name);
         try {
             setup::setUpProgramFolder(bad, std::nullopt);
-            ADD_FAILURE() << name << " was set up";
+            ADD_FAILURE() << name.toStdString() << " was set up";
         } catch (const setup::SetupError& e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("cannot be a program folder")))
                 << e.message().toStdString();
         }
-        EXPECT_FALSE(QFileInfo::exists(bad)) << name;
+        EXPECT_FALSE(QFileInfo::exists(bad)) << name.toStdString();
     }
     // Nothing was made anywhere: no database beside the folders, no data source registered.
     QStringList made = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -153,9 +156,11 @@ TEST_F(ProgramSetupTest, AFolderAConnectionCannotCarryIsRefusedBeforeAnythingIsM
     EXPECT_EQ(made, QStringList());
     EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B")));
 
-    // A folder with letters beyond Latin-1 works.
-    const QString wide = path(QStringLiteral("Pejabat \u7a0e\u52a1 \u00e9t\u00e9"));
+    // A folder with letters beyond ASCII that the program's files can spell works, and the
+    // start-up finds the main database through MovrelB.ini.
+    const QString wide = path(QStringLiteral("Pejabat \u00e9t\u00e9 \u20ac"));
     setup::setUpProgramFolder(wide, std::nullopt);
+    EXPECT_TRUE(QFileInfo(files::readFirstLine(wide + QStringLiteral("/MovrelB.ini")).trimmed()).isFile());
     db::Connection main;
     main.open(QStringLiteral("MOVREL_B"));
     EXPECT_EQ(main.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID")).toString(), QStringLiteral("B"));
