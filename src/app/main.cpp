@@ -4,6 +4,7 @@
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
+#include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/other_source/frmOtherSourceIncome.h"
 #include "platform/files.h"
@@ -86,6 +87,7 @@ void registerWindows()
     registerReferenceWindows();
     registerTaxpayerWindows();
     computation::registerComputationWindows();
+    registerAdjustedIncomeWindows();
     registerEmploymentWindows();
     reports::registerReportWindows();
     registerFormExportWindows();
