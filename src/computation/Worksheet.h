@@ -128,6 +128,9 @@ struct TaxScaleBand {
     double taxFirst = 0;     // TC_TAX_FIRST
     double rateFirst = 0;    // TC_RATE_FIRST
     double rateNext = 0;     // TC_RATE_NEXT
+    bool last = false;       // TC_ROWSTATUS "L": the top band, open-ended
+
+    bool holds(double x) const { return x >= incomeFirst && (last || x <= incomeNext); }
 };
 
 class Worksheet final : public FigureAccess {

@@ -34,10 +34,6 @@ void registerComputationDialog(const QString& window, DialogFactory factory);
 DialogFactory findComputationDialog(const QString& window);
 void clearComputationDialogs();
 
-// The key filter of the worksheet's amount boxes: digits, comma, point and backspace pass;
-// any other key types nothing, with a beep.
-void AmountBoxKey(int& keyAscii);
-
 // Registers the computation list with the menu ("F.1   Income Calculation").
 void registerComputationWindows();
 

@@ -115,10 +115,12 @@ bool IsRefPrefix(const QString& prefix)
 
 std::optional<QString> FirstStateStartingWith(const QString& text)
 {
-    // Typed beginnings match without regard to case, as the user expects of a completion.
+    // Typed beginnings match without regard to case, as the user expects of a completion, and
+    // literally: "%" and "_" are no wildcards.
     db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT ST_DESC FROM STATES WHERE UPPER(ST_DESC) LIKE UPPER(?) ORDER BY ST_DESC"),
-        {text.trimmed() + QLatin1Char('%')});
+        QStringLiteral("SELECT ST_DESC FROM STATES WHERE UPPER(ST_DESC) LIKE UPPER(?) %1 ORDER BY ST_DESC")
+            .arg(QLatin1String(db::kLikeEscape)),
+        {db::likeBeginsWith(text.trimmed())});
     if (!rs.next())
         return std::nullopt;
     return rs.text(0).trimmed();
@@ -155,10 +157,20 @@ QString GetFirstWord(const QString& text)
     return text.section(QLatin1Char(' '), 0, 0);
 }
 
-void FilterNumericKey(int& keyAscii)
+bool NumericKeyAllowed(int keyAscii)
 {
     const bool digit = keyAscii >= '0' && keyAscii <= '9';
-    if (digit || keyAscii == ',' || keyAscii == '-' || keyAscii == '.' || keyAscii == 8)
+    return digit || keyAscii == ',' || keyAscii == '-' || keyAscii == '.' || keyAscii == 8;
+}
+
+bool UnsignedAmountKeyAllowed(int keyAscii)
+{
+    return keyAscii != '-' && NumericKeyAllowed(keyAscii);
+}
+
+void FilterNumericKey(int& keyAscii)
+{
+    if (NumericKeyAllowed(keyAscii))
         return;
     keyAscii = kRefusedKey;
     msgbox::Beep();

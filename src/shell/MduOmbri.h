@@ -50,6 +50,10 @@ QString GetFirstWord(const QString& text);
 // O'Neil are typed and searched, and every typed value is bound as a parameter.
 void FilterNumericKey(int& keyAscii);
 void FilterTextKey(int& keyAscii);
+// The keys FilterNumericKey lets through.
+bool NumericKeyAllowed(int keyAscii);
+// The keys of an amount box that takes no sign: digits, comma, point and backspace.
+bool UnsignedAmountKeyAllowed(int keyAscii);
 inline constexpr int kRefusedKey = 3;
 
 // The text an amount box shows after it is left: the number with `decimals` places and

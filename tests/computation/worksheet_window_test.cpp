@@ -25,6 +25,7 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -190,6 +191,31 @@ TEST_F(WorksheetWindowTest, TheListSearchesAndFollowsTheRightsOfTheSelectedRow)
     EXPECT_EQ(gPrintRefNo, s("1201"));
 }
 
+// A database that stops answering is reported by the search and by "All Record", as by every
+// other button; the list stays as it was.
+TEST_F(WorksheetWindowTest, TheListReportsADatabaseThatStopsAnswering)
+{
+    addProfile(s("1301"));
+    update(s("2010"), s("1301"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    ASSERT_EQ(keys(list->lstView), QStringList{s("1301/2010")});
+    boxes->shown.clear();
+
+    gConnMain.close();
+    EXPECT_NO_THROW(list->cmdSearch->click());
+    EXPECT_NO_THROW(list->optAll->click());
+    list->optRefNo->setChecked(true);
+    list->txtSearch->setText(s("1301"));
+    EXPECT_NO_THROW(list->cmdSearch->click());
+    ASSERT_EQ(boxes->shown.size(), 3u);
+    for (const auto& box : boxes->shown) {
+        EXPECT_TRUE(box.text.contains(s("closed"))) << box.text.toStdString();
+        EXPECT_EQ(box.icon, msgbox::Icon::Critical);
+    }
+    EXPECT_EQ(keys(list->lstView), QStringList{s("1301/2010")});
+}
+
 // The Delete key asks, then deletes the computation with its detail lines; Shift+Delete, No and
 // a missing right leave it.
 TEST_F(WorksheetWindowTest, TheDeleteKeyDeletesTheComputationWithItsLines)
@@ -342,6 +368,35 @@ TEST_F(WorksheetWindowTest, AmountBoxesCheckWhatIsTypedWhenTheyAreLeft)
             EXPECT_EQ(boxes->shown.size(), shownBefore) << c.box;
         }
     }
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
+// A paste obeys the keys of the box and the amount module: a sign, brackets, an exponent or an
+// amount beyond what a box takes never reaches the computation.
+TEST_F(WorksheetWindowTest, APastedAmountIsTakenOnlyWhenItCouldHaveBeenTyped)
+{
+    resident(s("810"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("810/2010"));
+    ASSERT_TRUE(ws);
+    QLineEdit* premium = ws->box(s("txtPremium"));
+    const QString tax = ws->box(s("txtTotalIncomeTax"))->text();
+    const QString before = premium->text();
+    for (const char* pasted : {"-500", "(500)", "1e308", "1E3", "nan", "inf", "1,000,000,000,000"}) {
+        premium->selectAll();
+        QApplication::clipboard()->setText(s(pasted));
+        premium->paste();
+        EXPECT_EQ(premium->text(), before) << pasted;
+        EXPECT_EQ(ws->model().text("txtPremium"), before) << pasted;
+        EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), tax) << pasted;
+    }
+    premium->selectAll();
+    QApplication::clipboard()->setText(s("999,999,999,999"));
+    premium->paste();
+    EXPECT_EQ(premium->text(), s("999,999,999,999"));
+    EXPECT_EQ(ws->model().text("txtPremium"), s("999,999,999,999"));
     boxes->queue(msgbox::vbNo);
     ws->close();
 }
