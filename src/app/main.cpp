@@ -4,6 +4,7 @@
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
+#include "form_export/form_b/FillFormB.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
@@ -84,6 +85,7 @@ void registerWindows()
     registerTaxpayerWindows();
     computation::registerComputationWindows();
     registerFormExportWindows();
+    formb::RegisterFormBFills();
 }
 
 }  // namespace
