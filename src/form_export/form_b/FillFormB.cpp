@@ -62,7 +62,20 @@ public:
             fill.place(q, f.field(q), row);
             return;
         }
-        fill.place(p, f.field(p), row);
+        FieldValue v = f.field(p);
+        // A free text box holds one row: a text wider than the box (a long name at the head of
+        // a page) is cut at a word boundary rather than run over the reference number beside it.
+        if (fill.config().isTextKind(p.mode))
+            v.text = formfill::CutLine(v.text, charactersIn(p)).first.trimmed();
+        fill.place(p, v, row);
+    }
+
+    // The characters a free text box of a placement has room for.
+    int charactersIn(const Placement& p) const
+    {
+        const formfill::TextKind& kind = fill.config().texts.at(p.mode);
+        const double room = kind.width - kind.style.margins.left - kind.style.margins.right;
+        return std::max(1, static_cast<int>(std::floor(room / kind.style.pitch() + 1e-9)));
     }
 
     // Places every placement of a section; a section the layout lacks is a fault of its file.
@@ -777,9 +790,7 @@ void closingPage(Run& r)
                 r.put(*p);
                 continue;
             }
-            const formfill::TextKind& kind = r.fill.config().texts.at(p->mode);
-            const double room = kind.width - kind.style.margins.left - kind.style.margins.right;
-            const int width = std::max(1, static_cast<int>(std::floor(room / kind.style.pitch() + 1e-9)));
+            const int width = r.charactersIn(*p);
             int row = 0;
             for (const QString& line : SlipAddressBlock(s.profile).split(QStringLiteral("\r\n"))) {
                 QString rest = line;
