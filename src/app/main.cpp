@@ -5,11 +5,14 @@
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
 #include "form_export/form_b/FillFormB.h"
+#include "income/employment/frmEmploymentIncome.h"
+#include "income/other_source/frmOtherSourceIncome.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
+#include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -84,8 +87,11 @@ void registerWindows()
     registerReferenceWindows();
     registerTaxpayerWindows();
     computation::registerComputationWindows();
+    registerEmploymentWindows();
+    reports::registerReportWindows();
     registerFormExportWindows();
     formb::RegisterFormBFills();
+    registerOtherSourceWindows();
 }
 
 }  // namespace
