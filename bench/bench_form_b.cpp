@@ -58,6 +58,13 @@ void BM_ExportFormB(benchmark::State& state, const char* ya)
             break;
         }
     }
+    // With MOVREL_BENCH_KEEP naming a folder, the last PDF is kept there to be looked at.
+    const QString keep = qEnvironmentVariable("MOVREL_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        const QString kept = QDir(keep).filePath(QStringLiteral("FormB_%1.pdf").arg(QString::fromLatin1(ya)));
+        QFile::remove(kept);
+        QFile::copy(r.outputPath, kept);
+    }
     formfill::ClearFills();
 }
 
