@@ -5,6 +5,7 @@
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
 #include "form_export/form_b/FillFormB.h"
+#include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/other_source/frmOtherSourceIncome.h"
 #include "platform/files.h"
@@ -87,6 +88,7 @@ void registerWindows()
     registerReferenceWindows();
     registerTaxpayerWindows();
     computation::registerComputationWindows();
+    registerAdjustedIncomeWindows();
     registerEmploymentWindows();
     reports::registerReportWindows();
     registerFormExportWindows();
