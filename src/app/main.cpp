@@ -8,6 +8,7 @@
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
+#include "form_export/form_b/FillFormB.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/other_source/frmOtherSourceIncome.h"
@@ -99,6 +100,7 @@ void registerWindows()
     registerEmploymentWindows();
     reports::registerReportWindows();
     registerFormExportWindows();
+    formb::RegisterFormBFills();
     registerOtherSourceWindows();
     registerCapitalAllowanceWindows();
 }
