@@ -12,6 +12,7 @@
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/other_source/frmOtherSourceIncome.h"
+#include "income/partnership/frmPartnershipIncome.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
@@ -102,6 +103,7 @@ void registerWindows()
     registerFormExportWindows();
     formb::RegisterFormBFills();
     registerOtherSourceWindows();
+    registerPartnershipIncomeWindows();
     registerCapitalAllowanceWindows();
 }
 

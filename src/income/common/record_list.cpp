@@ -66,7 +66,7 @@ ListRows QueryRecordList(db::Connection& conn, const ListSource& source, ListSea
             continue;
         QStringList cells;
         for (const ListColumn& c : source.columns)
-            cells << rs.text(QLatin1String(c.column));
+            cells << QLatin1String(c.prefix) + rs.text(QLatin1String(c.column));
         out.rows.push_back(std::move(cells));
     }
     return out;

@@ -24,6 +24,7 @@ struct ListColumn {
     const char* column;
     int width;      // twips
     int alignment;  // 0 left, 1 right, 2 centred
+    const char* prefix = "";  // text shown before the stored value (a file number's letter)
 };
 
 // What a list shows of a table.

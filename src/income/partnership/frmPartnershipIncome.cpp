@@ -1,0 +1,93 @@
+#include "income/partnership/frmPartnershipIncome.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/partnership/frmPartnershipIncomeEntry.h"
+#include "income/partnership/partnership_store.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "reports/ReportWindows.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QApplication>
+
+using namespace partnership_income;
+
+frmPartnershipIncome::frmPartnershipIncome()
+    : IncomeListWindow(QStringLiteral("frmPartnershipIncome"), QStringLiteral("Tax Computation - Partnership Income"),
+                       partnershipList(), kYaCell, kRefCell)
+{
+}
+
+void frmPartnershipIncome::addRecord()
+{
+    if (auto* open = forms::loaded<frmPartnershipIncomeAdd>()) {
+        forms::showModeless(open);
+        return;
+    }
+    auto* w = forms::form<frmPartnershipIncomeAdd>();
+    w->Form_Load(this, moduleText());
+    forms::ShowListForm(w);
+}
+
+void frmPartnershipIncome::editRecord(const Selection& row)
+{
+    if (forms::loaded<frmPartnershipIncomeEdit>())
+        return;
+    auto* w = forms::form<frmPartnershipIncomeEdit>();
+    if (w->Form_Load(this, row.key, moduleText()))
+        forms::ShowListForm(w);
+}
+
+bool frmPartnershipIncome::deleteRecord(const Selection& row)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        DeleteRecord(ctx, row.key, tpui::Rights(moduleText()));
+        QApplication::restoreOverrideCursor();
+        return true;
+    } catch (const Refused& r) {
+        QApplication::restoreOverrideCursor();
+        r.refusal().show();
+    } catch (const db::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+    } catch (const computation::ComputationError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+    }
+    return false;
+}
+
+void frmPartnershipIncome::printRecords(const std::optional<Selection>& row)
+{
+    QString refNo;
+    QString ya;
+    if (row) {
+        refNo = row->cells.value(kRefCell);
+        ya = row->cells.value(kYaCell);
+    }
+    reports::OpenReportDialog(this, QStringLiteral("Partnership Income"), refNo, ya);
+}
+
+void RefreshPartnershipIncomeList()
+{
+    if (auto* list = forms::loaded<frmPartnershipIncome>())
+        list->RefreshList();
+}
+
+void registerPartnershipIncomeWindows()
+{
+    menu::registerMenuWindow(QStringLiteral("frmPartnershipIncome"), []() -> QWidget* {
+        if (auto* open = forms::loaded<frmPartnershipIncome>())
+            return open;
+        auto* w = forms::form<frmPartnershipIncome>();
+        w->Form_Load(forms::loaded<frmMainMenu>());
+        return w;
+    });
+}

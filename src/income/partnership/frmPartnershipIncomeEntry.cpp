@@ -1,0 +1,598 @@
+#include "income/partnership/frmPartnershipIncomeEntry.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/TaxpayerYearHeader.h"
+#include "income/common/taxpayer_identity.h"
+#include "income/partnership/frmPartnershipIncome.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/frmClientFilePartnership.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace partnership_income;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kZero = QStringLiteral("0");
+
+QLabel* label(QWidget* parent, const char* text)
+{
+    return new QLabel(QString::fromUtf8(text), parent);
+}
+
+}  // namespace
+
+PartnershipIncomeWindow::PartnershipIncomeWindow(bool edit) : edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmPartnershipIncomeEdit") : QStringLiteral("frmPartnershipIncomeAdd"));
+    setWindowTitle(edit ? QStringLiteral("Partnership Income - Edit") : QStringLiteral("Partnership Income - Add"));
+
+    auto* v = new QVBoxLayout(this);
+    if (edit) {
+        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
+        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
+        lblPrefix = new QLabel(this);
+        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+        txtName = tpui::NewBox(this, QStringLiteral("txtName"));
+        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
+        txtIc = tpui::NewBox(this, QStringLiteral("txtIC"));
+        for (QLineEdit* b : {txtYA, txtRefNo, txtName, txtFileNo, txtIc})
+            tpui::Lock(b);
+        v->addLayout(income_ui::RecordHeaderLayout(txtYA, income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}),
+                                                   txtFileNo, txtName, txtIc));
+    } else {
+        header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Partnership Income"));
+        lblPrefix = header->lblPrefix;
+        txtName = header->txtName;
+        txtFileNo = header->txtFileNo;
+        txtIc = header->txtIc;
+        v->addLayout(header->layout());
+    }
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(page1(), QStringLiteral("Page 1"));
+    SSTab1->addTab(page2(), QStringLiteral("Page 2"));
+    v->addWidget(SSTab1, 1);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    connect(cmdSave, &QPushButton::clicked, this, &PartnershipIncomeWindow::cmdSave_Click);
+    resize(forms::twipsToPixels(10400), forms::twipsToPixels(8400));
+
+    figureRules(txtAdjBusinessIncome, Box::A1);
+    figureRules(txtAdjBusinessLoss, Box::A2);
+    figureRules(txtBalancingCharges, Box::B);
+
+    if (header) {
+        // A record is one per source: the taxpayer and year alone never make it a duplicate.
+        header->recordExists = [](const QString&, const QString&) { return false; };
+        header->isEntryEmpty = [this] {
+            const Figures f = figures();
+            return f.a1 == kZero && f.b == kZero && f.d == kZero && f.f == kZero && f.h == kZero;
+        };
+        header->resetEntries = [this] { ResetPartnershipFigures(); };
+        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
+            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+        };
+        // A source belongs to the taxpayer and year it was taken for.
+        const auto forgetSource = [this] {
+            if (!showing_ && !cboSourceNo->currentText().isEmpty()) {
+                cboSourceNo->setEditText(QString());
+                sourceTaken_.clear();
+            }
+        };
+        connect(header->cboRefNo, &QComboBox::editTextChanged, this, forgetSource);
+        connect(header->cboYA, &QComboBox::editTextChanged, this, forgetSource);
+    }
+}
+
+QLineEdit* PartnershipIncomeWindow::figureBox(QWidget* parent, const char* name, bool editable)
+{
+    QLineEdit* b = tpui::NewBox(parent, QString::fromLatin1(name));
+    b->setAlignment(Qt::AlignRight);
+    b->setText(kZero);
+    if (!editable)
+        tpui::Lock(b);
+    return b;
+}
+
+QWidget* PartnershipIncomeWindow::page1()
+{
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    int r = 0;
+    if (edit_) {
+        txtSourceNo = tpui::NewBox(page, QStringLiteral("txtSourceNo"));
+        tpui::Lock(txtSourceNo);
+        g->addWidget(label(page, "Source No"), r, 0);
+        g->addWidget(txtSourceNo, r++, 1);
+    } else {
+        cboSourceNo = new DropDownCombo(page);
+        cboSourceNo->setObjectName(QStringLiteral("cboSourceNo"));
+        cboSourceNo->setEditable(true);
+        cboSourceNo->setInsertPolicy(QComboBox::NoInsert);
+        Toolbar3 = new tpui::LookupBar(page, QStringLiteral("Toolbar3"));
+        g->addWidget(label(page, "Source No"), r, 0);
+        g->addWidget(income_ui::RecordHeaderRow(page, {cboSourceNo, Toolbar3}), r++, 1);
+        cboSourceNo->onDropDown = [this] {
+            const QString text = cboSourceNo->currentText();
+            const QSignalBlocker block(cboSourceNo);
+            cboSourceNo->clear();
+            try {
+                cboSourceNo->addItems(SourceNumbers(gConnMain, header->cboRefNo->currentText(),
+                                                    header->cboYA->currentText()));
+            } catch (const db::DbError& e) {
+                tpui::ReportFailure(e.description());
+            }
+            cboSourceNo->setEditText(text);
+        };
+        connect(cboSourceNo, &QComboBox::activated, this, [this] { takeSource(); });
+        OnLostFocus(cboSourceNo, [this] { takeSource(); });
+        OnGotFocus(cboSourceNo, [this] {
+            if (header->cboRefNo->currentText().trimmed().isEmpty()) {
+                msgbox::MsgBox(QStringLiteral("Please select a Reference No. first !"), msgbox::vbExclamation,
+                               kCaution);
+                header->cboRefNo->setFocus();
+            } else if (header->cboYA->currentText().trimmed().isEmpty()) {
+                msgbox::MsgBox(QStringLiteral("Please select a Year of Assessment first !"), msgbox::vbExclamation,
+                               kCaution);
+                header->cboYA->setFocus();
+            }
+        });
+        Toolbar3->onButton = [this](const QString& key) {
+            const QString ya = header->cboYA->currentText().trimmed();
+            const QString refNo = header->cboRefNo->currentText().trimmed();
+            if (ya.isEmpty()) {
+                msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical);
+                header->cboYA->setFocus();
+                return;
+            }
+            if (refNo.isEmpty()) {
+                msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
+                header->cboRefNo->setFocus();
+                return;
+            }
+            if (key == QLatin1String("New")) {
+                frmClientFilePartnershipAdd::Open(this);
+                return;
+            }
+            gFinderTarget = cboSourceNo;
+            FindPartnershipSource(QStringLiteral("Partnership Income"), header->cboYA->currentText(),
+                                  header->cboRefNo->currentText());
+        };
+    }
+    txtPFileNo1 = tpui::NewBox(page, QStringLiteral("txtPFileNo1"));
+    txtPSource = tpui::NewBox(page, QStringLiteral("txtPSource"));
+    txtPReg = tpui::NewBox(page, QStringLiteral("txtPReg"));
+    txtPName = tpui::NewBox(page, QStringLiteral("txtPName"));
+    for (QLineEdit* b : {txtPFileNo1, txtPSource, txtPReg, txtPName})
+        tpui::Lock(b);
+    g->addWidget(label(page, "File No"), r, 0);
+    g->addWidget(income_ui::RecordHeaderRow(page, {label(page, "D"), txtPFileNo1}), r++, 1);
+    g->addWidget(label(page, "Type of Business"), r, 0);
+    g->addWidget(txtPSource, r++, 1);
+    g->addWidget(label(page, "Business Registration No"), r, 0);
+    g->addWidget(txtPReg, r++, 1);
+    g->addWidget(label(page, "Business Name"), r, 0);
+    g->addWidget(txtPName, r++, 1);
+
+    txtAdjBusinessIncome = figureBox(page, "txtAdjBusinessIncome", true);
+    txtAdjBusinessLoss = figureBox(page, "txtAdjBusinessLoss", true);
+    txtBalancingCharges = figureBox(page, "txtBalancingCharges", true);
+    txtTotal = figureBox(page, "txtTotal", false);
+    txtCA = figureBox(page, "txtCA", false);
+    txtStatutoryIncome = figureBox(page, "txtStatutoryIncome", false);
+    const struct {
+        const char* before;
+        const char* caption;
+        QLineEdit* box;
+        const char* after;
+    } rows[] = {
+        {"", "A.1   Adjusted Business Income (Partnership)", txtAdjBusinessIncome, ""},
+        {"", "A.2   Adjusted Business Loss (Partnership)", txtAdjBusinessLoss, ""},
+        {"Add : ", "B.   Balancing Charges", txtBalancingCharges, ""},
+        {"", "C.   Total", txtTotal, ""},
+        {"Less : ", "D.   Capital Allowance / Balancing Allowance Utilised", txtCA, "Restricted to Amount in C"},
+        {"", "E.   Statutory Income (C - D)", txtStatutoryIncome, ""},
+    };
+    for (const auto& row : rows) {
+        g->addWidget(label(page, row.before), r, 0, Qt::AlignRight);
+        g->addWidget(label(page, row.caption), r, 1);
+        g->addWidget(row.box, r, 2);
+        g->addWidget(label(page, row.after), r++, 3);
+    }
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(r, 1);
+    return page;
+}
+
+QWidget* PartnershipIncomeWindow::page2()
+{
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    txtAllowance7A = figureBox(page, "txtAllowance7A", false);
+    txtStatutoryIncome7A = figureBox(page, "txtStatutoryIncome7A", false);
+    txtClaimAllowance = figureBox(page, "txtClaimAllowance", false);
+    txtStatutoryIncomeClaimAllowance = figureBox(page, "txtStatutoryIncomeClaimAllowance", false);
+    const char* limited = "( Limited to 70 % of Statutory Income in E )";
+    int r = 0;
+    g->addWidget(label(page, "If eligible to claim allowance under SCH 7A, continue with the following computation"), r++,
+                 0, 1, 4);
+    g->addWidget(label(page, "Tolak :"), r, 0, Qt::AlignRight);
+    g->addWidget(label(page, "F.   Allowance Sch 7A"), r, 1);
+    g->addWidget(txtAllowance7A, r, 2);
+    g->addWidget(label(page, limited), r++, 3);
+    g->addWidget(label(page, "G.   Statutory Income after deducting SCH 7A ( E - F )"), r, 1);
+    g->addWidget(txtStatutoryIncome7A, r++, 2);
+    g->addWidget(label(page, "If eligible to claim allowance under Increased Exports Allowance, continue with the "
+                             "following computation"),
+                 r++, 0, 1, 4);
+    g->addWidget(label(page, "Tolak : "), r, 0, Qt::AlignRight);
+    g->addWidget(label(page, "H.   Claim on increased export services allowance "), r, 1);
+    g->addWidget(txtClaimAllowance, r, 2);
+    g->addWidget(label(page, limited), r++, 3);
+    g->addWidget(label(page, "J.   Statutory Income after deducting Increased Export Services Allowance"), r, 1);
+    g->addWidget(txtStatutoryIncomeClaimAllowance, r++, 2);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(r, 1);
+    return page;
+}
+
+void PartnershipIncomeWindow::figureRules(QLineEdit* b, Box which)
+{
+    OnGotFocus(b, [this, b] {
+        if (!edit_ && !requireChoice())
+            return;
+        QTimer::singleShot(0, b, [b] { b->selectAll(); });
+    });
+    InstallAmountFilter(b, UnsignedAmountKeyAllowed);
+    OnLostFocus(b, [b] {
+        bool ok = false;
+        const double v = amount::parse(b->text(), &ok);
+        if (b->text().trimmed().isEmpty()) {
+            b->setText(kZero);
+        } else if (ok && v >= 0) {
+            b->setText(amount::formatWhole(v));
+        } else {
+            // A pasted minus sign is refused as well: no figure typed here is negative.
+            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
+            b->setText(kZero);
+        }
+    });
+    connect(b, &QLineEdit::textChanged, this, [this, which] {
+        if (!showing_)
+            recalc(which);
+    });
+}
+
+bool PartnershipIncomeWindow::requireChoice()
+{
+    if (header->cboRefNo->currentText().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Pleases choose a Reference No. first !"), msgbox::vbCritical);
+        header->cboRefNo->setFocus();
+        return false;
+    }
+    if (header->cboYA->currentText().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please choose a Y/A first."), msgbox::vbCritical);
+        header->cboYA->setFocus();
+        return false;
+    }
+    if (cboSourceNo->currentText().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please choose a source no. first."), msgbox::vbCritical);
+        SSTab1->setCurrentIndex(0);
+        cboSourceNo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+QLineEdit* PartnershipIncomeWindow::box(Box b) const
+{
+    switch (b) {
+    case Box::A1: return txtAdjBusinessIncome;
+    case Box::A2: return txtAdjBusinessLoss;
+    case Box::B: return txtBalancingCharges;
+    case Box::D: return txtCA;
+    case Box::F: return txtAllowance7A;
+    case Box::H: break;
+    }
+    return txtClaimAllowance;
+}
+
+Figures PartnershipIncomeWindow::figures() const
+{
+    Figures f;
+    f.a1 = txtAdjBusinessIncome->text();
+    f.a2 = txtAdjBusinessLoss->text();
+    f.b = txtBalancingCharges->text();
+    f.c = txtTotal->text();
+    f.d = txtCA->text();
+    f.e = txtStatutoryIncome->text();
+    f.f = txtAllowance7A->text();
+    f.g = txtStatutoryIncome7A->text();
+    f.h = txtClaimAllowance->text();
+    f.j = txtStatutoryIncomeClaimAllowance->text();
+    return f;
+}
+
+void PartnershipIncomeWindow::showFigures(const Figures& f)
+{
+    const bool was = showing_;
+    showing_ = true;
+    const std::pair<QLineEdit*, QString> pairs[] = {
+        {txtAdjBusinessIncome, f.a1}, {txtAdjBusinessLoss, f.a2}, {txtBalancingCharges, f.b},
+        {txtTotal, f.c},              {txtCA, f.d},               {txtStatutoryIncome, f.e},
+        {txtAllowance7A, f.f},        {txtStatutoryIncome7A, f.g}, {txtClaimAllowance, f.h},
+        {txtStatutoryIncomeClaimAllowance, f.j}};
+    for (const auto& [b, text] : pairs) {
+        // Keep the cursor of the box being typed in where it is.
+        if (b->text() != text)
+            b->setText(text);
+    }
+    showing_ = was;
+}
+
+void PartnershipIncomeWindow::recalc(Box changed)
+{
+    Figures f = figures();
+    Recalc(f, changed, caps_);
+    showFigures(f);
+}
+
+void PartnershipIncomeWindow::ResetPartnershipFigures()
+{
+    for (QLineEdit* b : {txtPFileNo1, txtPSource, txtPReg, txtPName})
+        b->clear();
+    showFigures(Figures{});
+}
+
+void PartnershipIncomeWindow::showSource(const std::optional<Source>& s)
+{
+    txtPFileNo1->setText(s ? s->fileNo : QString());
+    txtPSource->setText(s ? s->type : QString());
+    txtPReg->setText(s ? s->regNo : QString());
+    txtPName->setText(s ? s->name : QString());
+}
+
+void PartnershipIncomeWindow::takeSource()
+{
+    const QString text = cboSourceNo->currentText().trimmed();
+    if (text == sourceTaken_)
+        return;
+    if (!header->isEntryEmpty()) {
+        const int answer = msgbox::MsgBox(
+            QStringLiteral("This action will reset all entries for this record !\rAre you sure you want to proceed ?"),
+            msgbox::vbYesNoCancel);
+        if (answer != msgbox::vbYes) {
+            cboSourceNo->setEditText(sourceTaken_);
+            return;
+        }
+    }
+    ResetPartnershipFigures();
+    if (text.isEmpty()) {
+        sourceTaken_.clear();
+        return;
+    }
+    const QString ya = header->cboYA->currentText().trimmed();
+    const QString refNo = header->cboRefNo->currentText().trimmed();
+    bool isNumber = false;
+    const qint64 sourceNo = text.toLongLong(&isNumber);
+    try {
+        if (isNumber && RecordExists(gConnMain, ya, refNo, sourceNo)) {
+            msgbox::MsgBox(QStringLiteral("A Record already exists for the selected Source No ."), msgbox::vbCritical);
+            cboSourceNo->setEditText(QString());
+            sourceTaken_.clear();
+            cboSourceNo->setFocus();
+            return;
+        }
+        const std::optional<Source> s = isNumber ? FindSource(gConnMain, refNo, ya, sourceNo) : std::nullopt;
+        if (!s) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboSourceNo->setEditText(sourceTaken_);
+            cboSourceNo->setFocus();
+            return;
+        }
+        showSource(s);
+        sourceTaken_ = text;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+bool PartnershipIncomeWindow::ValidatePartnershipFigures()
+{
+    if (header) {
+        if (header->cboRefNo->currentText().trimmed().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbCritical);
+            header->cboRefNo->setFocus();
+            return false;
+        }
+        if (header->cboYA->currentText().trimmed().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical);
+            header->cboYA->setFocus();
+            return false;
+        }
+        if (cboSourceNo->currentText().trimmed().isEmpty() || sourceTaken_.isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Source No. expected !"), msgbox::vbCritical);
+            SSTab1->setCurrentIndex(0);
+            cboSourceNo->setFocus();
+            return false;
+        }
+    }
+    const Check c = CheckFigures(figures());
+    if (c.problem == Problem::None)
+        return true;
+    msgbox::MsgBox(c.message, msgbox::vbExclamation, kCaution);
+    SSTab1->setCurrentIndex(c.onSecondPage ? 1 : 0);
+    (c.onSecondPage ? txtAllowance7A : txtCA)->setFocus();
+    return false;
+}
+
+Record PartnershipIncomeWindow::record() const
+{
+    Record r = loaded_;
+    if (header) {
+        r.ya = header->cboYA->currentText().trimmed();
+        r.refNo = header->cboRefNo->currentText().trimmed();
+        r.prefix = lblPrefix->text().trimmed();
+        r.fileNo = txtFileNo->text().trimmed();
+        r.name = txtName->text().trimmed();
+        r.sourceNo = sourceTaken_.toLongLong();
+        r.pFileNo = txtPFileNo1->text().trimmed();
+        r.type = txtPSource->text().trimmed();
+        r.regNo = txtPReg->text().trimmed();
+    }
+    r.ic = txtIc->text();
+    r.figures = figures();
+    return r;
+}
+
+void PartnershipIncomeWindow::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled() || !ValidatePartnershipFigures())
+        return;
+    const Record r = record();
+    bool ok = false;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            computation::ComputationContext ctx = computation::ProgramContext();
+            if (edit_)
+                SaveRecord(ctx, r, tpui::Rights(moduleNo_));
+            else
+                SaveNewRecord(ctx, r, tpui::Rights(moduleNo_));
+            ok = true;
+            QApplication::restoreOverrideCursor();
+        } catch (const Refused& e) {
+            QApplication::restoreOverrideCursor();
+            e.refusal().show();
+        } catch (const db::DbError& e) {
+            QApplication::restoreOverrideCursor();
+            tpui::ReportFailure(e.description());
+        } catch (const computation::ComputationError& e) {
+            QApplication::restoreOverrideCursor();
+            tpui::ReportFailure(e.description());
+        }
+    }
+    if (!ok)
+        return;
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    RefreshPartnershipIncomeList();
+    gSaveOK = true;
+    if (edit_) {
+        SnapshotFormValues(this);
+        close();
+        return;
+    }
+    showing_ = true;
+    ResetPartnershipFigures();
+    cboSourceNo->setEditText(QString());
+    sourceTaken_.clear();
+    header->clear();
+    lblPrefix->clear();
+    showing_ = false;
+    SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
+}
+
+void PartnershipIncomeWindow::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+frmPartnershipIncomeAdd::frmPartnershipIncomeAdd() : PartnershipIncomeWindow(false)
+{
+    setTabOrder(header->cboYA, header->cboRefNo);
+    setTabOrder(header->cboRefNo, cboSourceNo);
+    setTabOrder(cboSourceNo, txtAdjBusinessIncome);
+    setTabOrder(txtAdjBusinessIncome, txtAdjBusinessLoss);
+    setTabOrder(txtAdjBusinessLoss, txtBalancingCharges);
+    setTabOrder(txtBalancingCharges, cmdSave);
+}
+
+void frmPartnershipIncomeAdd::Form_Load(QWidget* list, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    forms::disableCallerWhileOpen(this, list);
+    ResetPartnershipFigures();
+    header->preset(gCurRefNo, gCurYA);
+    cboSourceNo->setEditText(QString());
+    sourceTaken_.clear();
+    SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
+}
+
+frmPartnershipIncomeEdit::frmPartnershipIncomeEdit() : PartnershipIncomeWindow(true) {}
+
+bool frmPartnershipIncomeEdit::Form_Load(QWidget* list, qint64 key, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    forms::disableCallerWhileOpen(this, list);
+    std::optional<Record> r;
+    std::optional<Source> source;
+    std::optional<income::TaxpayerIdentity> who;
+    try {
+        r = LoadRecord(gConnMain, key);
+        if (r) {
+            source = FindSource(gConnMain, r->refNo, r->ya, r->sourceNo);
+            who = income::FindTaxpayerIdentity(gConnMain, r->refNo.trimmed());
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        close();
+        return false;
+    }
+    if (!r) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+        close();
+        return false;
+    }
+    loaded_ = *r;
+    // The allowances stored with the record are the ceilings of D, F and H from now on.
+    caps_ = Caps{r->figures.d, r->figures.f, r->figures.h};
+    showing_ = true;
+    lblPrefix->setText(r->prefix);
+    txtRefNo->setText(r->refNo);
+    txtYA->setText(r->ya);
+    txtName->setText(r->name);
+    txtFileNo->setText(r->fileNo);
+    txtIc->setText(who ? who->icDashed : QString());
+    txtSourceNo->setText(QString::number(r->sourceNo));
+    txtPSource->setText(r->type);
+    txtPFileNo1->setText(r->pFileNo);
+    txtPReg->setText(r->regNo);
+    txtPName->setText(source ? source->name : QString());
+    showing_ = false;
+    // A record stored with both an income and a loss above zero opens with the loss winning,
+    // and every figure follows the ceilings.
+    Figures f = r->figures;
+    Recalc(f, Box::A2, caps_);
+    showFigures(f);
+    SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
+    return true;
+}

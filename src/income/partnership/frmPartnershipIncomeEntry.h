@@ -1,0 +1,107 @@
+#pragma once
+// The partnership income windows: "Partnership Income - Add" enters a taxpayer's share of one
+// partnership source of a year (the year, the taxpayer and the source chosen in the header) and
+// stays open for the next record after each save; "Partnership Income - Edit" changes the figures
+// of a stored record, its stored allowances capped by the total and by 70% of the statutory
+// income, and closes after its save. Both work the figures out as they are typed
+// (partnership_figures.h) and save them in one go with the recomputation of the computation.
+
+#include "income/partnership/partnership_store.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+class DropDownCombo;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class frmPartnershipIncome;
+
+namespace income_ui {
+class TaxpayerYearHeader;
+}
+namespace tpui {
+class LookupBar;
+}
+
+class PartnershipIncomeWindow : public QWidget {
+public:
+    // The figures as the boxes hold them.
+    partnership_income::Figures figures() const;
+    QLineEdit* box(partnership_income::Box b) const;
+
+    void ResetPartnershipFigures();
+    // The checks of the save; false (said so, focus moved) when the figures may not be saved.
+    bool ValidatePartnershipFigures();
+    void cmdSave_Click();
+
+    // Add mode: the year and taxpayer choice, and the source.
+    income_ui::TaxpayerYearHeader* header = nullptr;
+    DropDownCombo* cboSourceNo = nullptr;
+    tpui::LookupBar* Toolbar3 = nullptr;
+    // Edit mode: the stored identity.
+    QLineEdit* txtYA = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    QLineEdit* txtSourceNo = nullptr;
+    QLabel* lblPrefix = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QLineEdit* txtIc = nullptr;
+
+    QLineEdit* txtPFileNo1 = nullptr;
+    QLineEdit* txtPSource = nullptr;
+    QLineEdit* txtPReg = nullptr;
+    QLineEdit* txtPName = nullptr;
+    QLineEdit* txtAdjBusinessIncome = nullptr;
+    QLineEdit* txtAdjBusinessLoss = nullptr;
+    QLineEdit* txtBalancingCharges = nullptr;
+    QLineEdit* txtTotal = nullptr;
+    QLineEdit* txtCA = nullptr;
+    QLineEdit* txtStatutoryIncome = nullptr;
+    QLineEdit* txtAllowance7A = nullptr;
+    QLineEdit* txtStatutoryIncome7A = nullptr;
+    QLineEdit* txtClaimAllowance = nullptr;
+    QLineEdit* txtStatutoryIncomeClaimAllowance = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    explicit PartnershipIncomeWindow(bool edit);
+    void closeEvent(QCloseEvent* event) override;
+
+    void showFigures(const partnership_income::Figures& f);
+    void recalc(partnership_income::Box changed);
+    // Add mode: the source number taken, checked against the stored records.
+    void takeSource();
+    void showSource(const std::optional<partnership_income::Source>& s);
+
+    bool edit_;
+    bool showing_ = false;
+    QString moduleNo_;
+    QString sourceTaken_;
+    partnership_income::Record loaded_;
+    std::optional<partnership_income::Caps> caps_;
+
+private:
+    QWidget* page1();
+    QWidget* page2();
+    QLineEdit* figureBox(QWidget* parent, const char* name, bool editable);
+    void figureRules(QLineEdit* b, partnership_income::Box which);
+    bool requireChoice();
+    partnership_income::Record record() const;
+};
+
+class frmPartnershipIncomeAdd : public PartnershipIncomeWindow {
+public:
+    frmPartnershipIncomeAdd();
+    void Form_Load(QWidget* list, const QString& moduleNo);
+};
+
+class frmPartnershipIncomeEdit : public PartnershipIncomeWindow {
+public:
+    frmPartnershipIncomeEdit();
+    // Opens the stored record of that key; false (and the window closed) when it cannot be read.
+    bool Form_Load(QWidget* list, qint64 key, const QString& moduleNo);
+};
