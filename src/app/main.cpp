@@ -5,6 +5,7 @@
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
 #include "income/other_source/frmOtherSourceIncome.h"
+#include "partnership/PartnershipWindows.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
@@ -86,6 +87,7 @@ void registerWindows()
     computation::registerComputationWindows();
     registerFormExportWindows();
     registerOtherSourceWindows();
+    registerPartnershipWindows();
 }
 
 }  // namespace
