@@ -4,6 +4,7 @@
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
+#include "income/employment/frmEmploymentIncome.h"
 #include "income/other_source/frmOtherSourceIncome.h"
 #include "partnership/PartnershipWindows.h"
 #include "platform/files.h"
@@ -11,6 +12,7 @@
 #include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
+#include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -85,6 +87,8 @@ void registerWindows()
     registerReferenceWindows();
     registerTaxpayerWindows();
     computation::registerComputationWindows();
+    registerEmploymentWindows();
+    reports::registerReportWindows();
     registerFormExportWindows();
     registerOtherSourceWindows();
     registerPartnershipWindows();

@@ -8,6 +8,7 @@
 // with a four-digit year, others read it as a number the way the worksheet always has; each
 // function says which, since the two differ for texts with blanks or letters.
 
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -66,6 +67,30 @@ bool hasSpecialRelief(const QString& ya);
 inline constexpr double kSpecialReliefIncomeLimit = 96000;
 inline constexpr double kSpecialRelief = 2000;
 inline const char* kSpecialReliefCaption = "Less: Special relief for aggregate income that less or equal to RM96,000";
+
+// --- employment income --------------------------------------------------------------------------
+
+// The exemption of the awards under perquisites (past achievement, service excellence, long
+// service, innovation and productivity): RM1,000 before YA 2008, RM2,000 from it (by number).
+double perquisiteAwardLimit(const QString& ya);
+// The award of innovation and productivity counts from YA 2008, the perquisites from share
+// options from YA 2009 (by number).
+bool hasInnovationAward(const QString& ya);
+bool hasEsosPerquisite(const QString& ya);
+// The captions of the award limit: "Exemption limited to RM2000" and the caption of the awards'
+// subtotal, as the cash-receipt dialog shows them for the year.
+QString perquisiteLimitCaption(const QString& ya);
+QString perquisiteSubtotalCaption(const QString& ya);
+// The gratuity is apportioned by days of service over at most this many calendar years of
+// service (6 before YA 2014, 4 from it; by number), else in equal shares over
+// gratuityEqualShares(ya) years ending with the year of assessment (6, and 5 from YA 2014).
+int gratuityPeriodMethodYears(const QString& ya);
+int gratuityEqualShares(const QString& ya);
+// The exemption of a compensation for loss of employment per completed year of service: RM6,000
+// when the employment ceased before 1 July 2008, RM10,000 from that day.
+double compensationExemptionPerYear(const QDate& ceased);
+// A government officer's living accommodation is a post of its own up to YA 2005 (by number).
+bool hasGovernmentOfficerPost(const QString& ya);
 
 // --- non-residents -------------------------------------------------------------------------------
 
