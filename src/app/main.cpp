@@ -12,6 +12,7 @@
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/other_source/frmOtherSourceIncome.h"
+#include "partnership/PartnershipWindows.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
@@ -103,6 +104,7 @@ void registerWindows()
     formb::RegisterFormBFills();
     registerOtherSourceWindows();
     registerCapitalAllowanceWindows();
+    registerPartnershipWindows();
 }
 
 #ifndef MOVREL_NO_MAIN
