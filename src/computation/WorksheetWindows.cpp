@@ -54,6 +54,7 @@ void registerComputationWindows()
         w->Form_Load();
         return w;
     });
+    registerWorksheetDialogs();
 }
 
 }  // namespace computation

@@ -38,7 +38,10 @@ void clearComputationDialogs();
 // any other key types nothing, with a beep.
 void AmountBoxKey(int& keyAscii);
 
-// Registers the computation list with the menu ("F.1   Income Calculation").
+// Registers the computation list with the menu ("F.1   Income Calculation") and the worksheet's
+// dialogs.
 void registerComputationWindows();
+// The worksheet's dialogs and views of the reliefs, gifts, rebates and sources.
+void registerWorksheetDialogs();
 
 }  // namespace computation
