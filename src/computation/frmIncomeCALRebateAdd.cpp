@@ -120,6 +120,7 @@ void frmIncomeCALRebateAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
 
     cmdZakatFitrah->setEnabled(model_->zakatOpen());
     cmdPurPerComputer->setEnabled(model_->computerOpen());
+    Label5->setEnabled(model_->computerOpen());
     cmdLevy->setEnabled(model_->levyOpen());
     if (model_->nonResident())
         for (int i = 0; i < 4; ++i)

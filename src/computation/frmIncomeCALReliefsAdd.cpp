@@ -256,9 +256,11 @@ void frmIncomeCALReliefsAdd::showYear()
         lblRelief[n]->setText(line.caption);
         lblLimit[n]->setText(line.limitLabel);
         txtAmount[n]->setEnabled(line.offered);
+        // A line the year does not have at all is not shown.
+        const bool shown = line.shown && !(line.forcedZero && line.caption.isEmpty());
         for (QWidget* w : {static_cast<QWidget*>(lblRelief[n]), static_cast<QWidget*>(txtAmount[n]),
                            static_cast<QWidget*>(lblLimit[n])})
-            w->setVisible(line.shown);
+            w->setVisible(shown);
     }
     lblJointLimit->setText(year.jointLimitLabel);
     lblJointLimit->setVisible(!year.jointLimitLabel.isEmpty());

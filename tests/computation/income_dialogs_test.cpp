@@ -5,7 +5,9 @@
 
 #include "statutory_fixture.h"
 
+#include "computation/allowance_dialogs.h"
 #include "computation/income_dialogs.h"
+#include "computation/relief_dialogs.h"
 #include "platform/amount.h"
 
 using namespace computation;
@@ -525,5 +527,74 @@ TEST_F(StatutoryTest, KnowledgeWorkersShareOfTheChargeableIncome)
         const KnowledgeWorkerFigures f = KnowledgeWorker(*ws);
         EXPECT_EQ((std::array<QString, 4>{f.employmentIncome, f.totalIncome, f.chargeableIncome, f.sch1Income}),
                   (std::array<QString, 4>{q(c.shown[0]), q(c.shown[1]), q(c.shown[2]), q(c.shown[3])}));
+    }
+}
+
+// Every dialog works on its own copy of what it shows: closed without its save or update, it
+// leaves the worksheet's figures, record and lists as they were.
+TEST_F(StatutoryTest, ADialogClosedWithoutConfirmingLeavesTheWorksheetAsItWas)
+{
+    auto ws = sheet(q("2010"), q("100"));
+    StatutoryState& s = *ws->statutory;
+    s.lstView = {business("1-1", "20,000")};
+    s.lstViewCA = {capital("1-1", "30,000")};
+    s.lstRABusiness = {row<RARow>({"1-1", "2,000"})};
+    s.lstEABusiness = {row<EARow>({"1-1"})};
+    s.lstViewCAPI = {row<PartnershipCARow>({"3", "Firm", "2,000", "0", "0", "1,800"})};
+    PartnershipRow p = row<PartnershipRow>({"1", "3"});
+    p[PartnershipRow::StatutoryIncome] = q("10,000");
+    s.lstViewP = {p};
+    s.lstRAPartnership = {row<RARow>({"3", "5,000"})};
+    s.lstEAPartnership = {row<EARow>({"3", "Firm", "1,000"})};
+    ws->lvWithdrawal = {{q("1"), q("Sold"), q("100"), {}, q("RAW"), q("1-1")}};
+
+    struct State {
+        std::vector<QString> figures;
+        ComputationRecord record;
+        std::vector<BusinessRow> business;
+        std::vector<CapitalAllowanceRow> ca;
+        std::vector<RARow> ra, raP;
+        std::vector<EARow> ea, eaP;
+        std::vector<PartnershipRow> partnership;
+        std::vector<PartnershipCARow> caP;
+        size_t withdrawals;
+        bool operator==(const State&) const = default;
+    };
+    auto state = [&] {
+        State st{{}, ws->gCurComputation, s.lstView, s.lstViewCA, s.lstRABusiness, s.lstRAPartnership,
+                 s.lstEABusiness, s.lstEAPartnership, s.lstViewP, s.lstViewCAPI, ws->lvWithdrawal.size()};
+        const FigureCatalog& c = figureCatalog();
+        for (int i = 0; i < c.size(); ++i)
+            st.figures.push_back(ws->text(c.at(i).name));
+        return st;
+    };
+    const State before = state();
+
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"reliefs", [&] { ReliefsDialog(*ws).set(ReliefsDialog::amountBox(4), q("3,000")); }},
+        {"rebates", [&] { RebatesDialog(*ws).set("txtRebateHW", q("400")); }},
+        {"gifts", [&] { GiftsDialog(*ws).set(GiftsDialog::amountBox(1), q("900")); }},
+        {"statutory income",
+         [&] {
+             StatutoryIncomeDialog d(*ws, 0);
+             d.set("txtBalCharge", q("5,000"));
+             d.lvWithdrawal.push_back({q("1"), q("X"), q("5"), {}, q("WITH"), {}});
+         }},
+        {"business capital allowances", [&] { CAComputationDialog(*ws, 0, 5).set("txtUCABalAllow", q("700")); }},
+        {"partnership capital allowances", [&] { CAPartnershipDialog(*ws, 0).set("txtUCAYear", q("900")); }},
+        {"partnership allowances",
+         [&] {
+             PartnershipIncomeView view(*ws);
+             PartnershipIncomeDialog d(view, 0);
+             d.set("txtAllowanceSCH7A", q("1,000"));
+         }},
+        {"reinvestment allowance",
+         [&] { RADialog(*ws, q("Business"), q("RA"), 0).set("txtRAWithdraw", q("50")); }},
+        {"export allowance", [&] { EADialog(*ws, q("Partnership"), 0).set("txtEAReinvest", q("70")); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        edit();
+        EXPECT_TRUE(state() == before);
     }
 }
