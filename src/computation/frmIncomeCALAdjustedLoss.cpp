@@ -30,9 +30,8 @@ frmIncomeCALAdjustedLoss::~frmIncomeCALAdjustedLoss() = default;
 void frmIncomeCALAdjustedLoss::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& LossType)
 {
     const bool business = LossType == QLatin1String("Business");
-    auto* list =
-        qobject_cast<QTreeWidget*>(worksheet->control(business ? QStringLiteral("lstViewAdjLossBuss")
-                                                               : QStringLiteral("lstViewAdjLossPartnership")));
+    auto* list = qobject_cast<QTreeWidget*>(worksheet->control(business ? QStringLiteral("lstViewAdjLossBuss")
+                                                                        : QStringLiteral("lstViewAdjLossPartnership")));
     const int row = list ? std::max(0, dialogs::selectedRow(list)) : 0;
     model_ = std::make_unique<computation::AdjustedLossDialog>(worksheet->model(), business, static_cast<size_t>(row));
     setWindowTitle(model_->caption());
@@ -42,8 +41,8 @@ void frmIncomeCALAdjustedLoss::Form_Load(frmIncomeCalculationEdit* worksheet, co
     auto shown = [this](const char* name, bool left = false) {
         return dialogs::shownBox(this, QLatin1String(name), left);
     };
-    lblSource = rows.add(business ? QStringLiteral("Company Code") : QStringLiteral("Source No"),
-                         {shown("txtSource", true)});
+    lblSource =
+        rows.add(business ? QStringLiteral("Company Code") : QStringLiteral("Source No"), {shown("txtSource", true)});
     lblSource->setObjectName(QStringLiteral("lblSource"));
     rows.add(QStringLiteral("Business Registration No"), {shown("txtRegNo", true)});
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 2, Qt::AlignRight);
@@ -57,8 +56,8 @@ void frmIncomeCALAdjustedLoss::Form_Load(frmIncomeCalculationEdit* worksheet, co
     rows.add(QStringLiteral("2.  Partnership"), {shown("txtCYPartnershipLoss")});
     rows.add(QStringLiteral("3.  Total"), {nullptr, shown("txtCurrentYrLoss")});
     rows.add(QStringLiteral("Less : Current year adjusted loss utilised"), {nullptr, shown("txtULUtilisedCurr")});
-    QLabel* cbl = rows.add(QStringLiteral("Carry back losses"),
-                           {nullptr, dialogs::amountBox(this, QStringLiteral("txtCBL"))});
+    QLabel* cbl =
+        rows.add(QStringLiteral("Carry back losses"), {nullptr, dialogs::amountBox(this, QStringLiteral("txtCBL"))});
     cbl->setObjectName(QStringLiteral("lblCBL"));
     rows.add(QStringLiteral("Unabsorbed current year losses"), {nullptr, shown("txtUBL")});
     rows.add(QStringLiteral("Balance c/f"), {nullptr, shown("txtULBalcf")});
@@ -68,9 +67,8 @@ void frmIncomeCALAdjustedLoss::Form_Load(frmIncomeCalculationEdit* worksheet, co
     dialogs::fillList(lstView, model_->lossSources, 1);
     cmdView->setEnabled(business);
     connect(cmdView, &QPushButton::clicked, this, &frmIncomeCALAdjustedLoss::cmdView_Click);
-    dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
-        return name == "txtCBL" && model_->leaveCarryBack();
-    });
+    dialogs::bindBoxes(this, model_->boxes(),
+                       [this](const std::string& name) { return name == "txtCBL" && model_->leaveCarryBack(); });
 }
 
 void frmIncomeCALAdjustedLoss::cmdView_Click()
@@ -105,8 +103,9 @@ frmIncomeCALAdjustedLossView::frmIncomeCALAdjustedLossView()
     setWindowFlag(Qt::Dialog);
     setWindowTitle(QStringLiteral("Current year's Business Loss"));
     auto* top = new QVBoxLayout(this);
-    lstViewAdjLossBuss = dialogs::list(this, QStringLiteral("lstViewAdjLossBuss"),
-                                       {QStringLiteral("Source No."), QStringLiteral("Current year's Business Loss")}, 1);
+    lstViewAdjLossBuss =
+        dialogs::list(this, QStringLiteral("lstViewAdjLossBuss"),
+                      {QStringLiteral("Source No."), QStringLiteral("Current year's Business Loss")}, 1);
     lstViewAdjLossBuss->setColumnWidth(1, 220);
     lstViewAdjLossBuss->setMinimumSize(380, 160);
     top->addWidget(lstViewAdjLossBuss);

@@ -19,38 +19,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-namespace {
-
-bool guarded(const std::function<void()>& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const computation::ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
-    return false;
-}
-
-size_t selectedIn(frmIncomeCalculationEdit* ws, const char* list)
-{
-    auto* t = qobject_cast<QTreeWidget*>(ws->control(QLatin1String(list)));
-    const int row = t ? dialogs::selectedRow(t) : -1;
-    return row < 0 ? 0 : static_cast<size_t>(row);
-}
-
-QFrame* separator(QWidget* parent)
-{
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::HLine);
-    f->setFrameShadow(QFrame::Sunken);
-    return f;
-}
-
-}  // namespace
-
 // --- frmIncomeCALCAComputation -------------------------------------------------------------------
 
 frmIncomeCALCAComputation::frmIncomeCALCAComputation()
@@ -64,8 +32,8 @@ frmIncomeCALCAComputation::~frmIncomeCALCAComputation() = default;
 
 void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, qint64 adjustedKey)
 {
-    model_ = std::make_unique<computation::CAComputationDialog>(worksheet->model(), selectedIn(worksheet, "lstViewCA"),
-                                                                adjustedKey);
+    model_ = std::make_unique<computation::CAComputationDialog>(
+        worksheet->model(), dialogs::selectedRowOf(worksheet, QLatin1String("lstViewCA")), adjustedKey);
     auto* g = new QGridLayout(this);
     dialogs::Rows rows(g, forms::twipsToPixels(3800));
     auto shown = [this](const char* name, bool left = false) {
@@ -91,15 +59,16 @@ void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, q
     rows.add(QStringLiteral("Less : Utilised during the year (Limited to Adjusted Business Income)"),
              {nullptr, shown("txtUCAUtilised")});
     rows.add(QStringLiteral("Balance c/f"), {nullptr, shown("txtUCABalcf")});
-    g->addWidget(separator(this), rows.row(), 0, 1, 4);
+    g->addWidget(dialogs::separator(this), rows.row(), 0, 1, 4);
     rows.skip();
     // The balancing charge is set against the statutory income, not shown here.
     QLineEdit* charge = dialogs::amountBox(this, QStringLiteral("txtUCABalCharge"));
     charge->hide();
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, rows.row(), 2, 1, 2, Qt::AlignRight);
-    lvOther = dialogs::list(this, QStringLiteral("lvOther"),
-                            {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount")});
+    lvOther =
+        dialogs::list(this, QStringLiteral("lvOther"),
+                      {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount")});
     lvOther->hide();
     dialogs::fillList(lvOther, model_->items);
     connect(cmdAddNotionalAllowance, &QPushButton::clicked, this,
@@ -127,20 +96,14 @@ void frmIncomeCALCAComputation::cmdAddNotionalAllowance_Click()
 
 void frmIncomeCALCAComputation::cmdSave_Click()
 {
-    if (!guarded([&] { model_->save(); }))
+    if (!dialogs::guarded([&] { model_->save(); }))
         return;
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    dialogs::closeSaved(this);
 }
 
 void frmIncomeCALCAComputation::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    dialogs::closeAsked(this, event);
 }
 
 // --- frmIncomeCALCAPartnership --------------------------------------------------------------------
@@ -156,7 +119,8 @@ frmIncomeCALCAPartnership::~frmIncomeCALCAPartnership() = default;
 
 void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
 {
-    model_ = std::make_unique<computation::CAPartnershipDialog>(worksheet->model(), selectedIn(worksheet, "lstViewCAPI"));
+    model_ = std::make_unique<computation::CAPartnershipDialog>(
+        worksheet->model(), dialogs::selectedRowOf(worksheet, QLatin1String("lstViewCAPI")));
     auto* g = new QGridLayout(this);
     dialogs::Rows rows(g, forms::twipsToPixels(3800));
     auto shown = [this](const char* name, bool left = false) {
@@ -175,7 +139,7 @@ void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
     rows.add(QStringLiteral("Less : Utilised during the year (Limited to Adjusted Partnership Income)"),
              {shown("txtUCAUtilised")});
     rows.add(QStringLiteral("Balance c/f"), {shown("txtUCABalcf")});
-    g->addWidget(separator(this), rows.row(), 0, 1, 3);
+    g->addWidget(dialogs::separator(this), rows.row(), 0, 1, 3);
     rows.skip();
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
@@ -189,18 +153,12 @@ void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
 
 void frmIncomeCALCAPartnership::cmdSave_Click()
 {
-    if (!guarded([&] { model_->save(); }))
+    if (!dialogs::guarded([&] { model_->save(); }))
         return;
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    dialogs::closeSaved(this);
 }
 
 void frmIncomeCALCAPartnership::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    dialogs::closeAsked(this, event);
 }

@@ -80,9 +80,9 @@ void frmIncomeCALDividendIncome::Form_Load(frmIncomeCalculationEdit* worksheet, 
 
     auto* g = new QGridLayout;
     top->addLayout(g);
-    const char* const boxes[9] = {"txtTotalX",        "txtTotalY",          "txtTotalNet",
-                                  "txtReGrossDividend", "txtTaxDeduction",  "txtNetDividend",
-                                  "txtDividendGross", "txtDividendInterest", "txtDividendIncome"};
+    const char* const boxes[9] = {"txtTotalX",          "txtTotalY",           "txtTotalNet",
+                                  "txtReGrossDividend", "txtTaxDeduction",     "txtNetDividend",
+                                  "txtDividendGross",   "txtDividendInterest", "txtDividendIncome"};
     auto box = [&](int i) { return shownWith(this, boxes[i], view.totals[static_cast<size_t>(i)]); };
     g->addWidget(dialogs::label(this, QStringLiteral("Total Gross Dividend")), 0, 0);
     g->addWidget(box(0), 0, 1);
@@ -161,18 +161,19 @@ void frmIncomeCALRentalIncome::Form_Load(frmIncomeCalculationEdit* worksheet, co
 
     auto* frame = new QGroupBox(QStringLiteral("List of Rented Property / Asset"), this);
     auto* f = new QVBoxLayout(frame);
-    lstView = dialogs::list(frame, QStringLiteral("lstView"),
-                            {QStringLiteral("No."), QStringLiteral("Type of Property / Asset"),
-                             QStringLiteral("Address of Property / Address of Landlord"), QStringLiteral("Rental Date"),
-                             QStringLiteral("Rent Received"), QStringLiteral("Direct Expenses"),
-                             QStringLiteral("Total Rent Income")},
-                            4);
+    lstView = dialogs::list(
+        frame, QStringLiteral("lstView"),
+        {QStringLiteral("No."), QStringLiteral("Type of Property / Asset"),
+         QStringLiteral("Address of Property / Address of Landlord"), QStringLiteral("Rental Date"),
+         QStringLiteral("Rent Received"), QStringLiteral("Direct Expenses"), QStringLiteral("Total Rent Income")},
+        4);
     lstView->setMinimumSize(forms::twipsToPixels(9600), forms::twipsToPixels(1800));
     dialogs::fillList(lstView, view.properties, 4);
     f->addWidget(lstView);
-    f->addWidget(dialogs::label(frame, QStringLiteral("Note : Property refers to house, factory, land and other "
-                                                      "immovable property. Assets refer to plant, machinery, furniture "
-                                                      "and others not stated above."),
+    f->addWidget(dialogs::label(frame,
+                                QStringLiteral("Note : Property refers to house, factory, land and other "
+                                               "immovable property. Assets refer to plant, machinery, furniture "
+                                               "and others not stated above."),
                                 true));
     top->addWidget(frame);
     OnDoubleClick(lstView, [this] { lstView_DblClick(); });
@@ -233,12 +234,13 @@ void frmIncomeCALRentalViewDetail::Form_Load(frmIncomeCALRentalIncome* view, qin
     SSTab1->addTab(first, QStringLiteral("Rented Property / Asset"));
     auto* second = new QWidget(SSTab1);
     auto* b = new QGridLayout(second);
-    const std::pair<const char*, const char*> kinds[] = {{"txtInterest", "Interest expenses to finance rental property / asset"},
-                                                         {"txtAssessment", "Assessment"},
-                                                         {"txtQuitRent", "Quit rent"},
-                                                         {"txtInsurance", "Insurance"},
-                                                         {"txtUpKeep", "Upkeep & Maintenance"},
-                                                         {"txtRenewal", "Renewal of tenancy agreement"}};
+    const std::pair<const char*, const char*> kinds[] = {
+        {"txtInterest", "Interest expenses to finance rental property / asset"},
+        {"txtAssessment", "Assessment"},
+        {"txtQuitRent", "Quit rent"},
+        {"txtInsurance", "Insurance"},
+        {"txtUpKeep", "Upkeep & Maintenance"},
+        {"txtRenewal", "Renewal of tenancy agreement"}};
     int r = 0;
     for (int k = 0; k < 6; ++k) {
         if (k == 4)
@@ -276,11 +278,11 @@ void frmIncomeCalculationGrossIncome::Form_Load(frmIncomeCalculationEdit* worksh
     computation::Worksheet& ws = worksheet->model();
     std::array<QString, 4> f;
     f.fill(QStringLiteral("0.00"));
-    reportDbError([&] { f = computation::views::grossIncomeAtOtherRates(ws.db(), ws.text("txtYA"), ws.text("txtRefNo")); });
+    reportDbError(
+        [&] { f = computation::views::grossIncomeAtOtherRates(ws.db(), ws.text("txtYA"), ws.text("txtRefNo")); });
     auto* g = new QGridLayout(this);
-    QLabel* heading =
-        dialogs::label(this, QStringLiteral("Gross Income Subject To Tax at Other Rates"), false,
-                       QStringLiteral("lblPctOnChargeable"));
+    QLabel* heading = dialogs::label(this, QStringLiteral("Gross Income Subject To Tax at Other Rates"), false,
+                                     QStringLiteral("lblPctOnChargeable"));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -347,9 +349,7 @@ void frmIncomeCALKnowledgeWorker::Form_Load(frmIncomeCalculationEdit* worksheet)
     auto* g = new QGridLayout(frame);
     g->addWidget(dialogs::label(frame, QStringLiteral("Gross income from employment with a designated company")), 0, 0);
     g->addWidget(shownWith(frame, "txtEmploymentIncome", f.employmentIncome), 0, 1);
-    auto* line = new QFrame(frame);
-    line->setFrameShape(QFrame::HLine);
-    g->addWidget(line, 1, 0, 1, 2);
+    g->addWidget(dialogs::separator(frame), 1, 0, 1, 2);
     g->addWidget(dialogs::label(frame, QStringLiteral("Total gross income from all sources")), 2, 0);
     g->addWidget(shownWith(frame, "txtTotalIncome", f.totalIncome), 2, 1);
     g->addWidget(dialogs::label(frame, QStringLiteral("X   Chargeable income")), 3, 0);

@@ -36,8 +36,8 @@ void frmIncomeCALPartnershipIncomeView::Form_Load(frmIncomeCalculationEdit* work
     model_ = std::make_unique<computation::PartnershipIncomeView>(worksheet->model());
     const computation::ComputationRecord& rec = worksheet->model().gCurComputation;
     auto* top = new QVBoxLayout(this);
-    top->addWidget(dialogs::taxpayerHeader(this, {rec.YA, rec.RefPrefix, rec.RefNo, rec.IcNo, rec.TaxpayerName,
-                                                  rec.FileNo}));
+    top->addWidget(
+        dialogs::taxpayerHeader(this, {rec.YA, rec.RefPrefix, rec.RefNo, rec.IcNo, rec.TaxpayerName, rec.FileNo}));
     lstView = dialogs::list(
         this, QStringLiteral("lstView"),
         {QStringLiteral("No."), QStringLiteral("Source No."), QStringLiteral("Reference No."), QStringLiteral("Y/A"),
@@ -163,16 +163,10 @@ void frmIncomeCALPartnershipIncome::cmdSave_Click()
     }
     if (view_)
         view_->showRows();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    dialogs::closeSaved(this);
 }
 
 void frmIncomeCALPartnershipIncome::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    dialogs::closeAsked(this, event);
 }

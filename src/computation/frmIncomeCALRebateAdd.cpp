@@ -24,19 +24,6 @@
 
 namespace {
 
-bool reportFailure(const std::function<void()>& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const computation::ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
-    return false;
-}
-
 dialogs::Taxpayer taxpayerOf(const computation::ComputationRecord& rec)
 {
     return {rec.YA, rec.RefPrefix, rec.RefNo, rec.IcNo, rec.TaxpayerName, std::nullopt};
@@ -84,8 +71,8 @@ void frmIncomeCALRebateAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     g->addWidget(lblRebate[0], 1, 0);
     g->addWidget(txtRebateIndividual, 1, 1);
     g->addWidget(Label21, 1, 2);
-    g->addWidget(dialogs::label(this, QStringLiteral("(If chargeable income <35,000)"), false, QStringLiteral("Label9")),
-                 2, 0);
+    g->addWidget(
+        dialogs::label(this, QStringLiteral("(If chargeable income <35,000)"), false, QStringLiteral("Label9")), 2, 0);
     g->addWidget(lblRebate[1], 3, 0);
     g->addWidget(txtRebateHW, 3, 1);
     g->addWidget(Label3, 3, 2);
@@ -107,8 +94,9 @@ void frmIncomeCALRebateAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     g->addWidget(txtTotal, 8, 1);
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, 9, 3);
-    lvOther = dialogs::list(this, QStringLiteral("lvOther"),
-                            {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount")});
+    lvOther =
+        dialogs::list(this, QStringLiteral("lvOther"),
+                      {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount")});
     lvOther->hide();
     dialogs::fillList(lvOther, model_->items);
 
@@ -163,16 +151,14 @@ void frmIncomeCALRebateAdd::cmdLevy_Click()
 void frmIncomeCALRebateAdd::cmdSave_Click()
 {
     bool saved = false;
-    if (!reportFailure([&] { saved = model_->save(); }))
+    if (!dialogs::guarded([&] { saved = model_->save(); }))
         return;
     if (!saved) {
         // The computer's items are opened for correction.
         cmdPurPerComputer_Click();
         return;
     }
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    dialogs::closeSaved(this);
 }
 
 void frmIncomeCALRebateAdd::closeEvent(QCloseEvent* event)
@@ -209,8 +195,7 @@ void frmIncomeCALGiftAndDonationAdd::Form_Load(frmIncomeCalculationEdit* workshe
     int r = 1;
     for (int k : order) {
         const int i = k - 1;
-        lblGift[i] = dialogs::label(this, model_->caption(k),
-                                    true, QStringLiteral("lblGift(%1)").arg(i));
+        lblGift[i] = dialogs::label(this, model_->caption(k), true, QStringLiteral("lblGift(%1)").arg(i));
         lblGift[i]->setMinimumWidth(forms::twipsToPixels(6000));
         txtAmount[i] = dialogs::amountBox(this, QString::fromStdString(computation::GiftsDialog::amountBox(i)));
         cmdNote[i] = dialogs::button(this, QStringLiteral("cmdNote(%1)").arg(i), QStringLiteral("Note"));
@@ -260,7 +245,7 @@ void frmIncomeCALGiftAndDonationAdd::cmdSave_Click()
         if (ok && k >= 1 && k <= 9)
             model_->notes[static_cast<size_t>(k)] = n.value(1);
     }
-    if (!reportFailure([&] { model_->save(); }))
+    if (!dialogs::guarded([&] { model_->save(); }))
         return;
     close();
 }

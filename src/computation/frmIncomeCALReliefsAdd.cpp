@@ -53,17 +53,6 @@ QString boxName(int line)
     return QString::fromStdString(ReliefsDialog::amountBox(line));
 }
 
-void reportFailure(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const computation::ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
-}
-
 }  // namespace
 
 // --- frmIncomeCALReliefsAdd ----------------------------------------------------------------------
@@ -84,8 +73,8 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     const computation::ComputationRecord& rec = model_->record();
 
     auto* top = new QVBoxLayout(this);
-    top->addWidget(dialogs::taxpayerHeader(
-        this, {rec.YA, rec.RefPrefix, rec.RefNo, rec.IcNo, rec.TaxpayerName, std::nullopt}));
+    top->addWidget(
+        dialogs::taxpayerHeader(this, {rec.YA, rec.RefPrefix, rec.RefNo, rec.IcNo, rec.TaxpayerName, std::nullopt}));
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     top->addWidget(SSTab1);
@@ -140,7 +129,8 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
         const int index = static_cast<int>(p.kind);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        for (const auto& [name, caption] : {std::pair{"cmdAdd", "&Add"}, {"cmdEdit", "&Edit"}, {"cmdDelete", "&Delete"}}) {
+        for (const auto& [name, caption] :
+             {std::pair{"cmdAdd", "&Add"}, {"cmdEdit", "&Edit"}, {"cmdDelete", "&Delete"}}) {
             QPushButton* b = dialogs::button(w, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index),
                                              QLatin1String(caption));
             buttons->addWidget(b);
@@ -177,16 +167,17 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
             counts->addWidget(count(below ? "txtNoBelow18" : "txtNoDisabled"), 0, 1);
             counts->addWidget(dialogs::label(w, QStringLiteral("100 %")), 1, 0);
             counts->addWidget(count(below ? "txtNoBelow18_100" : "txtNoDisable18_100"), 1, 1);
-            counts->addWidget(dialogs::label(w, below ? QStringLiteral("x 1,000 =") : QStringLiteral("x 5,000 =")), 1, 2);
+            counts->addWidget(dialogs::label(w, below ? QStringLiteral("x 1,000 =") : QStringLiteral("x 5,000 =")), 1,
+                              2);
             counts->addWidget(dialogs::shownBox(w, below ? QStringLiteral("txtQAmtBelow18_100")
                                                          : QStringLiteral("txtQAmtDisable_100")),
                               1, 3);
             counts->addWidget(dialogs::label(w, QStringLiteral("50 %")), 2, 0);
             counts->addWidget(count(below ? "txtNoBelow18_50" : "txtNoDisable18_50"), 2, 1);
             counts->addWidget(dialogs::label(w, below ? QStringLiteral("x 500 =") : QStringLiteral("x 2,500 =")), 2, 2);
-            counts->addWidget(dialogs::shownBox(w, below ? QStringLiteral("txtQAmtBelow18_50")
-                                                         : QStringLiteral("txtQAmtDisable_50")),
-                              2, 3);
+            counts->addWidget(
+                dialogs::shownBox(w, below ? QStringLiteral("txtQAmtBelow18_50") : QStringLiteral("txtQAmtDisable_50")),
+                2, 3);
             counts->setColumnStretch(4, 1);
             g->addLayout(counts, 4, 0, 1, 4);
         }
@@ -233,8 +224,9 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdSave_Click);
 
     // The items of the other reliefs, for the itemised-amount dialog.
-    lvOther = dialogs::list(this, QStringLiteral("lvOther"),
-                            {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount")});
+    lvOther =
+        dialogs::list(this, QStringLiteral("lvOther"),
+                      {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount")});
     lvOther->hide();
 
     dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
@@ -367,7 +359,7 @@ void frmIncomeCALReliefsAdd::cmdCarry_Click()
 void frmIncomeCALReliefsAdd::cmdSave_Click()
 {
     bool saved = false;
-    reportFailure([&] { saved = model_->save(); });
+    dialogs::guarded([&] { saved = model_->save(); });
     if (!saved) {
         dialogs::focusBox(this, model_->focusBox);
         return;
@@ -468,9 +460,10 @@ void frmIncomeCALReliefsOtherAdd::Form_Load(frmIncomeCALReliefsAdd* reliefs, Chi
     edit_ = edit;
     setWindowTitle(edit ? QStringLiteral("Child Relief - Edit") : QStringLiteral("Child Relief - Add"));
     const QString ya = reliefs->model().record().YA;
-    lblEducation->setText(computation::year_rules::val(ya.trimmed()) >= 2006
-                              ? QStringLiteral("Level of Education at the Institution of Higher Education")
-                              : QStringLiteral("Commencement Date of Education in the Institution of Higher Education"));
+    lblEducation->setText(
+        computation::year_rules::val(ya.trimmed()) >= 2006
+            ? QStringLiteral("Level of Education at the Institution of Higher Education")
+            : QStringLiteral("Commencement Date of Education in the Institution of Higher Education"));
     cboRelief->clear();
     cboRelief->addItems(computation::year_rules::childReliefAmounts(computation::childAmountKind(kind), ya));
     cboRelief->setCurrentIndex(0);
@@ -587,12 +580,13 @@ frmIncomeCALReliefsHK14Add::frmIncomeCALReliefsHK14Add()
     setObjectName(QStringLiteral("frmIncomeCALReliefsHK14Add"));
     setWindowFlag(Qt::Dialog);
     auto* top = new QVBoxLayout(this);
-    lvInsurance = dialogs::list(
-        this, QStringLiteral("lvInsurance"),
-        {QStringLiteral("No"), QStringLiteral("Name of Insurance Company"), QStringLiteral("Policy No"),
-         QStringLiteral("Type"), QStringLiteral("Contribution Premium (Restriction Portion)"),
-         QStringLiteral("Annual Premium"), QStringLiteral("Prefix"), QStringLiteral("EmpNo"), QStringLiteral("EA_Show")},
-        4);
+    lvInsurance =
+        dialogs::list(this, QStringLiteral("lvInsurance"),
+                      {QStringLiteral("No"), QStringLiteral("Name of Insurance Company"), QStringLiteral("Policy No"),
+                       QStringLiteral("Type"), QStringLiteral("Contribution Premium (Restriction Portion)"),
+                       QStringLiteral("Annual Premium"), QStringLiteral("Prefix"), QStringLiteral("EmpNo"),
+                       QStringLiteral("EA_Show")},
+                      4);
     lvInsurance->setColumnWidth(1, forms::twipsToPixels(2500));
     lvInsurance->headerItem()->setTextAlignment(6, Qt::AlignLeft | Qt::AlignVCenter);
     lvInsurance->setMinimumSize(forms::twipsToPixels(9000), forms::twipsToPixels(2800));
@@ -738,8 +732,8 @@ void frmIncomeCALReliefsHK14DetailsAdd::Form_Load(frmIncomeCALReliefsHK14Add* li
     const auto captions = computation::PremiumList::lineCaptions(m.kind());
     for (int i = 0; i < 5; ++i)
         Label[i]->setText(captions[static_cast<size_t>(i)]);
-    for (QWidget* w : {static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7),
-                       static_cast<QWidget*>(cboEmpNo), static_cast<QWidget*>(chkEAShow)})
+    for (QWidget* w : {static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7), static_cast<QWidget*>(cboEmpNo),
+                       static_cast<QWidget*>(chkEAShow)})
         w->setEnabled(m.hasEmployer());
     clearFields();
     if (edit) {

@@ -19,31 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-bool guarded(const std::function<void()>& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const computation::ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
-    return false;
-}
-
-QFrame* line(QWidget* parent)
-{
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::HLine);
-    f->setFrameShadow(QFrame::Sunken);
-    return f;
-}
-
-}  // namespace
-
 // --- frmIncomeCALStatutoryIncome -----------------------------------------------------------------
 
 frmIncomeCALStatutoryIncome::frmIncomeCALStatutoryIncome()
@@ -82,10 +57,11 @@ void frmIncomeCALStatutoryIncome::Form_Load(frmIncomeCalculationEdit* worksheet,
     rows.add(QStringLiteral("Total"), {shown("txtABIBalCharge")});
     rows.add(QStringLiteral("Less : Capital Allowances Utilised"), {shown("txtCapitalAllow")});
     rows.add(QStringLiteral("Statutory Business Income"), {shown("txtStatBsIn")});
+    QLineEdit* exempted = typed("txtIncomeExcempt");
     chkIncomeExcempt = new QCheckBox(this);
     chkIncomeExcempt->setObjectName(QStringLiteral("chkIncomeExcempt"));
     rows.add(QStringLiteral("Less: Income Exemption for Approved Food Production Project"),
-             {typed("txtIncomeExcempt"), chkIncomeExcempt});
+             {exempted, chkIncomeExcempt});
     cmdSCH7A = dialogs::button(this, QStringLiteral("cmdSCH7A"), QStringLiteral("Add"));
     rows.add(QStringLiteral("Less : Reinvestment Allowance (SCH 7A) Utilised"), {typed("txtRA"), cmdSCH7A});
     cmdExportAllowance = dialogs::button(this, QStringLiteral("cmdExportAllowance"), QStringLiteral("Add"));
@@ -94,7 +70,7 @@ void frmIncomeCALStatutoryIncome::Form_Load(frmIncomeCalculationEdit* worksheet,
     cmdWithdrawal = dialogs::button(this, QStringLiteral("cmdWithdrawal"), QStringLiteral("Add"));
     rows.add(QStringLiteral("Add : Withdrawal of RA"), {typed("txtWithdrawal"), cmdWithdrawal});
     rows.add(QStringLiteral("Net Statutory Business Income"), {shown("txtNetStat")});
-    g->addWidget(line(this), rows.row(), 0, 1, 3);
+    g->addWidget(dialogs::separator(this), rows.row(), 0, 1, 3);
     rows.skip();
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
     g->addWidget(cmdSave, rows.row(), 1, 1, 2, Qt::AlignRight);
@@ -147,15 +123,13 @@ void frmIncomeCALStatutoryIncome::cmdWithdrawal_Click()
 void frmIncomeCALStatutoryIncome::cmdSave_Click()
 {
     bool updated = false;
-    if (!guarded([&] { updated = model_->update(); }))
+    if (!dialogs::guarded([&] { updated = model_->update(); }))
         return;
     if (!updated) {
         dialogs::focusBox(this, "txtRA");
         return;
     }
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    dialogs::closeSaved(this);
 }
 
 void frmIncomeCALStatutoryIncome::closeEvent(QCloseEvent* event)
@@ -227,25 +201,19 @@ void frmIncomeCALStatutoryIncomeSCH7A::Form_Load(frmIncomeCALStatutoryIncome* pa
 
 void frmIncomeCALStatutoryIncomeSCH7A::cmdLoad_Click()
 {
-    guarded([&] { model_->load(); });
+    dialogs::guarded([&] { model_->load(); });
 }
 
 void frmIncomeCALStatutoryIncomeSCH7A::cmdSave_Click()
 {
     if (!model_->update())
         return;
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    dialogs::closeSaved(this);
 }
 
 void frmIncomeCALStatutoryIncomeSCH7A::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    dialogs::closeAsked(this, event);
 }
 
 // --- frmIncomeCALStatutoryIncomeExportAllowance --------------------------------------------------
@@ -306,16 +274,10 @@ void frmIncomeCALStatutoryIncomeExportAllowance::cmdSave_Click()
 {
     if (!model_->update())
         return;
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    dialogs::closeSaved(this);
 }
 
 void frmIncomeCALStatutoryIncomeExportAllowance::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    dialogs::closeAsked(this, event);
 }

@@ -28,10 +28,11 @@ frmIncomeCALTaxRelief::frmIncomeCALTaxRelief()
     setWindowFlag(Qt::Dialog);
     setWindowTitle(QStringLiteral("Tax Relief S132"));
     auto* top = new QVBoxLayout(this);
-    lstViewS132 = dialogs::list(this, QStringLiteral("lstViewS132"),
-                                {QStringLiteral("No"), QStringLiteral("Income Code"), QStringLiteral("Gross Amount"),
-                                 QStringLiteral("Statutory Income"), QStringLiteral("Tax Deducted in The Foreign Country")},
-                                2);
+    lstViewS132 =
+        dialogs::list(this, QStringLiteral("lstViewS132"),
+                      {QStringLiteral("No"), QStringLiteral("Income Code"), QStringLiteral("Gross Amount"),
+                       QStringLiteral("Statutory Income"), QStringLiteral("Tax Deducted in The Foreign Country")},
+                      2);
     lstViewS133 = dialogs::list(this, QStringLiteral("lstViewS133"),
                                 {QStringLiteral("No"), QStringLiteral("Income Code"), QStringLiteral("Gross Amount"),
                                  QStringLiteral("Tax Deducted in The Foreign Country")},
@@ -65,8 +66,9 @@ frmIncomeCALTaxRelief::frmIncomeCALTaxRelief()
     g->addWidget(txtTaxDeducted, 1, 1);
     g->addWidget(lblZ, 2, 0);
     g->addWidget(txtZ, 2, 1);
-    g->addWidget(dialogs::label(this, QStringLiteral("U = ( X ) / Total Income from all sources  X  Total Income Tax "
-                                                     "before set off or relief"),
+    g->addWidget(dialogs::label(this,
+                                QStringLiteral("U = ( X ) / Total Income from all sources  X  Total Income Tax "
+                                               "before set off or relief"),
                                 true),
                  3, 0);
     g->addWidget(txtU, 3, 1);

@@ -22,30 +22,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-bool guarded(const std::function<void()>& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const computation::ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
-    return false;
-}
-
-size_t selectedIn(frmIncomeCalculationEdit* ws, const char* list)
-{
-    auto* t = qobject_cast<QTreeWidget*>(ws->control(QLatin1String(list)));
-    const int row = t ? dialogs::selectedRow(t) : -1;
-    return row < 0 ? 0 : static_cast<size_t>(row);
-}
-
-}  // namespace
-
 // --- frmRA -----------------------------------------------------------------------------------------
 
 frmRA::frmRA()
@@ -62,7 +38,7 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
     const bool partnership = fRAMode == QLatin1String("Partnership");
     model_ = std::make_unique<computation::RADialog>(
         worksheet->model(), fRAMode, fCaptionName,
-        selectedIn(worksheet, partnership ? "lstRAPartnership" : "lstRABusiness"));
+        dialogs::selectedRowOf(worksheet, QLatin1String(partnership ? "lstRAPartnership" : "lstRABusiness")));
     auto* g = new QGridLayout(this);
     dialogs::Rows rows(g, forms::twipsToPixels(3200));
     auto shown = [this](const char* name) { return dialogs::shownBox(this, QLatin1String(name)); };
@@ -79,16 +55,16 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
     rows.skip();
     rows.add(QStringLiteral("Balance b/f"), {nullptr, shown("txtRABalbf")});
     cmdWithdraw = dialogs::button(this, QStringLiteral("cmdWithdraw"), QStringLiteral("Add"));
-    rows.add(QStringLiteral("Less: Withdrawal"), {dialogs::amountBox(this, QStringLiteral("txtRAWithdraw")), nullptr,
-                                                  cmdWithdraw});
+    rows.add(QStringLiteral("Less: Withdrawal"),
+             {dialogs::amountBox(this, QStringLiteral("txtRAWithdraw")), nullptr, cmdWithdraw});
     rows.addAt(2, {shown("txtRATotalWith")});
     QLineEdit* reinvest = dialogs::amountBox(this, QStringLiteral("txtRAReinvest"));
     rows.add(QStringLiteral("Add : Reinvestment Allowance for the year"), {nullptr, reinvest});
     rows.add(QStringLiteral("Total"), {nullptr, shown("txtRABalReIn")});
     rows.add(QStringLiteral("Less : Utilised during the year"), {shown("txtRAUtilised")});
     cmdAdjustment = dialogs::button(this, QStringLiteral("cmdAdjustment"), QStringLiteral("Add"));
-    rows.add(QStringLiteral("Adjustment"), {dialogs::amountBox(this, QStringLiteral("txtRAAdjustment"), true), nullptr,
-                                            cmdAdjustment});
+    rows.add(QStringLiteral("Adjustment"),
+             {dialogs::amountBox(this, QStringLiteral("txtRAAdjustment"), true), nullptr, cmdAdjustment});
     rows.addAt(2, {shown("txtRATotalAdj")});
     rows.add(QStringLiteral("Balance c/f"), {nullptr, shown("txtRABalcf")});
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
@@ -133,7 +109,7 @@ void frmRA::cmdAdjustment_Click()
 void frmRA::cmdSave_Click()
 {
     bool saved = false;
-    if (!guarded([&] { saved = model_->save(); }) || !saved)
+    if (!dialogs::guarded([&] { saved = model_->save(); }) || !saved)
         return;
     close();
 }
@@ -152,7 +128,8 @@ void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMod
 {
     const bool partnership = fEAMode == QLatin1String("Partnership");
     model_ = std::make_unique<computation::EADialog>(
-        worksheet->model(), fEAMode, selectedIn(worksheet, partnership ? "lstEAPartnership" : "lstEABusiness"));
+        worksheet->model(), fEAMode,
+        dialogs::selectedRowOf(worksheet, QLatin1String(partnership ? "lstEAPartnership" : "lstEABusiness")));
     setWindowTitle(model_->caption());
     auto* g = new QGridLayout(this);
     dialogs::Rows rows(g, forms::twipsToPixels(3200));
@@ -192,7 +169,7 @@ void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMod
 void frmEA::cmdSave_Click()
 {
     bool saved = false;
-    if (!guarded([&] { saved = model_->save(); }) || !saved)
+    if (!dialogs::guarded([&] { saved = model_->save(); }) || !saved)
         return;
     close();
 }
@@ -205,10 +182,9 @@ frmRAITA::frmRAITA()
     setWindowFlag(Qt::Dialog);
     setWindowTitle(QStringLiteral("Withdrawal of RA/ITA"));
     auto* top = new QVBoxLayout(this);
-    lstViewRAITA = dialogs::list(this, QStringLiteral("lstViewRAITA"),
-                                 {QStringLiteral("No."), QStringLiteral("Description"), QStringLiteral("Amount"),
-                                  QStringLiteral("Note")},
-                                 2);
+    lstViewRAITA = dialogs::list(
+        this, QStringLiteral("lstViewRAITA"),
+        {QStringLiteral("No."), QStringLiteral("Description"), QStringLiteral("Amount"), QStringLiteral("Note")}, 2);
     lstViewRAITA->headerItem()->setTextAlignment(3, Qt::AlignLeft | Qt::AlignVCenter);
     lstViewRAITA->setColumnWidth(1, 240);
     lstViewRAITA->setColumnWidth(3, 200);

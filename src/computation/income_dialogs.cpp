@@ -114,10 +114,10 @@ StatutoryIncomeDialog::StatutoryIncomeDialog(Worksheet& ws, size_t row) : ws_(ws
     set("txtIncomeExcempt", r[B::IncomeExempted]);
     exempt_ = lenient(text("txtIncomeExcempt")) != 0;
 
-    sch7A = {r[B::Rate1],       r[B::QCExpenditure],   r[B::QCExpenditureAmount], r[B::BalancingAllowance],
-             r[B::Total1],      r[B::RestrictionRate], r[B::RestrictionAmount]};
+    sch7A = {r[B::Rate1],  r[B::QCExpenditure],   r[B::QCExpenditureAmount], r[B::BalancingAllowance],
+             r[B::Total1], r[B::RestrictionRate], r[B::RestrictionAmount]};
     RecalcSch7AUtilised();
-    ea = {r[B::EABalbf], r[B::EACurr],  r[B::EAPrev],  r[B::EARate1],
+    ea = {r[B::EABalbf],     r[B::EACurr],  r[B::EAPrev],  r[B::EARate1],
           r[B::EAAllowance], r[B::EATotal], r[B::EARate2], r[B::EARestrict]};
     RecalcExportAllowanceAbsorbed();
     set("txtWithdrawal", r[B::WithdrawalRA]);
@@ -267,13 +267,14 @@ bool StatutoryIncomeDialog::update()
         r[B::StatutoryBusinessIncome] = text("txtStatBsIn");
         r[B::RAUtilised] = text("txtRA");
         r[B::NetStatutoryIncome] = text("txtNetStat");
-        const QString figures7A[] = {sch7A.rate1, sch7A.qualifyingExpenditure, sch7A.qualifyingAllowance,
-                                     sch7A.broughtForward, sch7A.total, sch7A.restrictionRate, sch7A.restriction};
+        const QString figures7A[] = {
+            sch7A.rate1, sch7A.qualifyingExpenditure, sch7A.qualifyingAllowance, sch7A.broughtForward,
+            sch7A.total, sch7A.restrictionRate,       sch7A.restriction};
         for (int i = 0; i < 7; ++i)
             r[B::Rate1 + i] = figures7A[i];
         r[B::IncomeExempted] = text("txtIncomeExcempt");
-        const QString figuresEA[] = {ea.broughtForward, ea.currentIncome, ea.previousIncome,
-                                     ea.rate1, ea.allowance, ea.total, ea.restrictionRate, ea.restriction};
+        const QString figuresEA[] = {ea.broughtForward, ea.currentIncome, ea.previousIncome,  ea.rate1,
+                                     ea.allowance,      ea.total,         ea.restrictionRate, ea.restriction};
         for (int i = 0; i < 8; ++i)
             r[B::EABalbf + i] = figuresEA[i];
         r[B::EAAbsorbed] = text("txtExportAllowance");
@@ -435,8 +436,8 @@ bool Sch7ADialog::update()
         return false;
     }
     auto w = [this](const char* b) { return whole(lenient(text(b))); };
-    parent_.sch7A = {w("txtRate1"), w("txtQlfCapExp"), w("txtTotal1"),     w("txtBalancingAllowance"),
-                     w("txtTotal2"), w("txtRate2"),    w("txtRestriction")};
+    parent_.sch7A = {w("txtRate1"),  w("txtQlfCapExp"), w("txtTotal1"),     w("txtBalancingAllowance"),
+                     w("txtTotal2"), w("txtRate2"),     w("txtRestriction")};
     parent_.set("txtRA", text("txtSCH7A"));
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     return true;
@@ -491,8 +492,7 @@ void ExportAllowanceDialog::recalc()
     set("txtExportsAllowance", whole(v("txtValue2") * v("txtRate1") / 100));
     set("txtTotal", whole(v("txtBalbf") + v("txtExportsAllowance")));
     set("txtRestriction", whole(v("txtStatutoryIncome") * v("txtRate2") / 100));
-    set("txtExportsAllowanceAbsorbed",
-        v("txtRestriction") > v("txtTotal") ? text("txtTotal") : text("txtRestriction"));
+    set("txtExportsAllowanceAbsorbed", v("txtRestriction") > v("txtTotal") ? text("txtTotal") : text("txtRestriction"));
 }
 
 bool ExportAllowanceDialog::leave(std::string_view box)
@@ -520,8 +520,9 @@ bool ExportAllowanceDialog::update()
         critical(QStringLiteral("Exports Allowance absorbed cannot be greater than ") + amount::formatTwo(ceiling));
         return false;
     }
-    parent_.ea = {text("txtBalbf"),  text("txtCurrentIncome"), text("txtPreviousIncome"), text("txtRate1"),
-                  text("txtExportsAllowance"), text("txtTotal"), text("txtRate2"), text("txtRestriction")};
+    parent_.ea = {text("txtBalbf"), text("txtCurrentIncome"),    text("txtPreviousIncome"),
+                  text("txtRate1"), text("txtExportsAllowance"), text("txtTotal"),
+                  text("txtRate2"), text("txtRestriction")};
     parent_.set("txtExportAllowance", text("txtExportsAllowanceAbsorbed"));
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     return true;
@@ -672,16 +673,16 @@ namespace {
 
 // The boxes of the amounts of a loss row, in the order of the business row's columns 1 to 8
 // (the partnership row has the registration number first).
-const char* const kLossBoxes[] = {"txtULBalbf",   "txtULUtilised",     "txtULBalUtil", "txtCYLoss",
-                                  "txtULUtilisedCurr", "txtUBL", "txtULBalcf",   "txtCBL"};
+const char* const kLossBoxes[] = {"txtULBalbf",        "txtULUtilised", "txtULBalUtil", "txtCYLoss",
+                                  "txtULUtilisedCurr", "txtUBL",        "txtULBalcf",   "txtCBL"};
 
 }  // namespace
 
 AdjustedLossDialog::AdjustedLossDialog(Worksheet& ws, bool business, size_t row)
     : ws_(ws), business_(business), row_(row)
 {
-    for (const char* b : {"txtSource", "txtRegNo", "txtULBalbf", "txtULUtilised", "txtULBalUtil",
-                          "txtULUtilisedCurr", "txtUBL", "txtULBalcf", "txtCurrentYrLoss"})
+    for (const char* b : {"txtSource", "txtRegNo", "txtULBalbf", "txtULUtilised", "txtULBalUtil", "txtULUtilisedCurr",
+                          "txtUBL", "txtULBalcf", "txtCurrentYrLoss"})
         boxes_.declare(b, "0");
     auto currentYear = [this] {
         set("txtCurrentYrLoss", whole(lenient(text("txtCYBusinessLoss")) + lenient(text("txtCYPartnershipLoss"))));
@@ -691,8 +692,8 @@ AdjustedLossDialog::AdjustedLossDialog(Worksheet& ws, bool business, size_t row)
     boxes_.declare("txtCBL", "0", [this] {
         if (!blankToZero(boxes_, "txtCBL"))
             return;
-        set("txtUBL", whole(lenient(text("txtCurrentYrLoss")) - lenient(text("txtULUtilisedCurr")) -
-                            lenient(text("txtCBL"))));
+        set("txtUBL",
+            whole(lenient(text("txtCurrentYrLoss")) - lenient(text("txtULUtilisedCurr")) - lenient(text("txtCBL"))));
         set("txtULBalcf", whole(lenient(text("txtULBalUtil")) + lenient(text("txtUBL"))));
     });
 
@@ -709,10 +710,10 @@ AdjustedLossDialog::AdjustedLossDialog(Worksheet& ws, bool business, size_t row)
         const QString company = r.item();
         set("txtSource", company);
         set("txtRegNo", QString());
-        db::Recordset rs = ws.db().query(
-            QStringLiteral("SELECT BC_BUS_REG_NO FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? AND "
-                           "BC_COMPANY = ? ORDER BY BC_SOURCENO"),
-            {ref, ya, company});
+        db::Recordset rs =
+            ws.db().query(QStringLiteral("SELECT BC_BUS_REG_NO FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? AND "
+                                         "BC_COMPANY = ? ORDER BY BC_SOURCENO"),
+                          {ref, ya, company});
         if (rs.next())
             set("txtRegNo", rs.text(QStringLiteral("BC_BUS_REG_NO")));
         QStringList cells;
@@ -807,7 +808,8 @@ CAComputationDialog::CAComputationDialog(Worksheet& ws, size_t row, qint64 adjus
     : ws_(ws), row_(row), key_(adjustedKey), business_(ws.statutory->lstView)
 {
     using C = CapitalAllowanceRow;
-    for (const char* b : {"txtSourceNo", "txtSource", "txtUCABalbf", "txtUCAAA", "txtUCAIA", "txtUCAYear", "txtUCABalcf"})
+    for (const char* b :
+         {"txtSourceNo", "txtSource", "txtUCABalbf", "txtUCAAA", "txtUCAIA", "txtUCAYear", "txtUCABalcf"})
         boxes_.declare(b, "0");
     boxes_.declare("txtUCABalAllow", "0", [this] { balancingAllowanceChanged(); });
     boxes_.declare("txtUCABalCharge", "0", [this] { balancingChargeChanged(); });
@@ -1029,8 +1031,7 @@ void CAPartnershipDialog::save()
 
 // --- frmIncomeCALTaxRelief and frmIncomeCALTaxReliefDetails -------------------------------------
 
-TaxReliefList::TaxReliefList(Worksheet& ws, const QString& section)
-    : ws_(ws), s133_(section == QLatin1String("133"))
+TaxReliefList::TaxReliefList(Worksheet& ws, const QString& section) : ws_(ws), s133_(section == QLatin1String("133"))
 {
     if (s133_) {
         for (const Sec133Line& l : ws.LstViewtax2)
@@ -1126,7 +1127,8 @@ void TaxReliefList::close()
         if (s133_) {
             ws_.LstViewtax2.clear();
             for (size_t i = 0; i < lines_.size(); ++i)
-                ws_.LstViewtax2.push_back({QString::number(i + 1), lines_[i].code, lines_[i].gross, lines_[i].taxDeducted});
+                ws_.LstViewtax2.push_back(
+                    {QString::number(i + 1), lines_[i].code, lines_[i].gross, lines_[i].taxDeducted});
             ws_.changed("LstViewtax2");
         } else {
             ws_.lstviewTax.clear();

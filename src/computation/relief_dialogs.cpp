@@ -150,9 +150,9 @@ ReliefsDialog::ReliefsDialog(Worksheet& ws) : ws_(ws), year_(year_rules::reliefY
     for (int n = 0; n < year_rules::kReliefLines; ++n)
         boxes_.declareNamed(amountBox(n), "0", [this, n](const std::string&) { amountChanged(n); });
     boxes_.declare("txtTotal", "0");
-    for (const char* b : {"txtNoBelow18", "txtNoBelow18_100", "txtNoBelow18_50", "txtQAmtBelow18_100",
-                          "txtQAmtBelow18_50", "txtNoDisabled", "txtNoDisable18_100", "txtNoDisable18_50",
-                          "txtQAmtDisable_100", "txtQAmtDisable_50"})
+    for (const char* b :
+         {"txtNoBelow18", "txtNoBelow18_100", "txtNoBelow18_50", "txtQAmtBelow18_100", "txtQAmtBelow18_50",
+          "txtNoDisabled", "txtNoDisable18_100", "txtNoDisable18_50", "txtQAmtDisable_100", "txtQAmtDisable_50"})
         boxes_.declare(b, "0");
 
     for (int n = 0; n < year_rules::kReliefLines; ++n) {
@@ -668,15 +668,14 @@ bool PremiumList::saveLine(std::optional<size_t> row, const Line& line)
         if (!row || i != *row)
             others += lenient(rows_[i].value(3));
     if (others + amount::parse(line.restriction) > limit_) {
-        msgbox::MsgBox(QStringLiteral("The total amount of premium is limited to RM ") + whole(limit_) +
-                           QStringLiteral(" only !"),
-                       msgbox::vbCritical, kCaution);
+        msgbox::MsgBox(
+            QStringLiteral("The total amount of premium is limited to RM ") + whole(limit_) + QStringLiteral(" only !"),
+            msgbox::vbCritical, kCaution);
         return false;
     }
     QStringList cells{line.name.trimmed(), line.policyNo, line.type, line.restriction, line.annual};
     if (kind_ == PremiumKind::Life)
-        cells << QStringLiteral("E") << line.employerNo
-              << (line.showOnEA ? QStringLiteral("1") : QStringLiteral("0"));
+        cells << QStringLiteral("E") << line.employerNo << (line.showOnEA ? QStringLiteral("1") : QStringLiteral("0"));
     if (row)
         rows_[*row] = cells;
     else

@@ -131,14 +131,15 @@ void saveNotionalAllowances(db::Connection& db, const std::vector<NotionalAllowa
 {
     const QString table = QStringLiteral("NOTIONAL_ALLOWANCE");
     for (const NotionalAllowanceItems& n : sources) {
-        db.deleteRows(table, {{QStringLiteral("ADCA_KEY"), n.adjustedKey}, {QStringLiteral("ADCA_BUSINESS"), n.source}});
+        db.deleteRows(table,
+                      {{QStringLiteral("ADCA_KEY"), n.adjustedKey}, {QStringLiteral("ADCA_BUSINESS"), n.source}});
         for (const QStringList& item : n.items)
-            db.insertRow(table,
-                         {{QStringLiteral("ADCA_KEY"), n.adjustedKey},
-                          {QStringLiteral("ADCA_BUSINESS"), n.source},
-                          {QStringLiteral("ADCA_ID"), wholeNumber(item.value(0), "The line number of a notional allowance")},
-                          {QStringLiteral("ADCA_ITEM"), item.value(1)},
-                          {QStringLiteral("ADCA_AMOUNT"), item.value(2)}});
+            db.insertRow(table, {{QStringLiteral("ADCA_KEY"), n.adjustedKey},
+                                 {QStringLiteral("ADCA_BUSINESS"), n.source},
+                                 {QStringLiteral("ADCA_ID"),
+                                  wholeNumber(item.value(0), "The line number of a notional allowance")},
+                                 {QStringLiteral("ADCA_ITEM"), item.value(1)},
+                                 {QStringLiteral("ADCA_AMOUNT"), item.value(2)}});
     }
 }
 

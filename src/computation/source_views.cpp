@@ -187,16 +187,17 @@ QStringList dividendSpouses(db::Connection& conn, const QString& refNo)
 {
     QStringList spouses;
     const QString joined = QStringLiteral("TP_REF_NO1 || TP_REF_NO2 || TP_REF_NO3");
-    db::Recordset own = conn.query(
-        QStringLiteral("SELECT TP_GENDER, TP_HW_REF_NO1 FROM TAXP_PROFILE WHERE %1 = ?").arg(joined), {refNo.trimmed()});
+    db::Recordset own =
+        conn.query(QStringLiteral("SELECT TP_GENDER, TP_HW_REF_NO1 FROM TAXP_PROFILE WHERE %1 = ?").arg(joined),
+                   {refNo.trimmed()});
     if (!own.next())
         return spouses;
     const QString gender = own.text(QStringLiteral("TP_GENDER")).trimmed();
     // A husband takes the dividends of a wife assessed in his name, a wife those of a husband
     // assessed in hers.
     auto qualifies = [&](const QString& spouse) {
-        db::Recordset rs = conn.query(
-            QStringLiteral("SELECT TP_ASSESSMENTON FROM TAXP_PROFILE WHERE %1 = ?").arg(joined), {spouse});
+        db::Recordset rs =
+            conn.query(QStringLiteral("SELECT TP_ASSESSMENTON FROM TAXP_PROFILE WHERE %1 = ?").arg(joined), {spouse});
         if (!rs.next())
             return false;
         const QString on = rs.text(QStringLiteral("TP_ASSESSMENTON")).trimmed();
@@ -242,17 +243,14 @@ DividendView dividendIncome(db::Connection& conn, const QString& ya, const QStri
             QStringLiteral("SELECT * FROM INCOME_OS_DIVIDEND WHERE OS_KEY = ? ORDER BY OS_KEY, DIV_DIVIDENDKEY"),
             {rec.integer(QStringLiteral("OS_KEY"))});
         while (vouchers.next())
-            view.vouchers.push_back({vouchers.text(QStringLiteral("DIV_DIVIDENDKEY")), dateText(vouchers, "DIV_DATE"),
-                                     vouchers.text(QStringLiteral("DIV_SERIALNO")),
-                                     vouchers.text(QStringLiteral("DIV_COMPANY")),
-                                     vouchers.text(QStringLiteral("DIV_GROSS")), vouchers.text(QStringLiteral("DIV_TAX")),
-                                     vouchers.text(QStringLiteral("DIV_NET")),
-                                     vouchers.text(QStringLiteral("DIV_REGROSS")),
-                                     vouchers.text(QStringLiteral("DIV_TAX_RATE")),
-                                     vouchers.text(QStringLiteral("DIV_REGROSS_DIVIDEND")),
-                                     vouchers.text(QStringLiteral("DIV_TAX_DEDUCTION")),
-                                     vouchers.text(QStringLiteral("DIV_NET_DEDUCTION")),
-                                     dateText(vouchers, "DIV_YEAR_END"), vouchers.text(QStringLiteral("DIV_RATE"))});
+            view.vouchers.push_back(
+                {vouchers.text(QStringLiteral("DIV_DIVIDENDKEY")), dateText(vouchers, "DIV_DATE"),
+                 vouchers.text(QStringLiteral("DIV_SERIALNO")), vouchers.text(QStringLiteral("DIV_COMPANY")),
+                 vouchers.text(QStringLiteral("DIV_GROSS")), vouchers.text(QStringLiteral("DIV_TAX")),
+                 vouchers.text(QStringLiteral("DIV_NET")), vouchers.text(QStringLiteral("DIV_REGROSS")),
+                 vouchers.text(QStringLiteral("DIV_TAX_RATE")), vouchers.text(QStringLiteral("DIV_REGROSS_DIVIDEND")),
+                 vouchers.text(QStringLiteral("DIV_TAX_DEDUCTION")), vouchers.text(QStringLiteral("DIV_NET_DEDUCTION")),
+                 dateText(vouchers, "DIV_YEAR_END"), vouchers.text(QStringLiteral("DIV_RATE"))});
     }
     for (size_t i = 0; i < 9; ++i)
         view.totals[i] = added[i] && sums[i] != 0 ? amount::formatTwo(sums[i]) : QStringLiteral("0");
@@ -343,9 +341,9 @@ std::array<QString, 4> grossIncomeAtOtherRates(db::Connection& conn, const QStri
         f[static_cast<size_t>(i++)] = amount::formatWhole(amount::isNumeric(t) ? amount::parse(t) : 0.0);
     }
     // The "Any Other Gains or Profits" items, added up here: amounts are kept as text.
-    db::Recordset gains = conn.query(
-        QStringLiteral("SELECT OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND OSD_KEY = 3"),
-        {rec.integer(QStringLiteral("OS_KEY"))});
+    db::Recordset gains =
+        conn.query(QStringLiteral("SELECT OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND OSD_KEY = 3"),
+                   {rec.integer(QStringLiteral("OS_KEY"))});
     bool any = false;
     double sum = 0;
     while (gains.next()) {

@@ -43,13 +43,6 @@ DialogFactory dialogOf(Load load)
     };
 }
 
-size_t selectedRow(frmIncomeCalculationEdit* worksheet, const char* list)
-{
-    auto* t = qobject_cast<QTreeWidget*>(worksheet->control(QLatin1String(list)));
-    const int row = t ? dialogs::selectedRow(t) : -1;
-    return row < 0 ? 0 : static_cast<size_t>(row);
-}
-
 QString setting(const QVariantHash& settings, const char* name)
 {
     return settings.value(QLatin1String(name)).toString();
@@ -69,38 +62,32 @@ void registerWorksheetDialogs()
                               dialogOf<frmIncomeCALGiftAndDonationAdd>([](auto* w, W ws, S) { w->Form_Load(ws); }));
     registerComputationDialog(QStringLiteral("frmIncomeCALStatutoryIncome"),
                               dialogOf<frmIncomeCALStatutoryIncome>([](auto* w, W ws, S) {
-                                  w->Form_Load(ws, selectedRow(ws, "lstView"));
+                                  w->Form_Load(ws, dialogs::selectedRowOf(ws, QStringLiteral("lstView")));
                               }));
-    registerComputationDialog(QStringLiteral("frmIncomeCALCAComputation"),
-                              dialogOf<frmIncomeCALCAComputation>([](auto* w, W ws, S) {
-                                  w->Form_Load(ws, gCAComputationKey);
-                              }));
+    registerComputationDialog(
+        QStringLiteral("frmIncomeCALCAComputation"),
+        dialogOf<frmIncomeCALCAComputation>([](auto* w, W ws, S) { w->Form_Load(ws, gCAComputationKey); }));
     registerComputationDialog(QStringLiteral("frmIncomeCALCAPartnership"),
                               dialogOf<frmIncomeCALCAPartnership>([](auto* w, W ws, S) { w->Form_Load(ws); }));
     registerComputationDialog(QStringLiteral("frmRA"), dialogOf<frmRA>([](auto* w, W ws, S s) {
                                   w->Form_Load(ws, setting(s, "fRAMode"), setting(s, "fCaptionName"));
                               }));
-    registerComputationDialog(QStringLiteral("frmEA"), dialogOf<frmEA>([](auto* w, W ws, S s) {
-                                  w->Form_Load(ws, setting(s, "fEAMode"));
-                              }));
-    registerComputationDialog(QStringLiteral("frmIncomeCALTaxRelief"),
-                              dialogOf<frmIncomeCALTaxRelief>([](auto* w, W ws, S s) {
-                                  w->Form_Load(ws, setting(s, "setting1"));
-                              }));
+    registerComputationDialog(QStringLiteral("frmEA"),
+                              dialogOf<frmEA>([](auto* w, W ws, S s) { w->Form_Load(ws, setting(s, "fEAMode")); }));
+    registerComputationDialog(
+        QStringLiteral("frmIncomeCALTaxRelief"),
+        dialogOf<frmIncomeCALTaxRelief>([](auto* w, W ws, S s) { w->Form_Load(ws, setting(s, "setting1")); }));
     registerComputationDialog(QStringLiteral("frmIncomeCALPartnershipIncomeView"),
                               dialogOf<frmIncomeCALPartnershipIncomeView>([](auto* w, W ws, S) { w->Form_Load(ws); }));
-    registerComputationDialog(QStringLiteral("frmIncomeCALAdjustedLoss"),
-                              dialogOf<frmIncomeCALAdjustedLoss>([](auto* w, W ws, S s) {
-                                  w->Form_Load(ws, setting(s, "LossType"));
-                              }));
-    registerComputationDialog(QStringLiteral("frmIncomeCALDividendIncome"),
-                              dialogOf<frmIncomeCALDividendIncome>([](auto* w, W ws, S s) {
-                                  w->Form_Load(ws, setting(s, "SetType"));
-                              }));
-    registerComputationDialog(QStringLiteral("frmIncomeCALRentalIncome"),
-                              dialogOf<frmIncomeCALRentalIncome>([](auto* w, W ws, S) {
-                                  w->Form_Load(ws, gRentalViewMode);
-                              }));
+    registerComputationDialog(
+        QStringLiteral("frmIncomeCALAdjustedLoss"),
+        dialogOf<frmIncomeCALAdjustedLoss>([](auto* w, W ws, S s) { w->Form_Load(ws, setting(s, "LossType")); }));
+    registerComputationDialog(
+        QStringLiteral("frmIncomeCALDividendIncome"),
+        dialogOf<frmIncomeCALDividendIncome>([](auto* w, W ws, S s) { w->Form_Load(ws, setting(s, "SetType")); }));
+    registerComputationDialog(
+        QStringLiteral("frmIncomeCALRentalIncome"),
+        dialogOf<frmIncomeCALRentalIncome>([](auto* w, W ws, S) { w->Form_Load(ws, gRentalViewMode); }));
     registerComputationDialog(QStringLiteral("frmIncomeCalculationGrossIncome"),
                               dialogOf<frmIncomeCalculationGrossIncome>([](auto* w, W ws, S) { w->Form_Load(ws); }));
     registerComputationDialog(QStringLiteral("frmIncomeCALKnowledgeWorker"),

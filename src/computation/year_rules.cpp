@@ -121,8 +121,8 @@ ReliefYear reliefYear(const QString& ya)
     }
     if (fromYear(ya, "2007")) {
         l[1].caption = QStringLiteral("Medical Expenses for Parents on Treatment Certified by Medical Practitioner");
-        l[2].caption =
-            QStringLiteral("Basic Supporting Equipment for Self, Husband/Wife, Child or Parents who is a Disabled Person");
+        l[2].caption = QStringLiteral(
+            "Basic Supporting Equipment for Self, Husband/Wife, Child or Parents who is a Disabled Person");
         l[4].caption = QStringLiteral(
             "Education Expenditure (self) for acquiring law, accounting, Islamic financing, technical, vocational, "
             "industrial, scientific or technological skills or qualifications");

@@ -61,11 +61,11 @@ std::vector<int> withdrawnReliefLines(const QString& ya);
 // in a year (by text): caption, whether the line is shown and takes an amount, whether the
 // year empties it, and the limit its label states.
 struct ReliefLine {
-    QString caption;        // as shown ("&" single)
-    bool shown = true;      // hidden lines are neither shown nor counted
-    bool offered = true;    // the box takes an amount
+    QString caption;          // as shown ("&" single)
+    bool shown = true;        // hidden lines are neither shown nor counted
+    bool offered = true;      // the box takes an amount
     bool forcedZero = false;  // the year does not have the line: it shows "0" whatever was stored
-    QString limitLabel;     // what the line's limit label says; empty: no label
+    QString limitLabel;       // what the line's limit label says; empty: no label
 };
 struct ReliefYear {
     std::array<ReliefLine, kReliefLines> lines;

@@ -28,10 +28,9 @@ TEST_P(DialogRoundTripTest, EveryKindOfLineIsStoredAndReadBack)
     // The business loss is more than the employment income, so that some of it is left to carry back.
     addEmployment(q("2005"), ref, q("10,000"));
     statutory_test::addBusinessSource(db(), q("2005"), ref, q("1"), 1, q("Trading"));
-    const qint64 adjusted = statutory_test::addAdjusted(db(), q("2005"), ref, q("1-1"),
-                                                        {{q("ADJ_INCOME_LOSS"), q("-20,000")},
-                                                         {q("ADJ_TOT_BS_IN"), q("10,000")},
-                                                         {q("ADCA_BAL_BF"), q("3,000")}});
+    const qint64 adjusted = statutory_test::addAdjusted(
+        db(), q("2005"), ref, q("1-1"),
+        {{q("ADJ_INCOME_LOSS"), q("-20,000")}, {q("ADJ_TOT_BS_IN"), q("10,000")}, {q("ADCA_BAL_BF"), q("3,000")}});
     const qint64 key = update(q("2005"), ref);
     ASSERT_GT(key, 0);
 

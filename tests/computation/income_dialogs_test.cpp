@@ -22,8 +22,8 @@ QString q(const char* text)
 
 BusinessRow business(const char* source, const char* adjusted)
 {
-    BusinessRow r = row<BusinessRow>({source, "Trading", adjusted, "0", "0", adjusted, adjusted, "0", adjusted, "0",
-                                      adjusted, "0", adjusted});
+    BusinessRow r = row<BusinessRow>(
+        {source, "Trading", adjusted, "0", "0", adjusted, adjusted, "0", adjusted, "0", adjusted, "0", adjusted});
     return r;
 }
 
@@ -44,9 +44,8 @@ TEST_F(StatutoryTest, BusinessStatutoryIncomeAbsorbsTheCapitalAllowances)
         const char* carried;
         const char* statutory;
     };
-    const Case cases[] = {{"30,000", "25,000", "5,000", "0"},
-                          {"10,000", "10,000", "0", "15,000"},
-                          {"-2,000", "0", "0", "25,000"}};
+    const Case cases[] = {
+        {"30,000", "25,000", "5,000", "0"}, {"10,000", "10,000", "0", "15,000"}, {"-2,000", "0", "0", "25,000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caTotal);
         auto ws = sheet(q("2010"), q("100"));
@@ -343,7 +342,8 @@ TEST_F(StatutoryTest, CarryBackOfTheCurrentYearLoss)
     StatutoryState& s = *ws->statutory;
     s.lstViewAdjLossBuss = {row<BusinessLossRow>({"1", "0", "0", "10,000", "40,000", "5,000"}),
                             row<BusinessLossRow>({"2", "0", "0", "0", "20,000", "0", "0", "0", "5,000"})};
-    s.lstViewAdjLossPartnership = {row<PartnershipLossRow>({"3", "REG", "0", "0", "0", "9,000", "0", "0", "0", "2,000"})};
+    s.lstViewAdjLossPartnership = {
+        row<PartnershipLossRow>({"3", "REG", "0", "0", "0", "9,000", "0", "0", "0", "2,000"})};
     AdjustedLossDialog dlg(*ws, true, 0);
     dlg.set("txtCBL", q("15,000"));
     EXPECT_EQ(dlg.text("txtUBL"), q("20,000"));
@@ -406,8 +406,8 @@ TEST_F(StatutoryTest, BusinessCapitalAllowanceComputation)
     StatutoryState& s = *ws->statutory;
     BusinessRow b = business("1-1", "900");
     s.lstView = {b};
-    s.lstViewCA = {row<CapitalAllowanceRow>({"1-1", "Trading", "1,000", "300", "200", "0", "500", "0", "0", "1,500",
-                                             "900", "600"})};
+    s.lstViewCA = {row<CapitalAllowanceRow>(
+        {"1-1", "Trading", "1,000", "300", "200", "0", "500", "0", "0", "1,500", "900", "600"})};
     const auto before = s.lstView;
     {
         CAComputationDialog dlg(*ws, 0, 77);
@@ -561,8 +561,17 @@ TEST_F(StatutoryTest, ADialogClosedWithoutConfirmingLeavesTheWorksheetAsItWas)
         bool operator==(const State&) const = default;
     };
     auto state = [&] {
-        State st{{}, ws->gCurComputation, s.lstView, s.lstViewCA, s.lstRABusiness, s.lstRAPartnership,
-                 s.lstEABusiness, s.lstEAPartnership, s.lstViewP, s.lstViewCAPI, ws->lvWithdrawal.size()};
+        State st{{},
+                 ws->gCurComputation,
+                 s.lstView,
+                 s.lstViewCA,
+                 s.lstRABusiness,
+                 s.lstRAPartnership,
+                 s.lstEABusiness,
+                 s.lstEAPartnership,
+                 s.lstViewP,
+                 s.lstViewCAPI,
+                 ws->lvWithdrawal.size()};
         const FigureCatalog& c = figureCatalog();
         for (int i = 0; i < c.size(); ++i)
             st.figures.push_back(ws->text(c.at(i).name));
@@ -588,8 +597,7 @@ TEST_F(StatutoryTest, ADialogClosedWithoutConfirmingLeavesTheWorksheetAsItWas)
              PartnershipIncomeDialog d(view, 0);
              d.set("txtAllowanceSCH7A", q("1,000"));
          }},
-        {"reinvestment allowance",
-         [&] { RADialog(*ws, q("Business"), q("RA"), 0).set("txtRAWithdraw", q("50")); }},
+        {"reinvestment allowance", [&] { RADialog(*ws, q("Business"), q("RA"), 0).set("txtRAWithdraw", q("50")); }},
         {"export allowance", [&] { EADialog(*ws, q("Partnership"), 0).set("txtEAReinvest", q("70")); }},
     };
     for (const auto& [what, edit] : edits) {

@@ -45,12 +45,24 @@ TEST_F(ReliefDialogsTest, AReliefAmountIsCheckedAgainstTheLimitOfItsYear)
     };
     const Case cases[] = {
         {"2010", 1, "5,000", {}, "5,000", ""},
-        {"2010", 1, "5000.40", {}, "5,000",
+        {"2010",
+         1,
+         "5000.40",
+         {},
+         "5,000",
          "Amount of Medical Expenses for Parents on Treatment Certified by Medical Practitioner is limited to RM "
          "5,000 only !"},
-        {"2008", 6, "800", {}, "500",
+        {"2008",
+         6,
+         "800",
+         {},
+         "500",
          "Amount of Full Medical Check-Up for Self, Husband/Wife or Child  is limited to RM 500 only !"},
-        {"2014", 5, "4,800", {{6, "500"}}, "0",
+        {"2014",
+         5,
+         "4,800",
+         {{6, "500"}},
+         "0",
          "Amount of Medical Expenses for Serious Disease for Self, Husband/Wife or Child + Full Medical Check-Up for "
          "Self, Husband/Wife or Child  is limited to RM 5,000 only !"},
         {"2015", 5, "4,800", {{6, "500"}}, "4,800", ""},
@@ -58,9 +70,17 @@ TEST_F(ReliefDialogsTest, AReliefAmountIsCheckedAgainstTheLimitOfItsYear)
         {"2010", 3, "0", {}, "0", ""},
         {"2004", 3, "3,000", {}, "5,000", "Amount of RM 5,000 is given to Disabled Individual !"},
         {"2016", 12, "3,500", {}, "2,500", "Amount of RM 2,500 is given to Husband /Wife who is Disabled !"},
-        {"2005", 9, "2,000", {{10, "1,500"}}, "0",
+        {"2005",
+         9,
+         "2,000",
+         {{10, "1,500"}},
+         "0",
          "Amount of Wife + Alimony Payment to Previous Wife is limited to RM 3,000 only !"},
-        {"2011", 24, "1,500", {{16, "6,000"}}, "0",
+        {"2011",
+         24,
+         "1,500",
+         {{16, "6,000"}},
+         "0",
          "Amount of Life Insurance and EPF + Deferred Annuity is limited to RM 7,000 only !"},
         {"2011", 24, "1,000", {{16, "6,000"}}, "1,000", ""},
         {"2010", 24, "1,500", {{16, "6,000"}}, "1,500", ""},
@@ -226,11 +246,13 @@ TEST_F(ReliefDialogsTest, SavingLinesTheYearDoesNotHaveAsksFirst)
     };
     const Case cases[] = {
         {"2005", {{8, "1,000"}, {18, "500"}}, ""},
-        {"2007", {{8, "1,000"}, {18, "0"}, {19, "250"}},
+        {"2007",
+         {{8, "1,000"}, {18, "0"}, {19, "250"}},
          "Relief of Housing Loan Interest, Other Reliefs is not applicable for year 2007! Do you want to continue "
          "saving record ? "},
         {"2010", {{8, "5,000"}}, ""},
-        {"2012", {{19, "300"}},
+        {"2012",
+         {{19, "300"}},
          "Relief of Other Reliefs is not applicable for year 2012! Do you want to continue saving record ? "},
     };
     for (const Case& c : cases) {
@@ -303,8 +325,8 @@ TEST_F(ReliefDialogsTest, PremiumLinesStayWithinTheirLimit)
         const char* annuity;
         double limit;
     };
-    const Limit limits[] = {{"2013", PremiumKind::Life, "4,000", 5000}, {"2013", PremiumKind::Life, "0", 6000},
-                            {"2015", PremiumKind::Life, "1,000", 5000}, {"2004", PremiumKind::Life, "0", 5000},
+    const Limit limits[] = {{"2013", PremiumKind::Life, "4,000", 5000},  {"2013", PremiumKind::Life, "0", 6000},
+                            {"2015", PremiumKind::Life, "1,000", 5000},  {"2004", PremiumKind::Life, "0", 5000},
                             {"2010", PremiumKind::Education, "0", 3000}, {"2010", PremiumKind::Annuity, "0", 1000},
                             {"2011", PremiumKind::Life, "8,000", -1000}};
     for (const Limit& l : limits) {
@@ -437,12 +459,24 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
     };
     const Case cases[] = {
         {"2009", "100,000", {{7, "3,000"}, {8, "2,000"}, {1, "2,000"}}, 1, "2,000", ""},
-        {"2009", "100,000", {{7, "3,000"}, {8, "2,000"}, {1, "2,001"}}, 1, "0",
+        {"2009",
+         "100,000",
+         {{7, "3,000"}, {8, "2,000"}, {1, "2,001"}},
+         1,
+         "0",
          "Total amount of (A)+(B)+(C) must not exceed 7% of aggregate income (RM7,000) !"},
         {"2007", "100,000", {{7, "3,000"}, {8, "2,000"}, {1, "9,000"}}, 1, "9,000", ""},
-        {"2007", "100,000", {{7, "3,000"}, {8, "4,001"}}, 8, "0",
+        {"2007",
+         "100,000",
+         {{7, "3,000"}, {8, "4,001"}},
+         8,
+         "0",
          "Total amount of (A)+(B) must not exceed 7% of aggregate income (RM7,000) !"},
-        {"2009", "99,999", {{7, "7,000"}}, 7, "0",
+        {"2009",
+         "99,999",
+         {{7, "7,000"}},
+         7,
+         "0",
          "Total amount of (A)+(B)+(C) must not exceed 7% of aggregate income (RM6,999) !"},
         {"2009", "0", {{7, "50,000"}}, 7, "50,000", ""},
         {"2009", "-5,000", {{7, "50,000"}}, 7, "50,000", ""},

@@ -191,10 +191,11 @@ TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
     // Over the limit of the year: cut to it, with the message.
     type(reliefs->txtAmount[4], s("6000"));
     EXPECT_EQ(reliefs->txtAmount[4]->text(), s("5,000"));
-    EXPECT_TRUE(boxes->sawText(s("Amount of Education Expenditure (self) for acquiring law, accounting, Islamic "
-                                 "financing, technical, vocational, industrial, scientific or technological skills "
-                                 "or qualifications at tertiary level or any course of study at post graduate level "
-                                 "is limited to RM 5,000 only !")));
+    EXPECT_TRUE(
+        boxes->sawText(s("Amount of Education Expenditure (self) for acquiring law, accounting, Islamic "
+                         "financing, technical, vocational, industrial, scientific or technological skills "
+                         "or qualifications at tertiary level or any course of study at post graduate level "
+                         "is limited to RM 5,000 only !")));
 
     // A child below 18.
     reliefs->cmdAdd_Click(1);
