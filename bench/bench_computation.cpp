@@ -13,6 +13,9 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "computation/computation_store.h"
+#include "income/employment/employment_amounts.h"
+#include "income/employment/employment_store.h"
+#include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/schema.h"
@@ -59,6 +62,63 @@ void insert(db::Connection& conn, schema::DataSource ds, const char* table, cons
 QString money(int v)
 {
     return QStringLiteral("%1.00").arg(v);
+}
+
+// One employer of the taxpayer in the year and its employment record as the entry window
+// stores it: cash receipts with their lines, a benefit in kind with a line, a tax-allowance line,
+// one accommodation line; the statutory employment income 36,000 + 37 t.
+void addEmployment(db::Connection& main, const QString& ref, const QString& ya, int t)
+{
+    main.insertRow(QStringLiteral("TAXP_EMPLOYMENT"),
+                   {{QStringLiteral("EM_PREFIX"), QStringLiteral("SG")},
+                    {QStringLiteral("EM_KEY"), ref},
+                    {QStringLiteral("EM_YA"), ya},
+                    {QStringLiteral("EM_SOURCENO"), 1},
+                    {QStringLiteral("EM_SOURCEKEY"), 1},
+                    {QStringLiteral("EM_EMP_NAME"), QStringLiteral("Employer of ") + ref},
+                    {QStringLiteral("EM_EMP_NO1"), QStringLiteral("E")},
+                    {QStringLiteral("EM_EMP_NO2"), ref},
+                    {QStringLiteral("EM_EMP_NO3"), QStringLiteral("01")}});
+    using employment::Amount;
+    employment::EmploymentRecord r;
+    r.ya = ya;
+    r.prefix = QStringLiteral("SG");
+    r.refNo = ref;
+    r.fileNo = QStringLiteral("F") + ref;
+    r.name = QStringLiteral("Taxpayer %1").arg(t);
+    r.ic = QStringLiteral("IC") + ref;
+    r.sourceNo = QStringLiteral("1");
+    r.source = QStringLiteral("Employer of ") + ref;
+    const double income = 36000 + 37 * t;
+    r.details.ReceiptItems[0].amount = amount::formatWhole(income - 6000);
+    r.details.ReceiptItems[6].amount = QStringLiteral("3,000");
+    r.details.TaxAllowanceLines = {
+        {QStringLiteral("1"), QString::number(ya.toInt() - 1), QStringLiteral("05 Mar 2008"), QStringLiteral("1,200")}};
+    r.details.BenefitItems[0].amount = QStringLiteral("1,200.00");
+    r.details.BenefitDetailLines = {
+        {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Car"), QStringLiteral("1,200.00"), {}, {}, {}, {}}};
+    r.accommodation = {{QStringLiteral("1"),
+                        QStringLiteral("2"),
+                        QStringLiteral("1"),
+                        QStringLiteral("1"),
+                        {},
+                        {},
+                        {},
+                        {},
+                        QStringLiteral("12"),
+                        QStringLiteral("12"),
+                        QStringLiteral("50"),
+                        QStringLiteral("600"),
+                        QStringLiteral("2"),
+                        QStringLiteral("600")}};
+    r.amounts[Amount::CashReceipt] = amount::formatWhole(income);
+    r.amounts[Amount::TaxAllowance] = QStringLiteral("1,200");
+    r.amounts[Amount::BenefitInKind] = QStringLiteral("1,200");
+    r.amounts[Amount::BenefitAccom] = QStringLiteral("600");
+    r.amounts[Amount::Travelling] = QStringLiteral("3,000");
+    employment::RecalcTotals(r.amounts);
+    if (const auto refused = employment::AddEmploymentRecord(main, r, {}, {}, {}))
+        throw db::DbError(refused->message);
 }
 
 void generate(const QString& folder)
@@ -156,11 +216,7 @@ void generate(const QString& folder)
                         {"CA_RATE_IA", 20.0},
                         {"CA_RATE_AA", 14.0}});
             }
-            insert(main, B, "INCOME_EMPLOYMENT",
-                   {{"EI_KEY", main.nextKey(QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_KEY"))},
-                    {"EI_YA", ya},
-                    {"EI_REF_NO", ref},
-                    {"EI_STATUTORY_INCOME", QStringLiteral("%1").arg(36000 + 37 * t)}});
+            addEmployment(main, ref, ya, t);
             const qint64 os = main.nextKey(QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("OS_KEY"));
             insert(main, B, "INCOME_OTHERSOURCE",
                    {{"OS_KEY", os},

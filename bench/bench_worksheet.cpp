@@ -5,10 +5,10 @@
 //   bench_worksheet --folder DIR [...]      use a program folder made by
 //                                           bench_computation --generate DIR
 
-#include "administration/ProgramSetup.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "computation/frmIncomeCalculationEdit.h"
+#include "generated_folder.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,12 +26,6 @@
 namespace {
 
 std::vector<qint64> gKeys;
-
-QString sqlite(const QString& folder, const char* dsn)
-{
-    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
-        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
-}
 
 frmIncomeCalculationEdit* open(qint64 key)
 {
@@ -87,28 +80,16 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString folder;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--folder") == 0)
-            folder = QDir(QString::fromLocal8Bit(argv[i + 1])).absolutePath();
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    if (folder.isEmpty()) {
-        // Nothing outside the temporary folder is written.
-        qputenv("ODBCINI", (root.path() + QStringLiteral("/odbc.ini")).toLocal8Bit());
-        qputenv("MOVREL_SETTINGS_DIR", (root.path() + QStringLiteral("/settings")).toLocal8Bit());
-        folder = root.path() + QStringLiteral("/program");
-        std::printf("Generating the database with bench_computation...\n");
-        if (QProcess::execute(QStringLiteral(MOVREL_BENCH_COMPUTATION), {QStringLiteral("--generate"), folder}) != 0) {
-            std::fprintf(stderr, "The generator failed.\n");
-            return 1;
-        }
-    }
+    const QString folder = bench::generatedProgramFolder(argc, argv, root);
+    if (folder.isEmpty())
+        return 1;
     auto boxes = std::make_shared<msgbox::ScriptedProvider>();
     msgbox::install(boxes);
     files::setProgramFolder(folder);
     try {
-        gConnMain.open(sqlite(folder, "MOVREL_B"));
-        gConnCA.open(sqlite(folder, "MOVREL_CA_B"));
+        gConnMain.open(bench::sqliteDataSource(folder, "MOVREL_B"));
+        gConnCA.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
         gUserId = QStringLiteral("ADMIN");
         // The first 100 taxpayers' computations worked out once, as the data windows leave them.
         computation::ComputationContext ctx(gConnMain);

@@ -3,10 +3,15 @@
 
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
+#include "form_export/FormExportWindows.h"
+#include "income/employment/frmEmploymentIncome.h"
+#include "income/other_source/frmOtherSourceIncome.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
+#include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -81,6 +86,10 @@ void registerWindows()
     registerReferenceWindows();
     registerTaxpayerWindows();
     computation::registerComputationWindows();
+    registerEmploymentWindows();
+    reports::registerReportWindows();
+    registerFormExportWindows();
+    registerOtherSourceWindows();
 }
 
 }  // namespace
@@ -105,6 +114,7 @@ int main(int argc, char* argv[])
     files::setProgramFolder(files::resolveProgramFolder(o.folder));
     platform::installQtProviders();
     installProgressDialog();
+    document::installPdfWriter();
     registerWindows();
 
     frmMainMenu* main = forms::form<frmMainMenu>();

@@ -28,6 +28,10 @@ void RecalcAllComputations(ComputationContext& ctx, const QString& prefix, const
 // trigger; the opening-balance windows call it with a key of their own).
 void RecomputeComputation(ComputationContext& ctx, qint64 key);
 
+// The program's connections and user, for data windows that run a trigger inside a save of
+// their own.
+ComputationContext ProgramContext();
+
 // The same triggers for the data windows, on the program's connections and user. A failure is
 // shown in a message box; they return whether the computation was stored (or, for
 // RecalcComputation, whether nothing failed).

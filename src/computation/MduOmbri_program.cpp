@@ -12,9 +12,7 @@
 
 namespace computation {
 
-namespace {
-
-ComputationContext programContext()
+ComputationContext ProgramContext()
 {
     ComputationContext ctx(gConnMain);
     if (gConnCA.isOpen())
@@ -27,11 +25,13 @@ ComputationContext programContext()
     return ctx;
 }
 
+namespace {
+
 template <typename Run>
 bool reported(Run run)
 {
     try {
-        ComputationContext ctx = programContext();
+        ComputationContext ctx = ProgramContext();
         run(ctx);
         return true;
     } catch (const ComputationError& e) {

@@ -383,4 +383,17 @@ bool showsNoIncomeSpouseCaption(const QString& ya)
     return val(ya) >= 2007;
 }
 
+int residentCompanyRate(int ya)
+{
+    if (ya <= 2006)
+        return 28;
+    if (ya == 2007)
+        return 27;
+    if (ya == 2008)
+        return 26;
+    if (ya <= 2015)
+        return 25;
+    return 24;
+}
+
 }  // namespace computation::year_rules

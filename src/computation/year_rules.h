@@ -8,6 +8,7 @@
 // with a four-digit year, others read it as a number the way the worksheet always has; each
 // function says which, since the two differ for texts with blanks or letters.
 
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -107,6 +108,30 @@ inline constexpr double kSpecialReliefIncomeLimit = 96000;
 inline constexpr double kSpecialRelief = 2000;
 inline const char* kSpecialReliefCaption = "Less: Special relief for aggregate income that less or equal to RM96,000";
 
+// --- employment income --------------------------------------------------------------------------
+
+// The exemption of the awards under perquisites (past achievement, service excellence, long
+// service, innovation and productivity): RM1,000 before YA 2008, RM2,000 from it (by number).
+double perquisiteAwardLimit(const QString& ya);
+// The award of innovation and productivity counts from YA 2008, the perquisites from share
+// options from YA 2009 (by number).
+bool hasInnovationAward(const QString& ya);
+bool hasEsosPerquisite(const QString& ya);
+// The captions of the award limit: "Exemption limited to RM2000" and the caption of the awards'
+// subtotal, as the cash-receipt dialog shows them for the year.
+QString perquisiteLimitCaption(const QString& ya);
+QString perquisiteSubtotalCaption(const QString& ya);
+// The gratuity is apportioned by days of service over at most this many calendar years of
+// service (6 before YA 2014, 4 from it; by number), else in equal shares over
+// gratuityEqualShares(ya) years ending with the year of assessment (6, and 5 from YA 2014).
+int gratuityPeriodMethodYears(const QString& ya);
+int gratuityEqualShares(const QString& ya);
+// The exemption of a compensation for loss of employment per completed year of service: RM6,000
+// when the employment ceased before 1 July 2008, RM10,000 from that day.
+double compensationExemptionPerYear(const QDate& ceased);
+// A government officer's living accommodation is a post of its own up to YA 2005 (by number).
+bool hasGovernmentOfficerPost(const QString& ya);
+
 // --- non-residents -------------------------------------------------------------------------------
 
 inline constexpr int kOtherRateRows = 7;
@@ -114,6 +139,13 @@ inline constexpr int kOtherRateRows = 7;
 // number: 28 before 2009, 27 in 2009, 26 from 2010 to 2014, 25 from 2015), then 5, 8, 10, 12,
 // 15 and 0 (the row of any other rate).
 std::array<double, kOtherRateRows> otherRates(const QString& ya);
+
+// --- companies -----------------------------------------------------------------------------------
+
+// The rate of tax of a resident company for a year of assessment, in percent: 28 up to YA 2006,
+// 27 in 2007, 26 in 2008, 25 from 2009 to 2015 and 24 from 2016. A dividend paid out of a
+// company's profits carries this rate of tax for the company's year of assessment.
+int residentCompanyRate(int ya);
 
 // --- assessment basis ----------------------------------------------------------------------------
 

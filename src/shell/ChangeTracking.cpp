@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kTag = "movrelSnapshot";
 constexpr const char* kTracked = "movrelTracked";
+constexpr const char* kMarked = "movrelChanged";
 constexpr int kTagRole = Qt::UserRole + 0x7a6;
 
 // The text without leading and trailing blanks (line breaks and tabs stay, as they are part of
@@ -158,6 +159,7 @@ bool confirm(QWidget* window, const QString& button)
 void SnapshotFormValues(QWidget* window)
 {
     window->setProperty(kTracked, true);
+    window->setProperty(kMarked, false);
     forEachControl(window, [](QWidget* w) {
         const Kind k = kindOf(w);
         if (k == Kind::List) {
@@ -177,7 +179,7 @@ void SnapshotFormValues(QWidget* window)
 
 bool IsFormDirty(QWidget* window)
 {
-    bool dirty = false;
+    bool dirty = window->property(kMarked).toBool();
     forEachControl(window, [&](QWidget* w) {
         const Kind k = kindOf(w);
         if (k != Kind::None && changed(w, k))
@@ -185,6 +187,11 @@ bool IsFormDirty(QWidget* window)
         return !dirty;
     });
     return dirty;
+}
+
+void MarkFormChanged(QWidget* window)
+{
+    window->setProperty(kMarked, true);
 }
 
 bool IsTracked(QWidget* window)

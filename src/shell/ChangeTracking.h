@@ -17,6 +17,9 @@ class QWidget;
 
 void SnapshotFormValues(QWidget* window);
 bool IsFormDirty(QWidget* window);
+// Marks a change that no control shows (the lines behind a total that an item dialog kept the
+// same); the window counts as changed until its next snapshot.
+void MarkFormChanged(QWidget* window);
 // Whether the window ever took a snapshot.
 bool IsTracked(QWidget* window);
 

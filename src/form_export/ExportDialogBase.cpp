@@ -1,0 +1,306 @@
+#include "form_export/ExportDialogBase.h"
+
+#include "form_export/export_lookups.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kPdfFilter = QStringLiteral("Portable Document Format (*.pdf)");
+
+QWidget* inRow(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretch = true)
+{
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* c : widgets) {
+        c->setParent(w);
+        h->addWidget(c);
+    }
+    if (stretch)
+        h->addStretch(1);
+    return w;
+}
+
+}  // namespace
+
+ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name, const QString& caption) : form_(form)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setWindowFlag(Qt::Dialog);
+    auto* v = new QVBoxLayout(this);
+    grid_ = new QGridLayout;
+    grid_->setColumnMinimumWidth(1, forms::twipsToPixels(6200));
+    v->addLayout(grid_);
+
+    lblPrefix = tpui::NewLabel(this, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    cboRefNo = new DropDownCombo(this);
+    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
+    cboRefNo->setEditable(true);
+    cboRefNo->setMinimumWidth(forms::twipsToPixels(2400));
+    Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
+    cboYA = new DropDownCombo(this);
+    cboYA->setObjectName(QStringLiteral("cboYA"));
+    cboYA->setEditable(true);
+    cboYA->setMinimumWidth(forms::twipsToPixels(1200));
+    Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
+    txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
+    tpui::Lock(txtFileNo);
+    txtName = tpui::NewBox(this, QStringLiteral("txtName"));
+    tpui::Lock(txtName);
+
+    fraExport = new QGroupBox(QStringLiteral("Export"), this);
+    fraExport->setObjectName(QStringLiteral("fraExport"));
+    auto* g = new QGridLayout(fraExport);
+    txtOpenFile = tpui::NewBox(fraExport, QStringLiteral("txtOpenFile"));
+    tpui::Lock(txtOpenFile);
+    txtSaveAs = tpui::NewBox(fraExport, QStringLiteral("txtSaveAs"));
+    tpui::Lock(txtSaveAs);
+    lblSaveAs = tpui::NewLabel(fraExport, QStringLiteral("Save As"));
+    lblSaveAs->setObjectName(QStringLiteral("lblSaveAs"));
+    for (int i = 0; i < 2; ++i) {
+        cmdBrowse[static_cast<size_t>(i)] =
+            tpui::NewButton(fraExport, QStringLiteral("cmdBrowse%1").arg(i), QStringLiteral("..."));
+        cmdBrowse[static_cast<size_t>(i)]->setFixedWidth(forms::twipsToPixels(400));
+        connect(cmdBrowse[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
+    }
+    g->addWidget(tpui::NewLabel(fraExport, QStringLiteral("Open File ")), 0, 0);
+    g->addWidget(txtOpenFile, 0, 1);
+    g->addWidget(cmdBrowse[0], 0, 2);
+    g->addWidget(lblSaveAs, 1, 0);
+    g->addWidget(txtSaveAs, 1, 1);
+    g->addWidget(cmdBrowse[1], 1, 2);
+    g->setColumnStretch(1, 1);
+
+    lblRemark = new QLabel(this);
+    lblRemark->setObjectName(QStringLiteral("lblRemark"));
+    lblRemark->setText(
+        QStringLiteral("Remark: YA 2008 and onwards, %1 PDF format is not for submission to LHDNM by Tax "
+                       "Agent")
+            .arg(formfill::FormName(form)));
+    lblRemark->setStyleSheet(QStringLiteral("color: red;"));
+    lblRemark->setWordWrap(true);
+    lblRemark->hide();
+    cmdRefresh = tpui::NewButton(this, QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"));
+    cmdPost = tpui::NewButton(this, QStringLiteral("cmdPost"), QStringLiteral("&Post"));
+    connect(cmdPost, &QPushButton::clicked, this, &ExportDialogBase::cmdPost_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &ExportDialogBase::cmdRefresh_Click);
+    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+}
+
+QWidget* ExportDialogBase::referenceField()
+{
+    return inRow(this, {lblPrefix, cboRefNo, Toolbar1});
+}
+
+QWidget* ExportDialogBase::yearField()
+{
+    return inRow(this, {cboYA, Toolbar2});
+}
+
+void ExportDialogBase::addRow(const QString& caption, QWidget* field)
+{
+    if (!caption.isEmpty())
+        grid_->addWidget(tpui::NewLabel(this, caption), row_, 0);
+    grid_->addWidget(field, row_++, 1);
+}
+
+void ExportDialogBase::addWidget(QWidget* w)
+{
+    grid_->addWidget(w, row_++, 0, 1, 2);
+}
+
+void ExportDialogBase::addTaxAgentRow()
+{
+    cboTaxAgent = new QComboBox(this);
+    cboTaxAgent->setObjectName(QStringLiteral("cboTaxAgent"));
+    cboTaxAgent->setEditable(true);
+    addRow(QStringLiteral("Tax Agent"), cboTaxAgent);
+    OnLostFocus(cboTaxAgent, [this] { cboTaxAgent_LostFocus(); });
+    connect(cboTaxAgent, &QComboBox::activated, this, [this] { cboTaxAgent_LostFocus(); });
+}
+
+QDateEdit* ExportDialogBase::newDatePicker(const QString& name)
+{
+    auto* d = new QDateEdit(this);
+    d->setObjectName(name);
+    d->setLocale(QLocale::c());
+    d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    d->setCalendarPopup(true);
+    d->setDate(QDate::currentDate());
+    return d;
+}
+
+void ExportDialogBase::finish(const QString& refreshCaption)
+{
+    auto* v = static_cast<QVBoxLayout*>(layout());
+    v->addWidget(fraExport);
+    v->addWidget(lblRemark);
+    cmdRefresh->setText(refreshCaption);
+    cmdRefresh->setMinimumWidth(cmdRefresh->sizeHint().width());
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdRefresh);
+    buttons->addWidget(cmdPost);
+    v->addLayout(buttons);
+}
+
+void ExportDialogBase::SetFormTemplatePath()
+{
+    txtOpenFile->setText(QDir::toNativeSeparators(formexport::TemplatePath(form_, cboYA->currentText())));
+}
+
+void ExportDialogBase::Toolbar2_ButtonClick(const QString& key)
+{
+    try {
+        if (!cboYA->currentText().isEmpty() && !formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()))
+            cboYA->setEditText(QString());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboYA;
+        FindYearOfAssessment(yearFinderCaller());
+    }
+}
+
+void ExportDialogBase::FillTaxAgentCombo()
+{
+    if (!cboTaxAgent)
+        return;
+    cboTaxAgent->clear();
+    std::vector<formexport::TaxAgent> agents;
+    try {
+        agents = formexport::TaxAgents(gConnMain);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (agents.empty())
+        return;
+    taxAgentKeys_.clear();
+    for (const formexport::TaxAgent& a : agents) {
+        cboTaxAgent->addItem(a.name);
+        taxAgentKeys_.push_back(a.key);
+        if (a.isDefault) {
+            taxAgentName_ = a.name;
+            taxAgentKey_ = a.key;
+        }
+    }
+    const int at = cboTaxAgent->findText(taxAgentName_);
+    cboTaxAgent->setCurrentIndex(at);
+    cboTaxAgent->setEditText(taxAgentName_);
+}
+
+void ExportDialogBase::cboTaxAgent_LostFocus()
+{
+    taxAgentName_ = cboTaxAgent->currentText();
+    const int i = cboTaxAgent->currentIndex();
+    // A typed name that is no entry of the list keeps the agent chosen before.
+    if (i >= 0 && i < static_cast<int>(taxAgentKeys_.size()) && cboTaxAgent->itemText(i) == taxAgentName_)
+        taxAgentKey_ = taxAgentKeys_[static_cast<size_t>(i)];
+}
+
+void ExportDialogBase::cmdBrowse_Click(int index)
+{
+    const QString refNo = cboRefNo->currentText().trimmed();
+    const QString year = cboYA->currentText().trimmed();
+    if (refNo.isEmpty() || year.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please select a Reference No and Year of Assessment to proceed !"),
+                       msgbox::vbCritical, kCaution);
+        return;
+    }
+    if (index == 0) {
+        const QString proposal = txtOpenFile->text().trimmed().isEmpty()
+                                     ? QDir::toNativeSeparators(files::programPath(QStringLiteral("Template/*.pdf")))
+                                     : txtOpenFile->text();
+        const std::optional<QString> chosen = files::getOpenFileName(QString(), proposal, kPdfFilter);
+        txtOpenFile->setText(chosen ? QDir::toNativeSeparators(*chosen) : proposal);
+    } else {
+        const QString proposal =
+            QDir::toNativeSeparators(formexport::ProposedOutput(form_, lblPrefix->text(), refNo, year));
+        const std::optional<QString> chosen = files::getSaveFileName(QString(), proposal, kPdfFilter);
+        saveAsPath_ = chosen ? QDir::toNativeSeparators(*chosen) : proposal;
+        txtSaveAs->setText(saveAsPath_);
+    }
+}
+
+formexport::PostInput ExportDialogBase::postInput()
+{
+    formexport::PostInput in;
+    formfill::ExportRequest& r = in.request;
+    r.form = form_;
+    r.prefix = lblPrefix->text();
+    r.refNo = cboRefNo->currentText();
+    r.ya = cboYA->currentText();
+    r.templatePath = txtOpenFile->text();
+    r.outputPath = txtSaveAs->text();
+    r.taxAgentKey = taxAgentKey_;
+    in.allowed = [this] { return mayPost(); };
+    in.main = &gConnMain;
+    return in;
+}
+
+void ExportDialogBase::focusControl(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    if (auto* w = findChild<QWidget*>(name))
+        w->setFocus();
+}
+
+bool ExportDialogBase::mayPost() const
+{
+    return tpui::Allowed(moduleNo_, cboYA->currentText(), cboRefNo->currentText(), profile().postRight);
+}
+
+bool ExportDialogBase::mayRefresh() const
+{
+    return profile().refreshRight.isEmpty() ||
+           tpui::Allowed(moduleNo_, cboYA->currentText(), cboRefNo->currentText(), profile().refreshRight);
+}
+
+void ExportDialogBase::ApplyExportRights(const QString& ya, const QString& refNo)
+{
+    cmdPost->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, profile().postRight));
+    if (!profile().refreshRight.isEmpty())
+        cmdRefresh->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, profile().refreshRight));
+}
+
+void ExportDialogBase::cmdPost_Click()
+{
+    formexport::PostInput in = postInput();
+    const bool wasEnabled = cmdPost->isEnabled();
+    cmdPost->setEnabled(false);
+    const formexport::PostResult result = formexport::Post(profile(), in);
+    cmdPost->setEnabled(wasEnabled);
+    focusControl(result.focus);
+}
+
+void ExportDialogBase::cmdRefresh_Click()
+{
+    focusControl(formexport::Refresh(profile(), cboYA->currentText(), [this] { return mayRefresh(); }));
+}

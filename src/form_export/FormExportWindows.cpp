@@ -1,0 +1,15 @@
+#include "form_export/FormExportWindows.h"
+
+#include "form_export/ReturnExportDialog.h"
+#include "partnership/frmPartnershipExportFormCP30.h"
+#include "partnership/frmPartnershipExportFormP.h"
+#include "shell/CallerWindow.h"
+
+void registerFormExportWindows()
+{
+    menu::registerCallerWindow<frmExportToPDF2>("frmExportToPDF2");
+    menu::registerCallerWindow<frmExportToPDF>("frmExportToPDF");
+    menu::registerCallerWindow<frmExportToFormM>("frmExportToFormM");
+    menu::registerCallerWindow<frmPartnershipExportFormP>("frmPartnershipExportFormP");
+    menu::registerCallerWindow<frmPartnershipExportFormCP30>("frmPartnershipExportFormCP30");
+}

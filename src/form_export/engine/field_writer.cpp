@@ -1,0 +1,286 @@
+#include "form_export/engine/field_writer.h"
+
+#include "form_export/engine/text_rules.h"
+
+namespace formfill {
+
+FieldValue FieldValue::ofText(const QString& text, const QString& caption)
+{
+    FieldValue v;
+    v.text = text;
+    v.caption = caption;
+    return v;
+}
+
+FieldValue FieldValue::ofRows(const QStringList& rows, bool fits, const QString& caption)
+{
+    FieldValue v;
+    v.kind = Kind::Rows;
+    v.rows = rows.mid(0, 3);
+    v.fits = fits && rows.size() <= 3;
+    v.caption = caption;
+    return v;
+}
+
+FieldValue FieldValue::ofIdentity(const QString& number, const QString& caption)
+{
+    FieldValue v;
+    v.kind = Kind::Identity;
+    v.text = number;
+    v.caption = caption;
+    return v;
+}
+
+FieldValue FieldValue::ofWhole(double amount, const QString& caption)
+{
+    FieldValue v;
+    v.kind = Kind::Whole;
+    v.amount = amount;
+    v.caption = caption;
+    return v;
+}
+
+FieldValue FieldValue::ofSen(double amount, bool absolute, const QString& caption)
+{
+    FieldValue v;
+    v.kind = Kind::Sen;
+    v.amount = amount;
+    v.absolute = absolute;
+    v.caption = caption;
+    return v;
+}
+
+FieldValue FieldValue::empty()
+{
+    FieldValue v;
+    v.kind = Kind::Empty;
+    return v;
+}
+
+FieldValue FieldValue::none()
+{
+    FieldValue v;
+    v.kind = Kind::None;
+    return v;
+}
+
+FormFill::FormFill(const FormYear& config, const Layout& layout)
+    : config_(config), layout_(layout), doc_(config.pages), values_(config.valueCount)
+{
+    doc_.setTitle(config.title);
+}
+
+namespace {
+
+// Rows of a text cut every `width` characters (the last one may be shorter), as many as `count`.
+QStringList chunk(const QString& text, double width, int count)
+{
+    QStringList out;
+    int start = 0;
+    const int length = HalfEven(width);
+    for (int i = 0; i < count; ++i) {
+        out << text.mid(start, length);
+        start = HalfEven(width + start);
+    }
+    return out;
+}
+
+// How many rows a text of `length` characters takes in a field of `lines` rows of `width`.
+int rowsFor(qsizetype length, double width, int boxes, int lines)
+{
+    if (length > boxes)
+        return lines;
+    const double r = width > 0 ? static_cast<double>(length) / width : 0;
+    return r > 2 ? 3 : r > 1 ? 2 : 1;
+}
+
+}  // namespace
+
+void FormFill::place(const QString& section, const QString& key, const FieldValue& v, int row)
+{
+    place(layout_.find(section, key), v, row);
+}
+
+void FormFill::place(const Placement& p, const FieldValue& v, int row)
+{
+    section_ = p.section;
+    const QString label = v.caption.isEmpty() ? p.label() : v.caption;
+    if (v.kind == FieldValue::Kind::None)
+        return;
+    if (row < 1 || row > p.rows) {
+        // The form has no room for this row: say so rather than draw over the next field.
+        notFit_.add(label);
+        return;
+    }
+    if (config_.isTextKind(p.mode)) {
+        placeText(p, v.text, row);
+        return;
+    }
+    const std::optional<document::TextStyle> style = config_.fieldStyle(p.mode, p.key);
+    if (!style)
+        return;
+
+    const double width = p.rowWidth();
+    const int length = HalfEven(width);
+    const bool keepCase = config_.keepCaseKeys.contains(p.key);
+    QString text;      // the field text: decides the rows of a cut text and the empty mark
+    QStringList rows;  // the rows to draw
+    QString listText = v.listText;
+    bool multiRow = false;
+
+    auto layEmpty = [&] {
+        text = DashFill(width);
+        rows = QStringList{text};
+        listText.clear();
+    };
+
+    FieldValue::Kind kind = v.kind;
+    if (kind == FieldValue::Kind::Text && config_.identityKeys.contains(p.key))
+        kind = FieldValue::Kind::Identity;
+
+    switch (kind) {
+        case FieldValue::Kind::None:
+            return;
+        case FieldValue::Kind::Empty:
+            layEmpty();
+            break;
+        case FieldValue::Kind::Text:
+            text = v.text;
+            if (config_.multilineKeys.contains(p.key) && p.lines > 1) {
+                multiRow = true;
+                if (IsEmptyMark(text)) {
+                    rows = QStringList{text};
+                } else {
+                    const RowSplit split = SplitRows(text, length, p.lines);
+                    rows = split.lines;
+                    if (!split.fits)
+                        notFit_.add(label);
+                }
+            } else if (text.size() > p.boxes && (!v.caption.isEmpty() || !p.caption.isEmpty())) {
+                notFit_.add(label);
+            }
+            break;
+        case FieldValue::Kind::Rows:
+            multiRow = true;
+            rows = v.rows;
+            text = v.rows.join(QLatin1Char(' '));
+            if (!v.fits)
+                notFit_.add(label);
+            break;
+        case FieldValue::Kind::Identity: {
+            const QString number = v.text;
+            listText = number;
+            if (number.size() > width) {
+                notFit_.add(label);
+                text = number.left(length);
+            } else {
+                text = QString(HalfEven(width - number.size()), QLatin1Char(' ')) + number;
+            }
+            break;
+        }
+        case FieldValue::Kind::Whole:
+            text = WholeNumber(v.amount);
+            if (text.size() > p.boxes) {
+                notFit_.add(label);
+                layEmpty();
+            }
+            break;
+        case FieldValue::Kind::Sen: {
+            const std::optional<QString> digits = SenDigits(v.amount, v.absolute, p.boxes);
+            if (!digits || digits->startsWith(QLatin1Char('-'))) {
+                notFit_.add(label);
+                layEmpty();
+            } else {
+                text = *digits;
+            }
+            break;
+        }
+    }
+
+    int count = 1;
+    if (multiRow) {
+        count = 1;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].trimmed().isEmpty())
+                continue;
+            if (i < p.lines)
+                count = i + 1;
+            else
+                notFit_.add(label);  // a row the field has no room for
+        }
+        while (rows.size() < count)
+            rows << QString();
+    } else if (rows.isEmpty()) {
+        count = rowsFor(text.size(), width, p.boxes, p.lines);
+        rows = chunk(text, width, count);
+    } else {
+        count = static_cast<int>(rows.size());
+    }
+    for (QString& r : rows)
+        if (!keepCase)
+            r = r.toUpper();
+
+    const double shift = (row - 1) * p.step;
+    const double boxWidth = config_.boxWidth(width, p.key, p.mode);
+    const QPointF at[3] = {{p.x1, p.y1 + shift}, {p.x2, p.y2 + shift}, {p.x2, p.y2 + config_.line3 + shift}};
+    const bool skip = IsEmptyMark(text);
+    const int slot = config_.valueCount > 0 ? config_.slot(p.key, p.index > 0 ? p.index : row) : 0;
+    if (const int cut = config_.slotWidth(p.key); cut > 0)
+        listText = listText.trimmed().left(cut);
+
+    for (int i = 0; i < count && i < 3; ++i) {
+        document::TextBox box;
+        box.page = p.page;
+        box.rect = QRectF(at[i].x(), at[i].y(), boxWidth, config_.rowHeight);
+        box.text = rows[i];
+        box.style = *style;
+        box.cells = length;
+        box.caption = i == 0 ? label : QString();
+        doc_.addTextBox(box);
+        if (slot > 0 && !skip) {
+            if (listText.trimmed().isEmpty())
+                store(slot + i, rows[i], label);
+            else if (i == 0)
+                store(slot, listText, label);
+        }
+    }
+}
+
+void FormFill::placeText(const Placement& p, const QString& text, int row)
+{
+    const TextKind& kind = config_.texts.at(p.mode);
+    document::TextBox box;
+    box.page = p.page;
+    box.rect = QRectF(p.x1, p.y1 + (row - 1) * p.step, kind.width, kind.height);
+    box.text = text;
+    box.style = kind.style;
+    doc_.addTextBox(box);
+}
+
+void FormFill::placeSection(const QString& section, const Resolver& resolve)
+{
+    section_ = section;
+    for (const Placement* p : layout_.section(section))
+        place(*p, resolve(*p, 1), 1);
+}
+
+void FormFill::placeRows(const QString& section, int count, const Resolver& resolve)
+{
+    section_ = section;
+    for (int row = 1; row <= count; ++row)
+        for (const Placement* p : layout_.section(section))
+            place(*p, resolve(*p, row), row);
+}
+
+void FormFill::setValue(int slot, const QString& text, const QString& caption)
+{
+    store(slot, text, caption);
+}
+
+void FormFill::store(int slot, const QString& text, const QString& caption)
+{
+    if (!values_.set(slot, text))
+        notFit_.add(caption);
+}
+
+}  // namespace formfill

@@ -1,0 +1,491 @@
+#include "form_export/export_road.h"
+
+#include "form_export/engine/text_rules.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace formexport {
+
+using formfill::RequestRoad;
+using formfill::YearFrom;
+using msgbox::MsgBox;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kMissingRefYa = QStringLiteral("Please select a Reference No and Year of Assessment to proceed ");
+
+FormProfile individual(FormKind form, const QString& mark)
+{
+    FormProfile p;
+    p.form = form;
+    p.templateMark = mark;
+    p.missingRefYa = kMissingRefYa;
+    p.missingRefYaStyle = msgbox::vbCritical;
+    p.badTemplateName = QStringLiteral("Invalid File Name !");
+    p.badOutputName = QStringLiteral("Invalid File Name !");
+    p.badTemplate = QStringLiteral("Invalid file !");
+    p.badTemplateYear = QStringLiteral("Invalid Open file !");
+    p.nameChecksFirst = true;
+    p.instalmentCheck = true;
+    p.declaration = true;
+    p.partnerList = false;
+    p.postRight = QStringLiteral("Posting");
+    p.refreshRight = QStringLiteral("ImportExport");
+    const QString name = formfill::FormName(form);
+    p.refreshedText = name + QStringLiteral(" has been refreshed!");
+    p.notRefreshedText =
+        QStringLiteral("%1 was not refreshed! Please close any application opening %1 and try again.").arg(name);
+    p.notRefreshedStyle = msgbox::vbOKOnly;
+    p.notRefreshedTitle = QString();
+    return p;
+}
+
+FormProfile makeProfile(FormKind form)
+{
+    switch (form) {
+        case FormKind::B:
+            return individual(form, QStringLiteral("FormB"));
+        case FormKind::BE: {
+            FormProfile p = individual(form, QStringLiteral("FormBE"));
+            p.badTemplate = QStringLiteral("Invalid file!");
+            p.badTemplateYear = QStringLiteral("Invalid Open File !");
+            p.notRefreshedStyle = msgbox::vbExclamation;
+            p.notRefreshedTitle = kCaution;
+            return p;
+        }
+        case FormKind::M: {
+            FormProfile p = individual(form, QStringLiteral("FormM"));
+            p.badTemplateName = QStringLiteral("Invalid File Name !1");
+            p.badOutputName = QStringLiteral("Invalid File Name !2");
+            p.notRefreshedStyle = msgbox::vbExclamation;
+            p.notRefreshedTitle = kCaution;
+            return p;
+        }
+        case FormKind::CP30: {
+            FormProfile p = individual(form, QStringLiteral("CP30"));
+            p.missingRefYa = QStringLiteral("Please select a Reference No and Year of Assessment to proceed !");
+            p.missingRefYaStyle = msgbox::vbExclamation;
+            p.badTemplateName = QStringLiteral("Invalid File Name !1");
+            p.badOutputName = QStringLiteral("Invalid File Name !2");
+            p.badTemplateYear = QStringLiteral("Invalid file !");
+            p.nameChecksFirst = false;
+            p.instalmentCheck = false;
+            p.declaration = false;
+            p.partnerList = true;
+            p.postRight = QStringLiteral("Add");
+            p.refreshRight.clear();
+            p.notRefreshedText =
+                QStringLiteral("CP30 was not refreshed! Please close any application opening CP30 and try again.");
+            return p;
+        }
+        case FormKind::P: {
+            FormProfile p = individual(form, QStringLiteral("FormP"));
+            p.badTemplateName = QStringLiteral("Invalid File Name !1");
+            p.badOutputName = QStringLiteral("Invalid File Name !2");
+            p.nameChecksFirst = false;
+            p.instalmentCheck = false;
+            p.declaration = false;
+            p.postRight = QStringLiteral("Add");
+            p.refreshRight.clear();
+            return p;
+        }
+    }
+    return individual(form, QString());
+}
+
+bool isOldYear(const QString& year)
+{
+    return year == QLatin1String("2005") || year == QLatin1String("2006") || year == QLatin1String("2007");
+}
+
+QString templateFile(const FormProfile& p)
+{
+    return p.form == FormKind::CP30 ? QStringLiteral("CP30") : p.templateMark;
+}
+
+// Whether a path (possibly a pattern with * and ?) names at least one existing file.
+bool anyFileMatches(const QString& pathOrPattern)
+{
+    const QFileInfo f(pathOrPattern);
+    if (!pathOrPattern.contains(QLatin1Char('*')) && !pathOrPattern.contains(QLatin1Char('?')))
+        return f.isFile();
+    return !QDir(f.path()).entryList({f.fileName()}, QDir::Files).isEmpty();
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    const QString ca = fa.exists() ? fa.canonicalFilePath() : fa.absoluteFilePath();
+    const QString cb = fb.exists() ? fb.canonicalFilePath() : fb.absoluteFilePath();
+    return QDir::cleanPath(ca) == QDir::cleanPath(cb);
+}
+
+PostResult refuse(const QString& text, int style, const QString& title, const QString& focus)
+{
+    MsgBox(text, style, title);
+    PostResult r;
+    r.outcome = PostResult::Refused;
+    r.focus = focus;
+    return r;
+}
+
+QString companionMessage(CompanionStart started, const QString& program)
+{
+    if (started == CompanionStart::Missing)
+        return QStringLiteral(
+                   "The request was written to MovrelOmbri.csv, but the form-filling program MovrelOmbri is "
+                   "not in the program folder %1: no form was produced.")
+            .arg(QDir::toNativeSeparators(files::programFolder()));
+    return QStringLiteral(
+               "The request was written to MovrelOmbri.csv, but the form-filling program %1 could not be "
+               "started: no form was produced.")
+        .arg(QDir::toNativeSeparators(program));
+}
+
+PostResult requestRoad(const ExportRequest& r)
+{
+    if (const std::optional<QString> box = CommaField(r))
+        return refuse(QStringLiteral("The form-filling program reads the request's fields by their commas: please "
+                                     "remove the comma from \"%1\" !")
+                          .arg(*box),
+                      msgbox::vbExclamation, kCaution, QString());
+    try {
+        WriteRequestFile(RequestLine(r));
+    } catch (const files::FileError& e) {
+        MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
+        PostResult failed;
+        failed.outcome = PostResult::Failed;
+        return failed;
+    }
+    QString program;
+    const CompanionStart started = StartCompanion(&program);
+    if (started != CompanionStart::Started)
+        MsgBox(companionMessage(started, program), msgbox::vbExclamation, kCaution);
+    PostResult done;
+    done.outcome = PostResult::Requested;
+    return done;
+}
+
+PostResult fillRoad(const ExportRequest& r)
+{
+    PostResult result;
+    const QString blank = r.templatePath.trimmed();
+    const bool blankFound = QFileInfo(blank).isFile();
+    result.fill = formfill::RunFill(r, blankFound ? blank : QString());
+    const formfill::FillOutcome& f = result.fill;
+    if (!f.ok) {
+        result.outcome = PostResult::Failed;
+        QString text = f.section.isEmpty() ? QStringLiteral("Export failed: %1").arg(f.error)
+                                           : QStringLiteral("Export failed at %1: %2").arg(f.section, f.error);
+        if (!f.output.isEmpty())
+            text += QStringLiteral("\rWhat was placed before the failure is in %1.")
+                        .arg(QDir::toNativeSeparators(f.output));
+        MsgBox(text, msgbox::vbCritical, QStringLiteral("Error"));
+        return result;
+    }
+    result.outcome = PostResult::Filled;
+    if (!f.notFit.isEmpty() &&
+        MsgBox(QStringLiteral("The following fields cannot fit into the form: ") + f.notFit.join(QLatin1Char(',')) +
+                   QLatin1Char('\r') + QStringLiteral("Do you want to continue ") +
+                   QStringLiteral("loading the PDF Form ?"),
+               msgbox::vbYesNo | msgbox::vbCritical, kCaution) != msgbox::vbYes)
+        return result;
+    QString text = QStringLiteral("Export completed ! Opening PDF File...");
+    if (f.layoutCopy)
+        text += QStringLiteral(
+                    "\r\rNo official blank form was found at %1: the PDF is a layout copy, not the official "
+                    "form.")
+                    .arg(QDir::toNativeSeparators(blank));
+    for (const QString& w : f.warnings)
+        text += QStringLiteral("\r\r") + w;
+    MsgBox(text, msgbox::vbInformation, QStringLiteral("Process Completed"));
+    if (!shell::OpenDocument(f.output))
+        MsgBox(QStringLiteral("The form was written to %1, but no program could be found to show it.")
+                   .arg(QDir::toNativeSeparators(f.output)),
+               msgbox::vbInformation);
+    return result;
+}
+
+}  // namespace
+
+const FormProfile& Profile(FormKind form)
+{
+    static const FormProfile profiles[] = {makeProfile(FormKind::B), makeProfile(FormKind::BE),
+                                           makeProfile(FormKind::M), makeProfile(FormKind::CP30),
+                                           makeProfile(FormKind::P)};
+    return profiles[static_cast<int>(form)];
+}
+
+QString TemplatePath(FormKind form, const QString& ya)
+{
+    const QString year = ya.trimmed();
+    if (year.isEmpty())
+        return {};
+    const QString name = templateFile(Profile(form));
+    if (RequestRoad(year) || isOldYear(year))
+        return files::programPath(QStringLiteral("Template/%1_%2.pdf").arg(name, year));
+    if (form == FormKind::B || form == FormKind::BE)
+        return files::programPath(QStringLiteral("Template/%1.pdf").arg(name));
+    return {};
+}
+
+RefreshFiles RefreshPaths(FormKind form, const QString& ya)
+{
+    const QString year = ya.trimmed();
+    const QString name = templateFile(Profile(form));
+    const QString file = isOldYear(year) ? QStringLiteral("%1_%2.pdf").arg(name, year) : name + QStringLiteral(".pdf");
+    return {files::programPath(QStringLiteral("Template/Backup/Copy") + file),
+            files::programPath(QStringLiteral("Template/") + file)};
+}
+
+QString ProposedOutput(FormKind form, const QString& prefix, const QString& refNo, const QString& ya)
+{
+    return files::programPath(QStringLiteral("%1%2%3_%4.pdf")
+                                  .arg(templateFile(Profile(form)), prefix.trimmed(), refNo.trimmed(), ya.trimmed()));
+}
+
+QString RequestLine(const ExportRequest& r)
+{
+    const QString date = r.declarationDate.toString(QStringLiteral("ddMMyyyy"));
+    QStringList f;
+    switch (r.form) {
+        case FormKind::B:
+        case FormKind::BE:
+        case FormKind::M:
+            f << formfill::FormCode(r.form) << r.prefix << r.refNo << r.ya << r.templatePath << r.outputPath << date;
+            if (r.declarationKind == 1 || r.declarationKind == 2)
+                f << QString::number(r.declarationKind);
+            f << r.declarerName << r.declarerIdentity;
+            // Form BE's line keeps an empty field where the others carry the record-keeping box.
+            f << (r.form == FormKind::BE ? QString() : QString::number(r.keepRecord)) << r.taxAgentKey;
+            break;
+        case FormKind::CP30:
+            f << QStringLiteral("CP30") << r.prefix << r.refNo << r.ya << r.templatePath << r.outputPath
+              << r.partnerKey.trimmed() << r.partnerRefNo.trimmed() << r.position;
+            break;
+        case FormKind::P:
+            f << QStringLiteral("P") << r.prefix << r.refNo << r.ya << r.templatePath << r.outputPath << date
+              << r.positionAkuan << r.positionFirma << QString::number(r.keepRecord) << r.taxAgentKey;
+            break;
+    }
+    return f.join(QLatin1Char(','));
+}
+
+std::optional<QString> CommaField(const ExportRequest& r)
+{
+    std::vector<std::pair<QString, QString>> boxes = {
+        {QStringLiteral("Reference No."), r.prefix + r.refNo}, {QStringLiteral("Year of Assessment"), r.ya},
+        {QStringLiteral("Open File"), r.templatePath},         {QStringLiteral("Save As"), r.outputPath},
+        {QStringLiteral("Tax Agent"), r.taxAgentKey},
+    };
+    switch (r.form) {
+        case FormKind::B:
+        case FormKind::BE:
+        case FormKind::M:
+            boxes.push_back({QStringLiteral("By"), r.declarerName});
+            boxes.push_back({QStringLiteral("Identity"), r.declarerIdentity});
+            break;
+        case FormKind::CP30:
+            boxes.push_back({QStringLiteral("Partner's List"), r.partnerKey + r.partnerRefNo});
+            boxes.push_back({QStringLiteral("Position"), r.position});
+            break;
+        case FormKind::P:
+            boxes.push_back({QStringLiteral("Position (Declaration)"), r.positionAkuan});
+            boxes.push_back({QStringLiteral("Position (Tax Agent)"), r.positionFirma});
+            break;
+    }
+    for (const auto& [caption, text] : boxes)
+        if (text.contains(QLatin1Char(',')))
+            return caption;
+    return std::nullopt;
+}
+
+void WriteRequestFile(const QString& line)
+{
+    files::writeLines(files::programPath(QStringLiteral("MovrelOmbri.csv")), {line});
+}
+
+CompanionStart StartCompanion(QString* path)
+{
+    QString program = files::programPath(QStringLiteral("MovrelOmbri"));
+    if (!QFileInfo(program).isFile()) {
+        const QString windows = files::programPath(QStringLiteral("MovrelOmbri.exe"));
+        if (QFileInfo(windows).isFile())
+            program = windows;
+    }
+    if (path)
+        *path = program;
+    if (!QFileInfo(program).isFile())
+        return CompanionStart::Missing;
+    return shell::StartProgram(program, {}, files::programFolder()) ? CompanionStart::Started : CompanionStart::Failed;
+}
+
+Instalments CheckInstalments(db::Connection& main, const QString& refNo, const QString& ya)
+{
+    db::Recordset rs = main.query(QStringLiteral("SELECT TC_INSTALLMENT_PAYMENT_HW, TC_INSTALLMENT_PAYMENT_SELF FROM "
+                                                 "TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ?"),
+                                  {refNo, ya});
+    if (!rs.next())
+        return Instalments::NoComputation;
+    const double paid = formfill::AmountOf(rs.value(0)) + formfill::AmountOf(rs.value(1));
+    return amount::round(paid, 2) == 0 ? Instalments::Zero : Instalments::Paid;
+}
+
+PostResult Post(const FormProfile& p, PostInput& in)
+{
+    ExportRequest& r = in.request;
+    r.form = p.form;
+    const QString refNo = r.refNo.trimmed();
+    const QString year = r.ya.trimmed();
+    const bool road2008 = RequestRoad(year);
+
+    if (r.refNo.isEmpty() || r.ya.isEmpty() || refNo.isEmpty() || year.isEmpty())
+        return refuse(p.missingRefYa, p.missingRefYaStyle, kCaution,
+                      p.form == FormKind::M && !refNo.isEmpty() ? QStringLiteral("cboYA") : QStringLiteral("cboRefNo"));
+    if (p.partnerList && !in.partnerListed)
+        return refuse(QStringLiteral("Please select a partner from Partner's List to proceed !"), msgbox::vbExclamation,
+                      kCaution, QStringLiteral("lstView"));
+    // The buttons follow the rights of the last change of the boxes; the right counts now.
+    if (in.allowed && !in.allowed())
+        return refuse(
+            QStringLiteral("You have no right to export this form for the reference number and year chosen !"),
+            msgbox::vbExclamation, kCaution, QString());
+    if (p.declaration && in.onBehalf) {
+        const bool noName = r.declarerName.isEmpty();
+        const bool noIdentity = r.declarerIdentity.isEmpty();
+        if (noName && !noIdentity)
+            return refuse(QStringLiteral("Name expected!"), msgbox::vbCritical, kCaution, QStringLiteral("txtBy"));
+        if (noIdentity && !noName)
+            return refuse(QStringLiteral("Identity expected!"), msgbox::vbCritical, kCaution,
+                          QStringLiteral("txtIdentity"));
+        if (noName && noIdentity)
+            return refuse(QStringLiteral("Name and identity are expected!"), msgbox::vbCritical, kCaution,
+                          QStringLiteral("txtBy"));
+    }
+    // A year this version cannot fill is refused before anything is chosen or written.
+    if (!road2008 && !formfill::HasLayout(p.form, year))
+        return refuse(QStringLiteral("There is no %1 layout for YA %2 in this version: nothing was written.")
+                          .arg(formfill::FormName(p.form), year),
+                      msgbox::vbExclamation, kCaution, QStringLiteral("cboYA"));
+
+    const QString templ = r.templatePath.trimmed();
+    const QString output = r.outputPath.trimmed();
+    if (templ.isEmpty())
+        return refuse(QStringLiteral("Please select an export file !"), msgbox::vbExclamation, kCaution,
+                      QStringLiteral("cmdBrowse0"));
+    // Before 2008 a missing blank form is no refusal: the engine draws the layout copy.
+    if (road2008 && !anyFileMatches(templ))
+        return refuse(QStringLiteral("Select file not found !"), msgbox::vbExclamation, kCaution,
+                      QStringLiteral("cmdBrowse0"));
+    if (templ.endsWith(QLatin1String("*.pdf")) || templ.contains(QLatin1Char('*')) || templ.contains(QLatin1Char('?')))
+        return refuse(p.badTemplateName, msgbox::vbExclamation, kCaution, QStringLiteral("cmdBrowse0"));
+    if (output.isEmpty())
+        return refuse(QStringLiteral("Please select a Save As file !"), msgbox::vbExclamation, kCaution,
+                      QStringLiteral("cmdBrowse1"));
+    if (!road2008 && !output.endsWith(QLatin1String(".pdf")))
+        return refuse(p.badOutputName, msgbox::vbExclamation, kCaution, QStringLiteral("cmdBrowse1"));
+
+    auto nameChecks = [&]() -> std::optional<PostResult> {
+        if (!templ.contains(p.templateMark))
+            return refuse(p.badTemplate, msgbox::vbCritical, kCaution, QStringLiteral("cmdBrowse0"));
+        if (YearFrom(year, "2005") && !templ.contains(p.templateMark + QLatin1Char('_') + year))
+            return refuse(p.badTemplateYear, msgbox::vbCritical, kCaution, QStringLiteral("cmdBrowse0"));
+        return std::nullopt;
+    };
+    if (p.nameChecksFirst)
+        if (auto refused = nameChecks())
+            return *refused;
+    if (samePath(templ, output))
+        return refuse(QStringLiteral("The file to produce cannot be the template itself: please choose another Save "
+                                     "As file !"),
+                      msgbox::vbExclamation, kCaution, QStringLiteral("cmdBrowse1"));
+
+    if (MsgBox(QStringLiteral("Export ") + refNo + QStringLiteral("'s file to PDF ?"),
+               msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes) {
+        PostResult declined;
+        declined.outcome = PostResult::Declined;
+        return declined;
+    }
+    if (p.instalmentCheck && in.main) {
+        Instalments state = Instalments::Paid;
+        try {
+            state = CheckInstalments(*in.main, refNo, year);
+        } catch (const db::DbError& e) {
+            MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
+            PostResult failed;
+            failed.outcome = PostResult::Failed;
+            return failed;
+        }
+        if (state == Instalments::NoComputation) {
+            MsgBox(QStringLiteral("No Record Found!"), msgbox::vbInformation, QStringLiteral("Movrel"));
+            PostResult none;
+            none.outcome = PostResult::Declined;
+            return none;
+        }
+        if (state == Instalments::Zero &&
+            MsgBox(QStringLiteral("Is your Installment made figure equal to RM 0.00 ?"),
+                   msgbox::vbInformation | msgbox::vbYesNo, QStringLiteral("Movrel")) != msgbox::vbYes) {
+            PostResult declined;
+            declined.outcome = PostResult::Declined;
+            return declined;
+        }
+    }
+    if (!p.nameChecksFirst && !road2008)
+        if (auto refused = nameChecks())
+            return *refused;
+    if (QFileInfo::exists(output) &&
+        MsgBox(QStringLiteral("%1 already exists.\rDo you want to replace it ?").arg(QDir::toNativeSeparators(output)),
+               msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes) {
+        PostResult declined;
+        declined.outcome = PostResult::Declined;
+        declined.focus = QStringLiteral("cmdBrowse1");
+        return declined;
+    }
+    return road2008 ? requestRoad(r) : fillRoad(r);
+}
+
+QString Refresh(const FormProfile& p, const QString& ya, const std::function<bool()>& allowed)
+{
+    const QString year = ya.trimmed();
+    if (year.isEmpty()) {
+        MsgBox(QStringLiteral("YA of form to refresh expected !"), msgbox::vbCritical);
+        return QStringLiteral("cboYA");
+    }
+    if (!p.refreshRight.isEmpty() && allowed && !allowed()) {
+        MsgBox(QStringLiteral("You have no right to refresh the templates of this form !"), msgbox::vbExclamation,
+               kCaution);
+        return {};
+    }
+    const RefreshFiles f = RefreshPaths(p.form, year);
+    if (!QFileInfo(f.backup).isFile()) {
+        MsgBox(QStringLiteral("53 File not found: %1").arg(QDir::toNativeSeparators(f.backup)));
+        return {};
+    }
+    // The copy is made beside the template first, so that a failure never leaves it half-written.
+    const QString part = f.target + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile backup(f.backup);
+    if (!backup.copy(part)) {
+        MsgBox(QStringLiteral("75 Path/File access error: %1 (%2)")
+                   .arg(QDir::toNativeSeparators(f.target), backup.errorString()));
+        return {};
+    }
+    if ((QFileInfo::exists(f.target) && !QFile::remove(f.target)) || !QFile::rename(part, f.target)) {
+        QFile::remove(part);
+        MsgBox(p.notRefreshedText, p.notRefreshedStyle, p.notRefreshedTitle);
+        return {};
+    }
+    MsgBox(p.refreshedText, msgbox::vbInformation);
+    return {};
+}
+
+}  // namespace formexport

@@ -1,0 +1,107 @@
+#pragma once
+// What the five official-form export windows (Forms B, BE, M, P and the partners' CP30) do when
+// the user presses Post or Refresh, without a window: the template each year proposes, the
+// checks and questions of a Post in their order, the two roads (from 2008 the request line for
+// the companion form-filling program; before it the engine's fill), and the restoring of a
+// template from its backup copy. Messages go through the msgbox layer; the windows hand in
+// their controls' texts and put the focus where a refusal says.
+//
+// The official forms are PDFs here: a template is the blank form as a PDF, the output a PDF,
+// and the value list lies beside it with the same name and ".txt".
+
+#include "form_export/engine/fill_run.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+namespace formexport {
+
+using formfill::ExportRequest;
+using formfill::FormKind;
+
+// What differs between the forms' windows: names, message texts, rights and checks.
+struct FormProfile {
+    FormKind form;
+    QString templateMark;  // the text every template path holds: "FormB", "CP30" ...
+    QString missingRefYa;  // Post without a reference number or year
+    int missingRefYaStyle;
+    QString badTemplateName;  // a template left as the browse dialog's pattern
+    QString badOutputName;    // an output that is no PDF, before 2008
+    QString badTemplate;      // a template path without the form's mark
+    QString badTemplateYear;  // a template of another year
+    bool nameChecksFirst;     // the template's name is checked before the question, on both roads
+    bool instalmentCheck;     // the tax computation's instalments are asked about
+    bool declaration;         // the window has the declaration frame
+    bool partnerList;         // the window posts one partner of its list
+    QString postRight;
+    QString refreshRight;  // empty: Refresh consults no right
+    QString refreshedText;
+    QString notRefreshedText;  // the template is in use or read-only
+    int notRefreshedStyle;
+    QString notRefreshedTitle;
+};
+
+const FormProfile& Profile(FormKind form);
+
+// The template proposed for a form and year (the program folder's Template folder), empty for
+// a year without one: Forms B and BE have "FormB.pdf" for the years before 2005; Forms M, P and
+// CP30 none.
+QString TemplatePath(FormKind form, const QString& ya);
+// Refresh: the backup copy and the template it restores.
+struct RefreshFiles {
+    QString backup;
+    QString target;
+};
+RefreshFiles RefreshPaths(FormKind form, const QString& ya);
+// The output proposed by the Save As browse button: the program folder, the form's file prefix
+// ("FormB", "CP30" ...), the reference prefix, the reference number, "_", the year and ".pdf".
+QString ProposedOutput(FormKind form, const QString& prefix, const QString& refNo, const QString& ya);
+
+// The line the companion form-filling program reads, fields joined by "," as the controls
+// show them.
+QString RequestLine(const ExportRequest& r);
+// The caption of the first box whose text holds a comma (which would shift the line's fields
+// for the reader), or nothing.
+std::optional<QString> CommaField(const ExportRequest& r);
+// Writes MovrelOmbri.csv in the program folder (one line, CR LF). Throws files::FileError.
+void WriteRequestFile(const QString& line);
+
+enum class CompanionStart { Started, Missing, Failed };
+// Starts the companion program of the program folder ("MovrelOmbri", or "MovrelOmbri.exe")
+// without waiting for it. `path` receives the program looked for.
+CompanionStart StartCompanion(QString* path = nullptr);
+
+// The instalments of the return's tax computation: none found, both zero, or some paid.
+enum class Instalments { NoComputation, Zero, Paid };
+Instalments CheckInstalments(db::Connection& main, const QString& refNo, const QString& ya);
+
+// What a Post is given: the controls' texts as a request, and what the window knows.
+struct PostInput {
+    ExportRequest request;
+    bool onBehalf = false;           // the declaration is made on the taxpayer's behalf
+    bool partnerListed = true;       // CP30: the partner list has rows
+    std::function<bool()> allowed;   // the user's right to post, asked now
+    db::Connection* main = nullptr;  // for the instalment check
+};
+
+struct PostResult {
+    enum Outcome { Refused, Declined, Requested, Filled, Failed } outcome = Refused;
+    QString focus;  // the control the window gives the focus to (empty: none)
+    formfill::FillOutcome fill;
+};
+
+// Runs a Post: the checks and questions in their order, then the request line or the fill, and
+// the messages at its end.
+PostResult Post(const FormProfile& profile, PostInput& input);
+
+// Restores the year's template from its backup copy. Returns the control to focus.
+QString Refresh(const FormProfile& profile, const QString& ya, const std::function<bool()>& allowed);
+
+}  // namespace formexport

@@ -1,0 +1,353 @@
+#include "income/common/TaxpayerYearHeader.h"
+
+#include "income/common/taxpayer_identity.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "reference/frmYearAssessment.h"
+#include "shell/ComboFillers.h"
+#include "shell/MainModule.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace income_ui {
+
+namespace {
+
+QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* box = new QWidget(parent);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    for (QWidget* w : widgets)
+        h->addWidget(w, qobject_cast<QLabel*>(w) ? 0 : 1);
+    return box;
+}
+
+// Fills a combo's list afresh and puts its text back.
+void refill(DropDownCombo* combo, void (*fill)(QComboBox*))
+{
+    const QString text = combo->currentText();
+    const QSignalBlocker block(combo);
+    try {
+        fill(combo);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    combo->setEditText(text);
+}
+
+void fillRefNos(QComboBox* combo)
+{
+    FillRefNoCombo(combo);
+}
+
+}  // namespace
+
+TaxpayerYearHeader::TaxpayerYearHeader(QWidget* window, const QString& finderCaller)
+    : QObject(window), window_(window), finderCaller_(finderCaller)
+{
+    cboYA = new DropDownCombo(window);
+    cboYA->setObjectName(QStringLiteral("cboYA"));
+    cboYA->setEditable(true);
+    cboYA->setInsertPolicy(QComboBox::NoInsert);
+    Toolbar2 = new tpui::LookupBar(window, QStringLiteral("Toolbar2"));
+    cboRefNo = new DropDownCombo(window);
+    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
+    cboRefNo->setEditable(true);
+    cboRefNo->setInsertPolicy(QComboBox::NoInsert);
+    Toolbar1 = new tpui::LookupBar(window, QStringLiteral("Toolbar1"));
+    lblPrefix = new QLabel(window);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(28);
+    txtName = tpui::NewBox(window, QStringLiteral("txtName"));
+    txtFileNo = tpui::NewBox(window, QStringLiteral("txtFileNo"));
+    txtIc = tpui::NewBox(window, QStringLiteral("txtIc"));
+    for (QLineEdit* box : {txtName, txtFileNo, txtIc})
+        tpui::Lock(box);
+
+    connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
+    connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Click(); });
+    cboRefNo->onDropDown = [this] { refill(cboRefNo, &fillRefNos); };
+    OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+    connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
+    connect(cboYA, &QComboBox::activated, this, [this] { cboYA_Click(); });
+    cboYA->onDropDown = [this] { refill(cboYA, &FillYearCombo); };
+    OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
+    Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+}
+
+QGridLayout* TaxpayerYearHeader::layout()
+{
+    return RecordHeaderLayout(row(window_, {cboYA, Toolbar2}), row(window_, {lblPrefix, cboRefNo, Toolbar1}), txtFileNo,
+                              txtName, txtIc);
+}
+
+QGridLayout* RecordHeaderLayout(QWidget* year, QWidget* refNo, QWidget* fileNo, QWidget* name, QWidget* ic)
+{
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Year of Assessment")), 0, 0);
+    g->addWidget(year, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Reference No")), 1, 0);
+    g->addWidget(refNo, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("File No")), 1, 2);
+    g->addWidget(fileNo, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Name")), 2, 0);
+    g->addWidget(name, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("IC No")), 2, 2);
+    g->addWidget(ic, 2, 3);
+    g->setColumnStretch(1, 3);
+    g->setColumnStretch(3, 2);
+    return g;
+}
+
+QWidget* RecordHeaderRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    return row(parent, widgets);
+}
+
+void TaxpayerYearHeader::preset(const QString& refNo, const QString& ya)
+{
+    lblPrefix->clear();
+    cboRefNo->setEditText(refNo.trimmed());
+    cboYA->setEditText(ya.trimmed());
+}
+
+void TaxpayerYearHeader::clear()
+{
+    cboYA->setEditText(QString());
+    cboRefNo->setEditText(QString());
+    txtName->clear();
+    txtFileNo->clear();
+    txtIc->clear();
+    rememberedRef_.clear();
+    rememberedYear_.clear();
+}
+
+bool TaxpayerYearHeader::RequireTaxpayerAndYear()
+{
+    if (cboRefNo->currentText().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please choose a Reference No. first."), msgbox::vbCritical);
+        cboRefNo->setFocus();
+        return false;
+    }
+    if (cboYA->currentText().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please choose a Year of Assessment first."), msgbox::vbCritical);
+        cboYA->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TaxpayerYearHeader::applyRight()
+{
+    if (applyAddRight && (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty()))
+        applyAddRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void TaxpayerYearHeader::fillTaxpayerDetails()
+{
+    lblPrefix->clear();
+    txtName->clear();
+    txtFileNo->clear();
+    txtIc->clear();
+    const QString ref = cboRefNo->currentText().trimmed();
+    if (ref.isEmpty())
+        return;
+    try {
+        if (const auto id = income::FindTaxpayerIdentity(gConnMain, ref)) {
+            lblPrefix->setText(id->prefix);
+            txtName->setText(id->name);
+            txtFileNo->setText(id->fileNo);
+            txtIc->setText(id->ic);
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void TaxpayerYearHeader::cboRefNo_Change()
+{
+    fillTaxpayerDetails();
+    applyRight();
+}
+
+TaxpayerYearHeader::Reset TaxpayerYearHeader::askReset()
+{
+    if (!isEntryEmpty || isEntryEmpty())
+        return Reset::NothingEntered;
+    const msgbox::Answer a = msgbox::MsgBox(QStringLiteral("This action will reset all entries for this record !\r"
+                                                           "Are you sure you want to proceed ?"),
+                                            msgbox::vbYesNoCancel);
+    if (a != msgbox::vbYes)
+        return Reset::Refused;
+    if (resetEntries)
+        resetEntries();
+    return Reset::Done;
+}
+
+std::optional<bool> TaxpayerYearHeader::pairIsFree(QComboBox* chosen, const QString& taken)
+{
+    try {
+        if (!recordExists || !recordExists(cboYA->currentText(), cboRefNo->currentText()))
+            return true;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return std::nullopt;
+    }
+    msgbox::MsgBox(taken, msgbox::vbCritical);
+    chosen->setEditText(QString());
+    chosen->setFocus();
+    return false;
+}
+
+void TaxpayerYearHeader::cboRefNo_Click()
+{
+    const QString text = cboRefNo->currentText().trimmed();
+    if (text != rememberedRef_) {
+        const Reset reset = askReset();
+        if (reset == Reset::Refused) {
+            cboRefNo->setEditText(rememberedRef_);
+            applyRight();
+            return;
+        }
+        if (reset == Reset::Done) {
+            // Another taxpayer starts another record: its year is chosen again.
+            const QSignalBlocker block(cboYA);
+            cboYA->setEditText(QString());
+            rememberedYear_.clear();
+        }
+    }
+    if (text != rememberedRef_ || (yearAccepted_ && !refAccepted_)) {
+        const std::optional<bool> free = pairIsFree(cboRefNo, refNoTaken);
+        if (!free)
+            return;
+        refAccepted_ = *free;
+        if (*free)
+            fillTaxpayerDetails();
+    }
+    rememberedRef_ = cboRefNo->currentText().trimmed();
+    applyRight();
+}
+
+void TaxpayerYearHeader::cboRefNo_LostFocus()
+{
+    if (!cboRefNo->currentText().isEmpty()) {
+        std::optional<QString> first;
+        try {
+            first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber,
+                                                cboRefNo->currentText());
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+        if (!first) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+            cboRefNo->setEditText(QString());
+            rememberedRef_.clear();
+            cboRefNo->setFocus();
+            return;
+        }
+        if (cboRefNo->currentText() != *first)
+            cboRefNo->setEditText(*first);
+    }
+    cboRefNo_Click();
+}
+
+void TaxpayerYearHeader::cboYA_Change()
+{
+    applyRight();
+}
+
+void TaxpayerYearHeader::cboYA_Click()
+{
+    const QString text = cboYA->currentText().trimmed();
+    if (text != rememberedYear_) {
+        const Reset reset = askReset();
+        if (reset == Reset::Refused) {
+            cboYA->setEditText(rememberedYear_);
+            applyRight();
+            return;
+        }
+        if (reset == Reset::Done) {
+            // Another year starts another record: its taxpayer is chosen again.
+            const QSignalBlocker block(cboRefNo);
+            cboRefNo->setEditText(QString());
+            fillTaxpayerDetails();
+            rememberedRef_.clear();
+        }
+    }
+    if (text != rememberedYear_ || (refAccepted_ && !yearAccepted_)) {
+        const std::optional<bool> free = pairIsFree(cboYA, yearTaken);
+        if (!free)
+            return;
+        yearAccepted_ = *free;
+    }
+    rememberedYear_ = cboYA->currentText().trimmed();
+    applyRight();
+}
+
+void TaxpayerYearHeader::cboYA_LostFocus()
+{
+    if (cboYA->currentText().isEmpty()) {
+        cboYA_Click();
+        return;
+    }
+    std::optional<QString> first;
+    try {
+        first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, cboYA->currentText());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (!first) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+        cboYA->setEditText(QString());
+        cboYA->setFocus();
+        return;
+    }
+    if (cboYA->currentText() != *first)
+        cboYA->setEditText(*first);
+    cboYA_Click();
+}
+
+void TaxpayerYearHeader::Toolbar1_ButtonClick(const QString& key)
+{
+    try {
+        tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("New")) {
+        OpenNewProfile(window_);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboRefNo;
+        FindTaxpayer(cboYA->currentText(), finderCaller_);
+    }
+}
+
+void TaxpayerYearHeader::Toolbar2_ButtonClick(const QString& key)
+{
+    try {
+        tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("New")) {
+        codetable::ShowEntry<frmYearAssessmentAdd>(window_);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboYA;
+        FindYearOfAssessment(finderCaller_);
+    }
+}
+
+}  // namespace income_ui

@@ -1,0 +1,105 @@
+#pragma once
+// The header of a new income record that belongs to one taxpayer and one year of assessment:
+// the year and reference-number combos with their completion, drop-down lists and lookup
+// toolbars ("New", "Search"), the prefix, name, file number and identity number of the chosen
+// taxpayer, the test that the pair has no record yet, and the question before a change of
+// either throws away what was entered. The window that owns it says what a record is through
+// the hooks; the controls are children of that window, under their usual names.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+class DropDownCombo;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace tpui {
+class LookupBar;
+}
+
+namespace income_ui {
+
+class TaxpayerYearHeader : public QObject {
+public:
+    // `finderCaller` is the caller name the taxpayer and year lookups are given.
+    TaxpayerYearHeader(QWidget* window, const QString& finderCaller);
+
+    DropDownCombo* cboYA = nullptr;
+    tpui::LookupBar* Toolbar2 = nullptr;
+    DropDownCombo* cboRefNo = nullptr;
+    tpui::LookupBar* Toolbar1 = nullptr;
+    QLabel* lblPrefix = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QLineEdit* txtIc = nullptr;
+
+    // The controls laid out: the year on the first row, the reference number with its prefix
+    // and the file number on the second, the name and the identity number on the third.
+    QGridLayout* layout();
+
+    // Whether the pair has a record already (the uniqueness test).
+    std::function<bool(const QString& ya, const QString& refNo)> recordExists;
+    // Whether nothing was entered yet, and the emptying of every entry.
+    std::function<bool()> isEntryEmpty;
+    std::function<void()> resetEntries;
+    // The Save button follows the "Add" right for the pair as typed.
+    std::function<void(const QString& ya, const QString& refNo)> applyAddRight;
+    QString refNoTaken = QStringLiteral("Record already exists for the selected Reference No.");
+    QString yearTaken = QStringLiteral("Record already exists for the selected Y/A .");
+
+    // The working taxpayer and year at opening: filled in without the uniqueness test.
+    void preset(const QString& refNo, const QString& ya);
+    // Empties both boxes and the taxpayer's details, and forgets the chosen pair.
+    void clear();
+
+    // The last accepted reference number and year (trimmed).
+    const QString& refNo() const { return rememberedRef_; }
+    const QString& ya() const { return rememberedYear_; }
+
+    // With no reference number or no year chosen: says so, moves the focus there and returns
+    // false.
+    bool RequireTaxpayerAndYear();
+
+    void cboRefNo_Change();
+    void cboRefNo_Click();
+    void cboRefNo_LostFocus();
+    void cboYA_Change();
+    void cboYA_Click();
+    void cboYA_LostFocus();
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+
+private:
+    // The uniqueness test for the pair as typed: true when it has no record; false when it has
+    // one (said so, `chosen` emptied and focused); none when the test could not be made.
+    std::optional<bool> pairIsFree(QComboBox* chosen, const QString& taken);
+    // The question before entries are thrown away, asked only when something was entered.
+    enum class Reset { NothingEntered, Done, Refused };
+    Reset askReset();
+    void fillTaxpayerDetails();
+    void applyRight();
+
+    QPointer<QWidget> window_;
+    QString finderCaller_;
+    QString rememberedRef_;
+    QString rememberedYear_;
+    bool refAccepted_ = false;
+    bool yearAccepted_ = false;
+};
+
+// The header rows of an income record's window: the year; the reference number (with its
+// prefix) and the file number; the name and the identity number. The edit windows lay out their
+// read-only boxes the same way.
+QGridLayout* RecordHeaderLayout(QWidget* year, QWidget* refNo, QWidget* fileNo, QWidget* name, QWidget* ic);
+// Widgets side by side in one cell of that layout (labels at their own width).
+QWidget* RecordHeaderRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
+
+}  // namespace income_ui

@@ -1,0 +1,56 @@
+#pragma once
+// The list of an income window's records (employment, other source, ...): one row per record of
+// a table that a search by reference number, file number or year of assessment selects, or every
+// record, without the rows the user may not see. Each cell is the stored text unchanged.
+
+#include "taxpayer/common.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace income {
+
+enum class ListSearch { RefNo, FileNo, YA, All };
+
+struct ListColumn {
+    const char* header;
+    const char* column;
+    int width;      // twips
+    int alignment;  // 0 left, 1 right, 2 centred
+};
+
+// What a list shows of a table.
+struct ListSource {
+    QString table;
+    QString refNoColumn;
+    QString fileNoColumn;
+    QString yaColumn;
+    QString orderBy;  // column names, comma-separated
+    std::vector<ListColumn> columns;
+};
+
+struct ListRows {
+    std::vector<QStringList> rows;  // the cells of each visible row, in the columns' order
+    bool found = false;             // whether the search matched rows, visible or not
+};
+
+// The rows of a search. With a search by reference number, file number or year, the rows whose
+// column begins with the trimmed text (taken literally); an empty text lists nothing. `visible`
+// is asked with each row's year and reference number.
+ListRows QueryRecordList(db::Connection& conn, const ListSource& source, ListSearch search, const QString& searchText,
+                         const taxpayer::VisibleCheck& visible);
+
+// The search button's own checks: an empty table, then an empty search text.
+std::optional<taxpayer::Refusal> CheckRecordSearch(db::Connection& conn, const ListSource& source, ListSearch search,
+                                                   const QString& searchText);
+// What a search that matched nothing says.
+taxpayer::Refusal RecordNotFound();
+
+}  // namespace income

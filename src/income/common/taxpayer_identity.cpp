@@ -1,0 +1,22 @@
+#include "income/common/taxpayer_identity.h"
+
+#include "platform/db.h"
+#include "taxpayer/common.h"
+
+namespace income {
+
+std::optional<TaxpayerIdentity> FindTaxpayerIdentity(db::Connection& main, const QString& refNo)
+{
+    db::Recordset rs = main.query(QStringLiteral("SELECT TP_REF_NO_PREFIX, TP_NAME, TP_FILE_NO, TP_IC_NEW_1, "
+                                                 "TP_IC_NEW_2, TP_IC_NEW_3 FROM TAXP_PROFILE WHERE %1 = ?")
+                                      .arg(taxpayer::JoinedRefSql()),
+                                  {refNo});
+    if (!rs.next())
+        return std::nullopt;
+    return TaxpayerIdentity{rs.text(QStringLiteral("TP_REF_NO_PREFIX")), rs.text(QStringLiteral("TP_NAME")),
+                            rs.text(QStringLiteral("TP_FILE_NO")),
+                            rs.text(QStringLiteral("TP_IC_NEW_1")) + rs.text(QStringLiteral("TP_IC_NEW_2")) +
+                                rs.text(QStringLiteral("TP_IC_NEW_3"))};
+}
+
+}  // namespace income

@@ -1,0 +1,88 @@
+#pragma once
+// One employment record: the statutory employment income of a taxpayer for one year of
+// assessment and one employment source (a row of INCOME_EMPLOYMENT), with its detail record and
+// its living-accommodation lines.
+
+#include "income/employment/EmploymentDetails.h"
+#include "income/employment/accommodation.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace employment {
+
+// The amount boxes of the record, in the order of the working sheet (A1 to M).
+enum class Amount {
+    CashReceipt,         // A1
+    Gratuity,            // A2
+    TaxAllowance,        // A3
+    Total,               // A4 = A1 + A2 + A3
+    BenefitInKind,       // B
+    BenefitAccom,        // C
+    ProvidentRefund,     // D
+    LossOfJob,           // E
+    Gross,               // F = A4 + B + C + D + E
+    Subscription,        // G
+    Entertainment,       // H
+    Travelling,          // J
+    HouseHold,           // K1(a)
+    BenefitAccom2,       // K1(b)
+    TotalK,              // K1(c) = K1(a) + K1(b)
+    HouseRental,         // K2
+    QuitRentAndEtc,      // K3
+    TotalExpenses,       // K4 = K2 + K3
+    ExpEligibleToClaim,  // K5 = the lower of K1(c) and K4
+    TotalL,              // L = G + H + J + K5
+    StatutoryIncome,     // M = F - L
+};
+inline constexpr int kAmounts = 21;
+
+struct AmountField {
+    Amount amount;
+    const char* box;     // the entry window's box
+    const char* column;  // the column of INCOME_EMPLOYMENT
+};
+// The 21 amounts with their boxes and columns, in the order above.
+const std::array<AmountField, kAmounts>& amountFields();
+const AmountField& field(Amount a);
+
+// The texts of the 21 amount boxes.
+struct Amounts {
+    std::array<QString, kAmounts> text;
+    Amounts() { text.fill(QStringLiteral("0")); }
+    QString& operator[](Amount a) { return text[static_cast<size_t>(a)]; }
+    const QString& operator[](Amount a) const { return text[static_cast<size_t>(a)]; }
+    bool operator==(const Amounts&) const = default;
+};
+
+struct EmploymentRecord {
+    qint64 key = 0;  // EI_KEY; 0 before the record is first stored
+
+    // Identity, copied from the taxpayer and the employment source when the record is added.
+    QString ya;
+    QString prefix;
+    QString refNo;
+    QString fileNo;
+    QString name;
+    QString ic;
+    QString sourceNo;  // as typed; stored as a whole number
+    QString source;    // the employer's name
+
+    Amounts amounts;
+
+    QString taxExempt = QStringLiteral("0");  // kept for the employer's statement only
+    QString taxExemptNote;
+    bool schedule1Apply = false;
+    QString commencedDay = QStringLiteral("0");
+    QString schedule1 = QStringLiteral("0");
+    QString yearEnd;  // four digits
+
+    EmploymentDetails details = EmploymentDetails::reset();
+    std::vector<AccommodationLine> accommodation;
+
+    bool operator==(const EmploymentRecord&) const = default;
+};
+
+}  // namespace employment

@@ -1,0 +1,42 @@
+#include "income/employment/EmploymentItemDialogs.h"
+#include "income/employment/item_rules.h"
+#include "platform/msgbox.h"
+
+#include <QLineEdit>
+
+namespace employment_ui {
+
+ItemDialog::ItemDialog(const QString& objectName, const QString& caption)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+}
+
+void ItemDialog::begin(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details,
+                       Saved onSaved)
+{
+    header_ = header;
+    details_ = details;
+    onSaved_ = std::move(onSaved);
+    addHeader(this, header_, 120);
+    showFor(this, caller);
+}
+
+void ItemDialog::handBack(const QString& total)
+{
+    if (onSaved_)
+        onSaved_(details_, total);
+}
+
+void ItemDialog::tidyOnLeave(QLineEdit* box, const QString& fallback, const QString& title)
+{
+    if (const auto tidy = employment::wholeOnLeave(box->text())) {
+        box->setText(*tidy);
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, title);
+    box->setText(fallback);
+    box->setFocus();
+}
+
+}  // namespace employment_ui

@@ -1,0 +1,649 @@
+#include "income/employment/employment_store.h"
+
+#include "computation/ComputationContext.h"
+#include "income/employment/employment_amounts.h"
+#include "income/employment/preceding_year.h"
+#include "platform/db.h"
+#include "platform/schema.h"
+#include "taxpayer/common.h"
+
+#include <QLocale>
+
+namespace employment {
+
+namespace {
+
+const QString kTable = QStringLiteral("INCOME_EMPLOYMENT");
+const QString kCaution = QStringLiteral("Caution");
+constexpr auto B = schema::DataSource::MovrelB;
+
+taxpayer::Refusal critical(const QString& message, const QString& control = {}, const QString& title = kCaution)
+{
+    taxpayer::Refusal r;
+    r.message = message;
+    r.style = msgbox::vbCritical;
+    r.title = title;
+    r.control = control;
+    return r;
+}
+
+// Dates of the tax-allowance lines are held as "dd MMM yyyy" with English month names.
+const QLocale& english()
+{
+    static const QLocale c = QLocale::c();
+    return c;
+}
+
+QString dateText(const QDate& d)
+{
+    return d.isValid() ? english().toString(d, QStringLiteral("dd MMM yyyy")) : QString();
+}
+
+QVariant dateValue(const QString& text)
+{
+    QDate d = english().toDate(text.trimmed(), QStringLiteral("dd MMM yyyy"));
+    if (!d.isValid())
+        d = english().toDate(text.trimmed(), QStringLiteral("d MMM yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(text.trimmed(), Qt::ISODate);
+    return d.isValid() ? QVariant(d) : db::Null();
+}
+
+QVariant dateOrNull(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : db::Null();
+}
+
+QDate storedDate(const db::Recordset& rs, const char* column)
+{
+    const QVariant v = rs.value(QLatin1String(column));
+    if (v.isNull() || !v.isValid())
+        return {};
+    QDate d = v.toDate();
+    if (!d.isValid())
+        d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return d;
+}
+
+int whole(const QString& text)
+{
+    return sourceNumber(text);
+}
+
+// Fails with a refusal naming the field when a text is longer than its column.
+std::optional<taxpayer::Refusal> fits(const QString& table, const db::Row& row)
+{
+    try {
+        schema::requireRowFits(B, table, row);
+    } catch (const schema::ValueTooLong& e) {
+        return critical(e.message());
+    }
+    return std::nullopt;
+}
+
+db::Row headerRow(const EmploymentRecord& r)
+{
+    db::Row row = {
+        {QStringLiteral("EI_YA"), r.ya.trimmed()},
+        {QStringLiteral("EI_REF_PREFIX"), r.prefix.trimmed()},
+        {QStringLiteral("EI_REF_NO"), r.refNo.trimmed()},
+        {QStringLiteral("EI_FILENO"), r.fileNo.trimmed()},
+        {QStringLiteral("EI_NAME"), r.name.trimmed()},
+        {QStringLiteral("EI_IC"), r.ic.trimmed()},
+        {QStringLiteral("EI_SOURCE_NO"), sourceNumber(r.sourceNo)},
+        {QStringLiteral("EI_SOURCE"), r.source.trimmed()},
+    };
+    return row;
+}
+
+// The columns that both saves write: the amounts and the figures kept for the employer's
+// statement and Schedule 1.
+db::Row figuresRow(const EmploymentRecord& r, bool withSpares)
+{
+    db::Row row;
+    for (const AmountField& f : amountFields())
+        row.emplace_back(QLatin1String(f.column), r.amounts[f.amount]);
+    if (withSpares)
+        for (int i = 1; i <= 5; ++i)
+            row.emplace_back(QStringLiteral("EI_%1").arg(i), QString());
+    row.emplace_back(QStringLiteral("EI_TAX_AXEMPT"), r.taxExempt);
+    row.emplace_back(QStringLiteral("EI_TAX_AXEMPT_NOTE"), r.taxExemptNote);
+    row.emplace_back(QStringLiteral("EI_SCHEDULE1_APPLY"),
+                     r.schedule1Apply ? QStringLiteral("1") : QStringLiteral("0"));
+    row.emplace_back(QStringLiteral("EI_COMMENCED_DAY"), r.commencedDay);
+    row.emplace_back(QStringLiteral("EI_SCHEDULE1"), r.schedule1);
+    row.emplace_back(QStringLiteral("EI_YE_DATE"), r.yearEnd);
+    return row;
+}
+
+db::Row accommodationRow(qint64 key, const AccommodationLine& l, const QString& esos)
+{
+    return {{QStringLiteral("EI_KEY"), key},
+            {QStringLiteral("EIA_ID"), whole(l.id)},
+            {QStringLiteral("EIA_POST"), l.post},
+            {QStringLiteral("EIA_TYPE_ACCOM"), l.type},
+            {QStringLiteral("EIA_OCCUPANCY"), l.occupancy},
+            {QStringLiteral("EIA_SHARED_PORTION"), l.sharedPortion},
+            {QStringLiteral("EIA_SHARED_FULL"), l.sharedFull},
+            {QStringLiteral("EIA_ACCOM_PORTION"), l.accomPortion},
+            {QStringLiteral("EIA_ACCOM_FULL"), l.accomFull},
+            {QStringLiteral("EIA_PERIOD_OCCU"), l.periodOccu},
+            {QStringLiteral("EIA_PERIOD_EMP"), l.periodEmp},
+            {QStringLiteral("EIA_MONTHRATE"), l.monthRate},
+            {QStringLiteral("EIA_DEFINE_VALUE"), l.defineValue},
+            {QStringLiteral("EIA_ACC_CALCULATE"), l.caseNo},
+            {QStringLiteral("EIA_AMOUNT"), l.amount},
+            {QStringLiteral("EIA_ESOS"), esos}};
+}
+
+std::optional<taxpayer::Refusal> accommodationFits(const EmploymentRecord& r)
+{
+    for (const AccommodationLine& l : r.accommodation)
+        if (auto refusal = fits(QStringLiteral("INCOME_EMP_ACCOM"), accommodationRow(0, l, r.details.EsosPerquisite)))
+            return refusal;
+    return std::nullopt;
+}
+
+void saveAccommodation(db::Connection& conn, qint64 key, const EmploymentRecord& r)
+{
+    for (const AccommodationLine& l : r.accommodation)
+        conn.insertRow(QStringLiteral("INCOME_EMP_ACCOM"), accommodationRow(key, l, r.details.EsosPerquisite));
+}
+
+// The rest of a save once the record's own row is written: details, accommodation, arrears,
+// the computation.
+void saveDependants(db::Connection& conn, const EmploymentRecord& r, const QString& blankFileNo,
+                    const Recompute& recompute)
+{
+    SaveEmploymentDetails(conn, r.key, r.details);
+    saveAccommodation(conn, r.key, r);
+    UpdatePrecedingYearIncome(conn, r, employerNumber(conn, r.refNo, r.ya, sourceNumber(r.sourceNo)), blankFileNo);
+    if (recompute)
+        recompute(r);
+}
+
+// Runs a save in one transaction, turning every failure into an EmploymentError.
+template <class F>
+void inTransaction(db::Connection& conn, F&& work)
+{
+    try {
+        db::Transaction tx(conn);
+        work();
+        tx.commit();
+    } catch (const computation::ComputationError& e) {
+        throw EmploymentError(e.description());
+    } catch (const db::DbError& e) {
+        throw EmploymentError(e.description());
+    }
+}
+
+}  // namespace
+
+taxpayer::Refusal NoRight()
+{
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("You have no right to access to this module !");
+    r.style = msgbox::vbExclamation;
+    r.title.clear();
+    return r;
+}
+
+// --- look-ups ------------------------------------------------------------------------------------
+
+std::optional<TaxpayerIdentity> lookupTaxpayer(db::Connection& conn, const QString& refNo)
+{
+    const QString ref = refNo.trimmed();
+    if (ref.isEmpty())
+        return std::nullopt;
+    db::Recordset rs = conn.query(QStringLiteral("SELECT TP_REF_NO_PREFIX, TP_FILE_NO, TP_NAME, TP_IC_NEW_1, "
+                                                 "TP_IC_NEW_2, TP_IC_NEW_3 FROM TAXP_PROFILE WHERE %1 = ? ORDER BY %1")
+                                      .arg(taxpayer::JoinedRefSql()),
+                                  {ref});
+    if (!rs.next())
+        return std::nullopt;
+    TaxpayerIdentity t;
+    t.refNo = ref;
+    t.prefix = rs.text(QStringLiteral("TP_REF_NO_PREFIX"));
+    t.fileNo = rs.text(QStringLiteral("TP_FILE_NO")).trimmed();
+    t.name = rs.text(QStringLiteral("TP_NAME")).trimmed();
+    if (!rs.isNull(QStringLiteral("TP_IC_NEW_1")) && !rs.isNull(QStringLiteral("TP_IC_NEW_2")) &&
+        !rs.isNull(QStringLiteral("TP_IC_NEW_3")))
+        t.ic = rs.text(QStringLiteral("TP_IC_NEW_1")).trimmed() + QLatin1Char('-') +
+               rs.text(QStringLiteral("TP_IC_NEW_2")).trimmed() + QLatin1Char('-') +
+               rs.text(QStringLiteral("TP_IC_NEW_3")).trimmed();
+    return t;
+}
+
+std::optional<QString> completeRefNo(db::Connection& conn, const QString& text, const taxpayer::VisibleCheck& visible)
+{
+    const QString typed = text.trimmed();
+    const QString joined = taxpayer::JoinedRefSql();
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT DISTINCT %1 AS REF FROM TAXP_PROFILE WHERE SUBSTR(%1, 1, ?) = ? ORDER BY 1").arg(joined),
+        {static_cast<int>(typed.size()), typed});
+    while (rs.next()) {
+        const QString ref = rs.text(0).trimmed();
+        if (!visible || visible(QString(), ref))
+            return ref;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> completeYear(db::Connection& conn, const QString& text)
+{
+    const QString typed = text.trimmed();
+    const QVariant v =
+        conn.scalar(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE SUBSTR(YA, 1, ?) = ? ORDER BY YA"),
+                    {static_cast<int>(typed.size()), typed});
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toString().trimmed();
+}
+
+int sourceNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    while (i < t.size() && t[i].isDigit())
+        ++i;
+    bool ok = false;
+    const int n = t.left(i).toInt(&ok);
+    return ok ? n : 0;
+}
+
+QStringList employmentSourceNumbers(db::Connection& conn, const QString& refNo, const QString& ya)
+{
+    QStringList out;
+    db::Recordset rs = conn.query(QStringLiteral("SELECT EM_SOURCENO FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND "
+                                                 "EM_YA = ? ORDER BY EM_SOURCENO"),
+                                  {refNo.trimmed(), ya.trimmed()});
+    while (rs.next())
+        out << rs.text(0).trimmed();
+    return out;
+}
+
+std::optional<QString> employerName(db::Connection& conn, const QString& refNo, const QString& ya,
+                                    const QString& sourceNo)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT EM_EMP_NAME FROM TAXP_EMPLOYMENT WHERE EM_SOURCENO = ? AND "
+                                                 "EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCENO"),
+                                  {sourceNumber(sourceNo), refNo.trimmed(), ya.trimmed()});
+    if (!rs.next())
+        return std::nullopt;
+    return rs.text(0).trimmed();
+}
+
+bool recordExists(db::Connection& conn, const QString& ya, const QString& refNo, const QString& sourceNo)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ? AND "
+                                      "EI_SOURCE_NO = ?"),
+                       {ya.trimmed(), refNo.trimmed(), sourceNumber(sourceNo)})
+               .toLongLong() > 0;
+}
+
+const income::ListSource& employmentList()
+{
+    static const income::ListSource source = [] {
+        income::ListSource s;
+        s.table = kTable;
+        s.refNoColumn = QStringLiteral("EI_REF_NO");
+        s.fileNoColumn = QStringLiteral("EI_FILENO");
+        s.yaColumn = QStringLiteral("EI_YA");
+        s.orderBy = QStringLiteral("EI_REF_NO, EI_YA, EI_SOURCE_NO");
+        s.columns = {{"No.", "EI_KEY", 800, 0},
+                     {"Y/A", "EI_YA", 800, 0},
+                     {"OG/SG", "EI_REF_PREFIX", 800, 0},
+                     {"Reference No", "EI_REF_NO", 1440, 0},
+                     {"File No", "EI_FILENO", 1440, 0},
+                     {"Name", "EI_NAME", 1440, 0},
+                     {"IC No", "EI_IC", 1440, 0},
+                     {"Employment Source", "EI_SOURCE_NO", 800, 2},
+                     {"Desc", "EI_SOURCE", 1440, 0},
+                     {"Cash Receipt", "EI_CASH_RECEIPT", 1440, 1},
+                     {"Gratuity", "EI_GRATUITY", 1440, 1},
+                     {"Tax Allowance / Tax Borne by Employer", "EI_TAX_ALLOWANCE", 1440, 1},
+                     {"Total Receipt", "EI_TOTAL1", 1440, 1},
+                     {"Value of Benefit in Kind", "EI_BENEFIT", 1440, 1},
+                     {"Benefit in Kind on Accommodation", "EI_BENEFIT_ACCOM", 1440, 1},
+                     {"Refund from Provident Fund / Unapproved Pension Scheme", "EI_PROVIDENT_REFUND", 1440, 1},
+                     {"Compensation for Loss of Job", "EI_LOSSONJOB", 1440, 1},
+                     {"Gross Income", "EI_GROSS", 1440, 1},
+                     {"Subscription to Professional Body", "EI_SUBSCRIPTION", 1440, 1},
+                     {"Entertainment Expenses", "EI_ENTERTAINMENT", 1440, 1},
+                     {"Travelling Expenses", "EI_TRAVELLING", 1440, 1},
+                     {"Household Benefits related to accom", "EI_HOUSEHOLD", 1440, 1},
+                     {"Benefit in Kind on Accom", "EI_BENEFIT_ACCOM2", 1440, 1},
+                     {"Total Value of Accom Computed", "EI_TOTAL2", 1440, 1},
+                     {"House Rental and Furniture Paid", "EI_HOUSERENTAL", 1440, 1},
+                     {"Quit Rent and etc", "EI_QUITRENT_ETC", 1440, 1},
+                     {"Total Expenses", "EI_TOTAL_EXPENSES", 1440, 1},
+                     {"Expenses Eligible to Claim", "EI_EXP_ELIGIBLE", 1440, 1},
+                     {"Total Less", "EI_TOTAL_TOLESS", 1440, 1},
+                     {"Statutory Employment Income", "EI_STATUTORY_INCOME", 1440, 1}};
+        return s;
+    }();
+    return source;
+}
+
+// --- load ----------------------------------------------------------------------------------------
+
+std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint64 key)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"), {key});
+    if (!rs.next())
+        return std::nullopt;
+    EmploymentRecord r;
+    r.key = key;
+    r.ya = rs.text(QStringLiteral("EI_YA"));
+    r.prefix = rs.text(QStringLiteral("EI_REF_PREFIX"));
+    r.refNo = rs.text(QStringLiteral("EI_REF_NO"));
+    r.fileNo = rs.text(QStringLiteral("EI_FILENO"));
+    r.name = rs.text(QStringLiteral("EI_NAME"));
+    r.ic = rs.text(QStringLiteral("EI_IC"));
+    r.sourceNo = rs.text(QStringLiteral("EI_SOURCE_NO"));
+    r.source = rs.text(QStringLiteral("EI_SOURCE"));
+    for (const AmountField& f : amountFields())
+        r.amounts[f.amount] = rs.text(QLatin1String(f.column));
+    r.taxExempt = rs.text(QStringLiteral("EI_TAX_AXEMPT"));
+    r.taxExemptNote = rs.text(QStringLiteral("EI_TAX_AXEMPT_NOTE"));
+    r.schedule1Apply = rs.text(QStringLiteral("EI_SCHEDULE1_APPLY")).trimmed() == QLatin1String("1");
+    r.commencedDay = rs.text(QStringLiteral("EI_COMMENCED_DAY"));
+    r.schedule1 = rs.text(QStringLiteral("EI_SCHEDULE1"));
+    r.yearEnd = rs.text(QStringLiteral("EI_YE_DATE")).trimmed();
+
+    EmploymentDetails& d = r.details;
+    db::Recordset perq = conn.query(
+        QStringLiteral("SELECT EIRD_ID, EIRD_AMOUNT FROM INCOME_EMP_RECEIPT_DET WHERE EI_KEY = ? ORDER BY EIRD_ID"),
+        {key});
+    if (!perq.isEmpty()) {
+        while (perq.next()) {
+            const qint64 p = perq.integer(QStringLiteral("EIRD_ID"));
+            if (p < 1 || p > kPerquisiteLines)
+                continue;  // no save writes such a line
+            d.PerquisiteItems[p - 1].amount = perq.text(QStringLiteral("EIRD_AMOUNT"));
+            if (p == kEsosLine)
+                d.EsosPerquisite = perq.text(QStringLiteral("EIRD_AMOUNT"));
+        }
+    } else {
+        // Stored before the perquisites had lines: the whole amount shows on the first line.
+        db::Recordset nine =
+            conn.query(QStringLiteral("SELECT EIR_AMOUNT FROM INCOME_EMP_RECEIPT WHERE EI_KEY = ? AND EIR_ID = ?"),
+                       {key, kPerquisiteReceipt});
+        if (nine.next())
+            d.PerquisiteItems[0].amount = nine.text(0);
+    }
+
+    db::Recordset receipts = conn.query(QStringLiteral("SELECT EIR_ID, EIR_AMOUNT, EIR_NOTE FROM INCOME_EMP_RECEIPT "
+                                                       "WHERE EI_KEY = ? AND EIR_ID BETWEEN 1 AND 14"),
+                                        {key});
+    while (receipts.next()) {
+        ReceiptItem& item = d.ReceiptItems[receipts.integer(QStringLiteral("EIR_ID")) - 1];
+        item.amount = receipts.text(QStringLiteral("EIR_AMOUNT"));
+        item.note = receipts.text(QStringLiteral("EIR_NOTE"));
+    }
+
+    db::Recordset second = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT2 WHERE EI_KEY = ?"), {key});
+    if (second.next()) {
+        d.GratuityAmount = second.number(QStringLiteral("EIG_GRATUITY"));
+        d.GratuityPaymentDate = storedDate(second, "EIG_PAYMENTDATE");
+        d.ServiceFrom = storedDate(second, "EIG_PERIODSERVICE1");
+        d.ServiceTo = storedDate(second, "EIG_PERIODSERVICE2");
+        d.ServiceYears = static_cast<int>(second.integer(QStringLiteral("EIG_YEAR")));
+        d.ServiceMonths = static_cast<int>(second.integer(QStringLiteral("EIG_MONTH")));
+        d.GratuityMethod = static_cast<int>(second.integer(QStringLiteral("EIG_METHOD")));
+        d.CompletedDays = static_cast<qint32>(second.integer(QStringLiteral("EIG_COMPLETEDAY")));
+        if (!second.isNull(QStringLiteral("EITA_PREYEAR")))
+            d.TaxAllowancePreYA = second.text(QStringLiteral("EITA_PREYEAR"));
+        d.RefundEmployer = second.text(QStringLiteral("EIRF_EMPLOYER"));
+        d.RefundEmployee = second.text(QStringLiteral("EIRF_EMPLOYEE"));
+        if (const QDate c = storedDate(second, "EILJ_DATE_COMMENCE"); c.isValid())
+            d.CompensationCommenced = c;
+        if (const QDate c = storedDate(second, "EILJ_DATE_CEASE"); c.isValid())
+            d.CompensationCeased = c;
+        d.CompensationYears = second.text(QStringLiteral("EILJ_COMP_YEAR"));
+        d.CompensationAmount = second.text(QStringLiteral("EILJ_COMPENSATION"));
+        d.CompensationExemption = second.isNull(QStringLiteral("EILJ_COMPENSATION_LOSS"))
+                                      ? QStringLiteral("0")
+                                      : second.text(QStringLiteral("EILJ_COMPENSATION_LOSS"));
+        d.CompensationExemptionFlag = second.isNull(QStringLiteral("EILJ_CHK_COMPENSATION_LOSS"))
+                                          ? QStringLiteral("0")
+                                          : second.text(QStringLiteral("EILJ_CHK_COMPENSATION_LOSS"));
+    }
+
+    db::Recordset accom =
+        conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_ACCOM WHERE EI_KEY = ? ORDER BY EIA_ID"), {key});
+    while (accom.next()) {
+        auto t = [&](const char* c) { return accom.text(QLatin1String(c)); };
+        r.accommodation.push_back({t("EIA_ID"), t("EIA_POST"), t("EIA_TYPE_ACCOM"), t("EIA_OCCUPANCY"),
+                                   t("EIA_SHARED_PORTION"), t("EIA_SHARED_FULL"), t("EIA_ACCOM_PORTION"),
+                                   t("EIA_ACCOM_FULL"), t("EIA_PERIOD_OCCU"), t("EIA_PERIOD_EMP"), t("EIA_MONTHRATE"),
+                                   t("EIA_DEFINE_VALUE"), t("EIA_ACC_CALCULATE"), t("EIA_AMOUNT")});
+    }
+
+    db::Recordset gratuity = conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_GRATUITY WHERE EI_KEY = ? AND "
+                                                       "EIG_ID BETWEEN 1 AND 6"),
+                                        {key});
+    while (gratuity.next()) {
+        auto t = [&](const char* c) { return gratuity.text(QLatin1String(c)); };
+        d.GratuityLines[gratuity.integer(QStringLiteral("EIG_ID")) - 1] = {
+            t("EIG_ID"), t("EIG_APPOINMENT"), t("EIR_PERIOD"), t("EIR_COMPUTATION"), t("EIR_AMOUNT"), t("EIR_YA")};
+    }
+
+    db::Recordset ta =
+        conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_TA WHERE EI_KEY = ? ORDER BY EITA_ID"), {key});
+    while (ta.next())
+        d.TaxAllowanceLines.push_back({ta.text(QStringLiteral("EITA_ID")), ta.text(QStringLiteral("EITA_YA")),
+                                       dateText(storedDate(ta, "EITA_DATE")), ta.text(QStringLiteral("EITA_AMOUNT"))});
+
+    db::Recordset benefits = conn.query(QStringLiteral("SELECT EIB_ID, EIB_AMOUNT FROM INCOME_EMP_BENEFIT WHERE EI_KEY "
+                                                       "= ? AND EIB_ID BETWEEN 1 AND 15"),
+                                        {key});
+    while (benefits.next())
+        d.BenefitItems[benefits.integer(QStringLiteral("EIB_ID")) - 1].amount =
+            benefits.text(QStringLiteral("EIB_AMOUNT"));
+
+    db::Recordset lines = conn.query(
+        QStringLiteral("SELECT * FROM INCOME_EMP_BENEFIT_DET WHERE EI_KEY = ? ORDER BY EIB_ID, EIBD_ID"), {key});
+    while (lines.next()) {
+        BenefitDetailLine l;
+        l.item = lines.text(QStringLiteral("EIB_ID"));
+        l.number = lines.text(QStringLiteral("EIBD_ID"));
+        l.desc = lines.text(QStringLiteral("EIBD_DESC"));
+        l.amount = lines.text(QStringLiteral("EIBD_AMOUNT"));
+        d.BenefitDetailLines.push_back(l);
+    }
+    return r;
+}
+
+// --- details -------------------------------------------------------------------------------------
+
+void DeleteEmploymentDetails(db::Connection& conn, qint64 key)
+{
+    for (const char* table : {"INCOME_EMP_ACCOM", "INCOME_EMP_RECEIPT", "INCOME_EMP_GRATUITY", "INCOME_EMP_TA",
+                              "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_RECEIPT_DET"})
+        conn.deleteRows(QLatin1String(table), {{QStringLiteral("EI_KEY"), key}});
+}
+
+void SaveEmploymentDetails(db::Connection& conn, qint64 key, const EmploymentDetails& d)
+{
+    const db::Row second = {{QStringLiteral("EIG_GRATUITY"), d.GratuityAmount},
+                            {QStringLiteral("EIG_PAYMENTDATE"), dateOrNull(d.GratuityPaymentDate)},
+                            {QStringLiteral("EIG_PERIODSERVICE1"), dateOrNull(d.ServiceFrom)},
+                            {QStringLiteral("EIG_PERIODSERVICE2"), dateOrNull(d.ServiceTo)},
+                            {QStringLiteral("EIG_YEAR"), d.ServiceYears},
+                            {QStringLiteral("EIG_MONTH"), d.ServiceMonths},
+                            {QStringLiteral("EIG_METHOD"), d.GratuityMethod},
+                            {QStringLiteral("EIG_COMPLETEDAY"), d.CompletedDays},
+                            {QStringLiteral("EITA_PREYEAR"), d.TaxAllowancePreYA},
+                            {QStringLiteral("EIRF_EMPLOYER"), d.RefundEmployer},
+                            {QStringLiteral("EIRF_EMPLOYEE"), d.RefundEmployee},
+                            {QStringLiteral("EILJ_DATE_COMMENCE"), dateOrNull(d.CompensationCommenced)},
+                            {QStringLiteral("EILJ_DATE_CEASE"), dateOrNull(d.CompensationCeased)},
+                            {QStringLiteral("EILJ_COMP_YEAR"), d.CompensationYears},
+                            {QStringLiteral("EILJ_COMPENSATION"), d.CompensationAmount},
+                            {QStringLiteral("EILJ_COMPENSATION_LOSS"), d.CompensationExemption},
+                            {QStringLiteral("EILJ_CHK_COMPENSATION_LOSS"), d.CompensationExemptionFlag}};
+    if (conn.updateRow(QStringLiteral("INCOME_EMPLOYMENT2"), second, {{QStringLiteral("EI_KEY"), key}}) == 0) {
+        db::Row row = {{QStringLiteral("EI_KEY"), key}};
+        row.insert(row.end(), second.begin(), second.end());
+        conn.insertRow(QStringLiteral("INCOME_EMPLOYMENT2"), row);
+    }
+    for (int r = 1; r <= kReceiptTypes; ++r) {
+        const ReceiptItem& item = d.ReceiptItems[r - 1];
+        conn.insertRow(QStringLiteral("INCOME_EMP_RECEIPT"), {{QStringLiteral("EI_KEY"), key},
+                                                              {QStringLiteral("EIR_ID"), r},
+                                                              {QStringLiteral("EIR_LINENO"), 1},
+                                                              {QStringLiteral("EIR_TYPE"), receiptTypeName(r)},
+                                                              {QStringLiteral("EIR_AMOUNT"), item.amount},
+                                                              {QStringLiteral("EIR_NOTE"), item.note},
+                                                              {QStringLiteral("EIR_1"), QString()}});
+    }
+    for (int p = 1; p <= kPerquisiteLines; ++p)
+        conn.insertRow(QStringLiteral("INCOME_EMP_RECEIPT_DET"),
+                       {{QStringLiteral("EI_KEY"), key},
+                        {QStringLiteral("EIR_ID"), kPerquisiteReceipt},
+                        {QStringLiteral("EIRD_ID"), p},
+                        {QStringLiteral("EIRD_DESC"), perquisiteName(p)},
+                        {QStringLiteral("EIRD_AMOUNT"), d.PerquisiteItems[p - 1].amount}});
+    if (d.GratuityAmount > 0) {
+        for (int g = 1; g <= kGratuityLines; ++g) {
+            const GratuityLine& l = d.GratuityLines[g - 1];
+            conn.insertRow(QStringLiteral("INCOME_EMP_GRATUITY"), {{QStringLiteral("EI_KEY"), key},
+                                                                   {QStringLiteral("EIG_ID"), g},
+                                                                   {QStringLiteral("EIG_APPOINMENT"), l.year},
+                                                                   {QStringLiteral("EIR_PERIOD"), l.period},
+                                                                   {QStringLiteral("EIR_COMPUTATION"), l.computation},
+                                                                   {QStringLiteral("EIR_AMOUNT"), l.amount},
+                                                                   {QStringLiteral("EIR_YA"), l.ya},
+                                                                   {QStringLiteral("EIR_1"), QString()}});
+        }
+    }
+    for (size_t t = 0; t < d.TaxAllowanceLines.size(); ++t) {
+        const TaxAllowanceLine& l = d.TaxAllowanceLines[t];
+        conn.insertRow(QStringLiteral("INCOME_EMP_TA"), {{QStringLiteral("EI_KEY"), key},
+                                                         {QStringLiteral("EITA_ID"), static_cast<int>(t + 1)},
+                                                         {QStringLiteral("EITA_YA"), l.ya},
+                                                         {QStringLiteral("EITA_DATE"), dateValue(l.date)},
+                                                         {QStringLiteral("EITA_AMOUNT"), l.amount},
+                                                         {QStringLiteral("EITA_1"), QString()}});
+    }
+    for (int b = 1; b <= kBenefitTypes; ++b) {
+        const BenefitItem& item = d.BenefitItems[b - 1];
+        conn.insertRow(QStringLiteral("INCOME_EMP_BENEFIT"), {{QStringLiteral("EI_KEY"), key},
+                                                              {QStringLiteral("EIB_ID"), whole(item.number)},
+                                                              {QStringLiteral("EIB_DESC"), benefitTypeName(b)},
+                                                              {QStringLiteral("EIB_AMOUNT"), item.amount},
+                                                              {QStringLiteral("EIB_1"), QString()}});
+    }
+    for (const BenefitDetailLine& l : d.BenefitDetailLines)
+        conn.insertRow(QStringLiteral("INCOME_EMP_BENEFIT_DET"), {{QStringLiteral("EI_KEY"), key},
+                                                                  {QStringLiteral("EIB_ID"), whole(l.item)},
+                                                                  {QStringLiteral("EIBD_ID"), whole(l.number)},
+                                                                  {QStringLiteral("EIBD_DESC"), l.desc},
+                                                                  {QStringLiteral("EIBD_AMOUNT"), l.amount},
+                                                                  {QStringLiteral("EIBD_1"), QString()}});
+}
+
+// --- saves and delete ------------------------------------------------------------------------------
+
+std::optional<taxpayer::Refusal> ValidateEmploymentEntry(db::Connection& conn, const EmploymentRecord& r,
+                                                         const taxpayer::VisibleCheck& visible)
+{
+    if (r.ya.trimmed().isEmpty())
+        return critical(QStringLiteral("Y/A expected !"), QStringLiteral("cboYA"));
+    if (r.refNo.trimmed().isEmpty())
+        return critical(QStringLiteral("Reference No. expected !"), QStringLiteral("cboRefNo"));
+    if (visible && !visible(QString(), r.refNo.trimmed()))
+        return critical(QStringLiteral("Record not found !"), QStringLiteral("cboRefNo"));
+    if (r.sourceNo.trimmed().isEmpty())
+        return critical(QStringLiteral("Employment Source No. expected !"), QStringLiteral("cboSourceNo"));
+    if (recordExists(conn, r.ya, r.refNo, r.sourceNo))
+        return critical(QStringLiteral(" Record existed !"), QStringLiteral("cboSourceNo"), QString());
+    if (auto negative = NegativeIncomeRefusal(r.amounts))
+        return critical(*negative);
+    return std::nullopt;
+}
+
+std::optional<taxpayer::Refusal> AddEmploymentRecord(db::Connection& conn, EmploymentRecord& r,
+                                                     const taxpayer::RightCheck& may,
+                                                     const taxpayer::VisibleCheck& visible, const Recompute& recompute)
+{
+    if (auto refusal = ValidateEmploymentEntry(conn, r, visible))
+        return refusal;
+    if (may && !may(r.ya.trimmed(), r.refNo.trimmed(), QStringLiteral("Add")))
+        return NoRight();
+    db::Row row = headerRow(r);
+    const db::Row figures = figuresRow(r, true);
+    row.insert(row.end(), figures.begin(), figures.end());
+    if (auto refusal = fits(kTable, row))
+        return refusal;
+    if (auto refusal = accommodationFits(r))
+        return refusal;
+    std::optional<taxpayer::Refusal> refused;
+    EmploymentRecord stored = r;
+    inTransaction(conn, [&] {
+        // Tested again where it counts: another workstation may have added the record since.
+        if ((refused = ValidateEmploymentEntry(conn, r, visible)))
+            return;
+        stored.key = conn.insertWithNewKey(kTable, QStringLiteral("EI_KEY"), row);
+        saveDependants(conn, stored, {}, recompute);
+    });
+    if (refused)
+        return refused;
+    r.key = stored.key;
+    return std::nullopt;
+}
+
+std::optional<taxpayer::Refusal> UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& r,
+                                                        const taxpayer::RightCheck& may, const Recompute& recompute)
+{
+    if (auto negative = NegativeIncomeRefusal(r.amounts))
+        return critical(*negative);
+    if (may && !may(r.ya.trimmed(), r.refNo.trimmed(), QStringLiteral("Edit")))
+        return NoRight();
+    const db::Row figures = figuresRow(r, false);
+    if (auto refusal = fits(kTable, figures))
+        return refusal;
+    if (auto refusal = accommodationFits(r))
+        return refusal;
+    inTransaction(conn, [&] {
+        conn.updateRow(kTable, figures, {{QStringLiteral("EI_KEY"), r.key}});
+        DeleteEmploymentDetails(conn, r.key);
+        saveDependants(conn, r, QStringLiteral(" "), recompute);
+    });
+    return std::nullopt;
+}
+
+std::optional<taxpayer::Refusal> DeleteEmploymentRecord(db::Connection& conn, qint64 key,
+                                                        const taxpayer::RightCheck& may, const Recalc& recalc)
+{
+    std::optional<taxpayer::Refusal> refused;
+    inTransaction(conn, [&] {
+        db::Recordset rs = conn.query(
+            QStringLiteral(
+                "SELECT EI_YA, EI_REF_PREFIX, EI_REF_NO, EI_SOURCE_NO FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"),
+            {key});
+        if (!rs.next())
+            return;  // another workstation deleted it already
+        const QString ya = rs.text(QStringLiteral("EI_YA"));
+        const QString prefix = rs.text(QStringLiteral("EI_REF_PREFIX"));
+        const QString refNo = rs.text(QStringLiteral("EI_REF_NO"));
+        const QString sourceNo = rs.text(QStringLiteral("EI_SOURCE_NO"));
+        if (may && !may(ya.trimmed(), refNo.trimmed(), QStringLiteral("Delete"))) {
+            refused = NoRight();
+            return;
+        }
+        const QString employerNo = employerNumber(conn, refNo, ya, sourceNumber(sourceNo));
+        conn.deleteRows(kTable, {{QStringLiteral("EI_KEY"), key}});
+        conn.deleteRows(QStringLiteral("INCOME_EMPLOYMENT2"), {{QStringLiteral("EI_KEY"), key}});
+        DeleteEmploymentDetails(conn, key);
+        DeleteEmploymentArrears(conn, refNo, ya, employerNo);
+        if (recalc)
+            recalc(ya, prefix, refNo);
+    });
+    return refused;
+}
+
+}  // namespace employment

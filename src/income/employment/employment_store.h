@@ -1,0 +1,108 @@
+#pragma once
+// Employment records in the main database: the look-ups of the entry window's header, loading a
+// record with its details, and the saves and the delete. A save writes the record, its detail
+// rows, its accommodation lines, its share of the preceding-year arrears and the recomputed tax
+// computation in one transaction: all of it is stored, or nothing.
+
+#include "income/common/record_list.h"
+#include "income/employment/EmploymentRecord.h"
+#include "taxpayer/common.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace db {
+class Connection;
+}
+
+namespace employment {
+
+// A save or delete that could not be done; nothing was stored. The description says why.
+class EmploymentError : public std::runtime_error {
+public:
+    explicit EmploymentError(const QString& description)
+        : std::runtime_error(description.toStdString()), description_(description)
+    {
+    }
+    const QString& description() const { return description_; }
+
+private:
+    QString description_;
+};
+
+// --- the header's look-ups ------------------------------------------------------------------------
+
+struct TaxpayerIdentity {
+    QString refNo;   // the three parts joined
+    QString prefix;  // "OG" or "SG"
+    QString fileNo;
+    QString name;
+    QString ic;  // the new identity number's three parts joined by "-"; empty when a part is missing
+};
+// The taxpayer whose joined reference number equals the trimmed text.
+std::optional<TaxpayerIdentity> lookupTaxpayer(db::Connection& conn, const QString& refNo);
+// The first reference number, in ascending order, that begins with the trimmed text and that
+// `visible` lets the user see.
+std::optional<QString> completeRefNo(db::Connection& conn, const QString& text, const taxpayer::VisibleCheck& visible);
+// The first year of assessment, in ascending order, that begins with the trimmed text.
+std::optional<QString> completeYear(db::Connection& conn, const QString& text);
+
+// A source number as typed, read as far as it forms a whole number (0 when it starts with none).
+int sourceNumber(const QString& text);
+// The source numbers of a taxpayer's employments in a year, ascending.
+QStringList employmentSourceNumbers(db::Connection& conn, const QString& refNo, const QString& ya);
+// The employer's name of a taxpayer's source in a year; nothing when there is no such source.
+std::optional<QString> employerName(db::Connection& conn, const QString& refNo, const QString& ya,
+                                    const QString& sourceNo);
+// Whether the taxpayer has an employment record for that year and source.
+bool recordExists(db::Connection& conn, const QString& ya, const QString& refNo, const QString& sourceNo);
+
+// --- the list -------------------------------------------------------------------------------------
+
+// The 30 columns of the employment income list and the table they come from.
+const income::ListSource& employmentList();
+
+// --- load, save, delete ---------------------------------------------------------------------------
+
+// The stored record of a key with every detail, or nothing when there is no such record.
+std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint64 key);
+
+// The detail rows of a record: removed (all but INCOME_EMPLOYMENT2, which a save rewrites in
+// place) and written.
+void DeleteEmploymentDetails(db::Connection& conn, qint64 key);
+void SaveEmploymentDetails(db::Connection& conn, qint64 key, const EmploymentDetails& details);
+
+// Works the taxpayer's computation of the record's year out again and stores it; throws (a
+// computation::ComputationError or db::DbError) when it cannot.
+using Recompute = std::function<void(const EmploymentRecord& record)>;
+// The same after a delete: (year, prefix, reference number).
+using Recalc = std::function<void(const QString& ya, const QString& prefix, const QString& refNo)>;
+
+// The checks of a new record, in order: year, reference number and source given; the taxpayer
+// visible to the user; no record stored for them; a statutory income not below zero.
+std::optional<taxpayer::Refusal> ValidateEmploymentEntry(db::Connection& conn, const EmploymentRecord& record,
+                                                         const taxpayer::VisibleCheck& visible);
+
+// Stores a new record under a new key (record.key is set). Refuses what ValidateEmploymentEntry
+// refuses, a user without the Add right for the year and taxpayer, and a text too long for its
+// column. Throws EmploymentError.
+std::optional<taxpayer::Refusal> AddEmploymentRecord(db::Connection& conn, EmploymentRecord& record,
+                                                     const taxpayer::RightCheck& may,
+                                                     const taxpayer::VisibleCheck& visible, const Recompute& recompute);
+// Stores the changes of a stored record (its year, taxpayer and source stay). Refuses a negative
+// statutory income, a user without the Edit right, a text too long for its column.
+std::optional<taxpayer::Refusal> UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& record,
+                                                        const taxpayer::RightCheck& may, const Recompute& recompute);
+// Deletes a record with its details and its own preceding-year arrears, and recomputes the
+// taxpayer's computation of the year. Refuses a user without the Delete right.
+std::optional<taxpayer::Refusal> DeleteEmploymentRecord(db::Connection& conn, qint64 key,
+                                                        const taxpayer::RightCheck& may, const Recalc& recalc);
+
+// The refusal shown to a user without the right for what was asked.
+taxpayer::Refusal NoRight();
+
+}  // namespace employment

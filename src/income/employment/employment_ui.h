@@ -1,0 +1,54 @@
+#pragma once
+// What the employment windows share: the entry's header as the item dialogs show it, the
+// controls they build, and the way an item dialog is opened for the entry window.
+
+#include <QString>
+
+#include <functional>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace employment_ui {
+
+// The taxpayer and employment source of the entry an item dialog works for.
+struct EntryHeader {
+    QString ya;
+    QString prefix;
+    QString refNo;
+    QString fileNo;
+    QString name;
+    QString ic;
+    QString sourceNo;
+    QString source;
+};
+
+// The read-only header boxes of an item dialog (txtYA, lblPrefix, txtRefNo, txtName and either
+// txtIc with txtSourceNo and txtSource, or txtFileNo), filled from `h`, from the twips row
+// `top`; returns the next free row.
+enum class HeaderKind { WithSource, WithFileNo };
+int addHeader(QWidget* parent, const EntryHeader& h, int top, HeaderKind kind = HeaderKind::WithSource);
+
+// A caption at a twips position.
+QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height = 255);
+// A right-aligned amount box showing "0"; locked (grey, out of the tab order) unless `typed`.
+QLineEdit* amountBox(QWidget* parent, const QString& name, bool typed);
+// An amount box the user types into: its whole text is selected when it gets the focus, and only
+// digits, the comma, the point and backspace are let through (other keys beep).
+void amountKeys(QLineEdit* box);
+// A date picker ("dd MMM yyyy", or the format given).
+QDateEdit* datePicker(QWidget* parent, const QString& name, const QString& format = QStringLiteral("dd MMM yyyy"));
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, int left, int top, int width = 1035,
+                    int height = 375);
+
+// Shows `dialog` without making it modal, `caller` disabled until it closes.
+void showFor(QWidget* dialog, QWidget* caller);
+
+// The exemption guide shipped in the program folder; a message when it cannot be opened.
+void OpenExemptionGuide();
+inline constexpr const char* kExemptionGuide = "Exemption.pdf";
+
+}  // namespace employment_ui

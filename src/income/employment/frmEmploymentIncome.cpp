@@ -1,0 +1,102 @@
+#include "income/employment/frmEmploymentIncome.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/employment/employment_store.h"
+#include "income/employment/frmEmploymentIncomeEntry.h"
+#include "platform/msgbox.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+// Cells of a list row: 0 key, 1 year, 2 prefix, 3 reference number.
+constexpr int kYaCell = 1;
+constexpr int kRefCell = 3;
+
+template <class W>
+void openEntry(QWidget* list, qint64 key)
+{
+    if (W* open = forms::loaded<W>()) {
+        forms::showModeless(open);
+        return;
+    }
+    W* w = forms::form<W>();
+    w->Form_Load(list, key);
+    forms::ShowListForm(w);
+}
+
+}  // namespace
+
+frmEmploymentIncome::frmEmploymentIncome()
+    : IncomeListWindow(QStringLiteral("frmEmploymentIncome"), QStringLiteral("Employment Income"),
+                       employment::employmentList(), kYaCell, kRefCell)
+{
+}
+
+void frmEmploymentIncome::addRecord()
+{
+    openEntry<frmEmploymentIncomeAdd>(this, 0);
+}
+
+void frmEmploymentIncome::editRecord(const Selection& row)
+{
+    openEntry<frmEmploymentIncomeEdit>(this, row.key);
+}
+
+bool frmEmploymentIncome::deleteRecord(const Selection& row)
+{
+    try {
+        const auto refused = employment::DeleteEmploymentRecord(
+            gConnMain, row.key, tpui::Rights(moduleText()),
+            [](const QString& ya, const QString& prefix, const QString& refNo) {
+                computation::ComputationContext ctx = computation::ProgramContext();
+                computation::RecalcComputation(ctx, ya, prefix, refNo);
+            });
+        if (refused) {
+            tpui::ShowRefusal(this, *refused);
+            return false;
+        }
+    } catch (const employment::EmploymentError& e) {
+        msgbox::MsgBox(
+            QStringLiteral("The employment income was not deleted; nothing was changed.\n%1").arg(e.description()),
+            msgbox::vbCritical);
+        return false;
+    }
+    return true;
+}
+
+void frmEmploymentIncome::printRecords(const std::optional<Selection>& row)
+{
+    gPrintRefNo.clear();
+    gPrintYA.clear();
+    if (row) {
+        gPrintRefNo = row->cells.value(kRefCell);
+        gPrintYA = row->cells.value(kYaCell);
+    }
+    const menu::WindowFactory report = menu::findMenuWindow(QStringLiteral("frmReportIncome"));
+    if (!report) {
+        menu::SayNotAvailable(QStringLiteral("Report : Employment Income"));
+        return;
+    }
+    if (QWidget* w = report()) {
+        forms::disableCallerWhileOpen(w, this);
+        forms::showModeless(w);
+    }
+}
+
+void registerEmploymentWindows()
+{
+    menu::registerMenuWindow(QStringLiteral("frmEmploymentIncome"), []() -> QWidget* {
+        if (auto* open = forms::loaded<frmEmploymentIncome>())
+            return open;
+        auto* w = forms::form<frmEmploymentIncome>();
+        w->Form_Load(forms::loaded<frmMainMenu>());
+        return w;
+    });
+}

@@ -1,0 +1,250 @@
+#include "computation/year_rules.h"
+#include "income/employment/EmploymentItemDialogs.h"
+#include "income/employment/item_rules.h"
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/frmNote.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace employment_ui {
+
+using namespace employment;
+namespace yr = computation::year_rules;
+
+namespace {
+
+// A receipt line as it stands on its page: the box index, its letter and its caption lines.
+struct ReceiptRow {
+    int box;
+    const char* letter;
+    QStringList lines;
+};
+
+}  // namespace
+
+frmEmploymentIncome1Add::frmEmploymentIncome1Add()
+    : ItemDialog(QStringLiteral("frmEmploymentIncome1Add"), QStringLiteral("Cash Receipt"))
+{
+    forms::sizeTwips(this, 9000, 8400);
+    auto* heading = caption(this, QStringLiteral("Cash Receipt Under Pargraph 13 (1) (a)"), 120, 1380, 6000);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    forms::placeTwips(SSTab1, 120, 1740, 8760, 5280);
+    QWidget* pages[3] = {new QWidget, new QWidget, new QWidget};
+    SSTab1->addTab(pages[0], QStringLiteral("Cash Receipt 1"));
+    SSTab1->addTab(pages[1], QStringLiteral("Cash Receipt 2"));
+    SSTab1->addTab(pages[2], QStringLiteral("Cash Receipt 3"));
+
+    for (int b = 0; b < kReceiptTypes; ++b) {
+        txtReceipt[b] = amountBox(this, QStringLiteral("txtReceipt(%1)").arg(b), b != kPerquisiteReceipt - 1);
+        cmdReceipt[b] = tpui::NewButton(this, QStringLiteral("cmdReceipt(%1)").arg(b), QStringLiteral("Note"));
+        lblReceipt[b] = new QLabel(this);
+        lblReceipt[b]->setObjectName(QStringLiteral("lblReceipt(%1)").arg(b));
+        lblReceipt[b]->setWordWrap(true);
+        lblReceipt[b]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    // Places a receipt line on a page: letter, caption lines, box and its note button.
+    auto place = [&](QWidget* page, const ReceiptRow& r, int top) {
+        caption(page, QLatin1String(r.letter), 120, top, 360);
+        lblReceipt[r.box]->setParent(page);
+        lblReceipt[r.box]->setText(r.lines.join(QLatin1Char('\n')));
+        const int height = 255 * static_cast<int>(r.lines.size());
+        forms::placeTwips(lblReceipt[r.box], 480, top + 30, 4800, height);
+        txtReceipt[r.box]->setParent(page);
+        forms::placeTwips(txtReceipt[r.box], 5400, top, 1800, 315);
+        cmdReceipt[r.box]->setParent(page);
+        forms::placeTwips(cmdReceipt[r.box], 7320, top, 900, 315);
+        return top + std::max(420, height + 120);
+    };
+    int top = 180;
+    const ReceiptRow first[] = {{0, "A.", {QStringLiteral("Gross Salary")}}, {1, "B.", {QStringLiteral("Wages")}},
+                                {2, "C.", {QStringLiteral("Leave Pay")}},    {3, "D.", {QStringLiteral("Overtime")}},
+                                {4, "E.", {QStringLiteral("Fee")}},          {5, "F.", {QStringLiteral("Commission")}},
+                                {6, "G.", {QStringLiteral("Bonus")}},        {7, "H.", {QStringLiteral("Gross Tips")}}};
+    for (const ReceiptRow& r : first)
+        top = place(pages[0], r, top);
+
+    // Page 2: the perquisites, less the exempt awards.
+    QWidget* p2 = pages[1];
+    for (int p = 0; p < kPerquisiteLines; ++p) {
+        txtReceiptDet[p] = amountBox(p2, QStringLiteral("txtReceiptDet(%1)").arg(p), true);
+    }
+    top = 180;
+    caption(p2, QStringLiteral("J."), 120, top, 360);
+    caption(p2, QStringLiteral("Perquisites (cash/in kind)"), 480, top, 4800);
+    forms::placeTwips(txtReceiptDet[0], 5400, top, 1800, 315);
+    top += 400;
+    caption(p2, QStringLiteral("Perquisites (ESOS)"), 480, top, 4800);
+    forms::placeTwips(txtReceiptDet[5], 5400, top, 1800, 315);
+    top += 400;
+    caption(p2, QStringLiteral("Less:"), 480, top, 600);
+    Label27 = caption(p2, QString(), 1140, top, 4000);
+    Label27->setObjectName(QStringLiteral("Label27"));
+    top += 300;
+    caption(p2, QStringLiteral("in amount/ value in respect of:-"), 480, top, 4800);
+    top += 320;
+    const QStringList awards = {
+        QStringLiteral("past achievement award"), QStringLiteral("service excellent award"),
+        QStringLiteral("long service *award ( * more than 10 years service with same employer)"),
+        QStringLiteral("Innovation and Productivity Award")};
+    for (int i = 0; i < 4; ++i) {
+        caption(p2, QStringLiteral("%1.").arg(i + 1), 480, top, 360);
+        QLabel* l = caption(p2, awards[i], 840, top, 4440, i == 2 ? 510 : 255);
+        l->setWordWrap(true);
+        forms::placeTwips(txtReceiptDet[i + 1], 5400, top, 1800, 315);
+        top += i == 2 ? 560 : 400;
+    }
+    caption(p2, QStringLiteral("5."), 480, top, 360);
+    lblReceiptDet4 = caption(p2, QString(), 840, top, 4440, 510);
+    lblReceiptDet4->setObjectName(QStringLiteral("lblReceiptDet(4)"));
+    lblReceiptDet4->setWordWrap(true);
+    txtReceiptDettotal = amountBox(p2, QStringLiteral("txtReceiptDettotal"), false);
+    forms::placeTwips(txtReceiptDettotal, 5400, top, 1800, 315);
+    top += 600;
+    place(p2, {8, "", {QStringLiteral("TOTAL ( J - J5 )")}}, top);
+
+    const ReceiptRow third[] = {
+        {9, "K.", {QStringLiteral("Gratuitous Receipts")}},
+        {10, "L.", {QStringLiteral("Allowances")}},
+        {12,
+         "M.",
+         {QStringLiteral("Household telephone bills paid by the employer"),
+          QStringLiteral("(telephone subscribe by the employee)")}},
+        {13,
+         "N.",
+         {QStringLiteral("Recreatinoal club membership"), QStringLiteral("(type of membership - individual):"),
+          QStringLiteral("- entrance fee"), QStringLiteral("- monthly/annual membership; and"),
+          QStringLiteral("- term membership"), QStringLiteral("Paid/ reimbursed by the employer")}},
+        {11, "P.", {QStringLiteral("Other Receipts")}}};
+    top = 180;
+    for (const ReceiptRow& r : third)
+        top = place(pages[2], r, top);
+
+    caption(this, QStringLiteral("Q.   Total ( A to P )"), 2400, 7140, 2880);
+    txtTotal = amountBox(this, QStringLiteral("txtTotal"), false);
+    forms::placeTwips(txtTotal, 5520, 7140, 1800, 315);
+    cmdExemption = button(this, QStringLiteral("cmdExemption"), QStringLiteral("Exemption"), 120, 7800, 1200);
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 7800, 1140);
+
+    lvNote = tpui::NewList(this, QStringLiteral("lvNote"), {QStringLiteral("ID"), QStringLiteral("Note")}, {600, 3000});
+    lvNote->hide();
+
+    for (int b = 0; b < kReceiptTypes; ++b) {
+        connect(txtReceipt[b], &QLineEdit::textChanged, this, [this] { receiptChanged(); });
+        if (b != kPerquisiteReceipt - 1)
+            OnLostFocus(txtReceipt[b], [this, b] { tidyOnLeave(txtReceipt[b]); });
+        connect(cmdReceipt[b], &QPushButton::clicked, this, [this, b] { cmdReceipt_Click(b); });
+    }
+    for (int p = 0; p < kPerquisiteLines; ++p) {
+        connect(txtReceiptDet[p], &QLineEdit::textChanged, this, [this, p] { perquisiteChanged(p); });
+        OnLostFocus(txtReceiptDet[p], [this, p] { tidyOnLeave(txtReceiptDet[p]); });
+    }
+    connect(cmdExemption, &QPushButton::clicked, this, &frmEmploymentIncome1Add::cmdExemption_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome1Add::cmdSave_Click);
+}
+
+frmEmploymentIncome1Add* frmEmploymentIncome1Add::Open(QWidget* caller, const EntryHeader& header,
+                                                       const EmploymentDetails& details, Saved onSaved)
+{
+    auto* w = forms::form<frmEmploymentIncome1Add>();
+    w->begin(caller, header, details, std::move(onSaved));
+    w->load();
+    return w;
+}
+
+void frmEmploymentIncome1Add::load()
+{
+    const QString& ya = header_.ya;
+    Label27->setText(yr::perquisiteLimitCaption(ya));
+    lblReceiptDet4->setText(yr::perquisiteSubtotalCaption(ya));
+    txtReceiptDet[4]->setEnabled(yr::hasInnovationAward(ya));
+    txtReceiptDet[5]->setEnabled(yr::hasEsosPerquisite(ya));
+    lvNote->clear();
+    for (int r = 1; r <= kReceiptTypes; ++r) {
+        const ReceiptItem& item = details_.ReceiptItems[r - 1];
+        // Shown without separators until the box is left.
+        txtReceipt[r - 1]->setText(amount::format(amount::parse(item.amount), 0, false));
+        new QTreeWidgetItem(lvNote, {QString::number(r), item.note});
+    }
+    for (int p = 1; p <= kPerquisiteLines; ++p)
+        txtReceiptDet[p - 1]->setText(amount::formatWhole(amount::parse(details_.PerquisiteItems[p - 1].amount)));
+    receiptChanged();
+    SSTab1->setCurrentIndex(0);
+}
+
+void frmEmploymentIncome1Add::receiptChanged()
+{
+    std::array<QString, kReceiptTypes> texts;
+    for (int b = 0; b < kReceiptTypes; ++b) {
+        if (!amount::isNumeric(txtReceipt[b]->text()))
+            return;
+        texts[b] = txtReceipt[b]->text();
+    }
+    txtTotal->setText(receiptTotal(texts));
+}
+
+void frmEmploymentIncome1Add::perquisiteChanged(int box)
+{
+    if (!amount::isNumeric(txtReceiptDet[box]->text()))
+        return;
+    std::array<QString, kPerquisiteLines> texts;
+    for (int p = 0; p < kPerquisiteLines; ++p)
+        texts[p] = txtReceiptDet[p]->text();
+    const PerquisiteFigures f = perquisiteFigures(texts);
+    txtReceiptDettotal->setText(f.awards);
+    txtReceipt[kPerquisiteReceipt - 1]->setText(f.perquisite);
+}
+
+void frmEmploymentIncome1Add::cmdReceipt_Click(int box)
+{
+    gDetailTitle = lblReceipt[box]->text().section(QLatin1Char('\n'), 0, 0);
+    gDetailIndex = QStringLiteral(" %1").arg(box + 1);
+    frmNote::Show(this);
+}
+
+void frmEmploymentIncome1Add::cmdExemption_Click()
+{
+    OpenExemptionGuide();
+}
+
+void frmEmploymentIncome1Add::cmdSave_Click()
+{
+    if (const auto refused = checkAwardLimits(header_.ya, txtReceiptDet[0]->text(), txtReceiptDettotal->text())) {
+        SSTab1->setCurrentIndex(1);
+        msgbox::MsgBox(refused->message, msgbox::vbCritical);
+        txtReceiptDet[refused->box]->setFocus();
+        txtReceiptDet[refused->box]->selectAll();
+        return;
+    }
+    for (int r = 1; r <= kReceiptTypes; ++r) {
+        ReceiptItem& item = details_.ReceiptItems[r - 1];
+        item.amount = txtReceipt[r - 1]->text();
+        // The last note row of the line counts.
+        for (int i = 0; i < lvNote->topLevelItemCount(); ++i)
+            if (lvNote->topLevelItem(i)->text(0).trimmed() == QString::number(r))
+                item.note = lvNote->topLevelItem(i)->text(1);
+    }
+    for (int p = 1; p <= kPerquisiteLines; ++p)
+        details_.PerquisiteItems[p - 1].amount = txtReceiptDet[p - 1]->text();
+    details_.EsosPerquisite = txtReceiptDet[kEsosLine - 1]->text();
+    handBack(txtTotal->text());
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    close();
+}
+
+}  // namespace employment_ui

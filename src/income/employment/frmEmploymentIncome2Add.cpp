@@ -1,0 +1,188 @@
+#include "income/employment/EmploymentItemDialogs.h"
+#include "income/employment/gratuity.h"
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace employment_ui {
+
+using namespace employment;
+
+frmEmploymentIncome2Add::frmEmploymentIncome2Add()
+    : ItemDialog(QStringLiteral("frmEmploymentIncome2Add"), QStringLiteral("Gratuity"))
+{
+    forms::sizeTwips(this, 9000, 6900);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    forms::placeTwips(SSTab1, 120, 1440, 8760, 4740);
+    auto* inputs = new QWidget;
+    auto* apportionment = new QWidget;
+    SSTab1->addTab(inputs, QStringLiteral("Gratuity 1"));
+    SSTab1->addTab(apportionment, QStringLiteral("Gratuity 2"));
+
+    QLabel* heading = caption(inputs, QStringLiteral("Computation of Gratuity Subject to Tax"), 120, 120, 6000);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    caption(inputs, QStringLiteral("A.   Total Gratuity"), 120, 600, 2400);
+    txtTotalGratuity = amountBox(inputs, QStringLiteral("txtTotalGratuity"), true);
+    forms::placeTwips(txtTotalGratuity, 2640, 600, 1800, 315);
+    caption(inputs, QStringLiteral("B.   Payment Date"), 120, 1080, 2400);
+    dtpPaymentDate = datePicker(inputs, QStringLiteral("dtpPaymentDate"));
+    forms::placeTwips(dtpPaymentDate, 2640, 1080, 1800, 315);
+    caption(inputs, QStringLiteral("C.   Period of Service"), 120, 1560, 2400);
+    for (int i = 0; i < 2; ++i) {
+        dtpPeriodService[i] = datePicker(inputs, QStringLiteral("dtpPeriodService(%1)").arg(i));
+        txtPeriodService[i] = tpui::NewBox(inputs, QStringLiteral("txtPeriodService(%1)").arg(i));
+        tpui::Lock(txtPeriodService[i]);
+        txtPeriodService[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        txtPeriodService[i]->setText(QStringLiteral("0"));
+    }
+    forms::placeTwips(dtpPeriodService[0], 2640, 1560, 1800, 315);
+    caption(inputs, QStringLiteral("to"), 4560, 1560, 360);
+    forms::placeTwips(dtpPeriodService[1], 5040, 1560, 1800, 315);
+    forms::placeTwips(txtPeriodService[0], 2640, 2040, 600, 315);
+    caption(inputs, QStringLiteral("year(s)"), 3300, 2040, 900);
+    forms::placeTwips(txtPeriodService[1], 4320, 2040, 600, 315);
+    caption(inputs, QStringLiteral("month(s)"), 4980, 2040, 1000);
+
+    caption(apportionment, QStringLiteral("D.   Basis of Apportionment"), 120, 120, 4000);
+    for (int i = 0; i < 2; ++i) {
+        chkMethod[i] = new QCheckBox(QStringLiteral("Method %1").arg(i + 1), apportionment);
+        chkMethod[i]->setObjectName(QStringLiteral("chkMethod(%1)").arg(i));
+        forms::placeTwips(chkMethod[i], 360, 480 + 420 * i, 1200, 255);
+        connect(chkMethod[i], &QCheckBox::clicked, this, &frmEmploymentIncome2Add::ShowGratuityMethod);
+    }
+    caption(apportionment, QStringLiteral("Apportion According to Period *"), 1680, 480, 3060);
+    caption(apportionment, QStringLiteral("No of Complete Day = "), 4860, 480, 1700);
+    txtCompleteDay = amountBox(apportionment, QStringLiteral("txtCompleteDay"), false);
+    forms::placeTwips(txtCompleteDay, 6600, 480, 900, 315);
+    caption(apportionment, QStringLiteral("day(s)"), 7560, 480, 700);
+    Label33 = caption(apportionment, QStringLiteral("Apportion to 6 years *"), 1680, 900, 2700);
+    Label33->setObjectName(QStringLiteral("Label33"));
+    caption(apportionment, QStringLiteral("E.   Apportionment of gratuity according to year of assessment"), 120, 1380,
+            7000);
+    lstView = tpui::NewList(
+        apportionment, QStringLiteral("lstView"),
+        {QStringLiteral("No"), QStringLiteral("Apportionment"), QStringLiteral("Period (day /year)"),
+         QStringLiteral("Computation"), QStringLiteral("Amount (RM)"), QStringLiteral("Year of Assessment")},
+        {500, 1300, 1500, 2400, 1300, 1500});
+    forms::placeTwips(lstView, 120, 1740, 8400, 2520);
+
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 6300, 1140);
+
+    OnLostFocus(txtTotalGratuity, [this] {
+        const QString before = txtTotalGratuity->text();
+        tidyOnLeave(txtTotalGratuity);
+        if (amount::isNumeric(before))
+            UpdateServicePeriod();
+    });
+    for (QDateEdit* d : dtpPeriodService) {
+        connect(d, &QDateEdit::dateChanged, this, &frmEmploymentIncome2Add::UpdateServicePeriod);
+        OnLostFocus(d, [this] { UpdateServicePeriod(); });
+    }
+    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome2Add::cmdSave_Click);
+}
+
+frmEmploymentIncome2Add* frmEmploymentIncome2Add::Open(QWidget* caller, const EntryHeader& header,
+                                                       const EmploymentDetails& details, Saved onSaved)
+{
+    auto* w = forms::form<frmEmploymentIncome2Add>();
+    w->begin(caller, header, details, std::move(onSaved));
+    w->LoadGratuityFromDetails();
+    w->SSTab1->setCurrentIndex(0);
+    return w;
+}
+
+void frmEmploymentIncome2Add::LoadGratuityFromDetails()
+{
+    txtTotalGratuity->setText(amount::general(details_.GratuityAmount));
+    dtpPaymentDate->setDate(details_.GratuityPaymentDate);
+    dtpPeriodService[0]->setDate(details_.ServiceFrom);
+    dtpPeriodService[1]->setDate(details_.ServiceTo);
+    txtPeriodService[0]->setText(QString::number(details_.ServiceYears));
+    txtPeriodService[1]->setText(QString::number(details_.ServiceMonths));
+    txtCompleteDay->setText(QString::number(details_.CompletedDays));
+    showLines(details_.GratuityLines, kGratuityLines);
+    method_ = details_.GratuityMethod;
+    ShowGratuityMethod();
+}
+
+void frmEmploymentIncome2Add::showLines(const std::array<GratuityLine, kGratuityLines>& lines, int count)
+{
+    lstView->clear();
+    for (int k = 0; k < count; ++k) {
+        const GratuityLine& l = lines[k];
+        auto* item = new QTreeWidgetItem(lstView, {l.number, l.year, l.period, l.computation, l.amount, l.ya});
+        item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void frmEmploymentIncome2Add::ShowGratuityMethod()
+{
+    for (int i = 0; i < 2; ++i) {
+        chkMethod[i]->setChecked(method_ == i + 1);
+        chkMethod[i]->setEnabled(method_ == i + 1);
+    }
+}
+
+void frmEmploymentIncome2Add::UpdateServicePeriod()
+{
+    const ServicePeriod p = servicePeriod(dtpPeriodService[0]->date(), dtpPeriodService[1]->date());
+    txtPeriodService[0]->setText(QString::number(p.years));
+    txtPeriodService[1]->setText(QString::number(p.months));
+}
+
+void frmEmploymentIncome2Add::cmdSave_Click()
+{
+    Label33->setText(equalSharesCaption(header_.ya));
+    const QDate from = dtpPeriodService[0]->date();
+    const QDate to = dtpPeriodService[1]->date();
+    if (const auto refused = checkGratuity(txtTotalGratuity->text(), from, to, header_.ya)) {
+        msgbox::MsgBox(refused->message, msgbox::vbCritical, QStringLiteral("Caution"));
+        if (auto* w = findChild<QWidget*>(refused->control)) {
+            SSTab1->setCurrentIndex(0);
+            w->setFocus();
+        }
+        return;
+    }
+    const GratuityApportionment a = BuildGratuityApportionment(txtTotalGratuity->text(), from, to, header_.ya);
+    method_ = a.method;
+    txtCompleteDay->setText(QString::number(a.completeDays));
+    showLines(a.lines, a.lineCount);
+    ShowGratuityMethod();
+    QString yearAmount = QStringLiteral("0");
+    if (amount::parse(txtTotalGratuity->text()) > 0) {
+        details_.GratuityAmount = amount::parse(txtTotalGratuity->text());
+        details_.GratuityPaymentDate = dtpPaymentDate->date();
+        details_.ServiceFrom = from;
+        details_.ServiceTo = to;
+        details_.ServiceYears = txtPeriodService[0]->text().toInt();
+        details_.ServiceMonths = txtPeriodService[1]->text().toInt();
+        details_.GratuityMethod = a.method;
+        details_.CompletedDays = a.completeDays;
+        // Every line as the list shows it; a line the layout does not use is left empty.
+        details_.GratuityLines = a.lines;
+        yearAmount = a.yearAmount;
+        handBack(yearAmount);
+        msgbox::MsgBox(QStringLiteral("Record added !"), msgbox::vbInformation);
+    } else {
+        details_.clearGratuity();
+        handBack(yearAmount);
+        msgbox::MsgBox(QStringLiteral("No Gratuity Records !"), msgbox::vbInformation);
+    }
+    SSTab1->setCurrentIndex(1);
+}
+
+}  // namespace employment_ui

@@ -1,0 +1,275 @@
+#include "income/employment/EmploymentItemDialogs.h"
+#include "income/employment/item_rules.h"
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MduOmbri.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QDateEdit>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace employment_ui {
+
+using namespace employment;
+
+namespace {
+
+void noRecordListed()
+{
+    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+}
+
+QString dateText(const QDate& d)
+{
+    return QLocale::c().toString(d, QStringLiteral("dd MMM yyyy"));
+}
+
+}  // namespace
+
+frmEmploymentIncome3Add::frmEmploymentIncome3Add()
+    : ItemDialog(QStringLiteral("frmEmploymentIncome3Add"), QStringLiteral("Tax Allowance"))
+{
+    forms::sizeTwips(this, 9000, 6300);
+    QLabel* heading = caption(this, QStringLiteral("Computation of Tax Allowance"), 120, 1440, 6000);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    caption(this, QStringLiteral("Preceding Year of Assessment "), 120, 1800, 3000);
+    txtPreYA = tpui::NewBox(this, QStringLiteral("txtPreYA"), 4);
+    forms::placeTwips(txtPreYA, 3180, 1800, 900, 315);
+    amountKeys(txtPreYA);
+    QLabel* listHeading = caption(this, QStringLiteral("Tax Allowance"), 120, 2220, 3000);
+    listHeading->setFont(bold);
+    lstView = tpui::NewList(
+        this, QStringLiteral("lstView"),
+        {QStringLiteral("No"), QStringLiteral("Year of Assessment"),
+         QStringLiteral("Date of Notice of Assessment (FJ)"), QStringLiteral("Tax Amount / Additional Tax")},
+        {600, 1800, 3300, 2400});
+    lstView->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    forms::placeTwips(lstView, 120, 2580, 8760, 2400);
+    lstView->installEventFilter(this);
+    cmdAdd = button(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"), 120, 5100);
+    cmdEdit = button(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), 1200, 5100);
+    cmdDelete = button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), 2280, 5100);
+    caption(this, QStringLiteral("Total"), 5400, 5100, 700);
+    txtTotal = amountBox(this, QStringLiteral("txtTotal"), false);
+    forms::placeTwips(txtTotal, 6120, 5100, 1800, 315);
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 5700, 1140);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmEmploymentIncome3Add::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmEmploymentIncome3Add::cmdEdit_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, &frmEmploymentIncome3Add::cmdDelete_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome3Add::cmdSave_Click);
+}
+
+frmEmploymentIncome3Add* frmEmploymentIncome3Add::Open(QWidget* caller, const EntryHeader& header,
+                                                       const EmploymentDetails& details, Saved onSaved)
+{
+    auto* w = forms::form<frmEmploymentIncome3Add>();
+    w->begin(caller, header, details, std::move(onSaved));
+    w->txtPreYA->setText(details.TaxAllowancePreYA);
+    w->lstView->clear();
+    double sum = 0;
+    for (const TaxAllowanceLine& l : details.TaxAllowanceLines) {
+        auto* item = new QTreeWidgetItem(w->lstView, {l.number, l.ya, l.date, l.amount});
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        sum += amount::parse(l.amount);
+    }
+    if (w->lstView->topLevelItemCount() > 0)
+        w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
+    w->txtTotal->setText(amount::formatWhole(sum));
+    return w;
+}
+
+std::vector<TaxAllowanceLine> frmEmploymentIncome3Add::lines() const
+{
+    std::vector<TaxAllowanceLine> out;
+    for (int i = 0; i < lstView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lstView->topLevelItem(i);
+        out.push_back({item->text(0), item->text(1), item->text(2), item->text(3)});
+    }
+    return out;
+}
+
+void frmEmploymentIncome3Add::setLines(std::vector<TaxAllowanceLine> lines, int select)
+{
+    txtTotal->setText(renumberTaxAllowance(lines));
+    lstView->clear();
+    for (const TaxAllowanceLine& l : lines) {
+        auto* item = new QTreeWidgetItem(lstView, {l.number, l.ya, l.date, l.amount});
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    const int n = lstView->topLevelItemCount();
+    if (n > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(select >= 0 && select < n ? select : 0));
+}
+
+void frmEmploymentIncome3Add::cmdAdd_Click()
+{
+    auto* w = forms::form<frmEmploymentIncome3DetailAdd>();
+    w->Form_Load(this);
+}
+
+void frmEmploymentIncome3Add::cmdEdit_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        noRecordListed();
+        return;
+    }
+    if (!lstView->currentItem())
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+    auto* w = forms::form<frmEmploymentIncome3DetailEdit>();
+    w->Form_Load(this);
+}
+
+void frmEmploymentIncome3Add::cmdDelete_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        noRecordListed();
+        return;
+    }
+    QTreeWidgetItem* item = lstView->currentItem();
+    if (!item)
+        return;
+    if (msgbox::MsgBox(QStringLiteral("Confirm delete entry ?"), msgbox::vbYesNo | msgbox::vbInformation,
+                       QStringLiteral("Confirm Entry")) != msgbox::vbYes)
+        return;
+    std::vector<TaxAllowanceLine> all = lines();
+    const int row = lstView->indexOfTopLevelItem(item);
+    all.erase(all.begin() + row);
+    setLines(std::move(all), row);
+    msgbox::MsgBox(QStringLiteral("Record deleted !"), msgbox::vbInformation);
+}
+
+void frmEmploymentIncome3Add::cmdSave_Click()
+{
+    details_.TaxAllowanceLines = lines();
+    details_.TaxAllowancePreYA = txtPreYA->text();
+    handBack(txtTotal->text());
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    close();
+}
+
+bool frmEmploymentIncome3Add::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
+        cmdDelete_Click();
+        return true;
+    }
+    return ItemDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+frmEmploymentIncome3Detail::frmEmploymentIncome3Detail(bool edit) : edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmEmploymentIncome3DetailEdit")
+                       : QStringLiteral("frmEmploymentIncome3DetailAdd"));
+    setWindowTitle(edit ? QStringLiteral("Tax Allowance Details - Edit")
+                        : QStringLiteral("Tax Allowance Details - Add"));
+    forms::sizeTwips(this, 6600, 2700);
+    auto* frame = new QGroupBox(this);
+    forms::placeTwips(frame, 120, 60, 6360, 1920);
+    caption(frame, QStringLiteral("Year of Assessment"), 120, 240, 3200);
+    txtYA = tpui::NewBox(frame, QStringLiteral("txtYA"), 5);
+    forms::placeTwips(txtYA, 3420, 240, 1200, 315);
+    caption(frame, QStringLiteral("Date of Notice of Assessment (FJ)"), 120, 720, 3200);
+    DTPDate = datePicker(frame, QStringLiteral("DTPDate"));
+    forms::placeTwips(DTPDate, 3420, 720, 1800, 315);
+    caption(frame, QStringLiteral("Tax Amount / Additional Tax"), 120, 1200, 3200);
+    txtTaxAmount = amountBox(frame, QStringLiteral("txtTaxAmount"), true);
+    forms::placeTwips(txtTaxAmount, 3420, 1200, 1800, 315);
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 5340, 2160, 1140);
+    if (edit) {
+        tpui::Lock(txtYA);
+    } else {
+        SelectAllOnFocus(txtYA);
+        InstallKeyFilter(txtYA, [](int& key) {
+            const bool allowed = (key >= '0' && key <= '9') || key == ',' || key == '-' || key == '.' || key == 8;
+            if (!allowed) {
+                key = kRefusedKey;
+                msgbox::Beep();
+            }
+        });
+    }
+    OnLostFocus(txtTaxAmount, [this] { txtTaxAmount_LostFocus(); });
+    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome3Detail::cmdSave_Click);
+}
+
+void frmEmploymentIncome3Detail::Form_Load(frmEmploymentIncome3Add* list)
+{
+    list_ = list;
+    if (edit_) {
+        const QTreeWidgetItem* item = list->lstView->currentItem();
+        txtYA->setText(item ? item->text(1) : QString());
+        const QDate d = item ? QLocale::c().toDate(item->text(2).trimmed(), QStringLiteral("dd MMM yyyy")) : QDate();
+        DTPDate->setDate(d.isValid() ? d : QDate::currentDate());
+        txtTaxAmount->setText(item ? item->text(3) : QStringLiteral("0"));
+    } else {
+        txtYA->clear();
+        DTPDate->setDate(QDate::currentDate());
+        txtTaxAmount->setText(QStringLiteral("0"));
+    }
+    showFor(this, list);
+}
+
+void frmEmploymentIncome3Detail::txtTaxAmount_LostFocus()
+{
+    if (const auto tidy = wholeOnLeave(txtTaxAmount->text())) {
+        txtTaxAmount->setText(*tidy);
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
+    txtTaxAmount->setText(QStringLiteral("0"));
+    txtTaxAmount->setFocus();
+}
+
+void frmEmploymentIncome3Detail::cmdSave_Click()
+{
+    if (!list_)
+        return;
+    std::vector<TaxAllowanceLine> lines = list_->lines();
+    if (!edit_ && taxAllowanceYearListed(lines, txtYA->text())) {
+        msgbox::MsgBox(QStringLiteral("Year of Assessment existed !"), msgbox::vbCritical, QStringLiteral("Caution"));
+        txtYA->setFocus();
+        return;
+    }
+    // The amount as the box shows it once left: whole ringgit with separators.
+    if (const auto tidy = wholeOnLeave(txtTaxAmount->text()))
+        txtTaxAmount->setText(*tidy);
+    if (const auto refused = taxAllowanceAmountRefusal(txtTaxAmount->text())) {
+        msgbox::MsgBox(*refused, msgbox::vbCritical, QStringLiteral("Caution"));
+        if (!amount::isNumeric(txtTaxAmount->text()))
+            txtTaxAmount->setText(QStringLiteral("0"));
+        txtTaxAmount->setFocus();
+        return;
+    }
+    if (edit_) {
+        const int row = list_->lstView->indexOfTopLevelItem(list_->lstView->currentItem());
+        if (row < 0)
+            return;
+        lines[static_cast<size_t>(row)].date = dateText(DTPDate->date());
+        lines[static_cast<size_t>(row)].amount = txtTaxAmount->text();
+        list_->setLines(std::move(lines), row);
+        msgbox::MsgBox(QStringLiteral("Record added !"), msgbox::vbInformation);
+        close();
+        return;
+    }
+    lines.push_back({QString(), txtYA->text(), dateText(DTPDate->date()), txtTaxAmount->text()});
+    const int added = static_cast<int>(lines.size()) - 1;
+    list_->setLines(std::move(lines), added);
+    txtYA->clear();
+    txtTaxAmount->setText(QStringLiteral("0"));
+    txtYA->setFocus();
+    msgbox::MsgBox(QStringLiteral("Record added !"), msgbox::vbInformation);
+}
+
+}  // namespace employment_ui

@@ -1,0 +1,184 @@
+#include "income/employment/EmploymentItemDialogs.h"
+#include "income/employment/item_rules.h"
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/frmOther.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace employment_ui {
+
+using namespace employment;
+
+namespace {
+
+// An item as it stands on its page: the box index (item number - 1), a heading above it, and
+// its caption.
+struct BenefitRow {
+    int box;
+    const char* heading;
+    const char* caption;
+};
+
+const BenefitRow kPage1[] = {
+    {0, "A.   Motorcars", "1.  Car Value and Fuel"},
+    {1, nullptr, "2.  Driver Value"},
+    {3, "B.   Household Benefits", "1.  Semi-Furnished with furniture in living room, dining room and bed room"},
+    {4, nullptr, "2.  Semi-Furnished with furniture in item B1 and one or more air-conditioner, curtain and carpet"},
+    {5, nullptr, "3.  Fully Furnished in item B1 and B2, with kitchen equipment or plates and bowls, or other tools."},
+    {6, nullptr, "4.  Payment of utility services and bills, water, electricity and telephone."},
+};
+
+const BenefitRow kPage2[] = {
+    {11, nullptr, "C.   Mobile phones:  Hardware"},
+    {12, nullptr, "Bills"},
+    {13, nullptr, "D.   Household telephone bills (telephone subscribed by the employer)"},
+    {7, nullptr, "E.   Domestic Servant"},
+    {8, nullptr, "F.   Gardener"},
+    {14, nullptr,
+     "G.   Monthly/Annual recreational club membership subscription fees            for club membership (type of "
+     "membership: corporate)"},
+    {9, nullptr, "H.   Leave Passage"},
+    {10, nullptr, "I.    Other Benefits"},
+};
+
+}  // namespace
+
+frmEmploymentIncome4Add::frmEmploymentIncome4Add()
+    : ItemDialog(QStringLiteral("frmEmploymentIncome4Add"), QStringLiteral("Benefits in Kind"))
+{
+    forms::sizeTwips(this, 9000, 7800);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    forms::placeTwips(SSTab1, 120, 1440, 8760, 5280);
+    QWidget* pages[2] = {new QWidget, new QWidget};
+    SSTab1->addTab(pages[0], QStringLiteral("Page 1"));
+    SSTab1->addTab(pages[1], QStringLiteral("Page 2"));
+    for (int b = 0; b < kBenefitTypes; ++b) {
+        txtAmount[b] = amountBox(this, QStringLiteral("txtAmount(%1)").arg(b), false);
+        cmdAdd[b] = tpui::NewButton(this, QStringLiteral("cmdAdd(%1)").arg(b), QStringLiteral("Add"));
+    }
+    QLabel* heading = caption(pages[0], QStringLiteral("Benefits in Kind [ Paragraph 13 (1) (b) ]"), 120, 120, 6000);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    auto place = [&](QWidget* page, const BenefitRow& r, int top) {
+        if (r.heading) {
+            caption(page, QLatin1String(r.heading), 120, top, 5000);
+            top += 320;
+        }
+        const QString text = QLatin1String(r.caption);
+        const int lines = text.size() > 110 ? 3 : text.size() > 60 ? 2 : 1;
+        QLabel* l = caption(page, text, 360, top, 4920, 255 * lines);
+        l->setWordWrap(true);
+        txtAmount[r.box]->setParent(page);
+        forms::placeTwips(txtAmount[r.box], 5400, top, 1800, 315);
+        cmdAdd[r.box]->setParent(page);
+        forms::placeTwips(cmdAdd[r.box], 7320, top, 900, 315);
+        return top + 255 * lines + 165;
+    };
+    int top = 480;
+    for (const BenefitRow& r : kPage1)
+        top = place(pages[0], r, top);
+    // Item 3 is kept and counted but not offered.
+    txtAmount[2]->setParent(pages[0]);
+    cmdAdd[2]->setParent(pages[0]);
+    txtAmount[2]->hide();
+    cmdAdd[2]->hide();
+    top = 180;
+    for (const BenefitRow& r : kPage2) {
+        top = place(pages[1], r, top);
+        if (r.box == 12) {
+            caption(pages[1], QStringLiteral("Total mobile phones"), 3360, top - 60, 1980);
+            txtMobiletotal = amountBox(pages[1], QStringLiteral("txtMobiletotal"), false);
+            forms::placeTwips(txtMobiletotal, 5400, top - 60, 1800, 315);
+            top += 360;
+        }
+    }
+    caption(this, QStringLiteral("J.   Total ( A to G )"), 2400, 6840, 2880);
+    txtTotalAmount = amountBox(this, QStringLiteral("txtTotalAmount"), false);
+    forms::placeTwips(txtTotalAmount, 5520, 6840, 1800, 315);
+    cmdExemption = button(this, QStringLiteral("cmdExemption"), QStringLiteral("Exemption"), 120, 7260, 1200);
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 7260, 1140);
+    lvOther = tpui::NewList(
+        this, QStringLiteral("lvOther"),
+        {QStringLiteral("Type"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
+         QStringLiteral("Rate"), QStringLiteral("Emp_Prefix"), QStringLiteral("Emp_No"), QStringLiteral("PostEA")},
+        {600, 600, 2000, 1200, 600, 600, 1200, 1200});
+    lvOther->hide();
+
+    for (int b = 0; b < kBenefitTypes; ++b) {
+        connect(txtAmount[b], &QLineEdit::textChanged, this, [this, b] {
+            if (amount::isNumeric(txtAmount[b]->text()))
+                recalc();
+        });
+        connect(cmdAdd[b], &QPushButton::clicked, this, [this, b] { cmdAdd_Click(b); });
+    }
+    connect(cmdExemption, &QPushButton::clicked, this, &frmEmploymentIncome4Add::cmdExemption_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome4Add::cmdSave_Click);
+}
+
+frmEmploymentIncome4Add* frmEmploymentIncome4Add::Open(QWidget* caller, const EntryHeader& header,
+                                                       const EmploymentDetails& details, Saved onSaved)
+{
+    auto* w = forms::form<frmEmploymentIncome4Add>();
+    w->begin(caller, header, details, std::move(onSaved));
+    for (int b = 0; b < kBenefitTypes; ++b)
+        w->txtAmount[b]->setText(details.BenefitItems[b].amount);
+    w->lvOther->clear();
+    for (const BenefitDetailLine& l : details.BenefitDetailLines)
+        new QTreeWidgetItem(w->lvOther, {l.item, l.number, l.desc, l.amount, l.rate, l.empPrefix, l.empNo, l.postEA});
+    w->recalc();
+    w->SSTab1->setCurrentIndex(0);
+    return w;
+}
+
+void frmEmploymentIncome4Add::recalc()
+{
+    std::array<QString, kBenefitTypes> amounts;
+    for (int b = 0; b < kBenefitTypes; ++b)
+        amounts[b] = txtAmount[b]->text();
+    const BenefitTotals t = benefitTotals(amounts);
+    txtTotalAmount->setText(t.total);
+    txtMobiletotal->setText(t.mobile);
+}
+
+void frmEmploymentIncome4Add::cmdAdd_Click(int box)
+{
+    gItemTitle = benefitTypeName(box + 1);
+    gItemType = QString::number(box + 1);
+    gItemTargetBox = txtAmount[box];
+    frmOther::Show(this);
+}
+
+void frmEmploymentIncome4Add::cmdExemption_Click()
+{
+    OpenExemptionGuide();
+}
+
+void frmEmploymentIncome4Add::cmdSave_Click()
+{
+    for (int b = 0; b < kBenefitTypes; ++b) {
+        details_.BenefitItems[b].number = QString::number(b + 1);
+        details_.BenefitItems[b].amount = txtAmount[b]->text();
+    }
+    details_.BenefitDetailLines.clear();
+    for (int i = 0; i < lvOther->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lvOther->topLevelItem(i);
+        details_.BenefitDetailLines.push_back({row->text(0), row->text(1), row->text(2), row->text(3), row->text(4),
+                                               row->text(5), row->text(6), row->text(7)});
+    }
+    handBack(txtTotalAmount->text());
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    close();
+}
+
+}  // namespace employment_ui

@@ -1,0 +1,91 @@
+#include "income/employment/EmploymentItemDialogs.h"
+#include "income/employment/item_rules.h"
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace employment_ui {
+
+using namespace employment;
+
+frmEmploymentIncome6Add::frmEmploymentIncome6Add()
+    : ItemDialog(QStringLiteral("frmEmploymentIncome6Add"),
+                 QStringLiteral("Refund from Provident Fund / Unapproved pension scheme"))
+{
+    forms::sizeTwips(this, 9000, 3840);
+    caption(this, QStringLiteral("RM"), 6000, 1380, 600);
+    caption(this, QStringLiteral("A.   Employer Contribution"), 120, 1680, 4000);
+    txtEmployer = amountBox(this, QStringLiteral("txtEmployer"), true);
+    forms::placeTwips(txtEmployer, 5400, 1680, 1800, 315);
+    caption(this, QStringLiteral("B.   Employee"), 120, 2100, 4000);
+    txtEmployee = amountBox(this, QStringLiteral("txtEmployee"), true);
+    forms::placeTwips(txtEmployee, 5400, 2100, 1800, 315);
+    caption(this, QStringLiteral("C.   Total"), 120, 2520, 4000);
+    txtTotal = amountBox(this, QStringLiteral("txtTotal"), false);
+    forms::placeTwips(txtTotal, 5400, 2520, 1800, 315);
+    caption(this, QStringLiteral("Carried to item D (Employer Portion only)"), 120, 2940, 5000);
+    txtIncome = amountBox(this, QStringLiteral("txtIncome"), false);
+    forms::placeTwips(txtIncome, 5400, 2940, 1800, 315);
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 3360, 1140);
+
+    for (QLineEdit* box : {txtEmployer, txtEmployee})
+        connect(box, &QLineEdit::textChanged, this, [this, box] {
+            if (!box->text().trimmed().isEmpty() && amount::isNumeric(box->text()))
+                recalc();
+        });
+    OnLostFocus(txtEmployer, [this] { partLeft(txtEmployer, details_.RefundEmployer); });
+    OnLostFocus(txtEmployee, [this] { partLeft(txtEmployee, details_.RefundEmployee); });
+    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome6Add::cmdSave_Click);
+}
+
+frmEmploymentIncome6Add* frmEmploymentIncome6Add::Open(QWidget* caller, const EntryHeader& header,
+                                                       const EmploymentDetails& details, Saved onSaved)
+{
+    auto* w = forms::form<frmEmploymentIncome6Add>();
+    w->begin(caller, header, details, std::move(onSaved));
+    w->txtEmployee->setText(details.RefundEmployee);
+    w->txtEmployer->setText(details.RefundEmployer);
+    w->recalc();
+    return w;
+}
+
+void frmEmploymentIncome6Add::recalc()
+{
+    txtTotal->setText(refundTotal(txtEmployer->text(), txtEmployee->text()));
+    txtIncome->setText(refundIncome(txtEmployer->text()));
+}
+
+void frmEmploymentIncome6Add::partLeft(QLineEdit* box, const QString& loaded)
+{
+    if (const auto refused = refundRefusal(box->text())) {
+        msgbox::MsgBox(*refused, msgbox::vbCritical);
+        box->setText(loaded);
+        box->setFocus();
+    }
+    box->setText(amount::formatWhole(amount::parse(box->text())));
+    recalc();
+}
+
+void frmEmploymentIncome6Add::cmdSave_Click()
+{
+    for (QLineEdit* box : {txtEmployer, txtEmployee}) {
+        if (const auto refused = refundRefusal(box->text())) {
+            msgbox::MsgBox(*refused, msgbox::vbCritical, QStringLiteral("Caution"));
+            box->setFocus();
+            return;
+        }
+    }
+    details_.RefundEmployee = txtEmployee->text();
+    details_.RefundEmployer = txtEmployer->text();
+    recalc();
+    handBack(txtIncome->text());
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    close();
+}
+
+}  // namespace employment_ui

@@ -1,0 +1,1053 @@
+#include "income/employment/frmEmploymentIncomeEntry.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/employment/EmploymentItemDialogs.h"
+#include "income/employment/employment_amounts.h"
+#include "income/employment/employment_store.h"
+#include "income/employment/frmEmploymentIncome.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "reference/frmYearAssessment.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/frmNote.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace employment;
+using employment_ui::caption;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kNoteTitle = QStringLiteral("Tax exempt allowances/perquisites/gift/benefits");
+
+// Restores the pointer however the save ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+struct Line {
+    Amount amount;
+    const char* caption;
+    bool typed;
+};
+
+// The receipts of the first tab (A1 to F) and the expenses of the second (G to M), with the
+// headings between them (amount -1).
+const Line kReceipts[] = {
+    {Amount::CashReceipt, "1. Cash Receipt", false},
+    {Amount::Gratuity, "2. Gratuity", false},
+    {Amount::TaxAllowance, "3. Tax Allowance / Tax Borne by Employer", false},
+    {Amount::Total, "4. Total ( A1 to A3 )", false},
+    {Amount::BenefitInKind, "B.   Value of Benefit in Kind [ Paragraph 13 (1) (b) ]", false},
+    {Amount::BenefitAccom, "C.   Benefit in Kind on Accomodation [ Paragraph 13 (1) (c) ]", false},
+    {Amount::ProvidentRefund,
+     "D.   Refund from Provident Fund / Unapproved pension scheme (Employer Portion only) [ Paragraph 13 (1) (d) ]",
+     false},
+    {Amount::LossOfJob, "E.   Compensation for Loss of Job [ Paragraph 13 (1) (e) ]", false},
+    {Amount::Gross, "F.   Gross Employment Income ( A to E )", false},
+};
+
+const Line kExpenses[] = {
+    {Amount::Subscription, "G.   Subscription to Professional Body", true},
+    {Amount::Entertainment, "H.   Entertainment Expenses", true},
+    {Amount::Travelling, "J.   Travelling Expenses", true},
+    {Amount::HouseHold, "(a)  Household benefits related to accommodation", true},
+    {Amount::BenefitAccom2, "(b)  Benefit in kind on Accommodation ( Amount from C )", true},
+    {Amount::TotalK, "(c)  Total [ K1(a) + K1(b) ]", false},
+    {Amount::HouseRental, "2.  House Rental and Furniture Paid [ Paragraph 38 (1) (a) ]", true},
+    {Amount::QuitRentAndEtc,
+     "3.  Quit Rent, Assessment, Insurance Premium & upkeep of Premise       [ Paragraph 38 (1) (b) ]", true},
+    {Amount::TotalExpenses, "4.  Total Expenses ( K2 + k3 )", false},
+    {Amount::ExpEligibleToClaim, "5.  Expenses Eligible to Claim [ K1 (c) or K4 whichever is lower ]", false},
+    {Amount::TotalL, "L.   Total ( G to K5 )", false},
+    {Amount::StatutoryIncome, "M.   Statutory Employment Income ( F less L )", false},
+};
+
+// The boxes that only the arithmetic writes.
+bool computed(Amount a)
+{
+    switch (a) {
+        case Amount::Total:
+        case Amount::BenefitAccom:
+        case Amount::Gross:
+        case Amount::TotalK:
+        case Amount::TotalExpenses:
+        case Amount::ExpEligibleToClaim:
+        case Amount::TotalL:
+        case Amount::StatutoryIncome:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The item buttons, the box each fills.
+const Amount kItemTargets[7] = {Amount::CashReceipt,   Amount::Gratuity,     Amount::TaxAllowance,
+                                Amount::BenefitInKind, Amount::BenefitAccom, Amount::ProvidentRefund,
+                                Amount::LossOfJob};
+
+void recompute(const EmploymentRecord& r)
+{
+    computation::ComputationContext ctx = computation::ProgramContext();
+    computation::UpdateComputation(ctx, r.ya, r.prefix, r.refNo, r.fileNo, r.name, r.ic);
+}
+
+QLineEdit* locked(QWidget* parent, const char* name, int left, int top, int width)
+{
+    QLineEdit* box = tpui::NewBox(parent, QLatin1String(name));
+    tpui::Lock(box);
+    forms::placeTwips(box, left, top, width, 315);
+    return box;
+}
+
+}  // namespace
+
+frmEmploymentIncomeEntry::frmEmploymentIncomeEntry(Mode mode) : mode_(mode)
+{
+    const bool add = mode == Mode::Add;
+    setObjectName(add ? QStringLiteral("frmEmploymentIncomeAdd") : QStringLiteral("frmEmploymentIncomeEdit"));
+    setWindowTitle(add ? QStringLiteral("Employment Income - Add") : QStringLiteral("Employment Income - Edit"));
+    forms::sizeTwips(this, 10200, 9420);
+    buildHeader();
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    forms::placeTwips(SSTab1, 120, 1260, 9960, 7500);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    SSTab1->addTab(first, QStringLiteral("&Employment Income 1"));
+    SSTab1->addTab(second, QStringLiteral("&Employment Income 2"));
+    buildFirstTab(first);
+    buildSecondTab(second);
+    cmdSave = employment_ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 8940, 8880, 1140);
+    lvNote = tpui::NewList(this, QStringLiteral("lvNote"), {QStringLiteral("ID"), QStringLiteral("Note")}, {600, 3000});
+    lvNote->hide();
+    connectAmounts();
+    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncomeEntry::cmdSave_Click);
+    connect(cmdNote, &QPushButton::clicked, this, &frmEmploymentIncomeEntry::cmdNote_Click);
+    connect(chkSchedule1Apply, &QCheckBox::toggled, this, &frmEmploymentIncomeEntry::chkSchedule1Apply_Click);
+    for (int i = 0; i < 7; ++i)
+        connect(cmdAdd[i], &QPushButton::clicked, this, [this, i] { cmdAdd_Click(i); });
+    for (int i = 0; i < 3; ++i)
+        connect(cmdClear[i], &QPushButton::clicked, this, [this, i] { cmdClear_Click(i); });
+    chkSchedule1Apply_Click();
+    if (mode_ == Mode::Add) {
+        connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
+        connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Click(); });
+        cboRefNo->onDropDown = [this] { cboRefNo_DropDown(); };
+        OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+        connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
+        connect(cboYA, &QComboBox::activated, this, [this] { cboYA_Click(); });
+        cboYA->onDropDown = [this] { cboYA_DropDown(); };
+        OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
+        connect(cboSourceNo, &QComboBox::editTextChanged, this, [this] { cboSourceNo_Change(); });
+        connect(cboSourceNo, &QComboBox::activated, this, [this] { cboSourceNo_Click(); });
+        cboSourceNo->onDropDown = [this] { cboSourceNo_DropDown(); };
+        OnLostFocus(cboSourceNo, [this] { cboSourceNo_LostFocus(); });
+        Toolbar1->onButton = [this](const QString& k) { Toolbar1_ButtonClick(k); };
+        Toolbar2->onButton = [this](const QString& k) { Toolbar2_ButtonClick(k); };
+        Toolbar3->onButton = [this](const QString& k) { Toolbar3_ButtonClick(k); };
+    }
+}
+
+void frmEmploymentIncomeEntry::buildHeader()
+{
+    caption(this, QStringLiteral("Year of Assessment"), 120, 120, 1800);
+    caption(this, QStringLiteral("Reference No"), 4320, 120, 1200);
+    if (mode_ == Mode::Add) {
+        cboYA = new DropDownCombo(this);
+        cboYA->setObjectName(QStringLiteral("cboYA"));
+        cboYA->setEditable(true);
+        forms::placeTwips(cboYA, 1980, 120, 1200, 315);
+        Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
+        forms::placeTwips(Toolbar2, 3240, 90, 960, 375);
+        cboRefNo = new DropDownCombo(this);
+        cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
+        cboRefNo->setEditable(true);
+        forms::placeTwips(cboRefNo, 5985, 120, 2040, 315);
+        Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
+        forms::placeTwips(Toolbar1, 8085, 90, 960, 375);
+    } else {
+        txtYA = locked(this, "txtYA", 1980, 120, 1200);
+        txtRefNo = locked(this, "txtRefNo", 5985, 120, 2040);
+    }
+    lblPrefix = caption(this, QString(), 5640, 120, 330);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    caption(this, QStringLiteral("File No"), 120, 480, 1800);
+    txtFileNo = locked(this, "txtFileNo", 1980, 480, 2040);
+    caption(this, QStringLiteral("IC No"), 4320, 480, 1200);
+    txtIc = locked(this, "txtIc", 5940, 480, 2040);
+    caption(this, QStringLiteral("Name"), 120, 840, 1800);
+    txtName = locked(this, "txtName", 1980, 840, 6000);
+}
+
+void frmEmploymentIncomeEntry::buildFirstTab(QWidget* page)
+{
+    QLabel* heading = caption(page, QStringLiteral("Computation of Statutory Employment Income"), 120, 60, 6000);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    caption(page, QStringLiteral("Employment Source"), 120, 420, 1800);
+    if (mode_ == Mode::Add) {
+        cboSourceNo = new DropDownCombo(page);
+        cboSourceNo->setObjectName(QStringLiteral("cboSourceNo"));
+        cboSourceNo->setEditable(true);
+        forms::placeTwips(cboSourceNo, 1980, 420, 900, 315);
+        Toolbar3 = new tpui::LookupBar(page, QStringLiteral("Toolbar3"));
+        forms::placeTwips(Toolbar3, 2940, 390, 960, 375);
+    } else {
+        txtSourceNo = locked(page, "txtSourceNo", 1980, 420, 900);
+    }
+    txtSource = locked(page, "txtSource", 3960, 420, 5700);
+    caption(page, QStringLiteral("A.   Receipt Under Paragraph 13 (1)(a)"), 120, 840, 6000);
+
+    int top = 1140;
+    int item = 0;
+    int clear = 0;
+    for (const Line& l : kReceipts) {
+        const bool indented = l.amount <= Amount::Total;
+        const bool twoLines = QLatin1String(l.caption).size() > 80;
+        QLabel* c = caption(page, QString::fromLatin1(l.caption), indented ? 480 : 120, top, indented ? 5880 : 6240,
+                            twoLines ? 510 : 255);
+        c->setWordWrap(true);
+        QLineEdit* box = employment_ui::amountBox(page, QLatin1String(field(l.amount).box), false);
+        forms::placeTwips(box, 6480, top, 1695, 315);
+        amounts_[static_cast<size_t>(l.amount)] = box;
+        if (!computed(l.amount) || l.amount == Amount::BenefitAccom) {
+            cmdAdd[item] = employment_ui::button(page, QStringLiteral("cmdAdd(%1)").arg(item), QStringLiteral("Add"),
+                                                 8280, top, 660, 315);
+            ++item;
+        }
+        if (l.amount == Amount::Gratuity || l.amount == Amount::BenefitAccom || l.amount == Amount::LossOfJob) {
+            cmdClear[clear] = employment_ui::button(page, QStringLiteral("cmdClear(%1)").arg(clear),
+                                                    QStringLiteral("Clear"), 9000, top, 660, 315);
+            ++clear;
+        }
+        top += twoLines ? 560 : 380;
+    }
+
+    top += 120;
+    QLabel* exempt =
+        caption(page, QStringLiteral("Tax exempt allowances/perquisites/gift/benefits (for EA Form purposes)"), 120,
+                top, 6240, 510);
+    exempt->setWordWrap(true);
+    txtTaxAxempt = employment_ui::amountBox(page, QStringLiteral("txtTaxAxempt"), true);
+    forms::placeTwips(txtTaxAxempt, 6480, top, 1695, 315);
+    cmdNote = employment_ui::button(page, QStringLiteral("cmdNote"), QStringLiteral("Note"), 8280, top, 660, 315);
+    top += 640;
+
+    chkSchedule1Apply = new QCheckBox(QStringLiteral("Employment Income subject to Schedule 1,Part XlV of ITA"), page);
+    chkSchedule1Apply->setObjectName(QStringLiteral("chkSchedule1Apply"));
+    forms::placeTwips(chkSchedule1Apply, 120, top, 6000, 255);
+    top += 300;
+    frmSchedule1 = new QGroupBox(page);
+    frmSchedule1->setObjectName(QStringLiteral("frmSchedule1"));
+    forms::placeTwips(frmSchedule1, 120, top, 9540, 1080);
+    caption(frmSchedule1, QStringLiteral("Number of days commenced    :"), 120, 120, 2700);
+    txtCommencedDay = employment_ui::amountBox(frmSchedule1, QStringLiteral("txtCommencedDay"), true);
+    forms::placeTwips(txtCommencedDay, 2880, 120, 900, 315);
+    caption(frmSchedule1, mode_ == Mode::Add ? QStringLiteral("Year ended ") : QStringLiteral("Year ended    :"), 120,
+            600, 1500);
+    DTPYearEnd = employment_ui::datePicker(frmSchedule1, QStringLiteral("DTPYearEnd"), QStringLiteral("yyyy"));
+    DTPYearEnd->setDate(QDate(2010, 12, 28));
+    forms::placeTwips(DTPYearEnd, 1680, 600, 900, 315);
+    caption(frmSchedule1, QStringLiteral(":"), 2640, 600, 120);
+    txtYearEndDay = employment_ui::amountBox(frmSchedule1, QStringLiteral("txtYearEndDay"), false);
+    forms::placeTwips(txtYearEndDay, 2880, 600, 900, 315);
+    caption(frmSchedule1, QStringLiteral("X"), 4020, 360, 240);
+    caption(frmSchedule1, QStringLiteral("Gross Income"), 4380, 120, 1500);
+    lblGross = caption(frmSchedule1, QStringLiteral("0"), 4380, 480, 1500);
+    lblGross->setObjectName(QStringLiteral("lblGross"));
+    lblGross->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption(frmSchedule1, QStringLiteral("="), 6060, 360, 240);
+    caption(frmSchedule1, QStringLiteral("Value"), 6480, 120, 1500);
+    txtSchedule1 = employment_ui::amountBox(frmSchedule1, QStringLiteral("txtSchedule1"), false);
+    forms::placeTwips(txtSchedule1, 6480, 480, 1695, 315);
+}
+
+void frmEmploymentIncomeEntry::buildSecondTab(QWidget* page)
+{
+    caption(page, QStringLiteral("Less:"), 120, 120, 1200);
+    int top = 480;
+    for (const Line& l : kExpenses) {
+        if (l.amount == Amount::HouseHold) {
+            caption(page, QStringLiteral("K.   Expenses related to Accommodation Provided by Employer"), 120, top,
+                    7000);
+            top += 340;
+            caption(page, QStringLiteral("1.  Value of Accommodation Computed :"), 480, top, 5000);
+            top += 340;
+        }
+        const bool k = l.amount >= Amount::HouseHold && l.amount <= Amount::ExpEligibleToClaim;
+        const bool sub = l.amount >= Amount::HouseHold && l.amount <= Amount::TotalK;
+        const bool twoLines = QLatin1String(l.caption).size() > 80;
+        QLabel* c = caption(page, QString::fromLatin1(l.caption),
+                            sub ? 840
+                            : k ? 480
+                                : 120,
+                            top, sub ? 5520 : 5880, twoLines ? 510 : 255);
+        c->setWordWrap(true);
+        QLineEdit* box = employment_ui::amountBox(page, QLatin1String(field(l.amount).box), false);
+        if (l.typed) {
+            box->setReadOnly(false);
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->setPalette(QApplication::palette(box));
+            SelectAllOnFocus(box);
+        }
+        forms::placeTwips(box, 6480, top, 1695, 315);
+        amounts_[static_cast<size_t>(l.amount)] = box;
+        top += twoLines ? 560 : 380;
+    }
+}
+
+void frmEmploymentIncomeEntry::connectAmounts()
+{
+    for (const AmountField& f : amountFields()) {
+        QLineEdit* box = amounts_[static_cast<size_t>(f.amount)];
+        if (f.amount != Amount::StatutoryIncome)
+            connect(box, &QLineEdit::textChanged, this, [this, a = f.amount] { amountChanged(a); });
+    }
+    // G keeps its keys to the amount rule; the other typed boxes take any key and the change
+    // rule turns what is no number into 0.
+    employment_ui::amountKeys(amountBox(Amount::Subscription));
+    for (Amount a : {Amount::Subscription, Amount::Entertainment, Amount::Travelling, Amount::HouseHold,
+                     Amount::BenefitAccom2, Amount::HouseRental, Amount::QuitRentAndEtc}) {
+        QLineEdit* box = amountBox(a);
+        OnLostFocus(box, [box] { box->setText(amount::formatWhole(amount::parse(box->text()))); });
+    }
+    connect(txtTaxAxempt, &QLineEdit::textChanged, this, [this] {
+        if (computing_)
+            return;
+        const QString t = numberOrZero(txtTaxAxempt->text());
+        if (t != txtTaxAxempt->text())
+            txtTaxAxempt->setText(t);
+    });
+    OnLostFocus(txtTaxAxempt,
+                [this] { txtTaxAxempt->setText(amount::formatWhole(amount::parse(txtTaxAxempt->text()))); });
+    connect(txtCommencedDay, &QLineEdit::textChanged, this, [this] {
+        if (computing_)
+            return;
+        const QString t = numberOrZero(txtCommencedDay->text());
+        if (t != txtCommencedDay->text()) {
+            txtCommencedDay->setText(t);
+            return;
+        }
+        checkCommencedDays();
+        RecalcSchedule1Value();
+    });
+    OnLostFocus(txtCommencedDay, [this] {
+        txtCommencedDay->setText(amount::format(amount::parse(txtCommencedDay->text()), 0, false));
+        RecalcSchedule1Value();
+    });
+    // A year with fewer days is checked against the days already entered.
+    connect(DTPYearEnd, &QDateEdit::dateChanged, this, [this] {
+        checkCommencedDays();
+        RecalcSchedule1Value();
+    });
+}
+
+// --- loading -------------------------------------------------------------------------------------
+
+void frmEmploymentIncomeEntry::Form_Load(QWidget* list, qint64 key)
+{
+    if (list)
+        forms::disableCallerWhileOpen(this, list);
+    if (mode_ == Mode::Add) {
+        module_ = tpui::ModuleNoText();
+        cboRefNo->clear();
+        txtFileNo->clear();
+        txtName->clear();
+        txtIc->clear();
+        cboSourceNo->setEditText(QString());
+        acceptedSourceNo_.clear();
+        ResetEmploymentIncomeForm();
+        lblPrefix->clear();
+        cboRefNo->setEditText(gCurRefNo.trimmed());
+        cboYA->setEditText(gCurYA.trimmed());
+
+        cboRefNo_Change();
+    } else {
+        module_ = tpui::ModuleNoText();
+        key_ = key;
+        ResetEmploymentIncomeForm();
+        try {
+            loadRecord(key);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
+    SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
+}
+
+void frmEmploymentIncomeEntry::loadRecord(qint64 key)
+{
+    const std::optional<EmploymentRecord> found = LoadEmploymentRecord(gConnMain, key);
+    if (!found)
+        return;
+    const EmploymentRecord& r = *found;
+    // The stored texts are shown as they were saved; nothing is worked out again on the way.
+    computing_ = true;
+    txtYA->setText(r.ya);
+    lblPrefix->setText(r.prefix);
+    txtRefNo->setText(r.refNo);
+    txtFileNo->setText(r.fileNo);
+    txtName->setText(r.name);
+    txtIc->setText(r.ic);
+    txtSourceNo->setText(r.sourceNo);
+    txtSource->setText(r.source);
+    for (const AmountField& f : amountFields())
+        amountBox(f.amount)->setText(r.amounts[f.amount]);
+    txtTaxAxempt->setText(r.taxExempt);
+    new QTreeWidgetItem(lvNote, {QStringLiteral("1"), r.taxExemptNote});
+    chkSchedule1Apply->setChecked(r.schedule1Apply);
+    chkSchedule1Apply_Click();
+    lblGross->setText(r.schedule1Apply ? r.amounts[Amount::Gross] : QStringLiteral("0"));
+    txtCommencedDay->setText(r.commencedDay);
+    txtSchedule1->setText(r.schedule1);
+    bool ok = false;
+    const int year = r.yearEnd.toInt(&ok);
+    if (ok && year > 0)
+        DTPYearEnd->setDate(QDate(year, DTPYearEnd->date().month(), DTPYearEnd->date().day()));
+    txtYearEndDay->setText(r.schedule1Apply ? QString::number(daysInYear(yearEnd())) : QStringLiteral("0"));
+    details_ = r.details;
+    accommodation_ = r.accommodation;
+    computing_ = false;
+}
+
+// --- amounts -------------------------------------------------------------------------------------
+
+Amounts frmEmploymentIncomeEntry::amounts() const
+{
+    Amounts a;
+    for (const AmountField& f : amountFields())
+        a[f.amount] = amountBox(f.amount)->text();
+    return a;
+}
+
+void frmEmploymentIncomeEntry::amountChanged(Amount which)
+{
+    if (computing_)
+        return;
+    QLineEdit* box = amountBox(which);
+    const QString kept = numberOrZero(box->text());
+    if (kept != box->text()) {
+        box->setText(kept);  // runs this again with the number
+        return;
+    }
+    Amounts a = amounts();
+    if (which == Amount::CashReceipt || which == Amount::Gratuity || which == Amount::TaxAllowance)
+        ReceiptsChanged(a, accommodation_, details_.EsosPerquisite);
+    else
+        RecalcTotals(a);
+    showComputed(a);
+}
+
+void frmEmploymentIncomeEntry::showComputed(const Amounts& a)
+{
+    computing_ = true;
+    for (const AmountField& f : amountFields())
+        if (computed(f.amount) && amountBox(f.amount)->text() != a[f.amount])
+            amountBox(f.amount)->setText(a[f.amount]);
+    computing_ = false;
+    const QString gross = chkSchedule1Apply->isChecked() ? amountBox(Amount::Gross)->text() : QStringLiteral("0");
+    if (lblGross->text() != gross) {
+        lblGross->setText(gross);
+        RecalcSchedule1Value();
+    }
+}
+
+int frmEmploymentIncomeEntry::yearEnd() const
+{
+    return DTPYearEnd->date().year();
+}
+
+void frmEmploymentIncomeEntry::checkCommencedDays()
+{
+    if (computing_)
+        return;
+    if (const auto refused = commencedDaysRefusal(txtCommencedDay->text(), yearEnd())) {
+        msgbox::MsgBox(*refused, msgbox::vbCritical);
+        txtCommencedDay->setText(QString());  // the change rule makes it 0
+    }
+}
+
+void frmEmploymentIncomeEntry::RecalcSchedule1Value()
+{
+    if (computing_ || txtCommencedDay->text().isEmpty())
+        return;
+    txtYearEndDay->setText(QString::number(daysInYear(yearEnd())));
+    if (const auto value = Schedule1Value(txtCommencedDay->text(), yearEnd(), lblGross->text()))
+        txtSchedule1->setText(*value);
+}
+
+void frmEmploymentIncomeEntry::chkSchedule1Apply_Click()
+{
+    const bool on = chkSchedule1Apply->isChecked();
+    frmSchedule1->setEnabled(on);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtCommencedDay, DTPYearEnd, lblGross, txtSchedule1, txtYearEndDay})
+        w->setEnabled(on);
+    if (computing_)
+        return;
+    if (on) {
+        lblGross->setText(amountBox(Amount::Gross)->text());
+        RecalcSchedule1Value();
+        return;
+    }
+    txtCommencedDay->setText(QStringLiteral("0"));
+    txtSchedule1->setText(QStringLiteral("0"));
+    lblGross->setText(QStringLiteral("0"));
+    txtYearEndDay->setText(QStringLiteral("0"));
+}
+
+void frmEmploymentIncomeEntry::ResetEmploymentIncomeForm()
+{
+    computing_ = true;
+    for (const AmountField& f : amountFields())
+        amountBox(f.amount)->setText(QStringLiteral("0"));
+    computing_ = false;
+    details_ = EmploymentDetails::reset();
+    if (lblGross->text() != QLatin1String("0")) {
+        lblGross->setText(QStringLiteral("0"));
+        RecalcSchedule1Value();
+    }
+}
+
+// --- the record -------------------------------------------------------------------------------------
+
+QString frmEmploymentIncomeEntry::yaText() const
+{
+    return mode_ == Mode::Add ? cboYA->currentText() : txtYA->text();
+}
+
+QString frmEmploymentIncomeEntry::refNoText() const
+{
+    return mode_ == Mode::Add ? cboRefNo->currentText() : txtRefNo->text();
+}
+
+QString frmEmploymentIncomeEntry::sourceNoText() const
+{
+    return mode_ == Mode::Add ? cboSourceNo->currentText() : txtSourceNo->text();
+}
+
+EmploymentRecord frmEmploymentIncomeEntry::record() const
+{
+    EmploymentRecord r;
+    r.key = key_;
+    r.ya = yaText();
+    r.prefix = lblPrefix->text();
+    r.refNo = refNoText();
+    r.fileNo = txtFileNo->text();
+    r.name = txtName->text();
+    r.ic = txtIc->text();
+    r.sourceNo = sourceNoText();
+    r.source = txtSource->text();
+    r.amounts = amounts();
+    r.taxExempt = txtTaxAxempt->text();
+    if (lvNote->topLevelItemCount() > 0)
+        r.taxExemptNote = lvNote->topLevelItem(0)->text(1);
+    r.schedule1Apply = chkSchedule1Apply->isChecked();
+    r.commencedDay = txtCommencedDay->text();
+    r.schedule1 = txtSchedule1->text();
+    r.yearEnd = QString::number(yearEnd());
+    r.details = details_;
+    r.accommodation = accommodation_;
+    return r;
+}
+
+employment_ui::EntryHeader frmEmploymentIncomeEntry::entryHeader() const
+{
+    return {yaText(),        lblPrefix->text(), refNoText(),    txtFileNo->text(),
+            txtName->text(), txtIc->text(),     sourceNoText(), txtSource->text()};
+}
+
+bool frmEmploymentIncomeEntry::ValidateEmploymentEntry()
+{
+    try {
+        if (const auto refused = employment::ValidateEmploymentEntry(gConnMain, record(), tpui::PayerVisible())) {
+            tpui::ShowRefusal(this, *refused);
+            if (refused->message == QLatin1String(" Record existed !"))
+                cboSourceNo->setEditText(QString());
+            return false;
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    return true;
+}
+
+// --- save --------------------------------------------------------------------------------------------
+
+void frmEmploymentIncomeEntry::cmdSave_Click()
+{
+    if (saving_ || !cmdSave->isEnabled())
+        return;
+    EmploymentRecord r = record();
+    std::optional<taxpayer::Refusal> refused;
+    {
+        saving_ = true;
+        cmdSave->setEnabled(false);
+        WaitCursor wait;
+        try {
+            refused = mode_ == Mode::Add
+                          ? AddEmploymentRecord(gConnMain, r, tpui::Rights(module_), tpui::PayerVisible(), recompute)
+                          : UpdateEmploymentRecord(gConnMain, r, tpui::Rights(module_), recompute);
+        } catch (const EmploymentError& e) {
+            refused = taxpayer::Refusal{};
+            refused->message =
+                QStringLiteral("The employment income was not saved; nothing was stored.\n%1").arg(e.description());
+            refused->style = msgbox::vbCritical;
+        }
+        cmdSave->setEnabled(true);
+        saving_ = false;
+    }
+    if (refused) {
+        tpui::ShowRefusal(this, *refused);
+        if (mode_ == Mode::Add && refused->message == QLatin1String(" Record existed !"))
+            cboSourceNo->setEditText(QString());
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    if (mode_ == Mode::Add) {
+        clearAfterAdd();
+        RefreshEmploymentIncomeList();
+        cboYA->setFocus();
+        SSTab1->setCurrentIndex(0);
+        gSaveOK = true;
+        SnapshotFormValues(this);
+        return;
+    }
+    RefreshEmploymentIncomeList();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}
+
+void frmEmploymentIncomeEntry::clearAfterAdd()
+{
+    cboRefNo->clear();
+    cboRefNo->setEditText(QString());
+    txtFileNo->clear();
+    txtName->clear();
+    txtIc->clear();
+    cboSourceNo->setEditText(QString());
+    txtCommencedDay->setText(QStringLiteral("0"));
+    chkSchedule1Apply->setChecked(false);
+    accommodation_.clear();
+    ResetEmploymentIncomeForm();
+}
+
+void frmEmploymentIncomeEntry::RefreshEmploymentIncomeList()
+{
+    if (auto* list = forms::loaded<frmEmploymentIncome>()) {
+        try {
+            list->RefreshList();
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
+}
+
+void frmEmploymentIncomeEntry::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// --- item buttons, clear buttons, note ----------------------------------------------------------------
+
+void frmEmploymentIncomeEntry::itemSaved(const EmploymentDetails& d, Amount target, const QString& total)
+{
+    if (!(d == details_))
+        MarkFormChanged(this);
+    details_ = d;
+    amountBox(target)->setText(total);
+}
+
+void frmEmploymentIncomeEntry::cmdAdd_Click(int index)
+{
+    if (mode_ == Mode::Add && !ValidateEmploymentEntry())
+        return;
+    using namespace employment_ui;
+    const EntryHeader header = entryHeader();
+    const Amount target = kItemTargets[index];
+    auto saved = [this, target](const EmploymentDetails& d, const QString& total) { itemSaved(d, target, total); };
+    switch (index) {
+        case 0:
+            frmEmploymentIncome1Add::Open(this, header, details_, saved);
+            break;
+        case 1:
+            frmEmploymentIncome2Add::Open(this, header, details_, saved);
+            break;
+        case 2:
+            frmEmploymentIncome3Add::Open(this, header, details_, saved);
+            break;
+        case 3:
+            frmEmploymentIncome4Add::Open(this, header, details_, saved);
+            break;
+        case 4:
+            frmEmploymentIncome5List::Open(this, header, accommodation_, amountBox(Amount::Total)->text(),
+                                           details_.EsosPerquisite, amountBox(Amount::BenefitAccom)->text(),
+                                           [this](const std::vector<AccommodationLine>& lines, const QString& total) {
+                                               if (!(lines == accommodation_))
+                                                   MarkFormChanged(this);
+                                               accommodation_ = lines;
+                                               amountBox(Amount::BenefitAccom)->setText(total);
+                                           });
+            break;
+        case 5:
+            frmEmploymentIncome6Add::Open(this, header, details_, saved);
+            break;
+        case 6:
+            frmEmploymentIncome7Add::Open(this, header, details_, amountBox(Amount::LossOfJob)->text(), saved);
+            break;
+        default:
+            break;
+    }
+}
+
+void frmEmploymentIncomeEntry::cmdClear_Click(int index)
+{
+    static const char* const questions[3] = {"Confirm Delete Gratuity record updated !",
+                                             "Confirm Delete Benefit / Value of Accomodation record updated !",
+                                             "Confirm Delete Compensation for Loss of Job record updated !"};
+    if (msgbox::MsgBox(QLatin1String(questions[index]), msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes)
+        return;
+    MarkFormChanged(this);
+    switch (index) {
+        case 0:
+            details_.clearGratuity();
+            amountBox(Amount::Gratuity)->setText(QStringLiteral("0"));
+            break;
+        case 1:
+            accommodation_.clear();
+            amountBox(Amount::BenefitAccom)->setText(QStringLiteral("0"));
+            break;
+        default:
+            details_.clearCompensation();
+            amountBox(Amount::LossOfJob)->setText(QStringLiteral("0"));
+            break;
+    }
+}
+
+void frmEmploymentIncomeEntry::cmdNote_Click()
+{
+    gDetailTitle = kNoteTitle;
+    gDetailIndex = QStringLiteral("1");
+    frmNote::Show(this);
+}
+
+// --- the header of the add mode -----------------------------------------------------------------------
+
+void frmEmploymentIncomeEntry::fillTaxpayer()
+{
+    lblPrefix->clear();
+    txtFileNo->clear();
+    txtName->clear();
+    txtIc->clear();
+    const QString ref = cboRefNo->currentText().trimmed();
+    if (ref.isEmpty())
+        return;
+    try {
+        // A taxpayer the user may not see shows nothing.
+        if (!tpui::PayerVisible()(QString(), ref))
+            return;
+        if (const auto t = lookupTaxpayer(gConnMain, ref)) {
+            lblPrefix->setText(t->prefix);
+            txtFileNo->setText(t->fileNo);
+            txtName->setText(t->name);
+            txtIc->setText(t->ic);
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmEmploymentIncomeEntry::EnableSaveByRight(const QString& ya, const QString& refNo)
+{
+    if (mode_ == Mode::Add)
+        cmdSave->setEnabled(tpui::Allowed(module_, ya, refNo, QStringLiteral("Add")));
+}
+
+void frmEmploymentIncomeEntry::cboRefNo_Change()
+{
+    fillTaxpayer();
+    EnableSaveByRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void frmEmploymentIncomeEntry::cboRefNo_Click()
+{
+    if (!cboRefNo->currentText().trimmed().isEmpty())
+        cboRefNo_Change();
+}
+
+void frmEmploymentIncomeEntry::cboRefNo_DropDown()
+{
+    try {
+        FillRefNoCombo(cboRefNo);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+bool frmEmploymentIncomeEntry::ConfirmHeaderChange(const QString& confirmed, const QString& changed)
+{
+    if (changed == confirmed)
+        return false;
+    if (!amountsAreZero(amounts()) &&
+        msgbox::MsgBox(QStringLiteral("Delete all items associate to this Reference No / Assesment Year ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+        return false;
+    ResetEmploymentIncomeForm();
+    return true;
+}
+
+void frmEmploymentIncomeEntry::ClearEmploymentSource()
+{
+    cboSourceNo->setEditText(QString());
+    txtSource->clear();
+}
+
+void frmEmploymentIncomeEntry::StoreEntryRefNoAndYear(const QString& refNo, const QString& ya)
+{
+    ClearEmploymentSource();
+    if (!refNo.trimmed().isEmpty() && !ya.trimmed().isEmpty()) {
+        acceptedRefNo_ = refNo.trimmed();
+        acceptedYA_ = ya.trimmed();
+    }
+}
+
+void frmEmploymentIncomeEntry::cboRefNo_LostFocus()
+{
+    const QString typed = cboRefNo->currentText().trimmed();
+    if (typed.isEmpty()) {
+        lblPrefix->clear();
+        txtFileNo->clear();
+        txtName->clear();
+        txtIc->clear();
+    }
+    if (!ConfirmHeaderChange(acceptedRefNo_, typed)) {
+        cboRefNo->setEditText(acceptedRefNo_);
+        return;
+    }
+    ClearEmploymentSource();
+    if (!typed.isEmpty()) {
+        std::optional<QString> found;
+        try {
+            // Only the taxpayers the user may see complete a typed number.
+            found = completeRefNo(gConnMain, typed, tpui::PayerVisible());
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+        if (!found) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboRefNo->clear();
+            cboRefNo->setEditText(QString());
+            lblPrefix->clear();
+            txtName->clear();
+            txtFileNo->clear();
+            cboRefNo->setFocus();
+            return;
+        }
+        cboRefNo->setEditText(*found);
+    }
+    StoreEntryRefNoAndYear(cboRefNo->currentText(), cboYA->currentText());
+}
+
+bool frmEmploymentIncomeEntry::headerRecordExists()
+{
+    if (yaText().trimmed().isEmpty() || refNoText().trimmed().isEmpty() || sourceNoText().trimmed().isEmpty())
+        return false;
+    try {
+        return recordExists(gConnMain, yaText(), refNoText(), sourceNoText());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+}
+
+void frmEmploymentIncomeEntry::cboYA_Change()
+{
+    if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
+        EnableSaveByRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void frmEmploymentIncomeEntry::cboYA_Click()
+{
+    if (headerRecordExists()) {
+        msgbox::MsgBox(QStringLiteral("Y/A already exists for the selected Reference No. and source no !"),
+                       msgbox::vbCritical);
+        cboYA->setEditText(QString());
+        cboYA->setFocus();
+    }
+    cboYA_Change();
+}
+
+void frmEmploymentIncomeEntry::cboYA_DropDown()
+{
+    try {
+        FillYearCombo(cboYA);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmEmploymentIncomeEntry::cboYA_LostFocus()
+{
+    const QString typed = cboYA->currentText().trimmed();
+    if (!ConfirmHeaderChange(acceptedYA_, typed) && !acceptedYA_.isEmpty()) {
+        cboYA->setEditText(acceptedYA_);
+        return;
+    }
+    ClearEmploymentSource();
+    if (!typed.isEmpty()) {
+        std::optional<QString> found;
+        try {
+            found = completeYear(gConnMain, typed);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+        if (!found) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboYA->setEditText(QString());
+            cboYA->setFocus();
+            return;
+        }
+        cboYA->setEditText(*found);
+    }
+    cboYA_Click();
+    StoreEntryRefNoAndYear(cboRefNo->currentText(), cboYA->currentText());
+}
+
+void frmEmploymentIncomeEntry::cboSourceNo_Change()
+{
+    txtSource->clear();
+    if (cboSourceNo->currentText().trimmed().isEmpty())
+        return;
+    try {
+        if (const auto name = employerName(gConnMain, refNoText(), yaText(), sourceNoText()))
+            txtSource->setText(*name);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmEmploymentIncomeEntry::cboSourceNo_Click()
+{
+    cboSourceNo_Change();
+    if (headerRecordExists()) {
+        msgbox::MsgBox(QStringLiteral("Source no already exists for the selected year and reference no !"),
+                       msgbox::vbCritical);
+        cboSourceNo->setEditText(QString());
+        cboSourceNo->setFocus();
+    }
+}
+
+void frmEmploymentIncomeEntry::cboSourceNo_DropDown()
+{
+    try {
+        const QStringList numbers = employmentSourceNumbers(gConnMain, refNoText(), yaText());
+        cboSourceNo->clear();
+        cboSourceNo->addItems(numbers);
+        cboSourceNo->setEditText(QString());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmEmploymentIncomeEntry::cboSourceNo_LostFocus()
+{
+    const QString typed = cboSourceNo->currentText().trimmed();
+    if (!ConfirmHeaderChange(acceptedSourceNo_, typed) && !acceptedSourceNo_.isEmpty()) {
+        cboSourceNo->setEditText(acceptedSourceNo_);
+        return;
+    }
+    txtSource->clear();
+    if (typed.isEmpty() || refNoText().trimmed().isEmpty() || yaText().trimmed().isEmpty())
+        return;
+    try {
+        if (const auto name = employerName(gConnMain, refNoText(), yaText(), sourceNoText())) {
+            txtSource->setText(*name);
+        } else {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboSourceNo->setFocus();
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (headerRecordExists()) {
+        msgbox::MsgBox(QStringLiteral("Source no already exists for the selected year and reference no !"),
+                       msgbox::vbCritical);
+        cboSourceNo->setEditText(QString());
+        cboSourceNo->setFocus();
+    }
+    acceptedSourceNo_ = cboSourceNo->currentText();
+}
+
+void frmEmploymentIncomeEntry::Toolbar1_ButtonClick(const QString& key)
+{
+    cboRefNo->setEditText(acceptedRefNo_);
+    if (key == QLatin1String("New")) {
+        OpenNewProfile(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboRefNo;
+        FindTaxpayer(cboYA->currentText(), QStringLiteral("Employment Income"));
+    }
+}
+
+void frmEmploymentIncomeEntry::Toolbar2_ButtonClick(const QString& key)
+{
+    cboYA->setEditText(acceptedYA_);
+    if (key == QLatin1String("New")) {
+        codetable::ShowEntry<frmYearAssessmentAdd>(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboYA;
+        FindYearOfAssessment(QStringLiteral("Employment Income"));
+    }
+}
+
+void frmEmploymentIncomeEntry::Toolbar3_ButtonClick(const QString& key)
+{
+    if (yaText().trimmed().isEmpty() || refNoText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Year of Assessment and Reference No expected !"), msgbox::vbCritical);
+        return;
+    }
+    try {
+        if (!sourceNoText().trimmed().isEmpty() && !employerName(gConnMain, refNoText(), yaText(), sourceNoText()))
+            ClearEmploymentSource();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("New")) {
+        OpenEmploymentSourceAdd(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboSourceNo;
+        FindEmploymentSource(QStringLiteral("Employment Income"), yaText(), refNoText());
+    }
+}

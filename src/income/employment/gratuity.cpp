@@ -1,0 +1,147 @@
+#include "income/employment/gratuity.h"
+
+#include "computation/year_rules.h"
+#include "platform/amount.h"
+
+#include <vector>
+
+namespace employment {
+
+namespace yr = computation::year_rules;
+
+ServicePeriod servicePeriod(const QDate& from, const QDate& to)
+{
+    ServicePeriod p;
+    if (!from.isValid() || !to.isValid() || from.daysTo(to) + 1 < 0)
+        return p;
+    const int months = (to.year() - from.year()) * 12 + (to.month() - from.month());
+    if (months <= 0)
+        return p;
+    p.years = months / 12;
+    p.months = months % 12;
+    return p;
+}
+
+std::optional<GratuityRefusal> checkGratuity(const QString& totalText, const QDate& from, const QDate& to,
+                                             const QString& ya)
+{
+    bool ok = false;
+    const double total = amount::parse(totalText, &ok);
+    if (!ok || totalText.trimmed().isEmpty())
+        return GratuityRefusal{QStringLiteral("Invalid Total Gratuity amount !"), QStringLiteral("txtTotalGratuity")};
+    if (total <= 0)
+        return std::nullopt;
+    const int year = static_cast<int>(yr::val(ya));
+    if (to.year() > year)
+        return GratuityRefusal{QStringLiteral("Invalid Period of Service !"), QStringLiteral("dtpPeriodService(1)")};
+    if (to.year() != year)
+        return GratuityRefusal{QStringLiteral("Year of To Period of Service must be same with Year of Assessment !"),
+                               QStringLiteral("dtpPeriodService(1)")};
+    if (from.daysTo(to) <= 0)
+        return GratuityRefusal{QStringLiteral("Invalid Period of Service !"), QStringLiteral("dtpPeriodService(0)")};
+    return std::nullopt;
+}
+
+namespace {
+
+// Amounts for the shares (fractions of the total that add up to 1), rounded so that the
+// rounded amounts add up to the rounded total: each line takes the rounded running sum less
+// what the lines before it took.
+std::vector<double> roundedShares(double total, const std::vector<double>& fractions)
+{
+    std::vector<double> out;
+    double running = 0;
+    double taken = 0;
+    for (double f : fractions) {
+        running += total * f;
+        const double upTo = amount::round(running);
+        out.push_back(upTo - taken);
+        taken = upTo;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString equalSharesCaption(const QString& ya)
+{
+    return QStringLiteral("Apportion to %1 years *").arg(yr::gratuityEqualShares(ya));
+}
+
+GratuityApportionment BuildGratuityApportionment(const QString& totalText, const QDate& from, const QDate& to,
+                                                 const QString& ya)
+{
+    GratuityApportionment a;
+    const double total = amount::parse(totalText);
+    if (total <= 0 || !from.isValid() || !to.isValid())
+        return a;
+    const int year = static_cast<int>(yr::val(ya));
+    const int calendarYears = to.year() - from.year() + 1;
+    const qint64 days = from.daysTo(to) + 1;
+    const bool byPeriod = calendarYears <= yr::gratuityPeriodMethodYears(ya);
+    a.method = byPeriod ? 1 : 2;
+    a.lineCount = byPeriod ? kGratuityLines : yr::gratuityEqualShares(ya);
+    const int lookBack = byPeriod ? kGratuityLines - 1 : a.lineCount - 1;
+
+    // The years of the lines: the earlier years of service from line 1 up, the year of
+    // assessment on the last line, the lines between them empty.
+    std::array<int, kGratuityLines> years{};
+    int y = from.year();
+    if (year - y > lookBack)
+        y = year - lookBack;
+    for (int k = 1; k <= a.lineCount; ++k) {
+        if (y == year) {
+            years[a.lineCount - 1] = year;
+            break;
+        }
+        years[k - 1] = y++;
+    }
+
+    std::vector<int> used;  // line indexes that carry a year
+    std::vector<double> fractions;
+    std::vector<qint64> lineDays;
+    for (int k = 0; k < a.lineCount; ++k) {
+        if (years[k] == 0)
+            continue;
+        used.push_back(k);
+        if (!byPeriod) {
+            fractions.push_back(1.0 / a.lineCount);
+            continue;
+        }
+        const QDate first(years[k], 1, 1);
+        const QDate last(years[k], 12, 31);
+        const QDate start = from > first ? from : first;
+        const QDate end = to < last ? to : last;
+        const qint64 d = start.daysTo(end) + 1;
+        lineDays.push_back(d);
+        fractions.push_back(static_cast<double>(d) / static_cast<double>(days));
+    }
+    if (byPeriod)
+        a.completeDays = static_cast<qint32>(days);
+    const std::vector<double> amounts = roundedShares(total, fractions);
+
+    for (int k = 0; k < a.lineCount; ++k)
+        a.lines[k].number = QString::number(k + 1);
+    for (size_t i = 0; i < used.size(); ++i) {
+        GratuityLine& l = a.lines[used[i]];
+        l.year = QString::number(years[used[i]]);
+        l.amount = amount::formatWhole(amounts[i]);
+        l.ya = l.year;
+        if (byPeriod) {
+            l.period = QString::number(lineDays[i]);
+            l.computation = QStringLiteral("%1 / %2  * %3").arg(lineDays[i]).arg(a.completeDays).arg(totalText);
+        } else {
+            l.period = QStringLiteral("1");
+            l.computation = QStringLiteral("1 / %1 * %2").arg(a.lineCount).arg(totalText);
+        }
+    }
+    // Six equal shares reach back beyond the five preceding years: the first stands for the
+    // years before the second's.
+    if (!byPeriod && a.lineCount == kGratuityLines && used.size() > 1)
+        a.lines[used[0]].ya = a.lines[used[1]].year + QStringLiteral("(PY)");
+    if (years[a.lineCount - 1] == year)
+        a.yearAmount = a.lines[a.lineCount - 1].amount;
+    return a;
+}
+
+}  // namespace employment

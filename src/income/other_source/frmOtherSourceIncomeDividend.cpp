@@ -1,0 +1,344 @@
+#include "income/other_source/frmOtherSourceIncomeDividend.h"
+
+#include "income/other_source/other_source_ui.h"
+#include "platform/amount.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace other_source;
+
+OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmOtherSourceIncomeDividendEdit")
+                       : QStringLiteral("frmOtherSourceIncomeDividendAdd"));
+    setWindowTitle(edit ? QStringLiteral("Dividend - Edit") : QStringLiteral("Dividend - Add"));
+    setWindowFlag(Qt::Dialog);
+
+    DTPDate = osui::NewDatePicker(this, QStringLiteral("DTPDate"));
+    DTPEnd = osui::NewDatePicker(this, QStringLiteral("DTPEnd"));
+    txtWarantNo = tpui::NewBox(this, QStringLiteral("txtWarantNo"), 50);
+    txtCompany = tpui::NewBox(this, QStringLiteral("txtCompany"), 100);
+    txtRate = osui::NewAmountBox(this, QStringLiteral("txtRate"), true);
+    txtGross = osui::NewAmountBox(this, QStringLiteral("txtGross"), false);
+    txtTax = osui::NewAmountBox(this, QStringLiteral("txtTax"), false);
+    txtNet = osui::NewAmountBox(this, QStringLiteral("txtNet"), true);
+    chkReGross = new QCheckBox(QStringLiteral("Re-Gross"), this);
+    chkReGross->setObjectName(QStringLiteral("chkReGross"));
+    txtTaxRate = osui::NewAmountBox(this, QStringLiteral("txtTaxRate"), true);
+    txtReGrossDividend = osui::NewAmountBox(this, QStringLiteral("txtReGrossDividend"), true);
+    txtTaxDeduction = osui::NewAmountBox(this, QStringLiteral("txtTaxDeduction"), true);
+    txtNetDividend = osui::NewAmountBox(this, QStringLiteral("txtNetDividend"), true);
+    for (QLineEdit* box : {txtGross, txtTax, txtTaxRate})
+        box->setMaxLength(25);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    lstViewRate = tpui::NewList(this, QStringLiteral("lstViewRate"), {QStringLiteral("YA"), QStringLiteral("Rate(%)")},
+                                {800, 800});
+    lstViewRate->hide();
+
+    auto* g = new QGridLayout;
+    auto label = [this](const char* text) { return new QLabel(QString::fromLatin1(text), this); };
+    auto rm = [this] { return new QLabel(QStringLiteral("RM"), this); };
+    auto pct = [this] { return new QLabel(QStringLiteral("%"), this); };
+    g->addWidget(label("Payment Date"), 0, 0);
+    g->addWidget(DTPDate, 0, 2);
+    g->addWidget(label("For The Year Ended"), 1, 0);
+    g->addWidget(DTPEnd, 1, 2);
+    g->addWidget(label("Warant No /Serial No"), 2, 0);
+    g->addWidget(txtWarantNo, 2, 1, 1, 3);
+    g->addWidget(label("Company Name"), 3, 0);
+    g->addWidget(txtCompany, 3, 1, 1, 8);
+    g->addWidget(label("Tax Rate"), 4, 0);
+    g->addWidget(txtRate, 4, 2);
+    g->addWidget(pct(), 4, 3);
+    g->addWidget(label("Gross Dividend"), 5, 0);
+    g->addWidget(rm(), 5, 1);
+    g->addWidget(txtGross, 5, 2);
+    g->addWidget(label("Tax Deduction"), 6, 0);
+    g->addWidget(rm(), 6, 1);
+    g->addWidget(txtTax, 6, 2);
+    g->addWidget(label("Nett Dividend"), 7, 0);
+    g->addWidget(rm(), 7, 1);
+    g->addWidget(txtNet, 7, 2);
+    // The re-gross column stands beside the voucher's rate and amounts.
+    g->addWidget(chkReGross, 2, 5, 1, 3);
+    g->addWidget(label("Tax Rate"), 4, 5);
+    g->addWidget(txtTaxRate, 4, 7);
+    g->addWidget(pct(), 4, 8);
+    g->addWidget(label("Re-Gross Dividend"), 5, 5);
+    g->addWidget(rm(), 5, 6);
+    g->addWidget(txtReGrossDividend, 5, 7);
+    g->addWidget(label("Tax Deduction"), 6, 5);
+    g->addWidget(rm(), 6, 6);
+    g->addWidget(txtTaxDeduction, 6, 7);
+    g->addWidget(label("Nett Dividend"), 7, 5);
+    g->addWidget(rm(), 7, 6);
+    g->addWidget(txtNetDividend, 7, 7);
+    g->setColumnMinimumWidth(4, 16);
+    g->setColumnStretch(2, 1);
+    g->setColumnStretch(7, 1);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addWidget(line);
+    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    resize(forms::twipsToPixels(9600), sizeHint().height());
+
+    setTabOrder(DTPDate, DTPEnd);
+    setTabOrder(DTPEnd, txtWarantNo);
+    setTabOrder(txtWarantNo, txtCompany);
+    setTabOrder(txtCompany, txtGross);
+    setTabOrder(txtGross, txtTax);
+    setTabOrder(txtTax, cmdSave);
+    setTabOrder(cmdSave, chkReGross);
+    setTabOrder(chkReGross, txtTaxRate);
+
+    for (QLineEdit* box : {txtGross, txtTax}) {
+        InstallKeyFilter(box, osui::AmountKeyFilter);
+        SelectAllOnFocus(box);
+        connect(box, &QLineEdit::textChanged, this, [this, box] { amountChanged(box); });
+        OnLostFocus(box, [this, box] { amountLeft(box); });
+    }
+    // A rate is a whole number: no point.
+    InstallKeyFilter(txtTaxRate, [](int& key) {
+        if (!((key >= '0' && key <= '9') || key == ',' || key == 8))
+            osui::RefuseKey(key);
+    });
+    SelectAllOnFocus(txtTaxRate);
+    connect(txtTaxRate, &QLineEdit::textChanged, this, [this] { taxRateChanged(); });
+    connect(txtNet, &QLineEdit::textChanged, this, [this] { RecalcReGross(); });
+    connect(chkReGross, &QCheckBox::toggled, this, [this] { chkReGross_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, &OtherSourceDividendDialog::cmdSave_Click);
+}
+
+void OtherSourceDividendDialog::Form_Load(QWidget* caller, Saved saved)
+{
+    caller_ = caller;
+    saved_ = std::move(saved);
+    forms::disableCallerWhileOpen(this, caller);
+    ClearDividendEntry();
+    LoadTaxRateList();
+}
+
+void OtherSourceDividendDialog::Form_Load(QWidget* caller, const DividendLine& l, Saved saved)
+{
+    caller_ = caller;
+    saved_ = std::move(saved);
+    forms::disableCallerWhileOpen(this, caller);
+    loadedNo_ = l.no;
+    {
+        // The stored figures are shown as they are, not worked out again.
+        const QSignalBlocker b1(txtGross), b2(txtTax), b3(txtNet), b4(chkReGross), b5(txtTaxRate);
+        DTPDate->setDate(osui::DateOf(l.paymentDate).value_or(QDate::currentDate()));
+        txtWarantNo->setText(l.serialNo);
+        txtCompany->setText(l.company);
+        txtGross->setText(l.gross);
+        txtTax->setText(l.tax);
+        txtNet->setText(l.net);
+        chkReGross->setChecked(l.reGross == QLatin1String("Yes"));
+        txtTaxRate->setText(l.reGrossRate);
+        txtReGrossDividend->setText(l.reGrossDividend);
+        txtTaxDeduction->setText(l.reGrossTax);
+        txtNetDividend->setText(l.reGrossNet);
+        DTPEnd->setDate(osui::DateOf(l.yearEnd.trimmed().isEmpty() ? l.paymentDate : l.yearEnd)
+                            .value_or(DTPDate->date()));
+        // A rate that reads as nothing is worked out from the voucher.
+        txtRate->setText(amount::parse(l.rate) == 0 ? VoucherRate(l.gross, l.tax) : l.rate);
+    }
+    lockTaxRate(!chkReGross->isChecked());
+    LoadTaxRateList();
+}
+
+void OtherSourceDividendDialog::ClearDividendEntry()
+{
+    const QSignalBlocker b(chkReGross);
+    DTPDate->setDate(QDate::currentDate());
+    txtWarantNo->clear();
+    txtCompany->clear();
+    txtGross->setText(QStringLiteral("0"));
+    txtTax->setText(QStringLiteral("0"));
+    txtNet->setText(QStringLiteral("0"));
+    chkReGross->setChecked(false);
+    lockTaxRate(true);
+    for (QLineEdit* box : {txtTaxRate, txtReGrossDividend, txtTaxDeduction, txtNetDividend, txtRate})
+        box->setText(QStringLiteral("0"));
+    DTPEnd->setDate(QDate::currentDate());
+}
+
+void OtherSourceDividendDialog::LoadTaxRateList()
+{
+    const TaxRateList list = ReadTaxRateFile(files::programPath(QStringLiteral("TaxRate.txt")));
+    rates_ = list.rows;
+    lstViewRate->clear();
+    for (const TaxRateRow& r : rates_)
+        new QTreeWidgetItem(lstViewRate, QStringList{r.year, r.rate});
+    // Without the rates the dialog still works: every save then asks about re-grossing.
+    if (!list.error.isEmpty())
+        msgbox::MsgBox(list.error, msgbox::vbExclamation, QStringLiteral("Caution"));
+}
+
+QString OtherSourceDividendDialog::FindDividendTaxRate() const
+{
+    return ExpectedRate(rates_, DTPDate->date(), DTPEnd->date());
+}
+
+void OtherSourceDividendDialog::lockTaxRate(bool locked)
+{
+    osui::SetLocked(txtTaxRate, locked);
+}
+
+void OtherSourceDividendDialog::amountChanged(QLineEdit* box)
+{
+    if (box->text().isEmpty()) {
+        box->setText(QStringLiteral("0"));  // runs this again with the zero
+        return;
+    }
+    if (!amount::isNumeric(box->text()))
+        return;
+    txtRate->setText(VoucherRate(txtGross->text(), txtTax->text()));
+    txtNet->setText(amount::formatTwo(amount::parse(txtGross->text()) - amount::parse(txtTax->text())));
+}
+
+void OtherSourceDividendDialog::amountLeft(QLineEdit* box)
+{
+    bool ok = false;
+    const double v = amount::parse(box->text(), &ok);
+    if (ok && v >= 0 && !box->text().trimmed().isEmpty()) {
+        box->setText(amount::formatTwo(v));
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
+    box->setText(QStringLiteral("0"));
+    if (box == txtTax)
+        txtTax->setFocus();
+}
+
+void OtherSourceDividendDialog::taxRateChanged()
+{
+    const QString t = txtTaxRate->text();
+    if (t.isEmpty()) {
+        txtTaxRate->setText(QStringLiteral("0"));
+        return;
+    }
+    if (!amount::isNumeric(t))
+        return;
+    if (amount::parse(t) > 100) {
+        msgbox::MsgBox(QStringLiteral("Not a valid Tax Rate !"), msgbox::vbCritical, QStringLiteral("Movrel"));
+        txtTaxRate->setText(QStringLiteral("0"));
+        txtTaxRate->selectAll();
+        return;
+    }
+    RecalcReGross();
+}
+
+void OtherSourceDividendDialog::chkReGross_Click()
+{
+    const bool ticked = chkReGross->isChecked();
+    lockTaxRate(!ticked);
+    // A re-gross at no rate would give back the net dividend as the gross: the rate of the
+    // company's year is proposed, and the user may type another.
+    if (ticked && amount::parse(txtTaxRate->text()) == 0) {
+        const QSignalBlocker b(txtTaxRate);
+        txtTaxRate->setText(ProposedReGrossRate(rates_, DTPDate->date(), DTPEnd->date()));
+    }
+    RecalcReGross();
+}
+
+void OtherSourceDividendDialog::RecalcReGross()
+{
+    const ReGrossFigures f =
+        ReGross(chkReGross->isChecked(), txtTaxRate->text(), txtGross->text(), txtTax->text(), txtNet->text());
+    if (txtTaxRate->text() != f.rate) {
+        const QSignalBlocker b(txtTaxRate);
+        txtTaxRate->setText(f.rate);
+    }
+    txtReGrossDividend->setText(f.dividend);
+    txtTaxDeduction->setText(f.tax);
+    txtNetDividend->setText(f.net);
+}
+
+DividendLine OtherSourceDividendDialog::line() const
+{
+    DividendLine l;
+    l.no = loadedNo_;
+    l.paymentDate = osui::DateText(DTPDate->date());
+    l.serialNo = txtWarantNo->text();
+    l.company = txtCompany->text();
+    l.gross = txtGross->text();
+    l.tax = txtTax->text();
+    l.net = txtNet->text();
+    l.reGross = chkReGross->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No");
+    l.reGrossRate = txtTaxRate->text();
+    l.reGrossDividend = txtReGrossDividend->text();
+    l.reGrossTax = txtTaxDeduction->text();
+    l.reGrossNet = txtNetDividend->text();
+    l.yearEnd = osui::DateText(DTPEnd->date());
+    l.rate = txtRate->text();
+    return l;
+}
+
+bool OtherSourceDividendDialog::ValidateDividendEntry()
+{
+    const QString expected = FindDividendTaxRate();
+    switch (CheckVoucher(line(), expected)) {
+        case VoucherCheck::Ok:
+            return true;
+        case VoucherCheck::CompanyMissing:
+            msgbox::MsgBox(QStringLiteral("Company expected !"), msgbox::vbCritical);
+            txtCompany->setFocus();
+            return false;
+        case VoucherCheck::NegativeAmount:
+            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
+            (amount::parse(txtGross->text()) < 0 ? txtGross : txtTax)->setFocus();
+            return false;
+        case VoucherCheck::NoDividend:
+            msgbox::MsgBox(QStringLiteral("No dividend value entered !"), msgbox::vbCritical);
+            txtGross->setFocus();
+            return false;
+        case VoucherCheck::TaxAboveGross:
+            msgbox::MsgBox(QStringLiteral("Tax Deduction cannot be greater then Gross Dividend !"), msgbox::vbCritical);
+            txtGross->setFocus();
+            return false;
+        case VoucherCheck::SuggestReGross:
+            if (msgbox::MsgBox(ReGrossQuestion(expected), msgbox::vbYesNo | msgbox::vbCritical) == msgbox::vbYes) {
+                chkReGross->setFocus();
+                return false;
+            }
+            return true;
+    }
+    return false;
+}
+
+void OtherSourceDividendDialog::cmdSave_Click()
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    const bool ok = ValidateDividendEntry();
+    busy_ = false;
+    if (!ok)
+        return;
+    if (saved_)
+        saved_(line());
+    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    if (edit_) {
+        close();
+        return;
+    }
+    ClearDividendEntry();
+    DTPDate->setFocus();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The dividend voucher dialog: enters a voucher ("Dividend - Add", which stays open for the
+// next one) or changes one ("Dividend - Edit"). It shows the voucher's own rate of tax and
+// re-grosses the dividend at a rate, and before a voucher is given back it compares the rate
+// with the rate of tax of the paying company's year of assessment in TaxRate.txt.
+//
+// The dialog is handed the voucher it edits and gives each confirmed voucher to its caller,
+// which puts it into its list; it reads and writes nothing else.
+
+#include "income/other_source/OtherSourceRecord.h"
+#include "income/other_source/other_source_rules.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class OtherSourceDividendDialog : public QWidget {
+public:
+    // Given the confirmed voucher (add mode: its number is left for the caller to give).
+    using Saved = std::function<void(const other_source::DividendLine&)>;
+
+    void Form_Load(QWidget* caller, Saved saved);
+    void Form_Load(QWidget* caller, const other_source::DividendLine& line, Saved saved);
+
+    void cmdSave_Click();
+    void chkReGross_Click();
+    void ClearDividendEntry();
+    bool ValidateDividendEntry();
+    void RecalcReGross();
+    void LoadTaxRateList();
+    QString FindDividendTaxRate() const;
+    // The voucher as the boxes hold it.
+    other_source::DividendLine line() const;
+
+    QDateEdit* DTPDate = nullptr;
+    QDateEdit* DTPEnd = nullptr;
+    QLineEdit* txtWarantNo = nullptr;
+    QLineEdit* txtCompany = nullptr;
+    QLineEdit* txtRate = nullptr;
+    QLineEdit* txtGross = nullptr;
+    QLineEdit* txtTax = nullptr;
+    QLineEdit* txtNet = nullptr;
+    QCheckBox* chkReGross = nullptr;
+    QLineEdit* txtTaxRate = nullptr;
+    QLineEdit* txtReGrossDividend = nullptr;
+    QLineEdit* txtTaxDeduction = nullptr;
+    QLineEdit* txtNetDividend = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QTreeWidget* lstViewRate = nullptr;
+
+protected:
+    explicit OtherSourceDividendDialog(bool edit);
+
+private:
+    void amountChanged(QLineEdit* box);
+    void amountLeft(QLineEdit* box);
+    void taxRateChanged();
+    void lockTaxRate(bool locked);
+    bool edit_;
+    bool busy_ = false;
+    QPointer<QWidget> caller_;
+    Saved saved_;
+    std::vector<other_source::TaxRateRow> rates_;
+    QString loadedNo_;
+};
+
+class frmOtherSourceIncomeDividendAdd : public OtherSourceDividendDialog {
+public:
+    frmOtherSourceIncomeDividendAdd() : OtherSourceDividendDialog(false) {}
+};
+
+class frmOtherSourceIncomeDividendEdit : public OtherSourceDividendDialog {
+public:
+    frmOtherSourceIncomeDividendEdit() : OtherSourceDividendDialog(true) {}
+};

@@ -1,0 +1,423 @@
+#include "income/other_source/other_source_store.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "platform/db.h"
+#include "shell/MainModule.h"
+#include "taxpayer/profile.h"
+
+#include <QLocale>
+
+namespace other_source {
+
+namespace {
+
+const QString kHeaderTable = QStringLiteral("INCOME_OTHERSOURCE");
+const QString kKey = QStringLiteral("OS_KEY");
+// The detail tables, in the order a delete removes their rows.
+const char* const kDetailTables[] = {"INCOME_OS_DIVIDEND", "INCOME_OS_OTHERS", "INCOME_OS_RENTAL",
+                                     "INCOME_OS_RENTAL_DE", "INCOME_OS_SEC110"};
+
+const QString kDateForm = QStringLiteral("dd MMM yyyy");
+
+QString dateText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    QDate d;
+    if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+    else
+        d = taxpayer::ListDateFromText(v.toString()).value_or(QDate());
+    return d.isValid() ? QLocale::c().toString(d, kDateForm) : QString();
+}
+
+// A list's date text as the date to store; null when blank or no date.
+QVariant dateValue(const QString& text)
+{
+    const std::optional<QDate> d = taxpayer::ListDateFromText(text);
+    return d ? QVariant(*d) : db::Null();
+}
+
+QVariant number(const QString& text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(v) : db::Null();
+}
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? db::Null() : QVariant(text);
+}
+
+// LIKE pattern of "begins with": the text's own wildcard characters match only themselves.
+QString beginsWith(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    t.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return t + QLatin1Char('%');
+}
+
+taxpayer::Refusal duplicateRefusal()
+{
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("Record for this Reference No. and Y/A already exists !");
+    return r;
+}
+
+taxpayer::Refusal goneRefusal()
+{
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("Record not found ! Another workstation may have deleted it.");
+    r.style = msgbox::vbExclamation;
+    return r;
+}
+
+void insertLines(db::Connection& conn, qint64 key, const Record& r)
+{
+    // Each property with its expense lines right after it; a line of no listed property is
+    // not stored.
+    for (const RentalProperty& p : r.properties) {
+        conn.insertRow(QStringLiteral("INCOME_OS_RENTAL"), {{kKey, key},
+                                                             {QStringLiteral("RT_KEY"), number(p.no)},
+                                                             {QStringLiteral("RT_TYPE"), p.type},
+                                                             {QStringLiteral("RT_ADDRESS"), p.address},
+                                                             {QStringLiteral("RT_DATE"), dateValue(p.date)},
+                                                             {QStringLiteral("RT_AMOUNT"), p.rent},
+                                                             {QStringLiteral("RT_DIRECT_EXP"), p.directExpenses},
+                                                             {QStringLiteral("RT_TOTAL"), p.total},
+                                                             {QStringLiteral("RT_1"), p.sec4a ? QStringLiteral("1")
+                                                                                              : QStringLiteral("0")}});
+        for (const RentalExpense& e : r.expenses) {
+            if (e.rentId != p.no.trimmed())
+                continue;
+            QVariant kind;
+            QVariant lineNo;
+            if (e.id == kOtherExpense) {
+                kind = 7;
+                lineNo = number(e.no);
+            } else if (e.id == kFixedExpense) {
+                kind = number(e.no);
+                lineNo = 1;
+            } else {
+                continue;
+            }
+            conn.insertRow(QStringLiteral("INCOME_OS_RENTAL_DE"),
+                           {{kKey, key},
+                            {QStringLiteral("RT_KEY"), number(p.no)},
+                            {QStringLiteral("RTE_KEY"), kind},
+                            {QStringLiteral("RTE_TYPE"), expenseKindName(kind.toInt())},
+                            {QStringLiteral("RTE_NO"), lineNo},
+                            {QStringLiteral("RTE_NOTE"), e.item},
+                            {QStringLiteral("RTE_AMOUNT"), e.amount}});
+        }
+    }
+    for (const DividendLine& d : r.dividends) {
+        conn.insertRow(QStringLiteral("INCOME_OS_DIVIDEND"),
+                       {{kKey, key},
+                        {QStringLiteral("DIV_DIVIDENDKEY"), number(d.no)},
+                        {QStringLiteral("DIV_DATE"), dateValue(d.paymentDate)},
+                        {QStringLiteral("DIV_SERIALNO"), d.serialNo},
+                        {QStringLiteral("DIV_COMPANY"), d.company},
+                        {QStringLiteral("DIV_GROSS"), d.gross},
+                        {QStringLiteral("DIV_TAX"), d.tax},
+                        {QStringLiteral("DIV_NET"), d.net},
+                        {QStringLiteral("DIV_REGROSS"), d.reGross},
+                        {QStringLiteral("DIV_TAX_RATE"), d.reGrossRate},
+                        {QStringLiteral("DIV_REGROSS_DIVIDEND"), d.reGrossDividend},
+                        {QStringLiteral("DIV_TAX_DEDUCTION"), d.reGrossTax},
+                        {QStringLiteral("DIV_NET_DEDUCTION"), d.reGrossNet},
+                        // A voucher without the company's year end keeps its payment date there.
+                        {QStringLiteral("DIV_YEAR_END"),
+                         dateValue(d.yearEnd.trimmed().isEmpty() ? d.paymentDate : d.yearEnd)},
+                        {QStringLiteral("DIV_RATE"), d.rate}});
+    }
+    for (const OtherIncomeLine& o : r.others) {
+        const QString id = o.id.trimmed();
+        const QString type = id == QLatin1String("1")   ? QStringLiteral("4A Income")
+                             : id == QLatin1String("2") ? QStringLiteral("Pension")
+                             : id == QLatin1String("3") ? QStringLiteral("Gain / Profit")
+                                                        : QString();
+        conn.insertRow(QStringLiteral("INCOME_OS_OTHERS"),
+                       {{kKey, key},
+                        {QStringLiteral("OSD_KEY"), number(o.id)},
+                        {QStringLiteral("OSD_LINENO"), number(o.no)},
+                        {QStringLiteral("OSD_TYPE"), type},
+                        {QStringLiteral("OSD_ITEM"), o.item},
+                        {QStringLiteral("OSD_AMOUNT"), o.amount},
+                        {QStringLiteral("OSD_1"), textOrNull(o.rate)},
+                        {QStringLiteral("OSD_EMP_PREFIX"), o.withEmployment ? o.empPrefix : QString()},
+                        {QStringLiteral("OSD_EMP_NO"), o.withEmployment ? o.empNo : QString()},
+                        {QStringLiteral("OSD_EMP_POST_EA"),
+                         o.withEmployment ? postEACode(o.postEA) : QStringLiteral("0")}});
+    }
+    for (const Sec110Line& s : r.sec110) {
+        conn.insertRow(QStringLiteral("INCOME_OS_SEC110"), {{kKey, key},
+                                                             {QStringLiteral("SEC_KEY"), number(s.code)},
+                                                             {QStringLiteral("SEC_LINENO"), number(s.no)},
+                                                             {QStringLiteral("SEC_PAYER"), s.payer},
+                                                             {QStringLiteral("SEC_RECEIPTNO"), s.receiptNo},
+                                                             {QStringLiteral("SEC_DATE"), s.date},
+                                                             {QStringLiteral("SEC_GROSS"), s.gross},
+                                                             {QStringLiteral("SEC_AMOUNT"), s.tax}});
+    }
+}
+
+db::Row amountRow(const Header& h)
+{
+    db::Row row;
+    for (const AmountField& f : amountFields())
+        row.emplace_back(QString::fromLatin1(f.column), h.amount(QString::fromLatin1(f.box)));
+    return row;
+}
+
+void deleteLines(db::Connection& conn, qint64 key)
+{
+    for (const char* table : kDetailTables)
+        conn.deleteRows(QString::fromLatin1(table), {{kKey, key}});
+}
+
+qint64 countOf(db::Connection& conn, const QString& ya, const QString& refNo)
+{
+    return conn
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ?"),
+                {ya, refNo})
+        .toLongLong();
+}
+
+}  // namespace
+
+// --- the list window --------------------------------------------------------------------------
+
+const QStringList& ListHeaders()
+{
+    static const QStringList headers{
+        QStringLiteral("No."),           QStringLiteral("OG/SG"),           QStringLiteral("Reference No."),
+        QStringLiteral("Y/A"),           QStringLiteral("File No."),        QStringLiteral("Name"),
+        QStringLiteral("IC No."),        QStringLiteral("Dividend Income"), QStringLiteral("Rental Income"),
+        QStringLiteral("Interest Income"), QStringLiteral("Royalty Income"), QStringLiteral("Section 4A Income"),
+        QStringLiteral("Pension Income"), QStringLiteral("Other Gain / Loss")};
+    return headers;
+}
+
+ListResult QueryList(db::Connection& conn, ListSearch option, const QString& searchText,
+                     const taxpayer::VisibleCheck& visible)
+{
+    ListResult out;
+    QString sql = QStringLiteral(
+        "SELECT OS_KEY, OS_REF_PREFIX, OS_REF_NO, OS_YA, OS_FILENO, OS_NAME, OS_IC, OS_DV_STAT_INCOME, "
+        "OS_RT_RENTAL_BF, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A, OS_PENSION_AND_ETC, OS_OTHER_GAINS "
+        "FROM INCOME_OTHERSOURCE");
+    db::Params params;
+    if (option != ListSearch::All) {
+        const QString text = searchText.trimmed();
+        if (text.isEmpty())
+            return out;
+        const QString column = option == ListSearch::ReferenceNumber ? QStringLiteral("OS_REF_NO")
+                               : option == ListSearch::FileNumber    ? QStringLiteral("OS_FILENO")
+                                                                     : QStringLiteral("OS_YA");
+        sql += QStringLiteral(" WHERE %1 LIKE ? ESCAPE '!'").arg(column);
+        params << beginsWith(text);
+    }
+    sql += QStringLiteral(" ORDER BY OS_KEY");
+    db::Recordset rs = conn.query(sql, params);
+    out.queryFoundRows = !rs.isEmpty();
+    while (rs.next()) {
+        if (visible && !visible(rs.text(QStringLiteral("OS_YA")), rs.text(QStringLiteral("OS_REF_NO"))))
+            continue;
+        QStringList row;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            row << rs.text(c);
+        out.rows.push_back(row);
+    }
+    return out;
+}
+
+bool TableEmpty(db::Connection& conn)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_OTHERSOURCE")).toLongLong() == 0;
+}
+
+// --- reading ------------------------------------------------------------------------------
+
+bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo)
+{
+    return countOf(conn, ya, refNo) > 0;
+}
+
+bool IsNonResident(db::Connection& conn, const QString& refNo)
+{
+    return conn
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE %1 = ? AND TP_NONRESIDENT = 'Yes'")
+                           .arg(RefNoSql()),
+                       {refNo})
+               .toLongLong() > 0;
+}
+
+std::optional<Record> LoadRecord(db::Connection& conn, qint64 key, bool nonResident)
+{
+    db::Recordset h = conn.query(QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_KEY = ?"), {key});
+    if (!h.next())
+        return std::nullopt;
+    Record r;
+    r.header.key = key;
+    r.header.ya = h.text(QStringLiteral("OS_YA"));
+    r.header.prefix = h.text(QStringLiteral("OS_REF_PREFIX"));
+    r.header.refNo = h.text(QStringLiteral("OS_REF_NO"));
+    r.header.fileNo = h.text(QStringLiteral("OS_FILENO"));
+    r.header.name = h.text(QStringLiteral("OS_NAME"));
+    r.header.ic = h.text(QStringLiteral("OS_IC"));
+    for (const AmountField& f : amountFields()) {
+        const QString column = QString::fromLatin1(f.column);
+        // Columns that older databases lacked may be null: the box's empty text stands in.
+        r.header.amounts.insert(QString::fromLatin1(f.box),
+                                h.isNull(column) ? QString::fromLatin1(f.emptyText) : h.text(column));
+    }
+
+    db::Recordset o = conn.query(
+        QStringLiteral("SELECT * FROM INCOME_OS_OTHERS WHERE OS_KEY = ? ORDER BY OSD_KEY, OSD_LINENO"), {key});
+    while (o.next()) {
+        OtherIncomeLine l;
+        l.id = o.text(QStringLiteral("OSD_KEY"));
+        l.no = o.text(QStringLiteral("OSD_LINENO"));
+        l.item = o.text(QStringLiteral("OSD_ITEM"));
+        l.amount = o.text(QStringLiteral("OSD_AMOUNT"));
+        // The stored rate is kept as it stands, so that saving again writes the same row.
+        l.rate = o.text(QStringLiteral("OSD_1"));
+        if (nonResident && l.rate.trimmed().isEmpty())
+            l.rate = QStringLiteral("0");
+        l.withEmployment = true;
+        l.empPrefix = o.text(QStringLiteral("OSD_EMP_PREFIX"));
+        l.empNo = o.text(QStringLiteral("OSD_EMP_NO"));
+        l.postEA = postEAText(o.text(QStringLiteral("OSD_EMP_POST_EA")));
+        r.others.push_back(l);
+    }
+    db::Recordset s = conn.query(
+        QStringLiteral("SELECT * FROM INCOME_OS_SEC110 WHERE OS_KEY = ? ORDER BY SEC_KEY, SEC_LINENO"), {key});
+    while (s.next())
+        r.sec110.push_back({s.text(QStringLiteral("SEC_KEY")), s.text(QStringLiteral("SEC_LINENO")),
+                            s.text(QStringLiteral("SEC_PAYER")), s.text(QStringLiteral("SEC_RECEIPTNO")),
+                            s.text(QStringLiteral("SEC_DATE")), s.text(QStringLiteral("SEC_GROSS")),
+                            s.text(QStringLiteral("SEC_AMOUNT"))});
+    db::Recordset d = conn.query(
+        QStringLiteral("SELECT * FROM INCOME_OS_DIVIDEND WHERE OS_KEY = ? ORDER BY DIV_DIVIDENDKEY"), {key});
+    while (d.next())
+        r.dividends.push_back({d.text(QStringLiteral("DIV_DIVIDENDKEY")),
+                               dateText(d.value(QStringLiteral("DIV_DATE"))),
+                               d.text(QStringLiteral("DIV_SERIALNO")),
+                               d.text(QStringLiteral("DIV_COMPANY")),
+                               d.text(QStringLiteral("DIV_GROSS")),
+                               d.text(QStringLiteral("DIV_TAX")),
+                               d.text(QStringLiteral("DIV_NET")),
+                               d.text(QStringLiteral("DIV_REGROSS")),
+                               d.text(QStringLiteral("DIV_TAX_RATE")),
+                               d.text(QStringLiteral("DIV_REGROSS_DIVIDEND")),
+                               d.text(QStringLiteral("DIV_TAX_DEDUCTION")),
+                               d.text(QStringLiteral("DIV_NET_DEDUCTION")),
+                               dateText(d.value(QStringLiteral("DIV_YEAR_END"))),
+                               d.text(QStringLiteral("DIV_RATE"))});
+    db::Recordset p =
+        conn.query(QStringLiteral("SELECT * FROM INCOME_OS_RENTAL WHERE OS_KEY = ? ORDER BY RT_KEY"), {key});
+    while (p.next())
+        r.properties.push_back({p.text(QStringLiteral("RT_KEY")), p.text(QStringLiteral("RT_TYPE")),
+                                p.text(QStringLiteral("RT_ADDRESS")), dateText(p.value(QStringLiteral("RT_DATE"))),
+                                p.text(QStringLiteral("RT_AMOUNT")), p.text(QStringLiteral("RT_DIRECT_EXP")),
+                                p.text(QStringLiteral("RT_TOTAL")),
+                                !p.isNull(QStringLiteral("RT_1")) &&
+                                    p.text(QStringLiteral("RT_1")).trimmed() != QLatin1String("0")});
+    db::Recordset e = conn.query(
+        QStringLiteral("SELECT * FROM INCOME_OS_RENTAL_DE WHERE OS_KEY = ? ORDER BY RT_KEY, RTE_KEY, RTE_NO"), {key});
+    while (e.next()) {
+        const bool other = e.integer(QStringLiteral("RTE_KEY")) == 7;
+        r.expenses.push_back({other ? kOtherExpense : kFixedExpense,
+                              other ? e.text(QStringLiteral("RTE_NO")) : e.text(QStringLiteral("RTE_KEY")),
+                              e.text(QStringLiteral("RTE_NOTE")), e.text(QStringLiteral("RTE_AMOUNT")),
+                              e.text(QStringLiteral("RT_KEY"))});
+    }
+    return r;
+}
+
+// --- writing ------------------------------------------------------------------------------
+
+qint64 SaveNewRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed)
+{
+    const Header& h = record.header;
+    // The computation finds a record by its trimmed year and number: store them so.
+    const QString ya = h.ya.trimmed();
+    const QString refNo = h.refNo.trimmed();
+    if (allowed && !allowed(ya, refNo, QStringLiteral("Add")))
+        throw Refused(taxpayer::NoRightRefusal());
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    if (RecordExists(conn, ya, refNo))
+        throw Refused(duplicateRefusal());
+    db::Row row{{kKey, QVariant()},
+                {QStringLiteral("OS_YA"), ya},
+                {QStringLiteral("OS_REF_PREFIX"), h.prefix},
+                {QStringLiteral("OS_REF_NO"), refNo},
+                {QStringLiteral("OS_FILENO"), h.fileNo},
+                {QStringLiteral("OS_NAME"), h.name},
+                {QStringLiteral("OS_IC"), h.ic}};
+    for (auto& column : amountRow(h))
+        row.push_back(std::move(column));
+    const qint64 key = conn.insertWithNewKey(kHeaderTable, kKey, row);
+    // Another workstation may have stored the same taxpayer and year since the test above.
+    if (countOf(conn, ya, refNo) > 1)
+        throw Refused(duplicateRefusal());
+    // A key freed by a deleted record may come back: no line of that record may join this one.
+    deleteLines(conn, key);
+    insertLines(conn, key, record);
+    computation::UpdateComputation(ctx, ya, h.prefix, refNo, h.fileNo, h.name, h.ic);
+    tx.commit();
+    return key;
+}
+
+void SaveRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed)
+{
+    const Header& h = record.header;
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    db::Recordset stored = conn.query(
+        QStringLiteral("SELECT OS_YA, OS_REF_PREFIX, OS_REF_NO, OS_FILENO, OS_NAME, OS_IC FROM INCOME_OTHERSOURCE "
+                       "WHERE OS_KEY = ?"),
+        {h.key});
+    if (!stored.next())
+        throw Refused(goneRefusal());
+    // The identity is the stored one: the edit changes amounts and lines only.
+    const QString ya = stored.text(QStringLiteral("OS_YA"));
+    const QString refNo = stored.text(QStringLiteral("OS_REF_NO"));
+    if (allowed && !allowed(ya, refNo, QStringLiteral("Edit")))
+        throw Refused(taxpayer::NoRightRefusal());
+    conn.updateRow(kHeaderTable, amountRow(h), {{kKey, h.key}});
+    deleteLines(conn, h.key);
+    insertLines(conn, h.key, record);
+    computation::UpdateComputation(ctx, ya, stored.text(QStringLiteral("OS_REF_PREFIX")), refNo,
+                                   stored.text(QStringLiteral("OS_FILENO")), stored.text(QStringLiteral("OS_NAME")),
+                                   stored.text(QStringLiteral("OS_IC")));
+    tx.commit();
+}
+
+void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const RightCheck& allowed)
+{
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    db::Recordset stored = conn.query(
+        QStringLiteral("SELECT OS_YA, OS_REF_PREFIX, OS_REF_NO FROM INCOME_OTHERSOURCE WHERE OS_KEY = ?"), {key});
+    const bool found = stored.next();
+    const QString ya = found ? stored.text(QStringLiteral("OS_YA")) : QString();
+    const QString refNo = found ? stored.text(QStringLiteral("OS_REF_NO")) : QString();
+    if (found && allowed && !allowed(ya, refNo, QStringLiteral("Delete")))
+        throw Refused(taxpayer::NoRightRefusal());
+    conn.deleteRows(kHeaderTable, {{kKey, key}});
+    deleteLines(conn, key);
+    if (found)
+        computation::RecalcComputation(ctx, ya, stored.text(QStringLiteral("OS_REF_PREFIX")), refNo);
+    tx.commit();
+}
+
+}  // namespace other_source

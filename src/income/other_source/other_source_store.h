@@ -1,0 +1,82 @@
+#pragma once
+// Reading and writing other-source records: the list window's rows, a record with all its
+// lines, and the three writes (a new record, a record saved over itself, a record deleted).
+// Each write is one transaction with the recomputation of the taxpayer's tax computation for
+// that year: when any statement or the recomputation fails, nothing of it is stored.
+
+#include "income/other_source/OtherSourceRecord.h"
+#include "taxpayer/common.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+namespace computation {
+struct ComputationContext;
+}
+
+namespace other_source {
+
+// --- the list window --------------------------------------------------------------------------
+
+enum class ListSearch { ReferenceNumber, FileNumber, Year, All };
+
+// The fourteen columns of the list: key, prefix, reference number, year, file number, name,
+// identity number and the seven section figures, each the stored text (a null as empty).
+const QStringList& ListHeaders();
+struct ListResult {
+    std::vector<QStringList> rows;  // the rows the user may see
+    bool queryFoundRows = false;    // whether the search found rows, visible or not
+};
+// The records whose reference number, file number or year begins with the trimmed search text
+// (nothing for an empty text), or every record; in key order; without the records that
+// `visible(year, refNo)` hides.
+ListResult QueryList(db::Connection& conn, ListSearch option, const QString& searchText,
+                     const taxpayer::VisibleCheck& visible);
+bool TableEmpty(db::Connection& conn);
+
+// --- reading ------------------------------------------------------------------------------
+
+bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo);
+// Whether the taxpayer of that reference number is a non-resident (its other-income lines then
+// show their rate).
+bool IsNonResident(db::Connection& conn, const QString& refNo);
+// A stored record with its lines in the order the windows list them; none when it is gone.
+// Without `nonResident` the rate of the other-income lines is left empty; with it, an empty rate
+// reads "0".
+std::optional<Record> LoadRecord(db::Connection& conn, qint64 key, bool nonResident);
+
+// --- writing ------------------------------------------------------------------------------
+
+// A write the store refused before anything was stored.
+class Refused : public std::runtime_error {
+public:
+    explicit Refused(taxpayer::Refusal r) : std::runtime_error(r.message.toStdString()), refusal_(std::move(r)) {}
+    const taxpayer::Refusal& refusal() const { return refusal_; }
+
+private:
+    taxpayer::Refusal refusal_;
+};
+
+// Whether the user may do `function` ("Add", "Edit", "Delete") for a year and taxpayer.
+using RightCheck = taxpayer::RightCheck;
+
+// Stores a new record under a new key (the highest plus one) with all its lines and works out
+// the taxpayer's computation for the year. Refuses (Refused) a taxpayer and year that have a
+// record already, or that the user may not add. Returns the key. Throws db::DbError or
+// computation::ComputationError when the work fails; nothing is then stored.
+qint64 SaveNewRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed);
+// Saves an opened record over itself: its amounts, and its lines replaced by the record's.
+// Refuses a record that is gone, or that the user may not edit.
+void SaveRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed);
+// Deletes a record with all its lines and works out the taxpayer's computation for the year
+// again when there is one. Refuses what the user may not delete.
+void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const RightCheck& allowed);
+
+}  // namespace other_source

@@ -1,0 +1,176 @@
+#include "partnership/PartnershipExportDialog.h"
+
+#include "form_export/export_lookups.h"
+#include "partnership/MduFormP.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+const QString kCaution = QStringLiteral("Caution");
+}  // namespace
+
+PartnershipExportDialog::PartnershipExportDialog(formfill::FormKind form, const QString& name, const QString& caption)
+    : ExportDialogBase(form, name, caption)
+{
+    lblPrefix->setText(QStringLiteral("D"));
+    connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
+    connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Click(); });
+    OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+    cboRefNo->onDropDown = [this] {
+        const QString text = cboRefNo->currentText();
+        cboRefNo->clear();
+        try {
+            PartnershipRefNoItems([this](const QString& ref) { cboRefNo->addItem(ref); });
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+        cboRefNo->setEditText(text);
+    };
+    cboYA->onDropDown = [this] {
+        const QString text = cboYA->currentText();
+        cboYA->clear();
+        try {
+            YearItems([this](const QString& year) { cboYA->addItem(year); });
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+        cboYA->setEditText(text);
+    };
+    Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+}
+
+void PartnershipExportDialog::loadDefaults(QWidget* caller)
+{
+    moduleNo_ = tpui::ModuleNoText();
+    // The stored working partnership and year: "reference,year" on the first line. A missing
+    // or unreadable file leaves the boxes empty.
+    QStringList parts;
+    try {
+        parts = files::readFirstLine(ProgramFile(QStringLiteral("DefaultAccP.ini"))).split(QLatin1Char(','));
+    } catch (const files::FileError&) {
+    }
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    if (parts.size() >= 2) {
+        cboRefNo->setEditText(parts[0]);
+        cboYA->setEditText(parts[1]);
+    }
+}
+
+void PartnershipExportDialog::cboRefNo_Change()
+{
+    txtName->clear();
+    txtFileNo->clear();
+    const QString text = cboRefNo->currentText();
+    if (!text.trimmed().isEmpty() && IsPartnershipConnected()) {
+        try {
+            if (const auto firm = formexport::FindPartnership(gConnP, text)) {
+                txtFileNo->setText(firm->fileNo);
+                txtName->setText(firm->name);
+            }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
+    if (form_ == formfill::FormKind::P && (!text.isEmpty() || !cboYA->currentText().isEmpty()))
+        ApplyExportRights(cboYA->currentText(), text);
+}
+
+void PartnershipExportDialog::cboRefNo_Click()
+{
+    const QString text = cboRefNo->currentText().trimmed();
+    if (!text.isEmpty()) {
+        try {
+            if (!formexport::FindPartnership(gConnP, text)) {
+                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+                return;
+            }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+    }
+    cboRefNo_Change();
+    afterRefNoChosen();
+}
+
+void PartnershipExportDialog::cboRefNo_LostFocus()
+{
+    const QString text = cboRefNo->currentText();
+    if (!text.isEmpty()) {
+        try {
+            if (const auto first = formexport::FirstPartnershipStartingWith(gConnP, text))
+                cboRefNo->setEditText(*first);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+    }
+    cboRefNo_Click();
+}
+
+void PartnershipExportDialog::Toolbar1_ButtonClick(const QString& key)
+{
+    qint64 firmKey = 0;
+    try {
+        if (!cboRefNo->currentText().isEmpty() &&
+            !formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()))
+            cboRefNo->setEditText(QString());
+        if (form_ == formfill::FormKind::P)
+            if (const auto firm = formexport::FindPartnership(gConnP, cboRefNo->currentText()))
+                firmKey = firm->key;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboRefNo;
+        FindPartnership(cboYA->currentText(), partnershipFinderCaller(), static_cast<int>(firmKey));
+    }
+}
+
+bool PartnershipExportDialog::completeYear()
+{
+    const QString text = cboYA->currentText();
+    if (text.trimmed().isEmpty())
+        return true;
+    std::optional<QString> year;
+    try {
+        year = formexport::FirstYearStartingWith(gConnMain, text);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    if (year)
+        cboYA->setEditText(*year);
+    return true;
+}
+
+bool PartnershipExportDialog::acceptYear()
+{
+    const QString year = cboYA->currentText().trimmed();
+    if (year.isEmpty())
+        return true;
+    try {
+        if (formexport::YearStored(gConnMain, year))
+            return true;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+    cboYA->setEditText(QString());
+    cboYA->setFocus();
+    return false;
+}

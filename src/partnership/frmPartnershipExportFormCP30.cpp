@@ -1,0 +1,179 @@
+#include "partnership/frmPartnershipExportFormCP30.h"
+
+#include "form_export/export_lookups.h"
+#include "partnership/MduFormP.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+frmPartnershipExportFormCP30::frmPartnershipExportFormCP30()
+    : PartnershipExportDialog(formfill::FormKind::CP30, QStringLiteral("frmPartnershipExportFormCP30"),
+                              QStringLiteral("Form  CP30 - Export to Word / PDF"))
+{
+    addRow(QStringLiteral("Year of Assessment"), yearField());
+    addRow(QStringLiteral("Reference No."), referenceField());
+    addRow(QStringLiteral("File No"), txtFileNo);
+    addRow(QStringLiteral("Name"), txtName);
+
+    txtPrimary = tpui::NewBox(this, QStringLiteral("txtPrimary"));
+    tpui::Lock(txtPrimary);
+    txtPrimary->setMaximumWidth(forms::twipsToPixels(1200));
+    auto* caption = new QWidget(this);
+    auto* h = new QHBoxLayout(caption);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(tpui::NewLabel(caption, QStringLiteral("Partner's List"), true));
+    h->addStretch(1);
+    txtPrimary->setParent(caption);
+    h->addWidget(txtPrimary);
+    addWidget(caption);
+    lstView = tpui::NewList(
+        this, QStringLiteral("lstView"),
+        {QStringLiteral("No"), QStringLiteral("-"), QStringLiteral("Reference No"), QStringLiteral("Name"),
+         QStringLiteral("Share"), QStringLiteral("Basis of Apportionment"), QStringLiteral("Country of Residence"),
+         QStringLiteral("Identity"), QStringLiteral("Date of Appointment"), QStringLiteral("Date of Cessation"),
+         QStringLiteral("Benefit 1"), QStringLiteral("Benefit 2"), QStringLiteral("Benefit 3"),
+         QStringLiteral("Original Apportionment"), QStringLiteral("Amendment Apportionment"),
+         QStringLiteral("Amendment No")},
+        {500, 300, 1300, 2500, 700, 1300, 1500, 1400, 1400, 1400, 800, 800, 800, 1400, 1400, 1200});
+    lstView->setMinimumHeight(forms::twipsToPixels(1800));
+    addWidget(lstView);
+    cmdRefreshIncome =
+        tpui::NewButton(this, QStringLiteral("cmdRefreshIncome"), QStringLiteral("&Refresh Partner's Income"));
+    cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
+    auto* listButtons = new QWidget(this);
+    auto* b = new QHBoxLayout(listButtons);
+    b->setContentsMargins(0, 0, 0, 0);
+    b->addStretch(1);
+    cmdRefreshIncome->setParent(listButtons);
+    cmdEdit->setParent(listButtons);
+    b->addWidget(cmdRefreshIncome);
+    b->addWidget(cmdEdit);
+    addWidget(listButtons);
+
+    fraPreparedBy = new QGroupBox(QStringLiteral("Prepared By"), this);
+    fraPreparedBy->setObjectName(QStringLiteral("fraPreparedBy"));
+    auto* p = new QGridLayout(fraPreparedBy);
+    txtPosition = tpui::NewBox(fraPreparedBy, QStringLiteral("txtPosition"));
+    p->addWidget(tpui::NewLabel(fraPreparedBy, QStringLiteral("Position ")), 0, 0);
+    p->addWidget(txtPosition, 0, 1);
+    finish(QStringLiteral("Refresh Form CP30"));
+    // The position belongs below the file choice.
+    static_cast<QBoxLayout*>(layout())->insertWidget(layout()->indexOf(fraExport) + 1, fraPreparedBy);
+
+    connect(cboYA, &QComboBox::activated, this, [this] { cboYA_Click(); });
+    connect(cboYA->lineEdit(), &QLineEdit::returnPressed, this, [this] { cboYA_Click(); });
+    OnLostFocus(cboYA, [this] { cboYA_Click(); });
+    // A year brought by the lookup or typed in full is taken at once; a beginning waits until
+    // the box is left, so that typing is not interrupted after every digit.
+    connect(cboYA, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        try {
+            if (text.trimmed().size() == 4 && formexport::YearStored(gConnMain, text))
+                yearChosen();
+        } catch (const db::DbError&) {
+        }
+    });
+    connect(cmdRefreshIncome, &QPushButton::clicked, this, &frmPartnershipExportFormCP30::cmdRefreshIncome_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmPartnershipExportFormCP30::cmdEdit_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
+}
+
+void frmPartnershipExportFormCP30::Form_Load(QWidget* caller)
+{
+    loadDefaults(caller);
+    if (!cboYA->currentText().isEmpty())
+        cboYA_Click();
+}
+
+void frmPartnershipExportFormCP30::cboYA_Click()
+{
+    // A refused year empties the box, and the list and template with it.
+    acceptYear();
+    yearChosen();
+}
+
+void frmPartnershipExportFormCP30::yearChosen()
+{
+    LoadCP30PartnerList();
+    SetFormTemplatePath();
+    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+        ApplyExportRights(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void frmPartnershipExportFormCP30::LoadCP30PartnerList()
+{
+    lstView->clear();
+    incomeKey_ = 0;
+    const QString year = cboYA->currentText().trimmed();
+    const QString refNo = cboRefNo->currentText().trimmed();
+    if (!year.isEmpty() && !refNo.isEmpty() && IsPartnershipConnected()) {
+        try {
+            incomeKey_ = formexport::PartnershipIncomeKey(gConnP, refNo, year);
+            for (const QStringList& row : formexport::CP30PartnerRows(gConnP, incomeKey_, refNo))
+                new QTreeWidgetItem(lstView, row);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
+    txtPrimary->setText(QString::number(incomeKey_));
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+}
+
+void frmPartnershipExportFormCP30::cmdRefreshIncome_Click()
+{
+    if (cboYA->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical);
+        cboYA->setFocus();
+        return;
+    }
+    if (cboRefNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
+        cboRefNo->setFocus();
+        return;
+    }
+    // The rebuild of the partners' CP30 rows belongs to the apportionment, which comes with the
+    // partnership figures.
+    menu::SayNotAvailable(QStringLiteral("Refresh Partner's Income"));
+    LoadCP30PartnerList();
+}
+
+void frmPartnershipExportFormCP30::cmdEdit_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+        return;
+    }
+    menu::SayNotAvailable(QStringLiteral("Partnership Income - CP30"));
+}
+
+formexport::PostInput frmPartnershipExportFormCP30::postInput()
+{
+    formexport::PostInput in = ExportDialogBase::postInput();
+    formfill::ExportRequest& r = in.request;
+    const QTreeWidgetItem* partner = lstView->currentItem();
+    if (!partner && lstView->topLevelItemCount() > 0)
+        partner = lstView->topLevelItem(0);
+    in.partnerListed = lstView->topLevelItemCount() > 0;
+    if (partner) {
+        r.partnerKey = partner->text(0);
+        r.partnerRefNo = partner->text(2);
+    }
+    r.position = txtPosition->text();
+    r.partnershipIncomeKey = incomeKey_;
+    r.declarationKind = 0;
+    in.main = nullptr;
+    return in;
+}

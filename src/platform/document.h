@@ -1,0 +1,130 @@
+#pragma once
+// The document layer: pages of an official form with text boxes laid over its printed character
+// boxes, written as a PDF.
+//
+// Positions and sizes are points (1/72 inch) measured from the top-left corner of the page, as
+// the forms' layouts give them. A text box holds one row of characters; each character is drawn
+// at its own position, one pitch after the other, where the pitch is the advance of an 11-point
+// Courier character (0.6 of the font size) plus the box's character spacing. A left-aligned
+// row starts at the box's left edge plus its left margin; a right-aligned row ends one pitch
+// before the right edge less the right margin, so that its last character falls into the last
+// printed box. The font's own advance therefore never moves a character.
+//
+// This model needs no display. Writing it as a PDF goes through an installed Writer: the
+// program installs the PDF writer (platform/pdf_document.h); without one, Save reports that PDF
+// output is not available. When the official blank form is at hand as a PDF it lies under the
+// fill, page i under page i; without it the writer draws a layout copy (grey character cells, a
+// small caption per field, and a page title saying it is not the official form).
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace document {
+
+class DocumentError : public std::runtime_error {
+public:
+    explicit DocumentError(const QString& description);
+    const QString& description() const { return description_; }
+
+private:
+    QString description_;
+};
+
+// A4, in points.
+inline constexpr double kA4Width = 595.28;
+inline constexpr double kA4Height = 841.89;
+// Courier's advance as a share of its size.
+inline constexpr double kCourierAdvance = 0.6;
+
+enum class Align { Left, Right };
+
+struct Margins {
+    double left = 3;
+    double right = 3;
+    double top = 0.72;
+    double bottom = 0.72;
+    bool operator==(const Margins&) const = default;
+};
+
+struct TextStyle {
+    double fontPt = 11;
+    double spacingPt = 0;  // added after every character
+    Align align = Align::Left;
+    Margins margins;
+    bool operator==(const TextStyle&) const = default;
+
+    double pitch() const { return kCourierAdvance * fontPt + spacingPt; }
+};
+
+struct TextBox {
+    int page = 1;  // from 1
+    QRectF rect;   // points from the page's top-left corner
+    QString text;
+    TextStyle style;
+    // The printed character boxes of the row under this box (0 for free text), and what the
+    // row holds: the layout copy draws both where no official blank lies underneath.
+    int cells = 0;
+    QString caption;
+};
+
+class Document {
+public:
+    explicit Document(int pages = 1, QSizeF pageSize = QSizeF(kA4Width, kA4Height));
+
+    int pageCount() const { return pages_; }
+    // Grows the document to at least `pages` pages.
+    void ensurePages(int pages);
+    QSizeF pageSize() const { return pageSize_; }
+
+    // The title of the layout copy's pages ("Form B YA 2006"); each page adds its number.
+    void setTitle(const QString& title) { title_ = title; }
+    const QString& title() const { return title_; }
+
+    // Adds a box; a page beyond the last one adds pages. Throws DocumentError for a page
+    // before the first.
+    void addTextBox(const TextBox& box);
+    const std::vector<TextBox>& boxes() const { return boxes_; }
+
+    // One line per box in placement order: page, position and size, alignment, font size and
+    // spacing, then the text between bars. Stable, for golden files.
+    QString dump() const;
+
+private:
+    int pages_;
+    QSizeF pageSize_;
+    QString title_;
+    std::vector<TextBox> boxes_;
+};
+
+// Where each character of a box's text is drawn: its left edge, in points from the page's left.
+std::vector<double> glyphPositions(const TextBox& box);
+// The baseline's distance below the box's top for a font whose ascent is `ascentPt`.
+double baselineOffset(const TextBox& box, double ascentPt);
+
+// What the writer reports beside the file it wrote.
+struct SaveResult {
+    bool layoutCopy = false;  // no official blank lay under the fill
+    QStringList warnings;     // e.g. the blank has fewer pages than the fill
+};
+
+class Writer {
+public:
+    virtual ~Writer() = default;
+    // Writes `doc` to `path` as a PDF over the blank form `background` (a PDF; empty: none, draw
+    // the layout copy). Throws DocumentError, leaving no file at `path`.
+    virtual SaveResult write(const Document& doc, const QString& path, const QString& background) = 0;
+};
+
+SaveResult Save(const Document& doc, const QString& path, const QString& background = {});
+
+// Installs a writer (nullptr: the one that says PDF output is not available); returns the one
+// it replaces.
+std::shared_ptr<Writer> install(std::shared_ptr<Writer> writer);
+
+}  // namespace document

@@ -1,0 +1,517 @@
+// Post and Refresh of the export windows without a window: the templates proposed, the request
+// lines of the five forms, the checks and questions in their order, the two roads, and the
+// restoring of a template.
+
+#include "golden.h"
+
+#include "TestEnvironment.h"
+#include "form_export/export_road.h"
+#include "platform/db.h"
+#include "platform/document.h"
+#include "platform/files.h"
+#include "platform/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace formexport;
+using formfill::FieldValue;
+using formfill::FormFill;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// Records what would be written as a PDF and leaves a small file in its place.
+class RecordingWriter : public document::Writer {
+public:
+    struct Call {
+        QString path;
+        QString background;
+        QString dump;
+    };
+    document::SaveResult write(const document::Document& doc, const QString& path, const QString& background) override
+    {
+        calls.push_back({path, background, doc.dump()});
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            throw document::DocumentError(QStringLiteral("%1 cannot be written").arg(path));
+        f.write("%PDF-1.4 stand-in");
+        document::SaveResult r;
+        r.layoutCopy = background.isEmpty();
+        return r;
+    }
+    std::vector<Call> calls;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ExportRoadTest : public testing_support::IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        QDir().mkpath(path(s("prog/Template/Backup")));
+        files::setProgramFolder(path(s("prog")));
+        main_.open(QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000").arg(path(s("main.sqlite"))));
+        schema::createDatabase(main_, schema::DataSource::MovrelB);
+        writer_ = std::make_shared<RecordingWriter>();
+        previousWriter_ = document::install(writer_);
+        formfill::ClearFills();
+    }
+
+    void TearDown() override
+    {
+        formfill::ClearFills();
+        document::install(previousWriter_);
+        main_.close();
+        IsolatedTest::TearDown();
+    }
+
+    QString prog(const QString& name) const { return files::programPath(name); }
+
+    void addComputation(const QString& ref, const QString& ya, const QString& self, const QString& hw)
+    {
+        main_.insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), main_.nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
+                                               {s("TC_REF_NO"), ref},
+                                               {s("TC_YA"), ya},
+                                               {s("TC_INSTALLMENT_PAYMENT_SELF"), self},
+                                               {s("TC_INSTALLMENT_PAYMENT_HW"), hw}});
+    }
+
+    // A Form B layout of 2006 with two sections, filled by a procedure of the test.
+    void registerFormB2006(std::function<void(FormFill&)> fill)
+    {
+        QDir().mkpath(prog(s("forms/B")));
+        QFile::copy(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/B/2006.conf"), prog(s("forms/B/2006.conf")));
+        writeFile(prog(s("forms/B/2006.tsv")),
+                  "particulars\t3\tL\tNAME\t150\t150\t108\t130\t56\t2\n"
+                  "gifts\t5\tR2\tHADIAH\t300\t0\t100\t0\t10\t1\trows=6\tstep=20\n");
+        formfill::RegisterFill(FormKind::B, s("2006"), [fill](FormFill& f, const ExportRequest&) { fill(f); });
+    }
+
+    // A Post of Form B for a taxpayer with instalments paid, as the window would hand it over.
+    PostInput formB(const QString& ya)
+    {
+        PostInput in;
+        ExportRequest& r = in.request;
+        r.prefix = s("OG");
+        r.refNo = s("1234567890");
+        r.ya = ya;
+        r.templatePath = TemplatePath(FormKind::B, ya);
+        r.outputPath = prog(QStringLiteral("out/FormBOG1234567890_%1.pdf").arg(ya));
+        r.declarationDate = QDate(2009, 3, 5);
+        r.declarationKind = 1;
+        r.keepRecord = 1;
+        r.taxAgentKey = s("3");
+        in.allowed = [] { return true; };
+        in.main = &main_;
+        addComputation(r.refNo, ya, s("1,200.00"), QString());
+        QDir().mkpath(prog(s("out")));
+        return in;
+    }
+
+    db::Connection main_;
+    std::shared_ptr<RecordingWriter> writer_;
+    std::shared_ptr<document::Writer> previousWriter_;
+};
+
+}  // namespace
+
+TEST_F(ExportRoadTest, ProposesTemplatesBackupsAndOutputsByFormAndYear)
+{
+    struct Case {
+        FormKind form;
+        const char* ya;
+        const char* file;  // under the program folder, empty for none
+    };
+    const Case cases[] = {
+        {FormKind::B, "2004", "Template/FormB.pdf"},
+        {FormKind::B, "2006", "Template/FormB_2006.pdf"},
+        {FormKind::B, "2011", "Template/FormB_2011.pdf"},
+        {FormKind::BE, "2003", "Template/FormBE.pdf"},
+        {FormKind::M, "2004", ""},
+        {FormKind::M, "2007", "Template/FormM_2007.pdf"},
+        {FormKind::CP30, "2009", "Template/CP30_2009.pdf"},
+        {FormKind::P, "2005", "Template/FormP_2005.pdf"},
+        {FormKind::B, "", ""},
+    };
+    for (const Case& c : cases) {
+        const QString expected = *c.file ? prog(s(c.file)) : QString();
+        EXPECT_EQ(TemplatePath(c.form, s(c.ya)), expected) << c.ya;
+    }
+    EXPECT_EQ(RefreshPaths(FormKind::B, s("2006")).backup, prog(s("Template/Backup/CopyFormB_2006.pdf")));
+    EXPECT_EQ(RefreshPaths(FormKind::B, s("2009")).target, prog(s("Template/FormB.pdf")));
+    EXPECT_EQ(RefreshPaths(FormKind::CP30, s("2005")).backup, prog(s("Template/Backup/CopyCP30_2005.pdf")));
+    EXPECT_EQ(ProposedOutput(FormKind::M, s("SG"), s("123"), s("2008")), prog(s("FormMSG123_2008.pdf")));
+    EXPECT_EQ(ProposedOutput(FormKind::CP30, s("D"), s("ABC"), s("2009")), prog(s("CP30DABC_2009.pdf")));
+}
+
+TEST_F(ExportRoadTest, RequestLinesOfTheFiveForms)
+{
+    ExportRequest b;
+    b.form = FormKind::B;
+    b.prefix = s("OG");
+    b.refNo = s("1234567890");
+    b.ya = s("2009");
+    b.templatePath = s("/prog/Template/FormB_2009.pdf");
+    b.outputPath = s("/prog/FormBOG1234567890_2009.pdf");
+    b.declarationDate = QDate(2009, 3, 5);
+    b.declarationKind = 1;
+    b.keepRecord = 1;
+    b.taxAgentKey = s("3");
+
+    ExportRequest behalf = b;
+    behalf.declarationKind = 2;
+    behalf.declarerName = s("AHMAD BIN ALI");
+    behalf.declarerIdentity = s("700101015555");
+    ExportRequest none = b;
+    none.declarationKind = 0;
+    none.taxAgentKey.clear();
+    ExportRequest be = b;
+    be.form = FormKind::BE;
+    be.templatePath = s("/prog/Template/FormBE_2009.pdf");
+    ExportRequest m = b;
+    m.form = FormKind::M;
+    m.prefix = s("SG");
+    m.ya = s("2008");
+    ExportRequest cp30;
+    cp30.form = FormKind::CP30;
+    cp30.prefix = s("D");
+    cp30.refNo = s("ABC");
+    cp30.ya = s("2009");
+    cp30.templatePath = s("/prog/Template/CP30_2009.pdf");
+    cp30.outputPath = s("/prog/CP30DABC_2009.pdf");
+    cp30.partnerKey = s(" 7 ");
+    cp30.partnerRefNo = s("XYZ");
+    cp30.position = s("Partner");
+    ExportRequest p;
+    p.form = FormKind::P;
+    p.prefix = s("D");
+    p.refNo = s("123");
+    p.ya = s("2009");
+    p.templatePath = s("/prog/Template/FormP_2009.pdf");
+    p.outputPath = s("/prog/FormPD123_2009.pdf");
+    p.declarationDate = QDate(2010, 4, 30);
+    p.positionAkuan = s("Partner");
+    p.positionFirma = s("Manager");
+    p.keepRecord = 1;
+    p.taxAgentKey = s("3");
+
+    QString lines;
+    for (const ExportRequest* r : {&b, &behalf, &none, &be, &m, &cp30, &p})
+        lines += RequestLine(*r) + QLatin1Char('\n');
+    ExpectGolden(s("request_lines.txt"), lines);
+}
+
+TEST_F(ExportRoadTest, NamesTheBoxWhoseCommaWouldShiftTheLine)
+{
+    ExportRequest r;
+    r.form = FormKind::B;
+    r.refNo = s("123");
+    EXPECT_EQ(CommaField(r), std::nullopt);
+    r.outputPath = s("/home/a,b/out.pdf");
+    EXPECT_EQ(CommaField(r), s("Save As"));
+    r.outputPath.clear();
+    r.declarerName = s("TAN, AH KOW");
+    EXPECT_EQ(CommaField(r), s("By"));
+    r.form = FormKind::P;
+    EXPECT_EQ(CommaField(r), std::nullopt);  // Form P has no declarer's name
+    r.positionFirma = s("Manager, Tax");
+    EXPECT_EQ(CommaField(r), s("Position (Tax Agent)"));
+}
+
+TEST_F(ExportRoadTest, RequestFileHoldsOneLineAndTheCompanionIsLookedFor)
+{
+    WriteRequestFile(s("B,OG,1"));
+    WriteRequestFile(s("P,D,2"));
+    EXPECT_EQ(readFile(prog(s("MovrelOmbri.csv"))), QByteArray("P,D,2\r\n"));
+
+    QString program;
+    EXPECT_EQ(StartCompanion(&program), CompanionStart::Missing);
+    EXPECT_TRUE(starter->calls.empty());
+    writeFile(prog(s("MovrelOmbri.exe")), "x");
+    EXPECT_EQ(StartCompanion(&program), CompanionStart::Started);
+    ASSERT_EQ(starter->calls.size(), 1u);
+    EXPECT_EQ(starter->calls[0].target, prog(s("MovrelOmbri.exe")));
+    starter->succeed = false;
+    EXPECT_EQ(StartCompanion(), CompanionStart::Failed);
+}
+
+TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
+{
+    registerFormB2006([](FormFill&) {});
+    writeFile(prog(s("Template/FormB_2009.pdf")), "%PDF");
+    writeFile(prog(s("Template/FormM_2009.pdf")), "%PDF");
+    struct Case {
+        const char* what;
+        FormKind form;
+        std::function<void(PostInput&)> change;
+        const char* message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"no year", FormKind::B, [](PostInput& in) { in.request.ya.clear(); },
+         "Please select a Reference No and Year of Assessment to proceed ", "cboRefNo"},
+        {"Form M without a year", FormKind::M, [](PostInput& in) { in.request.ya.clear(); },
+         "Please select a Reference No and Year of Assessment to proceed ", "cboYA"},
+        {"CP30 without a year", FormKind::CP30, [](PostInput& in) { in.request.ya.clear(); },
+         "Please select a Reference No and Year of Assessment to proceed !", "cboRefNo"},
+        {"CP30 without partners", FormKind::CP30, [](PostInput& in) { in.partnerListed = false; },
+         "Please select a partner from Partner's List to proceed !", "lstView"},
+        {"right taken away", FormKind::B, [](PostInput& in) { in.allowed = [] { return false; }; },
+         "You have no right to export this form for the reference number and year chosen !", ""},
+        {"declarer's name only", FormKind::B,
+         [](PostInput& in) {
+             in.onBehalf = true;
+             in.request.declarerName = s("AHMAD");
+         },
+         "Identity expected!", "txtIdentity"},
+        {"declarer's identity only", FormKind::BE,
+         [](PostInput& in) {
+             in.onBehalf = true;
+             in.request.declarerIdentity = s("7001");
+         },
+         "Name expected!", "txtBy"},
+        {"no declarer", FormKind::M, [](PostInput& in) { in.onBehalf = true; }, "Name and identity are expected!",
+         "txtBy"},
+        {"a year without a layout", FormKind::B, [](PostInput& in) { in.request.ya = s("2007"); },
+         "There is no Form B layout for YA 2007 in this version: nothing was written.", "cboYA"},
+        {"Form M before 2005", FormKind::M, [](PostInput& in) { in.request.ya = s("2004"); },
+         "There is no Form M layout for YA 2004 in this version: nothing was written.", "cboYA"},
+        {"no template", FormKind::B, [](PostInput& in) { in.request.templatePath.clear(); },
+         "Please select an export file !", "cmdBrowse0"},
+        {"template missing from 2008", FormKind::B,
+         [](PostInput& in) {
+             in.request.ya = s("2010");
+             in.request.templatePath = TemplatePath(FormKind::B, s("2010"));
+         },
+         "Select file not found !", "cmdBrowse0"},
+        {"the browse pattern left", FormKind::B,
+         [](PostInput& in) { in.request.templatePath = files::programPath(s("Template/*.pdf")); },
+         "Invalid File Name !", "cmdBrowse0"},
+        {"Form M's browse pattern", FormKind::M,
+         [](PostInput& in) {
+             in.request.ya = s("2009");
+             in.request.templatePath = files::programPath(s("Template/*.pdf"));
+         },
+         "Invalid File Name !1", "cmdBrowse0"},
+        {"no output", FormKind::B, [](PostInput& in) { in.request.outputPath = s("  "); },
+         "Please select a Save As file !", "cmdBrowse1"},
+        {"output not a PDF", FormKind::B, [](PostInput& in) { in.request.outputPath += s(".doc"); },
+         "Invalid File Name !", "cmdBrowse1"},
+        {"template of another form", FormKind::B,
+         [](PostInput& in) { in.request.templatePath = files::programPath(s("Template/FormM_2009.pdf")); },
+         "Invalid file !", "cmdBrowse0"},
+        {"Form BE's own text", FormKind::BE,
+         [](PostInput& in) {
+             in.request.ya = s("2009");
+             in.request.templatePath = files::programPath(s("Template/FormB_2009.pdf"));
+         },
+         "Invalid file!", "cmdBrowse0"},
+        {"template of another year", FormKind::B,
+         [](PostInput& in) {
+             in.request.ya = s("2010");
+             in.request.templatePath = files::programPath(s("Template/FormB_2009.pdf"));
+         },
+         "Invalid Open file !", "cmdBrowse0"},
+        {"output over the template", FormKind::B,
+         [](PostInput& in) {
+             in.request.ya = s("2009");
+             in.request.templatePath = files::programPath(s("Template/FormB_2009.pdf"));
+             in.request.outputPath = in.request.templatePath;
+         },
+         "The file to produce cannot be the template itself: please choose another Save As file !", "cmdBrowse1"},
+    };
+    for (const Case& c : cases) {
+        boxes->shown.clear();
+        PostInput in = formB(s("2006"));
+        in.request.form = c.form;
+        if (c.form == FormKind::M)
+            in.request.templatePath = TemplatePath(FormKind::M, s("2009"));
+        c.change(in);
+        const PostResult r = Post(Profile(c.form), in);
+        EXPECT_EQ(r.outcome, PostResult::Refused) << c.what;
+        ASSERT_EQ(boxes->shown.size(), 1u) << c.what;
+        EXPECT_EQ(boxes->shown[0].text.toStdString(), std::string(c.message)) << c.what;
+        EXPECT_EQ(r.focus.toStdString(), std::string(c.focus)) << c.what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(prog(s("MovrelOmbri.csv"))));
+    EXPECT_TRUE(writer_->calls.empty());
+}
+
+TEST_F(ExportRoadTest, QuestionsBeforeAnythingIsWritten)
+{
+    writeFile(prog(s("Template/FormB_2009.pdf")), "%PDF");
+    // The confirmation answered No.
+    PostInput in = formB(s("2009"));
+    boxes->queue(msgbox::vbNo);
+    EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Declined);
+    EXPECT_EQ(boxes->shown.back().text, s("Export 1234567890's file to PDF ?"));
+
+    // No tax computation for the taxpayer and year.
+    boxes->shown.clear();
+    in.request.refNo = s("999");
+    boxes->queue(msgbox::vbYes);
+    EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Declined);
+    EXPECT_EQ(boxes->shown.back().text, s("No Record Found!"));
+    EXPECT_EQ(boxes->shown.back().title, s("Movrel"));
+
+    // No instalment paid: the user is asked.
+    boxes->shown.clear();
+    addComputation(s("555"), s("2009"), s("0"), QString());
+    in.request.refNo = s("555");
+    boxes->queue(msgbox::vbYes);
+    boxes->queue(msgbox::vbNo);
+    EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Declined);
+    EXPECT_EQ(boxes->shown.back().text, s("Is your Installment made figure equal to RM 0.00 ?"));
+
+    // An output that exists is replaced only when the user says so.
+    boxes->shown.clear();
+    in.request.refNo = s("1234567890");
+    writeFile(in.request.outputPath, "earlier");
+    boxes->queue(msgbox::vbYes);
+    boxes->queue(msgbox::vbNo);
+    const PostResult kept = Post(Profile(FormKind::B), in);
+    EXPECT_EQ(kept.outcome, PostResult::Declined);
+    EXPECT_EQ(kept.focus, s("cmdBrowse1"));
+    EXPECT_TRUE(boxes->shown.back().text.endsWith(s("already exists.\rDo you want to replace it ?")));
+    EXPECT_FALSE(QFileInfo::exists(prog(s("MovrelOmbri.csv"))));
+}
+
+TEST_F(ExportRoadTest, FromTwoThousandEightTheRequestGoesToTheCompanion)
+{
+    writeFile(prog(s("Template/FormB_2009.pdf")), "%PDF");
+    PostInput in = formB(s("2009"));
+    boxes->queue(msgbox::vbYes);
+    EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Requested);
+    EXPECT_EQ(readFile(prog(s("MovrelOmbri.csv"))), (RequestLine(in.request) + s("\r\n")).toLatin1());
+    // No companion in the program folder: the user is told that no form was produced.
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_TRUE(boxes->shown[1].text.contains(s("the form-filling program MovrelOmbri is not in the program folder")))
+        << boxes->shown[1].text.toStdString();
+
+    // With the companion there, it is started and nothing more is said.
+    writeFile(prog(s("MovrelOmbri")), "x");
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Requested);
+    EXPECT_EQ(boxes->shown.size(), 1u);
+    ASSERT_EQ(starter->calls.size(), 1u);
+    EXPECT_EQ(starter->calls[0].target, prog(s("MovrelOmbri")));
+
+    // A comma in a box would shift the companion's fields: refused, and the request stays.
+    boxes->shown.clear();
+    in.request.declarerIdentity = s("7001,0101");
+    boxes->queue(msgbox::vbYes);
+    EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Refused);
+    EXPECT_TRUE(boxes->shown.back().text.contains(s("\"Identity\""))) << boxes->shown.back().text.toStdString();
+    EXPECT_EQ(starter->calls.size(), 1u);
+}
+
+TEST_F(ExportRoadTest, BeforeTwoThousandEightTheEngineFillsTheForm)
+{
+    registerFormB2006([](FormFill& f) {
+        f.place(s("particulars"), s("NAME"), FieldValue::ofText(s("Tan Ah Kow")).withList(s("TAN AH KOW")));
+        f.placeRows(s("gifts"), 7, [](const formfill::Placement&, int row) { return FieldValue::ofWhole(row * 10); });
+    });
+    PostInput in = formB(s("2006"));
+    // No blank form in the Template folder: a layout copy, and the user is told so. Gift 7 has
+    // no room on the form.
+    boxes->queue(msgbox::vbYes);
+    boxes->queue(msgbox::vbYes);
+    const PostResult r = Post(Profile(FormKind::B), in);
+    EXPECT_EQ(r.outcome, PostResult::Filled);
+    ASSERT_EQ(writer_->calls.size(), 1u);
+    EXPECT_EQ(writer_->calls[0].path, in.request.outputPath);
+    EXPECT_TRUE(writer_->calls[0].background.isEmpty());
+    EXPECT_TRUE(writer_->calls[0].dump.contains(s("|TAN AH KOW|")));
+    ASSERT_EQ(boxes->shown.size(), 3u);
+    EXPECT_EQ(boxes->shown[1].text, s("The following fields cannot fit into the form: HADIAH\rDo you want to continue "
+                                      "loading the PDF Form ?"));
+    EXPECT_TRUE(boxes->shown[2].text.startsWith(s("Export completed ! Opening PDF File...")));
+    EXPECT_TRUE(boxes->shown[2].text.contains(s("layout copy, not the official form")));
+    ASSERT_EQ(starter->calls.size(), 1u);
+    EXPECT_EQ(starter->calls[0].target, in.request.outputPath);
+    // The value list beside it: 302 slots, the name in the first, the gifts in 96 to 101.
+    const QList<QByteArray> slots = readFile(prog(s("out/FormBOG1234567890_2006.txt"))).chopped(2).split('|');
+    ASSERT_EQ(slots.size(), 302);
+    EXPECT_EQ(slots[0], QByteArray("TAN AH KOW"));
+    EXPECT_EQ(slots[95], QByteArray("10"));
+    EXPECT_EQ(slots[100], QByteArray("60"));
+
+    // With the blank form at hand it lies under the fill; the not-fit question answered No
+    // leaves the PDF written but not opened.
+    writeFile(prog(s("Template/FormB_2006.pdf")), "%PDF");
+    QFile::remove(in.request.outputPath);
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    boxes->queue(msgbox::vbNo);
+    Post(Profile(FormKind::B), in);
+    EXPECT_EQ(writer_->calls.back().background, prog(s("Template/FormB_2006.pdf")));
+    EXPECT_EQ(starter->calls.size(), 1u);
+}
+
+TEST_F(ExportRoadTest, AFailureInTheLayoutIsReportedNeverCompleted)
+{
+    registerFormB2006([](FormFill& f) {
+        f.place(s("particulars"), s("NAME"), FieldValue::ofText(s("Tan Ah Kow")));
+        f.enterSection(s("gifts"));
+        throw db::DbError(s("TAX_GIFTS cannot be read"));
+    });
+    PostInput in = formB(s("2006"));
+    boxes->queue(msgbox::vbYes);
+    const PostResult r = Post(Profile(FormKind::B), in);
+    EXPECT_EQ(r.outcome, PostResult::Failed);
+    const QString incomplete = prog(s("out/FormBOG1234567890_2006_incomplete.pdf"));
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_TRUE(boxes->shown[1].text.startsWith(s("Export failed at gifts: TAX_GIFTS cannot be read")))
+        << boxes->shown[1].text.toStdString();
+    EXPECT_EQ(boxes->shown[1].title, s("Error"));
+    EXPECT_TRUE(QFileInfo::exists(incomplete));
+    EXPECT_FALSE(QFileInfo::exists(in.request.outputPath));
+    EXPECT_FALSE(QFileInfo::exists(prog(s("out/FormBOG1234567890_2006.txt"))));
+    EXPECT_TRUE(starter->calls.empty());
+}
+
+TEST_F(ExportRoadTest, RefreshRestoresTheTemplateFromItsBackup)
+{
+    EXPECT_EQ(Refresh(Profile(FormKind::B), s(" "), {}), s("cboYA"));
+    EXPECT_EQ(boxes->shown.back().text, s("YA of form to refresh expected !"));
+
+    Refresh(Profile(FormKind::B), s("2006"), [] { return true; });
+    EXPECT_EQ(boxes->shown.back().text,
+              s("53 File not found: ") + QDir::toNativeSeparators(prog(s("Template/Backup/CopyFormB_2006.pdf"))));
+
+    writeFile(prog(s("Template/Backup/CopyFormB_2006.pdf")), "blank 2006");
+    writeFile(prog(s("Template/FormB_2006.pdf")), "spoilt");
+    Refresh(Profile(FormKind::B), s("2006"), [] { return true; });
+    EXPECT_EQ(boxes->shown.back().text, s("Form B has been refreshed!"));
+    EXPECT_EQ(readFile(prog(s("Template/FormB_2006.pdf"))), QByteArray("blank 2006"));
+
+    // The right to refresh counts when the button is pressed; CP30 consults none.
+    Refresh(Profile(FormKind::B), s("2006"), [] { return false; });
+    EXPECT_EQ(boxes->shown.back().text, s("You have no right to refresh the templates of this form !"));
+    writeFile(prog(s("Template/Backup/CopyCP30.pdf")), "blank");
+    Refresh(Profile(FormKind::CP30), s("2009"), [] { return false; });
+    EXPECT_EQ(boxes->shown.back().text, s("Form CP30 has been refreshed!"));
+    EXPECT_EQ(readFile(prog(s("Template/CP30.pdf"))), QByteArray("blank"));
+}

@@ -1,0 +1,325 @@
+// The five export windows on a program folder set up as the installer does: each opens from its
+// menu item with its controls, fills itself from the working taxpayer or partnership, and Post
+// writes the companion's request from 2008 and refuses a year without a layout.
+
+#include "TestEnvironment.h"
+
+#include "form_export/FormExportWindows.h"
+#include "form_export/ReturnExportDialog.h"
+#include "form_export/export_road.h"
+#include "partnership/MduFormP.h"
+#include "partnership/frmPartnershipExportFormCP30.h"
+#include "partnership/frmPartnershipExportFormP.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuData.h"
+#include "shell/MenuWindows.h"
+#include "shell/Security.h"
+#include "shell/frmMainMenu.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+class ExportWindowsTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ResetMainModule();
+        menu::clearRegistrations();
+        registerFormExportWindows();
+        gUserId = s("ADMIN");
+        gConnMain.open(s("MOVREL_B"));
+        gSecurity.DBF.open(s("QUENDARIS"));
+        gConnP.open(s("MOVREL_P"));
+        mainWindow = forms::form<frmMainMenu>();
+        boxes->onUnexpected = [](const QString& text) { ADD_FAILURE() << "unexpected box: " << text.toStdString(); };
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : forms::loadedForms()) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        gConnP.close();
+        ResetMainModule();
+        menu::clearRegistrations();
+        ProgramFolderTest::TearDown();
+    }
+
+    db::Connection& mainDb() { return connection(schema::DataSource::MovrelB); }
+    db::Connection& firmDb() { return connection(schema::DataSource::MovrelP); }
+
+    void addTaxpayer(const QString& ref, const QString& name, const QString& nonResident)
+    {
+        mainDb().insertRow(s("TAXP_PROFILE"), {{s("TP_REF_NO_PREFIX"), s("OG")},
+                                               {s("TP_REF_NO1"), ref.left(8)},
+                                               {s("TP_REF_NO2"), ref.mid(8)},
+                                               {s("TP_REF_NO3"), QString()},
+                                               {s("TP_NAME"), name},
+                                               {s("TP_FILE_NO"), s("F") + ref},
+                                               {s("TP_NONRESIDENT"), nonResident}});
+        mainDb().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), mainDb().nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
+                                                  {s("TC_REF_NO"), ref},
+                                                  {s("TC_YA"), s("2009")},
+                                                  {s("TC_INSTALLMENT_PAYMENT_SELF"), s("100.00")}});
+    }
+
+    void addAgent(int key, const QString& name, bool isDefault)
+    {
+        mainDb().insertRow(
+            s("TAXA_PROFILE"),
+            {{s("TA_KEY"), key}, {s("TA_CO_NAME"), name}, {s("TA_DEFAULT"), isDefault ? s("1") : s("0")}});
+    }
+
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString file = files::programPath(name);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QByteArray requestFile()
+    {
+        QFile f(files::programPath(s("MovrelOmbri.csv")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    template <class W>
+    W* openFromMenu(const char* caption, int moduleNo)
+    {
+        mainWindow->ModuleNo = moduleNo;
+        const menu::MenuEntry* entry = menu::FindCaption(s(caption));
+        EXPECT_NE(entry, nullptr) << caption;
+        if (!entry)
+            return nullptr;
+        const menu::WindowFactory factory = menu::findMenuWindow(entry->name);
+        EXPECT_TRUE(factory) << caption << " has no window";
+        return factory ? dynamic_cast<W*>(factory()) : nullptr;
+    }
+
+    frmMainMenu* mainWindow = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ExportWindowsTest, EveryExportWindowOpensFromItsMenuItem)
+{
+    struct Case {
+        const char* caption;
+        const char* window;
+        const char* title;
+        QStringList controls;
+    };
+    const QStringList common = {s("cboRefNo"),  s("Toolbar1"),   s("lblPrefix"),   s("txtFileNo"),  s("txtName"),
+                                s("cboYA"),     s("Toolbar2"),   s("txtOpenFile"), s("cmdBrowse0"), s("cmdBrowse1"),
+                                s("txtSaveAs"), s("cmdRefresh"), s("cmdPost")};
+    const QStringList declaration = {s("cboTaxAgent"), s("optAkuan0"),      s("optAkuan1"),     s("txtBy"),
+                                     s("txtIdentity"), s("dtpDeclaration"), s("chkKeepRecord"), s("lblRemark")};
+    const Case cases[] = {
+        {"H.1   Form B", "frmExportToPDF2", "Form B - Export to Word / PDF", declaration},
+        {"H.2   Form BE", "frmExportToPDF", "Form BE - Export to Word / PDF", declaration},
+        {"H.3   Form M", "frmExportToFormM", "Form M - Export to Word / PDF", declaration},
+        {"D.1   Form P",
+         "frmPartnershipExportFormP",
+         "Form P - Export to Word / PDF",
+         {s("cboTaxAgent"), s("chkKeepRecord"), s("txtPositionAkuan"), s("dtpDeclaration"), s("txtPositionFirma"),
+          s("lblRemark")}},
+        {"D.2   Form CP30",
+         "frmPartnershipExportFormCP30",
+         "Form  CP30 - Export to Word / PDF",
+         {s("txtPrimary"), s("lstView"), s("cmdRefreshIncome"), s("cmdEdit"), s("txtPosition")}},
+    };
+    for (const Case& c : cases) {
+        const menu::MenuEntry* entry = menu::FindCaption(s(c.caption));
+        ASSERT_NE(entry, nullptr) << c.caption;
+        EXPECT_EQ(entry->name, s(c.window));
+        const menu::WindowFactory factory = menu::findMenuWindow(entry->name);
+        ASSERT_TRUE(factory) << c.caption << " says it is not available";
+        QWidget* w = factory();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), s(c.window));
+        EXPECT_EQ(w->windowTitle(), s(c.title));
+        for (const QString& name : common + c.controls)
+            EXPECT_NE(w->findChild<QWidget*>(name), nullptr) << c.window << ": " << name.toStdString();
+        EXPECT_FALSE(mainWindow->isEnabled()) << c.window;
+        forms::ShowMenuForm(w);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(mainWindow->isEnabled()) << c.window;
+    }
+}
+
+TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
+{
+    addTaxpayer(s("1234567890"), s("TAN AH KOW"), s("No"));
+    addAgent(1, s("AUDIT ONE"), false);
+    addAgent(3, s("AUDIT THREE"), true);
+    writeFile(s("Template/FormB_2009.pdf"), "%PDF");
+    gCurRefNo = s("1234567890");
+    gCurYA = s("2009");
+    auto* w = openFromMenu<frmExportToPDF2>("H.1   Form B", 1101);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblPrefix->text(), s("OG"));
+    EXPECT_EQ(w->txtName->text(), s("TAN AH KOW"));
+    EXPECT_EQ(w->txtFileNo->text(), s("F1234567890"));
+    EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(files::programPath(s("Template/FormB_2009.pdf"))));
+    EXPECT_FALSE(w->lblRemark->isHidden());
+    EXPECT_EQ(w->cboTaxAgent->currentText(), s("AUDIT THREE"));
+    EXPECT_TRUE(w->cmdPost->isEnabled());
+
+    // The declarer's boxes open only for a return made on the taxpayer's behalf; the identity
+    // box takes no blank.
+    EXPECT_FALSE(w->txtBy->isEnabled());
+    w->optAkuan[1]->click();
+    EXPECT_TRUE(w->txtIdentity->isEnabled());
+    w->txtIdentity->setFocus();
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, s(" "));
+    QCoreApplication::sendEvent(w->txtIdentity, &space);
+    EXPECT_EQ(boxes->beeps, 1);
+    EXPECT_EQ(w->txtIdentity->text(), QString());
+    w->txtBy->setText(s("AHMAD"));
+    w->optAkuan[0]->click();
+    EXPECT_EQ(w->txtBy->text(), QString());
+    EXPECT_FALSE(w->txtBy->isEnabled());
+
+    // Save As proposes the program folder's FormB<prefix><reference>_<year>.pdf.
+    dialogs->answers.push_back(std::nullopt);
+    w->cmdBrowse_Click(1);
+    const QString output = QDir::toNativeSeparators(files::programPath(s("FormBOG1234567890_2009.pdf")));
+    EXPECT_EQ(w->txtSaveAs->text(), output);
+
+    boxes->queue(msgbox::vbYes);
+    w->cmdPost_Click();
+    EXPECT_EQ(QString::fromLatin1(requestFile()),
+              QStringLiteral("B,OG,1234567890,2009,%1,%2,%3,1,,,1,3\r\n")
+                  .arg(w->txtOpenFile->text(), output, QDate::currentDate().toString(s("ddMMyyyy"))));
+    EXPECT_TRUE(boxes->texts().back().contains(s("MovrelOmbri is not in the program folder")));
+    EXPECT_TRUE(w->cmdPost->isEnabled());
+
+    // The same taxpayer in 2006: no layout yet, refused before anything is chosen or written.
+    boxes->shown.clear();
+    w->cboYA->setEditText(s("2006"));
+    EXPECT_TRUE(w->lblRemark->isHidden());
+    EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(files::programPath(s("Template/FormB_2006.pdf"))));
+    w->cmdPost_Click();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, s("There is no Form B layout for YA 2006 in this version: nothing was written."));
+}
+
+TEST_F(ExportWindowsTest, FormMServesNonResidentsFrom2005)
+{
+    addTaxpayer(s("1234567890"), s("TAN AH KOW"), s("No"));
+    addTaxpayer(s("5550000001"), s("JOHN SMITH"), s("Yes"));
+    auto* w = openFromMenu<frmExportToFormM>("H.3   Form M", 1103);
+    ASSERT_NE(w, nullptr);
+    w->cboRefNo->setEditText(s("555"));
+    w->cboRefNo_LostFocus();
+    EXPECT_EQ(w->cboRefNo->currentText(), s("5550000001"));
+    EXPECT_EQ(w->txtName->text(), s("JOHN SMITH"));
+    // A resident's number is no Form M taxpayer.
+    w->cboRefNo->setEditText(s("123"));
+    w->cboRefNo_LostFocus();
+    EXPECT_EQ(boxes->texts().back(), s("Record not found !"));
+    w->cboRefNo->setEditText(s("5550000001"));
+    w->cboYA->setEditText(s("2004"));
+    EXPECT_EQ(w->txtOpenFile->text(), QString());
+    w->cmdPost_Click();
+    EXPECT_EQ(boxes->texts().back(), s("There is no Form M layout for YA 2004 in this version: nothing was written."));
+}
+
+TEST_F(ExportWindowsTest, PartnershipWindowsTakeTheWorkingPartnershipAndPost)
+{
+    firmDb().insertRow(s("TAXP_PROFILE"), {{s("PT_KEY"), 5},
+                                           {s("PT_REF_PREFIX"), s("D")},
+                                           {s("PT_REF_NO"), s("123")},
+                                           {s("PT_FILE_NO"), s("F5")},
+                                           {s("PT_NAME"), s("ALPHA TRADING")}});
+    firmDb().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), 9}, {s("P_REF_NO"), s("123")}, {s("P_YA"), s("2009")}});
+    firmDb().insertRow(s("TAXP_PARTNERS"), {{s("PT_KEY"), 5},
+                                            {s("PN_KEY"), 7},
+                                            {s("PN_PREFIX"), s("SG")},
+                                            {s("PN_REF_NO"), s("XYZ")},
+                                            {s("PN_NAME"), s("LEE")}});
+    firmDb().insertRow(s("CP30"), {{s("P_KEY"), 9}, {s("CP_KEY"), 7}});
+    addAgent(3, s("AUDIT THREE"), true);
+    writeFile(s("DefaultAccP.ini"), "123,2009\r\n");
+    writeFile(s("Template/FormP_2009.pdf"), "%PDF");
+    writeFile(s("Template/CP30_2009.pdf"), "%PDF");
+    writeFile(s("MovrelOmbri"), "x");
+
+    auto* p = openFromMenu<frmPartnershipExportFormP>("D.1   Form P", 2014);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->lblPrefix->text(), s("D"));
+    EXPECT_EQ(p->txtName->text(), s("ALPHA TRADING"));
+    EXPECT_EQ(p->txtOpenFile->text(), QDir::toNativeSeparators(files::programPath(s("Template/FormP_2009.pdf"))));
+    EXPECT_FALSE(p->lblRemark->isHidden());
+    p->txtPositionAkuan->setText(s("Partner"));
+    p->txtPositionFirma->setText(s("Manager"));
+    dialogs->answers.push_back(std::nullopt);
+    p->cmdBrowse_Click(1);
+    boxes->queue(msgbox::vbYes);
+    p->cmdPost_Click();
+    EXPECT_EQ(QString::fromLatin1(requestFile()),
+              QStringLiteral("P,D,123,2009,%1,%2,%3,Partner,Manager,1,3\r\n")
+                  .arg(p->txtOpenFile->text(), p->txtSaveAs->text(), QDate::currentDate().toString(s("ddMMyyyy"))));
+    ASSERT_EQ(starter->calls.size(), 1u);
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    auto* cp30 = openFromMenu<frmPartnershipExportFormCP30>("D.2   Form CP30", 2015);
+    ASSERT_NE(cp30, nullptr);
+    EXPECT_EQ(cp30->txtPrimary->text(), s("9"));
+    ASSERT_EQ(cp30->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(cp30->lstView->topLevelItem(0)->text(3), s("LEE"));
+    cp30->txtPosition->setText(s("Partner"));
+    dialogs->answers.push_back(std::nullopt);
+    cp30->cmdBrowse_Click(1);
+    boxes->queue(msgbox::vbYes);
+    cp30->cmdPost_Click();
+    EXPECT_EQ(QString::fromLatin1(requestFile()), QStringLiteral("CP30,D,123,2009,%1,%2,7,XYZ,Partner\r\n")
+                                                      .arg(cp30->txtOpenFile->text(), cp30->txtSaveAs->text()));
+
+    // A year that is not stored is refused when the box is left, and the list empties.
+    cp30->cboYA->setEditText(s("1999"));
+    cp30->cboYA_Click();
+    EXPECT_EQ(boxes->texts().back(), s("Record not found !"));
+    EXPECT_EQ(cp30->cboYA->currentText(), QString());
+    EXPECT_EQ(cp30->lstView->topLevelItemCount(), 0);
+    EXPECT_EQ(cp30->txtPrimary->text(), s("0"));
+    cp30->cmdPost_Click();
+    EXPECT_EQ(boxes->texts().back(), s("Please select a Reference No and Year of Assessment to proceed !"));
+}

@@ -1,0 +1,208 @@
+// The field writer on a form's configuration as shipped (Form B 2006) and a small layout: where
+// each row lands, what the value list and the not-fit list receive. The placement dump is kept
+// as a golden file.
+
+#include "golden.h"
+
+#include "form_export/engine/field_writer.h"
+#include "form_export/engine/text_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace formfill;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+FormYear formB2006()
+{
+    return FormYear::load(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/B/2006.conf"));
+}
+
+// Fields separated by tabs, written with "|" here for legibility.
+Layout layoutOf(const FormYear& config, const char* rows)
+{
+    return Layout::parse(QString::fromLatin1(rows).replace(QLatin1Char('|'), QLatin1Char('\t')), s("test.tsv"), config);
+}
+
+const char* kLayout =
+    "section|page|mode|key|x1|x2|y1|y2|boxes|lines\n"
+    "particulars|3|L|NAME|150|150|108|130|56|2|caption=Tax Payer Name\n"
+    "particulars|3|R|REFNO|150|0|155|0|11|1\n"
+    "particulars|3|L|CADDRESS|180|180|322|344|78|3|caption=Correspondent Address\n"
+    "particulars|3|L|EMAIL|180|0|400|0|26|1\n"
+    "particulars|3|L|BANK|180|0|420|0|26|1|caption=Bank\n"
+    "particulars|3|R2|IC|300|0|440|0|12|1|caption=Old IC No.\n"
+    "particulars|4|page|PAGENAME|87|0|48|0|0|1\n"
+    "income|4|R2|PENGGAJIAN|300|0|200|0|12|1\n"
+    "income|4|R2|CUKAIPERTAMA|300|0|220|0|12|1\n"
+    "income|4|R2|CUKAIBAKI|300|0|240|0|12|1|caption=Tax on Balance\n"
+    "income|4|R2|JUMLAHCUKAI|300|0|260|0|12|1\n"
+    "income|4|R2|TOLAKLAIN|300|0|280|0|5|1|caption=Section 110 Others\n"
+    "income|4|R2|KADARCUKAI|300|0|300|0|3|1\n"
+    "gifts|5|R2|HADIAH|300|0|100|0|10|1|rows=6|step=20|caption=Gifts\n";
+
+QString slotsOf(const ValueList& v)
+{
+    QString out;
+    for (int i = 1; i <= v.count(); ++i)
+        if (!v.at(i).isEmpty())
+            out += QStringLiteral("%1=|%2|\n").arg(i).arg(v.at(i));
+    return out;
+}
+
+}  // namespace
+
+TEST(FieldWriter, PlacesEveryKindOfFieldAsTheFormsNeedIt)
+{
+    const FormYear config = formB2006();
+    FormFill fill(config, layoutOf(config, kLayout));
+    fill.placeSection(s("particulars"), [](const Placement& p, int) {
+        if (p.key == QLatin1String("NAME"))
+            return FieldValue::ofText(s("Alpha Beta Gamma Trading Company Sdn Bhd"), s("Tax Payer Name"))
+                .withList(s("ALPHA BETA GAMMA TRADING COMPANY SDN BHD"));
+        if (p.key == QLatin1String("REFNO"))
+            return FieldValue::ofText(s("1234567890"));
+        if (p.key == QLatin1String("CADDRESS"))
+            return FieldValue::ofText(JoinAddress(s("No 12 Jalan Sultan Ismail,"), s("Taman Melawati Indah"),
+                                                  s("53100 Kuala Lumpur Wilayah Persekutuan Malaysia")),
+                                      s("Correspondent Address"));
+        if (p.key == QLatin1String("EMAIL"))
+            return FieldValue::ofText(s("Ali.Bakar@Example.com"));
+        if (p.key == QLatin1String("BANK"))
+            return FieldValue::ofText(s("Maybank | Kuala Lumpur"));
+        if (p.key == QLatin1String("IC"))
+            return FieldValue::ofText(s("A1234567890123"), s("Old IC No."));
+        return FieldValue::ofText(s("ALPHA BETA GAMMA TRADING"));
+    });
+    fill.placeSection(s("income"), [](const Placement& p, int) {
+        if (p.key == QLatin1String("PENGGAJIAN"))
+            return FieldValue::ofWhole(48250.4);
+        if (p.key == QLatin1String("CUKAIPERTAMA"))
+            return FieldValue::ofSen(1234.56).withList(TwoDecimals(1234.56));
+        if (p.key == QLatin1String("CUKAIBAKI"))
+            return FieldValue::ofSen(-5);  // no sign box: not laid
+        if (p.key == QLatin1String("JUMLAHCUKAI"))
+            return FieldValue::ofSen(-5, true);  // the sign box beside it takes the mark
+        if (p.key == QLatin1String("TOLAKLAIN"))
+            return FieldValue::ofWhole(123456);  // six digits in five boxes
+        return FieldValue::empty();
+    });
+    fill.placeRows(s("gifts"), 7, [](const Placement&, int row) { return FieldValue::ofWhole(row * 100); });
+
+    const QString report = fill.document().dump() + QStringLiteral("--- value list ---\n") + slotsOf(fill.values()) +
+                           QStringLiteral("--- not fit ---\n") + fill.notFit().text() + QLatin1Char('\n');
+    ExpectGolden(s("placement_dump.txt"), report);
+    EXPECT_EQ(fill.notFit().captions(), QStringList({s("Correspondent Address"), s("Bank"), s("Old IC No."),
+                                                     s("Tax on Balance"), s("Section 110 Others"), s("Gifts")}));
+}
+
+TEST(FieldWriter, RowsAndValueListEntriesOfOrdinaryFields)
+{
+    const FormYear config = formB2006();
+    const Layout layout = layoutOf(config,
+                                   "a|3|L|SPOUSE|100|100|100|123|56|2\n"
+                                   "b|3|L|CCITY|100|100|200|223|56|2\n"
+                                   "c|3|L|BSCITY|100|0|300|0|12|1\n"
+                                   "d|3|L|BSCITY|100|0|300|0|12|1|caption=City\n"
+                                   "e|3|L|CPOSTCODE|100|0|320|0|5|1\n"
+                                   "f|3|L|UNKNOWN|100|0|340|0|5|1\n");
+    struct Case {
+        const char* section;
+        QString text;
+        int boxes;         // boxes drawn
+        QStringList rows;  // their texts
+        bool reported;
+    };
+    const Case cases[] = {
+        // A multi-row key that fits one row draws one box.
+        {"a", s("Siti Aminah"), 1, {s("SITI AMINAH")}, false},
+        // Thirty characters of an ordinary key over two rows of 28: 28 and 2.
+        {"b",
+         QString(15, QLatin1Char('k')) + QString(15, QLatin1Char('m')),
+         2,
+         {QString(15, QLatin1Char('K')) + QString(13, QLatin1Char('M')), s("MM")},
+         false},
+        // Forty characters in one row of 12: the row's characters; reported only with a caption.
+        {"c", QString(40, QLatin1Char('x')), 1, {QString(12, QLatin1Char('X'))}, false},
+        {"d", QString(40, QLatin1Char('x')), 1, {QString(12, QLatin1Char('X'))}, true},
+        // A dash or blanks: drawn, not stored.
+        {"e", s("    -"), 1, {s("    -")}, false},
+        // A key the resolver does not know: one empty box.
+        {"f", QString(), 1, {QString()}, false},
+    };
+    for (const Case& c : cases) {
+        FormFill fill(config, layout);
+        fill.placeSection(s(c.section), [&](const Placement&, int) { return FieldValue::ofText(c.text); });
+        ASSERT_EQ(static_cast<int>(fill.document().boxes().size()), c.boxes) << c.section;
+        QStringList drawn;
+        for (const document::TextBox& b : fill.document().boxes())
+            drawn << b.text;
+        EXPECT_EQ(drawn, c.rows) << c.section;
+        EXPECT_EQ(!fill.notFit().empty(), c.reported) << c.section;
+    }
+
+    // The rows of a field without a list text fill consecutive slots: CCITY's slot is 20.
+    FormFill twoRows(config, layout);
+    twoRows.placeSection(s("b"),
+                         [](const Placement&, int) { return FieldValue::ofText(QString(30, QLatin1Char('a'))); });
+    EXPECT_EQ(twoRows.values().at(20), QString(28, QLatin1Char('A')));
+    EXPECT_EQ(twoRows.values().at(21), s("AA"));
+    FormFill dash(config, layout);
+    dash.placeSection(s("e"), [](const Placement&, int) { return FieldValue::empty(); });
+    EXPECT_EQ(dash.values().at(19), QString());
+}
+
+TEST(FieldWriter, RefusesALayoutRowItCannotPlace)
+{
+    const FormYear config = formB2006();
+    struct Case {
+        const char* row;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"s|3|L|NAME|1|1|1|1|56", "ten fields"},
+        {"s|12|L|NAME|1|1|1|1|56|2", "page 12 is not a page of the form (1 to 11)"},
+        {"s|3|Q|NAME|1|1|1|1|56|2", "\"Q\" is neither a placement mode nor a text kind"},
+        {"s|3|L|NAME|1|1|1|1|56|4", "a field has 1 to 3 rows, not 4"},
+        {"s|3|L|NAME|1|1|1|1|2|3", "at least as many boxes"},
+        {"s|3|L|NAME|1|1|one|1|56|2", "y1 \"one\" is not a number"},
+        {"s|3|L|NAME|1|1|1|1|56|2|rows=0", "rows= is at least 1"},
+        {"s|3|L|NAME|1|1|1|1|56|2|colour=red", "\"colour=red\" is not an option"},
+    };
+    for (const Case& c : cases) {
+        try {
+            layoutOf(config, c.row);
+            ADD_FAILURE() << "accepted: " << c.row;
+        } catch (const FormFileError& e) {
+            EXPECT_TRUE(e.description().contains(s(c.problem))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(s("line 1"))) << e.description().toStdString();
+        }
+    }
+    const Layout layout = layoutOf(config, "s|3|L|NAME|1|1|1|1|56|2\n");
+    EXPECT_THROW(layout.find(s("s"), s("REFNO")), FormFileError);
+    EXPECT_EQ(layout.sections(), QStringList({s("s")}));
+}
+
+TEST(DocumentLayer, EachCharacterSitsAtItsOwnPitch)
+{
+    document::TextBox box;
+    box.rect = QRectF(100, 50, 100, 16.5);
+    box.text = s("ABC");
+    box.style.fontPt = 11;
+    box.style.spacingPt = 8.4;  // pitch 6.6 + 8.4 = 15
+    std::vector<double> left = document::glyphPositions(box);
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_DOUBLE_EQ(left[0], 103);
+    EXPECT_DOUBLE_EQ(left[1], 118);
+    EXPECT_DOUBLE_EQ(left[2], 133);
+    box.style.align = document::Align::Right;
+    std::vector<double> right = document::glyphPositions(box);
+    EXPECT_DOUBLE_EQ(right[0], 152);  // 200 - 3 - 3 pitches
+    EXPECT_DOUBLE_EQ(right[2], 182);  // the last character fills the last pitch
+    EXPECT_THROW(document::Document().addTextBox(document::TextBox{0, {}, {}, {}, 0, {}}), document::DocumentError);
+}

@@ -1,0 +1,173 @@
+// The document layer's PDF: the text of each box read back where it was placed, the fill laid
+// over an official blank made here, the layout copy without one, and a page rendered as a
+// picture for review.
+
+#include "platform/pdf_document.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace document;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+QString withoutBlanks(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+TextBox box(int page, double left, double top, double width, const QString& text, Align align = Align::Left,
+            double spacing = 8, int cells = 0)
+{
+    TextBox b;
+    b.page = page;
+    b.rect = QRectF(left, top, width, 16.5);
+    b.text = text;
+    b.style.spacingPt = spacing;
+    b.style.align = align;
+    b.cells = cells;
+    b.caption = s("Field ") + text.left(4);
+    return b;
+}
+
+// A blank "official form" of two A4 pages, each with a line of its own text.
+void makeBlank(const QString& path, int pages)
+{
+    QPdfWriter w(path);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    w.setResolution(72);
+    QPainter p(&w);
+    QFont f(s("DejaVu Sans"));
+    f.setPointSize(14);
+    p.setFont(f);
+    for (int i = 1; i <= pages; ++i) {
+        if (i > 1)
+            w.newPage();
+        p.drawText(QPointF(60, 780), QStringLiteral("OFFICIAL BLANK PAGE %1").arg(i));
+        p.drawRect(QRectF(95, 95, 410, 30));
+    }
+}
+
+class PdfDocumentTest : public testing_support::IsolatedTest {
+protected:
+    void load(QPdfDocument& pdf, const QString& file)
+    {
+        ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None) << file.toStdString();
+    }
+
+    // The text from the middle of one character of a box to just past another: the characters
+    // found there are those drawn at those pitches.
+    static QString between(QPdfDocument& pdf, const TextBox& b, int from, int to)
+    {
+        const std::vector<double> x = glyphPositions(b);
+        const double advance = kCourierAdvance * b.style.fontPt;
+        const double y = b.rect.top() + 5;  // inside the capitals, above the baseline
+        return pdf
+            .getSelection(b.page - 1, QPointF(x[static_cast<size_t>(from)] + advance / 2, y),
+                          QPointF(x[static_cast<size_t>(to)] + advance + 0.5, y))
+            .text();
+    }
+};
+
+}  // namespace
+
+TEST_F(PdfDocumentTest, EachBoxReadsBackWhereItWasPlaced)
+{
+    Document doc(2);
+    doc.setTitle(s("Form Test YA 2006"));
+    const TextBox address = box(1, 100, 100, 400, s("JALAN BUNGA RAYA"), Align::Left, 8, 26);
+    const TextBox amount = box(1, 300, 200, 197, s("123456"), Align::Right, 7.5, 12);
+    const TextBox second = box(2, 120, 300, 200, s("PAGE TWO"));
+    for (const TextBox& b : {address, amount, second})
+        doc.addTextBox(b);
+    const SaveResult r = PdfWriter().write(doc, path(s("fill.pdf")), QString());
+    EXPECT_TRUE(r.layoutCopy);
+
+    QPdfDocument pdf;
+    load(pdf, path(s("fill.pdf")));
+    ASSERT_EQ(pdf.pageCount(), 2);
+    EXPECT_NEAR(pdf.pagePointSize(0).width(), kA4Width, 0.5);
+    // Per character: the first three of the address, the last two of the right-aligned amount.
+    EXPECT_EQ(withoutBlanks(between(pdf, address, 0, 2)), s("JAL"));
+    EXPECT_EQ(withoutBlanks(between(pdf, address, 13, 15)), s("RAYA").mid(1));
+    EXPECT_EQ(withoutBlanks(between(pdf, amount, 4, 5)), s("56"));
+    EXPECT_EQ(withoutBlanks(between(pdf, second, 0, 7)), s("PAGETWO"));
+    // The layout copy says what it is on every page.
+    EXPECT_TRUE(
+        pdf.getAllText(0).text().contains(s("Form Test YA 2006 - page 1 - layout copy, not the official form")));
+    EXPECT_TRUE(pdf.getAllText(1).text().contains(s("page 2 - layout copy")));
+    EXPECT_TRUE(pdf.getAllText(0).text().contains(s("Field JALA")));
+    QDir().mkpath(QStringLiteral(MOVREL_REVIEW_DIR));
+    pdf.render(0, QSize(1240, 1754)).save(QStringLiteral(MOVREL_REVIEW_DIR "/layout_copy_page1.png"));
+}
+
+TEST_F(PdfDocumentTest, TheFillLiesOverTheOfficialBlank)
+{
+    makeBlank(path(s("blank.pdf")), 2);
+    Document doc(3);
+    doc.addTextBox(box(1, 100, 100, 400, s("TAN AH KOW"), Align::Left, 8, 28));
+    doc.addTextBox(box(2, 100, 100, 400, s("SECOND PAGE FILL")));
+    doc.addTextBox(box(3, 100, 100, 400, s("THIRD PAGE FILL"), Align::Left, 8, 20));
+    const SaveResult r = PdfWriter().write(doc, path(s("over.pdf")), path(s("blank.pdf")));
+    EXPECT_FALSE(r.layoutCopy);
+    ASSERT_EQ(r.warnings.size(), 1);
+    EXPECT_TRUE(r.warnings[0].contains(s("The blank form has 2 pages and the fill 3: pages 3 to 3 are layout copies")));
+
+    QPdfDocument pdf;
+    load(pdf, path(s("over.pdf")));
+    ASSERT_EQ(pdf.pageCount(), 3);
+    const QString one = withoutBlanks(pdf.getAllText(0).text());
+    EXPECT_TRUE(one.contains(s("OFFICIALBLANKPAGE1"))) << one.toStdString();
+    EXPECT_TRUE(one.contains(s("TANAHKOW"))) << one.toStdString();
+    EXPECT_FALSE(one.contains(s("layoutcopy")));
+    EXPECT_TRUE(withoutBlanks(pdf.getAllText(1).text()).contains(s("OFFICIALBLANKPAGE2")));
+    const QString three = withoutBlanks(pdf.getAllText(2).text());
+    EXPECT_TRUE(three.contains(s("THIRDPAGEFILL")));
+    EXPECT_TRUE(three.contains(s("layoutcopy,nottheofficialform")));
+
+    // A picture of the first page for review: the fill's row is drawn inside the blank's frame.
+    const QImage page = pdf.render(0, QSize(1240, 1754));
+    ASSERT_FALSE(page.isNull());
+    QDir().mkpath(QStringLiteral(MOVREL_REVIEW_DIR));
+    page.save(QStringLiteral(MOVREL_REVIEW_DIR "/overlay_page1.png"));
+    const double scale = 1240 / kA4Width;
+    int dark = 0;
+    for (int x = static_cast<int>(103 * scale); x < static_cast<int>(250 * scale); ++x)
+        for (int y = static_cast<int>(100 * scale); y < static_cast<int>(116 * scale); ++y)
+            if (qGray(page.pixel(x, y)) < 128)
+                ++dark;
+    EXPECT_GT(dark, 50);
+}
+
+TEST_F(PdfDocumentTest, ABlankThatIsNoPdfLeavesNoFile)
+{
+    QFile notPdf(path(s("blank.pdf")));
+    ASSERT_TRUE(notPdf.open(QIODevice::WriteOnly));
+    notPdf.write("this is a word-processor document");
+    notPdf.close();
+    Document doc(1);
+    doc.addTextBox(box(1, 100, 100, 400, s("X")));
+    try {
+        PdfWriter().write(doc, path(s("out.pdf")), path(s("blank.pdf")));
+        ADD_FAILURE() << "written over a blank that is no PDF";
+    } catch (const DocumentError& e) {
+        EXPECT_TRUE(e.description().contains(s("cannot be read as a PDF"))) << e.description().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(s("out.pdf"))));
+}

@@ -1,0 +1,422 @@
+// Employment records in the database: a save and a reopen that leave every row as it was, a
+// save that fails half-way and leaves nothing, the delete with its detail rows, the
+// preceding-year arrears each record keeps, and the computation a save stores. On the embedded
+// database and on the PostgreSQL test server.
+
+#include "engine_fixture.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/employment/employment_amounts.h"
+#include "income/employment/employment_store.h"
+#include "income/employment/preceding_year.h"
+#include "platform/db.h"
+
+using namespace employment;
+using engine_test::BothEnginesTest;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+const char* const kRecordTables[] = {"INCOME_EMPLOYMENT",      "INCOME_EMPLOYMENT2",     "INCOME_EMP_RECEIPT",
+                                     "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_GRATUITY",    "INCOME_EMP_TA",
+                                     "INCOME_EMP_BENEFIT",     "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_ACCOM"};
+
+// Every row of a table for a record, each as "COLUMN=value|...", in a fixed order.
+QStringList rows(db::Connection& c, const char* table, qint64 key)
+{
+    db::Recordset rs = c.query(QStringLiteral("SELECT * FROM %1 WHERE EI_KEY = ?").arg(QLatin1String(table)), {key});
+    QStringList out;
+    while (rs.next()) {
+        QStringList cells;
+        for (int i = 0; i < rs.columnCount(); ++i) {
+            const QVariant v = rs.value(i);
+            QString text = v.isNull() ? S("<null>") : v.toString();
+            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+                text = v.toDate().toString(Qt::ISODate);
+            cells << rs.columnNames()[i].toUpper() + QLatin1Char('=') + text;
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+QStringList allRows(db::Connection& c, qint64 key)
+{
+    QStringList out;
+    for (const char* t : kRecordTables)
+        out << QLatin1String(t) + QLatin1Char(':') << rows(c, t, key);
+    return out;
+}
+
+class EmploymentStore : public BothEnginesTest {
+protected:
+    void SetUp() override
+    {
+        BothEnginesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addProfile(S("700001"));
+        addSource(S("700001"), S("2013"), 1, S("Alpha Sdn Bhd"), S("1234"), S("5678"));
+        addSource(S("700001"), S("2013"), 2, S("Beta Bhd"), S("9876"), S("5432"));
+    }
+
+    void addSource(const QString& ref, const QString& ya, int no, const QString& name, const QString& emp2,
+                   const QString& emp3)
+    {
+        db().insertRow(S("TAXP_EMPLOYMENT"), {{S("EM_PREFIX"), S("SG")},
+                                              {S("EM_KEY"), ref},
+                                              {S("EM_YA"), ya},
+                                              {S("EM_SOURCENO"), no},
+                                              {S("EM_SOURCEKEY"), no},
+                                              {S("EM_EMP_NAME"), name},
+                                              {S("EM_EMP_NO1"), S("E")},
+                                              {S("EM_EMP_NO2"), emp2},
+                                              {S("EM_EMP_NO3"), emp3}});
+    }
+
+    // A record with something in every part.
+    EmploymentRecord fullRecord(const QString& sourceNo = S("1"))
+    {
+        EmploymentRecord r;
+        r.ya = S("2013");
+        r.prefix = S("SG");
+        r.refNo = S("700001");
+        r.fileNo = S("F-700001");
+        r.name = S("Taxpayer 700001");
+        r.ic = S("700101-14-5555");
+        r.sourceNo = sourceNo;
+        r.source = S("Alpha Sdn Bhd");
+        r.amounts[Amount::CashReceipt] = S("64,500");
+        r.amounts[Amount::Gratuity] = S("9,912");
+        r.amounts[Amount::TaxAllowance] = S("1,300");
+        r.amounts[Amount::Subscription] = S("300");
+        r.amounts[Amount::BenefitAccom] = S("22,713");
+        RecalcTotals(r.amounts);
+        r.taxExempt = S("1,200");
+        r.taxExemptNote = S("Travel allowance, the employer's \"own\" rule");
+        r.schedule1Apply = true;
+        r.commencedDay = S("100");
+        r.schedule1 = S("9,973");
+        r.yearEnd = S("2012");
+        EmploymentDetails& d = r.details;
+        d.ReceiptItems[0].amount = S("60,000");
+        d.ReceiptItems[0].note = S("twelve months");
+        d.ReceiptItems[8].amount = S("4,500");
+        d.PerquisiteItems[0].amount = S("5,000");
+        d.PerquisiteItems[1].amount = S("500");
+        d.PerquisiteItems[5].amount = S("1,000");
+        d.EsosPerquisite = S("1,000");
+        d.GratuityAmount = 100000;
+        d.GratuityPaymentDate = QDate(2013, 7, 15);
+        d.ServiceFrom = QDate(2008, 7, 1);
+        d.ServiceTo = QDate(2013, 6, 30);
+        d.ServiceYears = 4;
+        d.ServiceMonths = 11;
+        d.GratuityMethod = 1;
+        d.CompletedDays = 1826;
+        const char* amounts[] = {"10,077", "19,989", "19,989", "19,989", "20,044", "9,912"};
+        for (int k = 0; k < 6; ++k)
+            d.GratuityLines[k] = {QString::number(k + 1),    QString::number(2008 + k), S("365"),
+                                  S("365 / 1826  * 100000"), QLatin1String(amounts[k]), QString::number(2008 + k)};
+        d.TaxAllowancePreYA = S("2011");
+        d.TaxAllowanceLines = {{S("1"), S("2011"), S("05 Mar 2012"), S("1,000")},
+                               {S("2"), S("2012"), S("01 Apr 2013"), S("300")}};
+        d.BenefitItems[11].amount = S("1,500.00");
+        d.BenefitDetailLines = {{S("12"), S("1"), S("Handset"), S("1,500.00"), {}, {}, {}, {}}};
+        d.RefundEmployer = S("1,000");
+        d.RefundEmployee = S("2,000");
+        d.CompensationCommenced = QDate(2000, 1, 1);
+        d.CompensationCeased = QDate(2013, 6, 30);
+        d.CompensationYears = S("13");
+        d.CompensationAmount = S("0");
+        d.CompensationExemption = S("10,000");
+        r.accommodation = {{S("1"),
+                            S("2"),
+                            S("1"),
+                            S("1"),
+                            {},
+                            {},
+                            {},
+                            {},
+                            S("12"),
+                            S("12"),
+                            S("1,500"),
+                            S("18,000"),
+                            S("2"),
+                            S("18,000")},
+                           {S("2"),
+                            S("2"),
+                            S("1"),
+                            S("2"),
+                            S("1"),
+                            S("2"),
+                            {},
+                            {},
+                            S("6"),
+                            S("12"),
+                            S("2,000"),
+                            S("24,000"),
+                            S("3"),
+                            S("4,713")}};
+        return r;
+    }
+
+    qint64 add(EmploymentRecord& r, const Recompute& recompute = {})
+    {
+        const auto refused = AddEmploymentRecord(db(), r, {}, {}, recompute);
+        EXPECT_FALSE(refused) << (refused ? refused->message.toStdString() : std::string());
+        return r.key;
+    }
+
+    QStringList arrears(const QString& where = S("1 = 1"))
+    {
+        db::Recordset rs = db().query(
+            S("SELECT D.PY_DKEY, D.PY_PAYMENT_YEAR, D.PY_AMOUNT, D.PY_EPF, D.PY_MODE, D.PY_EMP_NO FROM "
+              "PRECEDING_YEAR_DETAIL D JOIN PRECEDING_YEAR H ON H.PY_KEY = D.PY_KEY WHERE H.PY_REF_NO = '700001' AND "
+              "H.PY_YA = '2013' AND ") +
+            where + S(" ORDER BY D.PY_DKEY"));
+        QStringList out;
+        while (rs.next())
+            out << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5)}.join(
+                QLatin1Char('/'));
+        return out;
+    }
+};
+
+}  // namespace
+
+MOVREL_ON_BOTH_ENGINES(EmploymentStore);
+
+TEST_P(EmploymentStore, SaveAndReopenLeaveEveryRowAsItWas)
+{
+    EmploymentRecord r = fullRecord();
+    const qint64 key = add(r);
+    ASSERT_GT(key, 0);
+    const QStringList first = allRows(db(), key);
+
+    const std::optional<EmploymentRecord> loaded = LoadEmploymentRecord(db(), key);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->amounts, r.amounts);
+    EXPECT_EQ(loaded->details, r.details);
+    EXPECT_EQ(loaded->accommodation, r.accommodation);
+    EXPECT_EQ(loaded->taxExemptNote, r.taxExemptNote);
+    EXPECT_FALSE(UpdateEmploymentRecord(db(), *loaded, {}, {}));
+    EXPECT_EQ(allRows(db(), key), first);
+    // One second part per record, however often it is saved.
+    EXPECT_EQ(rows(db(), "INCOME_EMPLOYMENT2", key).size(), 1);
+}
+
+TEST_P(EmploymentStore, AReopenedRecordKeepsItsNumbersAndOrder)
+{
+    EmploymentRecord r = fullRecord();
+    r.details.TaxAllowanceLines = {{S("2"), S("2009"), S("05 Mar 2010"), S("100")},
+                                   {S("5"), S("2010"), S("05 Mar 2011"), S("200")},
+                                   {S("7"), S("2011"), S("05 Mar 2012"), S("300")}};
+    const qint64 key = add(r);
+    const auto loaded = LoadEmploymentRecord(db(), key);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->details.TaxAllowanceLines.size(), 3u);
+    EXPECT_EQ(loaded->details.TaxAllowanceLines[2].number, S("3"));
+    EXPECT_EQ(loaded->details.TaxAllowanceLines[2].date, S("05 Mar 2012"));
+    // A record stored before the perquisites had lines shows the whole amount on the first line.
+    db().execute(S("DELETE FROM INCOME_EMP_RECEIPT_DET WHERE EI_KEY = ?"), {key});
+    const auto old = LoadEmploymentRecord(db(), key);
+    EXPECT_EQ(old->details.PerquisiteItems[0].amount, S("4,500"));
+    EXPECT_EQ(old->details.EsosPerquisite, S("0"));
+}
+
+TEST_P(EmploymentStore, ASaveThatFailsLeavesNothing)
+{
+    EmploymentRecord r = fullRecord();
+    EXPECT_THROW(AddEmploymentRecord(
+                     db(), r, {}, {},
+                     [](const EmploymentRecord&) { throw computation::ComputationError(S("the scale is missing")); }),
+                 EmploymentError);
+    for (const char* t : kRecordTables)
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toLongLong(), 0) << t;
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR")).toLongLong(), 0);
+    EXPECT_EQ(r.key, 0);
+
+    // An edit that fails keeps the stored record as it was.
+    EmploymentRecord stored = fullRecord();
+    const qint64 key = add(stored);
+    const QStringList before = allRows(db(), key);
+    stored.amounts[Amount::Subscription] = S("900");
+    RecalcTotals(stored.amounts);
+    stored.accommodation.clear();
+    EXPECT_THROW(UpdateEmploymentRecord(db(), stored, {},
+                                        [](const EmploymentRecord&) { throw db::DbError(S("lost the connection")); }),
+                 EmploymentError);
+    EXPECT_EQ(allRows(db(), key), before);
+}
+
+TEST_P(EmploymentStore, SavesRefuseWhatMayNotBeStored)
+{
+    EmploymentRecord r = fullRecord();
+    const auto noAdd = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Add"); };
+    EXPECT_EQ(AddEmploymentRecord(db(), r, noAdd, {}, {})->message, NoRight().message);
+    const auto hidden = [](const QString&, const QString& ref) { return ref != QLatin1String("700001"); };
+    EXPECT_EQ(AddEmploymentRecord(db(), r, {}, hidden, {})->message, S("Record not found !"));
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT")).toLongLong(), 0);
+
+    add(r);
+    const auto noEdit = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Edit"); };
+    EmploymentRecord edited = r;
+    edited.amounts[Amount::Subscription] = S("1");
+    EXPECT_EQ(UpdateEmploymentRecord(db(), edited, noEdit, {})->message, NoRight().message);
+    EXPECT_EQ(LoadEmploymentRecord(db(), r.key)->amounts, r.amounts);
+    EmploymentRecord again = fullRecord(S("1 "));
+    EXPECT_EQ(AddEmploymentRecord(db(), again, {}, {}, {})->message, S(" Record existed !"));
+    EmploymentRecord negative = fullRecord(S("2"));
+    negative.amounts[Amount::Subscription] = S("999,999");
+    RecalcTotals(negative.amounts);
+    EXPECT_EQ(AddEmploymentRecord(db(), negative, {}, {}, {})->message, S(kNegativeIncome));
+    EXPECT_EQ(UpdateEmploymentRecord(db(), negative, {}, {})->message, S(kNegativeIncome));
+    EmploymentRecord tooLong = fullRecord(S("2"));
+    tooLong.taxExemptNote = QString(300, QLatin1Char('n'));
+    EXPECT_TRUE(AddEmploymentRecord(db(), tooLong, {}, {}, {})->message.contains(S("too long")));
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT")).toLongLong(), 1);
+}
+
+TEST_P(EmploymentStore, DeleteRemovesTheRecordItsDetailsAndRecomputes)
+{
+    EmploymentRecord r = fullRecord();
+    const qint64 key = add(r);
+    EmploymentRecord other = fullRecord(S("2"));
+    const qint64 otherKey = add(other);
+    QStringList recalculated;
+    const auto recalc = [&](const QString& ya, const QString& prefix, const QString& ref) {
+        recalculated << ya << prefix << ref;
+    };
+    const auto noDelete = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Delete"); };
+    EXPECT_EQ(DeleteEmploymentRecord(db(), key, noDelete, recalc)->message, NoRight().message);
+    EXPECT_FALSE(allRows(db(), key).filter(S("EI_KEY=")).isEmpty());
+
+    EXPECT_FALSE(DeleteEmploymentRecord(db(), key, {}, recalc));
+    for (const char* t : kRecordTables)
+        EXPECT_TRUE(rows(db(), t, key).isEmpty()) << t;
+    EXPECT_EQ(recalculated, (QStringList{S("2013"), S("SG"), S("700001")}));
+    EXPECT_FALSE(rows(db(), "INCOME_EMPLOYMENT", otherKey).isEmpty());
+    EXPECT_EQ(rows(db(), "INCOME_EMP_RECEIPT", otherKey).size(), 14);
+}
+
+TEST_P(EmploymentStore, EachRecordKeepsItsOwnArrears)
+{
+    EmploymentRecord first = fullRecord(S("1"));
+    add(first);
+    // Lines 1 to 5 of the gratuity: the years before 2013, marked with the employer's number.
+    EXPECT_EQ(arrears(), (QStringList{S("1/2008/10,077/0/E/12345678"), S("2/2009/19,989/0/E/12345678"),
+                                      S("3/2010/19,989/0/E/12345678"), S("4/2011/19,989/0/E/12345678"),
+                                      S("5/2012/20,044/0/E/12345678")}));
+    // An EPF contribution entered on one line in the preceding-year windows, and a line of their own.
+    db().execute(S("UPDATE PRECEDING_YEAR_DETAIL SET PY_EPF = '500' WHERE PY_PAYMENT_YEAR = '2010'"));
+    const QVariant header = db().scalar(S("SELECT PY_KEY FROM PRECEDING_YEAR"));
+    db().insertRow(S("PRECEDING_YEAR_DETAIL"), {{S("PY_KEY"), header},
+                                                {S("PY_DKEY"), 9},
+                                                {S("PY_INCOME_TYPE"), S("BONUS")},
+                                                {S("PY_PAYMENT_YEAR"), S("2011")},
+                                                {S("PY_AMOUNT"), S("700")},
+                                                {S("PY_EPF"), S("0")},
+                                                {S("PY_MODE"), S("P")},
+                                                {S("PY_EMP_PREFIX"), S("E")},
+                                                {S("PY_EMP_NO"), S("12345678")}});
+
+    EmploymentRecord second = fullRecord(S("2"));
+    second.details.GratuityLines = {};
+    second.details.GratuityLines[0] = {S("1"), S("2011"), S("365"), S("c"), S("5,000"), S("2011")};
+    second.details.GratuityLines[5] = {S("6"), S("2013"), S("181"), S("c"), S("1,000"), S("2013")};
+    second.details.GratuityAmount = 6000;
+    const qint64 secondKey = add(second);
+    EXPECT_EQ(arrears(S("D.PY_EMP_NO = '98765432'")), (QStringList{S("7/2011/5,000/0/E/98765432")}));
+    EXPECT_EQ(arrears(S("D.PY_EMP_NO = '12345678'")).size(), 6);
+
+    // Saving the first again with less gratuity: its lines follow, the EPF line keeps its
+    // contribution and takes the new amount, the second record's line stays.
+    first.details.GratuityLines[2].amount = S("1,000");
+    first.details.GratuityLines[3] = {};
+    EXPECT_FALSE(UpdateEmploymentRecord(db(), first, {}, {}));
+    EXPECT_EQ(arrears(), (QStringList{S("1/2010/1,000/500/E/12345678"), S("2/2011/700/0/P/12345678"),
+                                      S("3/2011/5,000/0/E/98765432"), S("4/2008/10,077/0/E/12345678"),
+                                      S("5/2009/19,989/0/E/12345678"), S("6/2012/20,044/0/E/12345678")}));
+
+    // Deleting the second removes its own line only.
+    EXPECT_FALSE(DeleteEmploymentRecord(db(), secondKey, {}, {}));
+    EXPECT_EQ(arrears(S("D.PY_EMP_NO = '98765432'")), QStringList{});
+    EXPECT_EQ(arrears().size(), 5);
+}
+
+TEST_P(EmploymentStore, TheYearOfAssessmentIsNeverItsOwnArrears)
+{
+    // Equal fifths from 2014: line 5 is the year of assessment itself.
+    addSource(S("700001"), S("2014"), 1, S("Alpha Sdn Bhd"), S("1234"), S("5678"));
+    EmploymentRecord r = fullRecord();
+    r.ya = S("2014");
+    r.details.GratuityLines = {};
+    for (int k = 0; k < 5; ++k)
+        r.details.GratuityLines[k] = {
+            QString::number(k + 1),   QString::number(2010 + k), S("1"), S("1 / 5 * 100000"), S("20,000"),
+            QString::number(2010 + k)};
+    add(r);
+    db::Recordset rs =
+        db().query(S("SELECT D.PY_PAYMENT_YEAR FROM PRECEDING_YEAR_DETAIL D JOIN PRECEDING_YEAR H ON "
+                     "H.PY_KEY = D.PY_KEY WHERE H.PY_YA = '2014' ORDER BY D.PY_DKEY"));
+    QStringList years;
+    while (rs.next())
+        years << rs.text(0);
+    EXPECT_EQ(years, (QStringList{S("2010"), S("2011"), S("2012"), S("2013")}));
+}
+
+TEST_P(EmploymentStore, NoGratuityWritesNoArrears)
+{
+    EmploymentRecord r = fullRecord();
+    r.details.clearGratuity();
+    add(r);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR")).toLongLong(), 0);
+    EXPECT_TRUE(rows(db(), "INCOME_EMP_GRATUITY", r.key).isEmpty());
+}
+
+TEST_P(EmploymentStore, ASaveStoresTheRecomputedComputation)
+{
+    EmploymentRecord r = fullRecord();
+    r.details.clearGratuity();
+    add(r, [this](const EmploymentRecord& rec) {
+        computation::UpdateComputation(ctx(), rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
+    });
+    const qint64 tc = keyOf(S("2013"), S("700001"));
+    ASSERT_GT(tc, 0);
+    EXPECT_EQ(stored(tc, S("TC_EMPLOYMENT_INCOME")), r.amounts[Amount::StatutoryIncome]);
+    EXPECT_EQ(stored(tc, S("TC_NAME")), S("Taxpayer 700001"));
+    EXPECT_NE(stored(tc, S("TC_CHARGEABLE_INCOME")), S("0"));
+    EXPECT_NE(stored(tc, S("TC_TOTAL_INCOME_TAX")), S("0"));
+}
+
+TEST_P(EmploymentStore, HeaderLookups)
+{
+    db().execute(
+        S("UPDATE TAXP_PROFILE SET TP_FILE_NO = ' F1 ', TP_IC_NEW_1 = '700101', TP_IC_NEW_2 = '14', "
+          "TP_IC_NEW_3 = ' 5555'"));
+    addProfile(S("700011"));
+    addProfile(S("700012"));
+    const auto t = lookupTaxpayer(db(), S(" 700001 "));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->prefix, S("SG"));
+    EXPECT_EQ(t->fileNo, S("F1"));
+    EXPECT_EQ(t->ic, S("700101-14-5555"));
+    EXPECT_EQ(lookupTaxpayer(db(), S("700011"))->ic, QString());  // a missing part
+    EXPECT_EQ(completeRefNo(db(), S("70001"), {}), S("700011"));
+    // A taxpayer the user may not see is never offered.
+    const auto notEleven = [](const QString&, const QString& ref) { return ref != QLatin1String("700011"); };
+    EXPECT_EQ(completeRefNo(db(), S("70001"), notEleven), S("700012"));
+    EXPECT_FALSE(completeRefNo(db(), S("9"), {}));
+    EXPECT_EQ(employmentSourceNumbers(db(), S("700001"), S("2013")), (QStringList{S("1"), S("2")}));
+    EXPECT_EQ(employerName(db(), S("700001"), S("2013"), S("2x")), S("Beta Bhd"));
+    EXPECT_FALSE(employerName(db(), S("700001"), S("2013"), S("3")));
+    EXPECT_EQ(sourceNumber(S(" 12ab")), 12);
+    EXPECT_EQ(sourceNumber(S("ab")), 0);
+}

@@ -1,0 +1,422 @@
+// The employment windows as a user drives them: a record entered from the menu through every
+// item dialog and saved, with the tax computation it brings about; a stored record reopened and
+// saved unchanged; the list's buttons under the rights of the selected row; the header's
+// refusal of a taxpayer the user may not see; and the checks of the Schedule 1 days, the
+// provident-fund refund and the exemption guide.
+
+#include "TaxpayerUiTest.h"
+
+#include "income/employment/EmploymentItemDialogs.h"
+#include "income/employment/employment_amounts.h"
+#include "income/employment/employment_store.h"
+#include "income/employment/frmEmploymentIncome.h"
+#include "income/employment/frmEmploymentIncomeEntry.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace taxpayer_ui;
+using namespace employment;
+using namespace employment_ui;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class EmploymentWindows : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerEmploymentWindows();
+        addTaxpayer(S("7001"), {}, {}, S("Ali"), S("SG"));
+        addTaxpayer(S("7002"), {}, {}, S("Abu"), S("SG"));
+        addSource(S("7001"), 1, S("Alpha Sdn Bhd"), S("1111"));
+        addSource(S("7002"), 1, S("Beta Bhd"), S("2222"));
+        openedAs(401);
+        gCurRefNo = S("7001");
+        gCurYA = S("2013");
+    }
+
+    void addSource(const QString& ref, int no, const QString& employer, const QString& empNo)
+    {
+        mainDb().insertRow(S("TAXP_EMPLOYMENT"), {{S("EM_PREFIX"), S("SG")},
+                                                  {S("EM_KEY"), ref},
+                                                  {S("EM_YA"), S("2013")},
+                                                  {S("EM_SOURCENO"), no},
+                                                  {S("EM_SOURCEKEY"), no},
+                                                  {S("EM_EMP_NAME"), employer},
+                                                  {S("EM_EMP_NO1"), S("E")},
+                                                  {S("EM_EMP_NO2"), empNo},
+                                                  {S("EM_EMP_NO3"), S("01")}});
+    }
+
+    frmEmploymentIncome* openList()
+    {
+        QWidget* w = menu::findMenuWindow(S("frmEmploymentIncome"))();
+        forms::ShowMenuForm(w);
+        return static_cast<frmEmploymentIncome*>(w);
+    }
+
+    // A stored record of a taxpayer, as the store writes it.
+    qint64 storeRecord(const QString& ref, const QString& cash)
+    {
+        EmploymentRecord r;
+        r.ya = S("2013");
+        r.prefix = S("SG");
+        r.refNo = ref;
+        r.name = S("Someone");
+        r.sourceNo = S("1");
+        r.amounts[Amount::CashReceipt] = cash;
+        r.details.ReceiptItems[0].amount = cash;
+        r.accommodation = {{S("1"),
+                            S("2"),
+                            S("1"),
+                            S("1"),
+                            {},
+                            {},
+                            {},
+                            {},
+                            S("12"),
+                            S("12"),
+                            S("1,500"),
+                            S("18,000"),
+                            S("2"),
+                            S("15,000")}};
+        r.amounts[Amount::BenefitAccom] = S("15,000");
+        r.yearEnd = S("2013");
+        RecalcTotals(r.amounts);
+        EXPECT_FALSE(AddEmploymentRecord(mainDb(), r, {}, {}, {}));
+        return r.key;
+    }
+
+    static void saveDialog(QWidget* dialog)
+    {
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>(S("cmdSave"))->click();
+        processEvents();
+    }
+};
+
+// Cells of every row of a record's tables, to compare a record before and after a save.
+QStringList recordRows(db::Connection& c, qint64 key)
+{
+    QStringList out;
+    for (const char* t :
+         {"INCOME_EMPLOYMENT", "INCOME_EMPLOYMENT2", "INCOME_EMP_RECEIPT", "INCOME_EMP_RECEIPT_DET",
+          "INCOME_EMP_GRATUITY", "INCOME_EMP_TA", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_ACCOM"}) {
+        db::Recordset rs = c.query(QStringLiteral("SELECT * FROM %1 WHERE EI_KEY = ?").arg(QLatin1String(t)), {key});
+        while (rs.next()) {
+            QStringList cells;
+            for (int i = 0; i < rs.columnCount(); ++i)
+                cells << rs.text(i);
+            out << QLatin1String(t) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        }
+    }
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(EmploymentWindows, ARecordEnteredThroughEveryDialogIsSavedAndComputed)
+{
+    frmEmploymentIncome* list = openList();
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmEmploymentIncomeAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(textOf(add, S("txtName")), S("Ali"));
+    EXPECT_EQ(add->lblPrefix->text(), S("SG"));
+    add->cboRefNo_LostFocus();
+    add->cboYA_LostFocus();
+    type(add, S("cboSourceNo"), S("1"));
+    add->cboSourceNo_LostFocus();
+    EXPECT_EQ(textOf(add, S("txtSource")), S("Alpha Sdn Bhd"));
+
+    // Cash receipts with perquisites less an award.
+    add->cmdAdd_Click(0);
+    auto* cash = forms::loaded<frmEmploymentIncome1Add>();
+    ASSERT_NE(cash, nullptr);
+    EXPECT_FALSE(add->isEnabled());
+    cash->txtReceipt[0]->setText(S("60000"));
+    cash->txtReceipt[6]->setText(S("5000"));
+    cash->txtReceiptDet[0]->setText(S("2000"));
+    cash->txtReceiptDet[1]->setText(S("500"));
+    EXPECT_EQ(cash->txtReceipt[8]->text(), S("1,500"));
+    saveDialog(cash);
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(textOf(add, S("txtCashReceipt")), S("66,500"));
+    EXPECT_TRUE(add->isEnabled());
+
+    // Gratuity over five years: the year's share comes to A2.
+    add->cmdAdd_Click(1);
+    auto* gratuity = forms::loaded<frmEmploymentIncome2Add>();
+    ASSERT_NE(gratuity, nullptr);
+    gratuity->txtTotalGratuity->setText(S("100000"));
+    gratuity->dtpPeriodService[0]->setDate(QDate(2008, 7, 1));
+    gratuity->dtpPeriodService[1]->setDate(QDate(2013, 6, 30));
+    saveDialog(gratuity);
+    EXPECT_EQ(gratuity->lstView->topLevelItemCount(), 6);
+    gratuity->close();
+    processEvents();
+    EXPECT_EQ(textOf(add, S("txtGranuity")), S("9,912"));
+
+    // Tax allowance: one year line.
+    add->cmdAdd_Click(2);
+    auto* allowance = forms::loaded<frmEmploymentIncome3Add>();
+    ASSERT_NE(allowance, nullptr);
+    allowance->cmdAdd_Click();
+    auto* line = forms::loaded<frmEmploymentIncome3DetailAdd>();
+    ASSERT_NE(line, nullptr);
+    line->txtYA->setText(S("2012"));
+    line->txtTaxAmount->setText(S("1300"));
+    line->cmdSave_Click();
+    line->close();
+    processEvents();
+    EXPECT_EQ(allowance->txtTotal->text(), S("1,300"));
+    saveDialog(allowance);
+    EXPECT_EQ(textOf(add, S("txtTaxAllowance")), S("1,300"));
+
+    // Benefits in kind, saved as they are.
+    add->cmdAdd_Click(3);
+    saveDialog(forms::loaded<frmEmploymentIncome4Add>());
+    EXPECT_EQ(textOf(add, S("txtBenefitInKind")), S("0"));
+
+    // Living accommodation: an employee's own normal accommodation for the whole year.
+    add->cmdAdd_Click(4);
+    auto* accomList = forms::loaded<frmEmploymentIncome5List>();
+    ASSERT_NE(accomList, nullptr);
+    accomList->cmdAdd_Click();
+    auto* accom = forms::loaded<frmEmploymentIncome5Add>();
+    ASSERT_NE(accom, nullptr);
+    EXPECT_FALSE(accom->optPost[0]->isEnabled());  // no government officers in 2013
+    accom->optPost[1]->click();
+    accom->optType[0]->click();
+    accom->optOccupancy[0]->click();
+    accom->txtOccupPeriod->setText(S("12"));
+    accom->txtEmpPeriod->setText(S("12"));
+    accom->txtMonthlyRate->setText(S("1500"));
+    EXPECT_EQ(accom->txtDefineValue->text(), S("18,000"));
+    EXPECT_EQ(accom->txt30Income->text(), S("23,314"));  // 30% of 77,712
+    saveDialog(accom);
+    EXPECT_EQ(accomList->txtAccomTotal->text(), S("18,000"));
+    accomList->close();
+    processEvents();
+    EXPECT_EQ(textOf(add, S("txtBenefitAccom")), S("18,000"));
+
+    // The refund: item D takes the employer's part only.
+    add->cmdAdd_Click(5);
+    auto* refund = forms::loaded<frmEmploymentIncome6Add>();
+    ASSERT_NE(refund, nullptr);
+    refund->txtEmployer->setText(S("1,000"));
+    refund->txtEmployee->setText(S("2,000"));
+    EXPECT_EQ(refund->txtTotal->text(), S("3,000"));
+    saveDialog(refund);
+    EXPECT_EQ(textOf(add, S("txtProvidentRefund")), S("1,000"));
+
+    // Compensation after 13 completed years, ceased after 1 July 2008.
+    add->cmdAdd_Click(6);
+    auto* comp = forms::loaded<frmEmploymentIncome7Add>();
+    ASSERT_NE(comp, nullptr);
+    comp->dtpCommence->setDate(QDate(2000, 1, 1));
+    comp->dtpCease->setDate(QDate(2013, 6, 30));
+    comp->txtCompensation->setText(S("150000"));
+    EXPECT_EQ(comp->txtCompletedYear->text(), S("13"));
+    EXPECT_EQ(comp->txtComExemption->text(), S("130,000"));
+    saveDialog(comp);
+    EXPECT_EQ(textOf(add, S("txtLossOfJob")), S("20,000"));
+
+    type(add, S("txtSubscription"), S("500"));
+    EXPECT_EQ(textOf(add, S("txtGross")), S("116,712"));
+    EXPECT_EQ(textOf(add, S("txtStatutoryIncome")), S("116,212"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    // Cleared for the next record, the year kept.
+    EXPECT_EQ(textOf(add, S("cboRefNo")), QString());
+    EXPECT_EQ(textOf(add, S("txtStatutoryIncome")), S("0"));
+    EXPECT_EQ(textOf(add, S("cboYA")), S("2013"));
+
+    EXPECT_EQ(count(S("INCOME_EMPLOYMENT"), S("EI_REF_NO = ?"), {S("7001")}), 1);
+    EXPECT_EQ(stored(S("INCOME_EMPLOYMENT"), S("EI_STATUTORY_INCOME"), S("EI_REF_NO = ?"), {S("7001")}).toString(),
+              S("116,212"));
+    EXPECT_EQ(count(S("PRECEDING_YEAR_DETAIL"), S("PY_MODE = 'E' AND PY_EMP_NO = ?"), {S("111101")}), 5);
+    // The computation of the year, stored by the save.
+    const QString where = S("TC_REF_NO = ? AND TC_YA = ?");
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_EMPLOYMENT_INCOME"), where, {S("7001"), S("2013")}).toString(),
+              S("116,212"));
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_CHARGEABLE_INCOME"), where, {S("7001"), S("2013")}).toString(),
+              S("107,212"));
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_TOTAL_INCOME_TAX"), where, {S("7001"), S("2013")}).toString(),
+              S("15,725.12"));  // 13,850 on the first 100,000, 26% on the rest
+    // The list shows the new record.
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 1);
+}
+
+TEST_F(EmploymentWindows, AStoredRecordReopensAndSavesUnchanged)
+{
+    const qint64 key = storeRecord(S("7001"), S("48,000"));
+    const QStringList before = recordRows(mainDb(), key);
+    frmEmploymentIncome* list = openList();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(textOf(edit, S("txtCashReceipt")), S("48,000"));
+    EXPECT_EQ(textOf(edit, S("txtBenefitAccom")), S("15,000"));
+    EXPECT_EQ(edit->accommodation().size(), 1u);
+    EXPECT_EQ(edit->lvNote->topLevelItemCount(), 1);
+    // Nothing changed: closing asks nothing.
+    EXPECT_FALSE(IsFormDirty(edit));
+    edit->cmdSave_Click();
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmEmploymentIncomeEdit>(), nullptr);
+    EXPECT_EQ(recordRows(mainDb(), key), before);
+}
+
+TEST_F(EmploymentWindows, ChangedItemLinesAskBeforeClosing)
+{
+    storeRecord(S("7001"), S("48,000"));
+    frmEmploymentIncome* list = openList();
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    // A note on a receipt line changes no total, yet the record changed.
+    edit->cmdAdd_Click(0);
+    auto* cash = forms::loaded<frmEmploymentIncome1Add>();
+    ASSERT_NE(cash, nullptr);
+    cash->lvNote->topLevelItem(0)->setText(1, S("January to December"));
+    saveDialog(cash);
+    EXPECT_EQ(edit->details().ReceiptItems[0].note, S("January to December"));
+    boxes->queue(msgbox::vbNo);
+    edit->close();
+    processEvents();
+    EXPECT_TRUE(boxes->sawText(S("Do you want to save changes?")));
+    EXPECT_EQ(forms::loaded<frmEmploymentIncomeEdit>(), nullptr);
+}
+
+TEST_F(EmploymentWindows, ListButtonsFollowTheRightsOfTheSelectedRow)
+{
+    storeRecord(S("7001"), S("10,000"));
+    const qint64 denied = storeRecord(S("7002"), S("20,000"));
+    deny({S("P"), {}, {}, S("7002"), {{4, S("x")}}});  // no Delete on 7002
+    frmEmploymentIncome* list = openList();
+    list->optAll->click();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 2);
+    QTreeWidgetItem* rowOf7002 = list->lstView->topLevelItem(1);
+    ASSERT_EQ(rowOf7002->text(3), S("7002"));
+    // Selected by the keys, as by the mouse.
+    list->lstView->setCurrentItem(rowOf7002);
+    EXPECT_FALSE(list->cmdDelete->isEnabled());
+    EXPECT_TRUE(list->cmdEdit->isEnabled());
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    EXPECT_TRUE(list->cmdDelete->isEnabled());
+
+    // A button left enabled from another row does not delete the selected one.
+    {
+        const QSignalBlocker quiet(list->lstView);
+        list->lstView->setCurrentItem(rowOf7002);
+    }
+    ASSERT_TRUE(list->cmdDelete->isEnabled());
+    list->cmdDelete_Click();
+    EXPECT_FALSE(boxes->sawText(S("Do you really want to delete this record ?")));
+    EXPECT_EQ(count(S("INCOME_EMPLOYMENT"), S("EI_KEY = ?"), {denied}), 1);
+
+    // The allowed row is deleted with its details.
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete_Click();
+    EXPECT_EQ(count(S("INCOME_EMPLOYMENT"), S("EI_REF_NO = ?"), {S("7001")}), 0);
+    EXPECT_EQ(count(S("INCOME_EMP_ACCOM"), S("1 = 1"), {}), 1);
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 1);
+}
+
+TEST_F(EmploymentWindows, AHiddenTaxpayerCannotBeChosen)
+{
+    addTaxpayer(S("7009"), {}, {}, S("Hidden"), S("SG"));
+    deny({S("P"), {}, {}, S("7009"), {{1, S("x")}}});
+    gCurRefNo.clear();
+    openList()->cmdAdd_Click();
+    auto* add = forms::loaded<frmEmploymentIncomeAdd>();
+    ASSERT_NE(add, nullptr);
+    type(add, S("cboRefNo"), S("7009"));
+    EXPECT_EQ(textOf(add, S("txtName")), QString());
+    add->cboRefNo_LostFocus();
+    EXPECT_TRUE(boxes->sawText(S("Record not found !")));
+    EXPECT_EQ(textOf(add, S("cboRefNo")), QString());
+    // Nor can an item dialog be opened for it.
+    add->cboRefNo->setEditText(S("7009"));
+    type(add, S("cboSourceNo"), S("1"));
+    add->cmdAdd_Click(0);
+    EXPECT_EQ(forms::loaded<frmEmploymentIncome1Add>(), nullptr);
+}
+
+TEST_F(EmploymentWindows, CommencedDaysAreCheckedAgainWhenTheYearChanges)
+{
+    openList()->cmdAdd_Click();
+    auto* add = forms::loaded<frmEmploymentIncomeAdd>();
+    ASSERT_NE(add, nullptr);
+    add->chkSchedule1Apply->setChecked(true);
+    add->DTPYearEnd->setDate(QDate(2012, 12, 31));
+    type(add, S("txtCommencedDay"), S("366"));
+    EXPECT_FALSE(boxes->sawText(S("Number of days commenced cannot more than 366 !")));
+    add->DTPYearEnd->setDate(QDate(2011, 12, 31));
+    EXPECT_TRUE(boxes->sawText(S("Number of days commenced cannot more than 365 !")));
+    EXPECT_EQ(textOf(add, S("txtCommencedDay")), S("0"));
+    EXPECT_EQ(textOf(add, S("txtSchedule1")), S("0"));
+}
+
+TEST_F(EmploymentWindows, RefundRefusesNegativeParts)
+{
+    storeRecord(S("7001"), S("10,000"));
+    frmEmploymentIncome* list = openList();
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    edit->cmdAdd_Click(5);
+    auto* refund = forms::loaded<frmEmploymentIncome6Add>();
+    ASSERT_NE(refund, nullptr);
+    refund->txtEmployer->setText(S("-500"));
+    refund->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Negative amount is not allowed !")));
+    EXPECT_NE(forms::loaded<frmEmploymentIncome6Add>(), nullptr);
+    EXPECT_EQ(textOf(edit, S("txtProvidentRefund")), S("0"));
+    refund->close();
+    processEvents();
+}
+
+TEST_F(EmploymentWindows, TheExemptionGuideOpensFromTheProgramFolder)
+{
+    storeRecord(S("7001"), S("10,000"));
+    openList()->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    edit->cmdAdd_Click(3);
+    auto* benefits = forms::loaded<frmEmploymentIncome4Add>();
+    ASSERT_NE(benefits, nullptr);
+    benefits->cmdExemption_Click();
+    ASSERT_EQ(starter->calls.size(), 1u);
+    EXPECT_TRUE(starter->calls[0].target.endsWith(S("/Exemption.pdf")));
+    // Without the guide the user is told.
+    QFile::remove(starter->calls[0].target);
+    benefits->cmdExemption_Click();
+    EXPECT_EQ(starter->calls.size(), 1u);
+    EXPECT_TRUE(boxes->texts().back().contains(S("Exemption.pdf")));
+    benefits->close();
+    processEvents();
+}

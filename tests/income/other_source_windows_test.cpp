@@ -1,0 +1,394 @@
+// The other-source windows as the staff use them: the list from the menu, a record entered with
+// its dividends, rents, interest and other gains through the item dialogs, saved and found in
+// the recomputed computation; a stored record opened, changed and closed; the rights of the
+// list's rows.
+
+#include "TaxpayerUiTest.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/TaxpayerYearHeader.h"
+#include "income/other_source/frmOtherSourceIncome.h"
+#include "income/other_source/frmOtherSourceIncomeDividend.h"
+#include "income/other_source/frmOtherSourceIncomeEntry.h"
+#include "income/other_source/frmOtherSourceIncomeRental.h"
+#include "income/other_source/frmOtherSourceIncomeTaxDeduction.h"
+#include "income/other_source/other_source_rules.h"
+#include "income/other_source/other_source_store.h"
+#include "platform/files.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmOther.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace taxpayer_ui;
+using namespace other_source;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+constexpr int kOtherSourceModule = 402;
+
+class OtherSourceWindows : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerOtherSourceWindows();
+        openedAs(kOtherSourceModule);
+        addTaxpayer(S("1001"), S(""), S(""), S("Aminah"), S("SG"));
+    }
+
+    frmOtherSourceIncome* openList()
+    {
+        const menu::WindowFactory f = menu::findMenuWindow(S("frmOtherSourceIncome"));
+        EXPECT_TRUE(f);
+        return f ? static_cast<frmOtherSourceIncome*>(f()) : nullptr;
+    }
+
+    QString box(OtherSourceIncomeWindow* w, const char* name) { return w->box(S(name))->text(); }
+
+    // Stores a record as the add window would, for the tests that start from a stored one.
+    qint64 storeRecord(const QString& ya, int properties)
+    {
+        Record r;
+        r.header = emptyHeader();
+        r.header.ya = ya;
+        r.header.prefix = S("SG");
+        r.header.refNo = S("1001");
+        r.header.name = S("Aminah");
+        for (int i = 1; i <= properties; ++i) {
+            r.properties.push_back({QString::number(i), S("House"), S("Jalan"), S(""), S("1,000"), S("0"), S("1,000")});
+            r.expenses.push_back({kFixedExpense, S("1"), S(""), S("0"), QString::number(i)});
+        }
+        ApplyRentalTotals(r.header, r.properties, ya);
+        computation::ComputationContext ctx(gConnMain);
+        return SaveNewRecord(ctx, r, nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(OtherSourceWindows, ARecordEnteredFromTheMenuReachesTheComputation)
+{
+    gCurRefNo = S("1001");
+    gCurYA = S("2010");
+    frmOtherSourceIncome* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), S("Tax Computation - Other Source Income"));
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmOtherSourceIncomeAdd>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(w->txtName->text(), S("Aminah"));
+    EXPECT_EQ(w->lblPrefix->text(), S("SG"));
+    w->header->cboRefNo_Click();
+    w->header->cboYA_Click();
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+
+    // Two vouchers: one taxed at the year's rate, one re-grossed at the rate proposed for it.
+    w->cmdDividendAdd_Click();
+    auto* dividend = forms::loaded<frmOtherSourceIncomeDividendAdd>();
+    ASSERT_NE(dividend, nullptr);
+    EXPECT_FALSE(w->isEnabled());
+    dividend->DTPDate->setDate(QDate(2010, 3, 15));
+    dividend->DTPEnd->setDate(QDate(2009, 12, 31));
+    dividend->txtCompany->setText(S("Syarikat A"));
+    dividend->txtGross->setText(S("1,000.00"));
+    dividend->txtTax->setText(S("250.00"));
+    EXPECT_EQ(dividend->txtRate->text(), S("25"));
+    EXPECT_EQ(dividend->txtNet->text(), S("750.00"));
+    dividend->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Updated !")));
+    dividend->DTPDate->setDate(QDate(2010, 6, 1));
+    dividend->DTPEnd->setDate(QDate(2009, 12, 31));
+    dividend->txtCompany->setText(S("Syarikat B"));
+    dividend->txtGross->setText(S("75.00"));
+    dividend->chkReGross->setChecked(true);
+    EXPECT_EQ(dividend->txtTaxRate->text(), S("25"));
+    EXPECT_EQ(dividend->txtReGrossDividend->text(), S("100.00"));
+    dividend->cmdSave_Click();
+    dividend->close();
+    processEvents();
+    EXPECT_TRUE(w->isEnabled());
+    ASSERT_EQ(w->lstView1->topLevelItemCount(), 2);
+    EXPECT_EQ(w->lstView1->topLevelItem(1)->text(0), S("2"));
+    EXPECT_EQ(box(w, "txtTotalX"), S("1,075.00"));
+    EXPECT_EQ(box(w, "txtReGrossDividend"), S("1,100.00"));
+    EXPECT_EQ(box(w, "txtDividendIncome"), S("1,100.00"));
+
+    // Two properties with their expenses; the second is section 4(a) rental income.
+    w->cmdRentalAdd_Click();
+    auto* rental = forms::loaded<frmOtherSourceIncomeRentalAdd>();
+    ASSERT_NE(rental, nullptr);
+    EXPECT_EQ(rental->txtNo->text(), S("1"));
+    rental->cboType->setEditText(S("House"));
+    rental->txtAmount->setText(S("12,000"));
+    rental->txtDE[2]->setText(S("2,000"));
+    rental->cmdOthers_Click();
+    auto* others = forms::loaded<frmOther>();
+    ASSERT_NE(others, nullptr);
+    others->cmdAdd_Click();
+    auto* line = forms::loaded<frmOtherAdd>();
+    ASSERT_NE(line, nullptr);
+    line->txtDesc->setText(S("Paint"));
+    line->txtAmount->setText(S("500"));
+    line->cmdSave_Click();
+    line->close();
+    others->close();
+    processEvents();
+    EXPECT_EQ(rental->txtTotalExpenses->text(), S("2,500"));
+    EXPECT_EQ(rental->txtRentalNet->text(), S("9,500"));
+    rental->cmdSave_Click();
+    EXPECT_EQ(rental->txtNo->text(), S("2"));
+    rental->cboType->setEditText(S("Shop"));
+    rental->txtAmount->setText(S("6,000"));
+    rental->txtDE[1]->setText(S("1,000"));
+    rental->cmdSave_Click();
+    rental->close();
+    processEvents();
+    ASSERT_EQ(w->lstView2->topLevelItemCount(), 2);
+    EXPECT_EQ(box(w, "txtRentalIncome"), S("14,500"));
+    w->lstView2->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(box(w, "txtRentalIncome"), S("9,500"));
+    EXPECT_EQ(box(w, "txtSec4A"), S("5,000"));
+    EXPECT_EQ(box(w, "txtRentReceived"), S("12,000"));
+
+    // Interest: a loan typed in and a voucher taxed at source.
+    w->box(S("txtInterestLoan"))->setText(S("500"));
+    w->cmdSec110_Click(S("3"));
+    auto* sec110 = forms::loaded<frmOtherSourceIncomeTaxDeduction>();
+    ASSERT_NE(sec110, nullptr);
+    EXPECT_EQ(sec110->Label1->text(), S("Gross Interest Income (Under Section 110)"));
+    EXPECT_EQ(sec110->txtRefNo->text(), S("1001"));
+    sec110->cmdAdd_Click();
+    auto* entry = forms::loaded<frmOtherSourceIncomeTaxDeductionAdd>();
+    ASSERT_NE(entry, nullptr);
+    entry->txtPayer->setText(S("Bank A"));
+    entry->txtReceiptNo->setText(S("R-1"));
+    entry->txtGrossIncome->setText(S("1000"));
+    entry->cmdConfirm_Click();
+    processEvents();
+    EXPECT_EQ(sec110->txtGrossIncome->text(), S("1,000.00"));
+    sec110->cmdSave_Click();
+    processEvents();
+    EXPECT_EQ(box(w, "txtInterestGrossInterest100"), S("1,000.00"));
+    EXPECT_EQ(box(w, "txtInterestIncome"), S("1,500.00"));
+
+    // Other gains, itemised.
+    w->cmdOtherItems_Click(S("3"));
+    others = forms::loaded<frmOther>();
+    ASSERT_NE(others, nullptr);
+    others->cmdAdd_Click();
+    line = forms::loaded<frmOtherAdd>();
+    ASSERT_NE(line, nullptr);
+    line->txtDesc->setText(S("Commission"));
+    line->txtAmount->setText(S("300.00"));
+    line->cmdSave_Click();
+    line->close();
+    others->close();
+    processEvents();
+    EXPECT_EQ(box(w, "txtOtherGainProfit"), S("300.00"));
+    EXPECT_EQ(box(w, "txtOtherGainsProfitTotal"), S("300.00"));
+
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    // The window is empty for the next record; the list shows the new one.
+    EXPECT_EQ(w->lstView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(w->header->cboRefNo->currentText().isEmpty());
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), S("1,100.00"));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(8), S("9,500"));
+
+    const qint64 key = list->selectedKey();
+    EXPECT_EQ(count(S("INCOME_OS_DIVIDEND"), S("OS_KEY = ?"), {key}), 2);
+    EXPECT_EQ(count(S("INCOME_OS_RENTAL_DE"), S("OS_KEY = ? AND RTE_KEY = 7"), {key}), 1);
+    EXPECT_EQ(stored(S("INCOME_OS_RENTAL"), S("RT_1"), S("OS_KEY = ? AND RT_KEY = 2"), {key}).toString(), S("1"));
+    EXPECT_EQ(count(S("INCOME_OS_OTHERS"), S("OS_KEY = ? AND OSD_KEY = 3"), {key}), 1);
+    EXPECT_EQ(count(S("INCOME_OS_SEC110"), S("OS_KEY = ? AND SEC_KEY = 3"), {key}), 1);
+
+    // Dividend 1,100 + interest 1,500 + rental 9,500 + other gains 300; the section 4(a) rental
+    // is taxed as business income.
+    const QString where = S("TC_YA = '2010' AND TC_REF_NO = '1001'");
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_AGGREGATE_OTHER_SRC"), where, {}).toString(), S("12,400"));
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_AGGREGATE_INCOME"), where, {}).toString(), S("17,400"));
+
+    // Closing the emptied window asks nothing.
+    w->close();
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmOtherSourceIncomeAdd>(), nullptr);
+    EXPECT_TRUE(list->isEnabled());
+}
+
+TEST_F(OtherSourceWindows, ADeletedPropertyStaysStoredUntilTheRecordIsSaved)
+{
+    const qint64 key = storeRecord(S("2010"), 3);
+    gCurRefNo = S("1001");
+    frmOtherSourceIncome* list = openList();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+
+    list->cmdEdit_Click();
+    auto* w = forms::loaded<frmOtherSourceIncomeEdit>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtYA->text(), S("2010"));
+    EXPECT_EQ(box(w, "txtRentalIncome"), S("3,000"));
+    w->lstView2->setCurrentItem(w->lstView2->topLevelItem(1));
+    boxes->queue(msgbox::vbYes);
+    w->cmdRentalDelete_Click();
+    EXPECT_EQ(w->lstView2->topLevelItemCount(), 2);
+    EXPECT_EQ(w->lstView2->topLevelItem(1)->text(0), S("2"));
+    EXPECT_EQ(box(w, "txtRentalIncome"), S("2,000"));
+    EXPECT_EQ(count(S("INCOME_OS_RENTAL"), S("OS_KEY = ?"), {key}), 3);
+
+    // Closed without saving: the stored record is as it was.
+    boxes->queue(msgbox::vbNo);
+    w->close();
+    processEvents();
+    EXPECT_TRUE(boxes->sawText(S("Do you want to save changes?")));
+    EXPECT_EQ(count(S("INCOME_OS_RENTAL"), S("OS_KEY = ?"), {key}), 3);
+    EXPECT_EQ(count(S("INCOME_OS_RENTAL_DE"), S("OS_KEY = ?"), {key}), 3);
+
+    list->cmdEdit_Click();
+    w = forms::loaded<frmOtherSourceIncomeEdit>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->lstView2->topLevelItemCount(), 3);
+    boxes->queue(msgbox::vbYes);
+    w->cmdRentalDelete_Click();
+    // A new property gets a number of its own.
+    w->cmdRentalAdd_Click();
+    auto* rental = forms::loaded<frmOtherSourceIncomeRentalAdd>();
+    ASSERT_NE(rental, nullptr);
+    EXPECT_EQ(rental->txtNo->text(), S("3"));
+    rental->close();
+    processEvents();
+    w->cmdSave_Click();
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmOtherSourceIncomeEdit>(), nullptr);
+    EXPECT_EQ(count(S("INCOME_OS_RENTAL"), S("OS_KEY = ?"), {key}), 2);
+    EXPECT_EQ(count(S("INCOME_OS_RENTAL_DE"), S("OS_KEY = ?"), {key}), 2);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(8), S("2,000"));
+}
+
+TEST_F(OtherSourceWindows, ListRightsFollowTheRowAndAreAskedAgainAtTheAction)
+{
+    storeRecord(S("2010"), 0);
+    storeRecord(S("2011"), 0);
+    // The user may not edit or delete the records of 2011.
+    deny({S("Y"), kOtherSourceModule, S("2011"), {}, {{3, S("x")}, {4, S("x")}}});
+    gCurRefNo = S("1001");
+    frmOtherSourceIncome* list = openList();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 2);
+    EXPECT_TRUE(list->cmdEdit->isEnabled());  // at opening: no year, no taxpayer
+
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(1));
+    list->lstView_Click();
+    EXPECT_FALSE(list->cmdEdit->isEnabled());
+    EXPECT_FALSE(list->cmdDelete->isEnabled());
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    list->lstView_Click();
+    EXPECT_TRUE(list->cmdDelete->isEnabled());
+
+    // The selection moves without a click: the buttons are stale, the actions are not.
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(1));
+    list->cmdEdit_Click();
+    EXPECT_EQ(forms::loaded<frmOtherSourceIncomeEdit>(), nullptr);
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete_Click();
+    EXPECT_TRUE(boxes->sawText(S("You have no right to access to this module !")));
+    EXPECT_EQ(count(S("INCOME_OTHERSOURCE"), S("OS_YA = '2011'"), {}), 1);
+}
+
+TEST_F(OtherSourceWindows, AddWindowRefusesATaxpayerAndYearThatHaveARecord)
+{
+    storeRecord(S("2010"), 0);
+    frmOtherSourceIncome* list = openList();
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmOtherSourceIncomeAdd>();
+    ASSERT_NE(w, nullptr);
+    w->header->cboYA->setEditText(S("2010"));
+    w->header->cboYA_Click();
+    w->header->cboRefNo->setEditText(S("1001"));
+    w->header->cboRefNo_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record already exists for the selected Reference No.")));
+    EXPECT_TRUE(w->header->cboRefNo->currentText().isEmpty());
+
+    // A negative amount pasted into a box is refused when the box is left.
+    w->header->cboRefNo->setEditText(S("1001"));
+    w->header->cboYA->setEditText(S("2011"));
+    w->header->cboYA_Click();
+    QLineEdit* interest = w->box(S("txtDividendInterest"));
+    interest->setText(S("-50"));
+    EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), S("50.00"));
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(interest, &left);
+    EXPECT_TRUE(boxes->sawText(S("Not a valid number !")));
+    EXPECT_EQ(interest->text(), S("0"));
+    EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), S("0.00"));
+    boxes->queue(msgbox::vbNo);
+    w->close();
+    processEvents();
+}
+
+TEST_F(OtherSourceWindows, DividendDialogWorksWithoutTheRateFile)
+{
+    QFile::remove(files::programPath(S("TaxRate.txt")));
+    gCurRefNo = S("1001");
+    gCurYA = S("2010");
+    frmOtherSourceIncome* list = openList();
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmOtherSourceIncomeAdd>();
+    ASSERT_NE(w, nullptr);
+    w->cmdDividendAdd_Click();
+    auto* dividend = forms::loaded<frmOtherSourceIncomeDividendAdd>();
+    ASSERT_NE(dividend, nullptr);
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_EQ(boxes->shown.back().title, S("Caution"));
+    EXPECT_EQ(boxes->shown.back().icon, msgbox::Icon::Exclamation);
+
+    dividend->DTPDate->setDate(QDate(2010, 3, 15));
+    dividend->DTPEnd->setDate(QDate(2009, 12, 31));
+    dividend->txtCompany->setText(S("Syarikat A"));
+    dividend->txtGross->setText(S("1,000.00"));
+    dividend->txtTax->setText(S("250.00"));
+    // No rate to compare with: the user is asked, and may keep the voucher as it is.
+    boxes->queue(msgbox::vbNo);
+    dividend->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(ReGrossQuestion(QString())));
+    // Re-grossing still starts from the rate of a resident company for the year.
+    dividend->DTPDate->setDate(QDate(2010, 6, 1));
+    dividend->DTPEnd->setDate(QDate(2009, 12, 31));
+    dividend->txtCompany->setText(S("Syarikat B"));
+    dividend->txtGross->setText(S("720.00"));
+    dividend->chkReGross->setChecked(true);
+    EXPECT_EQ(dividend->txtTaxRate->text(), S("25"));
+    EXPECT_EQ(dividend->txtReGrossDividend->text(), S("960.00"));
+    // A voucher whose tax is above its gross is refused.
+    dividend->txtTax->setText(S("800.00"));
+    dividend->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Tax Deduction cannot be greater then Gross Dividend !")));
+    dividend->close();
+    processEvents();
+    EXPECT_EQ(w->lstView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w->box(S("txtTotalX"))->text(), S("1,000.00"));
+    boxes->queue(msgbox::vbNo);
+    w->close();
+    processEvents();
+}
