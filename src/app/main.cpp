@@ -5,7 +5,9 @@
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
+#include "income/instalments/frmInstalment.h"
 #include "income/other_source/frmOtherSourceIncome.h"
+#include "income/preceding_year/frmPrecedingYear.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
@@ -88,6 +90,8 @@ void registerWindows()
     registerEmploymentWindows();
     registerFormExportWindows();
     registerOtherSourceWindows();
+    registerInstalmentWindows();
+    registerPrecedingYearWindows();
 }
 
 }  // namespace
