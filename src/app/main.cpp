@@ -13,6 +13,7 @@
 #include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
+#include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -88,6 +89,7 @@ void registerWindows()
     registerTaxpayerWindows();
     computation::registerComputationWindows();
     registerEmploymentWindows();
+    reports::registerReportWindows();
     registerFormExportWindows();
     registerOtherSourceWindows();
     registerInstalmentWindows();

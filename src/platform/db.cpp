@@ -1,6 +1,9 @@
 #include "platform/db.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSysInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -91,6 +94,16 @@ DbError::DbError(const QString& message, const QString& statement, const QString
 QVariant Null()
 {
     return QVariant(QMetaType(QMetaType::QString));
+}
+
+QString sessionId()
+{
+    // At most 50 characters, the width of the work tables' SESSION_ID.
+    static const QString id = QStringLiteral("%1-%2-%3")
+                                  .arg(QSysInfo::machineHostName().left(24))
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(QDateTime::currentMSecsSinceEpoch());
+    return id;
 }
 
 bool isIdentifier(const QString& name)

@@ -46,6 +46,11 @@ QVariant Null();
 using Row = std::vector<std::pair<QString, QVariant>>;
 using Params = QVariantList;
 
+// This workstation's session: the mark that work tables carry on the rows one run of the program
+// wrote, so that two workstations filling the same work table never read or delete each other's
+// rows. The same text for the whole run, different for every run (host, process, start time).
+QString sessionId();
+
 // True for a plain SQL identifier (letters, digits, underscore, not starting with a digit).
 bool isIdentifier(const QString& name);
 

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/report_render.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -117,6 +118,7 @@ void installQtProviders()
 {
     msgbox::install(std::make_shared<QtMessageBoxes>());
     files::installDialogs(std::make_shared<QtDialogs>());
+    report::installPreviewPresenter();
 }
 
 }  // namespace platform

@@ -1,38 +1,115 @@
 #pragma once
-// The report engine's part: a report file of the program folder, its selection and parameter
-// fields, printed to a preview, a printer or a PDF. Until the report renderer is installed,
-// printing tells the user that reports cannot be produced yet.
+// The report engine's part. A printing window hands over a report file name, a window title,
+// the parameter fields and a record-selection formula; the layer reads the report's definition
+// (report_definition.h) from the program folder's "reports" folder, reads the records through
+// the program's own connection (the formula becomes a WHERE clause with bound values), lays them
+// out on A4 pages and hands the pages to the presenter: in the program a print preview from
+// which the user prints or saves a PDF, in the tests a recorder.
+//
+// Pages are laid out here, without a display; the preview and the PDF writer only draw them.
 
+#include "platform/db.h"
+#include "platform/report_definition.h"
+
+#include <QDate>
+#include <QLineF>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace report {
 
+// What a page holds, in millimetres from the paper's top left corner.
+struct TextBox {
+    QRectF rect;
+    QString text;
+    Align align = Align::Left;
+    double size = 9;  // points
+    bool bold = false;
+    bool italic = false;
+    bool wrap = false;  // broken into lines inside the box; otherwise cut short to fit it
+};
+
+struct RuleLine {
+    QLineF line;
+    double width = 0.2;  // mm
+};
+
+struct Page {
+    std::vector<TextBox> texts;
+    std::vector<RuleLine> rules;
+};
+
+struct Document {
+    QString title;  // the preview window's title
+    bool landscape = false;
+    std::vector<Page> pages;
+
+    QSizeF pageSize() const;  // mm: A4 in the document's orientation
+    // The texts of every page in reading order (top to bottom, then left to right), one line per
+    // row of boxes, pages separated by a form feed: what a reader of the PDF finds.
+    QString plainText() const;
+};
+
 struct Request {
-    enum Destination { Preview, Printer, Pdf };
-    QString file;        // report file name, in the program folder
-    QString title;       // what the user asked for, for messages and the preview's caption
-    QString dataSource;  // data source the report reads
-    QString selection;   // selection formula
-    std::vector<std::pair<QString, QString>> parameters;
-    Destination destination = Preview;
-    QString outputPath;  // for Pdf
+    QString file;   // the report file: a name in the reports folder, or a full path
+    QString title;  // the preview window's title
+    // The parameter fields as the windows set them: "name;value;TRUE". Empty entries are unused.
+    QStringList parameterFields;
+    QString selection;  // the record-selection formula; empty selects every record
+    // The connection the report reads: the program's own main connection.
+    db::Connection* connection = nullptr;
+    // Whether the user may print the records of a taxpayer and year. Records the user may not
+    // print are left out (and the report says how many taxpayers that concerned).
+    std::function<bool(const QString& refNo, const QString& ya)> allowed;
+    QDate printDate;  // invalid: today
 };
 
-class Engine {
+// The folder of the report definitions, and the path of a report file name in it (a name that
+// holds a folder already stays as it is).
+QString reportsFolder();
+QString reportPath(const QString& file);
+bool reportExists(const QString& file);
+
+// A parameter field "name;value;TRUE" split into its name and its value (blanks around both
+// removed); an entry without a semicolon gives an empty name.
+std::pair<QString, QString> parameterEntry(const QString& entry);
+
+// Reads and lays out the report. Throws ReportError (a definition, formula, table or column
+// that is wrong, a missing file) or db::DbError.
+Document build(const Request& request);
+
+// Shows what was built: the program's print preview, or the tests' recorder.
+class Presenter {
 public:
-    virtual ~Engine() = default;
-    // Produces the report; false (after telling the user why) when it cannot.
-    virtual bool print(const Request& request) = 0;
+    virtual ~Presenter() = default;
+    virtual void present(const Document& document, const Request& request) = 0;
 };
 
+// Installs a presenter; returns the one it replaces. Without one, built reports go nowhere.
+std::shared_ptr<Presenter> installPresenter(std::shared_ptr<Presenter> presenter);
+
+// Builds the report and presents it. A failure is shown in a box titled "Caution" with its
+// description, and the answer is false.
 bool Print(const Request& request);
 
-// Installs an engine (nullptr: the one that says reports are not available yet); returns the
-// one it replaces.
-std::shared_ptr<Engine> install(std::shared_ptr<Engine> engine);
+// For tests and benchmarks: keeps every report presented.
+class RecordingPresenter : public Presenter {
+public:
+    struct Shown {
+        Request request;
+        Document document;
+    };
+    void present(const Document& document, const Request& request) override
+    {
+        shown.push_back({request, document});
+    }
+    std::vector<Shown> shown;
+};
 
 }  // namespace report

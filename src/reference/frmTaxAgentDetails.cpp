@@ -226,7 +226,6 @@ void frmTaxAgentDetails::cmdPrint_Click()
     report::Request r;
     r.file = QStringLiteral("rptTax_Agent_Details.rpt");
     r.title = QStringLiteral("Tax Agent Details");
-    r.dataSource = QStringLiteral("MOVREL_B");
-    r.destination = report::Request::Preview;
+    r.connection = &gConnMain;
     report::Print(r);
 }

@@ -1,12 +1,13 @@
 #include "taxpayer/frmClientFileDetails.h"
 
+#include "reports/ReportWindows.h"
+
 #include "platform/msgbox.h"
 #include "platform/schema.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
-#include "shell/MenuWindows.h"
 #include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetailsAdd.h"
@@ -227,15 +228,7 @@ void frmClientFileDetails::cmdPrint_Click()
         gPrintYA = QString::number(QDate::currentDate().year() - 1);
     if (lstView->topLevelItemCount() > 0)
         gPrintRefNo = selectedRefNo();
-    const menu::WindowFactory report = menu::findMenuWindow(QStringLiteral("frmReportPrinter"));
-    if (!report) {
-        menu::SayNotAvailable(QStringLiteral("Client File Details Printing"));
-        return;
-    }
-    if (QWidget* w = report()) {
-        forms::disableCallerWhileOpen(w, this);
-        forms::showModeless(w);
-    }
+    reports::OpenReportDialog(this, QStringLiteral("Client File Details"), gPrintRefNo, gPrintYA);
 }
 
 void frmClientFileDetails::cmdDelete_Click()

@@ -8,6 +8,7 @@
 #include "income/other_source/other_source_ui.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "reports/ReportWindows.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -264,19 +265,14 @@ void frmOtherSourceIncome::cmdDelete_Click()
 
 void frmOtherSourceIncome::cmdPrint_Click()
 {
+    // The selected record's taxpayer and year; none from an empty list.
+    QString refNo;
+    QString ya;
     if (lstView->topLevelItemCount() > 0) {
-        gPrintRefNo = rights_->selectedRefNo();
-        gPrintYA = rights_->selectedYear();
+        refNo = rights_->selectedRefNo();
+        ya = rights_->selectedYear();
     }
-    const menu::WindowFactory report = menu::findMenuWindow(QStringLiteral("frmReportPrinterOS"));
-    if (!report) {
-        menu::SayNotAvailable(QStringLiteral("Other Source Income Printing"));
-        return;
-    }
-    if (QWidget* w = report()) {
-        forms::disableCallerWhileOpen(w, this);
-        forms::showModeless(w);
-    }
+    reports::OpenReportDialog(this, QStringLiteral("Other Source Income"), refNo, ya);
 }
 
 void RefreshOtherSourceIncomeList()

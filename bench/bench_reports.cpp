@@ -1,0 +1,151 @@
+// The speed of the reports on the generated database of bench_computation (500 taxpayers):
+// the income calculation of one taxpayer and year from the dialog's Print button to its preview
+// window showing the first page, and the client file details of all 500 taxpayers the same way.
+//
+//   bench_reports [benchmark options]     generate the database in a temporary folder
+//   bench_reports --folder DIR [...]      use a program folder made by
+//                                         bench_computation --generate DIR
+
+#include "generated_folder.h"
+
+#include "administration/ProgramSetup.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/report_render.h"
+#include "reports/frmReportIncomeCalculation.h"
+#include "reports/frmReportPrinter.h"
+#include "shell/MainModule.h"
+#include "shell/Security.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+std::shared_ptr<msgbox::ScriptedProvider> gBoxes;
+QString gRefNo;
+QString gYa;
+
+QString sqlite(const QString& folder, const char* dsn)
+{
+    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
+        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
+}
+
+// The program's presenter, remembering the preview windows it opened so that each run can
+// close them once the first page is on the screen.
+class Previews : public report::Presenter {
+public:
+    void present(const report::Document& document, const report::Request&) override
+    {
+        shown.push_back(report::openPreview(document));
+        QApplication::processEvents();
+    }
+    void closeAll()
+    {
+        for (QPrintPreviewDialog* d : shown)
+            delete d;
+        shown.clear();
+    }
+    std::vector<QPrintPreviewDialog*> shown;
+};
+
+std::shared_ptr<Previews> gPreviews;
+
+// From the dialog's Print button (after its confirmation) to the preview on the screen.
+template <class Dialog>
+void PrintToPreview(benchmark::State& state, const std::function<void(Dialog*)>& load)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* w = new Dialog;
+        load(w);
+        gBoxes->queue(msgbox::vbYes);
+        state.ResumeTiming();
+        w->cmdPrint_Click();
+        state.PauseTiming();
+        if (gPreviews->shown.size() != 1)
+            state.SkipWithError("no preview");
+        gPreviews->closeAll();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+
+void IncomeCalculationToPreview(benchmark::State& state)
+{
+    PrintToPreview<frmReportIncomeCalculation>(state, [](frmReportIncomeCalculation* w) {
+        gPrintRefNo = gRefNo;
+        gPrintYA = gYa;
+        w->Form_Load(nullptr);
+    });
+}
+
+void ClientFileDetailsOf500ToPreview(benchmark::State& state)
+{
+    PrintToPreview<frmReportPrinter>(state, [](frmReportPrinter* w) {
+        gPrintRefNo.clear();
+        gPrintYA = gYa;
+        w->Form_Load(nullptr, QStringLiteral("Profile - Client File Info"));
+    });
+}
+
+}  // namespace
+
+BENCHMARK(IncomeCalculationToPreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK(ClientFileDetailsOf500ToPreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
+    const QString folder = bench::generatedProgramFolder(argc, argv, root);
+    if (folder.isEmpty())
+        return 1;
+    gBoxes = std::make_shared<msgbox::ScriptedProvider>();
+    msgbox::install(gBoxes);
+    files::setProgramFolder(folder);
+    gPreviews = std::make_shared<Previews>();
+    report::installPresenter(gPreviews);
+    try {
+        gConnMain.open(sqlite(folder, "MOVREL_B"));
+        gSecurity.DBF.open(sqlite(folder, "QUENDARIS"));
+        gUserId = QStringLiteral("ADMIN");
+        const db::Recordset rs = gConnMain.query(
+            QStringLiteral("SELECT TC_REF_NO, TC_YA FROM TAX_COMPUTATION ORDER BY TC_YA DESC, TC_REF_NO"));
+        if (rs.isEmpty()) {
+            std::fprintf(stderr, "The generated database holds no computation.\n");
+            return 1;
+        }
+        gRefNo = rs.at(0, 0).toString();
+        gYa = rs.at(0, 1).toString();
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    }
+    std::printf("Income calculation of %s for %s; limits: 300 ms, and 3 s for the 500 client files.\n", qPrintable(gRefNo),
+                qPrintable(gYa));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const msgbox::ScriptedProvider::Shown& s : gBoxes->shown)
+        if (s.text != QLatin1String("Confirm Printing ?"))
+            std::fprintf(stderr, "box: %s\n", qPrintable(s.text));
+    report::installPresenter(nullptr);
+    gSecurity.DBF.close();
+    gConnMain.close();
+    return 0;
+}

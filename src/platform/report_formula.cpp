@@ -1,0 +1,634 @@
+#include "platform/report_formula.h"
+
+#include "platform/amount.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace report {
+
+ReportError::ReportError(const QString& description)
+    : std::runtime_error(description.toStdString()), description_(description)
+{
+}
+
+namespace formula {
+
+namespace {
+
+struct Token {
+    enum Kind { End, Field, Param, Text, Number, Word, Op } kind = End;
+    QString text;
+    int pos = 0;
+};
+
+[[noreturn]] void fail(const QString& source, int pos, const QString& what)
+{
+    throw ReportError(QStringLiteral("The formula \"%1\" cannot be read at position %2: %3.")
+                          .arg(source.trimmed())
+                          .arg(pos + 1)
+                          .arg(what));
+}
+
+std::vector<Token> tokenize(const QString& s)
+{
+    std::vector<Token> out;
+    int i = 0;
+    const int n = s.size();
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.pos = i;
+        if (c == QLatin1Char('{')) {
+            const int close = s.indexOf(QLatin1Char('}'), i + 1);
+            if (close < 0)
+                fail(s, i, QStringLiteral("a field without its closing brace"));
+            QString inner = s.mid(i + 1, close - i - 1).trimmed();
+            if (inner.startsWith(QLatin1Char('?'))) {
+                t.kind = Token::Param;
+                t.text = inner.mid(1).trimmed();
+                if (!db::isIdentifier(t.text))
+                    fail(s, i, QStringLiteral("\"%1\" is no parameter name").arg(inner));
+            } else {
+                t.kind = Token::Field;
+                t.text = inner;
+            }
+            i = close + 1;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            QString text;
+            int j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) {
+                        text += c;
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                text += s[j++];
+            }
+            if (!closed)
+                fail(s, i, QStringLiteral("a text without its closing quote"));
+            t.kind = Token::Text;
+            t.text = text;
+            i = j;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.')))
+                ++j;
+            t.kind = Token::Number;
+            t.text = s.mid(i, j - i);
+            i = j;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i;
+            while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_')))
+                ++j;
+            t.kind = Token::Word;
+            t.text = s.mid(i, j - i);
+            i = j;
+        } else {
+            const QString two = s.mid(i, 2);
+            if (two == QLatin1String("<=") || two == QLatin1String(">=") || two == QLatin1String("<>")) {
+                t.text = two;
+                i += 2;
+            } else if (QStringLiteral("=<>+-*/&(),").contains(c)) {
+                t.text = QString(c);
+                ++i;
+            } else {
+                fail(s, i, QStringLiteral("the character \"%1\" has no meaning here").arg(c));
+            }
+            t.kind = Token::Op;
+        }
+        out.push_back(t);
+    }
+    Token end;
+    end.pos = n;
+    out.push_back(end);
+    return out;
+}
+
+class Parser {
+public:
+    explicit Parser(const QString& source) : source_(source), tokens_(tokenize(source)) {}
+
+    NodePtr parseAll()
+    {
+        NodePtr n = orExpr();
+        if (peek().kind != Token::End)
+            fail(source_, peek().pos, QStringLiteral("\"%1\" was not expected").arg(peek().text));
+        return n;
+    }
+
+private:
+    const Token& peek() const { return tokens_[pos_]; }
+    Token take() { return tokens_[pos_++]; }
+    bool isWord(const char* w) const
+    {
+        return peek().kind == Token::Word && peek().text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    }
+    bool isOp(const char* o) const { return peek().kind == Token::Op && peek().text == QLatin1String(o); }
+
+    static NodePtr binary(const QString& op, NodePtr a, NodePtr b)
+    {
+        auto n = std::make_shared<Node>();
+        n->kind = Node::Binary;
+        n->op = op;
+        n->args = {std::move(a), std::move(b)};
+        return n;
+    }
+
+    NodePtr orExpr()
+    {
+        NodePtr left = andExpr();
+        while (isWord("or")) {
+            take();
+            left = binary(QStringLiteral("or"), left, andExpr());
+        }
+        return left;
+    }
+
+    NodePtr andExpr()
+    {
+        NodePtr left = notExpr();
+        while (isWord("and")) {
+            take();
+            left = binary(QStringLiteral("and"), left, notExpr());
+        }
+        return left;
+    }
+
+    NodePtr notExpr()
+    {
+        if (isWord("not")) {
+            take();
+            auto n = std::make_shared<Node>();
+            n->kind = Node::Unary;
+            n->op = QStringLiteral("not");
+            n->args = {notExpr()};
+            return n;
+        }
+        return comparison();
+    }
+
+    NodePtr comparison()
+    {
+        NodePtr left = sum();
+        static const char* const ops[] = {"=", "<>", "<=", ">=", "<", ">"};
+        for (const char* op : ops) {
+            if (isOp(op)) {
+                take();
+                return binary(QString::fromLatin1(op), left, sum());
+            }
+        }
+        return left;
+    }
+
+    NodePtr sum()
+    {
+        NodePtr left = product();
+        while (isOp("+") || isOp("-") || isOp("&")) {
+            const QString op = take().text;
+            left = binary(op, left, product());
+        }
+        return left;
+    }
+
+    NodePtr product()
+    {
+        NodePtr left = unary();
+        while (isOp("*") || isOp("/")) {
+            const QString op = take().text;
+            left = binary(op, left, unary());
+        }
+        return left;
+    }
+
+    NodePtr unary()
+    {
+        if (isOp("-")) {
+            take();
+            auto n = std::make_shared<Node>();
+            n->kind = Node::Unary;
+            n->op = QStringLiteral("-");
+            n->args = {unary()};
+            return n;
+        }
+        return atom();
+    }
+
+    NodePtr atom()
+    {
+        const Token t = take();
+        auto n = std::make_shared<Node>();
+        switch (t.kind) {
+        case Token::Field: {
+            const int dot = t.text.indexOf(QLatin1Char('.'));
+            if (dot >= 0) {
+                n->table = t.text.left(dot).trimmed().toUpper();
+                n->column = t.text.mid(dot + 1).trimmed().toUpper();
+            } else {
+                n->column = t.text.trimmed().toUpper();
+            }
+            if ((dot >= 0 && !db::isIdentifier(n->table)) || !db::isIdentifier(n->column))
+                fail(source_, t.pos, QStringLiteral("{%1} is no field of a table").arg(t.text));
+            n->kind = Node::Field;
+            return n;
+        }
+        case Token::Param:
+            n->kind = Node::Param;
+            n->name = t.text;
+            return n;
+        case Token::Text:
+            n->kind = Node::Text;
+            n->text = t.text;
+            return n;
+        case Token::Number: {
+            bool ok = false;
+            n->number = t.text.toDouble(&ok);
+            if (!ok)
+                fail(source_, t.pos, QStringLiteral("\"%1\" is no number").arg(t.text));
+            n->kind = Node::Number;
+            return n;
+        }
+        case Token::Word: {
+            if (!isOp("("))
+                fail(source_, t.pos, QStringLiteral("\"%1\" is neither a field nor a function").arg(t.text));
+            take();
+            n->kind = Node::Call;
+            n->name = t.text.toLower();
+            if (!isOp(")")) {
+                n->args.push_back(orExpr());
+                while (isOp(",")) {
+                    take();
+                    n->args.push_back(orExpr());
+                }
+            }
+            if (!isOp(")"))
+                fail(source_, peek().pos, QStringLiteral("a closing parenthesis is missing"));
+            take();
+            return n;
+        }
+        case Token::Op:
+            if (t.text == QLatin1String("(")) {
+                NodePtr inner = orExpr();
+                if (!isOp(")"))
+                    fail(source_, peek().pos, QStringLiteral("a closing parenthesis is missing"));
+                take();
+                return inner;
+            }
+            fail(source_, t.pos, QStringLiteral("\"%1\" was not expected").arg(t.text));
+        case Token::End:
+            break;
+        }
+        fail(source_, t.pos, QStringLiteral("the formula ends too soon"));
+    }
+
+    QString source_;
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+};
+
+bool isComparison(const QString& op)
+{
+    return op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") ||
+           op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">=");
+}
+
+bool isArithmetic(const QString& op)
+{
+    return op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") ||
+           op == QLatin1String("/");
+}
+
+QString tableOf(const Node& n, const QString& defaultTable)
+{
+    return n.table.isEmpty() ? defaultTable : n.table;
+}
+
+// Whether the SQL of a node is a number (a numeric field, a number, arithmetic on them).
+bool sqlNumeric(const Node& n, const SqlScope& scope)
+{
+    switch (n.kind) {
+    case Node::Field:
+        return scope.numeric && scope.numeric(tableOf(n, scope.defaultTable), n.column);
+    case Node::Number:
+        return true;
+    case Node::Unary:
+        return n.op == QLatin1String("-");
+    case Node::Binary:
+        if (n.op == QLatin1String("+"))
+            return sqlNumeric(*n.args[0], scope) && sqlNumeric(*n.args[1], scope);
+        return n.op == QLatin1String("-") || n.op == QLatin1String("*") || n.op == QLatin1String("/");
+    default:
+        return false;
+    }
+}
+
+QVariant numberParam(double v)
+{
+    if (std::floor(v) == v && std::fabs(v) < 1e15)
+        return QVariant(static_cast<qlonglong>(v));
+    return QVariant(v);
+}
+
+QString sqlOf(const Node& n, const SqlScope& scope, db::Params& params, bool wantNumber);
+
+QString textOperand(const Node& n, const SqlScope& scope, db::Params& params)
+{
+    const QString sql = sqlOf(n, scope, params, false);
+    if (n.kind == Node::Field && !sqlNumeric(n, scope))
+        return QStringLiteral("COALESCE(%1, '')").arg(sql);
+    return sql;
+}
+
+bool hasField(const Node& n)
+{
+    if (n.kind == Node::Field)
+        return true;
+    for (const NodePtr& a : n.args)
+        if (hasField(*a))
+            return true;
+    return false;
+}
+
+QString sqlOf(const Node& n, const SqlScope& scope, db::Params& params, bool wantNumber)
+{
+    // A condition on parameters and texts alone is decided here, so that the statement never
+    // compares two bound values with each other.
+    const bool condition = (n.kind == Node::Binary && (isComparison(n.op) || n.op == QLatin1String("and") ||
+                                                       n.op == QLatin1String("or"))) ||
+                           (n.kind == Node::Unary && n.op == QLatin1String("not"));
+    if (condition && !hasField(n)) {
+        EvalScope e;
+        e.parameter = scope.parameter;
+        return evaluate(std::make_shared<Node>(n), e).truth() ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)");
+    }
+    switch (n.kind) {
+    case Node::Field: {
+        const QString table = tableOf(n, scope.defaultTable);
+        const QString sql = scope.fieldSql ? scope.fieldSql(table, n.column) : QString();
+        if (!sql.isEmpty())
+            return sql;
+        if (!scope.outerValue)
+            throw ReportError(QStringLiteral("The report does not read the table %1 (field {%1.%2}).").arg(table, n.column));
+        const QVariant v = scope.outerValue(table, n.column);
+        params.push_back(v.isNull() ? QVariant(QString()) : v);
+        return QStringLiteral("?");
+    }
+    case Node::Param:
+        params.push_back(scope.parameter ? scope.parameter(n.name) : QString());
+        return QStringLiteral("?");
+    case Node::Text: {
+        if (wantNumber && amount::isNumeric(n.text)) {
+            params.push_back(numberParam(amount::parse(n.text)));
+            return QStringLiteral("?");
+        }
+        params.push_back(n.text);
+        return QStringLiteral("?");
+    }
+    case Node::Number:
+        params.push_back(numberParam(n.number));
+        return QStringLiteral("?");
+    case Node::Unary:
+        if (n.op == QLatin1String("not"))
+            return QStringLiteral("(NOT %1)").arg(sqlOf(*n.args[0], scope, params, false));
+        return QStringLiteral("(-%1)").arg(sqlOf(*n.args[0], scope, params, true));
+    case Node::Binary: {
+        const Node& a = *n.args[0];
+        const Node& b = *n.args[1];
+        if (n.op == QLatin1String("and") || n.op == QLatin1String("or")) {
+            const QString l = sqlOf(a, scope, params, false);
+            const QString r = sqlOf(b, scope, params, false);
+            return QStringLiteral("(%1 %2 %3)").arg(l, n.op.toUpper(), r);
+        }
+        if (isComparison(n.op)) {
+            // A numeric field compared with a text that reads as a number compares numbers.
+            const bool numeric = sqlNumeric(a, scope) || sqlNumeric(b, scope);
+            const QString l = sqlOf(a, scope, params, numeric);
+            const QString r = sqlOf(b, scope, params, numeric);
+            return QStringLiteral("(%1 %2 %3)").arg(l, n.op, r);
+        }
+        if (n.op == QLatin1String("&") || (n.op == QLatin1String("+") && !(sqlNumeric(a, scope) && sqlNumeric(b, scope)))) {
+            const QString l = textOperand(a, scope, params);
+            const QString r = textOperand(b, scope, params);
+            return QStringLiteral("(%1 || %2)").arg(l, r);
+        }
+        for (const Node* side : {&a, &b}) {
+            if (side->kind == Node::Field && !sqlNumeric(*side, scope))
+                throw ReportError(
+                    QStringLiteral("The field {%1.%2} holds text; a selection cannot work out amounts held as text.")
+                        .arg(tableOf(*side, scope.defaultTable), side->column));
+        }
+        const QString l = sqlOf(a, scope, params, true);
+        const QString r = sqlOf(b, scope, params, true);
+        return QStringLiteral("(%1 %2 %3)").arg(l, n.op, r);
+    }
+    case Node::Call: {
+        QStringList args;
+        for (const NodePtr& a : n.args)
+            args << sqlOf(*a, scope, params, false);
+        if ((n.name == QLatin1String("trim") || n.name == QLatin1String("upper")) && args.size() == 1)
+            return QStringLiteral("%1(%2)").arg(n.name.toUpper(), args[0]);
+        if (n.name == QLatin1String("coalesce") && !args.isEmpty())
+            return QStringLiteral("COALESCE(%1)").arg(args.join(QStringLiteral(", ")));
+        throw ReportError(QStringLiteral("The function %1() cannot be used in a selection.").arg(n.name));
+    }
+    }
+    return {};
+}
+
+int compareValues(const Value& a, const Value& b)
+{
+    if (a.isNumber || b.isNumber) {
+        const double x = a.asNumber();
+        const double y = b.asNumber();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const int c = QString::compare(a.text, b.text, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+NodePtr parse(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return nullptr;
+    return Parser(text).parseAll();
+}
+
+void collectFields(const NodePtr& node, std::vector<const Node*>& out)
+{
+    if (!node)
+        return;
+    if (node->kind == Node::Field)
+        out.push_back(node.get());
+    for (const NodePtr& a : node->args)
+        collectFields(a, out);
+}
+
+QString toSql(const NodePtr& node, const SqlScope& scope, db::Params& params)
+{
+    if (!node)
+        return {};
+    return sqlOf(*node, scope, params, false);
+}
+
+Value Value::ofNumber(double n)
+{
+    Value v;
+    v.isNumber = true;
+    v.number = n;
+    v.text = amount::general(n);
+    return v;
+}
+
+double Value::asNumber() const
+{
+    if (isNumber)
+        return number;
+    bool ok = false;
+    const double v = amount::parse(text, &ok);
+    return ok ? v : 0.0;
+}
+
+bool Value::truth() const
+{
+    if (isNumber)
+        return number != 0;
+    const QString t = text.trimmed();
+    return !t.isEmpty() && t != QLatin1String("0") && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+}
+
+Value evaluate(const NodePtr& node, const EvalScope& scope)
+{
+    if (!node)
+        return Value::ofText({});
+    const Node& n = *node;
+    switch (n.kind) {
+    case Node::Field: {
+        const QVariant v = scope.field ? scope.field(tableOf(n, scope.defaultTable), n.column) : QVariant();
+        if (v.isNull())
+            return Value::ofText({});
+        // Dates print as the system shows them everywhere, never in the machine's form.
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+            return Value::ofText(QLocale::c().toString(v.toDate(), QStringLiteral("dd MMM yyyy")));
+        return Value::ofText(v.toString());
+    }
+    case Node::Param:
+        return Value::ofText(scope.parameter ? scope.parameter(n.name) : QString());
+    case Node::Text:
+        return Value::ofText(n.text);
+    case Node::Number:
+        return Value::ofNumber(n.number);
+    case Node::Unary:
+        if (n.op == QLatin1String("not"))
+            return Value::ofNumber(evaluate(n.args[0], scope).truth() ? 0 : 1);
+        return Value::ofNumber(-evaluate(n.args[0], scope).asNumber());
+    case Node::Binary: {
+        if (n.op == QLatin1String("and"))
+            return Value::ofNumber(evaluate(n.args[0], scope).truth() && evaluate(n.args[1], scope).truth());
+        if (n.op == QLatin1String("or"))
+            return Value::ofNumber(evaluate(n.args[0], scope).truth() || evaluate(n.args[1], scope).truth());
+        const Value a = evaluate(n.args[0], scope);
+        const Value b = evaluate(n.args[1], scope);
+        if (isComparison(n.op)) {
+            const int c = compareValues(a, b);
+            bool r = false;
+            if (n.op == QLatin1String("="))
+                r = c == 0;
+            else if (n.op == QLatin1String("<>"))
+                r = c != 0;
+            else if (n.op == QLatin1String("<"))
+                r = c < 0;
+            else if (n.op == QLatin1String(">"))
+                r = c > 0;
+            else if (n.op == QLatin1String("<="))
+                r = c <= 0;
+            else
+                r = c >= 0;
+            return Value::ofNumber(r ? 1 : 0);
+        }
+        if (n.op == QLatin1String("&"))
+            return Value::ofText(a.text + b.text);
+        if (isArithmetic(n.op)) {
+            const double x = a.asNumber();
+            const double y = b.asNumber();
+            if (n.op == QLatin1String("+"))
+                return Value::ofNumber(x + y);
+            if (n.op == QLatin1String("-"))
+                return Value::ofNumber(x - y);
+            if (n.op == QLatin1String("*"))
+                return Value::ofNumber(x * y);
+            return Value::ofNumber(y == 0 ? 0 : x / y);
+        }
+        break;
+    }
+    case Node::Call: {
+        const auto arg = [&](size_t i) { return i < n.args.size() ? evaluate(n.args[i], scope) : Value::ofText({}); };
+        if (n.name == QLatin1String("iif"))
+            return arg(0).truth() ? arg(1) : arg(2);
+        if (n.name == QLatin1String("sum")) {
+            double total = 0;
+            for (size_t i = 0; i < n.args.size(); ++i)
+                total += arg(i).asNumber();
+            return Value::ofNumber(total);
+        }
+        if (n.name == QLatin1String("trim"))
+            return Value::ofText(arg(0).text.trimmed());
+        if (n.name == QLatin1String("upper"))
+            return Value::ofText(arg(0).text.toUpper());
+        if (n.name == QLatin1String("coalesce")) {
+            for (size_t i = 0; i < n.args.size(); ++i) {
+                const Value v = arg(i);
+                if (!v.text.trimmed().isEmpty())
+                    return v;
+            }
+            return Value::ofText({});
+        }
+        if (n.name == QLatin1String("lines")) {
+            // lines(a, b, ...): the texts that are not blank, one to a line (an address).
+            QStringList out;
+            for (size_t i = 0; i < n.args.size(); ++i) {
+                const QString t = arg(i).text.trimmed();
+                if (!t.isEmpty())
+                    out << t;
+            }
+            return Value::ofText(out.join(QLatin1Char('\n')));
+        }
+        if (n.name == QLatin1String("choose")) {
+            // choose(n, first, second, ...): the n-th of the texts, empty when there is none.
+            const int i = static_cast<int>(arg(0).asNumber());
+            return i >= 1 && static_cast<size_t>(i) < n.args.size() ? arg(static_cast<size_t>(i)) : Value::ofText({});
+        }
+        if (n.name == QLatin1String("isempty"))
+            return Value::ofNumber(arg(0).text.trimmed().isEmpty() ? 1 : 0);
+        throw ReportError(QStringLiteral("The report uses the unknown function %1().").arg(n.name));
+    }
+    }
+    return Value::ofText({});
+}
+
+bool holds(const NodePtr& node, const EvalScope& scope)
+{
+    return !node || evaluate(node, scope).truth();
+}
+
+QString quoted(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+}  // namespace formula
+}  // namespace report

@@ -1,0 +1,32 @@
+#pragma once
+// Drawing laid-out report pages: on a printer, into a PDF file, and in the print preview
+// window that the program shows for every report (from which the user prints or saves a PDF).
+
+#include "platform/report.h"
+
+#include <QImage>
+#include <QString>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrintPreviewDialog;
+
+namespace report {
+
+// Draws pages `from` to `to` (0-based, inclusive; -1: the last) on a paged device, one page of
+// the device per page of the document. The device's page layout is set to A4 in the document's
+// orientation, without margins.
+void paint(const Document& document, QPagedPaintDevice& device, int from = 0, int to = -1);
+// Writes the document as a PDF file. Throws ReportError when the file cannot be written.
+void writePdf(const Document& document, const QString& path);
+// A picture of one page at the given resolution.
+QImage renderPage(const Document& document, int page, int dpi = 100);
+
+// The preview window of a document: maximised, titled with the document's title, with a
+// button that saves the report as a PDF. It deletes itself when closed.
+QPrintPreviewDialog* openPreview(const Document& document);
+
+// The program's presenter: every report opens in a preview window of its own.
+void installPreviewPresenter();
+
+}  // namespace report

@@ -1,0 +1,598 @@
+#include "reports/ca_schedule.h"
+
+#include "capital_allowances/allowance_rule.h"
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+#include "reports/work_tables.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace reports {
+
+namespace {
+
+const QString kZero = QStringLiteral("0.00");
+
+QString two(double v)
+{
+    return amount::formatTwo(v);
+}
+
+double num(const QString& text)
+{
+    return amount::parse(text);
+}
+
+struct Disposal {
+    QString ya;
+    QString boughtYa;
+    double qc = 0;
+    double purchaseCost = 0;
+    std::vector<double> twdv;  // written-down values of the disposal
+};
+
+// One row of a schedule work table, its columns as stored texts.
+struct WorkRow {
+    qint64 key = 0;
+    QString refTable;
+    std::map<QString, QString> cols;
+    std::set<QString> changed;
+
+    bool pool() const { return refTable == QLatin1String("CA_OPENING"); }
+    QString get(const char* c) const
+    {
+        const auto it = cols.find(QLatin1String(c));
+        return it == cols.end() ? QString() : it->second;
+    }
+    double n(const char* c) const { return num(get(c)); }
+    void set(const char* c, const QString& v)
+    {
+        cols[QLatin1String(c)] = v;
+        changed.insert(QLatin1String(c));
+    }
+};
+
+const char* const kDetailColumns[] = {"CA_OPN_YA",     "CA_OPN_RATE",   "CA_OPN_QC_BAL",  "CA_ADD_AMOUNT",
+                                      "CA_DISP_QC",    "CA_OPN_BAL_CF", "CA_TWDV_BAL",    "CA_TWDV_ADD",
+                                      "CA_TWDV_DISP",  "CA_TWDV_IA",    "CA_TWDV_AA",     "CA_TWDV_BAL_CF",
+                                      "CA_CURR_YA"};
+const char* const kReconciliationColumns[] = {"CA_PURCHASE_COST_BF", "CA_PURCHASE_COST_CF", "CA_PURCHASE_COST_AMT",
+                                              "CA_PURCHASE_COST_ADD"};
+
+class BalanceSteps {
+public:
+    BalanceSteps(db::Connection& conn, CAScheduleTable table, const QString& reportYear)
+        : conn_(conn), table_(table), name_(tableName(table)), year_(reportYear.trimmed()), yearNo_(YearNumber(reportYear))
+    {
+    }
+
+    void run()
+    {
+        load();
+        for (WorkRow& r : rows_)
+            setDisposalQC(r);
+        for (WorkRow& r : rows_)
+            setTwdvBalance(r);
+        for (WorkRow& r : rows_)
+            setQCBalance(r);
+        if (reconciliation())
+            for (WorkRow& r : rows_)
+                setPurchaseCostCarriedForward(r);
+        for (WorkRow& r : rows_)
+            setTwdvDisposal(r);
+        for (WorkRow& r : rows_)
+            setInitialAllowance(r);
+        for (WorkRow& r : rows_)
+            setAnnualAllowance(r);
+        save();
+    }
+
+private:
+    bool reconciliation() const { return table_ == CAScheduleTable::Reconciliation; }
+    bool ofReportYear(const WorkRow& r) const { return YearNumber(r.get("CA_CURR_YA")) == yearNo_; }
+
+    void load()
+    {
+        QStringList cols{QStringLiteral("CA_OPN_KEY"), QStringLiteral("CA_REF_TABLE")};
+        for (const char* c : kDetailColumns)
+            cols << QLatin1String(c);
+        if (reconciliation())
+            for (const char* c : kReconciliationColumns)
+                cols << QLatin1String(c);
+        const db::Recordset rs =
+            conn_.query(QStringLiteral("SELECT %1 FROM %2 WHERE SESSION_ID = ? ORDER BY CA_REF_TABLE, CA_OPN_KEY")
+                            .arg(cols.join(QStringLiteral(", ")), name_),
+                        {db::sessionId()});
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            WorkRow r;
+            r.key = rs.at(i, 0).toLongLong();
+            r.refTable = rs.at(i, 1).toString().trimmed();
+            for (int c = 2; c < cols.size(); ++c)
+                r.cols[cols[c]] = rs.at(i, c).isNull() ? QString() : rs.at(i, c).toString();
+            rows_.push_back(std::move(r));
+        }
+    }
+
+    void save()
+    {
+        db::Transaction tx(conn_);
+        for (const WorkRow& r : rows_) {
+            if (r.changed.empty())
+                continue;
+            db::Row values;
+            for (const QString& c : r.changed)
+                values.emplace_back(c, r.cols.at(c));
+            conn_.updateRow(name_, values,
+                            {{QStringLiteral("CA_OPN_KEY"), r.key},
+                             {QStringLiteral("CA_REF_TABLE"), r.refTable},
+                             {QStringLiteral("SESSION_ID"), db::sessionId()}});
+        }
+        tx.commit();
+    }
+
+    const std::vector<Disposal>& disposals(const WorkRow& r)
+    {
+        const QString id = r.refTable + QString::number(r.key);
+        auto it = disposals_.find(id);
+        if (it != disposals_.end())
+            return it->second;
+        std::vector<Disposal> out;
+        const db::Recordset rs = conn_.query(
+            QStringLiteral("SELECT CA_DISP_KEY, CA_DISP_YA, CA_DISP_BYA, CA_DISP_QC, CA_DISP_AMOUNT FROM CA_DISPOSAL "
+                           "WHERE CA_OPN_ADD_KEY = ? AND TRIM(CA_OPN_ADD_TBL) = ? ORDER BY CA_DISP_KEY"),
+            {r.key, r.pool() ? QStringLiteral("OPN") : QStringLiteral("ADD")});
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            Disposal d;
+            d.ya = rs.at(i, 1).toString().trimmed();
+            d.boughtYa = rs.at(i, 2).toString().trimmed();
+            d.qc = num(rs.at(i, 3).toString());
+            d.purchaseCost = num(rs.at(i, 4).toString());
+            const db::Recordset tw = conn_.query(
+                QStringLiteral("SELECT CA_TWDV_DISP FROM CA_TWDV_DISPOSAL WHERE CA_DISP_KEY = ?"), {rs.at(i, 0)});
+            for (int j = 0; j < tw.recordCount(); ++j)
+                d.twdv.push_back(num(tw.at(j, 0).toString()));
+            out.push_back(std::move(d));
+        }
+        return disposals_.emplace(id, std::move(out)).first->second;
+    }
+
+    // The initial allowance rows of an addition: year and allowance as stored.
+    const std::vector<std::pair<QString, QString>>& initialAllowances(const WorkRow& r)
+    {
+        auto it = allowances_.find(r.key);
+        if (it != allowances_.end())
+            return it->second;
+        std::vector<std::pair<QString, QString>> out;
+        const db::Recordset rs = conn_.query(QStringLiteral("SELECT CA_TWDV_IA_YA, CA_TWDV_IA FROM CA_TWDV_IA WHERE "
+                                                            "CA_ADD_KEY = ? ORDER BY CA_TWDV_IA_KEY"),
+                                             {r.key});
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out.emplace_back(rs.at(i, 0).toString().trimmed(), rs.at(i, 1).toString());
+        return allowances_.emplace(r.key, std::move(out)).first->second;
+    }
+
+    double cost(const WorkRow& r) const { return r.pool() ? r.n("CA_OPN_QC_BAL") : r.n("CA_ADD_AMOUNT"); }
+
+    void setDisposalQC(WorkRow& r)
+    {
+        double s = 0;
+        double purchase = 0;
+        bool any = false;
+        for (const Disposal& d : disposals(r)) {
+            if (d.ya == year_) {
+                s += d.qc;
+                purchase += d.purchaseCost;
+                any = true;
+            }
+        }
+        r.set("CA_DISP_QC", two(s));
+        if (reconciliation() && any)
+            r.set("CA_PURCHASE_COST_AMT", two(purchase));
+    }
+
+    void setTwdvBalance(WorkRow& r)
+    {
+        if (ofReportYear(r))
+            return;
+        const std::vector<Disposal>& ds = disposals(r);
+        const bool pool = r.pool();
+        const double start = pool ? r.n("CA_TWDV_BAL") : r.n("CA_TWDV_ADD");
+        const double t = capital_allowances::WrittenDownValueBroughtForward(
+            start, r.n("CA_OPN_RATE"), cost(r), YearNumber(r.get("CA_CURR_YA")), yearNo_, [&](int year) {
+                capital_allowances::YearMovement m;
+                for (const Disposal& d : ds) {
+                    if (YearNumber(d.ya) <= year)
+                        m.costDisposedToDate += d.qc;
+                    if (d.ya == QString::number(year))
+                        for (double w : d.twdv)
+                            m.valueDisposed += w;
+                }
+                if (!pool) {
+                    for (const auto& [ya, ia] : initialAllowances(r)) {
+                        if (ya == QString::number(year)) {
+                            m.initialAllowance = num(ia);
+                            break;
+                        }
+                    }
+                }
+                return m;
+            });
+        r.set("CA_TWDV_BAL", two(t));
+        if (!pool)
+            r.set("CA_TWDV_ADD", kZero);
+    }
+
+    void setQCBalance(WorkRow& r)
+    {
+        if (ofReportYear(r))
+            return;
+        double d = 0;
+        double p = 0;
+        for (const Disposal& x : disposals(r)) {
+            if (YearNumber(x.ya) < yearNo_) {
+                d += x.qc;
+                p += x.purchaseCost;
+            }
+        }
+        r.set("CA_OPN_QC_BAL", two(cost(r) - d));
+        if (reconciliation()) {
+            const double b = r.pool() ? r.n("CA_PURCHASE_COST_BF") : r.n("CA_PURCHASE_COST_ADD");
+            r.set("CA_PURCHASE_COST_BF", two(b - p));
+        }
+        if (!r.pool())
+            r.set("CA_ADD_AMOUNT", kZero);
+    }
+
+    void setPurchaseCostCarriedForward(WorkRow& r)
+    {
+        double f = ofReportYear(r) ? r.n("CA_PURCHASE_COST_CF") : r.n("CA_PURCHASE_COST_BF");
+        const QString boughtIn = r.get("CA_OPN_YA").trimmed();
+        for (const Disposal& d : disposals(r)) {
+            if (d.boughtYa == boughtIn && d.ya == year_)
+                f -= d.purchaseCost;
+        }
+        r.set("CA_PURCHASE_COST_CF", two(f));
+    }
+
+    void setTwdvDisposal(WorkRow& r)
+    {
+        double s = 0;
+        bool any = false;
+        for (const Disposal& d : disposals(r)) {
+            if (d.ya != year_)
+                continue;
+            for (double w : d.twdv) {
+                s += w;
+                any = true;
+            }
+        }
+        if (any)
+            r.set("CA_TWDV_DISP", two(s));
+    }
+
+    void setInitialAllowance(WorkRow& r)
+    {
+        if (r.pool() || r.get("CA_CURR_YA").trimmed() != year_)
+            return;
+        // Only the allowance of the report year counts: an initial allowance belongs to the
+        // year the asset was bought in, never to a later one.
+        for (const auto& [ya, ia] : initialAllowances(r)) {
+            if (ya == year_) {
+                r.set("CA_TWDV_IA", ia);
+                return;
+            }
+        }
+    }
+
+    void setAnnualAllowance(WorkRow& r)
+    {
+        const double b = r.n("CA_OPN_QC_BAL") + r.n("CA_ADD_AMOUNT") - r.n("CA_DISP_QC");
+        const double t = r.n("CA_TWDV_BAL") > 0 ? r.n("CA_TWDV_BAL") : r.n("CA_TWDV_ADD");
+        const double m = t - r.n("CA_TWDV_DISP") - r.n("CA_TWDV_IA");
+        const double a = capital_allowances::AnnualAllowance(r.n("CA_OPN_RATE"), b, m);
+        r.set("CA_TWDV_AA", two(a));
+        // The figures carried into the next year, which the schedules print.
+        r.set("CA_OPN_BAL_CF", two(b));
+        r.set("CA_TWDV_BAL_CF", two(std::max(0.0, m - a)));
+    }
+
+    db::Connection& conn_;
+    CAScheduleTable table_;
+    QString name_;
+    QString year_;
+    int yearNo_;
+    std::vector<WorkRow> rows_;
+    std::map<QString, std::vector<Disposal>> disposals_;
+    std::map<qint64, std::vector<std::pair<QString, QString>>> allowances_;
+};
+
+void showFailure(const QString& description)
+{
+    msgbox::MsgBox(description, msgbox::vbExclamation, QStringLiteral("Caution"));
+}
+
+QString categoryName(db::Connection& conn, const QString& code, QHash<QString, QVariant>& cache)
+{
+    const QString c = code.trimmed();
+    if (!cache.contains(c))
+        cache.insert(c, conn.scalar(QStringLiteral("SELECT CA_CATEGORY FROM CA_CATEGORY WHERE CA_CODE = ?"), {c}));
+    const QVariant v = cache.value(c);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool fill(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& choice, const CAScheduleSource& source)
+{
+    const bool recon = table == CAScheduleTable::Reconciliation;
+    const QString ref = choice.refNo.trimmed();
+    const QString sourceNo = choice.sourceNo.trimmed();
+    const int year = YearNumber(choice.ya.trimmed());
+    QHash<QString, QVariant> categories;
+    int added = 0;
+    db::Transaction tx(conn);
+    const auto insert = [&](db::Row row, const QString& categoryCode, bool categoryKnown, const QString& categoryText) {
+        if (categoryKnown)
+            row.emplace_back(QStringLiteral("CA_CATEGORY"), categoryText);
+        row.emplace_back(QStringLiteral("CA_CATEGORY_CODE"), categoryCode);
+        row.emplace_back(QStringLiteral("CA_OPN_PREFIX"), choice.prefix);
+        row.emplace_back(QStringLiteral("CA_OPN_FILENO"), source.fileNo);
+        row.emplace_back(QStringLiteral("SESSION_ID"), db::sessionId());
+        conn.insertRow(tableName(table), row);
+        ++added;
+    };
+
+    const db::Recordset pools = conn.query(
+        QStringLiteral("SELECT CA_OPN_KEY, CA_OPN_REF_NO, CA_OPN_YA, CA_OPN_RATE, CA_OPN_QC_BAL, CA_OPN_TWDV_BAL, "
+                       "CA_OPN_DESC, CA_OPN_CURR_YEAR, CA_OPN_CATEGORY_CODE, CA_OPN_SUB_CATEGORY_CODE, "
+                       "CA_OPN_PURCHASE_COST FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND CA_OPN_SOURCENO = ? "
+                       "ORDER BY CA_OPN_CATEGORY_CODE, CA_OPN_RATE, CA_OPN_KEY"),
+        {ref, sourceNo});
+    for (int i = 0; i < pools.recordCount(); ++i) {
+        const auto text = [&](int c) { return pools.at(i, c).isNull() ? QString() : pools.at(i, c).toString(); };
+        if (YearNumber(text(2)) > year)
+            continue;
+        // A pool with nothing left and no description is no asset.
+        if (num(text(4)) == 0 && text(6).isEmpty())
+            continue;
+        if (recon && (pools.at(i, 9).isNull() || text(9) == QLatin1String("0")))
+            continue;
+        QString desc = text(6);
+        if (recon && desc.isEmpty())
+            desc = QStringLiteral(" ");
+        db::Row row{{QStringLiteral("CA_OPN_KEY"), pools.at(i, 0).toLongLong()},
+                    {QStringLiteral("CA_OPN_REF_NO"), text(1)},
+                    {QStringLiteral("CA_OPN_YA"), text(2)},
+                    {QStringLiteral("CA_OPN_RATE"), pools.at(i, 3).toDouble()},
+                    {QStringLiteral("CA_OPN_QC_BAL"), text(4)},
+                    {QStringLiteral("CA_ADD_AMOUNT"), kZero},
+                    {QStringLiteral("CA_DISP_QC"), kZero},
+                    {QStringLiteral("CA_OPN_BAL_CF"), kZero},
+                    {QStringLiteral("CA_TWDV_BAL"), text(5)},
+                    {QStringLiteral("CA_TWDV_ADD"), kZero},
+                    {QStringLiteral("CA_TWDV_DISP"), kZero},
+                    {QStringLiteral("CA_TWDV_IA"), kZero},
+                    {QStringLiteral("CA_TWDV_AA"), kZero},
+                    {QStringLiteral("CA_TWDV_BAL_CF"), kZero},
+                    {QStringLiteral("CA_OPN_DESC"), desc},
+                    {QStringLiteral("CA_REF_TABLE"), QStringLiteral("CA_OPENING")},
+                    {QStringLiteral("CA_CURR_YA"), text(7)}};
+        if (recon) {
+            row.emplace_back(QStringLiteral("CA_SUB_CATEGORY_CODE"), QStringLiteral(" "));
+            row.emplace_back(QStringLiteral("CA_SUB_CATEGORY"), text(9));
+            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_BF"), text(10));
+            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_CF"), text(10));
+            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_AMT"), kZero);
+            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_ADD"), kZero);
+        }
+        const QString name = categoryName(conn, text(8), categories);
+        insert(std::move(row), text(8), !categories.value(text(8).trimmed()).isNull(), name);
+    }
+
+    const db::Recordset additions = conn.query(
+        QStringLiteral("SELECT CA_ADD_KEY, CA_ADD_REF_NO, CA_ADD_YA, CA_ADD_RATE, CA_ADD_ASSET, CA_ADD_AMOUNT, "
+                       "CA_ADD_IA_RATE, CA_ADD_QC, CA_ADD_CATEGORY_CODE, CA_ADD_SUB_CATEGORY_CODE FROM CA_ADDITION "
+                       "WHERE CA_ADD_REF_NO = ? AND CA_ADD_SOURCENO = ? "
+                       "ORDER BY CA_ADD_CATEGORY_CODE, CA_ADD_RATE, CA_ADD_KEY"),
+        {ref, sourceNo});
+    for (int i = 0; i < additions.recordCount(); ++i) {
+        const auto text = [&](int c) {
+            return additions.at(i, c).isNull() ? QString() : additions.at(i, c).toString();
+        };
+        if (YearNumber(text(2)) > year)
+            continue;
+        if (recon && (additions.at(i, 9).isNull() || text(9) == QLatin1String("0")))
+            continue;
+        const bool allowances = additions.at(i, 3).toDouble() != 0 || additions.at(i, 6).toDouble() != 0;
+        db::Row row{{QStringLiteral("CA_OPN_KEY"), additions.at(i, 0).toLongLong()},
+                    {QStringLiteral("CA_OPN_REF_NO"), text(1)},
+                    {QStringLiteral("CA_OPN_YA"), text(2)},
+                    {QStringLiteral("CA_OPN_RATE"), additions.at(i, 3).toDouble()},
+                    {QStringLiteral("CA_OPN_QC_BAL"), kZero},
+                    {QStringLiteral("CA_ADD_AMOUNT"), text(7)},
+                    {QStringLiteral("CA_DISP_QC"), kZero},
+                    {QStringLiteral("CA_OPN_BAL_CF"), kZero},
+                    {QStringLiteral("CA_TWDV_BAL"), kZero},
+                    {QStringLiteral("CA_TWDV_ADD"), allowances ? text(7) : kZero},
+                    {QStringLiteral("CA_TWDV_DISP"), kZero},
+                    {QStringLiteral("CA_TWDV_IA"), kZero},
+                    {QStringLiteral("CA_TWDV_AA"), kZero},
+                    {QStringLiteral("CA_TWDV_BAL_CF"), kZero},
+                    {QStringLiteral("CA_OPN_DESC"), text(4)},
+                    {QStringLiteral("CA_REF_TABLE"), QStringLiteral("CA_ADDITION")},
+                    {QStringLiteral("CA_CURR_YA"), text(2)}};
+        if (recon) {
+            row.emplace_back(QStringLiteral("CA_SUB_CATEGORY_CODE"), QStringLiteral(" "));
+            row.emplace_back(QStringLiteral("CA_SUB_CATEGORY"), text(9));
+            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_BF"), kZero);
+            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_CF"), text(5));
+            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_AMT"), kZero);
+            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_ADD"), text(5));
+        }
+        const QString name = categoryName(conn, text(8), categories);
+        insert(std::move(row), text(8), !categories.value(text(8).trimmed()).isNull(), name);
+    }
+    tx.commit();
+    return added > 0;
+}
+
+}  // namespace
+
+QString tableName(CAScheduleTable t)
+{
+    return t == CAScheduleTable::Detail ? QStringLiteral("CA_OPENING_TEMP_DETAIL")
+                                        : QStringLiteral("CA_OPENING_TEMP_DETAIL2");
+}
+
+int YearNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    while (i < t.size() && t[i].isDigit())
+        ++i;
+    return i == 0 ? 0 : t.left(std::min(i, 9)).toInt();
+}
+
+CAScheduleSource ClearCAScheduleTables(db::Connection& conn, const CAScheduleChoice& choice)
+{
+    db::Transaction tx(conn);
+    for (CAScheduleTable t : {CAScheduleTable::Detail, CAScheduleTable::Reconciliation})
+        conn.execute(QStringLiteral("DELETE FROM %1 WHERE SESSION_ID = ?").arg(tableName(t)), {db::sessionId()});
+    tx.commit();
+    CAScheduleSource s;
+    s.taxpayerName = choice.name.trimmed();
+    s.fileNo = choice.fileNo.trimmed();
+    const db::Recordset rs = conn.query(
+        QStringLiteral("SELECT BC_BUS_ENTITY, BC_TYPE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? AND %1 = ?")
+            .arg(BusinessSourceIdSql()),
+        {choice.refNo.trimmed(), choice.ya.trimmed(), choice.sourceNo.trimmed()});
+    if (rs.isEmpty()) {
+        s.sourceType = QStringLiteral("-");
+        s.businessEntity = QStringLiteral("-");
+    } else {
+        s.businessEntity = rs.at(0, 0).toString();
+        s.sourceType = rs.at(0, 1).toString();
+    }
+    return s;
+}
+
+bool FillCAScheduleRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
+{
+    return fill(conn, CAScheduleTable::Detail, choice, source);
+}
+
+bool FillCAReconciliationRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
+{
+    return fill(conn, CAScheduleTable::Reconciliation, choice, source);
+}
+
+void RunBalanceSteps(db::Connection& conn, CAScheduleTable table, const QString& reportYear)
+{
+    BalanceSteps(conn, table, reportYear).run();
+}
+
+void AddMissingCASummaryRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
+{
+    const int y = YearNumber(choice.ya);
+    const QString table = tableName(CAScheduleTable::Detail);
+    // The years each pair of rate and category already has.
+    QSet<QString> present;
+    QSet<QString> older;
+    const auto pairKey = [](double rate, const QString& code) { return QString::number(rate) + QChar(0x1f) + code; };
+    const db::Recordset rows = conn.query(
+        QStringLiteral("SELECT CA_OPN_RATE, CA_CATEGORY_CODE, CA_OPN_YA FROM %1 WHERE SESSION_ID = ?").arg(table),
+        {db::sessionId()});
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        const QString k = pairKey(rows.at(i, 0).toDouble(), rows.at(i, 1).toString());
+        const int ya = YearNumber(rows.at(i, 2).toString());
+        present.insert(k + QChar(0x1f) + QString::number(ya));
+        if (ya < y - 10)
+            older.insert(k);
+    }
+    const db::Recordset categories = conn.query(QStringLiteral("SELECT CA_CODE, CA_CATEGORY FROM CA_CATEGORY"));
+    const db::Recordset rates = conn.query(QStringLiteral("SELECT CA_RATE FROM CA_RATE"));
+    db::Transaction tx(conn);
+    const auto zeroRow = [&](double rate, const QString& code, const QString& name, int year) {
+        db::Row row{{QStringLiteral("CA_OPN_KEY"), 0},
+                    {QStringLiteral("CA_OPN_REF_NO"), choice.refNo},
+                    {QStringLiteral("CA_OPN_YA"), QString::number(year)},
+                    {QStringLiteral("CA_OPN_RATE"), rate}};
+        for (const char* c : {"CA_OPN_QC_BAL", "CA_ADD_AMOUNT", "CA_DISP_QC", "CA_OPN_BAL_CF", "CA_TWDV_BAL",
+                              "CA_TWDV_ADD", "CA_TWDV_DISP", "CA_TWDV_IA", "CA_TWDV_AA", "CA_TWDV_BAL_CF"})
+            row.emplace_back(QLatin1String(c), kZero);
+        row.emplace_back(QStringLiteral("CA_OPN_DESC"), QStringLiteral(" "));
+        row.emplace_back(QStringLiteral("CA_REF_TABLE"), QStringLiteral("CA_OPENING"));
+        row.emplace_back(QStringLiteral("CA_CURR_YA"), choice.ya);
+        row.emplace_back(QStringLiteral("CA_CATEGORY_CODE"), code);
+        row.emplace_back(QStringLiteral("CA_CATEGORY"), name);
+        row.emplace_back(QStringLiteral("CA_OPN_PREFIX"), choice.prefix);
+        row.emplace_back(QStringLiteral("CA_OPN_FILENO"), source.fileNo);
+        row.emplace_back(QStringLiteral("SESSION_ID"), db::sessionId());
+        conn.insertRow(table, row);
+    };
+    for (int c = 0; c < categories.recordCount(); ++c) {
+        const QString code = categories.at(c, 0).toString();
+        const QString name = categories.at(c, 1).toString();
+        for (int r = 0; r < rates.recordCount(); ++r) {
+            const double rate = rates.at(r, 0).toDouble();
+            const QString k = pairKey(rate, code);
+            if (!older.contains(k))
+                zeroRow(rate, code, name, y - 11);
+            for (int year = y - 10; year <= y; ++year)
+                if (!present.contains(k + QChar(0x1f) + QString::number(year)))
+                    zeroRow(rate, code, name, year);
+        }
+    }
+    tx.commit();
+}
+
+void RemoveEmptyCAScheduleRows(db::Connection& conn, CAScheduleTable table)
+{
+    conn.execute(QStringLiteral("DELETE FROM %1 WHERE SESSION_ID = ? AND CA_OPN_QC_BAL = '0.00' AND "
+                                "CA_ADD_AMOUNT = '0.00' AND CA_DISP_QC = '0.00' AND CA_OPN_BAL_CF = '0.00'")
+                     .arg(tableName(table)),
+                 {db::sessionId()});
+}
+
+namespace {
+
+// A completion that fails is shown; the report run goes on with the table as it stands.
+void completing(const std::function<void()>& steps)
+{
+    try {
+        steps();
+    } catch (const db::DbError& e) {
+        showFailure(e.description());
+    }
+}
+
+}  // namespace
+
+void CompleteCASummary(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
+{
+    completing([&] {
+        RunBalanceSteps(conn, CAScheduleTable::Detail, choice.ya);
+        AddMissingCASummaryRows(conn, choice, source);
+    });
+}
+
+void CompleteCADetail(db::Connection& conn, const CAScheduleChoice& choice)
+{
+    completing([&] {
+        RunBalanceSteps(conn, CAScheduleTable::Detail, choice.ya);
+        RemoveEmptyCAScheduleRows(conn, CAScheduleTable::Detail);
+    });
+}
+
+void CompleteCAReconciliation(db::Connection& conn, const CAScheduleChoice& choice)
+{
+    completing([&] {
+        RunBalanceSteps(conn, CAScheduleTable::Reconciliation, choice.ya);
+        RemoveEmptyCAScheduleRows(conn, CAScheduleTable::Reconciliation);
+    });
+}
+
+}  // namespace reports

@@ -1,0 +1,62 @@
+#pragma once
+// The work tables of the capital-allowance summary, detail and fixed-assets reconciliation that
+// the reports window prints for one taxpayer, business source and year: one row per asset pool
+// brought forward and per addition up to the year, brought to the year by the balance steps
+// (disposals, written-down value, qualifying cost, initial and annual allowance). The rows are
+// this workstation's session's (db::sessionId()).
+
+#include "platform/db.h"
+
+#include <QString>
+
+namespace reports {
+
+// What the reports window shows of its choice.
+struct CAScheduleChoice {
+    QString refNo;
+    QString ya;
+    QString sourceNo;  // company code, hyphen, source number
+    QString prefix;
+    QString name;
+    QString fileNo;
+};
+
+// What the report's parameters read of the chosen business source.
+struct CAScheduleSource {
+    QString fileNo;
+    QString taxpayerName;
+    QString sourceType;      // "-" when the source is not found
+    QString businessEntity;  // "-" when the source is not found
+};
+
+enum class CAScheduleTable { Detail, Reconciliation };
+QString tableName(CAScheduleTable t);
+
+// Empties the session's rows of both work tables and reads the business source's type and
+// entity.
+CAScheduleSource ClearCAScheduleTables(db::Connection& conn, const CAScheduleChoice& choice);
+// Appends one row per pool brought forward and per addition of the taxpayer and source up to
+// the year; true when at least one row was added.
+bool FillCAScheduleRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source);
+bool FillCAReconciliationRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source);
+
+// The six balance steps in their order (disposals of the year, written-down value and qualifying
+// cost brought forward, written-down value of the year's disposals, initial and annual
+// allowance), and the carried-forward figures.
+void RunBalanceSteps(db::Connection& conn, CAScheduleTable table, const QString& reportYear);
+
+// The completions: the balance steps, then the summary's zero rows or the removal of the rows
+// that carry no amount. A failing step is shown in a "Caution" box; the report run goes on.
+void CompleteCASummary(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source);
+void CompleteCADetail(db::Connection& conn, const CAScheduleChoice& choice);
+void CompleteCAReconciliation(db::Connection& conn, const CAScheduleChoice& choice);
+
+// Every pair of asset category and rate gets a row for each of the eleven years up to the
+// report year and one before them, zero rows where the assets give none.
+void AddMissingCASummaryRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source);
+void RemoveEmptyCAScheduleRows(db::Connection& conn, CAScheduleTable table);
+
+// The number at the start of a year text (leading blanks skipped), 0 when there is none.
+int YearNumber(const QString& text);
+
+}  // namespace reports

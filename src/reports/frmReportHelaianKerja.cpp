@@ -1,0 +1,192 @@
+#include "reports/frmReportHelaianKerja.h"
+
+#include "platform/msgbox.h"
+#include "reports/frmReportHelaianKerjaHK2.h"
+#include "reports/frmReportHelaianKerjaLampiranH.h"
+#include "reports/report_runs.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAppendixH = QStringLiteral("Lampiran H");
+
+}  // namespace
+
+frmReportHelaianKerja::frmReportHelaianKerja()
+{
+    setObjectName(QStringLiteral("frmReportHelaianKerja"));
+    setWindowTitle(QStringLiteral("Helaian Kerja"));
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYears);
+    auto* language = new QGroupBox(QStringLiteral("Language"), this);
+    auto* lh = new QHBoxLayout(language);
+    optEnglish = new QRadioButton(QStringLiteral("English"), language);
+    optEnglish->setObjectName(QStringLiteral("optEnglish"));
+    optMalaysia = new QRadioButton(QStringLiteral("Bahasa Malaysia"), language);
+    optMalaysia->setObjectName(QStringLiteral("optMalaysia"));
+    optMalaysia->setChecked(true);
+    lh->addWidget(optEnglish);
+    lh->addWidget(optMalaysia);
+    lh->addStretch();
+    auto* label = new QLabel(QStringLiteral("Select a Working Paper to print "), this);
+    lstView = new QTreeWidget(this);
+    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView->setColumnCount(3);
+    lstView->setHeaderHidden(true);
+    lstView->setRootIsDecorated(false);
+    lstView->setColumnWidth(0, forms::twipsToPixels(1000));
+    lstView->setColumnWidth(1, forms::twipsToPixels(5000));
+    lstView->setColumnHidden(2, true);
+    lstView->setMinimumSize(720, 300);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(panel);
+    v->addWidget(language);
+    v->addWidget(label);
+    v->addWidget(lstView, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdPrint);
+    v->addLayout(buttons);
+    connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { lstView_Click(); });
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (cmdPrint->isEnabled())
+            cmdPrint_Click();
+    });
+    connect(cmdPrint, &QPushButton::clicked, this, &frmReportHelaianKerja::cmdPrint_Click);
+}
+
+void frmReportHelaianKerja::Form_Load(QWidget* opener)
+{
+    panel->Load(this, opener, gCurRefNo.trimmed(), gCurYA.trimmed());
+    FillWorkingSheetList();
+    cmdPrint->setEnabled(panel->rights.mayPrint(QString(), QString()));
+}
+
+void frmReportHelaianKerja::FillWorkingSheetList()
+{
+    lstView->clear();
+    for (const reports::WorkingSheet& s : reports::WorkingSheets())
+        new QTreeWidgetItem(lstView, {QLatin1String(s.code), QString::fromLatin1(s.title), QLatin1String(s.base)});
+    // Codes and titles in full; the longest title's tail shows in its tooltip.
+    lstView->resizeColumnToContents(0);
+    for (int i = 0; i < lstView->topLevelItemCount(); ++i)
+        lstView->topLevelItem(i)->setToolTip(1, lstView->topLevelItem(i)->text(1));
+    lstView->setCurrentItem(lstView->topLevelItem(0));
+}
+
+void frmReportHelaianKerja::lstView_Click()
+{
+    const QTreeWidgetItem* item = lstView->currentItem();
+    if (!item)
+        return;
+    if (item->text(0) == kAppendixH) {
+        // Appendix H belongs to one taxpayer: only the first reference number counts.
+        panel->chkAllReferenceNO->setChecked(false);
+        panel->chkAllYa->setChecked(false);
+        panel->chkAllReferenceNO->setEnabled(false);
+        panel->chkAllYa->setEnabled(false);
+        panel->ref[0]->setEnabled(true);
+        panel->ref[1]->setEnabled(false);
+        panel->year[0]->setEnabled(false);
+        panel->year[1]->setEnabled(false);
+        return;
+    }
+    panel->chkAllReferenceNO->setEnabled(true);
+    panel->chkAllYa->setEnabled(true);
+    for (int i = 0; i < 2; ++i) {
+        panel->ref[i]->setEnabled(true);
+        panel->year[i]->setEnabled(true);
+    }
+}
+
+void frmReportHelaianKerja::cmdPrint_Click()
+{
+    QTreeWidgetItem* item = lstView->currentItem();
+    if (!item)
+        return;
+    const int row = lstView->indexOfTopLevelItem(item);
+    const reports::WorkingSheet& sheet = reports::WorkingSheets()[static_cast<size_t>(row)];
+    const QString code = QLatin1String(sheet.code);
+    panel->ComputeRangeBounds(code != kAppendixH);
+    reportPath_ = reports::WorkingSheetFile(QLatin1String(sheet.base), optMalaysia->isChecked(), panel->YARange.from);
+    if (!reports::ReportFileReady(reportPath_))
+        return;
+    if (code == QLatin1String("HK-2")) {
+        auto* hk2 = forms::form<frmReportHelaianKerjaHK2>();
+        hk2->fromReferenceNo = panel->RefNoRange.from;
+        hk2->toReferenceNo = panel->RefNoRange.to;
+        hk2->fromYearAssess = panel->YARange.from;
+        hk2->toYearAssess = panel->YARange.to;
+        hk2->HKReportName = reportPath_;
+        if (!hk2->isVisible())
+            hk2->Form_Load(this);
+        forms::showModeless(hk2);
+        return;
+    }
+    if (code == kAppendixH) {
+        printAppendixH();
+        return;
+    }
+    printSheet(row);
+}
+
+void frmReportHelaianKerja::printAppendixH()
+{
+    const QString refNo = panel->RefNoRange.from;
+    if (refNo.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No required !"), msgbox::vbCritical, QStringLiteral("Caution"));
+        return;
+    }
+    std::optional<QString> kup;
+    reportui::Guarded([&] { kup = reports::TaxpayerKup(refNo); });
+    if (!kup) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+        return;
+    }
+    if (*kup == QLatin1String("1")) {
+        reportui::BusyPointer busy;
+        cmdPrint->setEnabled(false);
+        reportui::Guarded([&] { reports::PrintAppendixH(refNo, reportPath_, true, panel->rights); });
+        cmdPrint->setEnabled(true);
+        return;
+    }
+    auto* h = forms::form<frmReportHelaianKerjaLampiranH>();
+    h->ReferenceNo = refNo;
+    h->HKReportName = reportPath_;
+    if (!h->isVisible())
+        h->Form_Load(this);
+    else
+        h->FillPublicRulingsAnswers();
+    forms::showModeless(h);
+}
+
+void frmReportHelaianKerja::printSheet(int row)
+{
+    const reports::WorkingSheet& sheet = reports::WorkingSheets()[static_cast<size_t>(row)];
+    const QString code = QLatin1String(sheet.code);
+    if (msgbox::MsgBox(QStringLiteral("Confirm print   ") + code.trimmed() + QStringLiteral(": ") +
+                           QString::fromLatin1(sheet.title).trimmed() + QStringLiteral(" ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Report Printing")) != msgbox::vbYes)
+        return;
+    reportui::BusyPointer busy;
+    cmdPrint->setEnabled(false);
+    reportui::Guarded([&] {
+        const std::optional<QString> formula = reports::CheckWorkingSheetData(code, panel->RefNoRange, panel->YARange);
+        if (!formula)
+            return;
+        reports::PrintWorkingSheet(sheet, optMalaysia->isChecked(), reportPath_, *formula, panel->RefNoRange,
+                                   panel->YARange, panel->rights);
+    });
+    cmdPrint->setEnabled(true);
+}

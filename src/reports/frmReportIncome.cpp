@@ -1,0 +1,56 @@
+#include "reports/frmReportIncome.h"
+
+#include "platform/msgbox.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmReportIncome::frmReportIncome()
+{
+    setObjectName(QStringLiteral("frmReportIncome"));
+    setWindowTitle(QStringLiteral("Report : Employment Income"));
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYearsShort);
+    Label7 = new QLabel(QStringLiteral("Employment Income Report"), this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    QFont bold = Label7->font();
+    bold.setBold(true);
+    Label7->setFont(bold);
+    chkPrintDetails = new QCheckBox(QStringLiteral("Print Details"), this);
+    chkPrintDetails->setObjectName(QStringLiteral("chkPrintDetails"));
+    chkPrintDetails->setChecked(true);
+    reportui::LayOut(this, {panel, Label7, chkPrintDetails}, cmdPrint);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmReportIncome::cmdPrint_Click);
+}
+
+void frmReportIncome::Form_Load(QWidget* opener, const QString& identity)
+{
+    panel->Load(this, opener, gPrintRefNo, gPrintYA.trimmed().isEmpty() ? gCurYA.trimmed() : gPrintYA);
+    report_ = reports::IncomeReportFor(!identity.isEmpty() ? identity : (opener ? opener->objectName() : QString()));
+    if (report_.kind != reports::IncomeReportKind::None) {
+        setWindowTitle(report_.caption);
+        if (!report_.detailsLabel.isEmpty())
+            Label7->setText(report_.detailsLabel);
+        chkPrintDetails->setChecked(report_.detailsTicked);
+    }
+}
+
+void frmReportIncome::cmdPrint_Click()
+{
+    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
+                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+        return;
+    reportui::BusyPointer busy;
+    panel->ComputeRangeBounds();
+    reportui::Guarded([&] {
+        reports::PrintIncomeReport(report_, panel->RefNoRange, panel->YARange, chkPrintDetails->isChecked(),
+                                   panel->rights);
+    });
+}

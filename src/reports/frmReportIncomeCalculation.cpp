@@ -1,0 +1,142 @@
+#include "reports/frmReportIncomeCalculation.h"
+
+#include "platform/msgbox.h"
+#include "reports/ca_schedule.h"
+#include "reports/report_runs.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kBothReliefs = QStringLiteral("Print Tax Relief S132 / S133 details");
+const QString kSection133 = QStringLiteral("Print Tax Relief S133 details");
+
+}  // namespace
+
+frmReportIncomeCalculation::frmReportIncomeCalculation()
+{
+    setObjectName(QStringLiteral("frmReportIncomeCalculation"));
+    setWindowTitle(QStringLiteral("Report : Income Calculation"));
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYears);
+
+    auto* residence = new QGroupBox(this);
+    auto* rh = new QHBoxLayout(residence);
+    optResidence1 = new QRadioButton(QStringLiteral("Resident"), residence);
+    optResidence1->setObjectName(QStringLiteral("optResidence1"));
+    optResidence2 = new QRadioButton(QStringLiteral("Non-Resident"), residence);
+    optResidence2->setObjectName(QStringLiteral("optResidence2"));
+    optResidence1->setChecked(true);
+    rh->addWidget(optResidence1);
+    rh->addWidget(optResidence2);
+    rh->addStretch();
+
+    auto* options = new QGroupBox(QStringLiteral("Income Calculation Report"), this);
+    auto* ov = new QVBoxLayout(options);
+    const auto box = [&](const char* name, const QString& caption, bool ticked) {
+        auto* c = new QCheckBox(caption, options);
+        c->setObjectName(QLatin1String(name));
+        c->setChecked(ticked);
+        ov->addWidget(c);
+        return c;
+    };
+    chkPrintBusiness = box("chkPrintBusiness", QStringLiteral("Print Business Incomes details"), false);
+    chkPrintPartnership = box("chkPrintPartnership", QStringLiteral("Print Partnership Income details"), false);
+    chkPrintEmployment = box("chkPrintEmployment", QStringLiteral("Print Employment Income details"), false);
+    chkPrintGifts = box("chkPrintGifts", QStringLiteral("Print Donation and Gifts details"), true);
+    chkPrintOtherDeduction = box("chkPrintOtherDeduction", QStringLiteral("Print Other Deductions"), false);
+    chkPrintRebate = box("chkPrintRebate", QStringLiteral("Print Rebate details"), true);
+    chkPrintTaxRelief = box("chkPrintTaxRelief", kBothReliefs, false);
+    chkPrintSummary = box("chkPrintSummary", QStringLiteral("Print Summary"), false);
+    chkPrintReliefs = box("chkPrintReliefs", QStringLiteral("Print Reliefs"), false);
+
+    reportui::LayOut(this, {panel, residence, options}, cmdPrint);
+
+    connect(optResidence1, &QRadioButton::clicked, this, [this] { optResidence_Click(1); });
+    connect(optResidence2, &QRadioButton::clicked, this, [this] { optResidence_Click(2); });
+    connect(cmdPrint, &QPushButton::clicked, this, &frmReportIncomeCalculation::cmdPrint_Click);
+    panel->afterAllYa = [this] { RefreshTaxReliefOption(); };
+    for (reportui::YearPicker* y : panel->year)
+        y->afterLostFocus = [this] { RefreshTaxReliefOption(); };
+}
+
+void frmReportIncomeCalculation::Form_Load(QWidget* opener)
+{
+    panel->Load(this, opener, gPrintRefNo, gPrintYA.trimmed().isEmpty() ? gCurYA.trimmed() : gPrintYA);
+}
+
+bool frmReportIncomeCalculation::yearTest() const
+{
+    const QString from = panel->year[0]->text().trimmed();
+    const QString to = panel->year[1]->text().trimmed();
+    return (from.isEmpty() && to.isEmpty()) || reports::YearNumber(from) >= 2008 || reports::YearNumber(to) >= 2008 ||
+           panel->chkAllYa->isChecked();
+}
+
+void frmReportIncomeCalculation::optResidence_Click(int index)
+{
+    if (index == 1) {
+        chkPrintTaxRelief->setText(kBothReliefs);
+        chkPrintTaxRelief->setEnabled(true);
+        chkPrintReliefs->setEnabled(true);
+        return;
+    }
+    nonResidentTaxRelief();
+    chkPrintReliefs->setChecked(false);
+    chkPrintReliefs->setEnabled(false);
+}
+
+void frmReportIncomeCalculation::nonResidentTaxRelief()
+{
+    // A non-resident has the section 133 relief only, and that from 2008 on.
+    if (yearTest()) {
+        chkPrintTaxRelief->setText(kSection133);
+        chkPrintTaxRelief->setEnabled(true);
+    } else {
+        chkPrintTaxRelief->setText(kBothReliefs);
+        chkPrintTaxRelief->setChecked(false);
+        chkPrintTaxRelief->setEnabled(false);
+    }
+}
+
+void frmReportIncomeCalculation::RefreshTaxReliefOption()
+{
+    if (!optResidence2->isChecked()) {
+        chkPrintTaxRelief->setEnabled(true);
+        return;
+    }
+    nonResidentTaxRelief();
+}
+
+void frmReportIncomeCalculation::cmdPrint_Click()
+{
+    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
+                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+        return;
+    reportui::BusyPointer busy;
+    panel->ComputeRangeBounds();
+    reports::IncomeCalculationChoice c;
+    c.ref = panel->RefNoRange;
+    c.ya = panel->YARange;
+    c.nonResident = optResidence2->isChecked();
+    c.business = chkPrintBusiness->isChecked();
+    c.partnership = chkPrintPartnership->isChecked();
+    c.employment = chkPrintEmployment->isChecked();
+    c.gifts = chkPrintGifts->isChecked();
+    c.otherDeduction = chkPrintOtherDeduction->isChecked();
+    c.rebate = chkPrintRebate->isChecked();
+    c.taxRelief = chkPrintTaxRelief->isChecked();
+    c.summary = chkPrintSummary->isChecked();
+    c.reliefs = chkPrintReliefs->isChecked();
+    reportui::Guarded([&] { reports::PrintIncomeCalculation(c, panel->rights); });
+}

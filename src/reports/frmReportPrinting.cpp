@@ -1,0 +1,167 @@
+#include "reports/frmReportPrinting.h"
+
+#include "platform/msgbox.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+frmReportPrinting::frmReportPrinting()
+{
+    setObjectName(QStringLiteral("frmReportPrinting"));
+    setWindowTitle(QStringLiteral("Report Printing"));
+    auto* refFrame = new QGroupBox(QStringLiteral("Reference No"), this);
+    auto* rg = new QGridLayout(refFrame);
+    refFrom = new reportui::RefPicker(refFrame, QStringLiteral("cboRefNo"), QStringLiteral("lblPrefix"),
+                                      QStringLiteral("Toolbar1"));
+    refTo = new reportui::RefPicker(refFrame, QStringLiteral("cboRefNoTo"), QStringLiteral("lblPrefixTo"),
+                                    QStringLiteral("Toolbar2"));
+    int row = 0;
+    for (reportui::RefPicker* p : {refFrom, refTo}) {
+        p->lookupCaller = QStringLiteral("Report Printing");
+        rg->addWidget(new QLabel(row == 0 ? QStringLiteral("From") : QStringLiteral("To"), refFrame), row, 0);
+        rg->addWidget(p->combo, row, 1);
+        rg->addWidget(p->prefix, row, 2);
+        rg->addWidget(p->bar, row, 3);
+        ++row;
+    }
+    auto* yaFrame = new QGroupBox(QStringLiteral("Year of Assessment"), this);
+    auto* yg = new QGridLayout(yaFrame);
+    lblYear = new QLabel(QStringLiteral("Purchase Y/A"), yaFrame);
+    lblYear->setObjectName(QStringLiteral("lblYear"));
+    yg->addWidget(lblYear, 0, 0, 1, 3);
+    yaFrom = new reportui::YearPicker(yaFrame, QStringLiteral("cboYA"), QStringLiteral("Toolbar3"), reportui::OnMiss::Empty);
+    yaTo = new reportui::YearPicker(yaFrame, QStringLiteral("cboYATo"), QStringLiteral("Toolbar4"), reportui::OnMiss::Empty);
+    row = 1;
+    for (reportui::YearPicker* p : {yaFrom, yaTo}) {
+        p->lookupCaller = QStringLiteral("Report Printing");
+        yg->addWidget(new QLabel(row == 1 ? QStringLiteral("From") : QStringLiteral("To"), yaFrame), row, 0);
+        yg->addWidget(p->combo, row, 1);
+        yg->addWidget(p->bar, row, 2);
+        ++row;
+    }
+    chkAll = new QCheckBox(QStringLiteral("All Records"), this);
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    lblPrintBy = new QLabel(QStringLiteral("Print By :"), this);
+    lblPrintBy->setObjectName(QStringLiteral("lblPrintBy"));
+    optRate = new QRadioButton(QStringLiteral("Rate"), this);
+    optRate->setObjectName(QStringLiteral("optRate"));
+    optCategory = new QRadioButton(QStringLiteral("Category"), this);
+    optCategory->setObjectName(QStringLiteral("optCategory"));
+    for (QWidget* w : std::initializer_list<QWidget*>{lblPrintBy, optRate, optCategory})
+        w->hide();
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(refFrame);
+    v->addWidget(yaFrame);
+    v->addWidget(chkAll);
+    auto* printBy = new QHBoxLayout;
+    printBy->addWidget(lblPrintBy);
+    printBy->addWidget(optRate);
+    printBy->addWidget(optCategory);
+    printBy->addStretch();
+    v->addLayout(printBy);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdPrint);
+    v->addLayout(buttons);
+
+    refFrom->onChange = [this] {
+        if (!refFrom->text().isEmpty() && !yaFrom->text().isEmpty())
+            CheckPrintRight(yaFrom->text(), refFrom->text());
+    };
+    refTo->onChange = [this] {
+        if (!refTo->text().isEmpty() && !yaFrom->text().isEmpty())
+            CheckPrintRight(yaFrom->text(), refTo->text());
+    };
+    yaFrom->onChange = [this] {
+        if (!yaFrom->text().isEmpty() && !refFrom->text().isEmpty())
+            CheckPrintRight(yaFrom->text(), refFrom->text());
+    };
+    yaTo->afterLostFocus = [this] {
+        if (!yaTo->text().isEmpty() && !refTo->text().isEmpty())
+            CheckPrintRight(yaFrom->text(), refFrom->text());
+    };
+    connect(chkAll, &QCheckBox::toggled, this, [this] { chkAll_Click(); });
+    connect(optRate, &QRadioButton::clicked, this, [this] { file_ = QStringLiteral("CA_Opening_Rate.rpt"); });
+    connect(optCategory, &QRadioButton::clicked, this, [this] { file_ = QStringLiteral("CA_Opening_Category.rpt"); });
+    connect(cmdPrint, &QPushButton::clicked, this, &frmReportPrinting::cmdPrint_Click);
+}
+
+void frmReportPrinting::Form_Load(QWidget* opener, const QString& identity)
+{
+    SetUpReportKind(opener, identity);
+}
+
+void frmReportPrinting::SetUpReportKind(QWidget* opener, const QString& identity)
+{
+    rights_.moduleNo = tpui::ModuleNoText();
+    OpenerForm = opener;
+    if (opener)
+        forms::disableCallerWhileOpen(this, opener);
+    reportui::Guarded([&] {
+        FillRefNoCombo(refFrom->combo);
+        FillRefNoCombo(refTo->combo);
+        FillYearCombo(yaFrom->combo);
+        FillYearCombo(yaTo->combo);
+    });
+    for (QComboBox* c : {refFrom->combo, refTo->combo, yaFrom->combo, yaTo->combo}) {
+        const QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    refFrom->prefix->clear();
+    refTo->prefix->clear();
+    refFrom->setText(gCurRefNo.trimmed());
+    yaFrom->setText(gCurYA.trimmed());
+    lblYear->hide();
+    report_ = reports::CAListReportFor(!identity.isEmpty() ? identity : reportui::CaptionOf(opener));
+    if (report_.kind == reports::CAListKind::None)
+        return;
+    file_ = report_.file;
+    setWindowTitle(report_.caption);
+    if (report_.kind == reports::CAListKind::Opening) {
+        for (QWidget* w : std::initializer_list<QWidget*>{lblYear, lblPrintBy, optRate, optCategory})
+            w->show();
+    }
+}
+
+void frmReportPrinting::CheckPrintRight(const QString& ya, const QString& refNo)
+{
+    cmdPrint->setEnabled(rights_.mayPrint(ya, refNo));
+}
+
+void frmReportPrinting::chkAll_Click()
+{
+    const bool on = !chkAll->isChecked();
+    for (reportui::RefPicker* p : {refFrom, refTo})
+        p->setEnabled(on);
+    for (reportui::YearPicker* p : {yaFrom, yaTo})
+        p->setEnabled(on);
+}
+
+void frmReportPrinting::cmdPrint_Click()
+{
+    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
+                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+        return;
+    reportui::BusyPointer busy;
+    reports::CAListChoice c;
+    c.refFrom = refFrom->text();
+    c.refTo = refTo->text();
+    c.yaFrom = yaFrom->text();
+    c.yaTo = yaTo->text();
+    c.allRecords = chkAll->isChecked();
+    c.file = file_;
+    reportui::Guarded([&] { reports::PrintCAList(report_, c, rights_); });
+}

@@ -1,0 +1,366 @@
+#include "reports/frmReports.h"
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/report_render.h"
+#include "platform/shell.h"
+#include "reports/content_document.h"
+#include "reports/work_tables.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/lookups.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+// The reference and year boxes take digits, letters and the like; the blank and the punctuation
+// below the digit zero (other than the comma and the point) type nothing.
+void referenceKey(int& key)
+{
+    if (key >= 48 || key == 44 || key == 46 || key == 8)
+        return;
+    key = 3;
+    msgbox::Beep();
+}
+
+}  // namespace
+
+frmReports::frmReports()
+{
+    setObjectName(QStringLiteral("frmReports"));
+    setWindowTitle(QStringLiteral("Printing Reports"));
+
+    auto* Frame1 = new QGroupBox(QStringLiteral("Select a report to Print"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* fv = new QVBoxLayout(Frame1);
+    lstView = new QTreeWidget(Frame1);
+    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView->setHeaderLabels({QStringLiteral("Report"), QStringLiteral("Description"), QString(), QString(), QString()});
+    lstView->setRootIsDecorated(false);
+    lstView->setColumnWidth(0, 230);
+    lstView->setColumnWidth(1, 330);
+    for (int c = 2; c < 5; ++c)
+        lstView->setColumnHidden(c, true);
+    lstView->setMinimumSize(600, 290);
+    chkSelectAll = new QCheckBox(QStringLiteral("Select All"), Frame1);
+    chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
+    fv->addWidget(lstView);
+    fv->addWidget(chkSelectAll);
+
+    auto* picks = new QGridLayout;
+    refNo = new reportui::RefPicker(this, QStringLiteral("cboRefNo"), QStringLiteral("lblPrefix"),
+                                    QStringLiteral("Toolbar1"));
+    txtName = new QLineEdit(this);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setReadOnly(true);
+    txtFileNo = new QLineEdit(this);
+    txtFileNo->setObjectName(QStringLiteral("txtFileNo"));
+    txtFileNo->setReadOnly(true);
+    ya = new reportui::YearPicker(this, QStringLiteral("cboYA"), QStringLiteral("Toolbar2"), reportui::OnMiss::Empty);
+    Label5 = new QLabel(QStringLiteral("Source No"), this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    cboSourceNo = new DropDownCombo(this);
+    cboSourceNo->setObjectName(QStringLiteral("cboSourceNo"));
+    cboSourceNo->setEditable(true);
+    cboSourceNo->setInsertPolicy(QComboBox::NoInsert);
+    Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"), false);
+    auto* refRow = new QHBoxLayout;
+    refRow->addWidget(refNo->combo, 1);
+    refRow->addWidget(refNo->prefix);
+    refRow->addWidget(refNo->bar);
+    auto* yaRow = new QHBoxLayout;
+    yaRow->addWidget(ya->combo, 1);
+    yaRow->addWidget(ya->bar);
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(cboSourceNo, 1);
+    sourceRow->addWidget(Toolbar3);
+    picks->addWidget(new QLabel(QStringLiteral("Reference No"), this), 0, 0);
+    picks->addLayout(refRow, 0, 1);
+    picks->addWidget(new QLabel(QStringLiteral("Tax Payer"), this), 1, 0);
+    picks->addWidget(txtName, 1, 1, 1, 3);
+    picks->addWidget(new QLabel(QStringLiteral("File No"), this), 0, 2);
+    picks->addWidget(txtFileNo, 0, 3);
+    picks->addWidget(new QLabel(QStringLiteral("Year of Assessment"), this), 2, 0);
+    picks->addLayout(yaRow, 2, 1);
+    picks->addWidget(Label5, 2, 2);
+    picks->addLayout(sourceRow, 2, 3);
+    picks->setColumnStretch(1, 1);
+    picks->setColumnStretch(3, 1);
+
+    cmdPrint = new QPushButton(QStringLiteral("&Print Report"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdContent = new QPushButton(QStringLiteral("Table of Content"), this);
+    cmdContent->setObjectName(QStringLiteral("cmdContent"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdContent);
+    buttons->addWidget(cmdPrint);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Frame1, 1);
+    v->addLayout(picks);
+    v->addLayout(buttons);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label5, cboSourceNo, Toolbar3})
+        w->hide();
+
+    refNo->onChange = [this] { cboRefNo_Change(); };
+    ya->onChange = [this] { cboYA_Change(); };
+    InstallKeyFilter(refNo->combo, referenceKey);
+    InstallKeyFilter(ya->combo, referenceKey);
+    cboSourceNo->onDropDown = [this] {
+        const QString text = cboSourceNo->currentText();
+        reportui::Guarded([&] {
+            const QSignalBlocker block(cboSourceNo);
+            FillBusinessSourceCombo(ya->text(), refNo->text(), cboSourceNo, QString());
+            cboSourceNo->setEditText(text);
+        });
+    };
+    OnLostFocus(cboSourceNo, [this] { cboSourceNo_LostFocus(); });
+    Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
+    connect(chkSelectAll, &QCheckBox::toggled, this, [this] { chkSelectAll_Click(); });
+    connect(lstView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+        if (column == 0 && !settingTicks_)
+            lstView_ItemCheck();
+    });
+    connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { lstView_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, &frmReports::cmdPrint_Click);
+    connect(cmdContent, &QPushButton::clicked, this, &frmReports::cmdContent_Click);
+}
+
+void frmReports::Form_Load(QWidget* opener)
+{
+    mModuleNo = tpui::ModuleNoText();
+    run = reports::ReportsMenuRun(reports::PrintRights{mModuleNo});
+    OpenerForm = opener;
+    if (opener)
+        forms::disableCallerWhileOpen(this, opener);
+    refNo->setText(gCurRefNo.trimmed());
+    ya->setText(gCurYA.trimmed());
+    LoadReportsList();
+    CheckPrintRight(ya->text(), refNo->text());
+}
+
+void frmReports::LoadReportsList()
+{
+    lstView->clear();
+    const reports::ReportsList list = reports::LoadReportsList(files::programPath(QStringLiteral("Reports.txt")));
+    settingTicks_ = true;
+    for (const reports::ReportsListRow& r : list.rows) {
+        QStringList cells{r.text};
+        cells << r.subItems;
+        auto* item = new QTreeWidgetItem(lstView, cells);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+    settingTicks_ = false;
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+    if (!list.failure.isEmpty())
+        msgbox::MsgBox(list.failure, msgbox::vbExclamation, kCaution);
+}
+
+bool frmReports::AllRowsTicked() const
+{
+    for (int i = 0; i < lstView->topLevelItemCount(); ++i)
+        if (lstView->topLevelItem(i)->checkState(0) != Qt::Checked)
+            return false;
+    return true;
+}
+
+void frmReports::CheckPrintRight(const QString& yaText, const QString& refText)
+{
+    const bool allowed = reports::PrintRights{mModuleNo}.mayPrint(yaText, refText);
+    cmdPrint->setEnabled(allowed);
+    cmdContent->setEnabled(allowed);
+}
+
+void frmReports::cboRefNo_Change()
+{
+    txtName->clear();
+    txtFileNo->clear();
+    const QString t = refNo->text();
+    if (!t.isEmpty()) {
+        reportui::Guarded([&] {
+            if (const auto found = taxpayer::FindTaxpayer(gConnMain, t)) {
+                txtName->setText(found->name);
+                txtFileNo->setText(found->fileNo);
+            }
+        });
+    }
+    if (!refNo->text().isEmpty() || !ya->text().isEmpty())
+        CheckPrintRight(ya->text(), refNo->text());
+}
+
+void frmReports::cboYA_Change()
+{
+    cboSourceNo->setEditText(QString());
+    if (!refNo->text().isEmpty() || !ya->text().isEmpty())
+        CheckPrintRight(ya->text(), refNo->text());
+}
+
+namespace {
+
+// Whether the taxpayer has the business source in the year (exact identifier, no completion).
+bool sourceExists(const QString& refNo, const QString& ya, const QString& sourceNo)
+{
+    return reports::AnyRow(gConnMain,
+                           QStringLiteral("SELECT 1 FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? AND %1 = ?")
+                               .arg(reports::BusinessSourceIdSql()),
+                           {refNo.trimmed(), ya.trimmed(), sourceNo.trimmed()});
+}
+
+}  // namespace
+
+void frmReports::cboSourceNo_LostFocus()
+{
+    const QString text = cboSourceNo->currentText();
+    if (text.isEmpty())
+        return;
+    reportui::Guarded([&] {
+        if (!sourceExists(refNo->text(), ya->text(), text)) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboSourceNo->setEditText(QString());
+            cboSourceNo->setFocus();
+        }
+    });
+}
+
+void frmReports::Toolbar3_ButtonClick(const QString& key)
+{
+    if (refNo->text().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
+        refNo->combo->setFocus();
+        return;
+    }
+    if (ya->text().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbInformation, kCaution);
+        ya->combo->setFocus();
+        return;
+    }
+    if (!cboSourceNo->currentText().isEmpty()) {
+        reportui::Guarded([&] {
+            if (!sourceExists(refNo->text(), ya->text(), cboSourceNo->currentText()))
+                cboSourceNo->setEditText(QString());
+        });
+    }
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboSourceNo;
+        FindBusinessSource(QStringLiteral("Capital Allowance - Summary Report"), ya->text(), refNo->text(), QString());
+    }
+}
+
+void frmReports::chkSelectAll_Click()
+{
+    if (settingTicks_)
+        return;
+    const bool ticked = chkSelectAll->isChecked();
+    if (!ticked && !AllRowsTicked())
+        return;
+    settingTicks_ = true;
+    for (int i = 0; i < lstView->topLevelItemCount(); ++i)
+        lstView->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    settingTicks_ = false;
+}
+
+void frmReports::lstView_ItemCheck()
+{
+    // "Select All" follows the rows; setting it here leaves the rows' ticks as they are.
+    const bool all = AllRowsTicked();
+    settingTicks_ = true;
+    chkSelectAll->setChecked(all);
+    settingTicks_ = false;
+}
+
+void frmReports::lstView_Click()
+{
+    showSourcePicker();
+}
+
+void frmReports::showSourcePicker()
+{
+    const int p = position();
+    const bool show = p == 6 || p == 7 || p == 10;
+    Label5->setVisible(show);
+    cboSourceNo->setVisible(show);
+    Toolbar3->setVisible(show);
+}
+
+int frmReports::position() const
+{
+    QTreeWidgetItem* item = lstView->currentItem();
+    return item ? lstView->indexOfTopLevelItem(item) + 1 : 0;
+}
+
+reports::ReportsChoice frmReports::choice() const
+{
+    reports::ReportsChoice c;
+    c.position = position();
+    if (QTreeWidgetItem* item = lstView->currentItem()) {
+        c.row.text = item->text(0);
+        for (int i = 1; i < lstView->columnCount(); ++i)
+            c.row.subItems << item->text(i);
+    }
+    c.refNo = refNo->text();
+    c.ya = ya->text();
+    c.sourceNo = cboSourceNo->currentText();
+    c.prefix = refNo->prefix->text();
+    c.name = txtName->text();
+    c.fileNo = txtFileNo->text();
+    return c;
+}
+
+void frmReports::cmdPrint_Click()
+{
+    const reports::ReportsChoice c = choice();
+    std::optional<reportui::BusyPointer> busy;
+    run.preparing = [&] {
+        busy.emplace();
+        cmdPrint->setEnabled(false);
+    };
+    reportui::Guarded([&] { run.Print(c); });
+    run.preparing = nullptr;
+    if (busy)
+        cmdPrint->setEnabled(true);
+}
+
+void frmReports::cmdContent_Click()
+{
+    if (msgbox::MsgBox(QStringLiteral("Comfirm to Print Table of Content?"), msgbox::vbYesNo | msgbox::vbInformation) !=
+        msgbox::vbYes)
+        return;
+    std::vector<reports::ContentsEntry> entries;
+    for (int i = 0; i < lstView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lstView->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            entries.push_back({item->text(0), item->text(1)});
+    }
+    const reports::ContentsHead head{txtName->text(), refNo->prefix->text(), refNo->text(), ya->text(),
+                                     txtFileNo->text()};
+    const QString path = reports::ContentsPath();
+    try {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        report::writePdf(reports::ContentsDocument(head, entries), path);
+    } catch (const report::ReportError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbExclamation, kCaution);
+        return;
+    }
+    if (!shell::OpenDocument(path))
+        msgbox::MsgBox(QStringLiteral("The table of contents was saved as %1, but it cannot be opened here.")
+                           .arg(QDir::toNativeSeparators(path)),
+                       msgbox::vbInformation);
+}

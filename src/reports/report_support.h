@@ -1,0 +1,73 @@
+#pragma once
+// What every printing window of the reports shares and that needs no window: the parameter
+// fields, the reference-number and year ranges with their open upper bounds, the range
+// formulas, the existence tests, the rights a print runs under, and the report request.
+
+#include "platform/db.h"
+#include "platform/report.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace reports {
+
+// Upper bounds of a whole range: twenty Z for reference numbers, nineteen Z for years (five Z
+// in the income report dialog).
+inline const QString kAllReferences = QStringLiteral("ZZZZZZZZZZZZZZZZZZZZ");
+inline const QString kAllYears = QStringLiteral("ZZZZZZZZZZZZZZZZZZZ");
+inline const QString kAllYearsShort = QStringLiteral("ZZZZZ");
+
+// A parameter field of the report engine: `name` (with its semicolon, "PrintDetails;"), the
+// value and ";TRUE".
+QString ParameterField(const QString& nameWithSemicolon, const QString& value);
+// A check box's value as a parameter field writes it: a blank, then 1 or 0.
+QString FlagValue(bool ticked);
+
+struct Range {
+    QString from;
+    QString to;
+};
+
+// The bounds of one range from its From and To boxes as they stand. Both boxes empty tick the
+// "Print All" box (when `autoTick`); a ticked box gives the whole range from the empty text to
+// `top`; otherwise a blank bound takes the other one, so one given bound selects that value.
+struct Bounds {
+    Range range;
+    bool tickPrintAll = false;  // the print ticked "Print All"
+};
+Bounds RangeBounds(const QString& fromBox, const QString& toBox, bool printAllTicked, const QString& top,
+                   bool autoTick = true);
+
+// " {T.R} >= "a" and {T.R} <= "b"" and, with a year field, " and {T.Y} >= "c" and {T.Y} <= "d"";
+// the bounds as double-quoted formula texts. The formula begins with no blank.
+QString RangeFormula(const QString& refField, const Range& ref, const QString& yearField = {}, const Range& year = {});
+
+// Whether a statement finds a row.
+bool AnyRow(db::Connection& conn, const QString& sql, const db::Params& params);
+// Whether a table holds a row whose reference column and year column lie in the ranges (text
+// comparison, both ends included, the bounds trimmed).
+bool AnyRowInRanges(db::Connection& conn, const QString& table, const QString& refColumn, const Range& ref,
+                    const QString& yearColumn, const Range& year, const QString& extraCondition = {});
+
+// The print rights of one window, bound to the current user and the window's module number. A
+// rights question that cannot be answered refuses.
+struct PrintRights {
+    QString moduleNo;
+    // The Print right on a year and taxpayer (either may be empty).
+    bool mayPrint(const QString& ya, const QString& refNo) const;
+    // Whether the records of one taxpayer and year may go into a report: the user may see the
+    // taxpayer and holds the Print right on it and the year.
+    bool mayPrintRecords(const QString& refNo, const QString& ya) const;
+};
+
+// A report request on the program's main connection, under the window's rights.
+report::Request NewRequest(const QString& file, const QString& title, const PrintRights& rights);
+
+// The path of a report file name in the reports folder, and whether it exists. A missing one
+// is reported ("Report file ... not found !") and answers false.
+QString ReportFile(const QString& name);
+bool ReportFileReady(const QString& path);
+
+}  // namespace reports

@@ -1,0 +1,138 @@
+// The report layer on a program folder: what it reads (the selection, the rights on the
+// records, the session's rows of a work table) and how it lays the records out on pages.
+
+#include "ReportsFixture.h"
+
+#include "platform/files.h"
+#include "platform/report.h"
+#include "reports/report_support.h"
+#include "shell/MainModule.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace reports_test {
+
+namespace {
+
+class ReportEngine : public ReportsTest {
+protected:
+    void writeDefinition(const QString& name, const QString& text)
+    {
+        files::writeText(report::reportPath(name), text);
+    }
+
+    report::Request request(const QString& file, const QString& selection = {})
+    {
+        report::Request r = reports::NewRequest(file, QStringLiteral("Preview"), reports::PrintRights{QStringLiteral("705")});
+        r.selection = selection;
+        r.printDate = QDate(2025, 1, 15);
+        return r;
+    }
+
+    QString text(const report::Request& r) { return report::build(r).plainText(); }
+};
+
+}  // namespace
+
+TEST_F(ReportEngine, TableWithGroupsTotalsAndPageNumbers)
+{
+    // Enough lines to run over a page, in two groups.
+    for (int k = 4; k <= 80; ++k)
+        insert(main(), QStringLiteral("PUBLIC_RULINGS"),
+               {{"PR_KEY", k}, {"PR_NO", QStringLiteral("PR %1").arg(k, 3, 10, QLatin1Char('0'))},
+                {"PR_DESC", k % 2 ? QStringLiteral("Odd") : QStringLiteral("Even")}, {"PR_RELEASE_DATE", "1,000"}});
+    writeDefinition(QStringLiteral("t.rpt"),
+                    QStringLiteral("title \"Rulings\"\nfrom PUBLIC_RULINGS\nwhere {PR_KEY} > 3\ngroup {PR_DESC} \"Kind\"\n"
+                                   "order {PR_KEY}\ncolumns\ncol \"No\" {PR_NO} w=30\ncol \"Amount\" {PR_RELEASE_DATE} amount total\n"));
+    const report::Document doc = report::build(request(QStringLiteral("t.rpt")));
+    ASSERT_EQ(doc.pages.size(), 2u);
+    const QString t = doc.plainText();
+    EXPECT_THAT(t.toStdString(), HasSubstr("LIM & ASSOCIATES TAX CONSULTANTS"));
+    EXPECT_THAT(t.toStdString(), HasSubstr("Page 1 of 2"));
+    EXPECT_THAT(t.toStdString(), HasSubstr("Page 2 of 2"));
+    EXPECT_THAT(t.toStdString(), HasSubstr("Printed on 15 Jan 2025"));
+    // Even keys 4..80: 39 lines; odd keys 5..79: 38 lines; the header repeats on the second page.
+    EXPECT_THAT(t.toStdString(), HasSubstr("Kind : Even"));
+    EXPECT_THAT(t.toStdString(), HasSubstr("Total Kind Even  39,000"));
+    EXPECT_THAT(t.toStdString(), HasSubstr("Total Kind Odd  38,000"));
+    EXPECT_THAT(t.toStdString(), HasSubstr("Total  77,000"));
+    EXPECT_EQ(t.count(QStringLiteral("No  Amount")), 2);
+}
+
+TEST_F(ReportEngine, SelectionRightsAndEmptyResult)
+{
+    writeDefinition(QStringLiteral("c.rpt"),
+                    QStringLiteral("title \"Computations\"\nfrom TAX_COMPUTATION\ntaxpayer {TC_REF_NO} {TC_YA}\n"
+                                   "line \"Chargeable income\" {TC_CHARGEABLE_INCOME} amount\n"));
+    const QString all = QStringLiteral(" {TAX_COMPUTATION.TC_REF_NO} >= \"\" and {TAX_COMPUTATION.TC_REF_NO} <= \"ZZZZ\"");
+    QString t = text(request(QStringLiteral("c.rpt"), all));
+    EXPECT_THAT(t.toStdString(), HasSubstr("TAN AH KOW"));
+    EXPECT_THAT(t.toStdString(), HasSubstr("SITI BINTI ALI"));
+    EXPECT_THAT(t.toStdString(), HasSubstr("Reference No  :  SG 12345678901"));
+
+    // A taxpayer the user may not print is left out, and the report says so.
+    deny(suite(), QStringLiteral("P"), QVariant(), QString(), kNonResident);
+    t = text(request(QStringLiteral("c.rpt"), all));
+    EXPECT_THAT(t.toStdString(), HasSubstr("TAN AH KOW"));
+    EXPECT_THAT(t.toStdString(), Not(HasSubstr("SITI BINTI ALI")));
+    EXPECT_THAT(t.toStdString(), HasSubstr("Records of 1 taxpayer(s) that you may not print are left out."));
+
+    t = text(request(QStringLiteral("c.rpt"), QStringLiteral("{TAX_COMPUTATION.TC_YA} = \"1999\"")));
+    EXPECT_THAT(t.toStdString(), HasSubstr("No Record found !"));
+}
+
+TEST_F(ReportEngine, WorkTablesShowOnlyThisSessionsRows)
+{
+    for (const auto& [session, source] : {std::pair{db::sessionId(), "1-1"}, std::pair{QStringLiteral("other"), "9-9"}})
+        insert(main(), QStringLiteral("TAXSUMRPT_BI_TEMP"),
+               {{"TEMP_KEY", 1}, {"TCSR_REF_NO", kResident}, {"TCSR_YA", "2008"}, {"TCSR_SOURCEKEY", QLatin1String(source)},
+                {"TOT_DISA_EXP", "10"}, {"SESSION_ID", session}});
+    writeDefinition(QStringLiteral("w.rpt"), QStringLiteral("from TAXSUMRPT_BI_TEMP\nhead none\ncolumns\ncol \"Source\" {TCSR_SOURCEKEY}\n"));
+    const QString t = text(request(QStringLiteral("w.rpt")));
+    EXPECT_THAT(t.toStdString(), HasSubstr("1-1"));
+    EXPECT_THAT(t.toStdString(), Not(HasSubstr("9-9")));
+}
+
+TEST_F(ReportEngine, FailuresAreShownNotSwallowed)
+{
+    writeDefinition(QStringLiteral("bad.rpt"), QStringLiteral("from TAX_COMPUTATION\nline \"x\" {NO_SUCH_COLUMN}\n"));
+    const std::vector<std::pair<report::Request, const char*>> cases = {
+        {request(QStringLiteral("missing.rpt")), "missing.rpt does not exist"},
+        {request(QStringLiteral("bad.rpt")), "{TAX_COMPUTATION.NO_SUCH_COLUMN}"},
+        {request(QStringLiteral("rptClientList.rpt"), QStringLiteral("{INCOME_EMPLOYMENT.EI_YA} = \"2008\"")),
+         "does not read the table INCOME_EMPLOYMENT"},
+        {request(QStringLiteral("rptClientList.rpt"), QStringLiteral("{TAXP_PROFILE.TP_NAME} = ")), "cannot be read"},
+    };
+    for (const auto& [r, want] : cases) {
+        boxes->shown.clear();
+        EXPECT_FALSE(report::Print(r));
+        ASSERT_EQ(boxes->shown.size(), 1u) << want;
+        EXPECT_THAT(boxes->shown[0].text.toStdString(), HasSubstr(want));
+        EXPECT_EQ(boxes->shown[0].title, QStringLiteral("Caution"));
+    }
+    EXPECT_TRUE(shown->shown.empty());
+}
+
+TEST_F(ReportEngine, ParametersReachConditionsAndTheLanguage)
+{
+    writeDefinition(QStringLiteral("p.rpt"),
+                    QStringLiteral("title \"Sheet\"\nfrom TAX_COMPUTATION\ntaxpayer {TC_REF_NO} {TC_YA}\n"
+                                   "where {TC_REF_NO} = {?RefNo}\nparameter Show \"0\"\ntranslateif {?LANG} = \"true\"\n"
+                                   "translate \"Sheet\" \"Helaian\"\nif {?Show} = 1\nline \"Shown\" {TC_YA} text\nendif\n"));
+    report::Request r = request(QStringLiteral("p.rpt"));
+    r.parameterFields = {QStringLiteral("RefNo;") + kResident + QStringLiteral(";TRUE"), QStringLiteral("Show; 1;TRUE"),
+                         QStringLiteral("LANG;true;true")};
+    QString t = text(r);
+    EXPECT_THAT(t.toStdString(), HasSubstr("Helaian"));
+    EXPECT_THAT(t.toStdString(), HasSubstr("Shown  2008"));
+    EXPECT_THAT(t.toStdString(), Not(HasSubstr("SITI")));
+    r.parameterFields = {QStringLiteral("RefNo;") + kResident + QStringLiteral(";TRUE"), QStringLiteral("LANG;false;true")};
+    t = text(r);
+    EXPECT_THAT(t.toStdString(), HasSubstr("Sheet"));
+    EXPECT_THAT(t.toStdString(), Not(HasSubstr("Shown")));
+}
+
+}  // namespace reports_test

@@ -1,0 +1,236 @@
+// Every report file that ships, printed on the sample office to a PDF, read back as text and
+// compared with its golden file (golden/<report>.txt). A reviewer reads the diff.
+//
+//   MOVREL_UPDATE_GOLDEN=1   writes the golden files instead of comparing
+//   MOVREL_REPORT_PNG=DIR    writes a picture of each report's first page into DIR
+
+#include "ReportsFixture.h"
+
+#include "platform/files.h"
+#include "platform/report_render.h"
+#include "reports/ca_schedule.h"
+#include "reports/report_runs.h"
+#include "reports/work_tables.h"
+#include "shell/MainModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace reports_test {
+
+namespace {
+
+struct Golden {
+    const char* file;
+    QStringList parameters;
+    QString selection;
+    std::function<void(db::Connection&)> prepare;
+};
+
+QString refRange(const char* field, const QString& ref)
+{
+    return reports::RangeFormula(QStringLiteral("{%1}").arg(QLatin1String(field)), {ref, ref});
+}
+
+QString range(const char* table, const char* refCol, const char* yaCol, const QString& ref = kResident)
+{
+    return reports::RangeFormula(QStringLiteral("{%1.%2}").arg(QLatin1String(table), QLatin1String(refCol)), {ref, ref},
+                                 QStringLiteral("{%1.%2}").arg(QLatin1String(table), QLatin1String(yaCol)),
+                                 {QStringLiteral("2008"), QStringLiteral("2008")});
+}
+
+QStringList allRecords(const char* stem)
+{
+    QStringList p;
+    for (const char* part : {"RefNo", "toRefNo", "YA", "toYA"})
+        p << QStringLiteral("Search_%1_%2;All Records;TRUE").arg(QLatin1String(stem), QLatin1String(part));
+    return p;
+}
+
+const reports::CAScheduleChoice kSchedule{kResident, QStringLiteral("2008"), QStringLiteral("1-1"), QStringLiteral("SG"),
+                                          QStringLiteral("TAN AH KOW"), QStringLiteral("F-1234")};
+
+QStringList scheduleParameters()
+{
+    return {QStringLiteral("PrintYear;2008;TRUE"), QStringLiteral("Company;TAN AH KOW;TRUE"),
+            QStringLiteral("SourceType;Retail;TRUE"), QStringLiteral("BusinessEntity;TAN TRADING;TRUE")};
+}
+
+std::vector<Golden> goldens()
+{
+    const QString tc = range("TAX_COMPUTATION", "TC_REF_NO", "TC_YA");
+    const QString os = range("INCOME_OTHERSOURCE", "OS_REF_NO", "OS_YA");
+    reports::IncomeCalculationChoice everything;
+    everything.business = everything.partnership = everything.employment = everything.otherDeduction = true;
+    everything.summary = everything.taxRelief = true;
+    const QStringList lang{QStringLiteral("LANG;true;true")};
+    const QStringList all7{QStringLiteral("PrintDetail1; 1;TRUE"), QStringLiteral("PrintDetail2; 1;TRUE"),
+                           QStringLiteral("PrintDetail3; 1;TRUE"), QStringLiteral("PrintDetail4; 1;TRUE"),
+                           QStringLiteral("PrintDetail5; 1;TRUE"), QStringLiteral("PrintDetail6; 1;TRUE"),
+                           QStringLiteral("PrintDetail7; 1;TRUE")};
+    const auto adjustments = [](db::Connection& c) {
+        reports::FillWorkingSheetAdjustments(c, kResident, kResident, QStringLiteral("2008"), QStringLiteral("2008"));
+    };
+    const auto schedule = [](bool reconciliation, bool summary) {
+        return [=](db::Connection& c) {
+            const reports::CAScheduleSource s = reports::ClearCAScheduleTables(c, kSchedule);
+            if (reconciliation) {
+                reports::FillCAReconciliationRows(c, kSchedule, s);
+                reports::CompleteCAReconciliation(c, kSchedule);
+            } else {
+                reports::FillCAScheduleRows(c, kSchedule, s);
+                summary ? reports::CompleteCASummary(c, kSchedule, s) : reports::CompleteCADetail(c, kSchedule);
+            }
+        };
+    };
+    const QStringList rulings{QStringLiteral("RefNo;") + kResident + QStringLiteral(";TRUE")};
+    return {
+        {"rptIncomeCalculation.rpt", reports::IncomeCalculationParameters(everything), tc, {}},
+        {"rptIncomeCalculationM.rpt", reports::IncomeCalculationParameters(everything),
+         range("TAX_COMPUTATION", "TC_REF_NO", "TC_YA", kNonResident), {}},
+        {"rptReliefs.rpt", {}, tc, {}},
+        {"rptTaxComputationSummary.rpt",
+         {QStringLiteral("Search_ReferenceNo;") + kResident + QStringLiteral(";TRUE"), QStringLiteral("SearchYA;2008;TRUE"),
+          QStringLiteral("Resident_Type;0;TRUE")},
+         {},
+         [](db::Connection& c) { reports::FillTaxSummaryTables(c, kResident, QStringLiteral("2008")); }},
+        {"rptAdjustedLoss.rpt", {QStringLiteral("Search_BL_RefNo;") + kResident + QStringLiteral(";TRUE"), QStringLiteral("Search_BL_YA;2008;TRUE")}, {}, {}},
+        {"rptUnabsorbedCA.rpt", {QStringLiteral("Search_BL_RefNo;") + kResident + QStringLiteral(";TRUE"), QStringLiteral("Search_BL_YA;2008;TRUE")}, {}, {}},
+        {"rptProfitAndLossBySource.rpt", {QStringLiteral("PrintDetails;1;TRUE")}, range("PROFIT_LOSS_ACCOUNT", "PL_REF_NO", "PL_YA"),
+         [](db::Connection& c) { reports::BuildProfitLossTables(c, kResident, QStringLiteral("2008")); }},
+        {"rptCASummary.rpt", scheduleParameters(), {}, schedule(false, true)},
+        {"rptCADetail.rpt", scheduleParameters(), {}, schedule(false, false)},
+        {"rptCAReconciliation.rpt", scheduleParameters(), {}, schedule(true, false)},
+        {"CA_Addition.rpt", allRecords("CAAdd"), {}, {}},
+        {"CA_Disposal.rpt", allRecords("CADisp"), {}, {}},
+        {"CA_Opening.rpt", allRecords("CAOpening"), {}, {}},
+        {"CA_Opening_Rate.rpt", allRecords("CAOpening"), {}, {}},
+        {"CA_Opening_Category.rpt", allRecords("CAOpening"), {}, {}},
+        {"rptEmploymentIncome.rpt", {QStringLiteral("PrintDetails;1;TRUE")}, range("INCOME_EMPLOYMENT", "EI_REF_NO", "EI_YA"), {}},
+        {"rptPartnershipIncome.rpt", {}, range("INCOME_PARTNERSHIP", "PN_REF_NO", "PN_YA"), {}},
+        {"rptClientList.rpt", {}, {}, {}},
+        {"rptClientFileDetails.rpt", {QStringLiteral("pmYA;2008;TRUE")},
+         refRange("TAXP_PROFILE.TP_REF_NO1}+{TAXP_PROFILE.TP_REF_NO2}+{TAXP_PROFILE.TP_REF_NO3", kResident), {}},
+        {"rptOpeningBalance.rpt", {}, range("OPENING_BALANCE", "OB_REF_NO", "OB_YA"), {}},
+        {"rptBalanceSheet.rpt", {}, range("BALANCE_SHEET", "BS_REF_NO", "BS_YA"), {}},
+        {"rptProfitAndLoss.rpt", {QStringLiteral("PrintDetails;1;TRUE")}, range("PROFIT_LOSS_ACCOUNT", "PL_REF_NO", "PL_YA"), {}},
+        {"rptAdjustedIncome.rpt", {QStringLiteral("PrintDetails;1;TRUE")}, range("INCOME_ADJUSTED", "ADJ_REF_NO", "ADJ_YA"), {}},
+        {"rptOtherSourceIncome.rpt", {}, reports::OtherSourceFormula({kResident, kResident}, {"2008", "2008"}, true), {}},
+        {"rptOtherSourceIncomeRental.rpt", {}, os, {}},
+        {"rptOtherSourceIncome_OtherIncomes.rpt", {}, os, {}},
+        {"rptTax_Agent_Details.rpt", {}, {}, {}},
+        {"rptHK1.rpt", {QStringLiteral("PrintSCH7A;1;TRUE")}, range("INCOME_ADJUSTED", "ADJ_REF_NO", "ADJ_YA"), adjustments},
+        {"rptHK1_MAL.rpt", {QStringLiteral("PrintSCH7A;0;TRUE")}, range("INCOME_ADJUSTED", "ADJ_REF_NO", "ADJ_YA"), adjustments},
+        {"rptHK1B.rpt", {}, range("INCOME_PARTNERSHIP", "PN_REF_NO", "PN_YA"), {}},
+        {"rptHK1B_MAL.rpt", {}, range("INCOME_PARTNERSHIP", "PN_REF_NO", "PN_YA"), {}},
+        {"rptHK1-3.rpt", lang, tc, {}},
+        {"rptHK2.rpt", all7, range("INCOME_EMPLOYMENT", "EI_REF_NO", "EI_YA"), {}},
+        {"rptHK2_MAL.rpt", all7, range("INCOME_EMPLOYMENT", "EI_REF_NO", "EI_YA"), {}},
+        {"rptHK3.rpt", {}, os, {}},
+        {"rptHK3_MAL.rpt", {}, os, {}},
+        {"rptHK4.rpt", {}, os, {}},
+        {"rptHK4_MAL.rpt", {}, os, {}},
+        {"rptHK5.rpt", {}, os, {}},
+        {"rptHK5_MAL.rpt", {}, os, {}},
+        {"rptHK6.rpt", {QStringLiteral("LANG;false;true")}, os, {}},
+        {"rptHK8.rpt", lang, tc, {}},
+        {"rptHK9.rpt", {QStringLiteral("LANG;false;true")}, range("TAX_COMPUTATION", "TC_REF_NO", "TC_YA", kNonResident), {}},
+        {"rptHK10.rpt", {}, range("TAX_INSTALMENT", "IN_REF_NO", "IN_YA"), {}},
+        {"rptHK10_MAL.rpt", {}, range("TAX_INSTALMENT", "IN_REF_NO", "IN_YA"), {}},
+        {"rptHK11.rpt", {}, range("NON_RESIDENT", "NR_REF_NO", "NR_YA"), {}},
+        {"rptHK11_MAL.rpt", {}, range("NON_RESIDENT", "NR_REF_NO", "NR_YA"), {}},
+        {"rptHK13.rpt", {}, tc, {}},
+        {"rptHK13_2006.rpt", {}, tc, {}},
+        {"rptHK13_MAL.rpt", {}, tc, {}},
+        {"rptHK13_MAL_2006.rpt", {}, tc, {}},
+        {"rptHK14.rpt", {}, tc, {}},
+        {"rptHK14_2006.rpt", {}, tc, {}},
+        {"rptHK14_MAL.rpt", {}, tc, {}},
+        {"rptHK14_MAL_2006.rpt", {}, tc, {}},
+        {"rptLampiranH.rpt", rulings, {}, {}},
+        {"rptLampiranH_MAL.rpt", rulings, {}, {}},
+    };
+}
+
+// The text of every page of a PDF, as a reader of the file finds it.
+QString pdfText(const QString& path)
+{
+    QPdfDocument pdf;
+    if (pdf.load(path) != QPdfDocument::Error::None)
+        return QStringLiteral("<unreadable PDF>");
+    QStringList pages;
+    for (int p = 0; p < pdf.pageCount(); ++p) {
+        QStringList lines;
+        for (const QString& line : pdf.getAllText(p).text().split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+            lines << line.trimmed();
+        pages << lines.join(QLatin1Char('\n'));
+    }
+    return pages.join(QStringLiteral("\n--- page ---\n")) + QLatin1Char('\n');
+}
+
+void writePicture(const QString& pdfPath, const QString& target)
+{
+    QPdfDocument pdf;
+    if (pdf.load(pdfPath) != QPdfDocument::Error::None || pdf.pageCount() == 0)
+        return;
+    const QSizeF pt = pdf.pagePointSize(0);
+    pdf.render(0, (pt * 100.0 / 72.0).toSize()).save(target);
+}
+
+using GoldenReports = ReportsTest;
+
+}  // namespace
+
+TEST_F(GoldenReports, EveryShippedReportPrintsAsItsGoldenFile)
+{
+    const QString goldenDir = QStringLiteral(MOVREL_REPORTS_GOLDEN_DIR);
+    const bool update = qEnvironmentVariableIsSet("MOVREL_UPDATE_GOLDEN");
+    const QString pictures = qEnvironmentVariable("MOVREL_REPORT_PNG");
+    QStringList covered;
+    for (const Golden& g : goldens()) {
+        const QString file = QLatin1String(g.file);
+        covered << file;
+        if (g.prepare)
+            g.prepare(main());
+        report::Request r = reports::NewRequest(file, QStringLiteral("Preview"), reports::PrintRights{QStringLiteral("0")});
+        r.parameterFields = g.parameters;
+        r.selection = g.selection;
+        r.printDate = QDate(2025, 1, 15);
+        report::Document doc;
+        try {
+            doc = report::build(r);
+        } catch (const report::ReportError& e) {
+            ADD_FAILURE() << g.file << ": " << e.description().toStdString();
+            continue;
+        }
+        const QString pdf = path(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+        report::writePdf(doc, pdf);
+        const QString text = pdfText(pdf);
+        const QString golden = goldenDir + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".txt");
+        if (!pictures.isEmpty())
+            writePicture(pdf, pictures + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".png"));
+        if (update) {
+            QFile out(golden);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(text.toUtf8());
+            continue;
+        }
+        QFile in(golden);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "no golden file for " << g.file;
+        EXPECT_EQ(text.toStdString(), QString::fromUtf8(in.readAll()).toStdString()) << g.file;
+    }
+    // No shipped report goes untested.
+    const QStringList shipped = QDir(report::reportsFolder()).entryList({QStringLiteral("*.rpt")}, QDir::Files);
+    for (const QString& f : shipped)
+        EXPECT_TRUE(covered.contains(f)) << "no golden case for " << f.toStdString();
+}
+
+}  // namespace reports_test

@@ -1,0 +1,264 @@
+// The report windows as the staff use them: the reports window of the menu, the working-sheet
+// dialog with its HK-2 and appendix H dialogs, and the Print buttons of the list windows.
+
+#include "ReportsFixture.h"
+#include "TaxpayerUiTest.h"
+
+#include "computation/WorksheetWindows.h"
+#include "computation/frmIncomeCalculation.h"
+#include "platform/files.h"
+#include "reference/ReferenceWindows.h"
+#include "reference/frmTaxAgentDetails.h"
+#include "reports/ReportWindows.h"
+#include "reports/frmReportHelaianKerja.h"
+#include "reports/frmReportHelaianKerjaHK2.h"
+#include "reports/frmReportHelaianKerjaLampiranH.h"
+#include "reports/frmReportIncomeCalculation.h"
+#include "reports/frmReportPrinter.h"
+#include "reports/frmReports.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuData.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+#include "taxpayer/frmClientFileDetails.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace reports_test {
+
+namespace {
+
+class ReportWindows : public taxpayer_ui::TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        reports::registerReportWindows();
+        computation::registerComputationWindows();
+        registerReferenceWindows();
+        seedSampleOffice(mainDb());
+        recorded = std::make_shared<report::RecordingPresenter>();
+        previous_ = report::installPresenter(recorded);
+    }
+
+    void TearDown() override
+    {
+        report::installPresenter(previous_);
+        computation::clearComputationDialogs();
+        TaxpayerUiTest::TearDown();
+    }
+
+    template <class W>
+    W* openFromMenu(const char* caption)
+    {
+        QWidget* w = menu::findMenuWindow(menu::FindCaption(QLatin1String(caption))->name)();
+        forms::ShowMenuForm(w);
+        return qobject_cast<W*>(w);
+    }
+
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const auto& s : recorded->shown)
+            t << s.request.title;
+        return t;
+    }
+
+    std::shared_ptr<report::RecordingPresenter> recorded;
+
+private:
+    std::shared_ptr<report::Presenter> previous_;
+};
+
+}  // namespace
+
+TEST_F(ReportWindows, ReportsWindowListsPicksAndPrints)
+{
+    gCurRefNo = kResident;
+    gCurYA = QStringLiteral("2008");
+    openedAs(705);
+    auto* w = openFromMenu<frmReports>("G.5   Printing Reports");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(mainWindow->isEnabled());
+    ASSERT_EQ(w->lstView->topLevelItemCount(), 13);
+    EXPECT_EQ(taxpayer_ui::textOf(w, QStringLiteral("txtName")), QStringLiteral("TAN AH KOW"));
+    EXPECT_EQ(w->refNo->prefix->text(), QStringLiteral("SG"));
+
+    // The source picker shows for the capital-allowance schedules only.
+    w->lstView->setCurrentItem(w->lstView->topLevelItem(6));
+    EXPECT_FALSE(w->cboSourceNo->isHidden());
+    w->lstView->setCurrentItem(w->lstView->topLevelItem(4));
+    EXPECT_TRUE(w->cboSourceNo->isHidden());
+    // A new year empties the source; a new taxpayer does not.
+    w->cboSourceNo->setEditText(QStringLiteral("1-1"));
+    taxpayer_ui::type(w, QStringLiteral("cboRefNo"), kNonResident);
+    EXPECT_EQ(w->cboSourceNo->currentText(), QStringLiteral("1-1"));
+    taxpayer_ui::type(w, QStringLiteral("cboYA"), QStringLiteral("2007"));
+    EXPECT_EQ(w->cboSourceNo->currentText(), QString());
+
+    // Ticks: "Select All" follows the rows and the rows follow it.
+    w->chkSelectAll->setChecked(true);
+    w->lstView->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(w->chkSelectAll->isChecked());
+    EXPECT_EQ(w->lstView->topLevelItem(4)->checkState(0), Qt::Checked);
+    w->lstView->topLevelItem(3)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(w->chkSelectAll->isChecked());
+    w->chkSelectAll->setChecked(false);
+    EXPECT_EQ(w->lstView->topLevelItem(0)->checkState(0), Qt::Unchecked);
+
+    taxpayer_ui::type(w, QStringLiteral("cboRefNo"), kResident);
+    taxpayer_ui::type(w, QStringLiteral("cboYA"), QStringLiteral("2008"));
+    w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
+    boxes->queue(msgbox::vbYes);
+    w->cmdPrint->click();
+    EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation", "Report : Income Calculation - Reliefs"));
+    EXPECT_TRUE(w->cmdPrint->isEnabled());
+
+    // The table of contents of the ticked reports, written and opened.
+    w->lstView->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    boxes->queue(msgbox::vbYes);
+    w->cmdContent->click();
+    ASSERT_EQ(starter->calls.size(), 1u);
+    EXPECT_TRUE(starter->calls[0].target.endsWith(QLatin1String("CONTENT/Content.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(starter->calls[0].target));
+
+    w->close();
+    processEvents();
+    EXPECT_TRUE(mainWindow->isEnabled());
+}
+
+TEST_F(ReportWindows, PrintRightFollowsTheTaxpayer)
+{
+    ::reports_test::deny(suiteDb(), QStringLiteral("P"), QVariant(), QString(), kNonResident);
+    gCurRefNo = kNonResident;
+    gCurYA = QStringLiteral("2008");
+    openedAs(705);
+    auto* w = openFromMenu<frmReports>("G.5   Printing Reports");
+    EXPECT_FALSE(w->cmdPrint->isEnabled());
+    EXPECT_FALSE(w->cmdContent->isEnabled());
+    taxpayer_ui::type(w, QStringLiteral("cboRefNo"), kResident);
+    EXPECT_TRUE(w->cmdPrint->isEnabled());
+}
+
+TEST_F(ReportWindows, WorkingSheetsHK2AndAppendixH)
+{
+    gCurRefNo = kResident;
+    gCurYA = QStringLiteral("2008");
+    openedAs(703);
+    auto* w = openFromMenu<frmReportHelaianKerja>("G.3   Lampiran & Helaian Kerja");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->lstView->topLevelItemCount(), 17);
+
+    const auto select = [&](const char* code) {
+        for (int i = 0; i < w->lstView->topLevelItemCount(); ++i)
+            if (w->lstView->topLevelItem(i)->text(0) == QLatin1String(code))
+                w->lstView->setCurrentItem(w->lstView->topLevelItem(i));
+    };
+    select("HK-2");
+    w->cmdPrint->click();
+    auto* hk2 = forms::loaded<frmReportHelaianKerjaHK2>();
+    ASSERT_NE(hk2, nullptr);
+    EXPECT_EQ(hk2->fromReferenceNo, kResident);
+    EXPECT_EQ(hk2->toYearAssess, QStringLiteral("2008"));
+    EXPECT_TRUE(hk2->HKReportName.endsWith(QLatin1String("rptHK2_MAL.rpt")));
+    hk2->lstView->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    hk2->cmdPrint->click();
+    ASSERT_EQ(recorded->shown.size(), 1u);
+    EXPECT_EQ(recorded->shown[0].request.parameterFields[2], QStringLiteral("PrintDetail3; 0;TRUE"));
+    hk2->Command1->click();
+    processEvents();
+
+    // Appendix H of a taxpayer who does not comply with every ruling: the answers dialog.
+    select("Lampiran H");
+    EXPECT_FALSE(w->panel->chkAllReferenceNO->isEnabled());
+    w->cmdPrint->click();
+    auto* h = forms::loaded<frmReportHelaianKerjaLampiranH>();
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->lstView->topLevelItemCount(), 3);
+    EXPECT_EQ(h->lstView->topLevelItem(1)->text(5), QStringLiteral("X"));
+    h->lstView->setCurrentItem(h->lstView->topLevelItem(1));
+    h->lstView_DblClick();
+    h->cmdPrint->click();
+    EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT TP_PR_YES FROM TAXP_PUBLIC_RULINGS WHERE TP_REF_NO = ? AND PR_KEY = 2"),
+                              {kResident}).toString(),
+              QStringLiteral("X"));
+    EXPECT_EQ(titles().last(), QStringLiteral("Lampiran H : Ketetapan Umum Ketua Pengarah"));
+    h->close();
+    processEvents();
+
+    // An English sheet with its confirmation and data check.
+    w->optEnglish->setChecked(true);
+    select("HK-8");
+    boxes->queue(msgbox::vbYes);
+    w->cmdPrint->click();
+    EXPECT_EQ(titles().last(), QStringLiteral("HK-8: Tax Relief - Section 132"));
+    EXPECT_THAT(recorded->shown.back().request.parameterFields, ElementsAre("LANG;false;true"));
+}
+
+TEST_F(ReportWindows, PrintButtonsOfTheListWindows)
+{
+    // The taxpayer list: the taxpayer records dialog for the client file.
+    openedAs(201);
+    QWidget* listWindow = menu::findMenuWindow(QStringLiteral("frmClientFileDetails"))();
+    auto* list = static_cast<frmClientFileDetails*>(listWindow);
+    ASSERT_NE(list, nullptr);
+    forms::ShowMenuForm(list);
+    list->cmdPrint_Click();
+    auto* printer = forms::loaded<frmReportPrinter>();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->windowTitle(), QStringLiteral("Client File Details Printing"));
+    EXPECT_FALSE(printer->panel->chkAllYa->isEnabled());
+    boxes->queue(msgbox::vbYes);
+    printer->cmdPrint->click();
+    EXPECT_THAT(titles(), ElementsAre("Client File Details"));
+    printer->close();
+    list->close();
+    processEvents();
+
+    // The computation list: the income calculation dialog with the selected row.
+    recorded->shown.clear();
+    auto* computations = openFromMenu<frmIncomeCalculation>("F.1   Income Calculation");
+    ASSERT_NE(computations, nullptr);
+    computations->optAll->setChecked(true);
+    computations->RefreshComputationList();
+    ASSERT_GT(computations->lstView->topLevelItemCount(), 0);
+    computations->lstView->setCurrentItem(computations->lstView->topLevelItem(0));
+    computations->cmdPrint_Click();
+    auto* calc = forms::loaded<frmReportIncomeCalculation>();
+    ASSERT_NE(calc, nullptr);
+    EXPECT_FALSE(calc->panel->ref[0]->text().isEmpty());
+    calc->optResidence2->click();
+    EXPECT_EQ(calc->chkPrintTaxRelief->text(), QStringLiteral("Print Tax Relief S133 details"));
+    EXPECT_FALSE(calc->chkPrintReliefs->isEnabled());
+    taxpayer_ui::type(calc, QStringLiteral("cboYA0"), QStringLiteral("2007"));
+    calc->RefreshTaxReliefOption();
+    EXPECT_FALSE(calc->chkPrintTaxRelief->isEnabled());
+
+    // The tax agent's details print at once.
+    recorded->shown.clear();
+    auto* agent = forms::form<frmTaxAgentDetails>();
+    agent->Form_Load(mainWindow);
+    boxes->queue(msgbox::vbYes);
+    agent->cmdPrint_Click();
+    EXPECT_THAT(titles(), ElementsAre("Tax Agent Details"));
+    EXPECT_THAT(recorded->shown[0].document.plainText().toStdString(), HasSubstr("TA/1234"));
+
+    // The entry point of the data windows' Print buttons.
+    EXPECT_NE(reports::OpenReportDialog(mainWindow, QStringLiteral("Other Source Income"), kResident, QStringLiteral("2008")), nullptr);
+    EXPECT_EQ(reports::OpenReportDialog(mainWindow, QStringLiteral("Nothing"), {}, {}), nullptr);
+    EXPECT_THAT(boxes->texts().back().toStdString(), HasSubstr("no report"));
+}
+
+}  // namespace reports_test
