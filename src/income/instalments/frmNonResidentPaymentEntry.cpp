@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
