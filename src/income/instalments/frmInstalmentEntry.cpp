@@ -44,7 +44,7 @@ QTreeWidget* deductionList(QWidget* parent)
         QStringLiteral("STD CNo"),   QStringLiteral("CP38 deduction"),   QStringLiteral("CP38 Date"),
         QStringLiteral("CP38 RNo"),  QStringLiteral("CP38 CNo"),         QStringLiteral("Zakat deduction"),
         QStringLiteral("Zakat Date"), QStringLiteral("Zakat RNo"),       QStringLiteral("Zakat CNo")};
-    std::vector<int> widths{600, 2000, 2200, 1600, 0, 0, 0, 1600, 0, 0, 0, 1600, 0, 0, 0};
+    std::vector<int> widths{600, 1800, 2500, 1600, 0, 0, 0, 1600, 0, 0, 0, 1600, 0, 0, 0};
     QTreeWidget* list = tpui::NewList(parent, QStringLiteral("lstView"), headers, widths);
     for (int c : {3, 7, 11})
         list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
