@@ -9,6 +9,8 @@
 //                                           print its stored TAX_COMPUTATION figures, column and
 //                                           text one a line
 
+#include "bench_support.h"
+
 #include "administration/ProgramSetup.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
@@ -34,14 +36,12 @@
 
 namespace {
 
+using bench::isolate;
+using bench::median;
+using bench::percentile;
+
 constexpr int kTaxpayers = 500;
 const char* const kYears[] = {"2008", "2009", "2010"};
-
-QString sqlite(const QString& folder, const char* dsn)
-{
-    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
-        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
-}
 
 // A whole row: the given values, and "0" in every other text column (as the data windows leave
 // the amounts they were not given).
@@ -125,9 +125,9 @@ void generate(const QString& folder)
 {
     setup::setUpProgramFolder(folder, std::nullopt);
     db::Connection main;
-    main.open(sqlite(folder, "MOVREL_B"));
+    main.open(bench::sqliteDataSource(folder, "MOVREL_B"));
     db::Connection ca;
-    ca.open(sqlite(folder, "MOVREL_CA_B"));
+    ca.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
     const auto B = schema::DataSource::MovrelB;
     db::Transaction tx(main);
     db::Transaction txCa(ca);
@@ -245,18 +245,6 @@ void generate(const QString& folder)
     tx.commit();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
 double peakMegabytes()
 {
     rusage u{};
@@ -264,23 +252,15 @@ double peakMegabytes()
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// Points the ODBC user data sources into `folder`, so that nothing outside it is written.
-void isolate(const QString& folder)
-{
-    QDir().mkpath(folder);
-    qputenv("ODBCINI", (folder + QStringLiteral("/odbc.ini")).toLocal8Bit());
-    qputenv("MOVREL_SETTINGS_DIR", (folder + QStringLiteral("/settings")).toLocal8Bit());
-}
-
 int check(const QString& folder, const QString& ref, const QString& ya)
 {
     files::setProgramFolder(folder);
     db::Connection main;
-    main.open(sqlite(folder, "MOVREL_B"));
+    main.open(bench::sqliteDataSource(folder, "MOVREL_B"));
     computation::ComputationContext ctx(main);
     db::Connection ca;
     if (QFile::exists(setup::databaseFilePath(folder, QStringLiteral("MOVREL_CA_B")))) {
-        ca.open(sqlite(folder, "MOVREL_CA_B"));
+        ca.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
         ctx.capitalAllowance = &ca;
     }
     const QVariant key =
@@ -316,9 +296,9 @@ int measure()
 
     files::setProgramFolder(folder);
     db::Connection main;
-    main.open(sqlite(folder, "MOVREL_B"));
+    main.open(bench::sqliteDataSource(folder, "MOVREL_B"));
     db::Connection ca;
-    ca.open(sqlite(folder, "MOVREL_CA_B"));
+    ca.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
     computation::ComputationContext ctx(main);
     ctx.capitalAllowance = &ca;
 

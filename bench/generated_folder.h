@@ -1,8 +1,8 @@
 #pragma once
 // What the benchmarks of the windows share: the program folder of the generated database of
-// bench_computation, and its data sources.
+// bench_computation (its data sources: bench_support.h).
 
-#include "administration/ProgramSetup.h"
+#include "bench_support.h"
 
 #include <QDir>
 #include <QProcess>
@@ -31,13 +31,6 @@ inline QString generatedProgramFolder(int argc, char** argv, const QTemporaryDir
         return {};
     }
     return folder;
-}
-
-// The connection text of one of the folder's SQLite databases.
-inline QString sqliteDataSource(const QString& folder, const char* dsn)
-{
-    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
-        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
 }
 
 }  // namespace bench

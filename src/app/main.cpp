@@ -4,6 +4,7 @@
 #include "administration/ProgramSetup.h"
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
+#include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/instalments/frmInstalment.h"
 #include "income/other_source/frmOtherSourceIncome.h"
@@ -88,6 +89,7 @@ void registerWindows()
     registerReferenceWindows();
     registerTaxpayerWindows();
     computation::registerComputationWindows();
+    registerAdjustedIncomeWindows();
     registerEmploymentWindows();
     reports::registerReportWindows();
     registerFormExportWindows();

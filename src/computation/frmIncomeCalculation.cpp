@@ -10,6 +10,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/RecordSearch.h"
 #include "shell/Security.h"
 #include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -35,14 +36,18 @@ void noRecordListed()
     msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
 }
 
-computation::ComputationSearch searchOf(const frmIncomeCalculation& w)
+computation::ComputationSearch searchOf(search::Option option)
 {
-    if (w.optAll->isChecked())
-        return computation::ComputationSearch::All;
-    if (w.optFileNo->isChecked())
-        return computation::ComputationSearch::FileNo;
-    if (w.optYA->isChecked())
-        return computation::ComputationSearch::YA;
+    switch (option) {
+        case search::Option::All:
+            return computation::ComputationSearch::All;
+        case search::Option::FileNo:
+            return computation::ComputationSearch::FileNo;
+        case search::Option::YA:
+            return computation::ComputationSearch::YA;
+        case search::Option::RefNo:
+            break;
+    }
     return computation::ComputationSearch::RefNo;
 }
 
@@ -64,27 +69,15 @@ frmIncomeCalculation::frmIncomeCalculation()
     setWindowTitle(QStringLiteral("Tax Computation - Income Calculation"));
     forms::sizeTwips(this, 10290, 6660);
 
-    Frame1 = new QGroupBox(QStringLiteral("Search"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    forms::placeTwips(Frame1, 60, 0, 10215, 555);
-    auto option = [&](const char* name, const char* caption, int left, int width) {
-        auto* o = new QRadioButton(QLatin1String(caption), Frame1);
-        o->setObjectName(QLatin1String(name));
-        forms::placeTwips(o, left, 200, width, 255);
-        return o;
-    };
-    optRefNo = option("optRefNo", "Reference No", 720, 1500);
-    optFileNo = option("optFileNo", "File No", 2280, 1100);
-    optYA = option("optYA", "Year of Assessment", 3420, 2000);
-    optAll = option("optAll", "All Record", 5520, 1400);
-    optRefNo->setChecked(true);
-    txtSearch = new QLineEdit(Frame1);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    forms::placeTwips(txtSearch, 7200, 180, 2535, 315);
+    search_ = search::AddSearchFrame(this);
+    Frame1 = search_.Frame1;
+    optRefNo = search_.optRefNo;
+    optFileNo = search_.optFileNo;
+    optYA = search_.optYA;
+    optAll = search_.optAll;
+    txtSearch = search_.txtSearch;
+    cmdSearch = search_.cmdSearch;
     txtSearch->installEventFilter(this);
-    cmdSearch = new QPushButton(QStringLiteral("..."), Frame1);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    forms::placeTwips(cmdSearch, 9780, 180, 315, 315);
 
     lstView = new QTreeWidget(this);
     lstView->setObjectName(QStringLiteral("lstView"));
@@ -159,7 +152,7 @@ void frmIncomeCalculation::fill(const std::vector<QStringList>& rows)
 
 void frmIncomeCalculation::RefreshComputationList()
 {
-    fill(computation::RefreshComputationList(gConnMain, searchOf(*this), txtSearch->text(), mayView));
+    fill(computation::RefreshComputationList(gConnMain, searchOf(search_.option()), txtSearch->text(), mayView));
 }
 
 void frmIncomeCalculation::optAll_Click()
@@ -173,16 +166,13 @@ void frmIncomeCalculation::cmdSearch_Click()
         msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, caution());
         return;
     }
-    const computation::ComputationSearch search = searchOf(*this);
+    const computation::ComputationSearch search = searchOf(search_.option());
     if (search == computation::ComputationSearch::All) {
         RefreshComputationList();
         return;
     }
     if (txtSearch->text().trimmed().isEmpty()) {
-        const char* message = search == computation::ComputationSearch::RefNo    ? "Reference No. expected !"
-                              : search == computation::ComputationSearch::FileNo ? "File No expected !"
-                                                                                 : "Year of Assessment expected !";
-        msgbox::MsgBox(QLatin1String(message), msgbox::vbExclamation, caution());
+        msgbox::MsgBox(search::EmptySearchMessage(search_.option()), msgbox::vbExclamation, caution());
         txtSearch->setFocus();
         return;
     }

@@ -4,6 +4,8 @@
 // worksheet of a computation, its report and the scale of tax charged are opened and a
 // computation is deleted.
 
+#include "shell/RecordSearch.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -58,4 +60,5 @@ private:
     QString selectedCell(int column) const;
 
     QString module_;
+    search::Frame search_;
 };

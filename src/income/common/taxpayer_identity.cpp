@@ -3,6 +3,8 @@
 #include "platform/db.h"
 #include "taxpayer/common.h"
 
+#include <QStringList>
+
 namespace income {
 
 std::optional<TaxpayerIdentity> FindTaxpayerIdentity(db::Connection& main, const QString& refNo)
@@ -13,13 +15,11 @@ std::optional<TaxpayerIdentity> FindTaxpayerIdentity(db::Connection& main, const
                                   {refNo});
     if (!rs.next())
         return std::nullopt;
+    const QStringList ic = {rs.text(QStringLiteral("TP_IC_NEW_1")), rs.text(QStringLiteral("TP_IC_NEW_2")),
+                            rs.text(QStringLiteral("TP_IC_NEW_3"))};
     return TaxpayerIdentity{rs.text(QStringLiteral("TP_REF_NO_PREFIX")), rs.text(QStringLiteral("TP_NAME")),
-                            rs.text(QStringLiteral("TP_FILE_NO")),
-                            rs.text(QStringLiteral("TP_IC_NEW_1")) + rs.text(QStringLiteral("TP_IC_NEW_2")) +
-                                rs.text(QStringLiteral("TP_IC_NEW_3")),
-                            {rs.text(QStringLiteral("TP_IC_NEW_1")).trimmed(),
-                             rs.text(QStringLiteral("TP_IC_NEW_2")).trimmed(),
-                             rs.text(QStringLiteral("TP_IC_NEW_3")).trimmed()}};
+                            rs.text(QStringLiteral("TP_FILE_NO")), ic.join(QString()), ic.join(QLatin1Char('-')),
+                            {ic[0].trimmed(), ic[1].trimmed(), ic[2].trimmed()}};
 }
 
 QString DashedIc(const QStringList& parts)

@@ -16,7 +16,8 @@ struct TaxpayerIdentity {
     QString prefix;  // "OG" / "SG", empty when none is stored
     QString name;
     QString fileNo;
-    QString ic;  // the three parts of the new identity-card number joined, a null part empty
+    QString ic;        // the three parts of the new identity-card number joined, a null part empty
+    QString icDashed;  // the same parts joined by "-", as the adjusted income shows them
     QStringList icParts;  // the three parts, each trimmed
 };
 

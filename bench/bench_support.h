@@ -1,0 +1,43 @@
+#pragma once
+// What the benchmark programs share: a program folder's SQLite data sources opened by file, the
+// isolation of the ODBC and settings files, and the medians and percentiles they report.
+
+#include "administration/ProgramSetup.h"
+
+#include <QDir>
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+// The connection text of one of a program folder's SQLite databases.
+inline QString sqliteDataSource(const QString& folder, const char* dsn)
+{
+    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
+        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
+}
+
+// Points the ODBC user data sources and the settings into `folder`, so that nothing outside it
+// is written.
+inline void isolate(const QString& folder)
+{
+    QDir().mkpath(folder);
+    qputenv("ODBCINI", (folder + QStringLiteral("/odbc.ini")).toLocal8Bit());
+    qputenv("MOVREL_SETTINGS_DIR", (folder + QStringLiteral("/settings")).toLocal8Bit());
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+inline double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+}  // namespace bench

@@ -1,0 +1,1055 @@
+#include "income/adjusted/AdjustedIncomeWindow.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "computation/WorksheetWindows.h"
+#include "income/adjusted/adjusted_store.h"
+#include "income/adjusted/frmAdjustedIncome.h"
+#include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
+#include "income/adjusted/frmAdjustedIncomeView.h"
+#include "income/common/taxpayer_identity.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/Security.h"
+#include "shell/frmOther.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/profile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using adjusted::Box;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kAdjustedIncome = QStringLiteral("Adjusted Income");
+
+QString norm(const QString& s)
+{
+    return s.trimmed().toUpper();
+}
+
+// Restores the pointer however the operation ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void reportFailure(const QString& description)
+{
+    msgbox::MsgBox(description, msgbox::vbCritical);
+}
+
+// Rights questions that cannot be answered refuse, after telling why.
+bool yearVisible(const QString& ya)
+{
+    try {
+        return gSecurity.SecListViewMaster(gUserId, ya, QString());
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);
+    }
+}
+
+bool payerVisible(const QString& refNo)
+{
+    try {
+        return gSecurity.SecListViewPayer(gUserId, QString(), refNo);
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);
+    }
+}
+
+// Refills a combo's list and keeps what the box shows.
+void refill(QComboBox* combo, const QStringList& items)
+{
+    const QString text = combo->currentText();
+    const bool blocked = combo->blockSignals(true);
+    combo->clear();
+    combo->addItems(items);
+    combo->setEditText(text);
+    combo->blockSignals(blocked);
+}
+
+DropDownCombo* newCombo(QWidget* parent, const QString& name)
+{
+    auto* c = new DropDownCombo(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+// The item buttons and the category each opens.
+struct ItemButton {
+    const char* name;
+    const char* category;
+};
+const ItemButton kItemButtons[] = {
+    {"cmdNALossOther", "1"},          {"cmdSurplusMiningAllowance", "2"},
+    {"cmdTaxableIncomeNotInPL", "3"}, {"cmdNTaxIn", "4"},
+    {"cmdMiningAllowing", "5"},       {"cmdAddMiningExp", "6"},
+    {"cmdFurtherDeduct", "7"},        {"cmdOtherAdj", "8"},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+AdjustedIncomeWindow::AdjustedIncomeWindow(Mode mode) : mode_(mode)
+{
+    setObjectName(adding() ? QStringLiteral("frmAdjustedIncomeAdd") : QStringLiteral("frmAdjustedIncomeEdit"));
+    setWindowTitle(adding() ? QStringLiteral("Adjusted Income - Add") : QStringLiteral("Adjusted Income - Edit"));
+
+    auto* layout = new QVBoxLayout(this);
+    buildHeader();
+    buildTabs();
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    connect(cmdSave, &QPushButton::clicked, this, &AdjustedIncomeWindow::cmdSave_Click);
+
+    // The record's lines, never shown.
+    lvOther = tpui::NewList(this, QStringLiteral("lvOther"), {"ID", "No", "Item", "Amount"}, {});
+    lvOtherFD = tpui::NewList(this, QStringLiteral("lvOtherFD"),
+                              {"ID", "No", "Claim Code", "Claim", "Deduction", "Amount"}, {});
+    lvView = tpui::NewList(this, QStringLiteral("lvView"),
+                           {"Type", "Item", "Line No", "Source No", "Desc", "Amount", "Deductable"}, {});
+    for (QTreeWidget* hidden : {lvOther, lvOtherFD, lvView})
+        hidden->hide();
+
+    if (auto* header = findChild<QWidget*>(QStringLiteral("header")))
+        layout->addWidget(header);
+    layout->addWidget(SSTab1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(cmdSave);
+    layout->addLayout(bottom);
+}
+
+void AdjustedIncomeWindow::buildHeader()
+{
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("header"));
+    auto* g = new QGridLayout(header);
+    g->setContentsMargins(0, 0, 0, 0);
+    auto label = [&](const char* caption, int row, int column) {
+        g->addWidget(tpui::NewLabel(header, QLatin1String(caption)), row, column);
+    };
+    lblPrefix = new QLabel(header);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    txtName = tpui::NewBox(header, QStringLiteral("txtName"));
+    txtFileNo = tpui::NewBox(header, QStringLiteral("txtFileNo"));
+    txtIc = tpui::NewBox(header, QStringLiteral("txtIc"));
+    txtCompRegNO = tpui::NewBox(header, QStringLiteral("txtCompRegNO"));
+    txtSource = tpui::NewBox(header, QStringLiteral("txtSource"));
+    for (QLineEdit* b : {txtName, txtFileNo, txtIc, txtCompRegNO, txtSource})
+        tpui::Lock(b);
+
+    label("Year of Assessment", 0, 0);
+    label("Reference No", 1, 0);
+    label("File No", 2, 0);
+    label("IC No", 2, 3);
+    label("Name", 3, 0);
+    label("Business Source", 4, 0);
+    QWidget* year = nullptr;
+    QWidget* ref = nullptr;
+    QWidget* source = nullptr;
+    if (adding()) {
+        cboYA = newCombo(header, QStringLiteral("cboYA"));
+        cboRefNo = newCombo(header, QStringLiteral("cboRefNo"));
+        cboSourceNo = newCombo(header, QStringLiteral("cboSourceNo"));
+        Toolbar1 = new tpui::LookupBar(header, QStringLiteral("Toolbar1"), false);
+        Toolbar2 = new tpui::LookupBar(header, QStringLiteral("Toolbar2"), false);
+        Toolbar3 = new tpui::LookupBar(header, QStringLiteral("Toolbar3"), true);
+        auto withBar = [&](QWidget* box, QWidget* bar) {
+            auto* w = new QWidget(header);
+            auto* h = new QHBoxLayout(w);
+            h->setContentsMargins(0, 0, 0, 0);
+            box->setParent(w);
+            bar->setParent(w);
+            h->addWidget(box, 1);
+            h->addWidget(bar);
+            return w;
+        };
+        year = withBar(cboYA, Toolbar2);
+        ref = withBar(cboRefNo, Toolbar1);
+        source = withBar(cboSourceNo, Toolbar3);
+
+        connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
+        connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Change(); });
+        cboRefNo->onDropDown = [this] { cboRefNo_DropDown(); };
+        OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+        connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
+        connect(cboYA, &QComboBox::activated, this, [this] { cboYA_Change(); });
+        OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
+        connect(cboSourceNo, &QComboBox::editTextChanged, this, [this] { cboSourceNo_Change(); });
+        connect(cboSourceNo, &QComboBox::activated, this, [this] { cboSourceNo_Click(); });
+        cboSourceNo->onDropDown = [this] { cboSourceNo_DropDown(); };
+        OnLostFocus(cboSourceNo, [this] { cboSourceNo_LostFocus(); });
+        Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+        Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+        Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
+    } else {
+        txtYA = tpui::NewBox(header, QStringLiteral("txtYA"));
+        txtRefNo = tpui::NewBox(header, QStringLiteral("txtRefNo"));
+        txtSourceNo = tpui::NewBox(header, QStringLiteral("txtSourceNo"));
+        for (QLineEdit* b : {txtYA, txtRefNo, txtSourceNo})
+            tpui::Lock(b);
+        year = txtYA;
+        ref = txtRefNo;
+        source = txtSourceNo;
+    }
+    g->addWidget(year, 0, 2);
+    g->addWidget(lblPrefix, 1, 1);
+    g->addWidget(ref, 1, 2);
+    g->addWidget(txtFileNo, 2, 2);
+    g->addWidget(txtIc, 2, 4);
+    g->addWidget(txtName, 3, 2, 1, 3);
+    g->addWidget(source, 4, 2);
+    g->addWidget(txtCompRegNO, 4, 3, 1, 2);
+    g->addWidget(txtSource, 5, 3, 1, 2);
+    g->setColumnMinimumWidth(2, forms::twipsToPixels(2600));
+    g->setColumnStretch(4, 1);
+}
+
+QLineEdit* AdjustedIncomeWindow::amountBox(Box b)
+{
+    auto* box = new QLineEdit(QStringLiteral("0"));
+    box->setObjectName(adjusted::BoxName(b));
+    box->setAlignment(Qt::AlignRight);
+    box->setFixedWidth(forms::twipsToPixels(1600));
+    boxes_[static_cast<size_t>(b)] = box;
+    if (!adjusted::IsTypeable(b)) {
+        // Totals and the figures behind item lines and account lines are never typed: the
+        // statement always agrees with its parts.
+        tpui::Lock(box);
+    } else {
+        if (b == Box::BalLoss)
+            InstallKeyFilter(box, FilterNumericKey);  // a loss may be entered negative
+        else
+            InstallKeyFilter(box, computation::AmountBoxKey);
+        SelectAllOnFocus(box);
+        OnLostFocus(box, [this, box] { leaveBalance(box); });
+    }
+    if (!adjusted::IsTotal(b))
+        connect(box, &QLineEdit::textChanged, this, [this, b] { figureChanged(b); });
+    return box;
+}
+
+void AdjustedIncomeWindow::buildTabs()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+
+    struct Page {
+        QWidget* widget;
+        QGridLayout* grid;
+        int row = 1;
+    };
+    auto newPage = [&](const char* caption) {
+        auto* w = new QWidget;
+        auto* g = new QGridLayout(w);
+        auto* plus = tpui::NewLabel(w, QStringLiteral("+"), true);
+        auto* minus = tpui::NewLabel(w, QStringLiteral("-"), true);
+        plus->setAlignment(Qt::AlignCenter);
+        minus->setAlignment(Qt::AlignCenter);
+        g->addWidget(plus, 0, 1);
+        g->addWidget(minus, 0, 2);
+        g->setColumnStretch(0, 1);
+        SSTab1->addTab(w, QLatin1String(caption));
+        return Page{w, g};
+    };
+    constexpr int none = -1;
+    auto line = [&](Page& p, const char* caption, int plus, int minus, QWidget* extra = nullptr, bool bold = false) {
+        p.grid->addWidget(tpui::NewLabel(p.widget, QLatin1String(caption), bold), p.row, 0);
+        if (plus != none)
+            p.grid->addWidget(amountBox(static_cast<Box>(plus)), p.row, 1);
+        if (minus != none)
+            p.grid->addWidget(amountBox(static_cast<Box>(minus)), p.row, 2);
+        if (extra) {
+            extra->setParent(p.widget);
+            p.grid->addWidget(extra, p.row, 3);
+        }
+        ++p.row;
+    };
+    auto heading = [&](Page& p, const char* caption) { line(p, caption, none, none, nullptr, true); };
+    auto b = [](Box x) { return static_cast<int>(x); };
+    auto itemButton = [&](const char* category) {
+        for (const ItemButton& i : kItemButtons) {
+            if (qstrcmp(i.category, category) != 0)
+                continue;
+            QPushButton* button = tpui::NewButton(this, QLatin1String(i.name), QStringLiteral("Add"));
+            const QString code = QLatin1String(category);
+            connect(button, &QPushButton::clicked, this, [this, code] { ItemButton_Click(code); });
+            return button;
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+    auto viewButton = [&](int index) {
+        static const char* const tips[] = {"View Non Allowable Loss taken up in P/L",
+                                           "View Non Taxable Income / Gain taken up in P/L",
+                                           "View Non Allowable Expenditure and Charges taken up in P/L"};
+        QPushButton* button = tpui::NewButton(this, QStringLiteral("cmdViewPL(%1)").arg(index), QStringLiteral("..."));
+        button->setToolTip(QLatin1String(tips[index]));
+        connect(button, &QPushButton::clicked, this, [this, index] { cmdViewPL_Click(index); });
+        cmdViewPL[static_cast<size_t>(index)] = button;
+        return button;
+    };
+    auto sourceCaption = [&](Page& p, int index) {
+        QLabel* l = tpui::NewLabel(p.widget, QString(), true);
+        l->setObjectName(QStringLiteral("lblSourceNo(%1)").arg(index));
+        p.grid->addWidget(l, 0, 0);
+        lblSourceNo[static_cast<size_t>(index)] = l;
+    };
+
+    Page one = newPage("Adjusted Income 1");
+    sourceCaption(one, 0);
+    line(one, "A.  Balance in Profit and Loss Account ", b(Box::BalProfit), b(Box::BalLoss));
+    heading(one, "Less : Segregation of Income Based on Classes of Income");
+    line(one, "      Dividend Income", none, b(Box::NBDividend));
+    line(one, "      Rental Income", none, b(Box::NBRental));
+    line(one, "      Royalty Income", none, b(Box::NBRoyalty));
+    line(one, "      Interest Income", none, b(Box::NBInterest));
+    line(one, "      Others", none, b(Box::NBOther));
+    line(one, "B.  Total Non - Business Income ", none, b(Box::TotNonBs));
+    line(one, "Less: Other Business Source Income", none, b(Box::OtherSourceIncome));
+    line(one, "Less: Other Business Income", none, b(Box::OtherBusinessIncome));
+    line(one, "C.  Total Business Income", b(Box::TotBsIncome), b(Box::TotBsLoss), nullptr, true);
+    one.grid->setRowStretch(one.row, 1);
+
+    Page two = newPage("Adjusted Income 2");
+    heading(two, "D.  Adjustment for Business Income ");
+    heading(two, "ADD : ");
+    line(two, "1. Non-allowable loss", b(Box::NALoss), none, viewButton(0));
+    line(two, "      Others", b(Box::NALossOther), none, itemButton("1"));
+    line(two, "2. Surplus Recovered Mining Expenditure", b(Box::SurplusMiningAllowance), none, itemButton("2"));
+    line(two, "3. Taxable Income gain not taken up in P/L", b(Box::TaxableIncomeNotInPL), none, itemButton("3"));
+    line(two, "4. Total", b(Box::TotalNonAllowable), none);
+    heading(two, "LESS : ");
+    line(two, "5. Non-taxable income/gain taken up in Profit and Loss Account", none, b(Box::NTaxIn), viewButton(1));
+    line(two, "      Others", none, b(Box::NTaxInOther), itemButton("4"));
+    line(two, "6. Total", b(Box::TotBIProfit), b(Box::TotBILoss));
+    line(two, "E.  Business Income", b(Box::BusinessIncomeProfit), b(Box::BusinessIncomeLoss), nullptr, true);
+    two.grid->setRowStretch(two.row, 1);
+
+    Page three = newPage("Adjusted Income 3");
+    sourceCaption(three, 1);
+    heading(three, "F.  Adjustment for Business Expenditure ");
+    heading(three, "ADD:");
+    line(three, "1. Non-allowable Expenditure and Charges", b(Box::NonAllowExpCharges), none, viewButton(2));
+    line(three, "ADD / LESS :   1.1  Other Adjustment", b(Box::OtherAdj), none, itemButton("8"));
+    heading(three, "LESS:");
+    line(three, "2.  Mining Allowance", none, b(Box::MiningAllowing), itemButton("5"));
+    line(three, "3.  Surplus Mining Expenses", none, b(Box::AddMiningExp), itemButton("6"));
+    line(three, "4.  Further Deductions", none, b(Box::FurtherDeduct), itemButton("7"));
+    line(three, "5.  Total ", none, b(Box::TotBSExp));
+    line(three, "6. Total Adjustment of Expenditure ", b(Box::TotalAdjustExpAdd), b(Box::TotalAdjustExpLess));
+    line(three, "G.  ADJUSTED INCOME", b(Box::AdIn), none, nullptr, true);
+    line(three, "OR", none, none);
+    line(three, "H.  ADJUSTED LOSS", none, b(Box::AdLoss), nullptr, true);
+    three.grid->setRowStretch(three.row, 1);
+}
+
+QPushButton* AdjustedIncomeWindow::itemButton(const QString& category) const
+{
+    for (const ItemButton& i : kItemButtons)
+        if (category == QLatin1String(i.category))
+            return findChild<QPushButton*>(QLatin1String(i.name));
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+frmAdjustedIncomeAdd* frmAdjustedIncomeAdd::Open(QWidget* caller, const QString& moduleNo)
+{
+    if (auto* open = forms::loaded<frmAdjustedIncomeAdd>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    auto* w = forms::form<frmAdjustedIncomeAdd>();
+    w->Form_Load(caller, moduleNo);
+    forms::ShowListForm(w);
+    return w;
+}
+
+frmAdjustedIncomeEdit* frmAdjustedIncomeEdit::Open(QWidget* caller, const QString& moduleNo, qint64 key)
+{
+    if (auto* open = forms::loaded<frmAdjustedIncomeEdit>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    auto* w = forms::form<frmAdjustedIncomeEdit>();
+    if (!w->Form_Load(caller, moduleNo, key)) {
+        // Never shown: it goes without a save question, and its opener is enabled again.
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->deleteLater();
+        return nullptr;
+    }
+    forms::ShowListForm(w);
+    return w;
+}
+
+void AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    caller_ = caller;
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    try {
+        QStringList years;
+        for (const QString& ya : adjusted::ProfitLossYears(gConnMain))
+            if (yearVisible(ya))
+                years << ya;
+        refill(cboYA, years);
+    } catch (const db::DbError& e) {
+        reportFailure(e.description());
+    }
+    lblPrefix->clear();
+    presetWorkingAccount();
+    acceptedYA_ = cboYA->currentText();
+    acceptedRefNo_ = cboRefNo->currentText();
+    ItemsEntered = false;
+    SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
+}
+
+bool AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint64 key)
+{
+    moduleNo_ = moduleNo;
+    caller_ = caller;
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    std::optional<adjusted::AdjustedIncomeRecord> r;
+    try {
+        r = adjusted::LoadAdjustedIncome(gConnMain, key);
+    } catch (const db::DbError& e) {
+        reportFailure(e.description());
+        return false;
+    } catch (const adjusted::AdjustedIncomeError& e) {
+        reportFailure(e.description());
+        return false;
+    }
+    if (!r) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+        return false;
+    }
+    loaded_ = *r;
+    txtYA->setText(r->ya);
+    lblPrefix->setText(r->prefix);
+    txtRefNo->setText(r->refNo);
+    txtName->setText(r->name);
+    txtFileNo->setText(r->fileNo);
+    txtIc->setText(r->ic);
+    txtSourceNo->setText(r->business);
+    fillSourceDetails(r->business);
+    setSourceCaptions(r->business);
+    showRecord(*r);
+    SSTab1->setCurrentIndex(0);
+    // A record whose taxpayer may not be changed by this user shows its Save button disabled;
+    // the save asks again.
+    cmdSave->setEnabled(tpui::Allowed(moduleNo_, r->ya, r->refNo, QStringLiteral("Edit")));
+    SnapshotFormValues(this);
+    return true;
+}
+
+void AdjustedIncomeWindow::presetWorkingAccount()
+{
+    cboYA->setEditText(gCurYA.trimmed());
+    cboRefNo->setEditText(gCurRefNo.trimmed());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The figures
+
+void AdjustedIncomeWindow::figureChanged(Box b)
+{
+    if (recomputing_)
+        return;
+    QLineEdit* changed = box(b);
+    // An emptied figure counts as 0 at once; one that is not a number yet waits.
+    if (changed->text().isEmpty()) {
+        changed->setText(QStringLiteral("0"));
+        return;  // the new text comes back here
+    }
+    if (!amount::isNumeric(changed->text()))
+        return;
+    recompute();
+}
+
+void AdjustedIncomeWindow::recompute()
+{
+    adjusted::Statement s;
+    for (int i = 0; i < adjusted::kBoxCount; ++i)
+        s[static_cast<Box>(i)] = boxes_[static_cast<size_t>(i)]->text();
+    adjusted::WorkOutTotals(s);
+    recomputing_ = true;
+    for (int i = 0; i < adjusted::kBoxCount; ++i) {
+        const Box b = static_cast<Box>(i);
+        if (adjusted::IsTotal(b) && box(b)->text() != s[b])
+            box(b)->setText(s[b]);
+    }
+    recomputing_ = false;
+}
+
+void AdjustedIncomeWindow::leaveBalance(QLineEdit* b)
+{
+    if (!amount::isNumeric(b->text()))
+        b->setText(QStringLiteral("0"));
+    b->setText(amount::formatWhole(amount::parse(b->text())));
+}
+
+void AdjustedIncomeWindow::showRecord(const adjusted::AdjustedIncomeRecord& r)
+{
+    recomputing_ = true;
+    for (int i = 0; i < adjusted::kBoxCount; ++i)
+        boxes_[static_cast<size_t>(i)]->setText(r.statement[static_cast<Box>(i)]);
+    recomputing_ = false;
+    std::vector<QStringList> other;
+    for (const adjusted::AdjustmentLine& l : r.adjustments)
+        other.push_back({l.category, l.number, l.item, l.amount, QStringLiteral("0")});
+    tpui::SetListRows(lvOther, other);
+    std::vector<QStringList> further;
+    for (const adjusted::FurtherDeduction& d : r.furtherDeductions)
+        further.push_back({QStringLiteral("7"), d.number, d.claimCode, d.claim, d.deduction, d.amount});
+    tpui::SetListRows(lvOtherFD, further);
+    showTakenUp(r.takenUp);
+    recompute();
+}
+
+void AdjustedIncomeWindow::showTakenUp(const std::vector<adjusted::TakenUpLine>& lines)
+{
+    std::vector<QStringList> rows;
+    for (const adjusted::TakenUpLine& l : lines)
+        rows.push_back(l.cells());
+    tpui::SetListRows(lvView, rows);
+}
+
+adjusted::AdjustedIncomeRecord AdjustedIncomeWindow::record() const
+{
+    adjusted::AdjustedIncomeRecord r;
+    if (adding()) {
+        r.ya = yearText().trimmed();
+        r.prefix = lblPrefix->text().trimmed();
+        r.refNo = refNoText().trimmed();
+        r.name = txtName->text().trimmed();
+        r.fileNo = txtFileNo->text().trimmed();
+        r.ic = txtIc->text().trimmed();
+        r.business = sourceText().trimmed();
+    } else {
+        r = loaded_;
+        r.adjustments.clear();
+        r.furtherDeductions.clear();
+    }
+    for (int i = 0; i < adjusted::kBoxCount; ++i)
+        r.statement[static_cast<Box>(i)] = boxes_[static_cast<size_t>(i)]->text();
+    for (int i = 0; i < lvOther->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvOther->topLevelItem(i);
+        r.adjustments.push_back({item->text(0).trimmed(), item->text(1), item->text(2), item->text(3)});
+    }
+    for (int i = 0; i < lvOtherFD->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvOtherFD->topLevelItem(i);
+        if (item->text(0).trimmed() != QLatin1String("7"))
+            continue;
+        r.furtherDeductions.push_back({item->text(1), item->text(2), item->text(3), item->text(4), item->text(5)});
+    }
+    r.takenUp.clear();
+    for (int i = 0; i < lvView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvView->topLevelItem(i);
+        r.takenUp.push_back(
+            {item->text(0), item->text(1), item->text(2), item->text(3), item->text(4), item->text(5), item->text(6)});
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Taxpayer, year and source (add mode)
+
+QString AdjustedIncomeWindow::yearText() const
+{
+    return adding() ? cboYA->currentText() : txtYA->text();
+}
+
+QString AdjustedIncomeWindow::refNoText() const
+{
+    return adding() ? cboRefNo->currentText() : txtRefNo->text();
+}
+
+QString AdjustedIncomeWindow::sourceText() const
+{
+    return adding() ? cboSourceNo->currentText() : txtSourceNo->text();
+}
+
+void AdjustedIncomeWindow::ApplyAddRightToSave(const QString& ya, const QString& refNo)
+{
+    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+}
+
+void AdjustedIncomeWindow::showTaxpayer(const QString& refNo)
+{
+    lblPrefix->clear();
+    txtName->clear();
+    txtFileNo->clear();
+    txtIc->clear();
+    if (refNo.trimmed().isEmpty())
+        return;
+    try {
+        if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNo.trimmed())) {
+            lblPrefix->setText(t->prefix.trimmed());
+            txtName->setText(t->name.trimmed());
+            txtFileNo->setText(t->fileNo.trimmed());
+            txtIc->setText(t->icDashed);
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e.description());
+    }
+}
+
+void AdjustedIncomeWindow::cboRefNo_Change()
+{
+    showTaxpayer(cboRefNo->currentText());
+    if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
+        ApplyAddRightToSave(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void AdjustedIncomeWindow::cboRefNo_DropDown()
+{
+    try {
+        QStringList refs;
+        for (const QString& ref : adjusted::ProfitLossRefNos(gConnMain, cboYA->currentText()))
+            if (payerVisible(ref))
+                refs << ref;
+        refill(cboRefNo, refs);
+    } catch (const db::DbError& e) {
+        reportFailure(e.description());
+    }
+}
+
+void AdjustedIncomeWindow::cboRefNo_LostFocus()
+{
+    const QString ref = cboRefNo->currentText().trimmed();
+    if (ref.isEmpty()) {
+        showTaxpayer(QString());
+        ClearAdjustedIncomeWindow();
+        return;
+    }
+    try {
+        if (!income::FindTaxpayerIdentity(gConnMain, ref)) {
+            msgbox::MsgBox(QStringLiteral("Reference No not found !"), msgbox::vbCritical, kCaution);
+            ClearAdjustedIncomeWindow();
+            cboRefNo->setEditText(acceptedRefNo_);
+            cboRefNo->setFocus();
+            return;
+        }
+        ConfirmSelectionChange(acceptedRefNo_, cboRefNo);
+        // Only the taxpayer whose number was typed in full is taken, and only with an account
+        // of the year: a beginning is never completed to another taxpayer's number.
+        const QString chosen = cboRefNo->currentText().trimmed();
+        if (!adjusted::HasProfitLossAccount(gConnMain, chosen, cboYA->currentText())) {
+            msgbox::MsgBox(QStringLiteral("Profit & Loss Account not found\nfor the selected year!"),
+                           msgbox::vbExclamation, kCaution);
+            cboRefNo->setEditText(QString());
+            ClearAdjustedIncomeWindow();
+            cboRefNo->setFocus();
+            return;
+        }
+        if (cboRefNo->currentText() != chosen)
+            cboRefNo->setEditText(chosen);
+        acceptedRefNo_ = chosen;
+        ItemsEntered = false;
+    } catch (const db::DbError& e) {
+        reportFailure(e.description());
+    }
+}
+
+void AdjustedIncomeWindow::cboYA_Change()
+{
+    if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
+        ApplyAddRightToSave(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void AdjustedIncomeWindow::cboYA_LostFocus()
+{
+    if (cboYA->currentText().trimmed().isEmpty())
+        return;
+    ConfirmSelectionChange(acceptedYA_, cboYA);
+    try {
+        const QString year = adjusted::FirstProfitLossYearStartingWith(gConnMain, cboYA->currentText());
+        if (year.isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Profit & Loss Account does not exist\nfor the selected year !"),
+                           msgbox::vbExclamation, kCaution);
+            cboYA->setFocus();
+            return;
+        }
+        if (cboYA->currentText() != year)
+            cboYA->setEditText(year);
+        acceptedYA_ = year;
+        ItemsEntered = false;
+    } catch (const db::DbError& e) {
+        reportFailure(e.description());
+    }
+}
+
+void AdjustedIncomeWindow::ConfirmSelectionChange(const QString& previous, QComboBox* combo)
+{
+    if (combo->currentText().trimmed() == previous.trimmed())
+        return;
+    if (ItemsEntered &&
+        msgbox::MsgBox(QStringLiteral("Clear records associate to this Reference No / Assesment Year ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) == msgbox::vbNo) {
+        combo->setEditText(previous);
+        return;
+    }
+    ClearAdjustedIncomeWindow();
+    ItemsEntered = false;
+}
+
+void AdjustedIncomeWindow::ClearAdjustedIncomeWindow()
+{
+    takenUpSource_.clear();
+    if (cboSourceNo)
+        cboSourceNo->setEditText(QString());
+    txtSource->clear();
+    txtCompRegNO->clear();
+    setSourceCaptions(QString());
+    showRecord(adjusted::AdjustedIncomeRecord{});
+}
+
+void AdjustedIncomeWindow::fillSourceDetails(const QString& source)
+{
+    txtSource->clear();
+    txtCompRegNO->clear();
+    if (source.trimmed().isEmpty())
+        return;
+    try {
+        if (const auto s = adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), source)) {
+            txtSource->setText(s->codeAndType());
+            txtCompRegNO->setText(s->registration());
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e.description());
+    }
+}
+
+void AdjustedIncomeWindow::setSourceCaptions(const QString& source)
+{
+    // No caption while no source is chosen.
+    for (QLabel* l : lblSourceNo)
+        l->setText(source.trimmed().isEmpty() ? QString()
+                                              : QStringLiteral("( Source ") + source + QStringLiteral(" )"));
+}
+
+void AdjustedIncomeWindow::cboSourceNo_Change()
+{
+    fillSourceDetails(cboSourceNo->currentText());
+}
+
+void AdjustedIncomeWindow::cboSourceNo_DropDown()
+{
+    try {
+        QStringList ids;
+        BusinessSourceItems(cboYA->currentText(), cboRefNo->currentText(), QString(),
+                            [&ids](const QString& id) { ids << id; });
+        refill(cboSourceNo, ids);
+    } catch (const db::DbError& e) {
+        reportFailure(e.description());
+    }
+}
+
+void AdjustedIncomeWindow::cboSourceNo_Click()
+{
+    // Picking the source already shown keeps what was entered for it.
+    if (!takenUpSource_.isEmpty() && norm(takenUpSource_) == norm(cboSourceNo->currentText()))
+        return;
+    acceptSource();
+}
+
+void AdjustedIncomeWindow::cboSourceNo_LostFocus()
+{
+    // A source typed or found through the lookup is taken up when the box is left.
+    if (cboSourceNo->currentText().trimmed().isEmpty()) {
+        if (!takenUpSource_.isEmpty() || !txtSource->text().isEmpty())
+            ClearAdjustedIncomeWindow();
+        return;
+    }
+    if (norm(takenUpSource_) != norm(cboSourceNo->currentText()))
+        acceptSource();
+}
+
+bool AdjustedIncomeWindow::acceptSource()
+{
+    const QString source = cboSourceNo->currentText().trimmed();
+    if (source.isEmpty()) {
+        ClearAdjustedIncomeWindow();
+        return false;
+    }
+    try {
+        const auto details =
+            adjusted::FindBusinessSource(gConnMain, cboRefNo->currentText(), cboYA->currentText(), source);
+        if (!details) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            ClearAdjustedIncomeWindow();
+            cboSourceNo->setFocus();
+            return false;
+        }
+        txtSource->setText(details->codeAndType());
+        txtCompRegNO->setText(details->registration());
+        if (adjusted::AdjustedIncomeExists(gConnMain, cboRefNo->currentText(), cboYA->currentText(), source)) {
+            msgbox::MsgBox(QStringLiteral("Source already exists for selected\nReference No. and Year !"),
+                           msgbox::vbInformation);
+            ClearAdjustedIncomeWindow();
+            cboSourceNo->setFocus();
+            return false;
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e.description());
+        return false;
+    }
+    DeriveFromProfitLoss();
+    return norm(takenUpSource_) == norm(source);
+}
+
+void AdjustedIncomeWindow::DeriveFromProfitLoss()
+{
+    const QString source = sourceText().trimmed();
+    setSourceCaptions(sourceText());
+    adjusted::AdjustedIncomeRecord r;
+    try {
+        r = adjusted::NewAdjustedIncome(gConnMain, refNoText(), yearText(), source);
+    } catch (const db::DbError& e) {
+        reportFailure(e.description());
+        return;
+    } catch (const adjusted::AdjustedIncomeError& e) {
+        reportFailure(e.description());
+        return;
+    }
+    // A source starts afresh: its own figures and no item line of another source.
+    showRecord(r);
+    takenUpSource_ = source;
+}
+
+void AdjustedIncomeWindow::Toolbar1_ButtonClick(const QString& key)
+{
+    if (cboYA->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please enter Year of Assessment !"), msgbox::vbCritical);
+        cboYA->setFocus();
+        return;
+    }
+    cboRefNo->setEditText(acceptedRefNo_);
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboRefNo;
+        FindTaxpayer(cboYA->currentText(), kAdjustedIncome);
+    }
+}
+
+void AdjustedIncomeWindow::Toolbar2_ButtonClick(const QString& key)
+{
+    cboYA->setEditText(acceptedYA_);
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboYA;
+        FindYearOfAssessment(kAdjustedIncome);
+    }
+}
+
+void AdjustedIncomeWindow::Toolbar3_ButtonClick(const QString& key)
+{
+    if (cboYA->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical);
+        cboYA->setFocus();
+        return;
+    }
+    if (cboRefNo->currentText().trimmed().isEmpty()) {
+        cboRefNo->setFocus();
+        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
+        return;
+    }
+    if (!cboSourceNo->currentText().trimmed().isEmpty()) {
+        try {
+            if (!adjusted::FindBusinessSource(gConnMain, cboRefNo->currentText(), cboYA->currentText(),
+                                              cboSourceNo->currentText())) {
+                cboSourceNo->setEditText(QString());
+                txtSource->clear();
+            }
+        } catch (const db::DbError& e) {
+            reportFailure(e.description());
+            return;
+        }
+    }
+    if (key == QLatin1String("New")) {
+        OpenBusinessSourceAdd(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboSourceNo;
+        FindBusinessSource(kAdjustedIncome, cboYA->currentText(), cboRefNo->currentText(), QString());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item buttons and views
+
+bool AdjustedIncomeWindow::ValidateEntry()
+{
+    if (!adding())
+        return true;
+    ApplyAddRightToSave(cboYA->currentText(), cboRefNo->currentText());
+    if (!cmdSave->isEnabled()) {
+        msgbox::MsgBox(QStringLiteral("You are not authorized to add new record!"), msgbox::vbInformation, kCaution);
+        return false;
+    }
+    if (cboYA->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbInformation, kCaution);
+        cboYA->setFocus();
+        return false;
+    }
+    if (cboRefNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
+        cboRefNo->setFocus();
+        return false;
+    }
+    if (cboSourceNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Source No. expected !"), msgbox::vbInformation, kCaution);
+        SSTab1->setCurrentIndex(0);
+        cboSourceNo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void AdjustedIncomeWindow::ItemButton_Click(const QString& category)
+{
+    const adjusted::Category* cat = adjusted::CategoryOf(category);
+    if (!cat || !ValidateEntry())
+        return;
+    // A source typed but not yet taken up is taken up first: its lines start from it.
+    if (adding() && norm(takenUpSource_) != norm(cboSourceNo->currentText()) && !acceptSource())
+        return;
+    if (adding())
+        ItemsEntered = true;
+    QLineEdit* target = box(cat->box);
+    if (cat->code == QLatin1String("7")) {
+        std::vector<adjusted::FurtherDeduction> lines;
+        for (int i = 0; i < lvOtherFD->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = lvOtherFD->topLevelItem(i);
+            if (item->text(0).trimmed() == QLatin1String("7"))
+                lines.push_back({item->text(1), item->text(2), item->text(3), item->text(4), item->text(5)});
+        }
+        QPointer<AdjustedIncomeWindow> self(this);
+        frmAdjustedIncomeFurtherDeduct::Open(
+            this, cat->title, lines, [self, target](const std::vector<adjusted::FurtherDeduction>& result) {
+                if (!self)
+                    return;
+                std::vector<QStringList> rows;
+                for (int i = 0; i < self->lvOtherFD->topLevelItemCount(); ++i) {
+                    const QTreeWidgetItem* item = self->lvOtherFD->topLevelItem(i);
+                    if (item->text(0).trimmed() != QLatin1String("7"))
+                        rows.push_back(tpui::Cells(item, 6));
+                }
+                for (const adjusted::FurtherDeduction& d : result)
+                    rows.push_back({QStringLiteral("7"), d.number, d.claimCode, d.claim, d.deduction, d.amount});
+                tpui::SetListRows(self->lvOtherFD, rows);
+                target->setText(adjusted::FurtherDeductionTotalText(result));
+            });
+        return;
+    }
+    gItemTitle = cat->title;
+    gItemType = cat->code;
+    gItemTargetBox = target;
+    frmOther::Show(this);
+}
+
+void AdjustedIncomeWindow::cmdViewPL_Click(int index)
+{
+    frmAdjustedIncomeView::Open(this, frmAdjustedIncomeView::ViewModeOf(index), record().takenUp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and closing
+
+void AdjustedIncomeWindow::cmdSave_Click()
+{
+    if (adding()) {
+        if (!cmdSave->isEnabled() || !ValidateEntry())
+            return;
+        if (norm(takenUpSource_) != norm(cboSourceNo->currentText()) && !acceptSource())
+            return;
+    } else if (!tpui::Allowed(moduleNo_, loaded_.ya, loaded_.refNo, QStringLiteral("Edit"))) {
+        // The right is that of the record's year and taxpayer now, whatever the button shows.
+        taxpayer::NoRightRefusal().show();
+        return;
+    }
+    adjusted::AdjustedIncomeRecord r = record();
+    try {
+        WaitCursor wait;
+        cmdSave->setEnabled(false);
+        computation::ComputationContext ctx = computation::ProgramContext();
+        adjusted::SaveAdjustedIncome(ctx, r);
+    } catch (const db::DbError& e) {
+        cmdSave->setEnabled(true);
+        reportFailure(e.description());
+        return;
+    } catch (const computation::ComputationError& e) {
+        cmdSave->setEnabled(true);
+        reportFailure(e.description());
+        return;
+    } catch (const adjusted::AdjustedIncomeError& e) {
+        cmdSave->setEnabled(true);
+        msgbox::MsgBox(e.description(), msgbox::vbInformation);
+        return;
+    }
+    cmdSave->setEnabled(true);
+    if (adding()) {
+        cboYA->setEditText(QString());
+        cboRefNo->setEditText(QString());
+        ClearAdjustedIncomeWindow();
+        presetWorkingAccount();
+        msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+        SSTab1->setCurrentIndex(0);
+        RefreshAdjustedIncomeList();
+        cmdSave->setEnabled(true);
+        if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
+            ApplyAddRightToSave(cboYA->currentText(), cboRefNo->currentText());
+        gSaveOK = true;
+        SnapshotFormValues(this);
+        return;
+    }
+    loaded_ = r;
+    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    gSaveOK = true;
+    saved_ = true;
+    SnapshotFormValues(this);
+    close();  // inside a closing (the save prompt's Yes) this does nothing more
+}
+
+void AdjustedIncomeWindow::closeEvent(QCloseEvent* event)
+{
+    if (!adding())
+        RefreshAdjustedIncomeList();
+    if (!saved_ && ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    if (caller_)
+        caller_->setEnabled(true);
+    event->accept();
+}
+
+void RefreshAdjustedIncomeList()
+{
+    if (frmAdjustedIncome* list = forms::loaded<frmAdjustedIncome>())
+        list->RefreshAdjustedIncomeList();
+}

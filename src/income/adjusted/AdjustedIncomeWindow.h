@@ -1,0 +1,164 @@
+#pragma once
+// The adjusted-income window, in its two modes: frmAdjustedIncomeAdd starts a record for a
+// taxpayer, year and business source chosen in its combo boxes (only those with a profit and
+// loss account, one record per source), frmAdjustedIncomeEdit opens a stored record. Both show
+// the statement A to H over three tabs, derived from the account and completed with item lines
+// of eight categories, and store it through the adjusted-income service (adjusted_store.h),
+// which recomputes the tax computation.
+//
+// The window keeps the record's lines in three hidden lists, as the item dialogs expect of it:
+// lvOther (categories "1" to "6" and "8", edited by the itemised-amount dialog), lvOtherFD (the
+// further deductions) and lvView (the account lines taken up, shown by the view buttons).
+
+#include "income/adjusted/adjusted_income.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class DropDownCombo;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace tpui {
+class LookupBar;
+}
+
+class AdjustedIncomeWindow : public QWidget {
+public:
+    enum class Mode { Add, Edit };
+    explicit AdjustedIncomeWindow(Mode mode);
+
+    Mode mode() const { return mode_; }
+    bool adding() const { return mode_ == Mode::Add; }
+
+    // Add mode: presets the working year and taxpayer for the list `caller` (disabled while this
+    // window is open); `moduleNo` is the module the rights are checked on.
+    void Form_Load(QWidget* caller, const QString& moduleNo);
+    // Edit mode: the stored record of `key`; false (and the user told) when there is none.
+    bool Form_Load(QWidget* caller, const QString& moduleNo, qint64 key);
+
+    // The save: add mode stores a new record and empties the window for the next one; edit mode
+    // stores the record and closes the window.
+    void cmdSave_Click();
+    // The check the save and the item buttons run first.
+    bool ValidateEntry();
+    // Enables the Save button by the user's right to add for that year and taxpayer.
+    void ApplyAddRightToSave(const QString& ya, const QString& refNo);
+
+    // Add mode: the taxpayer, the year and the source.
+    void cboRefNo_Change();
+    void cboRefNo_DropDown();
+    void cboRefNo_LostFocus();
+    void cboYA_Change();
+    void cboYA_LostFocus();
+    void cboSourceNo_Change();
+    void cboSourceNo_Click();
+    void cboSourceNo_DropDown();
+    void cboSourceNo_LostFocus();
+    void ConfirmSelectionChange(const QString& previous, QComboBox* box);
+    void ClearAdjustedIncomeWindow();
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+    void Toolbar3_ButtonClick(const QString& key);
+
+    // Takes the figures of the chosen source from its profit and loss account.
+    void DeriveFromProfitLoss();
+
+    // The item button of a category ("1" to "8") and the view buttons (0 to 2).
+    void ItemButton_Click(const QString& category);
+    void cmdViewPL_Click(int index);
+
+    // The record as the window holds it now.
+    adjusted::AdjustedIncomeRecord record() const;
+
+    QLineEdit* box(adjusted::Box b) const { return boxes_[static_cast<size_t>(b)]; }
+    QPushButton* itemButton(const QString& category) const;
+
+    // Add mode
+    DropDownCombo* cboYA = nullptr;
+    DropDownCombo* cboRefNo = nullptr;
+    DropDownCombo* cboSourceNo = nullptr;
+    tpui::LookupBar* Toolbar1 = nullptr;
+    tpui::LookupBar* Toolbar2 = nullptr;
+    tpui::LookupBar* Toolbar3 = nullptr;
+    // Edit mode
+    QLineEdit* txtYA = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    QLineEdit* txtSourceNo = nullptr;
+    // Both
+    QLabel* lblPrefix = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QLineEdit* txtIc = nullptr;
+    QLineEdit* txtCompRegNO = nullptr;
+    QLineEdit* txtSource = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    std::array<QLabel*, 2> lblSourceNo{};
+    std::array<QPushButton*, 3> cmdViewPL{};
+    QPushButton* cmdSave = nullptr;
+    QTreeWidget* lvOther = nullptr;
+    QTreeWidget* lvOtherFD = nullptr;
+    QTreeWidget* lvView = nullptr;
+
+    // Add mode: whether an item dialog was opened for the entry in progress.
+    bool ItemsEntered = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildHeader();
+    void buildTabs();
+    QLineEdit* amountBox(adjusted::Box b);
+    // A figure box changed: the totals follow.
+    void figureChanged(adjusted::Box b);
+    void recompute();
+    void leaveBalance(QLineEdit* box);
+    // Shows a record: its figures, its lines and the lines it took up.
+    void showRecord(const adjusted::AdjustedIncomeRecord& r);
+    void showTakenUp(const std::vector<adjusted::TakenUpLine>& lines);
+    void showTaxpayer(const QString& refNo);
+    void setSourceCaptions(const QString& source);
+    void fillSourceDetails(const QString& source);
+    // Add mode: takes up the source in the box (checks it, then derives); false when refused.
+    bool acceptSource();
+    QString yearText() const;
+    QString refNoText() const;
+    QString sourceText() const;
+    void presetWorkingAccount();
+
+    Mode mode_;
+    QString moduleNo_;
+    QPointer<QWidget> caller_;
+    std::array<QLineEdit*, adjusted::kBoxCount> boxes_{};
+    adjusted::AdjustedIncomeRecord loaded_;  // edit mode: the record as loaded
+    QString acceptedRefNo_;
+    QString acceptedYA_;
+    QString takenUpSource_;  // add mode: the source whose figures the window shows
+    bool recomputing_ = false;
+    bool saved_ = false;
+};
+
+class frmAdjustedIncomeAdd : public AdjustedIncomeWindow {
+public:
+    frmAdjustedIncomeAdd() : AdjustedIncomeWindow(Mode::Add) {}
+    // Opens (or raises) the add window for the list `caller`.
+    static frmAdjustedIncomeAdd* Open(QWidget* caller, const QString& moduleNo);
+};
+
+class frmAdjustedIncomeEdit : public AdjustedIncomeWindow {
+public:
+    frmAdjustedIncomeEdit() : AdjustedIncomeWindow(Mode::Edit) {}
+    // Opens the record of `key`; nullptr when it cannot be opened.
+    static frmAdjustedIncomeEdit* Open(QWidget* caller, const QString& moduleNo, qint64 key);
+};
+
+// Refills the adjusted-income list when it is open.
+void RefreshAdjustedIncomeList();

@@ -1,0 +1,111 @@
+#pragma once
+// Further deductions line by line under claim codes: the list dialog, and the line dialog in its
+// add and edit modes.
+//
+// The list dialog edits the lines it is given and hands them back when it closes (through its
+// `done` function); its caller writes them where it keeps them and shows their total
+// (adjusted::FurtherDeductionTotal). The line dialog can also be used alone, on the caller's own
+// list: its add mode hands each new line to `saved` (the caller numbers it), its edit mode hands
+// back the changed line once. Neither writes the database; they read the claim codes only.
+
+#include "income/adjusted/adjusted_income.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class DropDownCombo;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace tpui {
+class LookupBar;
+}
+
+class frmAdjustedIncomeFurtherDeduct : public QWidget {
+public:
+    using Lines = std::vector<adjusted::FurtherDeduction>;
+    using Done = std::function<void(const Lines&)>;
+
+    frmAdjustedIncomeFurtherDeduct();
+
+    // Shows the lines for `caller` (disabled until the dialog closes) under `title`; `done` gets
+    // the lines when the dialog closes, however it is closed.
+    static frmAdjustedIncomeFurtherDeduct* Open(QWidget* caller, const QString& title, const Lines& lines, Done done);
+
+    void Form_Load(QWidget* caller, const QString& title, const Lines& lines, Done done);
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    Lines lines() const;
+
+    QTreeWidget* lstView = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addLine(adjusted::FurtherDeduction line);
+    QPointer<QWidget> caller_;
+    QString title_;
+    Done done_;
+};
+
+// One further-deduction line.
+class FurtherDeductionLine : public QWidget {
+public:
+    using Saved = std::function<void(const adjusted::FurtherDeduction&)>;
+
+    explicit FurtherDeductionLine(bool edit);
+
+    // Add mode: every save hands a new line to `saved` and empties the dialog for the next.
+    void Form_Load(QWidget* caller, Saved saved);
+    // Edit mode: the line's description and amount can be changed; the save hands the line back
+    // and closes the dialog.
+    void Form_Load(QWidget* caller, const adjusted::FurtherDeduction& line, Saved saved);
+
+    void cmdSave_Click();
+    void cboClaim_DropDown();
+    void cboClaim_Change();
+    void cboClaim_LostFocus();
+    void Toolbar3_ButtonClick(const QString& key);
+    void txtAmount_GotFocus();
+    void txtAmount_LostFocus();
+
+    DropDownCombo* cboClaim = nullptr;  // add mode
+    QLineEdit* txtClaimCode = nullptr;  // edit mode
+    QLineEdit* txtClaim = nullptr;
+    QLineEdit* txtDesc = nullptr;
+    QLineEdit* txtAmount = nullptr;
+    QPushButton* cmdSave = nullptr;
+    tpui::LookupBar* Toolbar3 = nullptr;  // add mode
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString claimCode() const;
+    bool edit_;
+    adjusted::FurtherDeduction line_;
+    Saved saved_;
+    QPointer<QWidget> caller_;
+    QString amountOnFocus_;
+};
+
+class frmAdjustedIncomeFurtherDeductAdd : public FurtherDeductionLine {
+public:
+    frmAdjustedIncomeFurtherDeductAdd() : FurtherDeductionLine(false) {}
+};
+
+class frmAdjustedIncomeFurtherDeductEdit : public FurtherDeductionLine {
+public:
+    frmAdjustedIncomeFurtherDeductEdit() : FurtherDeductionLine(true) {}
+};

@@ -1,0 +1,420 @@
+// The adjusted-income windows on a set-up program folder: list, add and edit modes, the item
+// dialogs, the view of the account lines, and what reaches the tax computation.
+
+#include "TaxpayerUiTest.h"
+#include "profit_loss_seed.h"
+
+#include "computation/ComputationContext.h"
+#include "income/adjusted/AdjustedIncomeWindow.h"
+#include "income/adjusted/AdjustedIncomeWindows.h"
+#include "income/adjusted/adjusted_store.h"
+#include "income/adjusted/frmAdjustedIncome.h"
+#include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
+#include "income/adjusted/frmAdjustedIncomeView.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/frmMainMenu.h"
+#include "shell/frmOther.h"
+#include "shell/mduFinderB.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using adjusted::Box;
+using namespace taxpayer_ui;
+
+namespace {
+
+const QString kYA = QStringLiteral("2010");
+const int kModule = 212;
+
+class AdjustedIncomeWindowsTest : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerAdjustedIncomeWindows();
+        openedAs(kModule);
+        // A100 has an account with a main business and another source; A1001 has one too.
+        addTaxpayer(QStringLiteral("A100"), QString(), QString(), QStringLiteral("Siti Aminah"));
+        addTaxpayer(QStringLiteral("A1001"), QString(), QString(), QStringLiteral("Other Person"));
+        for (int n = 1; n <= 2; ++n)
+            pl_seed::addBusinessSource(mainDb(), kYA, QStringLiteral("A100"), QStringLiteral("1"), n);
+        pl_seed::addAccount(mainDb(), kYA, QStringLiteral("A100"), QStringLiteral("1"), QStringLiteral("1-1"),
+                            {{1, "1-1", "50,000"},
+                             {12, "1-1", "8,000"},
+                             {26, "1-1", "2,000", "No"},
+                             {22, "1-1", "700", "No"},
+                             {1, "1-2", "10,000"},
+                             {38, "1-2", "150", "No"},
+                             {48, "1-2", "1,200"}});
+        pl_seed::addBusinessSource(mainDb(), kYA, QStringLiteral("A1001"), QStringLiteral("1"), 1);
+        pl_seed::addAccount(mainDb(), kYA, QStringLiteral("A1001"), QStringLiteral("1"), QStringLiteral("1-1"),
+                            {{1, "1-1", "1,000"}});
+        mainDb().insertRow(QStringLiteral("CLAIM"), {{QStringLiteral("CL_CODE"), QStringLiteral("A12")},
+                                                     {QStringLiteral("CL_DESC"), QStringLiteral("Training")},
+                                                     {QStringLiteral("CL_ACTIVATE"), QStringLiteral("Yes")}});
+        mainDb().insertRow(QStringLiteral("CLAIM"), {{QStringLiteral("CL_CODE"), QStringLiteral("B7")},
+                                                     {QStringLiteral("CL_DESC"), QStringLiteral("Export")},
+                                                     {QStringLiteral("CL_ACTIVATE"), QStringLiteral("No")}});
+        gCurYA = kYA;
+        gCurRefNo = QStringLiteral("A100");
+    }
+
+    frmAdjustedIncome* openList()
+    {
+        auto* list = forms::form<frmAdjustedIncome>();
+        list->Form_Load(mainWindow);
+        return list;
+    }
+
+    // The add window with the working year and taxpayer accepted and a source taken up.
+    frmAdjustedIncomeAdd* addFor(frmAdjustedIncome* list, const QString& source)
+    {
+        list->cmdAdd_Click();
+        auto* add = forms::loaded<frmAdjustedIncomeAdd>();
+        EXPECT_NE(add, nullptr);
+        if (!add)
+            return nullptr;
+        add->cboYA_LostFocus();
+        add->cboRefNo_LostFocus();
+        add->cboSourceNo->setEditText(source);
+        add->cboSourceNo_Click();
+        return add;
+    }
+
+    // Adds further deductions through the list dialog and its line dialog, then closes both.
+    void addFurtherDeductions(AdjustedIncomeWindow* w, const std::vector<std::pair<QString, QString>>& lines)
+    {
+        w->ItemButton_Click(QStringLiteral("7"));
+        auto* fd = forms::loaded<frmAdjustedIncomeFurtherDeduct>();
+        ASSERT_NE(fd, nullptr);
+        EXPECT_FALSE(w->isEnabled());
+        fd->cmdAdd_Click();
+        auto* line = forms::loaded<frmAdjustedIncomeFurtherDeductAdd>();
+        ASSERT_NE(line, nullptr);
+        for (const auto& [code, amount] : lines) {
+            line->cboClaim->setEditText(code);
+            type(line, QStringLiteral("txtDesc"), QStringLiteral("Deduction ") + code);
+            type(line, QStringLiteral("txtAmount"), amount);
+            line->cmdSave_Click();
+        }
+        line->close();
+        fd->close();
+        processEvents();
+    }
+
+    QString figure(AdjustedIncomeWindow* w, Box b) { return w->box(b)->text(); }
+    QString business()
+    {
+        return stored(QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_BUSINESS"),
+                      QStringLiteral("TC_REF_NO = 'A100'"), {})
+            .toString();
+    }
+};
+
+TEST_F(AdjustedIncomeWindowsTest, DeriveItemiseSaveListAndEditReachTheComputation)
+{
+    frmAdjustedIncome* list = openList();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+    frmAdjustedIncomeAdd* add = addFor(list, QStringLiteral("1-2"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(textOf(add, QStringLiteral("txtName")), QStringLiteral("Siti Aminah"));
+    EXPECT_EQ(textOf(add, QStringLiteral("txtSource")), QStringLiteral("46100 - Trading"));
+    EXPECT_EQ(add->lblSourceNo[0]->text(), QStringLiteral("( Source 1-2 )"));
+    // The other source's share: 10,000 + 1,200 - 150.
+    EXPECT_EQ(figure(add, Box::BalProfit), QStringLiteral("11,050"));
+    EXPECT_EQ(figure(add, Box::TotNonBs), QStringLiteral("1,200"));
+    EXPECT_EQ(figure(add, Box::NonAllowExpCharges), QStringLiteral("150"));
+    EXPECT_EQ(figure(add, Box::AdIn), QStringLiteral("10,000"));
+
+    addFurtherDeductions(
+        add, {{QStringLiteral("A12"), QStringLiteral("100.40")}, {QStringLiteral("B7"), QStringLiteral("200.40")}});
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_EQ(figure(add, Box::FurtherDeduct), QStringLiteral("301"));
+    EXPECT_EQ(figure(add, Box::AdIn), QStringLiteral("9,699"));
+    EXPECT_EQ(rowsOf(add->lvOtherFD).size(), 2u);
+    EXPECT_EQ(rowsOf(add->lvOtherFD)[1][3], QStringLiteral("Export"));  // an inactive code typed in full
+
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
+    EXPECT_EQ(business(), QStringLiteral("9,699"));
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_FURTHER"), QStringLiteral("ADJ_KEY = 1"), {}), 2);
+    // Ready for the next record; the list shows the new one.
+    EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QString());
+    EXPECT_EQ(figure(add, Box::AdIn), QStringLiteral("0"));
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 1);
+    add->close();
+    processEvents();
+    EXPECT_TRUE(list->isEnabled());
+
+    // Edit: an other adjustment through the itemised-amount dialog.
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmAdjustedIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(textOf(edit, QStringLiteral("txtSourceNo")), QStringLiteral("1-2"));
+    EXPECT_EQ(figure(edit, Box::FurtherDeduct), QStringLiteral("301"));
+    edit->ItemButton_Click(QStringLiteral("8"));
+    auto* items = forms::loaded<frmOther>();
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->windowTitle(), QStringLiteral("Other Adjustment"));
+    items->cmdAdd_Click();
+    auto* itemLine = forms::loaded<frmOtherAdd>();
+    ASSERT_NE(itemLine, nullptr);
+    type(itemLine, QStringLiteral("txtDesc"), QStringLiteral("Private use"));
+    type(itemLine, QStringLiteral("txtAmount"), QStringLiteral("1,000"));
+    itemLine->cmdSave_Click();
+    itemLine->close();
+    items->close();
+    processEvents();
+    EXPECT_EQ(figure(edit, Box::OtherAdj), QStringLiteral("1,000.00"));
+    EXPECT_EQ(figure(edit, Box::AdIn), QStringLiteral("10,699"));
+    edit->cmdSave_Click();
+    processEvents();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Updated !")));
+    EXPECT_EQ(forms::loaded<frmAdjustedIncomeEdit>(), nullptr);
+    EXPECT_EQ(business(), QStringLiteral("10,699"));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(32), QStringLiteral("10,699"));
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_DETAILS"), QStringLiteral("ADJD_ID = '8'"), {}), 1);
+
+    // Print: the income report dialog, for the adjusted income of the selected row.
+    list->cmdPrint_Click();
+    QWidget* report = forms::loadedForms().isEmpty() ? nullptr : forms::loadedForms().last();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("Report : Adjusted Income"));
+    EXPECT_FALSE(list->isEnabled());
+    report->close();
+    processEvents();
+
+    // Delete: after the question, with its lines, and the computation follows.
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete_Click();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_FURTHER"), QStringLiteral("1 = 1"), {}), 0);
+    EXPECT_EQ(business(), QStringLiteral("0"));
+}
+
+TEST_F(AdjustedIncomeWindowsTest, TotalsAreNeverTyped)
+{
+    frmAdjustedIncome* list = openList();
+    frmAdjustedIncomeAdd* add = addFor(list, QStringLiteral("1-1"));
+    ASSERT_NE(add, nullptr);
+    for (int i = 0; i < adjusted::kBoxCount; ++i) {
+        const Box b = static_cast<Box>(i);
+        EXPECT_EQ(add->box(b)->isReadOnly(), !adjusted::IsTypeable(b)) << adjusted::BoxName(b).toStdString();
+    }
+    // The balance may be overtyped; the totals follow, and an emptied box is 0 at once.
+    EXPECT_EQ(figure(add, Box::BalProfit), QStringLiteral("50,350"));
+    EXPECT_EQ(figure(add, Box::OtherSourceIncome), QStringLiteral("11,050"));
+    add->box(Box::BalProfit)->setText(QStringLiteral("41,000"));
+    EXPECT_EQ(figure(add, Box::TotBsIncome), QStringLiteral("29,950"));
+    add->box(Box::BalProfit)->setText(QString());
+    EXPECT_EQ(figure(add, Box::BalProfit), QStringLiteral("0"));
+    EXPECT_EQ(figure(add, Box::TotBsLoss), QStringLiteral("11,050"));  // the other source taken out
+}
+
+TEST_F(AdjustedIncomeWindowsTest, OnlyAnExactReferenceNumberSelectsATaxpayer)
+{
+    gCurRefNo.clear();
+    frmAdjustedIncome* list = openList();
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmAdjustedIncomeAdd>();
+    ASSERT_NE(add, nullptr);
+    add->cboYA_LostFocus();
+
+    struct Case {
+        const char* typed;
+        const char* message;  // nullptr: accepted
+        const char* after;
+    };
+    // A1001 has an account; A100 has one too, A10 is nobody. Deleting A100's account, its
+    // number must not be completed to A1001's.
+    mainDb().execute(QStringLiteral("UPDATE PROFIT_LOSS_ACCOUNT SET PL_YA = '2011' WHERE PL_REF_NO = 'A100'"));
+    const Case cases[] = {
+        {"A10", "Reference No not found !", ""},
+        {"A100", "Profit & Loss Account not found\nfor the selected year!", ""},
+        {" A1001 ", nullptr, "A1001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes->shown.clear();
+        add->cboRefNo->setEditText(QLatin1String(c.typed));
+        add->cboRefNo_LostFocus();
+        if (c.message)
+            EXPECT_TRUE(boxes->sawText(QLatin1String(c.message)));
+        else
+            EXPECT_TRUE(boxes->shown.empty());
+        EXPECT_EQ(add->cboRefNo->currentText(), QLatin1String(c.after));
+    }
+    EXPECT_EQ(textOf(add, QStringLiteral("txtName")), QStringLiteral("Other Person"));
+}
+
+TEST_F(AdjustedIncomeWindowsTest, ChoosingTheSource)
+{
+    frmAdjustedIncome* list = openList();
+    frmAdjustedIncomeAdd* add = addFor(list, QStringLiteral("1-1"));
+    ASSERT_NE(add, nullptr);
+    // An item button needs the source; the question comes before the window is cleared.
+    add->ItemButton_Click(QStringLiteral("1"));
+    ASSERT_NE(forms::loaded<frmOther>(), nullptr);
+    forms::loaded<frmOther>()->close();
+    processEvents();
+    EXPECT_TRUE(add->ItemsEntered);
+    boxes->queue(msgbox::vbNo);
+    add->cboRefNo->setEditText(QStringLiteral("A1001"));
+    add->cboRefNo_LostFocus();
+    EXPECT_EQ(add->cboRefNo->currentText(), QStringLiteral("A100"));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QStringLiteral("1-1"));
+
+    // A source that has a record already is refused; one that is not registered too.
+    add->cmdSave_Click();
+    add->cboSourceNo->setEditText(QStringLiteral("1-1"));
+    add->cboSourceNo_Click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Source already exists for selected\nReference No. and Year !")));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QString());
+    add->cboSourceNo->setEditText(QStringLiteral("9-9"));
+    add->cboSourceNo_LostFocus();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record not found !")));
+    add->ItemButton_Click(QStringLiteral("5"));
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Source No. expected !")));
+    EXPECT_EQ(forms::loaded<frmOther>(), nullptr);
+}
+
+TEST_F(AdjustedIncomeWindowsTest, RightsFollowTheRowAndTheSave)
+{
+    // Without the Edit right for 2010, a 2010 row cannot be edited nor its record saved.
+    for (const char* year : {"2009", "2010"}) {
+        pl_seed::addAccount(mainDb(), QLatin1String(year), QStringLiteral("A100"), QStringLiteral("2"),
+                            QStringLiteral("2-1"), {{1, "2-1", "100"}});
+        pl_seed::addBusinessSource(mainDb(), QLatin1String(year), QStringLiteral("A100"), QStringLiteral("2"), 1);
+        adjusted::AdjustedIncomeRecord r =
+            adjusted::NewAdjustedIncome(mainDb(), QStringLiteral("A100"), QLatin1String(year), QStringLiteral("2-1"));
+        computation::ComputationContext ctx(mainDb());
+        adjusted::SaveAdjustedIncome(ctx, r);
+    }
+    frmAdjustedIncome* list = openList();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 2);
+    frmAdjustedIncomeEdit* edit = nullptr;
+    {
+        // Opened while allowed, refused by the time it saves.
+        list->lstView->setCurrentItem(list->lstView->topLevelItem(1));
+        list->cmdEdit_Click();
+        edit = forms::loaded<frmAdjustedIncomeEdit>();
+        ASSERT_NE(edit, nullptr);
+    }
+    deny({QStringLiteral("Y"), QVariant(), kYA, QString(), {{3, QStringLiteral("x")}, {4, QStringLiteral("x")}}});
+    edit->box(Box::BalProfit)->setText(QStringLiteral("500"));
+    edit->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("You have no right to access to this module !")));
+    EXPECT_EQ(
+        stored(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_PNL_BAL"), QStringLiteral("ADJ_YA = '2010'"), {})
+            .toString(),
+        QStringLiteral("100"));
+    boxes->queue(msgbox::vbNo);  // do not save the change
+    edit->close();
+    processEvents();
+
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    EXPECT_TRUE(list->cmdEdit->isEnabled());
+    EXPECT_TRUE(list->cmdDelete->isEnabled());
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(1));
+    EXPECT_FALSE(list->cmdEdit->isEnabled());
+    EXPECT_FALSE(list->cmdDelete->isEnabled());
+    boxes->shown.clear();
+    list->cmdDelete_Click();  // refused before the question
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("You have no right to access to this module !")));
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("1 = 1"), {}), 2);
+}
+
+TEST_F(AdjustedIncomeWindowsTest, ViewsShowTheLinesOfTheirKind)
+{
+    frmAdjustedIncome* list = openList();
+    frmAdjustedIncomeAdd* add = addFor(list, QStringLiteral("1-1"));
+    ASSERT_NE(add, nullptr);
+    const std::pair<int, QStringList> cases[] = {{0, {"22"}}, {1, {}}, {2, {"26"}}};
+    for (const auto& [index, types] : cases) {
+        add->cmdViewPL_Click(index);
+        auto* view = forms::loaded<frmAdjustedIncomeView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->windowTitle(), frmAdjustedIncomeView::ViewModeOf(index));
+        QStringList shown;
+        for (const QStringList& row : rowsOf(view->lvView))
+            shown << row[0];
+        EXPECT_EQ(shown, types) << index;
+        EXPECT_FALSE(add->isEnabled());
+        view->close();
+        processEvents();
+        EXPECT_TRUE(add->isEnabled());
+    }
+}
+
+TEST_F(AdjustedIncomeWindowsTest, FurtherDeductionLines)
+{
+    std::vector<adjusted::FurtherDeduction> result;
+    auto* caller = new QWidget;
+    caller->setObjectName(QStringLiteral("caller"));
+    frmAdjustedIncomeFurtherDeduct* fd = frmAdjustedIncomeFurtherDeduct::Open(
+        caller, QStringLiteral("Further Deductions"),
+        {{"1", "A12", "Training", "One", "10.00"},
+         {"2", "A12", "Training", "Two", "20.00"},
+         {"3", "A12", "Training", "Three", "30.00"}},
+        [&result](const std::vector<adjusted::FurtherDeduction>& lines) { result = lines; });
+    // Deleting the second renumbers; the next line added is the third.
+    fd->lstView->setCurrentItem(fd->lstView->topLevelItem(1));
+    boxes->queue(msgbox::vbYes);
+    fd->cmdDelete_Click();
+    fd->cmdAdd_Click();
+    auto* line = forms::loaded<frmAdjustedIncomeFurtherDeductAdd>();
+    ASSERT_NE(line, nullptr);
+    struct Check {
+        const char* code;
+        const char* desc;
+        const char* amount;
+        const char* message;
+    };
+    const Check checks[] = {
+        {"", "x", "1.00", "Claim Code expected !"},  {"A12", "", "1.00", "Description expected !"},
+        {"A12", "x", "1.2.3", "Amount expected !"},  {"A12", "x", "0.00", "Invalid Amount value !"},
+        {"ZZ", "x", "5.00", "Invalid Claim Code !"},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.message);
+        boxes->shown.clear();
+        line->cboClaim->setEditText(QLatin1String(c.code));
+        type(line, QStringLiteral("txtDesc"), QLatin1String(c.desc));
+        type(line, QStringLiteral("txtAmount"), QLatin1String(c.amount));
+        line->cmdSave_Click();
+        EXPECT_TRUE(boxes->sawText(QLatin1String(c.message)));
+    }
+    // A typed beginning is completed on leaving the box; the toolbar keeps a code as typed.
+    line->cboClaim->setEditText(QStringLiteral("a1"));
+    line->cboClaim_LostFocus();
+    EXPECT_EQ(line->cboClaim->currentText(), QStringLiteral("A12"));
+    EXPECT_EQ(line->txtClaim->text(), QStringLiteral("Training"));
+    line->Toolbar3_ButtonClick(QStringLiteral("Neither"));
+    EXPECT_EQ(line->cboClaim->currentText(), QStringLiteral("A12"));
+    type(line, QStringLiteral("txtDesc"), QStringLiteral("Four"));
+    type(line, QStringLiteral("txtAmount"), QStringLiteral("1234.5"));
+    line->txtAmount_LostFocus();
+    EXPECT_EQ(line->txtAmount->text(), QStringLiteral("1,234.50"));
+    line->cmdSave_Click();
+    line->close();
+    processEvents();
+    fd->close();
+    processEvents();
+    ASSERT_EQ(result.size(), 3u);
+    EXPECT_EQ(result[1].deduction, QStringLiteral("Three"));
+    EXPECT_EQ(result[1].number, QStringLiteral("2"));
+    EXPECT_EQ(result[2].number, QStringLiteral("3"));
+    EXPECT_EQ(adjusted::FurtherDeductionTotalText(result), QStringLiteral("1,275"));
+    delete caller;
+}
+
+}  // namespace
