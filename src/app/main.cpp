@@ -11,8 +11,11 @@
 #include "form_export/form_b/FillFormB.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
+#include "income/instalments/frmInstalment.h"
 #include "income/other_source/frmOtherSourceIncome.h"
 #include "income/partnership/frmPartnershipIncome.h"
+#include "partnership/PartnershipWindows.h"
+#include "income/preceding_year/frmPrecedingYear.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
@@ -105,6 +108,9 @@ void registerWindows()
     registerOtherSourceWindows();
     registerPartnershipIncomeWindows();
     registerCapitalAllowanceWindows();
+    registerPartnershipWindows();
+    registerInstalmentWindows();
+    registerPrecedingYearWindows();
 }
 
 #ifndef MOVREL_NO_MAIN

@@ -44,6 +44,7 @@ void registerComputationWindows()
         w->Form_Load();
         return w;
     });
+    registerWorksheetDialogs();
 }
 
 }  // namespace computation

@@ -34,7 +34,10 @@ void registerComputationDialog(const QString& window, DialogFactory factory);
 DialogFactory findComputationDialog(const QString& window);
 void clearComputationDialogs();
 
-// Registers the computation list with the menu ("F.1   Income Calculation").
+// Registers the computation list with the menu ("F.1   Income Calculation") and the worksheet's
+// dialogs.
 void registerComputationWindows();
+// The worksheet's dialogs and views of the reliefs, gifts, rebates and sources.
+void registerWorksheetDialogs();
 
 }  // namespace computation

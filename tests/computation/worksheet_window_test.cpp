@@ -4,6 +4,7 @@
 
 #include "engine_fixture.h"
 #include "save_dump.h"
+#include "window_fixture.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
@@ -49,26 +50,12 @@ protected:
         EngineTest::SetUp();
         if (HasFatalFailure())
             return;
-        ResetMainModule();
-        menu::clearRegistrations();
-        computation::clearComputationDialogs();
-        computation::registerComputationWindows();
-        gUserId = s("ADMIN");
-        gConnMain.open(s("MOVREL_B"));
-        gSecurity.DBF.open(s("QUENDARIS"));
-        boxes->onUnexpected = [](const QString& text) { ADD_FAILURE() << "unexpected box: " << text.toStdString(); };
+        window_test::StartWindows(*boxes);
     }
 
     void TearDown() override
     {
-        for (QWidget* w : forms::loadedForms()) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
-        QApplication::processEvents();
-        ResetMainModule();
-        menu::clearRegistrations();
-        computation::clearComputationDialogs();
+        window_test::EndWindows();
         EngineTest::TearDown();
     }
 
@@ -448,9 +435,7 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
     ASSERT_FALSE(ws->model().lvNote.empty());
     EXPECT_EQ(ws->model().lvNote.back().key + ws->model().lvNote.back().value, s("412,500"));
 
-    // A dialog not yet built is announced; a registered one gets its settings.
-    ws->cmdReliefs_Click();
-    EXPECT_TRUE(boxes->texts().back().contains(s("Reliefs")));
+    // A window registered by name gets what the worksheet hands over.
     QVariantHash received;
     QWidget* relief = nullptr;
     computation::registerComputationDialog(s("frmIncomeCALTaxRelief"),

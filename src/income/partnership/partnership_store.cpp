@@ -64,6 +64,12 @@ QString amountText(const db::Recordset& rs, const char* column)
     return t.isEmpty() ? kZero : t;
 }
 
+// The partnership's file number as the list shows it: after the letter D.
+QString withFileLetter(const QString& stored)
+{
+    return QStringLiteral("D") + stored;
+}
+
 }  // namespace
 
 const income::ListSource& partnershipList()
@@ -84,7 +90,7 @@ const income::ListSource& partnershipList()
                      {"Source No.", "PS_SOURCE", 1000, 2},
                      {"Business Type", "PS_TYPE", 2000, 0},
                      {"Business Reg. No.", "PS_REG_NO", 1600, 0},
-                     {"P File No.", "PS_PFILENO", 1400, 0, "D"},
+                     {"P File No.", "PS_PFILENO", 1400, 0, &withFileLetter},
                      {"Adj. Business Income", "PS_ADJ_INCOME", 1600, 1},
                      {"Adj. Business Loss", "PS_ADJ_LOSS", 1600, 1},
                      {"Balancing Charges", "PS_BAL_CHARGES", 1600, 1},
