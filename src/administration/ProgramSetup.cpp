@@ -1,5 +1,8 @@
 #include "administration/ProgramSetup.h"
 
+#include "administration/DataSources.h"
+#include "administration/mduVersionUpgrade.h"
+#include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
@@ -13,6 +16,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <memory>
 
 namespace setup {
 
@@ -30,7 +35,9 @@ QString markerPath(const QString& folder)
     throw SetupError(SetupError::Failed, message);
 }
 
-void copyTree(const QString& from, const QString& to)
+// Copies the shipped files into the folder; with `replace` false, a file the folder holds
+// already is kept as the office may have adjusted it.
+void copyTree(const QString& from, const QString& to, bool replace)
 {
     QDir source(from);
     if (!source.exists())
@@ -42,6 +49,8 @@ void copyTree(const QString& from, const QString& to)
         if (QFileInfo(rel).fileName().startsWith(QLatin1Char('.')))
             continue;
         const QString target = to + QLatin1Char('/') + rel;
+        if (!replace && QFileInfo::exists(target))
+            continue;
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target);
         if (!QFile::copy(path, target))
@@ -49,10 +58,10 @@ void copyTree(const QString& from, const QString& to)
     }
 }
 
-void writeOneLine(const QString& path, const QString& line)
+void writeLines(const QString& path, const QStringList& lines)
 {
     try {
-        files::writeLines(path, {line});
+        files::writeLines(path, lines);
     } catch (const files::FileError& e) {
         fail(e.description());
     }
@@ -77,11 +86,9 @@ void loadCodeLists(db::Connection& conn, schema::DataSource source, const QStrin
         explicit FolderScope(const QString& f) { files::setProgramFolder(f); }
         ~FolderScope() { files::setProgramFolder(previous); }
     } scope(folder);
-    db::Transaction tx(conn);
     bool complete = true;
     for (Reload reload : reloads)
         complete = reload(conn) && complete;
-    tx.commit();
     if (!complete)
         fail(QStringLiteral("The code lists in %1 could not all be loaded.").arg(folder));
 }
@@ -121,6 +128,18 @@ ServerOptions ServerOptions::parse(const QString& url)
     return o;
 }
 
+QString ServerOptions::url() const
+{
+    const QString who = user.isEmpty() ? QString() : user + QLatin1Char('@');
+    return QStringLiteral("postgresql://%1%2:%3/%4").arg(who, host).arg(port).arg(prefix);
+}
+
+bool ServerOptions::sameDatabases(const ServerOptions& o) const
+{
+    return host.compare(o.host, Qt::CaseInsensitive) == 0 && port == o.port && user == o.user &&
+           prefix.compare(o.prefix, Qt::CaseInsensitive) == 0;
+}
+
 QString ServerOptions::databaseName(const QString& dsn) const
 {
     return (prefix + QLatin1Char('_') + dsn).toLower();
@@ -132,6 +151,29 @@ QString ServerOptions::connectionText(const QString& database) const
     if (!user.isEmpty())
         text += QStringLiteral(";Username=") + user;
     return text;
+}
+
+QString ServerOptions::location(const QString& database) const
+{
+    const QString who = user.isEmpty() ? QString() : user + QLatin1Char('@');
+    return QStringLiteral("postgresql://%1%2:%3/%4").arg(who, host).arg(port).arg(database);
+}
+
+std::optional<ServerOptions> ServerOptions::fromLocation(const QString& line, QString* database)
+{
+    const QString text = line.trimmed();
+    if (!text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QUrl u(text, QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty())
+        return std::nullopt;
+    ServerOptions o;
+    o.host = u.host();
+    o.port = u.port(5432);
+    o.user = u.userName();
+    if (database)
+        *database = u.path().mid(1);
+    return o;
 }
 
 QString shippedDataFolder()
@@ -152,7 +194,169 @@ QString databaseFilePath(const QString& folder, const QString& dsn)
     return folder + QStringLiteral("/Database/") + dsn + QStringLiteral(".sqlite");
 }
 
-void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOptions>& server,
+namespace {
+
+// What an unfinished set-up left in its marker: how it was started, and which databases on a
+// server it created itself (those, and only those, it may make again).
+struct Marker {
+    bool present = false;
+    bool known = false;  // a marker of an older set-up is empty: the way is not known
+    std::optional<ServerOptions> server;
+    QStringList created;
+};
+
+Marker readMarker(const QString& folder)
+{
+    Marker m;
+    if (!QFileInfo::exists(markerPath(folder)))
+        return m;
+    m.present = true;
+    QStringList lines;
+    try {
+        lines = files::readLines(markerPath(folder));
+    } catch (const files::FileError& e) {
+        fail(e.description());
+    }
+    for (const QString& line : lines) {
+        if (line == QLatin1String("embedded")) {
+            m.known = true;
+        } else if (line.startsWith(QLatin1String("server "))) {
+            m.known = true;
+            m.server = ServerOptions::parse(line.mid(7));
+        } else if (line.startsWith(QLatin1String("created "))) {
+            m.created << line.mid(8);
+        }
+    }
+    return m;
+}
+
+void writeMarker(const QString& folder, const Marker& m)
+{
+    QStringList lines{m.server ? QStringLiteral("server ") + m.server->url() : QStringLiteral("embedded")};
+    for (const QString& c : m.created)
+        lines << QStringLiteral("created ") + c;
+    try {
+        files::writeLines(markerPath(folder), lines);
+    } catch (const files::FileError& e) {
+        fail(QStringLiteral("Cannot write in the program folder %1: %2").arg(folder, e.description()));
+    }
+}
+
+[[noreturn]] void refuse(const QString& message)
+{
+    throw SetupError(SetupError::Refused, message);
+}
+
+// Why a database is not one of this system's at the current structure; nothing when it is.
+std::optional<QString> whyNotCurrent(db::Connection& conn, schema::DataSource source)
+{
+    QStringList present;
+    for (const QString& t : conn.tableNames())
+        present << t.toUpper();
+    auto mark = [&](const QString& kind, const QString& versionTable, const QString& version) -> std::optional<QString> {
+        if (!present.contains(QStringLiteral("DATABASEID")) ||
+            !conn.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID WHERE DATABASEID = ?"), {kind}).isValid())
+            return QStringLiteral("is not a database of Movrel Ombri");
+        if (!present.contains(versionTable) ||
+            !conn.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(QStringLiteral("VERSION"), versionTable), {version})
+                 .isValid())
+            return QStringLiteral("is not at the structure version %1 that this program works with").arg(version);
+        return std::nullopt;
+    };
+    std::optional<QString> why;
+    if (source == schema::DataSource::MovrelB)
+        why = mark(QStringLiteral("B"), QStringLiteral("RNQTAX_VERSIONS"), QString::fromLatin1(kMainDatabaseVersion));
+    else if (source == schema::DataSource::MovrelP)
+        why = mark(QStringLiteral("P"), QStringLiteral("VERSION"), QString::fromLatin1(kPartnershipVersion));
+    if (why)
+        return why;
+    int found = 0;
+    QString missing;
+    for (const schema::Table* t : schema::registry().tables(source)) {
+        if (present.contains(t->name.toUpper()))
+            ++found;
+        else if (missing.isEmpty())
+            missing = t->name;
+    }
+    if (found == 0)
+        return QStringLiteral("is not a database of Movrel Ombri");
+    if (!missing.isEmpty())
+        return QStringLiteral("lacks the table %1 of this program's structure").arg(missing);
+    return std::nullopt;
+}
+
+// Creates the tables, shipped rows and code lists of a new database in one transaction: a
+// database is either empty or complete, whatever stops the set-up.
+void fillDatabase(db::Connection& conn, schema::DataSource source, const QString& folder)
+{
+    db::Transaction tx(conn);
+    schema::createDatabase(conn, source);
+    loadCodeLists(conn, source, folder);
+    tx.commit();
+}
+
+// The way an unfinished set-up was started decides how it is finished.
+std::optional<ServerOptions> settleWay(const QString& folder, const Marker& marker,
+                                       const std::optional<ServerOptions>& asked,
+                                       const std::function<void(const QString&)>& say)
+{
+    if (!marker.present)
+        return asked;
+    if (!marker.known) {
+        // Left by an older set-up, which did not say how it was started; its database files
+        // tell when it was started on the embedded default.
+        bool anyFile = false;
+        for (schema::DataSource ds : schema::allDataSources())
+            anyFile = anyFile || QFileInfo::exists(databaseFilePath(folder, schema::dsnName(ds)));
+        if (anyFile && !asked)
+            return std::nullopt;
+        if (anyFile)
+            refuse(QStringLiteral("An earlier set-up of %1 stopped half-way on the embedded databases; finish it "
+                                  "without --server.")
+                       .arg(folder));
+        if (!asked)
+            refuse(QStringLiteral("An earlier set-up of %1 stopped before it made any database, and it is not known "
+                                  "whether it was meant for a server. Run the set-up again with --server and the "
+                                  "server's address, or remove %2 to set up the embedded databases.")
+                       .arg(folder, markerPath(folder)));
+        return asked;
+    }
+    if (marker.server && !asked) {
+        say(QStringLiteral("Finishing the earlier set-up of %1 on the server %2.").arg(folder, marker.server->url()));
+        return marker.server;
+    }
+    if (marker.server && !marker.server->sameDatabases(*asked))
+        refuse(QStringLiteral("An earlier set-up of %1 stopped half-way on the server %2; finish it with --server %2.")
+                   .arg(folder, marker.server->url()));
+    if (!marker.server && asked)
+        refuse(QStringLiteral("An earlier set-up of %1 stopped half-way on the embedded databases; finish it without "
+                              "--server.")
+                   .arg(folder));
+    return asked;
+}
+
+// A folder that a finished set-up made keeps the way it was made.
+void refuseAnotherWay(const QString& folder, const std::optional<ServerOptions>& server)
+{
+    QString database;
+    QString line;
+    try {
+        line = files::readFirstLine(folder + QStringLiteral("/MovrelB.ini")).trimmed();
+    } catch (const files::FileError&) {
+        return;  // not set up yet
+    }
+    const auto onServer = ServerOptions::fromLocation(line, &database);
+    if (onServer && !server)
+        refuse(QStringLiteral("%1 works on the databases of the server %2; set-up leaves it as it is.")
+                   .arg(folder, onServer->location(database)));
+    if (!onServer && server && QFileInfo::exists(line))
+        refuse(QStringLiteral("%1 works on its own database files (%2); set up another folder for the server.")
+                   .arg(folder, line));
+}
+
+}  // namespace
+
+void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOptions>& serverArg,
                         const std::function<void(const QString&)>& log)
 {
     auto say = [&](const QString& line) {
@@ -160,7 +364,10 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
             log(line);
     };
     const QString folder = QDir(folderArg).absolutePath();
-    const bool repairing = QFileInfo::exists(markerPath(folder));
+    Marker marker = readMarker(folder);
+    const std::optional<ServerOptions> server = settleWay(folder, marker, serverArg, say);
+    if (!marker.present)
+        refuseAnotherWay(folder, server);
 
     std::vector<Target> targets;
     for (schema::DataSource ds : schema::allDataSources()) {
@@ -169,107 +376,141 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
     }
 
     // Never overwrite databases that a finished set-up made.
-    if (!repairing && !server) {
+    if (!marker.present && !server) {
         for (const Target& t : targets)
             if (QFileInfo::exists(t.location))
-                throw SetupError(SetupError::Refused,
-                                 QStringLiteral("%1 already holds the database %2; set-up leaves existing databases alone.")
-                                     .arg(folder, t.location));
+                refuse(QStringLiteral("%1 already holds the database %2; set-up leaves existing databases alone.")
+                           .arg(folder, t.location));
     }
 
-    if (!QDir().mkpath(folder) || !QDir().mkpath(folder + QStringLiteral("/Database")))
-        fail(QStringLiteral("Cannot create the program folder %1.").arg(folder));
-    {
-        QFile marker(markerPath(folder));
-        if (!marker.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("Cannot write in the program folder %1: %2").arg(folder, marker.errorString()));
-    }
-    if (repairing)
-        say(QStringLiteral("An earlier set-up of %1 stopped half-way: doing it again.").arg(folder));
-
-    say(QStringLiteral("Copying the shipped data from %1").arg(shippedDataFolder()));
-    copyTree(shippedDataFolder(), folder);
-
+    // On a server, find out first what it holds, before anything is written anywhere.
+    std::unique_ptr<db::Connection> admin;
+    std::vector<const Target*> toCreate;
     if (server) {
-        db::Connection admin;
+        admin = std::make_unique<db::Connection>();
         try {
-            admin.open(server->connectionText(QStringLiteral("postgres")));
+            admin->open(server->connectionText(QStringLiteral("postgres")));
         } catch (const db::DbError& e) {
             fail(QStringLiteral("Cannot reach the PostgreSQL server %1:%2: %3").arg(server->host).arg(server->port).arg(e.description()));
         }
+        int kept = 0;
         for (const Target& t : targets) {
             const bool exists =
-                admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {t.location}).toLongLong() > 0;
-            if (exists && !repairing)
-                throw SetupError(SetupError::Refused,
-                                 QStringLiteral("The server already holds the database %1; set-up leaves existing databases alone.")
-                                     .arg(t.location));
+                admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {t.location}).toLongLong() > 0;
+            if (!exists) {
+                toCreate.push_back(&t);
+                continue;
+            }
+            std::optional<QString> why;
             try {
-                if (exists)
-                    admin.execute(QStringLiteral("DROP DATABASE %1").arg(t.location));
-                admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(t.location));
+                db::Connection conn;
+                conn.open(server->connectionText(t.location));
+                why = whyNotCurrent(conn, t.source);
+            } catch (const db::DbError& e) {
+                fail(QStringLiteral("Cannot read the database %1: %2").arg(t.location, e.description()));
+            }
+            if (!why) {
+                ++kept;
+                say(QStringLiteral("Keeping %1 (%2): the server holds it already.").arg(t.dsn, t.location));
+            } else if (marker.created.contains(t.location)) {
+                toCreate.push_back(&t);  // begun by the unfinished set-up of this folder
+            } else {
+                refuse(QStringLiteral("The server's database %1 %2; set-up leaves it alone. (A set-up that another "
+                                      "workstation has not finished yet may have left it: finish that one first.)")
+                           .arg(t.location, *why));
+            }
+        }
+        if (kept == static_cast<int>(targets.size()))
+            say(QStringLiteral("The server holds every database of this system already: this workstation shares them."));
+    }
+
+    if (!QDir().mkpath(folder) || (!server && !QDir().mkpath(folder + QStringLiteral("/Database"))))
+        fail(QStringLiteral("Cannot create the program folder %1.").arg(folder));
+    const bool repairing = marker.present;
+    // A folder set up before (a workstation registering its data sources on the server again)
+    // keeps its own files: adjusted code lists, the e-Borang C path, this workstation's user.
+    const bool setUpBefore = !repairing && QFileInfo::exists(folder + QStringLiteral("/MovrelB.ini"));
+    marker.present = marker.known = true;
+    marker.server = server;
+    writeMarker(folder, marker);
+    if (repairing)
+        say(QStringLiteral("An earlier set-up of %1 stopped half-way: finishing it.").arg(folder));
+
+    say(QStringLiteral("Copying the shipped data from %1").arg(shippedDataFolder()));
+    copyTree(shippedDataFolder(), folder, !setUpBefore);
+
+    if (server) {
+        for (const Target* t : toCreate) {
+            say(QStringLiteral("Creating %1 (%2)").arg(t->dsn, t->location));
+            // Recorded before it exists: a set-up stopped from here on may make it again.
+            if (!marker.created.contains(t->location)) {
+                marker.created << t->location;
+                writeMarker(folder, marker);
+            }
+            try {
+                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(t->location));
+                admin->execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(t->location));
+                db::Connection conn;
+                conn.open(server->connectionText(t->location));
+                fillDatabase(conn, t->source, folder);
+            } catch (const db::DbError& e) {
+                fail(QStringLiteral("Cannot create the database %1: %2").arg(t->location, e.description()));
+            }
+        }
+    } else {
+        for (const Target& t : targets) {
+            say(QStringLiteral("Creating %1 (%2)").arg(t.dsn, t.location));
+            try {
+                QFile::remove(t.location);
+                db::Connection conn;
+                conn.open(QStringLiteral("DRIVER={%1};Database=%2;Timeout=5000").arg(db::fileDriverName(), t.location));
+                fillDatabase(conn, t.source, folder);
             } catch (const db::DbError& e) {
                 fail(QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()));
             }
         }
     }
 
-    for (const Target& t : targets) {
-        say(QStringLiteral("Creating %1 (%2)").arg(t.dsn, t.location));
-        db::Connection conn;
-        try {
-            if (server) {
-                conn.open(server->connectionText(t.location));
-            } else {
-                QFile::remove(t.location);
-                conn.open(QStringLiteral("DRIVER={%1};Database=%2;Timeout=5000").arg(db::fileDriverName(), t.location));
-            }
-            schema::createDatabase(conn, t.source);
-            loadCodeLists(conn, t.source, folder);
-        } catch (const db::DbError& e) {
-            fail(QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()));
-        }
-    }
-
     say(QStringLiteral("Registering the ODBC data sources in %1").arg(db::userOdbcIniPath()));
-    auto registerOne = [&](const QString& dsn, const QString& location) {
-        QString error;
-        db::DsnAttributes attributes;
-        QString driver;
-        if (server) {
-            driver = server->driver;
-            attributes = {{QStringLiteral("Servername"), server->host},
-                          {QStringLiteral("Port"), QString::number(server->port)},
-                          {QStringLiteral("Database"), location}};
-            if (!server->user.isEmpty())
-                attributes.push_back({QStringLiteral("Username"), server->user});
-        } else {
-            driver = db::fileDriverName();
-            attributes = db::fileDsnAttributes(location);
-        }
-        if (!db::registerDsn(dsn, driver, attributes, &error))
-            fail(QStringLiteral("Cannot register the data source %1: %2").arg(dsn, error));
+    auto binding = [&](const QString& dsn, const QString& location) {
+        DataSourceBinding b;
+        b.dsn = dsn;
+        b.server = server;
+        b.location = location;
+        return b;
     };
     for (const Target& t : targets)
-        registerOne(t.dsn, t.location);
-    registerOne(QString::fromLatin1(schema::kReportDsn), targets.front().location);
+        registerDataSource(binding(t.dsn, t.location));
+    registerDataSource(binding(QString::fromLatin1(schema::kReportDsn), targets.front().location));
 
-    auto mainLocation = [&](schema::DataSource ds) {
+    auto lineOf = [&](schema::DataSource ds) {
         for (const Target& t : targets)
             if (t.source == ds)
-                return server ? QStringLiteral("postgresql://%1:%2/%3").arg(server->host).arg(server->port).arg(t.location)
-                              : t.location;
+                return binding(t.dsn, t.location).describe();
         return QString();
     };
-    writeOneLine(folder + QStringLiteral("/MovrelB.ini"), mainLocation(schema::DataSource::MovrelB));
-    writeOneLine(folder + QStringLiteral("/MovrelP.ini"), mainLocation(schema::DataSource::MovrelP));
-    writeOneLine(folder + QStringLiteral("/UserId.ini"), QString::fromLatin1(kFirstUserId));
+    // MovrelB.ini: the main database on the first line, the e-Borang C program on the last.
+    // No such program comes with the system, so the last line stays empty until the office
+    // enters its path.
+    QString eBorang;
+    if (setUpBefore) {
+        try {
+            const QStringList lines = files::readLines(folder + QStringLiteral("/MovrelB.ini"));
+            if (lines.size() > 1)
+                eBorang = lines.last();
+        } catch (const files::FileError&) {
+        }
+    }
+    writeLines(folder + QStringLiteral("/MovrelB.ini"), {lineOf(schema::DataSource::MovrelB), eBorang});
+    writeLines(folder + QStringLiteral("/MovrelP.ini"), {lineOf(schema::DataSource::MovrelP)});
+    if (!setUpBefore || !QFileInfo::exists(folder + QStringLiteral("/UserId.ini")))
+        writeLines(folder + QStringLiteral("/UserId.ini"), {QString::fromLatin1(kFirstUserId)});
 
     // The rights checker's set-up reads Quenda.ini in the folder above the program folder; it
     // may be shared by several program folders, so an existing one is kept.
     const QString quenda = QFileInfo(folder + QStringLiteral("/../Quenda.ini")).absoluteFilePath();
     if (!QFileInfo::exists(quenda)) {
-        writeOneLine(quenda, QStringLiteral("QUENDARIS"));
+        writeLines(quenda, {QStringLiteral("QUENDARIS")});
         say(QStringLiteral("Wrote %1 (read by the rights checker).").arg(quenda));
     }
 

@@ -24,9 +24,20 @@ struct ServerOptions {
 
     // Parses "postgresql://[user@]host[:port][/prefix]". Throws SetupError.
     static ServerOptions parse(const QString& url);
+    // The address in that form: how the set-up was called.
+    QString url() const;
+    // Whether both name the same databases (host, port, user and prefix).
+    bool sameDatabases(const ServerOptions& other) const;
     QString databaseName(const QString& dsn) const;
     // DSN-less connection text for one database of the server.
     QString connectionText(const QString& database) const;
+
+    // "postgresql://[user@]host:port/<database>": how MovrelB.ini and MovrelP.ini name a
+    // database on the server.
+    QString location(const QString& database) const;
+    // Reads such a line into the server (prefix left at its default) and `database`; nothing
+    // when the line is not a server location (a file path).
+    static std::optional<ServerOptions> fromLocation(const QString& line, QString* database);
 };
 
 class SetupError : public std::runtime_error {
@@ -48,9 +59,18 @@ QString shippedDataFolder();
 // The user id that the set-up writes into UserId.ini.
 inline constexpr const char* kFirstUserId = "ADMIN";
 
-// Sets up `folder`. Refuses (SetupError::Refused) a folder whose databases exist already,
-// unless an earlier set-up of that folder stopped half-way, which it then repairs. Reports
-// progress lines through `log` when given. Throws SetupError.
+// Sets up `folder`.
+// - On the embedded default: creates one database file per data source in the folder. Refuses
+//   (SetupError::Refused) a folder whose database files exist already.
+// - On a server: creates the databases that the server does not hold yet. Databases that hold
+//   this system's current structure are kept untouched, so that a second workstation set up
+//   against the same server shares them; a database that is not this system's or of another
+//   structure version is refused.
+// An earlier set-up of the folder that stopped half-way is finished the way it was started
+// (on the same server, or on the embedded default): without `server` a set-up begun on a
+// server goes on there, and asking for another way is refused. Only the databases that the
+// unfinished set-up itself created and could not complete are made again. Reports progress
+// lines through `log` when given. Throws SetupError.
 void setUpProgramFolder(const QString& folder, const std::optional<ServerOptions>& server,
                         const std::function<void(const QString&)>& log = {});
 

@@ -1,7 +1,11 @@
 // The program: `movrel [--folder DIR]` starts the main window on a program folder;
 // `movrel --setup DIR [--server postgresql://user@host:port/prefix]` prepares one.
+// The window tests build this file with MOVREL_NO_MAIN, for the registrations alone.
+
+#include "app/registerWindows.h"
 
 #include "administration/ProgramSetup.h"
+#include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <memory>
 
+#ifndef MOVREL_NO_MAIN
 namespace {
 
 struct Options {
@@ -79,6 +84,9 @@ int runSetup(const Options& o)
     }
 }
 
+}  // namespace
+#endif
+
 // Each subsystem registers the windows that the menu opens; add a subsystem's function here
 // when its windows are built.
 void registerWindows()
@@ -92,10 +100,10 @@ void registerWindows()
     reports::registerReportWindows();
     registerFormExportWindows();
     registerOtherSourceWindows();
+    registerCapitalAllowanceWindows();
 }
 
-}  // namespace
-
+#ifndef MOVREL_NO_MAIN
 int main(int argc, char* argv[])
 {
     bool setupMode = false;
@@ -129,3 +137,4 @@ int main(int argc, char* argv[])
     CloseConnections();
     return exitCode;
 }
+#endif

@@ -8,7 +8,7 @@ namespace capital_allowances {
 // A pool is the rows of one reference number, purchase year, rate and business source; every
 // row of a pool carries the pool's totals, so each table repeats the four pool columns.
 // Columns that older databases lacked (notes, company codes, the depreciation rate) stand after
-// the original ones, where the upgrade of an older database appends them, so that a new and an
+// the others, where the upgrade of an older database appends them, so that a new and an
 // upgraded database have the same layout.
 void registerPoolTables(schema::Registry& r)
 {

@@ -1,8 +1,9 @@
 #pragma once
 // How the worksheet's sub-dialogs and views read and write the figures of the loaded
 // computation: by the name of the box that shows a figure ("txtRelief", "txtAggregateIncome(1)"
-// for an element of a box array), as the dialogs of the original reached the worksheet's
-// controls. A write runs the figure's recompute rules at once, as a user's edit would.
+// for an element of a box array): the dialogs are written against the worksheet's boxes, and
+// the names keep them independent of how the worksheet lays them out. A write runs the
+// figure's recompute rules at once, as a user's edit would.
 
 #include <QString>
 

@@ -39,23 +39,23 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption()
         optUnder[static_cast<size_t>(i)] = o;
     }
     auto* agreement = new QLabel(QStringLiteral("Agreement between Malaysia and "), this);
-    forms::placeTwips(agreement, 600, 1260, 2600, 255);
+    forms::placeTwips(agreement, 600, 1260, 3180, 255);
     cboCountry = new DropDownCombo(this);
     cboCountry->setObjectName(QStringLiteral("cboCountry"));
     cboCountry->setEditable(true);
-    forms::placeTwips(cboCountry, 3240, 1200, 2640, 315);
+    forms::placeTwips(cboCountry, 3840, 1200, 2340, 315);
     cboCountry->onDropDown = [this] { cboCountry_DropDown(); };
     Toolbar6 = new QToolButton(this);
     Toolbar6->setObjectName(QStringLiteral("Toolbar6"));
     Toolbar6->setText(QStringLiteral("..."));
     Toolbar6->setToolTip(QStringLiteral("Search"));
-    forms::placeTwips(Toolbar6, 5940, 1200, 375, 315);
+    forms::placeTwips(Toolbar6, 6240, 1200, 315, 315);
     auto* exempted = new QLabel(QStringLiteral("Exempted Amount"), this);
-    forms::placeTwips(exempted, 600, 1740, 2600, 255);
+    forms::placeTwips(exempted, 600, 1740, 3180, 255);
     txtAmount = new QLineEdit(QStringLiteral("0"), this);
     txtAmount->setObjectName(QStringLiteral("txtAmount"));
     txtAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    forms::placeTwips(txtAmount, 3240, 1680, 2640, 315);
+    forms::placeTwips(txtAmount, 3840, 1680, 2340, 315);
     cmdSave = new QPushButton(QStringLiteral("&Confirm"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     forms::placeTwips(cmdSave, 5040, 2520, 1335, 375);

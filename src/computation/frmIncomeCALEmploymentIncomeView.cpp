@@ -123,7 +123,7 @@ frmIncomeCALEmploymentIncomeView::frmIncomeCALEmploymentIncomeView()
     forms::sizeTwips(this, 9840, 6300);
     caption(this, QStringLiteral("Year of Assessment"), 120, 120, 1800);
     txtYA = shown(this, "txtYA", 2040, 120, 1095, false);
-    caption(this, QStringLiteral("Reference No"), 3360, 120, 1200);
+    caption(this, QStringLiteral("Reference No"), 3300, 120, 1290);
     lblPrefix = caption(this, QString(), 4620, 120, 375);
     lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
     txtRefNo = shown(this, "txtRefNo", 5040, 120, 1575, false);
@@ -140,7 +140,7 @@ frmIncomeCALEmploymentIncomeView::frmIncomeCALEmploymentIncomeView()
     lstView->setHeaderLabels(kListHeaders);
     lstView->setColumnHidden(0, true);
     forms::placeTwips(lstView, 120, 960, 9600, 4440);
-    caption(this, QStringLiteral("Total Statutory Income (Employment)"), 4320, 5580, 3200);
+    caption(this, QStringLiteral("Total Statutory Income (Employment)"), 4140, 5580, 3480);
     txtStatutoryIncome = shown(this, "txtStatutoryIncome", 7680, 5550, 2040, true);
     txtStatutoryIncome->setText(QStringLiteral("0"));
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });

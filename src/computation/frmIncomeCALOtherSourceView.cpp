@@ -73,8 +73,8 @@ frmIncomeCALOtherSourceView::frmIncomeCALOtherSourceView()
     lvwTaxDeducted->hide();
     lblView = new QLabel(QStringLiteral("Statutory Income"), this);
     lblView->setObjectName(QStringLiteral("lblView"));
-    forms::placeTwips(lblView, 120, 3780, 3960, 255);
-    txtTotal = shown(this, "txtTotal", 4200, 3720, 2040);
+    forms::placeTwips(lblView, 120, 3780, 4200, 255);
+    txtTotal = shown(this, "txtTotal", 4380, 3720, 1860);
     lblcode = new QLabel(this);
     lblcode->setObjectName(QStringLiteral("lblcode"));
     forms::placeTwips(lblcode, 120, 3720, 5280, 1320);
@@ -123,7 +123,10 @@ void frmIncomeCALOtherSourceView::ArrangeTaxDeductedLayout()
                        "                           6 = Sec 4A Income\n"
                        "                           7 = Income from trust body\n"
                        "                           8 = Other Income"));
-    forms::placeTwips(lblView, 5520, 3720, 2400, 225);
+    // Beside the code list there is room for the caption on two lines only.
+    lblView->setWordWrap(true);
+    lblView->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    forms::placeTwips(lblView, 5520, 3720, 2400, 480);
     forms::placeTwips(txtTotal, 8040, 3720, 1575, 315);
     forms::sizeTwips(this, 9735, 5340);
 }
@@ -155,7 +158,7 @@ frmIncomeCALInterestIncome::frmIncomeCALInterestIncome()
     auto row = [&](const char* caption, const char* name, int left = 120) {
         auto* l = new QLabel(QLatin1String(caption), this);
         l->setWordWrap(true);
-        forms::placeTwips(l, left, top, 5400 - left, 360);
+        forms::placeTwips(l, left, top, 5400 - left, 420);
         QLineEdit* b = shown(this, name, 5640, top, 1935);
         top += 420;
         return b;

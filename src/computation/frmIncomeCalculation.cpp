@@ -104,7 +104,7 @@ frmIncomeCalculation::frmIncomeCalculation()
         forms::placeTwips(b, left, 6180, width, 375);
         return b;
     };
-    cmdSchedule = button("cmdSchedule", "Schedule Of Tax Charged On Income", 60, 3015);
+    cmdSchedule = button("cmdSchedule", "Schedule Of Tax Charged On Income", 60, 3480);
     cmdEdit = button("cmdEdit", "&Edit", 8100, 1035);
     cmdPrint = button("cmdPrint", "&Print", 9180, 1035);
 

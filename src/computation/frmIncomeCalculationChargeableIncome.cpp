@@ -60,7 +60,7 @@ frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome()
     txtChargeableIncome = box(this, QStringLiteral("txtChargeableIncome"), 4680, 120, true);
     label(this, "COMPUTATION OF TAX CHARGEABLE", 120, 540, 6000, true);
     label(this, "Division of Chargeable Income according to the rate applicable", 120, 840, 6300);
-    label(this, "Chargeable Income", 120, 1200, 1700, true);
+    label(this, "Chargeable Income", 120, 1200, 2160, true);
     label(this, "Rate (%)", 2400, 1200, 1200, true);
     label(this, "Income Tax", 4680, 1200, 1695, true);
     static constexpr const char* rates[] = {nullptr, "5", "8", "10", "12", "15"};

@@ -104,12 +104,13 @@ frmIncomeCalculationEdit::frmIncomeCalculationEdit()
     buildSummaryTab(pages[5]);
     buildAllowanceTabs(pages[6], pages[7], pages[8], pages[9], pages[10], pages[11]);
 
-    cmdSchedule = addButton(this, "cmdSchedule", "Schedule Of Tax Charged On Income", 120, 8600, 3015, 375);
+    cmdSchedule = addButton(this, "cmdSchedule", "Schedule Of Tax Charged On Income", 120, 8600, 3480, 375);
     cmdSave = addButton(this, "cmdSave", "&Save", 8550, 8600, 1095, 375);
     // Hairline labels that keep the section 132 and 133 reliefs worked out from their lines.
     for (const char* name : {"lbls132", "lbls133"}) {
         QLabel* l = addLabel(this, "Label97", name[6] == '2' ? 3300 : 3360, 8700, 15, false, name);
         l->setText(QString());
+        l->hide();  // they hold figures, they show none
     }
     buildWorkLists();
     setUpEditing();
@@ -237,7 +238,7 @@ void frmIncomeCalculationEdit::buildOtherSourceTab(QWidget* page)
     int top = 540;
     auto row = [&](const char* caption, const char* name, Access access, int view = -1, const char* tip = nullptr,
                    const char* labelName = nullptr) {
-        addLabel(page, caption, 240, top, 4000, false, labelName);
+        addLabel(page, caption, 240, top, 4400, false, labelName);
         addBox(page, name, 5880, top, "0", access);
         if (view >= 0) {
             QPushButton* b =
@@ -321,8 +322,9 @@ void frmIncomeCalculationEdit::buildChargeableIncomeTab(QWidget* page)
     row("Total Income Transfer to Husband / Wife", "txtIncomeTransferTo", Access::ReadOnly);
     row("Total Tax Instalment / Deduction Transfer to Husband / Wife", "txtInstalmentTransferTo", Access::Editable);
     row("Income for Combined Assessment", nullptr, Access::ReadOnly, true);
-    row("This part has to be filled up for combined assessment under particular individual's name.", nullptr,
-        Access::ReadOnly);
+    addLabel(page, "This part has to be filled up for combined assessment under particular individual's name.", 240,
+             top, 8700);
+    top += 345;
     row("Self Total Income", "txtSelfTotalIncome", Access::ReadOnly);
     row("Spouse's Total Dividend Income From HK3", "txtDividendSpouse", Access::ReadOnly, false, 5760, 285);
     addButton(page, "cmdView(13)", "...", 5340, top - 345, 375);
@@ -355,8 +357,8 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
     label("Chargeable Income", true);
     addBox(page, "txtChargeableIncome(1)", 7500, top, "0.00", Access::ReadOnly);
     top += 330;
-    label("Income Tax Computation", true, "lblPctOnChargeable", 2300);
-    lblScheduleOnTaxCharged = addLabel(page, "(Refer to Schedule of Tax Charged on Income)", 2640, top, 4500, false,
+    label("Income Tax Computation", true, "lblPctOnChargeable", 2640);
+    lblScheduleOnTaxCharged = addLabel(page, "(Refer to Schedule of Tax Charged on Income)", 2880, top, 4260, false,
                                        "lblScheduleOnTaxCharged");
     lblScheduleOnTaxCharged->setAlignment(Qt::AlignCenter);
     lblScheduleOnTaxCharged->setCursor(Qt::PointingHandCursor);
@@ -368,7 +370,7 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
     forms::placeTwips(sch1, 240, top - 60, 1900, 450);
     addButton(page, "cmdView(12)", "...", 2220, top, 375);
     addBox(page, "txtSch1Amount", 2640, top, "0", Access::ReadOnly);
-    addLabel(page, "On Rate (%)", 4320, top, 1000, false, "Label99");
+    addLabel(page, "On Rate (%)", 4260, top, 1140, false, "Label99");
     addBox(page, "txtSch1Rate", 5400, top, "15", Access::ReadOnly, 615);
     addBox(page, "txtSch1Tax", 7500, top, "0.00", Access::ReadOnly);
     for (const char* n : {"Label36", "cmdView(12)", "txtSch1Amount", "Label99", "txtSch1Rate", "txtSch1Tax"})
@@ -380,7 +382,7 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
     top += 330;
     label("Tax on the Balance", false, "Label45", 2300);
     addBox(page, "txtOnTheBalAmount", 2640, top, "0", Access::ReadOnly);
-    addLabel(page, "On Rate (%)", 4320, top, 1000, false, "Label28");
+    addLabel(page, "On Rate (%)", 4260, top, 1140, false, "Label28");
     addBox(page, "txtOnTheBalanceRate", 5400, top, "0", Access::ReadOnly, 615);
     addBox(page, "txtOnTheBalanceTax", 7500, top, "0.00", Access::ReadOnly);
     top += 330;
@@ -388,7 +390,7 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
     registerControl(chkPreferential, QStringLiteral("chkPreferential"));
     forms::placeTwips(chkPreferential, 240, top, 3900, 285);
     chkPreferential->hide();
-    addLabel(page, "On Rate (%)", 4320, top, 1000, false, "Label102")->hide();
+    addLabel(page, "On Rate (%)", 4260, top, 1140, false, "Label102")->hide();
     addBox(page, "txtPreferentialRate", 5400, top, "15", Access::HiddenEditable, 615);
     addBox(page, "txtPreferentialTax", 7500, top, "0.00", Access::HiddenEditable);
     connect(chkPreferential, &QCheckBox::toggled, this, [this](bool on) {

@@ -102,6 +102,7 @@ bool frmIncomeCalculationEdit::openDialog(const QString& window, const QString& 
         QEventLoop loop;
         forms::whenClosed(w, [&loop] { loop.quit(); });
         w->setWindowModality(Qt::ApplicationModal);
+        forms::fitColumnsToHeaders(w);
         w->show();
         loop.exec();
         return true;

@@ -19,7 +19,7 @@ Columns& recordReference(Columns& c)
 
 // The Form P record: one header row per partnership and year, with its lines, claims,
 // preceding-year income, profit and loss account and balance sheet. Columns that the structure
-// upgrades appended to the delivered tables come after the delivered ones, in the order the
+// upgrades appended to a table come after its first columns, in the order the
 // upgrades append them, so that an upgraded file and a new one have the same layout.
 void registerFormPTables(schema::Registry& r)
 {

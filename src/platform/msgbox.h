@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes, the input box and the beep, with the original's buttons, icons and answers.
+// Message boxes, the input box and the beep. The windows' rules are written in terms of the
+// classic buttons (OK, Cancel, Yes, No, Retry), icons and answers, so the boxes keep them.
 // Core code calls these functions; the program installs a provider that shows real boxes,
 // tests install a scripted one, and without either the boxes go to standard error.
 
@@ -55,7 +56,8 @@ public:
 
 // Shows a box; an empty title becomes the application's title.
 Answer MsgBox(const QString& text, int style = vbOKOnly, const QString& title = {});
-// The input box: the text typed, or an empty text when cancelled (as the original gives).
+// The input box: the text typed, or an empty text when cancelled (the callers treat a cancel
+// as an empty answer; InputBoxOrCancel tells the two apart).
 QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 void Beep();

@@ -10,10 +10,22 @@
 
 #include <odbcinst.h>
 
+#include <cstdio>
+
+// The driver manager's own answer to "which file holds the user data sources" (exported by
+// libodbcinst; the installer tool reports the same path). Fills at most FILENAME_MAX bytes.
+extern "C" BOOL _odbcinst_UserINI(char* pszFileName, BOOL bVerify);
+
 namespace db {
 
 QString userOdbcIniPath()
 {
+    // Asked of the driver manager itself: it takes $ODBCINI, else the account's home folder
+    // from the password database, which is not $HOME when $HOME was changed. Guessing here
+    // would report (and read) a file that the registrations never reach.
+    char path[FILENAME_MAX + 1] = {0};
+    if (_odbcinst_UserINI(path, 0) && path[0] != '\0')
+        return QString::fromLocal8Bit(path);
     const QByteArray env = qgetenv("ODBCINI");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);

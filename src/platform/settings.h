@@ -1,5 +1,6 @@
 #pragma once
-// The per-user settings that the original kept in the registry, under the application's title.
+// The per-user settings (the window placement and the like), kept apart for each user under the
+// application's title.
 
 #include <QString>
 

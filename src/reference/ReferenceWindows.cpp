@@ -61,7 +61,7 @@ void registerReferenceWindows()
     listWindow<frmBank>("frmBank");
     listWindow<frmPublicRulings>("frmPublicRulings");
     callerWindow<frmScheduleofTaxCharged>("frmScheduleofTaxCharged");
-    // Stands for the maker's tax-agent profile program behind "A.6   Tax Agent Information".
+    // Opened by "A.6   Tax Agent Information" instead of the external tax-agent profile program.
     callerWindow<frmTaxAgentDetails>("frmTaxAgentDetails");
 }
 

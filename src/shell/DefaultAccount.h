@@ -1,6 +1,6 @@
 #pragma once
 // The look-ups of the default-account dialog, on the main database. Taxpayer names compare
-// without regard to case (as the database the system grew up on compared them); every value
+// without regard to case, because offices type names in whatever case comes; every value
 // is a bound parameter, so a name with an apostrophe is found as typed.
 
 #include <QString>

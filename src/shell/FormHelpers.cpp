@@ -1,7 +1,10 @@
 #include "shell/FormHelpers.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QStyle>
 #include <QScreen>
 
 #include <cmath>
@@ -176,8 +179,29 @@ void ShowListForm(QWidget* w)
     showModeless(w);
 }
 
+void fitColumnsToHeaders(QWidget* window)
+{
+    for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
+        if (h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        const int mark = h->isSortIndicatorShown()
+                             ? h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin
+                             : 0;
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
+                continue;
+            const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+            const int needed = h->fontMetrics().horizontalAdvance(text) + 2 * margin + mark;
+            if (!text.isEmpty() && h->sectionSize(i) < needed)
+                h->resizeSection(i, needed);
+        }
+    }
+}
+
 void showModeless(QWidget* w)
 {
+    fitColumnsToHeaders(w);
     w->setWindowModality(Qt::NonModal);
     w->show();
     w->raise();

@@ -56,7 +56,14 @@ void disableCallerWhileOpen(QWidget* window, QWidget* caller);
 // Runs `f` once, when `window` is hidden or destroyed.
 void whenClosed(QWidget* window, std::function<void()> f);
 
-// Shows a window without making it modal, raising it when it is already shown.
+// Widens every column of the window's lists whose header caption needs more room than the
+// column's design width gives it on this display; a column kept at zero width or hidden stays
+// so. The design widths were chosen for a narrower font, and a caption cut short is a caption
+// the user cannot read.
+void fitColumnsToHeaders(QWidget* window);
+
+// Shows a window without making it modal, raising it when it is already shown. Its list
+// columns are fitted to their captions first.
 void showModeless(QWidget* w);
 
 // The main window's two ways of showing a window of the system: not modal, without an owner.

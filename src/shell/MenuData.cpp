@@ -148,6 +148,9 @@ const std::vector<MenuEntry>& CaptionTable()
         component("B.3.2   Hire Purchase Schedule", ca, {QStringLiteral("HP"), ombri}, true, false);
         component("B.3.3   Disposal", ca, {QStringLiteral("DISP"), ombri}, true, false);
         component("B.3.4   Report", caReport, {ombri}, true, false);
+        // The system's own capital-allowance entry: each window a menu item of its own, so that its
+        // rights are checked against its own module number.
+        component("B.3.6   Capital Allowance - Opening", ca, {QStringLiteral("OPENING"), ombri}, true, false);
         component("B.3.5   Migration - Import from Old Database", "CapitalAllowanceMigrationForm",
                   {QStringLiteral("MIGRATE"), ombri}, true, false);
         window("B.4   Adjusted Income", "frmAdjustedIncome");

@@ -49,6 +49,20 @@ ComponentWindowFactory findComponentWindow(const QString& componentClass, const 
     return componentWindows().value(componentKey(componentClass, entry));
 }
 
+QStringList registeredMenuWindows()
+{
+    QStringList names = windows().keys();
+    names.sort();
+    return names;
+}
+
+QStringList registeredComponentWindows()
+{
+    QStringList keys = componentWindows().keys();
+    keys.sort();
+    return keys;
+}
+
 void clearRegistrations()
 {
     windows().clear();

@@ -1,6 +1,6 @@
 #pragma once
 // The windows that the main menu opens, registered by the subsystems that own them, and the
-// stand-ins for the maker's capital-allowance and partnership components.
+// components through which the capital-allowance and partnership windows are opened.
 //
 // Each subsystem registers its windows once at start-up, from one function of its own that
 // src/app/main.cpp calls (static libraries drop objects that would register themselves):
@@ -36,6 +36,11 @@ WindowFactory findMenuWindow(const QString& window);
 
 void registerComponentWindow(const QString& componentClass, const QString& entry, ComponentWindowFactory factory);
 ComponentWindowFactory findComponentWindow(const QString& componentClass, const QString& entry);
+
+// The names of the registered windows, and the component classes and entries ("class/entry"),
+// sorted: what a walk over every window the menu can open goes through.
+QStringList registeredMenuWindows();
+QStringList registeredComponentWindows();
 
 // Forgets every registration (tests).
 void clearRegistrations();

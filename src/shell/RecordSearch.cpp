@@ -32,7 +32,7 @@ Frame AddSearchFrame(QWidget* window)
         forms::placeTwips(o, left, 200, width, 255);
         return o;
     };
-    f.optRefNo = option("optRefNo", "Reference No", 720, 1500);
+    f.optRefNo = option("optRefNo", "Reference No", 660, 1560);
     f.optFileNo = option("optFileNo", "File No", 2280, 1100);
     f.optYA = option("optYA", "Year of Assessment", 3420, 2300);
     f.optAll = option("optAll", "All Record", 5760, 1400);

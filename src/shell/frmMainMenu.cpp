@@ -1,5 +1,6 @@
 #include "shell/frmMainMenu.h"
 
+#include "administration/DataSources.h"
 #include "administration/mduVersionUpgrade.h"
 #include "income/ProfitLossItemNames.h"
 #include "partnership/MduFormP.h"
@@ -79,6 +80,17 @@ std::vector<QIcon> treeImages(QStyle* style)
     return icons;
 }
 
+// A chapter of the user guide, which the set-up copies into the program folder's Help folder.
+// A folder set up before the guide shipped reads it from the shipped data instead.
+QString helpDocument(const QString& chapter)
+{
+    const QString inFolder = files::programFolder() + QStringLiteral("/Help/") + chapter;
+    if (QFileInfo::exists(inFolder))
+        return inFolder;
+    const QString shipped = setup::shippedDataFolder() + QStringLiteral("/Help/") + chapter;
+    return QFileInfo::exists(shipped) ? shipped : inFolder;
+}
+
 double settingOrDefault(const QString& key, double fallback)
 {
     bool ok = false;
@@ -121,6 +133,11 @@ frmMainMenu::frmMainMenu()
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setRootIsDecorated(true);
+    // The column is as wide as the longest caption, never cut short: a pane narrower than
+    // that scrolls sideways, and each caption is its own tooltip.
+    tvTreeView->header()->setStretchLastSection(false);
+    tvTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tvTreeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(tvTreeView, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { tvTreeView_NodeClick(item); });
 
@@ -246,8 +263,11 @@ bool frmMainMenu::Form_Load()
             EndProgram();
             return false;
         }
-        // The steps below report their own failures; the start-up decides to end.
-        if (!UpgradeMainDatabase(mainDatabaseLine_.trimmed()) || !OpenMainConnection() || !OpenCAConnection()) {
+        // The steps below report their own failures; the start-up decides to end. First,
+        // before any database is opened: the account's data sources may lead to another
+        // program folder's databases.
+        if (!CheckProgramFolderDataSources() || !UpgradeMainDatabase(mainDatabaseLine_.trimmed()) ||
+            !OpenMainConnection() || !OpenCAConnection()) {
             EndProgram();
             return false;
         }
@@ -378,6 +398,7 @@ void frmMainMenu::FillMenuTree()
         QTreeWidgetItem* item =
             n.parent.isEmpty() ? new QTreeWidgetItem(tvTreeView) : new QTreeWidgetItem(byKey.value(n.parent));
         item->setText(0, n.caption);
+        item->setToolTip(0, n.caption);
         item->setData(0, kKeyRole, n.key);
         item->setIcon(0, ImagelstTreeView[static_cast<size_t>(n.image - 1)]);
         item->setExpanded(true);
@@ -516,8 +537,8 @@ void frmMainMenu::openComponent(const QString& cls, const QString& title, const 
 
 void frmMainMenu::openTaxAgentDetails()
 {
-    // The system's own window for the tax agent's details takes the place of the maker's
-    // profile program once it is there.
+    // The system's own window for the tax agent's details, once it is registered, is used
+    // instead of the external profile program.
     if (const menu::WindowFactory factory = menu::findMenuWindow(QStringLiteral("frmTaxAgentDetails"))) {
         QWidget* w = factory();
         if (!w)
@@ -548,10 +569,24 @@ void frmMainMenu::openEBorang()
     ReadEBorangPath();
     if (ProgramEnded())
         return;
-    if (gEBorangPath.isEmpty() || !QFileInfo(gEBorangPath).isFile()) {
+    if (gEBorangPath.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("No e-Borang C program is configured. Enter its path on the last line of %1.")
+                           .arg(ProgramFile(QStringLiteral("MovrelB.ini"))),
+                       msgbox::vbInformation, QStringLiteral("e-Borang C"));
+        return;
+    }
+    if (!QFileInfo(gEBorangPath).isFile()) {
         msgbox::MsgBox(QStringLiteral("The e-Borang C program \"%1\" cannot be found. Its path is the last line of "
                                       "MovrelB.ini.")
                            .arg(gEBorangPath),
+                       msgbox::vbExclamation, QStringLiteral("Caution"));
+        return;
+    }
+    // A file of one line names the main database there too: that file is no program to start.
+    if (gEBorangPath == gDbPath.trimmed()) {
+        msgbox::MsgBox(QStringLiteral("\"%1\" is not an e-Borang C program. Enter the program's path on the last line "
+                                      "of %2.")
+                           .arg(gEBorangPath, ProgramFile(QStringLiteral("MovrelB.ini"))),
                        msgbox::vbExclamation, QStringLiteral("Caution"));
         return;
     }
@@ -632,12 +667,12 @@ int frmMainMenu::StartDoc(const QString& path)
 
 void frmMainMenu::mnuHelpSearchForHelpOn_Click()
 {
-    StartDoc(files::programFolder() + QStringLiteral("/Help/Movrel Ombri Project Documentation.doc"));
+    StartDoc(helpDocument(QStringLiteral("index.html")));
 }
 
 void frmMainMenu::mmuRSteps_Click()
 {
-    StartDoc(files::programFolder() + QStringLiteral("/../MOVrel R-Steps/Movrel R-Steps.exe"));
+    StartDoc(helpDocument(QStringLiteral("steps-of-a-return.html")));
 }
 
 void frmMainMenu::mnuHelpAbout_Click()
@@ -667,6 +702,11 @@ void frmMainMenu::place(QWidget* w, double left, double top, double width, doubl
 
 void frmMainMenu::SizeControls(double x)
 {
+    // Before the window is first shown it has no size of its own: laid out then, the split
+    // would be clamped against a placeholder width and kept. The resize that comes with the
+    // first showing lays the panes out against the real size, as any later resize does.
+    if (!isVisible())
+        return;
     const double width = clientWidthTwips();
     const double height = clientHeightTwips();
     if (x < 1500)

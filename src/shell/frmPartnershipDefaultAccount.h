@@ -1,7 +1,7 @@
 #pragma once
 // The working partnership and year of assessment, written to DefaultAccP.ini for the
-// partnership form exports. It stands in for the maker's partnership default-account
-// component until the partnership subsystem registers a window of its own for it.
+// partnership form exports. It serves as the partnership default-account component until the
+// partnership subsystem registers a window of its own for it.
 
 #include <QWidget>
 

@@ -43,6 +43,8 @@ ListSource sourceOf(LookupList list)
             return {QStringLiteral("STATES"), QStringLiteral("ST_DESC")};
         case LookupList::Bank:
             return {QStringLiteral("BANK"), QStringLiteral("BK_NAME")};
+        case LookupList::CACategory:
+            return {QStringLiteral("CA_CATEGORY"), QStringLiteral("CA_CODE")};
     }
     return {};
 }

@@ -35,6 +35,7 @@ enum class LookupList {
     Country,          // CT_DESC of COUNTRY
     State,            // ST_DESC of STATES
     Bank,             // BK_NAME of BANK
+    CACategory,       // CA_CODE of CA_CATEGORY
 };
 // The first value, in ascending order, that begins with the trimmed text (trimmed itself), or
 // nothing when none does.

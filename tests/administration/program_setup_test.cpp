@@ -1,7 +1,10 @@
 #include "TestEnvironment.h"
 
+#include "administration/DataSources.h"
 #include "administration/ProgramSetup.h"
 #include "platform/odbc_dsn.h"
+#include "taxpayer/lookups.h"
+#include "taxpayer/profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +29,11 @@ TEST_F(ProgramSetupTest, MakesAWorkingProgramFolder)
               setup::databaseFilePath(folder(), QStringLiteral("MOVREL_B")));
     EXPECT_EQ(files::readFirstLine(folder() + QStringLiteral("/MovrelP.ini")),
               setup::databaseFilePath(folder(), QStringLiteral("MOVREL_P")));
+    // The last line of MovrelB.ini names the e-Borang C program: none is configured yet.
+    EXPECT_EQ(files::readLines(folder() + QStringLiteral("/MovrelB.ini")).size(), 2);
+    EXPECT_EQ(files::readLastLine(folder() + QStringLiteral("/MovrelB.ini")), QString());
     EXPECT_EQ(files::readFirstLine(folder() + QStringLiteral("/UserId.ini")), QString::fromLatin1(setup::kFirstUserId));
+    EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/Help/index.html")));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Quenda.ini"))));  // one folder up
 
     // Every data source answers by name; the report source shares the main file.
@@ -107,27 +114,231 @@ TEST_F(ProgramSetupTest, ServerAddressesAreCheckedAndCarryNoPassword)
         EXPECT_THROW(setup::ServerOptions::parse(QString::fromLatin1(bad)), setup::SetupError) << bad;
 }
 
-TEST_F(ProgramSetupTest, SetsUpOnAPostgreSQLServer)
+TEST_F(ProgramSetupTest, AnUnfinishedSetUpIsFinishedOnlyTheWayItWasStarted)
 {
-    MOVREL_REQUIRE_PG(server);
-    setup::ServerOptions o;
-    o.host = server.host;
-    o.port = server.port;
-    o.user = server.user;
-    o.prefix = QStringLiteral("setup_test_%1").arg(::getpid());
-    setup::setUpProgramFolder(folder(), o);
+    // Each case is refused before anything is created or registered; no server is reached.
+    const struct {
+        const char* name;
+        const char* marker;    // nullptr: no unfinished set-up
+        const char* mainLine;  // MovrelB.ini of a finished set-up, nullptr: none
+        const char* asked;     // --server, nullptr: the embedded default
+        const char* says;
+    } cases[] = {
+        {"begun embedded, asked for a server", "embedded", nullptr, "postgresql://u@db.office/firm", "without --server"},
+        {"begun on a server, asked for another", "server postgresql://u@db.office:5432/firm", nullptr,
+         "postgresql://u@db.office/other", "--server postgresql://u@db.office:5432/firm"},
+        {"older marker, no database made", "", nullptr, nullptr, "--server"},
+        {"finished on a server, asked embedded", nullptr, "postgresql://u@db.office:5432/firm_movrel_b", nullptr,
+         "works on the databases of the server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = path(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QDir().mkpath(dir);
+        if (c.marker)
+            files::writeLines(dir + QStringLiteral("/.setup-incomplete"), {QString::fromLatin1(c.marker)});
+        if (c.mainLine)
+            files::writeLines(dir + QStringLiteral("/MovrelB.ini"), {QString::fromLatin1(c.mainLine), QString()});
+        std::optional<setup::ServerOptions> server;
+        if (c.asked)
+            server = setup::ServerOptions::parse(QString::fromLatin1(c.asked));
+        try {
+            setup::setUpProgramFolder(dir, server);
+            ADD_FAILURE() << "set up";
+        } catch (const setup::SetupError& e) {
+            EXPECT_EQ(e.kind(), setup::SetupError::Refused);
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/Database")));
+        EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B")));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// On a shared PostgreSQL server
+
+class ServerSetupTest : public ProgramSetupTest {
+protected:
+    void TearDown() override
+    {
+        if (server_) {
+            try {
+                db::Connection admin;
+                admin.open(server_->connectionText(QStringLiteral("postgres")));
+                for (schema::DataSource ds : schema::allDataSources())
+                    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                      .arg(options().databaseName(schema::dsnName(ds))));
+            } catch (const db::DbError&) {
+            }
+        }
+        ProgramSetupTest::TearDown();
+    }
+
+    bool reachServer()
+    {
+        server_ = testPgServer();
+        return server_.has_value();
+    }
+
+    setup::ServerOptions options() const
+    {
+        setup::ServerOptions o;
+        o.host = server_->host;
+        o.port = server_->port;
+        o.user = server_->user;
+        o.prefix = QStringLiteral("setup_test_%1").arg(::getpid());
+        return o;
+    }
+
+    // A workstation: its own ODBC file; its program folder.
+    void workstation(const QString& name)
+    {
+        qputenv("ODBCINI", path(name + QStringLiteral(".odbc.ini")).toLocal8Bit());
+    }
+
+    static QStringList localDatabases(const QString& dir)
+    {
+        return QDir(dir + QStringLiteral("/Database")).entryList({QStringLiteral("*.sqlite")}, QDir::Files);
+    }
+
+    std::optional<PgServer> server_;
+};
+
+TEST_F(ServerSetupTest, ASecondWorkstationSharesTheServersDatabases)
+{
+    if (!reachServer())
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    const QString first = path(QStringLiteral("first"));
+    const QString second = path(QStringLiteral("second"));
+
+    workstation(QStringLiteral("first"));
+    setup::setUpProgramFolder(first, options());
+    {
+        db::Connection main;
+        main.open(QStringLiteral("MOVREL_B"));
+        EXPECT_EQ(main.dialect(), db::Dialect::PostgreSQL);
+        taxpayer::TaxpayerProfile p = taxpayer::TaxpayerProfile::forNewTaxpayer();
+        p.name = QStringLiteral("TAN AH KOW");
+        p.prefix = QStringLiteral("OG");
+        p.refNo1 = QStringLiteral("12345");
+        p.refNo2 = QStringLiteral("08");
+        p.refNo3 = QStringLiteral("9");
+        for (taxpayer::Address* a : {&p.correspondence, &p.residenceAddress}) {
+            a->line1 = QStringLiteral("1 Jalan Duta");
+            a->postcode = QStringLiteral("50480");
+            a->city = QStringLiteral("Kuala Lumpur");
+        }
+        const auto refused = taxpayer::SaveNewProfile(main, p);
+        ASSERT_FALSE(refused) << refused->message.toStdString();
+    }
+
+    // The same command on the second workstation joins the databases without touching them.
+    workstation(QStringLiteral("second"));
+    QStringList said;
+    setup::setUpProgramFolder(second, options(), [&](const QString& line) { said << line; });
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("shares them")));
+    EXPECT_FALSE(QFileInfo::exists(second + QStringLiteral("/.setup-incomplete")));
+    EXPECT_EQ(files::readFirstLine(second + QStringLiteral("/MovrelB.ini")),
+              options().location(options().databaseName(QStringLiteral("MOVREL_B"))));
+    EXPECT_EQ(db::readDsnValue(QStringLiteral("MOVREL_CA_P"), QStringLiteral("Database")),
+              options().databaseName(QStringLiteral("MOVREL_CA_P")));
+    {
+        db::Connection main;
+        main.open(QStringLiteral("MOVREL_B"));
+        const auto listed = taxpayer::QueryClientFileList(main, taxpayer::ClientSearch::All, QString(),
+                                                          [](const QString&, const QString&) { return true; });
+        ASSERT_EQ(listed.rows.size(), 1u);
+        EXPECT_TRUE(listed.rows[0].join(QLatin1Char('|')).contains(QStringLiteral("TAN AH KOW")));
+    }
+    // Run again (to register the data sources anew), it keeps what the workstation configured.
+    const QString mainLine = files::readFirstLine(second + QStringLiteral("/MovrelB.ini"));
+    files::writeLines(second + QStringLiteral("/MovrelB.ini"), {mainLine, QStringLiteral("/opt/eborang/eborang")});
+    files::writeLines(second + QStringLiteral("/UserId.ini"), {QStringLiteral("SITI")});
+    setup::setUpProgramFolder(second, options());
+    EXPECT_EQ(files::readLines(second + QStringLiteral("/MovrelB.ini")),
+              (QStringList{mainLine, QStringLiteral("/opt/eborang/eborang")}));
+    EXPECT_EQ(files::readFirstLine(second + QStringLiteral("/UserId.ini")), QStringLiteral("SITI"));
+
+    // Both workstations start on their own folder's configuration without a question.
+    for (const QString& ws : {QStringLiteral("first"), QStringLiteral("second")}) {
+        workstation(ws);
+        EXPECT_TRUE(setup::misdirectedSources(setup::folderBindings(path(ws))).empty()) << ws.toStdString();
+        EXPECT_TRUE(localDatabases(path(ws)).isEmpty()) << ws.toStdString();
+    }
+}
+
+TEST_F(ServerSetupTest, DatabasesThatAreNotThisSystemsOrOfAnotherVersionAreRefused)
+{
+    if (!reachServer())
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    const setup::ServerOptions o = options();
+    const QString mainDb = o.databaseName(QStringLiteral("MOVREL_B"));
+    auto refused = [&](const char* says) {
+        const QString dir = path(QStringLiteral("refused"));
+        try {
+            setup::setUpProgramFolder(dir, o);
+            ADD_FAILURE() << "set up";
+        } catch (const setup::SetupError& e) {
+            EXPECT_EQ(e.kind(), setup::SetupError::Refused);
+            EXPECT_TRUE(e.message().contains(QLatin1String(says))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/.setup-incomplete")));
+        EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/MovrelB.ini")));
+        EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B")));
+    };
+
+    // Another program's database of the same name.
+    {
+        db::Connection admin;
+        admin.open(server_->connectionText(QStringLiteral("postgres")));
+        admin.execute(QStringLiteral("CREATE DATABASE %1").arg(mainDb));
+        db::Connection foreign;
+        foreign.open(o.connectionText(mainDb));
+        foreign.execute(QStringLiteral("CREATE TABLE INVOICES (NO INTEGER)"));
+    }
+    refused("is not a database of Movrel Ombri");
+
+    // This system's databases at another structure version.
+    {
+        db::Connection admin;
+        admin.open(server_->connectionText(QStringLiteral("postgres")));
+        admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(mainDb));
+    }
+    workstation(QStringLiteral("maker"));
+    setup::setUpProgramFolder(path(QStringLiteral("maker")), o);
+    {
+        db::Connection main;
+        main.open(o.connectionText(mainDb));
+        main.execute(QStringLiteral("UPDATE RNQTAX_VERSIONS SET VERSION = '2009.1'"));
+    }
+    workstation(QStringLiteral("other"));
+    refused("structure version 2012.4");
+}
+
+TEST_F(ServerSetupTest, AnInterruptedServerSetUpIsFinishedOnTheServer)
+{
+    if (!reachServer())
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    const setup::ServerOptions o = options();
+    const QString mainDb = o.databaseName(QStringLiteral("MOVREL_B"));
+    // It stopped right after it created the main database, before it filled it.
+    QDir().mkpath(folder());
+    files::writeLines(folder() + QStringLiteral("/.setup-incomplete"),
+                      {QStringLiteral("server ") + o.url(), QStringLiteral("created ") + mainDb});
+    {
+        db::Connection admin;
+        admin.open(server_->connectionText(QStringLiteral("postgres")));
+        admin.execute(QStringLiteral("CREATE DATABASE %1").arg(mainDb));
+    }
+
+    // Asked again without --server (as scripts/run does), it goes on on the server.
+    setup::setUpProgramFolder(folder(), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/.setup-incomplete")));
+    EXPECT_TRUE(localDatabases(folder()).isEmpty());
+    EXPECT_EQ(db::readDsnValue(QStringLiteral("MOVREL_B"), QStringLiteral("Servername")), o.host);
     db::Connection main;
     main.open(QStringLiteral("MOVREL_B"));
-    EXPECT_EQ(main.dialect(), db::Dialect::PostgreSQL);
     EXPECT_EQ(main.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID")).toString(), QStringLiteral("B"));
-    main.close();
-    // The second set-up on the same server refuses.
-    EXPECT_THROW(setup::setUpProgramFolder(path(QStringLiteral("prog2")), o), setup::SetupError);
-
-    db::Connection admin;
-    admin.open(server.connectionText(QStringLiteral("postgres")));
-    for (schema::DataSource ds : schema::allDataSources())
-        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(o.databaseName(schema::dsnName(ds))));
 }
 
 }  // namespace

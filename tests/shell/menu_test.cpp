@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "partnership/MduFormP.h"
+#include "platform/files.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
@@ -12,6 +13,9 @@
 #include "shell/frmPartnershipDefaultAccount.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -270,11 +274,52 @@ TEST_F(MenuTest, EBorangCStartsItsProgramForEveryUser)
     EXPECT_EQ(starter->calls[0].kind, shell::ScriptedStarter::Call::Start);
     EXPECT_EQ(starter->calls[0].target, program);
 
-    writeIni(QStringLiteral("MovrelB.ini"), first + "\r\n\r\n");  // no program configured
-    doubleClick(w, QStringLiteral("e-Borang C"));
-    EXPECT_EQ(starter->calls.size(), 1u);
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_TRUE(boxes->shown[0].text.startsWith(QStringLiteral("The e-Borang C program")));
+    // Nothing is started for a path that names no program: none configured (the set-up's
+    // empty last line), a file that is missing, or the main database of a one-line file.
+    const struct {
+        QByteArray content;
+        const char* says;
+    } cases[] = {
+        {first + "\r\n\r\n", "No e-Borang C program is configured"},
+        {first + "\r\n" + folder().toUtf8() + "/missing.exe\r\n", "cannot be found"},
+        {first + "\r\n", "is not an e-Borang C program"},
+    };
+    for (const auto& c : cases) {
+        boxes->shown.clear();
+        writeIni(QStringLiteral("MovrelB.ini"), c.content);
+        doubleClick(w, QStringLiteral("e-Borang C"));
+        EXPECT_EQ(starter->calls.size(), 1u) << c.says;
+        ASSERT_EQ(boxes->shown.size(), 1u) << c.says;
+        EXPECT_TRUE(boxes->shown[0].text.contains(QLatin1String(c.says))) << boxes->shown[0].text.toStdString();
+    }
+}
+
+TEST_F(MenuTest, HelpOpensTheShippedUserGuideAndItsChapterOnTheStepsOfAReturn)
+{
+    frmMainMenu* w = started();
+    w->mnuHelpSearchForHelpOn->trigger();
+    w->mmuRSteps->trigger();
+    EXPECT_TRUE(boxes->shown.empty());
+    ASSERT_EQ(starter->calls.size(), 2u);
+    EXPECT_EQ(starter->calls[0].kind, shell::ScriptedStarter::Call::Document);
+    EXPECT_EQ(starter->calls[0].target, folder() + QStringLiteral("/Help/index.html"));
+    EXPECT_EQ(starter->calls[1].target, folder() + QStringLiteral("/Help/steps-of-a-return.html"));
+
+    // The guide holds together: every page it links to is shipped, and the index reaches
+    // every chapter.
+    const QDir help(folder() + QStringLiteral("/Help"));
+    const QString index = files::readText(help.filePath(QStringLiteral("index.html")));
+    static const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)"));
+    for (const QString& page : help.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        SCOPED_TRACE(page.toStdString());
+        if (page != QLatin1String("index.html"))
+            EXPECT_TRUE(index.contains(QStringLiteral("href=\"%1\"").arg(page)));
+        auto it = link.globalMatch(files::readText(help.filePath(page)));
+        while (it.hasNext()) {
+            const QString target = it.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(help.filePath(target))) << target.toStdString();
+        }
+    }
 }
 
 TEST_F(MenuTest, TheTaxAgentProgramIsWaitedForAndTheCaptionRebuilt)

@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include "administration/DataSources.h"
 #include "income/ProfitLossItemNames.h"
 #include "partnership/MduFormP.h"
 #include "platform/files.h"
@@ -110,24 +111,32 @@ TEST_F(StartupTest, ABadConfigurationEndsTheStartUpWithItsMessage)
          {},
          QStringLiteral("Input past end of file"),
          msgbox::appTitle()},
+        // A main database line that names another file than the data sources lead to asks
+        // first whether to point them there (the first answer).
         {"a main database file that is not there",
          QStringLiteral("MovrelB.ini"),
          "/nowhere/MOVREL_B.sqlite\r\n",
-         {msgbox::vbNo},
+         {msgbox::vbYes, msgbox::vbNo},
          QStringLiteral("Could not find file"),
          QStringLiteral("Error")},
         {"the partnership database named as the main one",
          QStringLiteral("MovrelB.ini"),
          partnershipFile.toUtf8() + "\r\n",
-         {msgbox::vbYes},
+         {msgbox::vbYes, msgbox::vbYes},
          QStringLiteral("This database is not belong to Movrel Ombri !"),
          QStringLiteral("Caution")},
         {"an upgrade that the user declines",
          QStringLiteral("MovrelB.ini"),
          partnershipFile.toUtf8() + "\r\n",
-         {msgbox::vbNo},
+         {msgbox::vbYes, msgbox::vbNo},
          QStringLiteral("Movrel Ombri will now exit."),
          msgbox::appTitle()},
+        {"data sources kept on another folder's databases",
+         QStringLiteral("MovrelB.ini"),
+         partnershipFile.toUtf8() + "\r\n",
+         {msgbox::vbNo},
+         QStringLiteral("The data sources of this account do not lead"),
+         QStringLiteral("Caution")},
     };
     const QByteArray goodMain = readIni(QStringLiteral("MovrelB.ini"));
     const QByteArray goodUser = readIni(QStringLiteral("UserId.ini"));
@@ -137,6 +146,8 @@ TEST_F(StartupTest, ABadConfigurationEndsTheStartUpWithItsMessage)
         writeIni(QStringLiteral("MovrelB.ini"), goodMain);
         writeIni(QStringLiteral("UserId.ini"), goodUser);
         writeIni(QStringLiteral("MovrelP.ini"), goodPartnership);
+        for (const setup::DataSourceBinding& b : setup::folderBindings(folder()))
+            setup::registerDataSource(b);
         if (c.content == "<remove>")
             QFile::remove(folder() + QLatin1Char('/') + c.file);
         else
@@ -248,6 +259,44 @@ TEST_F(StartupTest, ThePlacementIsRestoredAndSavedUnlessMinimised)
     w->setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(w->close());
     EXPECT_EQ(settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft")), QStringLiteral("1500"));
+}
+
+TEST_F(StartupTest, ThePanesFollowThePlacementFromTheStartAndShowEveryTreeCaption)
+{
+    addNode(mainDb(), QStringLiteral("RNQTAX"), QStringLiteral("EmploymentOtherIncome"),
+            QStringLiteral("D.   Employment and Other Source Income"), 6, 130);
+    // At the default placement and at a larger stored one: the panes are laid out at start as
+    // a resize lays them out, the tree from the split at 3500.
+    for (const char* width : {"", "16000"}) {
+        SCOPED_TRACE(width);
+        if (*width)
+            settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QString::fromLatin1(width));
+        ResetMainModule();
+        frmMainMenu* w = main();
+        ASSERT_TRUE(w->Form_Load());
+        w->show();
+        processEvents();
+        const QRect tree = w->tvTreeView->geometry();
+        const QRect list = w->lvListView->geometry();
+        expectTwips(tree.width(), 3500);
+        expectTwips(list.x() + list.width(), w->clientWidthTwips() - 100);
+        w->Form_Resize();
+        EXPECT_EQ(w->tvTreeView->geometry(), tree);
+        EXPECT_EQ(w->lvListView->geometry(), list);
+
+        // No caption is cut short: the column is as wide as the widest, the pane scrolls, and
+        // each caption is its own tooltip.
+        QTreeWidgetItem* longest = w->tvTreeView->findItems(QStringLiteral("D.   Employment and Other Source Income"),
+                                                            Qt::MatchExactly | Qt::MatchRecursive)
+                                       .value(0);
+        ASSERT_NE(longest, nullptr);
+        const QRect cell = w->tvTreeView->visualItemRect(longest);
+        EXPECT_GE(cell.width(), w->tvTreeView->iconSize().width() +
+                                    w->tvTreeView->fontMetrics().horizontalAdvance(longest->text(0)));
+        EXPECT_GT(w->tvTreeView->columnWidth(0), w->tvTreeView->viewport()->width());
+        EXPECT_EQ(longest->toolTip(0), longest->text(0));
+        delete w;
+    }
 }
 
 TEST_F(StartupTest, ClosingSavesThePlacement)

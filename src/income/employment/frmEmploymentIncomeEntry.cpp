@@ -171,7 +171,7 @@ frmEmploymentIncomeEntry::frmEmploymentIncomeEntry(Mode mode) : mode_(mode)
 void frmEmploymentIncomeEntry::buildHeader()
 {
     caption(this, QStringLiteral("Year of Assessment"), 120, 120, 1800);
-    caption(this, QStringLiteral("Reference No"), 4320, 120, 1200);
+    caption(this, QStringLiteral("Reference No"), 4320, 120, 1290);
     if (mode_ == Mode::Add) {
         cboYA = new DropDownCombo(this);
         cboYA->setObjectName(QStringLiteral("cboYA"));
@@ -205,7 +205,7 @@ void frmEmploymentIncomeEntry::buildFirstTab(QWidget* page)
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    caption(page, QStringLiteral("Employment Source"), 120, 420, 1800);
+    caption(page, QStringLiteral("Employment Source"), 120, 420, 1850);
     if (mode_ == Mode::Add) {
         cboSourceNo = new DropDownCombo(page);
         cboSourceNo->setObjectName(QStringLiteral("cboSourceNo"));
@@ -261,9 +261,9 @@ void frmEmploymentIncomeEntry::buildFirstTab(QWidget* page)
     frmSchedule1 = new QGroupBox(page);
     frmSchedule1->setObjectName(QStringLiteral("frmSchedule1"));
     forms::placeTwips(frmSchedule1, 120, top, 9540, 1080);
-    caption(frmSchedule1, QStringLiteral("Number of days commenced    :"), 120, 120, 2700);
+    caption(frmSchedule1, QStringLiteral("Number of days commenced    :"), 120, 120, 2940);
     txtCommencedDay = employment_ui::amountBox(frmSchedule1, QStringLiteral("txtCommencedDay"), true);
-    forms::placeTwips(txtCommencedDay, 2880, 120, 900, 315);
+    forms::placeTwips(txtCommencedDay, 3060, 120, 840, 315);
     caption(frmSchedule1, mode_ == Mode::Add ? QStringLiteral("Year ended ") : QStringLiteral("Year ended    :"), 120,
             600, 1500);
     DTPYearEnd = employment_ui::datePicker(frmSchedule1, QStringLiteral("DTPYearEnd"), QStringLiteral("yyyy"));
@@ -271,7 +271,7 @@ void frmEmploymentIncomeEntry::buildFirstTab(QWidget* page)
     forms::placeTwips(DTPYearEnd, 1680, 600, 900, 315);
     caption(frmSchedule1, QStringLiteral(":"), 2640, 600, 120);
     txtYearEndDay = employment_ui::amountBox(frmSchedule1, QStringLiteral("txtYearEndDay"), false);
-    forms::placeTwips(txtYearEndDay, 2880, 600, 900, 315);
+    forms::placeTwips(txtYearEndDay, 3060, 600, 840, 315);
     caption(frmSchedule1, QStringLiteral("X"), 4020, 360, 240);
     caption(frmSchedule1, QStringLiteral("Gross Income"), 4380, 120, 1500);
     lblGross = caption(frmSchedule1, QStringLiteral("0"), 4380, 480, 1500);

@@ -67,7 +67,7 @@ frmOtherSourceIncome::frmOtherSourceIncome()
     lstView = tpui::NewList(this, QStringLiteral("lstView"), ListHeaders(), widths);
     for (int c = 7; c < 14; ++c)
         lstView->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    osui::FitColumnsToHeaders(lstView);
+    forms::fitColumnsToHeaders(lstView);
 
     cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
     cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));

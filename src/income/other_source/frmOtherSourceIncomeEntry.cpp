@@ -169,7 +169,7 @@ QWidget* OtherSourceIncomeWindow::dividendTab()
                               QStringLiteral("For The Year Ended"), QStringLiteral("Tax Rate")},
                              {500, 1300, 1700, 2600, 1400, 1400, 1400, 900, 1400, 2000, 1700, 1700, 1600, 900});
     alignRight(lstView1, {4, 5, 6, 8, 9, 10, 11, 13});
-    osui::FitColumnsToHeaders(lstView1);
+    forms::fitColumnsToHeaders(lstView1);
     lstView1->installEventFilter(this);
     cmdDividendAdd = tpui::NewButton(frame, QStringLiteral("cmdDividendAdd"), QStringLiteral("&Add"));
     cmdDividendEdit = tpui::NewButton(frame, QStringLiteral("cmdDividendEdit"), QStringLiteral("&Edit"));
@@ -247,7 +247,7 @@ QWidget* OtherSourceIncomeWindow::rentalTab()
                               QStringLiteral("Total Rent Income")},
                              {800, 2200, 3600, 1300, 1400, 1400, 1600});
     alignRight(lstView2, {4, 5, 6});
-    osui::FitColumnsToHeaders(lstView2);
+    forms::fitColumnsToHeaders(lstView2);
     lstView2->installEventFilter(this);
     cmdRentalAdd = tpui::NewButton(frame, QStringLiteral("cmdRentalAdd"), QStringLiteral("&Add"));
     cmdRentalEdit = tpui::NewButton(frame, QStringLiteral("cmdRentalEdit"), QStringLiteral("&Edit"));

@@ -401,7 +401,7 @@ frmOtherSourceIncomeRentalBreakdown::frmOtherSourceIncomeRentalBreakdown()
                              {600, 3000, 1600, 1600});
     lstView1->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     lstView1->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-    osui::FitColumnsToHeaders(lstView1);
+    forms::fitColumnsToHeaders(lstView1);
     auto* v = new QVBoxLayout(this);
     v->addWidget(lstView1);
     resize(forms::twipsToPixels(7400), forms::twipsToPixels(3600));

@@ -66,7 +66,7 @@ frmOtherSourceIncomeTaxDeduction::frmOtherSourceIncomeTaxDeduction()
                               {400, 600, 2750, 1440, 1440, 1440, 1440});
     ListView1->headerItem()->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->headerItem()->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
-    osui::FitColumnsToHeaders(ListView1);
+    forms::fitColumnsToHeaders(ListView1);
     ListView1->installEventFilter(this);
     txtGrossIncome = osui::NewAmountBox(this, QStringLiteral("txtGrossIncome"), true);
     txtTaxDeducted = osui::NewAmountBox(this, QStringLiteral("txtTaxDeducted"), true);

@@ -6,9 +6,6 @@
 #include "taxpayer/common.h"
 
 #include <QDateEdit>
-#include <QFontMetrics>
-#include <QHeaderView>
-#include <QTreeWidget>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -43,17 +40,6 @@ QDateEdit* NewDatePicker(QWidget* parent, const QString& name)
     d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     d->setDate(QDate::currentDate());
     return d;
-}
-
-void FitColumnsToHeaders(QTreeWidget* list)
-{
-    const QFontMetrics fm(list->header()->font());
-    for (int c = 0; c < list->columnCount(); ++c) {
-        // Room for the caption and the header's own margins and sort mark.
-        const int wanted = fm.horizontalAdvance(list->headerItem()->text(c)) + 24;
-        if (list->columnWidth(c) < wanted)
-            list->setColumnWidth(c, wanted);
-    }
 }
 
 QString DateText(const QDate& date)

@@ -9,7 +9,6 @@
 
 class QDateEdit;
 class QLineEdit;
-class QTreeWidget;
 class QWidget;
 
 namespace osui {
@@ -19,9 +18,6 @@ QLineEdit* NewAmountBox(QWidget* parent, const QString& name, bool locked);
 void SetLocked(QLineEdit* box, bool locked);
 // A date picker showing "dd MMM yyyy" with English month names.
 QDateEdit* NewDatePicker(QWidget* parent, const QString& name);
-
-// Widens the columns of a list whose header caption would not fit.
-void FitColumnsToHeaders(QTreeWidget* list);
 
 // Dates as the lists hold them: "dd MMM yyyy".
 QString DateText(const QDate& date);

@@ -1,0 +1,193 @@
+#include "administration/DataSources.h"
+
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/odbc_dsn.h"
+#include "platform/schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace setup {
+
+namespace {
+
+using schema::DataSource;
+
+QString comparablePath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The database a line of MovrelB.ini or MovrelP.ini names, as a binding of `dsn`.
+DataSourceBinding bindingOfLine(const QString& dsn, const QString& line)
+{
+    DataSourceBinding b;
+    b.dsn = dsn;
+    QString database;
+    if (auto server = ServerOptions::fromLocation(line, &database)) {
+        b.server = server;
+        b.location = database;
+    } else {
+        b.location = line.trimmed();
+    }
+    return b;
+}
+
+// The database of `dsn` that belongs with `anchor` (the binding of `anchorDsn`): the file of
+// that name in the same folder, or the database of the same prefix on the same server.
+std::optional<DataSourceBinding> besides(const DataSourceBinding& anchor, const QString& anchorDsn, const QString& dsn)
+{
+    DataSourceBinding b;
+    b.dsn = dsn;
+    b.server = anchor.server;
+    if (!anchor.server) {
+        b.location = QFileInfo(anchor.location).absolutePath() + QLatin1Char('/') + dsn + QStringLiteral(".sqlite");
+        return b;
+    }
+    const QString suffix = QLatin1Char('_') + anchorDsn.toLower();
+    if (!anchor.location.toLower().endsWith(suffix))
+        return std::nullopt;  // not named by the set-up: its neighbours cannot be told
+    ServerOptions server = *anchor.server;
+    server.prefix = anchor.location.left(anchor.location.size() - suffix.size());
+    b.server = server;
+    b.location = server.databaseName(dsn);
+    return b;
+}
+
+std::optional<QString> firstLine(const QString& path)
+{
+    try {
+        const QString line = files::readFirstLine(path).trimmed();
+        if (!line.isEmpty())
+            return line;
+    } catch (const files::FileError&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString DataSourceBinding::describe() const
+{
+    return server ? server->location(location) : location;
+}
+
+void registerDataSource(const DataSourceBinding& b)
+{
+    QString error;
+    db::DsnAttributes attributes;
+    QString driver;
+    if (b.server) {
+        driver = b.server->driver;
+        attributes = {{QStringLiteral("Servername"), b.server->host},
+                      {QStringLiteral("Port"), QString::number(b.server->port)},
+                      {QStringLiteral("Database"), b.location}};
+        if (!b.server->user.isEmpty())
+            attributes.push_back({QStringLiteral("Username"), b.server->user});
+    } else {
+        driver = db::fileDriverName();
+        attributes = db::fileDsnAttributes(b.location);
+    }
+    // A re-registration starts from an empty entry: a server's keys must not linger on a
+    // data source that now leads to a file, nor the other way round.
+    if (db::dsnExists(b.dsn))
+        db::removeDsn(b.dsn);
+    if (!db::registerDsn(b.dsn, driver, attributes, &error))
+        throw SetupError(SetupError::Failed, QStringLiteral("Cannot register the data source %1: %2").arg(b.dsn, error));
+}
+
+std::optional<QString> registeredElsewhere(const DataSourceBinding& b)
+{
+    if (!db::dsnExists(b.dsn))
+        return QStringLiteral("not registered");
+    const QString database = db::readDsnValue(b.dsn, QStringLiteral("Database"));
+    const QString host = db::readDsnValue(b.dsn, QStringLiteral("Servername"));
+    if (host.isEmpty()) {
+        if (!b.server && comparablePath(database) == comparablePath(b.location))
+            return std::nullopt;
+        return database.isEmpty() ? QStringLiteral("no database") : database;
+    }
+    ServerOptions registered;
+    registered.host = host;
+    registered.port = db::readDsnValue(b.dsn, QStringLiteral("Port")).toInt();
+    if (registered.port == 0)
+        registered.port = 5432;
+    registered.user = db::readDsnValue(b.dsn, QStringLiteral("Username"));
+    const bool same = b.server && registered.host.compare(b.server->host, Qt::CaseInsensitive) == 0 &&
+                      registered.port == b.server->port && database.compare(b.location, Qt::CaseInsensitive) == 0 &&
+                      (b.server->user.isEmpty() || registered.user == b.server->user);
+    if (same)
+        return std::nullopt;
+    return registered.location(database);
+}
+
+std::vector<DataSourceBinding> folderBindings(const QString& folder)
+{
+    std::vector<DataSourceBinding> out;
+    const QString b = schema::dsnName(DataSource::MovrelB);
+    const QString p = schema::dsnName(DataSource::MovrelP);
+    if (const auto line = firstLine(folder + QStringLiteral("/MovrelB.ini"))) {
+        const DataSourceBinding main = bindingOfLine(b, *line);
+        out.push_back(main);
+        DataSourceBinding report = main;
+        report.dsn = QString::fromLatin1(schema::kReportDsn);
+        out.push_back(report);
+        for (DataSource ds : {DataSource::MovrelCaB, DataSource::Quendaris, DataSource::EFilingSystem})
+            if (auto other = besides(main, b, schema::dsnName(ds)))
+                out.push_back(*other);
+    }
+    if (const auto line = firstLine(folder + QStringLiteral("/MovrelP.ini"))) {
+        const DataSourceBinding partnership = bindingOfLine(p, *line);
+        out.push_back(partnership);
+        if (auto other = besides(partnership, p, schema::dsnName(DataSource::MovrelCaP)))
+            out.push_back(*other);
+    }
+    return out;
+}
+
+std::vector<MisdirectedSource> misdirectedSources(const std::vector<DataSourceBinding>& bindings)
+{
+    std::vector<MisdirectedSource> out;
+    for (const DataSourceBinding& b : bindings) {
+        // A data source that is not registered leads to no one's data; the start-up's own
+        // messages tell about it when it is needed.
+        if (!db::dsnExists(b.dsn))
+            continue;
+        if (auto elsewhere = registeredElsewhere(b))
+            out.push_back({b, *elsewhere});
+    }
+    return out;
+}
+
+}  // namespace setup
+
+bool CheckProgramFolderDataSources()
+{
+    const QString folder = files::programFolder();
+    const std::vector<setup::MisdirectedSource> wrong = setup::misdirectedSources(setup::folderBindings(folder));
+    if (wrong.empty())
+        return true;
+    QString list;
+    for (const setup::MisdirectedSource& m : wrong)
+        list += QStringLiteral("%1 leads to %2\n    this folder's: %3\n").arg(m.binding.dsn, m.registered, m.binding.describe());
+    const QString question =
+        QStringLiteral("The data sources of this account do not lead to the databases of the program folder %1 "
+                       "(ODBC file %2):\n\n%3\nPoint these data sources at this folder's databases?\n"
+                       "No ends Movrel Ombri without opening any database.")
+            .arg(folder, db::userOdbcIniPath(), list);
+    if (msgbox::MsgBox(question, msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2,
+                       QStringLiteral("Caution")) != msgbox::vbYes)
+        return false;
+    try {
+        for (const setup::MisdirectedSource& m : wrong)
+            setup::registerDataSource(m.binding);
+    } catch (const setup::SetupError& e) {
+        msgbox::MsgBox(e.message() + QStringLiteral("\n\nMovrel Ombri will now exit."), msgbox::vbCritical);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Where each data source of a program folder leads, and whether the account's registrations
+// lead there. The data sources are registered per account, not per folder: after two folders
+// were set up on one account, the registrations lead to the folder set up last, and a program
+// started on the other folder would silently work on that folder's data. The start-up compares
+// them with the databases that the folder's own MovrelB.ini and MovrelP.ini name.
+
+#include "administration/ProgramSetup.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace setup {
+
+// One data source and the database it must lead to: a file, or a database on a server.
+struct DataSourceBinding {
+    QString dsn;
+    std::optional<ServerOptions> server;  // set: `location` is a database name on that server
+    QString location;                     // the file path, or the database name
+
+    // The file path, or postgresql://[user@]host:port/database: what messages show and what
+    // MovrelB.ini and MovrelP.ini hold.
+    QString describe() const;
+};
+
+// Registers (or re-registers) the data source as the binding says. Throws SetupError.
+void registerDataSource(const DataSourceBinding& binding);
+
+// Where the account's registration of the binding's data source leads, when that is not the
+// binding's database: "not registered", a file path or a server location. Nothing when it
+// leads there.
+std::optional<QString> registeredElsewhere(const DataSourceBinding& binding);
+
+// The bindings that a program folder's MovrelB.ini and MovrelP.ini call for: the main database
+// (also reached as TAXSYSTEM) and the partnership database as their first lines name them, and
+// each other database beside the one it belongs with (the capital-allowance databases beside
+// their main and partnership databases, the suite and e-filing databases beside the main one).
+// A file that cannot be read leaves its data sources out.
+std::vector<DataSourceBinding> folderBindings(const QString& folder);
+
+struct MisdirectedSource {
+    DataSourceBinding binding;  // what this folder needs
+    QString registered;         // where the registration leads now
+};
+// The registered data sources of `bindings` that lead to other databases.
+std::vector<MisdirectedSource> misdirectedSources(const std::vector<DataSourceBinding>& bindings);
+
+}  // namespace setup
+
+// Start-up check of the program folder's data sources. When a registration leads to another
+// database than the folder's own, the user is told which and asked whether to point the data
+// sources at this folder's databases; No answers false, and the caller ends the program, so
+// that it never works on another folder's data without the user's word.
+[[nodiscard]] bool CheckProgramFolderDataSources();

@@ -1,0 +1,907 @@
+#include "capital_allowances/frmCapitalAllowancesOpening.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/RecordListRights.h"
+#include "income/common/taxpayer_identity.h"
+#include "income/other_source/other_source_ui.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "reference/ReferenceCombos.h"
+#include "reports/ReportWindows.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace capital_allowances;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+constexpr int kRefNoColumn = 2;
+constexpr int kYearColumn = 4;
+
+void noRecordListed()
+{
+    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+}
+
+void recordNotFound()
+{
+    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+}
+
+QComboBox* newCombo(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QLineEdit* lockedBox(QWidget* parent, const char* name)
+{
+    QLineEdit* b = tpui::NewBox(parent, QLatin1String(name));
+    tpui::Lock(b);
+    return b;
+}
+
+QString comboText(const QComboBox* c)
+{
+    return c ? c->currentText() : QString();
+}
+
+// The list's statement: each opening with its balance rows entered as balances brought forward
+// (a pool that an addition opened has CA_ADD_KEY 1 and is not listed).
+struct ListRow {
+    QString year;
+    QString refNo;
+    QStringList cells;
+};
+
+std::vector<ListRow> queryOpenings(const QString& column, const QString& text, bool* found)
+{
+    QString sql = QStringLiteral(
+        "SELECT o.CA_OPN_KEY, o.CA_OPN_PREFIX, o.CA_OPN_REF_NO, o.CA_OPN_FILENO, o.CA_OPN_CURR_YEAR, o.CA_OPN_YA, "
+        "o.CA_OPN_SOURCENO, o.CA_OPN_RATE, o.CA_OPN_DESC, o.CA_OPN_PURCHASE_COST, o.CA_OPN_QC_BAL, "
+        "o.CA_OPN_CURR_AMT, o.CA_OPN_TWDV_BAL FROM CA_OPENING o INNER JOIN CA_TWDV_BALANCE b ON "
+        "o.CA_OPN_KEY = b.CA_OPN_KEY WHERE b.CA_ADD_KEY = 0");
+    db::Params params;
+    if (column.isEmpty()) {
+        sql += QStringLiteral(" ORDER BY o.CA_OPN_REF_NO, o.CA_OPN_YA, o.CA_OPN_RATE");
+    } else {
+        // "Begins with", compared on the leading characters so the text is never a pattern.
+        sql += QStringLiteral(" AND SUBSTR(o.%1, 1, ?) = ? ORDER BY o.CA_OPN_REF_NO, o.CA_OPN_YA, o.CA_OPN_SOURCENO, "
+                              "o.CA_OPN_RATE")
+                   .arg(column);
+        params << static_cast<int>(text.size()) << text;
+    }
+    db::Recordset rs = gConnMain.query(sql, params);
+    if (found)
+        *found = !rs.isEmpty();
+    const taxpayer::VisibleCheck visible = tpui::YearAndPayerVisible();
+    std::vector<ListRow> rows;
+    while (rs.next()) {
+        ListRow r{rs.text(4), rs.text(2), {}};
+        if (visible && !visible(r.year, r.refNo))
+            continue;
+        for (int c = 0; c < 13; ++c)
+            r.cells << (c == 7 ? amount::general(rs.number(QStringLiteral("CA_OPN_RATE"))) : rs.text(c));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+}  // namespace
+
+// --- the list ------------------------------------------------------------------------------
+
+frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
+{
+    setObjectName(QStringLiteral("frmCapitalAllowancesOpening"));
+    setWindowTitle(QStringLiteral("Capital Allowances - Opening"));
+
+    Frame1 = new QGroupBox(QStringLiteral("Search"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto option = [&](const char* name, const char* text) {
+        auto* o = new QRadioButton(QLatin1String(text), Frame1);
+        o->setObjectName(QLatin1String(name));
+        return o;
+    };
+    optRefNo = option("optRefNo", "Reference No");
+    optFileNo = option("optFileNo", "File No");
+    optYA = option("optYA", "Purchase Y/E");
+    optAll = option("optAll", "All Record");
+    optRefNo->setChecked(true);
+    txtSearch = tpui::NewBox(Frame1, QStringLiteral("txtSearch"));
+    cmdSearch = tpui::NewButton(Frame1, QStringLiteral("cmdSearch"), QStringLiteral("..."));
+    cmdSearch->setFixedWidth(forms::twipsToPixels(400));
+    auto* search = new QHBoxLayout(Frame1);
+    for (QRadioButton* o : {optRefNo, optFileNo, optYA, optAll})
+        search->addWidget(o);
+    search->addStretch(1);
+    search->addWidget(txtSearch, 2);
+    search->addWidget(cmdSearch);
+
+    lstView = tpui::NewList(this, QStringLiteral("lstView"),
+                            {QStringLiteral("No."), QStringLiteral("OG/SG"), QStringLiteral("Reference No."),
+                             QStringLiteral("File No"), QStringLiteral("YearOfAssessment"),
+                             QStringLiteral("Purchase Y/E"), QStringLiteral("Source No."), QStringLiteral("Rate %"),
+                             QStringLiteral("Assets"), QStringLiteral("Purchase Cost Balance b/f"),
+                             QStringLiteral("QC Balance b/f"), QStringLiteral("Remaining QC"),
+                             QStringLiteral("TWDV Balance b/f")},
+                            {500, 500, 1200, 1200, 1440, 800, 800, 800, 2500, 1500, 1500, 1400, 1700});
+    osui::FitColumnsToHeaders(lstView);
+
+    cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
+    cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
+    cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    cmdPrint = tpui::NewButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint, cmdIE})
+        buttons->addWidget(b);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Frame1);
+    v->addWidget(lstView, 1);
+    v->addLayout(buttons);
+    resize(forms::twipsToPixels(13000), forms::twipsToPixels(6600));
+
+    rights_ = new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
+    rights_->onClick = [this] { lstView_Click(); };
+    rights_->onDeleteKey = [this] {
+        if (cmdDelete->isEnabled())
+            cmdDelete_Click();
+    };
+    InstallKeyFilter(txtSearch, [this](int& key) {
+        if (key == 13) {
+            key = kRefusedKey;
+            cmdSearch_Click();
+            return;
+        }
+        FilterTextKey(key);
+    });
+    connect(cmdSearch, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdSearch_Click);
+    connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesOpening::optAll_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
+    connect(cmdAdd, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdDelete_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdPrint_Click);
+    connect(cmdIE, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdIE_Click);
+}
+
+const QString& frmCapitalAllowancesOpening::moduleNo() const
+{
+    return rights_->moduleNo();
+}
+
+void frmCapitalAllowancesOpening::Form_Load(QWidget* caller)
+{
+    rights_->setModule(tpui::ModuleNoText());
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    txtSearch->setText(gCurRefNo.trimmed());
+    RefreshCAOpeningList();
+    applyRights(QString(), QString());
+}
+
+void frmCapitalAllowancesOpening::applyRights(const QString& year, const QString& refNo)
+{
+    rights_->apply(year, refNo);
+    cmdIE->setEnabled(rights_->allowed(year, refNo, QStringLiteral("ImportExport")));
+}
+
+void frmCapitalAllowancesOpening::fill(bool search)
+{
+    QString column;
+    if (!optAll->isChecked()) {
+        column = optRefNo->isChecked()    ? QStringLiteral("CA_OPN_REF_NO")
+                 : optFileNo->isChecked() ? QStringLiteral("CA_OPN_FILENO")
+                                          : QStringLiteral("CA_OPN_YA");
+    }
+    const QString text = txtSearch->text().trimmed();
+    if (!column.isEmpty() && text.isEmpty()) {
+        lstView->clear();
+        return;
+    }
+    bool found = false;
+    const std::vector<ListRow> rows = queryOpenings(column, text, &found);
+    if (search && !found) {
+        // A search that finds nothing keeps what was listed.
+        recordNotFound();
+        return;
+    }
+    const QSignalBlocker quiet(lstView);
+    lstView->clear();
+    for (const ListRow& r : rows)
+        new QTreeWidgetItem(lstView, r.cells);
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+}
+
+void frmCapitalAllowancesOpening::RefreshCAOpeningList()
+{
+    try {
+        fill(false);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmCapitalAllowancesOpening::cmdSearch_Click()
+{
+    try {
+        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM CA_OPENING")).toLongLong() == 0) {
+            msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, kCaution);
+            return;
+        }
+        if (!optAll->isChecked() && txtSearch->text().trimmed().isEmpty()) {
+            const QString message = optRefNo->isChecked()    ? QStringLiteral("Reference No. expected !")
+                                    : optFileNo->isChecked() ? QStringLiteral("File No expected !")
+                                                             : QStringLiteral("Purchase Y/E expected !");
+            msgbox::MsgBox(message, msgbox::vbExclamation, kCaution);
+            txtSearch->setFocus();
+            return;
+        }
+        fill(!optAll->isChecked());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmCapitalAllowancesOpening::optAll_Click()
+{
+    RefreshCAOpeningList();
+}
+
+qint64 frmCapitalAllowancesOpening::selectedKey() const
+{
+    const int row = rights_->selectedRow();
+    return row < 0 ? 0 : lstView->topLevelItem(row)->text(0).trimmed().toLongLong();
+}
+
+void frmCapitalAllowancesOpening::lstView_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        noRecordListed();
+        return;
+    }
+    applyRights(rights_->selectedYear(), rights_->selectedRefNo());
+}
+
+void frmCapitalAllowancesOpening::lstView_DblClick()
+{
+    if (cmdEdit->isEnabled())
+        cmdEdit_Click();
+}
+
+void frmCapitalAllowancesOpening::cmdAdd_Click()
+{
+    if (auto* open = forms::loaded<frmCapitalAllowancesOpeningAdd>()) {
+        forms::showModeless(open);
+        return;
+    }
+    auto* w = forms::form<frmCapitalAllowancesOpeningAdd>();
+    w->Form_Load(this, moduleNo());
+    forms::ShowListForm(w);
+}
+
+void frmCapitalAllowancesOpening::cmdEdit_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        noRecordListed();
+        return;
+    }
+    // The button may be older than the selection: the row's own right decides.
+    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Edit"))) {
+        cmdEdit->setEnabled(false);
+        return;
+    }
+    if (forms::loaded<frmCapitalAllowancesOpeningEdit>())
+        return;
+    auto* w = forms::form<frmCapitalAllowancesOpeningEdit>();
+    if (w->Form_Load(this, selectedKey(), moduleNo()))
+        forms::ShowListForm(w);
+    else
+        w->deleteLater();
+}
+
+void frmCapitalAllowancesOpening::cmdDelete_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        noRecordListed();
+        return;
+    }
+    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Delete"))) {
+        cmdDelete->setEnabled(false);
+        return;
+    }
+    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        DeleteOpeningBalance(ctx, selectedKey(), rights_->check());
+        QApplication::restoreOverrideCursor();
+    } catch (const Refused& r) {
+        QApplication::restoreOverrideCursor();
+        r.refusal().show();
+    } catch (const db::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+    } catch (const computation::ComputationError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+    }
+    RefreshCAOpeningList();
+}
+
+void frmCapitalAllowancesOpening::cmdPrint_Click()
+{
+    QString refNo;
+    QString ya;
+    if (lstView->topLevelItemCount() > 0) {
+        refNo = rights_->selectedRefNo();
+        ya = rights_->selectedYear();
+    }
+    reports::OpenReportDialog(this, QStringLiteral("Capital Allowances Opening"), refNo, ya);
+}
+
+void frmCapitalAllowancesOpening::cmdIE_Click()
+{
+    menu::SayNotAvailable(QStringLiteral("Import / Export Capital Allowances Opening"));
+}
+
+void RefreshCAOpeningList()
+{
+    if (auto* list = forms::loaded<frmCapitalAllowancesOpening>())
+        list->RefreshCAOpeningList();
+}
+
+// --- the entry window ----------------------------------------------------------------------
+
+CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : mode_(mode)
+{
+    const bool edit = mode == EntryMode::Edit;
+    setWindowTitle(edit ? QStringLiteral("Opening - Edit") : QStringLiteral("Opening - Add"));
+
+    lblPrefix = tpui::NewLabel(this, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    if (edit) {
+        txtRefNo = lockedBox(this, "txtRefNo");
+        txtYA = lockedBox(this, "txtYA");
+        txtSourceNo = lockedBox(this, "txtSourceNo");
+        txtRate = lockedBox(this, "txtRate");
+        txtRate->setAlignment(Qt::AlignRight);
+    } else {
+        cboRefNo = newCombo(this, "cboRefNo");
+        cboYA = newCombo(this, "cboYA");
+        cboSourceNo = newCombo(this, "cboSourceNo");
+        cboRate = newCombo(this, "cboRate");
+    }
+    txtFileNo = lockedBox(this, "txtFileNo");
+    txtName = lockedBox(this, "txtName");
+    cboCurrYA = newCombo(this, "cboCurrYA");
+    txtBusiness = lockedBox(this, "txtBusiness");
+    txtAssets = tpui::NewBox(this, QStringLiteral("txtAssets"), 255);
+    cboCategory = newCombo(this, "cboCategory");
+    txtCategory = lockedBox(this, "txtCategory");
+    txtHPCode = tpui::NewBox(this, QStringLiteral("txtHPCode"), 255);
+    txtHPCode->setText(QStringLiteral("0"));
+    txtNote = new QPlainTextEdit(this);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setTabChangesFocus(true);
+    txtPurCost = osui::NewAmountBox(this, QStringLiteral("txtPurCost"), false);
+    txtQCBal = osui::NewAmountBox(this, QStringLiteral("txtQCBal"), false);
+    txtRQC = osui::NewAmountBox(this, QStringLiteral("txtRQC"), true);
+    txtTWDVBal = osui::NewAmountBox(this, QStringLiteral("txtTWDVBal"), false);
+    if (!edit)
+        for (QLineEdit* b : {txtPurCost, txtQCBal, txtRQC, txtTWDVBal})
+            b->setText(QStringLiteral("0.00"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+
+    // Left: the fields that place the balance; right: its four amounts.
+    auto* left = new QGridLayout;
+    int row = 0;
+    auto line = [&](const char* caption, QWidget* w, QWidget* after = nullptr) {
+        left->addWidget(tpui::NewLabel(this, QLatin1String(caption)), row, 0);
+        if (after) {
+            auto* h = new QHBoxLayout;
+            h->addWidget(w, 1);
+            h->addWidget(after);
+            left->addLayout(h, row, 1);
+        } else {
+            left->addWidget(w, row, 1);
+        }
+        ++row;
+    };
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(lblPrefix);
+        h->addWidget(edit ? static_cast<QWidget*>(txtRefNo) : cboRefNo, 1);
+        left->addWidget(tpui::NewLabel(this, QStringLiteral("Reference No.")), row, 0);
+        left->addLayout(h, row++, 1);
+    }
+    line("Name", txtName);
+    line("Current Y/A", cboCurrYA);
+    line("Purchase Y/E", edit ? static_cast<QWidget*>(txtYA) : cboYA);
+    line("Source No.", edit ? static_cast<QWidget*>(txtSourceNo) : cboSourceNo);
+    line("Type of Business", txtBusiness);
+    line("Rate", edit ? static_cast<QWidget*>(txtRate) : cboRate, tpui::NewLabel(this, QStringLiteral("%")));
+    line("Assets", txtAssets);
+    line("Category Code", cboCategory);
+    left->addWidget(txtCategory, row++, 1);
+    line("Hire Purchase Code", txtHPCode);
+    left->addWidget(tpui::NewLabel(this, QStringLiteral("Description / Note")), row, 0, Qt::AlignTop);
+    left->addWidget(txtNote, row++, 1);
+
+    auto* right = new QVBoxLayout;
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(tpui::NewLabel(this, QStringLiteral("File No")));
+        h->addWidget(txtFileNo, 1);
+        right->addLayout(h);
+    }
+    auto frame = [&](const char* caption, QLineEdit* box) {
+        auto* g = new QGroupBox(QLatin1String(caption), this);
+        auto* h = new QHBoxLayout(g);
+        h->addWidget(tpui::NewLabel(g, QStringLiteral("Balance b/f")));
+        h->addWidget(box, 1);
+        right->addWidget(g);
+    };
+    frame("Purchase Cost", txtPurCost);
+    frame("Qualifying Cost", txtQCBal);
+    frame("Remaining Qualifying Cost", txtRQC);
+    frame("Tax Written Down Value", txtTWDVBal);
+    right->addStretch(1);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 3);
+    body->addLayout(right, 2);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdSave);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(body, 1);
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    v->addWidget(rule);
+    v->addLayout(bottom);
+    resize(forms::twipsToPixels(10500), forms::twipsToPixels(6400));
+
+    // Amount boxes: digits, comma, point and backspace; an emptied box shows 0; leaving formats.
+    for (QLineEdit* b : {txtPurCost, txtQCBal, txtTWDVBal}) {
+        InstallKeyFilter(b, osui::AmountKeyFilter);
+        SelectAllOnFocus(b);
+        connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
+            if (t.isEmpty()) {
+                b->setText(QStringLiteral("0"));
+                return;
+            }
+            if (b == txtQCBal && !isEdit()) {
+                bool ok = false;
+                const double value = amount::parse(t, &ok);
+                if (ok)
+                    txtRQC->setText(amount::formatTwo(value));
+            }
+        });
+        OnLostFocus(b, [this, b] { amountLeft(b); });
+    }
+    SelectAllOnFocus(txtAssets);
+    SelectAllOnFocus(txtHPCode);
+    connect(txtHPCode, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            txtHPCode->setText(QStringLiteral("0"));
+    });
+    connect(cboCategory, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        try {
+            txtCategory->setText(CACategoryName(gConnMain, t));
+        } catch (const db::DbError&) {
+            txtCategory->clear();
+        }
+    });
+    OnLostFocus(cboCategory, [this] { categoryLeft(); });
+    connect(cmdSave, &QPushButton::clicked, this, &CapitalAllowancesOpeningEntry::cmdSave_Click);
+
+    if (edit) {
+        OnLostFocus(cboCurrYA, [this] { currentYearLeftInEdit(); });
+        return;
+    }
+    connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
+    OnLostFocus(cboRefNo, [this] { refNoLeft(); });
+    connect(cboCurrYA, &QComboBox::currentTextChanged, this, [this] {
+        if (!cboRefNo->currentText().isEmpty() || !cboCurrYA->currentText().isEmpty())
+            EnableSaveByRights(cboCurrYA->currentText(), cboRefNo->currentText());
+    });
+    for (QComboBox* year : {cboYA, cboCurrYA})
+        OnLostFocus(year, [this, year] {
+            yearRefused_ = false;
+            if (!completeYear(year))
+                yearRefused_ = true;
+        });
+    OnGotFocus(cboSourceNo, [this] {
+        txtBusiness->clear();
+        try {
+            FillBusinessSourceCombo(cboYA->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    });
+    connect(cboSourceNo, qOverload<int>(&QComboBox::activated), this, [this] {
+        txtBusiness->clear();
+        sourceLeft();
+    });
+    OnLostFocus(cboSourceNo, [this] { sourceLeft(); });
+    OnLostFocus(cboRate, [this] { rateLeft(); });
+}
+
+void CapitalAllowancesOpeningEntry::loadCommon(QWidget* caller)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    forms::whenClosed(this, [] {
+        if (auto* list = forms::loaded<frmCapitalAllowancesOpening>())
+            list->setEnabled(true);
+    });
+    try {
+        FillYearCombo(cboCurrYA);
+        FillCACategoryCombo(cboCategory);
+        if (!isEdit()) {
+            FillRefNoCombo(cboRefNo);
+            FillYearCombo(cboYA);
+            FillCARateCombo(cboRate);
+        }
+        // The lists offer the stored codes; the boxes start empty until the record or the user
+        // fills them.
+        for (QComboBox* c : {cboCurrYA, cboCategory, cboYA, cboRate})
+            if (c)
+                c->setCurrentIndex(-1);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void CapitalAllowancesOpeningEntry::refNoChanged()
+{
+    lblPrefix->clear();
+    txtFileNo->clear();
+    txtName->clear();
+    const QString ref = cboRefNo->currentText().trimmed();
+    if (!ref.isEmpty()) {
+        try {
+            if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref)) {
+                lblPrefix->setText(who->prefix);
+                txtFileNo->setText(who->fileNo);
+                txtName->setText(who->name);
+            }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
+    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+        EnableSaveByRights(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void CapitalAllowancesOpeningEntry::EnableSaveByRights(const QString& ya, const QString& refNo)
+{
+    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+}
+
+void CapitalAllowancesOpeningEntry::refNoLeft()
+{
+    const QString text = cboRefNo->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    try {
+        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber, text);
+        if (!found) {
+            recordNotFound();
+            cboRefNo->setFocus();
+            return;
+        }
+        cboRefNo->setCurrentText(*found);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+bool CapitalAllowancesOpeningEntry::completeYear(QComboBox* box)
+{
+    const QString text = box->currentText().trimmed();
+    if (text.isEmpty())
+        return true;
+    try {
+        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, text);
+        if (!found) {
+            recordNotFound();
+            box->setFocus();
+            return false;
+        }
+        box->setCurrentText(*found);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    return true;
+}
+
+void CapitalAllowancesOpeningEntry::currentYearLeftInEdit()
+{
+    if (cboCurrYA->currentText().trimmed().isEmpty() || !completeYear(cboCurrYA))
+        return;
+    try {
+        if (!BusinessOfSource(gConnMain, txtSourceNo->text(), txtRefNo->text(), cboCurrYA->currentText())) {
+            msgbox::MsgBox(QStringLiteral("Business Source not found for Current Y/A !"), msgbox::vbExclamation,
+                           kCaution);
+            cboCurrYA->setFocus();
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void CapitalAllowancesOpeningEntry::sourceLeft()
+{
+    if (yearRefused_) {
+        // The year box has just said why; the source does not say it again.
+        yearRefused_ = false;
+        return;
+    }
+    const QString text = cboSourceNo->currentText().trimmed();
+    if (text.isEmpty()) {
+        txtBusiness->clear();
+        return;
+    }
+    try {
+        const auto business = BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText());
+        if (!business) {
+            recordNotFound();
+            cboSourceNo->setFocus();
+            return;
+        }
+        cboSourceNo->setCurrentText(text);
+        txtBusiness->setText(*business);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void CapitalAllowancesOpeningEntry::rateLeft()
+{
+    const QString text = cboRate->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    // The combo holds the stored rates in ascending order.
+    for (int i = 0; i < cboRate->count(); ++i) {
+        if (cboRate->itemText(i).trimmed().startsWith(text)) {
+            cboRate->setCurrentText(cboRate->itemText(i).trimmed());
+            return;
+        }
+    }
+    recordNotFound();
+    cboRate->setFocus();
+}
+
+void CapitalAllowancesOpeningEntry::categoryLeft()
+{
+    const QString text = cboCategory->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    try {
+        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::CACategory, text);
+        if (!found) {
+            recordNotFound();
+            cboCategory->setCurrentText(QString());
+            cboCategory->setFocus();
+            return;
+        }
+        cboCategory->setCurrentText(*found);
+        txtCategory->setText(CACategoryName(gConnMain, *found));
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void CapitalAllowancesOpeningEntry::amountLeft(QLineEdit* box)
+{
+    if (box == txtPurCost && box->text().isEmpty())
+        box->setText(QStringLiteral("0"));
+    bool ok = false;
+    const double v = amount::parse(box->text(), &ok);
+    if (ok && !box->text().trimmed().isEmpty()) {
+        box->setText(amount::formatTwo(v));
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
+    box->setText(QStringLiteral("0"));
+    if (box == txtQCBal && !isEdit())
+        txtRQC->setText(QStringLiteral("0.00"));
+}
+
+OpeningBalance CapitalAllowancesOpeningEntry::balance() const
+{
+    OpeningBalance b;
+    b.key = key_;
+    b.prefix = lblPrefix->text();
+    b.fileNo = txtFileNo->text();
+    b.refNo = isEdit() ? txtRefNo->text() : comboText(cboRefNo);
+    b.purchaseYa = isEdit() ? txtYA->text() : comboText(cboYA);
+    b.sourceNo = isEdit() ? txtSourceNo->text() : comboText(cboSourceNo);
+    b.rate = isEdit() ? txtRate->text() : comboText(cboRate);
+    b.currentYa = cboCurrYA->currentText();
+    b.category = cboCategory->currentText();
+    b.hpCode = txtHPCode->text();
+    b.assets = txtAssets->text();
+    b.note = txtNote->toPlainText();
+    b.purchaseCost = txtPurCost->text();
+    b.qualifyingCost = txtQCBal->text();
+    b.remainingQc = txtRQC->text();
+    b.writtenDownValue = txtTWDVBal->text();
+    return b;
+}
+
+void CapitalAllowancesOpeningEntry::cmdSave_Click()
+{
+    gSaveOK = false;
+    if (!isEdit() && !cmdSave->isEnabled())
+        return;
+    const OpeningBalance b = balance();
+    try {
+        taxpayer::Refusal refusal;
+        const Ask ask = [](const QString& prompt) {
+            return msgbox::MsgBox(prompt, msgbox::vbYesNo | msgbox::vbCritical, kCaution) == msgbox::vbYes;
+        };
+        if (!ValidateOpeningBalance(gConnMain, b, mode_, ask, &refusal)) {
+            tpui::ShowRefusal(this, refusal);
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        computation::ComputationContext ctx = computation::ProgramContext();
+        const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
+        if (isEdit())
+            UpdateOpeningBalance(ctx, b, rights);
+        else
+            AddOpeningBalance(ctx, b, rights);
+        QApplication::restoreOverrideCursor();
+    } catch (const Refused& r) {
+        QApplication::restoreOverrideCursor();
+        tpui::ShowRefusal(this, r.refusal());
+        return;
+    } catch (const db::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+        return;
+    } catch (const computation::ComputationError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (isEdit()) {
+        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+        RefreshCAOpeningList();
+        gSaveOK = true;
+        SnapshotFormValues(this);
+        close();
+        return;
+    }
+    for (QLineEdit* box : {txtPurCost, txtQCBal, txtTWDVBal})
+        box->setText(QStringLiteral("0.00"));
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    RefreshCAOpeningList();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+}
+
+void CapitalAllowancesOpeningEntry::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    if (isEdit())
+        RefreshCAOpeningList();
+    event->accept();
+}
+
+frmCapitalAllowancesOpeningAdd::frmCapitalAllowancesOpeningAdd() : CapitalAllowancesOpeningEntry(EntryMode::Add)
+{
+    setObjectName(QStringLiteral("frmCapitalAllowancesOpeningAdd"));
+}
+
+void frmCapitalAllowancesOpeningAdd::Form_Load(QWidget* caller, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    loadCommon(caller);
+    cboRefNo->setCurrentText(gCurRefNo.trimmed());
+    refNoChanged();
+    SnapshotFormValues(this);
+}
+
+frmCapitalAllowancesOpeningEdit::frmCapitalAllowancesOpeningEdit() : CapitalAllowancesOpeningEntry(EntryMode::Edit)
+{
+    setObjectName(QStringLiteral("frmCapitalAllowancesOpeningEdit"));
+}
+
+bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    std::optional<OpeningBalance> b;
+    try {
+        b = LoadOpeningBalance(gConnMain, key);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    if (!b) {
+        recordNotFound();
+        return false;
+    }
+    loadCommon(caller);
+    key_ = key;
+    lblPrefix->setText(b->prefix);
+    txtFileNo->setText(b->fileNo);
+    txtRefNo->setText(b->refNo);
+    txtYA->setText(b->purchaseYa);
+    cboCurrYA->setCurrentText(b->currentYa);
+    txtRate->setText(b->rate);
+    txtQCBal->setText(b->qualifyingCost);
+    txtRQC->setText(b->remainingQc);
+    txtTWDVBal->setText(b->writtenDownValue);
+    txtAssets->setText(b->assets);
+    txtSourceNo->setText(b->sourceNo);
+    cboCategory->setCurrentText(b->category);
+    txtPurCost->setText(b->purchaseCost);
+    txtHPCode->setText(b->hpCode.isEmpty() ? QStringLiteral("0") : b->hpCode);
+    txtNote->setPlainText(b->note);
+    try {
+        txtCategory->setText(CACategoryName(gConnMain, b->category));
+        if (const auto who = income::FindTaxpayerIdentity(gConnMain, b->refNo.trimmed()))
+            txtName->setText(who->name.trimmed());
+        if (const auto business = BusinessOfSource(gConnMain, b->sourceNo, b->refNo, b->purchaseYa))
+            txtBusiness->setText(*business);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    SnapshotFormValues(this);
+    return true;
+}
+
+// The opening balances have a menu item of their own (the component stand-in's "OPENING"
+// entry), with its own module number for the rights.
+void registerCapitalAllowanceWindows()
+{
+    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QStringLiteral("OPENING"),
+                                  [](const QStringList&) -> QWidget* {
+                                      if (auto* open = forms::loaded<frmCapitalAllowancesOpening>())
+                                          return open;
+                                      auto* w = forms::form<frmCapitalAllowancesOpening>();
+                                      w->Form_Load(nullptr);
+                                      return w;
+                                  });
+}

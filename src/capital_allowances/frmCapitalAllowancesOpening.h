@@ -1,0 +1,139 @@
+#pragma once
+// The capital-allowance opening balances: the list window "Capital Allowances - Opening" and the
+// entry window in its two modes, "Opening - Add" (every field entered; stays open for the next
+// balance) and "Opening - Edit" (the balance chosen in the list; the fields that place it in its
+// pool cannot change; closes after its save). The work is the store's (opening_store.h); the
+// windows read their boxes into an OpeningBalance and show what the store answers.
+
+#include "capital_allowances/opening_store.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace income_ui {
+class RecordListRights;
+}
+
+class frmCapitalAllowancesOpening : public QWidget {
+public:
+    frmCapitalAllowancesOpening();
+
+    void Form_Load(QWidget* caller);
+    void RefreshCAOpeningList();
+
+    void cmdSearch_Click();
+    void optAll_Click();
+    void lstView_Click();
+    void lstView_DblClick();
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdPrint_Click();
+    void cmdIE_Click();
+
+    // The key of the current row (0 for an empty list).
+    qint64 selectedKey() const;
+    const QString& moduleNo() const;
+
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* optRefNo = nullptr;
+    QRadioButton* optFileNo = nullptr;
+    QRadioButton* optYA = nullptr;
+    QRadioButton* optAll = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QTreeWidget* lstView = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdIE = nullptr;
+
+private:
+    void fill(bool search);
+    void applyRights(const QString& year, const QString& refNo);
+
+    income_ui::RecordListRights* rights_ = nullptr;
+};
+
+class CapitalAllowancesOpeningEntry : public QWidget {
+public:
+    bool isEdit() const { return mode_ == capital_allowances::EntryMode::Edit; }
+
+    // The balance as the boxes hold it.
+    capital_allowances::OpeningBalance balance() const;
+    void cmdSave_Click();
+
+    QLabel* lblPrefix = nullptr;
+    QComboBox* cboRefNo = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QLineEdit* txtName = nullptr;
+    QComboBox* cboCurrYA = nullptr;
+    QComboBox* cboYA = nullptr;
+    QLineEdit* txtYA = nullptr;
+    QComboBox* cboSourceNo = nullptr;
+    QLineEdit* txtSourceNo = nullptr;
+    QLineEdit* txtBusiness = nullptr;
+    QComboBox* cboRate = nullptr;
+    QLineEdit* txtRate = nullptr;
+    QLineEdit* txtAssets = nullptr;
+    QComboBox* cboCategory = nullptr;
+    QLineEdit* txtCategory = nullptr;
+    QLineEdit* txtHPCode = nullptr;
+    QPlainTextEdit* txtNote = nullptr;
+    QLineEdit* txtPurCost = nullptr;
+    QLineEdit* txtQCBal = nullptr;
+    QLineEdit* txtRQC = nullptr;
+    QLineEdit* txtTWDVBal = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    explicit CapitalAllowancesOpeningEntry(capital_allowances::EntryMode mode);
+    void closeEvent(QCloseEvent* event) override;
+
+    void loadCommon(QWidget* caller);
+    void refNoChanged();
+    void EnableSaveByRights(const QString& ya, const QString& refNo);
+    // Completion of a code box when it is left; false when the text was refused.
+    bool completeYear(QComboBox* box);
+
+    capital_allowances::EntryMode mode_;
+    QString moduleNo_;
+    qint64 key_ = 0;
+    bool yearRefused_ = false;
+
+private:
+    void amountLeft(QLineEdit* box);
+    void sourceLeft();
+    void categoryLeft();
+    void rateLeft();
+    void refNoLeft();
+    void currentYearLeftInEdit();
+};
+
+class frmCapitalAllowancesOpeningAdd : public CapitalAllowancesOpeningEntry {
+public:
+    frmCapitalAllowancesOpeningAdd();
+    void Form_Load(QWidget* caller, const QString& moduleNo);
+};
+
+class frmCapitalAllowancesOpeningEdit : public CapitalAllowancesOpeningEntry {
+public:
+    frmCapitalAllowancesOpeningEdit();
+    // False (and a message shown) when the balance is no longer stored.
+    bool Form_Load(QWidget* caller, qint64 key, const QString& moduleNo);
+};
+
+// Refills the list window when it is open.
+void RefreshCAOpeningList();
+
+void registerCapitalAllowanceWindows();

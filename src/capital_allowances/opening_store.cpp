@@ -1,0 +1,485 @@
+#include "capital_allowances/opening_store.h"
+
+#include "capital_allowances/allowance_rule.h"
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "shell/MainModule.h"
+
+#include <algorithm>
+
+namespace capital_allowances {
+
+namespace {
+
+// The pool columns of one table.
+struct PoolTable {
+    const char* table;
+    const char* refNo;
+    const char* ya;
+    const char* rate;
+    const char* sourceNo;
+};
+
+constexpr PoolTable kOpening{"CA_OPENING", "CA_OPN_REF_NO", "CA_OPN_YA", "CA_OPN_RATE", "CA_OPN_SOURCENO"};
+constexpr PoolTable kBalance{"CA_TWDV_BALANCE", "CA_TWDV_BAL_REF_NO", "CA_TWDV_BAL_YA", "CA_TWDV_BAL_RATE",
+                             "CA_TWDV_BAL_SOURCENO"};
+constexpr PoolTable kAllowance{"CA_TWDV_AA", "CA_TWDV_AA_REF_NO", "CA_TWDV_AA_YA", "CA_TWDV_AA_RATE",
+                               "CA_TWDV_AA_SOURCENO"};
+constexpr PoolTable kAddition{"CA_ADDITION", "CA_ADD_REF_NO", "CA_ADD_YA", "CA_ADD_RATE", "CA_ADD_SOURCENO"};
+constexpr PoolTable kTwdvAddition{"CA_TWDV_ADDITION", "CA_TWDV_ADD_REF_NO", "CA_TWDV_ADD_YA", "CA_TWDV_ADD_RATE",
+                                  "CA_TWDV_ADD_SOURCENO"};
+constexpr PoolTable kInitial{"CA_TWDV_IA", "CA_TWDV_IA_REF_NO", "CA_TWDV_IA_YA", "CA_TWDV_IA_RATE",
+                             "CA_TWDV_IA_SOURCENO"};
+constexpr PoolTable kDisposal{"CA_DISPOSAL", "CA_DISP_REF_NO", "CA_DISP_BYA", "CA_DISP_RATE", "CA_DISP_SOURCENO"};
+constexpr PoolTable kTwdvDisposal{"CA_TWDV_DISPOSAL", "CA_TWDV_DISP_REF_NO", "CA_TWDV_DISP_BYA",
+                                  "CA_TWDV_DISP_RATE", "CA_TWDV_DISP_SOURCENO"};
+
+QString poolWhere(const PoolTable& t)
+{
+    return QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 = ?")
+        .arg(QLatin1String(t.refNo), QLatin1String(t.ya), QLatin1String(t.rate), QLatin1String(t.sourceNo));
+}
+
+db::Params poolParams(const Pool& p)
+{
+    return {p.refNo.trimmed(), p.ya.trimmed(), p.rate, p.sourceNo.trimmed()};
+}
+
+// A stored amount: empty counts as 0; a text that holds no number stops the work.
+double storedAmount(const QString& text, const char* column)
+{
+    bool ok = false;
+    const double v = amount::parse(text, &ok);
+    if (!ok)
+        throw db::DbError(
+            QStringLiteral("Type mismatch: %1 holds \"%2\", which is not an amount").arg(QLatin1String(column), text));
+    return v;
+}
+
+double sumPool(db::Connection& conn, const PoolTable& t, const char* column, const Pool& p)
+{
+    const db::Recordset rs = conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                            .arg(QLatin1String(column), QLatin1String(t.table), poolWhere(t)),
+                                        poolParams(p));
+    double total = 0;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        total += storedAmount(rs.at(r, 0).toString(), column);
+    // Summed once and rounded once: rounding row by row drifts by a sen per row.
+    return amount::round(total, 2);
+}
+
+void setPool(db::Connection& conn, const PoolTable& t, const std::vector<std::pair<const char*, double>>& values,
+             const Pool& p)
+{
+    QStringList sets;
+    db::Params params;
+    for (const auto& [column, value] : values) {
+        sets << QStringLiteral("%1 = ?").arg(QLatin1String(column));
+        params << amount::formatTwo(value);
+    }
+    params << poolParams(p);
+    conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                     .arg(QLatin1String(t.table), sets.join(QStringLiteral(", ")), poolWhere(t)),
+                 params);
+}
+
+taxpayer::Refusal refusal(const char* text, const char* control, int style = msgbox::vbInformation)
+{
+    taxpayer::Refusal r;
+    r.message = QLatin1String(text);
+    r.control = QLatin1String(control);
+    r.style = style;
+    return r;
+}
+
+bool blank(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
+
+double rateOf(const QString& text)
+{
+    bool ok = false;
+    const double rate = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw Refused(refusal("Rate expected !", "cboRate"));
+    return rate;
+}
+
+// An entered amount: the window keeps numbers only, but a text from elsewhere is checked.
+void checkEnteredAmount(const QString& text, const char* control)
+{
+    bool ok = false;
+    amount::parse(text, &ok);
+    if (!ok)
+        throw Refused(refusal("Not a valid number !", control, msgbox::vbCritical));
+}
+
+void checkAmounts(const OpeningBalance& b)
+{
+    checkEnteredAmount(b.purchaseCost, "txtPurCost");
+    checkEnteredAmount(b.qualifyingCost, "txtQCBal");
+    checkEnteredAmount(b.writtenDownValue, "txtTWDVBal");
+}
+
+void requireRight(const taxpayer::RightCheck& allowed, const QString& year, const QString& refNo,
+                  const char* function)
+{
+    if (allowed && !allowed(year.trimmed(), refNo.trimmed(), QLatin1String(function)))
+        throw Refused(refusal("You have no right to access to this function !", "", msgbox::vbExclamation));
+}
+
+void recomputeAll(computation::ComputationContext& ctx, const QString& prefix, const QString& refNo)
+{
+    computation::RecalcAllComputations(ctx, prefix.trimmed(), refNo.trimmed());
+}
+
+Pool poolOfRow(const db::Recordset& rs, const PoolTable& t)
+{
+    return Pool{rs.text(QLatin1String(t.refNo)).trimmed(), rs.text(QLatin1String(t.ya)).trimmed(),
+                rs.number(QLatin1String(t.rate)), rs.text(QLatin1String(t.sourceNo)).trimmed()};
+}
+
+bool samePool(const Pool& a, const Pool& b)
+{
+    return a.refNo == b.refNo && a.ya == b.ya && a.rate == b.rate && a.sourceNo == b.sourceNo;
+}
+
+}  // namespace
+
+double PoolFigures::annualAllowance(double rate) const
+{
+    return AnnualAllowance(rate, qualifyingExpenditure(), residualValue());
+}
+
+PoolFigures SumPoolFigures(db::Connection& conn, const Pool& pool)
+{
+    PoolFigures f;
+    f.qcb = sumPool(conn, kOpening, "CA_OPN_QC_BAL", pool);
+    f.aqc = sumPool(conn, kAddition, "CA_ADD_QC", pool);
+    f.dqc = sumPool(conn, kDisposal, "CA_DISP_QC", pool);
+    f.twb = sumPool(conn, kBalance, "CA_TWDV_BAL", pool);
+    f.twa = sumPool(conn, kTwdvAddition, "CA_TWDV_ADD", pool);
+    f.twd = sumPool(conn, kTwdvDisposal, "CA_TWDV_DISP", pool);
+    f.ia = sumPool(conn, kInitial, "CA_TWDV_IA", pool);
+    return f;
+}
+
+PoolFigures RefreshPoolFigures(db::Connection& conn, const Pool& pool)
+{
+    const PoolFigures f = SumPoolFigures(conn, pool);
+    const double aa = f.annualAllowance(pool.rate);
+    setPool(conn, kOpening, {{"CA_ADD_AMOUNT", f.aqc}, {"CA_DISP_QC", f.dqc}}, pool);
+    setPool(conn, kBalance, {{"CA_TWDV_AA", aa}, {"CA_TWDV_ADD", f.twa}, {"CA_TWDV_DISP", f.twd}, {"CA_TWDV_IA", f.ia}},
+            pool);
+    setPool(conn, kAllowance, {{"CA_TWDV_AA", aa}}, pool);
+    return f;
+}
+
+Pool OpeningBalance::pool() const
+{
+    bool ok = false;
+    const double r = rate.trimmed().toDouble(&ok);
+    return Pool{refNo.trimmed(), purchaseYa.trimmed(), ok ? r : 0, sourceNo.trimmed()};
+}
+
+int YearNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t.at(n).isDigit())
+        ++n;
+    return n == 0 ? 0 : t.left(n).toInt();
+}
+
+std::optional<taxpayer::Refusal> CheckOpeningEntries(const OpeningBalance& b, EntryMode mode)
+{
+    const bool lateYear = YearNumber(b.purchaseYa) > YearNumber(b.currentYa);
+    if (mode == EntryMode::Add) {
+        if (blank(b.refNo))
+            return refusal("Reference No. expected !", "cboRefNo");
+        if (blank(b.purchaseYa))
+            return refusal("Purchase Y/A expected !", "cboYA");
+        if (blank(b.currentYa))
+            return refusal("Current Y/A expected !", "cboCurrYA");
+        if (lateYear)
+            return refusal("Purchase Y/A cannot be later than Current Y/A !", "cboYA");
+        if (blank(b.category))
+            return refusal("Category code for asset expected !", "cboCategory");
+        if (blank(b.rate))
+            return refusal("Rate expected !", "cboRate");
+        if (blank(b.purchaseCost))
+            return refusal("Purchase Cost Balance b/f expected !", "txtPurCost");
+        if (blank(b.qualifyingCost))
+            return refusal("Qualifying Cost Balance b/f expected !", "txtQCBal");
+        if (blank(b.writtenDownValue))
+            return refusal("TWDV Balance b/f expected !", "txtTWDVBal");
+        if (blank(b.sourceNo))
+            return refusal("Source No. expected !", "cboSourceNo");
+        return std::nullopt;
+    }
+    if (blank(b.qualifyingCost))
+        return refusal("Qualifying Cost Balance b/f expected !", "txtQCBal");
+    if (blank(b.writtenDownValue))
+        return refusal("TWDV Balance b/f expected !", "txtTWDVBal");
+    if (blank(b.currentYa))
+        return refusal("Current Y/A expected !", "cboCurrYA");
+    if (lateYear)
+        return refusal("Purchase Y/A cannot be later than Current Y/A !", "cboCurrYA");
+    if (blank(b.category))
+        return refusal("Category code for asset expected !", "cboCategory");
+    return std::nullopt;
+}
+
+bool CrossCheckHirePurchase(db::Connection& conn, const OpeningBalance& b, EntryMode mode, const Ask& ask)
+{
+    const QString code = b.hpCode.trimmed();
+    if (code == QLatin1String("0"))
+        return true;
+    const double rate = b.rate.trimmed().toDouble();
+    db::Params asset{b.refNo.trimmed(), b.sourceNo.trimmed(), b.category.trimmed(), code, rate};
+    QString openingSql = QStringLiteral(
+        "SELECT CA_OPN_PURCHASE_COST, CA_OPN_QC_BAL FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND CA_OPN_SOURCENO = ? "
+        "AND CA_OPN_CATEGORY_CODE = ? AND CA_OPN_SUB_CATEGORY_CODE = ? AND CA_OPN_RATE = ?");
+    db::Params openingParams = asset;
+    if (mode == EntryMode::Edit) {
+        openingSql += QStringLiteral(" AND CA_OPN_KEY <> ?");
+        openingParams << b.key;
+    }
+    // Key order: "the last row" is the asset's latest record.
+    const db::Recordset openings = conn.query(openingSql + QStringLiteral(" ORDER BY CA_OPN_KEY"), openingParams);
+    const db::Recordset additions = conn.query(
+        QStringLiteral("SELECT CA_ADD_AMOUNT, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ? AND "
+                       "CA_ADD_SOURCENO = ? AND CA_ADD_CATEGORY_CODE = ? AND CA_ADD_SUB_CATEGORY_CODE = ? AND "
+                       "CA_ADD_RATE = ? ORDER BY CA_ADD_KEY"),
+        asset);
+
+    const double purchaseCost = amount::parse(b.purchaseCost);
+    const QString costPrompt = QStringLiteral(
+        "You have input different Purchase Costs\rfor the same asset in different additions !\rDo you wish to "
+        "continue ?");
+    // Column 0 of both statements is the purchase cost, column 1 the qualifying cost.
+    const auto lastAmount = [](const db::Recordset& rs, const char* column) {
+        return storedAmount(rs.at(rs.recordCount() - 1, 0).toString(), column);
+    };
+    bool asked = false;
+    if (!openings.isEmpty() && lastAmount(openings, "CA_OPN_PURCHASE_COST") != purchaseCost) {
+        if (!ask(costPrompt))
+            return false;
+        asked = true;
+    }
+    if (!asked && !additions.isEmpty() && lastAmount(additions, "CA_ADD_AMOUNT") != purchaseCost) {
+        if (!ask(costPrompt))
+            return false;
+    }
+
+    if (openings.isEmpty() && additions.isEmpty())
+        return true;
+    double total = amount::parse(b.qualifyingCost);
+    for (int r = 0; r < additions.recordCount(); ++r)
+        total += storedAmount(additions.at(r, 1).toString(), "CA_ADD_QC");
+    for (int r = 0; r < openings.recordCount(); ++r)
+        total += storedAmount(openings.at(r, 1).toString(), "CA_OPN_QC_BAL");
+    if (purchaseCost < amount::round(total, 2)) {
+        if (!ask(QStringLiteral("The total of qualifying cost of this asset\rhas exceeded the purchase cost !\rDo you "
+                                "wish to continue ?")))
+            return false;
+    }
+    return true;
+}
+
+bool ValidateOpeningBalance(db::Connection& conn, const OpeningBalance& b, EntryMode mode, const Ask& ask,
+                            taxpayer::Refusal* refused)
+{
+    if (const auto r = CheckOpeningEntries(b, mode)) {
+        if (refused)
+            *refused = *r;
+        return false;
+    }
+    return CrossCheckHirePurchase(conn, b, mode, ask);
+}
+
+qint64 AddOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
+                         const taxpayer::RightCheck& allowed)
+{
+    if (const auto r = CheckOpeningEntries(b, EntryMode::Add))
+        throw Refused(*r);
+    requireRight(allowed, b.currentYa, b.refNo, "Add");
+    checkAmounts(b);
+    const double rate = rateOf(b.rate);
+    const Pool pool = b.pool();
+    const QString company = TextBeforeDash(b.sourceNo);
+    db::Connection& conn = ctx.main;
+
+    db::Transaction tx(conn);
+    const qint64 key = conn.insertWithNewKey(
+        QStringLiteral("CA_OPENING"), QStringLiteral("CA_OPN_KEY"),
+        {{QStringLiteral("CA_OPN_REF_NO"), pool.refNo},
+         {QStringLiteral("CA_OPN_YA"), pool.ya},
+         {QStringLiteral("CA_OPN_RATE"), rate},
+         {QStringLiteral("CA_OPN_QC_BAL"), b.qualifyingCost},
+         {QStringLiteral("CA_OPN_TWDV_BAL"), b.writtenDownValue},
+         {QStringLiteral("CA_OPN_DESC"), b.assets},
+         {QStringLiteral("CA_OPN_SOURCENO"), pool.sourceNo},
+         {QStringLiteral("CA_OPN_CURR_AMT"), b.remainingQc},
+         {QStringLiteral("CA_OPN_CURR_YEAR"), b.currentYa.trimmed()},
+         {QStringLiteral("CA_OPN_CATEGORY_CODE"), b.category.trimmed()},
+         {QStringLiteral("CA_OPN_SUB_CATEGORY_CODE"), b.hpCode.trimmed()},
+         {QStringLiteral("CA_OPN_PURCHASE_COST"), b.purchaseCost},
+         {QStringLiteral("CA_OPN_PREFIX"), b.prefix.trimmed()},
+         {QStringLiteral("CA_OPN_FILENO"), b.fileNo.trimmed()},
+         {QStringLiteral("CA_OPN_NOTE"), b.note.trimmed()},
+         {QStringLiteral("CA_OPN_COMPANY"), company}});
+    conn.insertWithNewKey(QStringLiteral("CA_TWDV_BALANCE"), QStringLiteral("CA_TWDV_BAL_KEY"),
+                          {{QStringLiteral("CA_TWDV_BAL_REF_NO"), pool.refNo},
+                           {QStringLiteral("CA_TWDV_BAL_YA"), pool.ya},
+                           {QStringLiteral("CA_TWDV_BAL_RATE"), rate},
+                           {QStringLiteral("CA_TWDV_BAL"), b.writtenDownValue},
+                           {QStringLiteral("CA_TWDV_BAL_DESC"), b.assets},
+                           {QStringLiteral("CA_OPN_KEY"), key},
+                           {QStringLiteral("CA_TWDV_BAL_SOURCENO"), pool.sourceNo},
+                           {QStringLiteral("CA_TWDV_BAL_PREFIX"), b.prefix.trimmed()},
+                           {QStringLiteral("CA_TWDV_BAL_FILENO"), b.fileNo.trimmed()},
+                           {QStringLiteral("CA_ADD_KEY"), 0},
+                           {QStringLiteral("CA_TWDV_BAL_COMPANY"), company}});
+    conn.insertWithNewKey(QStringLiteral("CA_TWDV_AA"), QStringLiteral("CA_TWDV_AA_KEY"),
+                          {{QStringLiteral("CA_TWDV_AA_REF_NO"), pool.refNo},
+                           {QStringLiteral("CA_TWDV_AA_YA"), pool.ya},
+                           {QStringLiteral("CA_TWDV_AA_RATE"), rate},
+                           {QStringLiteral("CA_TWDV_AA"), amount::formatTwo(0)},
+                           {QStringLiteral("CA_OPN_KEY"), key},
+                           {QStringLiteral("CA_TWDV_AA_SOURCENO"), pool.sourceNo},
+                           {QStringLiteral("CA_TWDV_AA_PREFIX"), b.prefix.trimmed()},
+                           {QStringLiteral("CA_TWDV_AA_FILENO"), b.fileNo.trimmed()},
+                           {QStringLiteral("CA_TWDV_AA_COMPANY"), company}});
+    RefreshPoolFigures(conn, pool);
+    recomputeAll(ctx, b.prefix, pool.refNo);
+    tx.commit();
+    return key;
+}
+
+std::optional<OpeningBalance> LoadOpeningBalance(db::Connection& conn, qint64 key)
+{
+    db::Recordset row =
+        conn.query(QStringLiteral("SELECT * FROM CA_OPENING WHERE CA_OPN_KEY = ?"), {static_cast<qlonglong>(key)});
+    if (!row.next())
+        return std::nullopt;
+    const auto t = [&](const char* c) { return row.text(QLatin1String(c)); };
+    OpeningBalance b;
+    b.key = key;
+    b.prefix = t("CA_OPN_PREFIX");
+    b.refNo = t("CA_OPN_REF_NO");
+    b.fileNo = t("CA_OPN_FILENO");
+    b.purchaseYa = t("CA_OPN_YA");
+    b.currentYa = t("CA_OPN_CURR_YEAR");
+    b.sourceNo = t("CA_OPN_SOURCENO");
+    b.rate = amount::general(row.number(QStringLiteral("CA_OPN_RATE")));
+    b.category = t("CA_OPN_CATEGORY_CODE");
+    if (!row.isNull(QStringLiteral("CA_OPN_SUB_CATEGORY_CODE")))
+        b.hpCode = t("CA_OPN_SUB_CATEGORY_CODE");
+    b.assets = t("CA_OPN_DESC");
+    b.note = t("CA_OPN_NOTE");
+    b.purchaseCost = t("CA_OPN_PURCHASE_COST");
+    b.qualifyingCost = t("CA_OPN_QC_BAL");
+    b.remainingQc = t("CA_OPN_CURR_AMT");
+    b.writtenDownValue = t("CA_OPN_TWDV_BAL");
+    return b;
+}
+
+void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
+                          const taxpayer::RightCheck& allowed)
+{
+    if (const auto r = CheckOpeningEntries(b, EntryMode::Edit))
+        throw Refused(*r);
+    checkAmounts(b);
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    const std::optional<OpeningBalance> stored = LoadOpeningBalance(conn, b.key);
+    if (!stored)
+        throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));
+    requireRight(allowed, stored->currentYa, stored->refNo, "Edit");
+    conn.updateRow(QStringLiteral("CA_OPENING"),
+                   {{QStringLiteral("CA_OPN_QC_BAL"), b.qualifyingCost},
+                    {QStringLiteral("CA_OPN_TWDV_BAL"), b.writtenDownValue},
+                    {QStringLiteral("CA_OPN_DESC"), b.assets},
+                    // The remaining qualifying cost starts again at the amended balance.
+                    {QStringLiteral("CA_OPN_CURR_AMT"), b.qualifyingCost},
+                    {QStringLiteral("CA_OPN_CURR_YEAR"), b.currentYa},
+                    {QStringLiteral("CA_OPN_CATEGORY_CODE"), b.category.trimmed()},
+                    {QStringLiteral("CA_OPN_SUB_CATEGORY_CODE"), b.hpCode.trimmed()},
+                    {QStringLiteral("CA_OPN_PURCHASE_COST"), b.purchaseCost},
+                    {QStringLiteral("CA_OPN_NOTE"), b.note.trimmed()}},
+                   {{QStringLiteral("CA_OPN_KEY"), b.key}});
+    conn.updateRow(QStringLiteral("CA_TWDV_BALANCE"),
+                   {{QStringLiteral("CA_TWDV_BAL"), b.writtenDownValue}, {QStringLiteral("CA_TWDV_BAL_DESC"), b.assets}},
+                   {{QStringLiteral("CA_OPN_KEY"), b.key}});
+    RefreshPoolFigures(conn, stored->pool());
+    recomputeAll(ctx, stored->prefix, stored->refNo);
+    tx.commit();
+}
+
+void DeleteOpeningBalance(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
+{
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    const std::optional<OpeningBalance> stored = LoadOpeningBalance(conn, key);
+    if (stored)
+        requireRight(allowed, stored->currentYa, stored->refNo, "Delete");
+
+    // Every disposal made of the balance goes with it, and each one's pool loses it.
+    db::Recordset d =
+        conn.query(QStringLiteral("SELECT * FROM CA_DISPOSAL WHERE CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ?"),
+                   {QStringLiteral("OPN"), static_cast<qlonglong>(key)});
+    std::vector<Pool> pools;
+    while (d.next()) {
+        const Pool p = poolOfRow(d, kDisposal);
+        if (std::none_of(pools.begin(), pools.end(), [&](const Pool& q) { return samePool(p, q); }))
+            pools.push_back(p);
+        conn.deleteRows(QStringLiteral("CA_TWDV_DISPOSAL"),
+                        {{QStringLiteral("CA_DISP_KEY"), d.integer(QStringLiteral("CA_DISP_KEY"))}});
+    }
+    conn.execute(QStringLiteral("DELETE FROM CA_DISPOSAL WHERE CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ?"),
+                 {QStringLiteral("OPN"), static_cast<qlonglong>(key)});
+
+    for (const char* table : {"CA_OPENING", "CA_TWDV_BALANCE", "CA_TWDV_AA"})
+        conn.deleteRows(QLatin1String(table), {{QStringLiteral("CA_OPN_KEY"), key}});
+
+    if (stored) {
+        const Pool own = stored->pool();
+        if (std::none_of(pools.begin(), pools.end(), [&](const Pool& q) { return samePool(own, q); }))
+            pools.push_back(own);
+    }
+    for (const Pool& p : pools)
+        RefreshPoolFigures(conn, p);
+    if (stored)
+        recomputeAll(ctx, stored->prefix, stored->refNo);
+    tx.commit();
+}
+
+QString CACategoryName(db::Connection& conn, const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        return {};
+    return conn.scalar(QStringLiteral("SELECT CA_CATEGORY FROM CA_CATEGORY WHERE CA_CODE = ?"), {c})
+        .toString()
+        .trimmed();
+}
+
+std::optional<QString> BusinessOfSource(db::Connection& conn, const QString& sourceNo, const QString& refNo,
+                                        const QString& ya)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT BC_COMPANY, BC_SOURCENO, BC_CODE, BC_TYPE FROM "
+                                                 "BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"),
+                                  {refNo.trimmed(), ya.trimmed()});
+    const QString wanted = sourceNo.trimmed();
+    while (rs.next()) {
+        if (rs.text(0) + QLatin1Char('-') + rs.text(1) == wanted)
+            return (rs.text(2).trimmed() + QLatin1Char('-') + rs.text(3).trimmed()).trimmed();
+    }
+    return std::nullopt;
+}
+
+}  // namespace capital_allowances

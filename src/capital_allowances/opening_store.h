@@ -1,0 +1,137 @@
+#pragma once
+// Balances brought forward into a capital-allowance pool (CA_OPENING with its written-down-value
+// row in CA_TWDV_BALANCE and its annual-allowance row in CA_TWDV_AA): the checks of an entry,
+// the save in both modes, the delete, and the pool figures that every row of a pool carries.
+//
+// A pool is the rows of one reference number, purchase year, rate and business source. Its
+// figures are always summed afresh from the tables (balances, additions, disposals, initial
+// allowances) and written into every row of the pool, so a save, an amendment or a delete can
+// never leave one row of a pool with figures that another row lacks. Each write runs in one
+// transaction together with the recomputation of the taxpayer's computations.
+
+#include "taxpayer/common.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace db {
+class Connection;
+}
+namespace computation {
+struct ComputationContext;
+}
+
+namespace capital_allowances {
+
+// The four columns that name a pool, as the windows give them (texts trimmed).
+struct Pool {
+    QString refNo;
+    QString ya;
+    double rate = 0;
+    QString sourceNo;
+};
+
+// A pool's totals over its rows of each table.
+struct PoolFigures {
+    double qcb = 0;  // qualifying cost brought forward (CA_OPENING)
+    double aqc = 0;  // qualifying cost of the additions (CA_ADDITION)
+    double dqc = 0;  // qualifying cost disposed of (CA_DISPOSAL, by the year bought)
+    double twb = 0;  // written-down value brought forward (CA_TWDV_BALANCE)
+    double twa = 0;  // written-down value of the additions (CA_TWDV_ADDITION)
+    double twd = 0;  // written-down value disposed of (CA_TWDV_DISPOSAL, by the year bought)
+    double ia = 0;   // initial allowance of the additions (CA_TWDV_IA)
+
+    double qualifyingExpenditure() const { return qcb + aqc - dqc; }
+    double residualValue() const { return twb + twa - twd - ia; }
+    // The rate's share of the qualifying expenditure, at most the residual value, never below 0.
+    double annualAllowance(double rate) const;
+};
+
+PoolFigures SumPoolFigures(db::Connection& conn, const Pool& pool);
+// Sums the pool's figures and writes them into every row of the pool; returns them.
+PoolFigures RefreshPoolFigures(db::Connection& conn, const Pool& pool);
+
+// One balance brought forward as the entry window holds it: texts as typed, amounts in the
+// two-decimal amount format.
+struct OpeningBalance {
+    qint64 key = 0;
+    QString prefix;
+    QString refNo;
+    QString fileNo;
+    QString purchaseYa;
+    QString currentYa;
+    QString sourceNo;  // company code, hyphen, source number
+    QString rate;
+    QString category;
+    QString hpCode = QStringLiteral("0");  // "0": not bought under hire purchase
+    QString assets;
+    QString note;
+    QString purchaseCost;
+    QString qualifyingCost;
+    QString remainingQc;
+    QString writtenDownValue;
+
+    Pool pool() const;
+};
+
+enum class EntryMode { Add, Edit };
+
+// A write the store refused before anything was stored.
+class Refused : public std::runtime_error {
+public:
+    explicit Refused(taxpayer::Refusal r) : std::runtime_error(r.message.toStdString()), refusal_(std::move(r)) {}
+    const taxpayer::Refusal& refusal() const { return refusal_; }
+
+private:
+    taxpayer::Refusal refusal_;
+};
+
+// The required entries and the order of the two years, in the order of the mode; the refusal
+// names the control to focus.
+std::optional<taxpayer::Refusal> CheckOpeningEntries(const OpeningBalance& b, EntryMode mode);
+
+// A question put to the user: true for Yes.
+using Ask = std::function<bool(const QString& prompt)>;
+
+// The cross-check of an asset bought under hire purchase against the asset's other opening rows
+// (all but the one edited) and its additions: a purchase cost that differs from the one already
+// recorded, and qualifying costs that together exceed the purchase cost, are asked about. False
+// when the user answered No. Code "0" asks nothing and reads nothing.
+bool CrossCheckHirePurchase(db::Connection& conn, const OpeningBalance& b, EntryMode mode, const Ask& ask);
+
+// Both checks, as the save runs them.
+bool ValidateOpeningBalance(db::Connection& conn, const OpeningBalance& b, EntryMode mode, const Ask& ask,
+                            taxpayer::Refusal* refusal);
+
+// Stores a new balance with its written-down-value and annual-allowance rows, refreshes its
+// pool and recomputes every computation of the taxpayer (a balance brought forward changes every
+// year from its purchase year on). Throws Refused, db::DbError or computation::ComputationError;
+// nothing is stored then. Returns the new CA_OPN_KEY.
+qint64 AddOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
+                         const taxpayer::RightCheck& allowed);
+// Rewrites the amounts and descriptive fields of a stored balance (b.key); its pool columns,
+// prefix, file number and company stay as stored.
+void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
+                          const taxpayer::RightCheck& allowed);
+// Deletes a balance with its rows and every disposal made of it, takes those disposals back out
+// of their pools and recomputes the taxpayer's computations.
+void DeleteOpeningBalance(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
+
+std::optional<OpeningBalance> LoadOpeningBalance(db::Connection& conn, qint64 key);
+
+// The name of a capital-allowance category, empty for a blank or unknown code.
+QString CACategoryName(db::Connection& conn, const QString& code);
+
+// The business of a taxpayer's source in a year ("code-type", trimmed), found by its
+// identifier (company code, hyphen, source number) compared exactly; none when the taxpayer has
+// no such source that year.
+std::optional<QString> BusinessOfSource(db::Connection& conn, const QString& sourceNo, const QString& refNo,
+                                        const QString& ya);
+
+// The leading whole number of a year text ("2008" and " 2008x" give 2008; "x" gives 0).
+int YearNumber(const QString& text);
+
+}  // namespace capital_allowances

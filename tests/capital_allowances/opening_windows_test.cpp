@@ -1,0 +1,164 @@
+// The opening-balance windows as the staff use them: the list from its menu item, a balance
+// entered in the add window, amended in the edit window and deleted from the list, with the
+// pool's allowance stored at each step.
+
+#include "TaxpayerUiTest.h"
+
+#include "capital_allowances/frmCapitalAllowancesOpening.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace taxpayer_ui;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+constexpr int kOpeningModule = 213;
+
+void leave(QWidget* w)
+{
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &left);
+}
+
+class OpeningWindows : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerCapitalAllowanceWindows();
+        openedAs(kOpeningModule);
+        addTaxpayer(S("1001"), S(""), S(""), S("Aminah"), S("SG"));
+        mainDb().insertRow(S("CA_CATEGORY"), {{S("CA_CODE"), S("C1")}, {S("CA_CATEGORY"), S("Machinery")}});
+        mainDb().insertRow(S("BUSINESS_SOURCE"), {{S("BC_KEY"), S("1001")},
+                                                  {S("BC_YA"), S("2008")},
+                                                  {S("BC_COMPANY"), S("1")},
+                                                  {S("BC_SOURCENO"), 1},
+                                                  {S("BC_CODE"), S("B01")},
+                                                  {S("BC_TYPE"), S("Trading")}});
+    }
+
+    frmCapitalAllowancesOpening* openList()
+    {
+        const menu::ComponentWindowFactory f = menu::findComponentWindow(S("CapitalAllowanceForm"), S("OPENING"));
+        EXPECT_TRUE(f);
+        return f ? static_cast<frmCapitalAllowancesOpening*>(f({})) : nullptr;
+    }
+
+    QString poolAA() { return stored(S("CA_TWDV_AA"), S("CA_TWDV_AA"), S("1 = 1"), {}).toString(); }
+};
+
+}  // namespace
+
+TEST_F(OpeningWindows, ABalanceEnteredAmendedAndDeleted)
+{
+    gCurRefNo = S("1001");
+    frmCapitalAllowancesOpening* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), S("Capital Allowances - Opening"));
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesOpeningAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(add->txtName->text(), S("Aminah"));
+    EXPECT_EQ(add->lblPrefix->text(), S("SG"));
+    for (const char* empty : {"cboCurrYA", "cboYA", "cboRate", "cboCategory"})
+        EXPECT_TRUE(textOf(add, S(empty)).isEmpty()) << empty;
+
+    type(add, S("cboCurrYA"), S("2009"));
+    type(add, S("cboYA"), S("2008"));
+    type(add, S("cboSourceNo"), S("1-1"));
+    leave(add->cboSourceNo);
+    EXPECT_EQ(add->txtBusiness->text(), S("B01-Trading"));
+    type(add, S("cboRate"), S("20"));
+    leave(add->cboRate);
+    EXPECT_EQ(add->cboRate->currentText(), S("20"));
+    type(add, S("cboRate"), S("7"));
+    leave(add->cboRate);
+    EXPECT_TRUE(boxes->sawText(S("Record not found !")));
+    type(add, S("cboRate"), S("20"));
+    type(add, S("cboCategory"), S("c"));
+    leave(add->cboCategory);
+    EXPECT_EQ(add->cboCategory->currentText(), S("C1"));
+    EXPECT_EQ(add->txtCategory->text(), S("Machinery"));
+    type(add, S("txtPurCost"), S("10000"));
+    type(add, S("txtQCBal"), S("1234.5"));
+    EXPECT_EQ(add->txtRQC->text(), S("1,234.50"));
+    type(add, S("txtQCBal"), S("10000"));
+    leave(add->txtQCBal);
+    EXPECT_EQ(add->txtQCBal->text(), S("10,000.00"));
+    type(add, S("txtTWDVBal"), S("1.2.3"));
+    leave(add->txtTWDVBal);
+    EXPECT_TRUE(boxes->sawText(S("Not a valid number !")));
+    EXPECT_EQ(add->txtTWDVBal->text(), S("0"));
+    type(add, S("txtTWDVBal"), S("3,000.00"));
+
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(poolAA(), S("2,000.00"));
+    EXPECT_EQ(add->txtQCBal->text(), S("0.00"));
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(4), S("2009"));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(10), S("10,000.00"));
+    add->close();  // nothing changed since the save: nothing asked
+    processEvents();
+    EXPECT_TRUE(list->isEnabled());
+
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmCapitalAllowancesOpeningEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->windowTitle(), S("Opening - Edit"));
+    EXPECT_EQ(edit->txtRefNo->text(), S("1001"));
+    EXPECT_EQ(edit->txtRate->text(), S("20"));
+    EXPECT_EQ(edit->txtBusiness->text(), S("B01-Trading"));
+    type(edit, S("txtTWDVBal"), S("1,500.00"));
+    edit->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Updated !")));
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmCapitalAllowancesOpeningEdit>(), nullptr);
+    EXPECT_EQ(poolAA(), S("1,500.00"));
+
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete_Click();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+    EXPECT_EQ(count(S("CA_OPENING"), S("1 = 1"), {}), 0);
+    list->close();
+    processEvents();
+}
+
+TEST_F(OpeningWindows, RefusalsFocusTheirBox)
+{
+    frmCapitalAllowancesOpening* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->cmdEdit_Click();
+    EXPECT_TRUE(boxes->sawText(S("No record is listed !")));
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesOpeningAdd>();
+    ASSERT_NE(add, nullptr);
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Reference No. expected !")));
+    type(add, S("cboRefNo"), S("99"));
+    leave(add->cboRefNo);
+    EXPECT_TRUE(boxes->sawText(S("Record not found !")));
+    EXPECT_TRUE(add->lblPrefix->text().isEmpty());
+    EXPECT_EQ(count(S("CA_OPENING"), S("1 = 1"), {}), 0);
+    boxes->queue(msgbox::vbNo);
+    add->close();
+    list->close();
+    processEvents();
+}

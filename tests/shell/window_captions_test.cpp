@@ -1,0 +1,167 @@
+// Every window that the menu can open, and the windows those open from their add, edit, view and
+// detail buttons, shows its captions whole at its default size. The walk goes over whatever is
+// registered, so a window is checked from the day its subsystem registers it.
+
+#include "TestEnvironment.h"
+#include "caption_check.h"
+
+#include "app/registerWindows.h"
+#include "computation/MduOmbri.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+class WindowCaptionsTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ResetMainModule();
+        menu::clearRegistrations();
+        setEndProgramHook([](int) {});
+        // The walk answers every box with its default button.
+        boxes->onUnexpected = nullptr;
+        registerWindows();
+        main_ = forms::form<frmMainMenu>();
+        ASSERT_TRUE(main_->Form_Load());
+        main_->show();
+        seed();
+    }
+
+    void TearDown() override
+    {
+        closeAllBut({});
+        ResetMainModule();
+        menu::clearRegistrations();
+        setEndProgramHook(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+
+    // A taxpayer with a computation, as the working account: the lists have a row to edit.
+    void seed()
+    {
+        connection(schema::DataSource::MovrelB)
+            .insertRow(QStringLiteral("TAXP_PROFILE"), {{QStringLiteral("TP_REF_NO_PREFIX"), QStringLiteral("OG")},
+                                                         {QStringLiteral("TP_REF_NO1"), QStringLiteral("1234")},
+                                                         {QStringLiteral("TP_REF_NO2"), QStringLiteral("5678")},
+                                                         {QStringLiteral("TP_REF_NO3"), QStringLiteral("9")},
+                                                         {QStringLiteral("TP_FILE_NO"), QStringLiteral("F-1")},
+                                                         {QStringLiteral("TP_NAME"), QStringLiteral("ALI BIN ABU")},
+                                                         {QStringLiteral("TP_NONRESIDENT"), QStringLiteral("No")}});
+        ASSERT_TRUE(computation::UpdateComputation(QStringLiteral("2012"), QStringLiteral("OG"),
+                                                   QStringLiteral("123456789"), QStringLiteral("F-1"),
+                                                   QStringLiteral("ALI BIN ABU"), QString()));
+        gCurRefNo = QStringLiteral("123456789");
+        gCurYA = QStringLiteral("2012");
+    }
+
+    void expectWhole(QWidget* window)
+    {
+        // An add and an edit window may share a class: they differ by their caption.
+        const QString key = window ? window->objectName() + QLatin1Char('|') + window->windowTitle() : QString();
+        if (!window || checked_.contains(key))
+            return;
+        checked_.insert(key);
+        reached_.insert(window->objectName());
+        for (const captions::CutCaption& c : captions::cutCaptions(window))
+            ADD_FAILURE() << c.describe().toStdString();
+    }
+
+    // Checks what `open` shows, then what those windows open in turn, and closes them again.
+    void walk(const std::function<void()>& open, int depth)
+    {
+        std::vector<QPointer<QWidget>> opened;
+        captions::whileOpening(open, [&](QWidget* w) {
+            expectWhole(w);
+            opened.emplace_back(w);
+        });
+        for (const QPointer<QWidget>& w : opened) {
+            if (w && w->isVisible() && depth > 0)
+                for (QPushButton* b : openers(w))
+                    walk([b = QPointer<QPushButton>(b)] {
+                        if (b && b->isEnabled())
+                            b->click();
+                    },
+                         depth - 1);
+            if (w) {
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                delete w.data();
+            }
+        }
+        QApplication::processEvents();
+    }
+
+    // The buttons that open further windows: add, edit, view and detail buttons.
+    static QList<QPushButton*> openers(QWidget* w)
+    {
+        static const QRegularExpression name(QStringLiteral("^cmd(Add|Edit|View|CF|ExemptionClaim|IncTax|Others|Note|Reliefs|Rebate|DonationGift)"));
+        QList<QPushButton*> out;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (name.match(b->objectName()).hasMatch())
+                out << b;
+        return out;
+    }
+
+    void closeAllBut(const QList<QWidget*>& keep)
+    {
+        for (QWidget* w : forms::loadedForms()) {
+            if (keep.contains(w))
+                continue;
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+        QApplication::processEvents();
+    }
+
+    frmMainMenu* main_ = nullptr;
+    QSet<QString> checked_;
+    QSet<QString> reached_;
+};
+
+TEST_F(WindowCaptionsTest, EveryRegisteredWindowShowsItsCaptionsWhole)
+{
+    expectWhole(main_);
+    for (QAction* a : {main_->mnuLogin, main_->mnuHelpAbout})
+        walk([a] { a->trigger(); }, 1);
+
+    const QStringList windows = menu::registeredMenuWindows();
+    ASSERT_FALSE(windows.isEmpty());
+    for (const QString& name : windows) {
+        SCOPED_TRACE(name.toStdString());
+        walk([&] {
+            if (QWidget* w = menu::findMenuWindow(name)())
+                forms::ShowMenuForm(w);
+        },
+             3);
+        closeAllBut({main_});
+        main_->setEnabled(true);
+    }
+    for (const QString& key : menu::registeredComponentWindows()) {
+        SCOPED_TRACE(key.toStdString());
+        walk([&] {
+            if (QWidget* w = menu::findComponentWindow(key.section(QLatin1Char('/'), 0, 0),
+                                                       key.section(QLatin1Char('/'), 1))(QStringList()))
+                forms::showModeless(w);
+        },
+             2);
+        closeAllBut({main_});
+        main_->setEnabled(true);
+    }
+    // The walk reached the windows behind the buttons, not only the menu's own.
+    EXPECT_TRUE(reached_.contains(QStringLiteral("frmIncomeCalculationEdit")));
+    EXPECT_TRUE(reached_.contains(QStringLiteral("frmIncomeCALEmploymentIncomeView")));
+}
+
+}  // namespace
