@@ -93,6 +93,26 @@ void loadCodeLists(db::Connection& conn, schema::DataSource source, const QStrin
         fail(QStringLiteral("The code lists in %1 could not all be loaded.").arg(folder));
 }
 
+// The folder's path goes into connection texts and into the ODBC ini file, each database's
+// path beside it: characters that cannot travel there are refused before anything is made.
+std::optional<QString> unusableFolder(const QString& folder)
+{
+    const auto refusal = [&](const QString& why) {
+        return QStringLiteral(
+                   "The folder %1 cannot be a program folder: %2. Choose a folder whose name has no "
+                   "\";\", \"{\", \"}\", line end or letters beyond Western European ones.")
+            .arg(folder, why);
+    };
+    if (const auto reason = db::unsafeConnectionValue(folder))
+        return refusal(*reason);
+    // MovrelB.ini, which names the main database for every start, is a Windows-1252 file: a
+    // folder it cannot spell would set up a program that never starts.
+    if (files::fromCp1252(files::toCp1252(folder)) != folder)
+        return refusal(QStringLiteral("its name has characters outside the Windows-1252 code page, in which the "
+                                      "program's own files are written"));
+    return std::nullopt;
+}
+
 struct Target {
     schema::DataSource source;
     QString dsn;
@@ -106,20 +126,55 @@ SetupError::SetupError(Kind kind, const QString& message)
 {
 }
 
+namespace {
+
+// The address as a message may show it: whatever stands between "://" and the last "@" before
+// the host is cut to the user name, so that a password typed into it is never shown.
+QString withoutPassword(const QString& url)
+{
+    const int start = url.indexOf(QStringLiteral("://"));
+    if (start < 0)
+        return url;
+    const int hostStart = start + 3;
+    const int slash = url.indexOf(QLatin1Char('/'), hostStart);
+    const int at = url.lastIndexOf(QLatin1Char('@'), slash < 0 ? -1 : slash);
+    if (at < hostStart)
+        return url;
+    const int colon = url.indexOf(QLatin1Char(':'), hostStart);
+    if (colon < 0 || colon > at)
+        return url;
+    return url.left(colon) + QStringLiteral(":***") + url.mid(at);
+}
+
+}  // namespace
+
 ServerOptions ServerOptions::parse(const QString& url)
 {
     const QUrl u(url, QUrl::StrictMode);
+    auto refuse = [&](const QString& why) {
+        throw SetupError(SetupError::Failed,
+                         QStringLiteral("Not a usable server address: \"%1\": %2.").arg(withoutPassword(url), why));
+    };
     if (!u.isValid() || (u.scheme() != QLatin1String("postgresql") && u.scheme() != QLatin1String("postgres")) ||
         u.host().isEmpty())
-        throw SetupError(SetupError::Failed,
-                         QStringLiteral("Not a server address: \"%1\" (expected postgresql://user@host:port/prefix).").arg(url));
+        refuse(QStringLiteral("expected postgresql://user@host:port/prefix"));
     if (!u.password().isEmpty())
         throw SetupError(SetupError::Failed,
                          QStringLiteral("Give the server's password in ~/.pgpass, not in the address."));
+    // Options after "?" (a password among them) would be silently dropped: say so instead.
+    if (u.hasQuery() || u.hasFragment())
+        throw SetupError(SetupError::Failed,
+                         QStringLiteral("The server address takes no options after \"?\" or \"#\": give the user "
+                                        "before \"@\" and the password in ~/.pgpass."));
     ServerOptions o;
     o.host = u.host();
     o.port = u.port(5432);
     o.user = u.userName();
+    if (o.port < 1 || o.port > 65535)
+        refuse(QStringLiteral("the port must be a number from 1 to 65535"));
+    for (const QString& value : {o.host, o.user})
+        if (const auto reason = db::unsafeConnectionValue(value))
+            refuse(*reason);
     const QString path = u.path().mid(1);
     if (!path.isEmpty())
         o.prefix = path;
@@ -364,6 +419,8 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
             log(line);
     };
     const QString folder = QDir(folderArg).absolutePath();
+    if (const auto reason = unusableFolder(folder))
+        throw SetupError(SetupError::Refused, *reason);
     Marker marker = readMarker(folder);
     const std::optional<ServerOptions> server = settleWay(folder, marker, serverArg, say);
     if (!marker.present)
@@ -463,7 +520,7 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
             try {
                 QFile::remove(t.location);
                 db::Connection conn;
-                conn.open(QStringLiteral("DRIVER={%1};Database=%2;Timeout=5000").arg(db::fileDriverName(), t.location));
+                db::openDatabaseFile(conn, t.location, true);
                 fillDatabase(conn, t.source, folder);
             } catch (const db::DbError& e) {
                 fail(QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()));

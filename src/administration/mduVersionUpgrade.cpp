@@ -17,9 +17,13 @@ void openAt(db::Connection& conn, const QString& path)
         conn.open(QStringLiteral("MOVREL_B"));
         return;
     }
+    // The path comes from a file anyone may edit: it is refused before it reaches a connection
+    // text, where a ";" would add attributes of its own.
+    if (const auto reason = db::unsafeConnectionValue(path))
+        throw db::DbError(QStringLiteral("The database path cannot be used: %1").arg(*reason));
     if (!QFileInfo(path).isFile())
         throw db::DbError(QStringLiteral("Could not find file '%1'.").arg(path));
-    conn.open(QStringLiteral("DRIVER={%1};Database=%2;Timeout=5000;NoCreat=1").arg(db::fileDriverName(), path));
+    db::openDatabaseFile(conn, path);
 }
 
 bool declined()

@@ -8,9 +8,13 @@
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
+#include "form_export/form_b/FillFormB.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
+#include "income/instalments/frmInstalment.h"
 #include "income/other_source/frmOtherSourceIncome.h"
+#include "partnership/PartnershipWindows.h"
+#include "income/preceding_year/frmPrecedingYear.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
@@ -99,8 +103,12 @@ void registerWindows()
     registerEmploymentWindows();
     reports::registerReportWindows();
     registerFormExportWindows();
+    formb::RegisterFormBFills();
     registerOtherSourceWindows();
     registerCapitalAllowanceWindows();
+    registerPartnershipWindows();
+    registerInstalmentWindows();
+    registerPrecedingYearWindows();
 }
 
 #ifndef MOVREL_NO_MAIN

@@ -498,7 +498,7 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
 
     // Amount boxes: digits, comma, point and backspace; an emptied box shows 0; leaving formats.
     for (QLineEdit* b : {txtPurCost, txtQCBal, txtTWDVBal}) {
-        InstallKeyFilter(b, osui::AmountKeyFilter);
+        osui::AmountKeys(b);
         SelectAllOnFocus(b);
         connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
             if (t.isEmpty()) {

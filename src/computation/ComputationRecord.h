@@ -117,6 +117,8 @@ struct ComputationRecord {
     int EmpExemptionBasis = 0;
     QString EmpExemptionCountry;
     QString EmpExemptionAmount;
+
+    bool operator==(const ComputationRecord&) const = default;
 };
 
 }  // namespace computation

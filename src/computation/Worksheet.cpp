@@ -93,12 +93,34 @@ void Worksheet::set(FigureName figure, const QString& text)
 
 void Worksheet::setAllOrNothing(FigureName figure, const QString& text)
 {
+    transact([&] { set(figure, text); });
+}
+
+void Worksheet::transact(const std::function<void()>& change)
+{
     const std::vector<QString> before = values_;
     const ComputationRecord record = gCurComputation;
+    const auto notes = lvNote;
+    const auto others = lvOther;
+    const auto s132 = lstviewTax;
+    const auto s133 = LstViewtax2;
+    const auto withdrawals = lvWithdrawal;
+    const auto notional = notionalAllowances;
+    std::optional<StatutoryState> sources;
+    if (statutory)
+        sources = *statutory;
     try {
-        set(figure, text);
+        change();
     } catch (...) {
         gCurComputation = record;
+        lvNote = notes;
+        lvOther = others;
+        lstviewTax = s132;
+        LstViewtax2 = s133;
+        lvWithdrawal = withdrawals;
+        notionalAllowances = notional;
+        if (sources)
+            *statutory = *sources;
         for (size_t i = 0; i < before.size(); ++i) {
             if (values_[i] == before[i])
                 continue;
@@ -106,6 +128,10 @@ void Worksheet::setAllOrNothing(FigureName figure, const QString& text)
             for (const auto& o : observers_)
                 o.second(catalog_.at(static_cast<int>(i)).name);
         }
+        for (const char* list : {"lvNote", "lvOther", "lstviewTax", "LstViewtax2", "lvWithdrawal", "lstView",
+                                 "lstViewCA", "lstRABusiness", "lstEABusiness", "lstViewAdjLossBuss", "lstViewP",
+                                 "lstViewCAPI", "lstRAPartnership", "lstEAPartnership", "lstViewAdjLossPartnership"})
+            changed(list);
         throw;
     }
 }

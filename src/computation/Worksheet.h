@@ -112,6 +112,13 @@ struct Sec133Line {  // LstViewtax2: one section 133 relief line (TAX_RELIEF_SEC
     QString gross;
     QString taxDeducted;
 };
+// The itemised notional allowance of a business source, as the capital-allowance dialog left it:
+// stored (NOTIONAL_ALLOWANCE) with the computation, under the source's adjusted-income key.
+struct NotionalAllowanceItems {
+    qint64 adjustedKey = 0;
+    QString source;
+    std::vector<QStringList> items;  // line number, item, amount
+};
 struct WithdrawalItem {  // lvWithdrawal: one withdrawal or adjustment item of a business source
     QString id;
     QString item;
@@ -128,6 +135,9 @@ struct TaxScaleBand {
     double taxFirst = 0;     // TC_TAX_FIRST
     double rateFirst = 0;    // TC_RATE_FIRST
     double rateNext = 0;     // TC_RATE_NEXT
+    bool last = false;       // TC_ROWSTATUS "L": the top band, open-ended
+
+    bool holds(double x) const { return x >= incomeFirst && (last || x <= incomeNext); }
 };
 
 class Worksheet final : public FigureAccess {
@@ -150,6 +160,10 @@ public:
     // working record go back to what they held before (the observers are told of each figure
     // put back) and the failure is passed on.
     void setAllOrNothing(FigureName figure, const QString& text);
+    // Runs a change of the worksheet made by a dialog, all or nothing: when it fails, the
+    // figures, the working record, the worksheet's lists and the sources' lists go back to what
+    // they held before (the observers are told) and the failure is passed on.
+    void transact(const std::function<void()>& change);
     // The figure read as a number where the step has no guard: an empty text or one that is no
     // number is a failure (ComputationError), as in the steps that read without a guard.
     double value(FigureName figure) const;
@@ -220,6 +234,8 @@ public:
     std::vector<Sec132Line> lstviewTax;
     std::vector<Sec133Line> LstViewtax2;
     std::vector<WithdrawalItem> lvWithdrawal;
+    // Notional-allowance items changed since the computation was loaded, one entry per source.
+    std::vector<NotionalAllowanceItems> notionalAllowances;
 
     // The lists and state of the business and partnership sources.
     std::unique_ptr<StatutoryState> statutory;

@@ -1,9 +1,7 @@
 #include "computation/WorksheetWindows.h"
 
 #include "computation/frmIncomeCalculation.h"
-#include "platform/msgbox.h"
 #include "shell/FormHelpers.h"
-#include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
 
 QPointer<QLineEdit> gDetailTargetBox;
@@ -37,14 +35,6 @@ void clearComputationDialogs()
     dialogs().clear();
 }
 
-void AmountBoxKey(int& key)
-{
-    if ((key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8)
-        return;
-    key = kRefusedKey;
-    msgbox::Beep();
-}
-
 void registerComputationWindows()
 {
     menu::registerMenuWindow(QStringLiteral("frmIncomeCalculation"), []() -> QWidget* {
@@ -54,6 +44,7 @@ void registerComputationWindows()
         w->Form_Load();
         return w;
     });
+    registerWorksheetDialogs();
 }
 
 }  // namespace computation

@@ -34,11 +34,10 @@ void registerComputationDialog(const QString& window, DialogFactory factory);
 DialogFactory findComputationDialog(const QString& window);
 void clearComputationDialogs();
 
-// The key filter of the worksheet's amount boxes: digits, comma, point and backspace pass;
-// any other key types nothing, with a beep.
-void AmountBoxKey(int& keyAscii);
-
-// Registers the computation list with the menu ("F.1   Income Calculation").
+// Registers the computation list with the menu ("F.1   Income Calculation") and the worksheet's
+// dialogs.
 void registerComputationWindows();
+// The worksheet's dialogs and views of the reliefs, gifts, rebates and sources.
+void registerWorksheetDialogs();
 
 }  // namespace computation

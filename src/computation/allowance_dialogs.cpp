@@ -43,6 +43,28 @@ void DialogBoxes::declare(const char* name, const char* initial, Handler onChang
     boxes_[name] = Box{QString::fromLatin1(initial), std::move(onChange)};
 }
 
+void DialogBoxes::declareNamed(const std::string& name, const char* initial,
+                               std::function<void(const std::string&)> onChange)
+{
+    Handler h;
+    if (onChange)
+        h = [onChange, name] { onChange(name); };
+    boxes_[name] = Box{QString::fromLatin1(initial), std::move(h)};
+}
+
+bool DialogBoxes::has(std::string_view name) const
+{
+    return boxes_.find(name) != boxes_.end();
+}
+
+std::vector<std::string> DialogBoxes::names() const
+{
+    std::vector<std::string> n;
+    for (const auto& b : boxes_)
+        n.push_back(b.first);
+    return n;
+}
+
 const QString& DialogBoxes::text(std::string_view name) const
 {
     const auto it = boxes_.find(name);
@@ -59,8 +81,12 @@ void DialogBoxes::set(std::string_view name, const QString& text)
     if (it->second.text == text)
         return;
     it->second.text = text;
-    if (it->second.onChange)
-        it->second.onChange();
+    if (observer)
+        observer(it->first, text);
+    // The handler may write further boxes (never declare one), so it is copied first.
+    const Handler h = it->second.onChange;
+    if (h)
+        h();
 }
 
 double DialogBoxes::value(std::string_view name) const

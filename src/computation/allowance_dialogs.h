@@ -27,14 +27,24 @@ namespace computation {
 QString AmountBoxLostFocus(const QString& text, bool refuseNegative = false,
                            const QString& negativeMessage = QString());
 
-// The boxes of a dialog by name, each with the handler its change runs.
+// The boxes of a dialog by name, each with the handler its change runs. A window binds its
+// boxes to them by name: what the user types is set() here, and the observer tells the window
+// of every text a handler writes.
 class DialogBoxes {
 public:
     using Handler = std::function<void()>;
     void declare(const char* name, const char* initial, Handler onChange = {});
+    // Declares a box whose change runs `onChange` with its own name (one handler for an array
+    // of boxes).
+    void declareNamed(const std::string& name, const char* initial, std::function<void(const std::string&)> onChange);
+    bool has(std::string_view name) const;
     const QString& text(std::string_view name) const;
     void set(std::string_view name, const QString& text);
     double value(std::string_view name) const;  // empty or no number: 0
+    std::vector<std::string> names() const;
+
+    // Told of every change of a box's text, before its handler runs.
+    std::function<void(const std::string& name, const QString& text)> observer;
 
 private:
     struct Box {
@@ -53,6 +63,7 @@ public:
 
     const QString& text(std::string_view box) const { return boxes_.text(box); }
     void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
+    DialogBoxes& boxes() { return boxes_; }
     // The allowance for the year may be changed on a partnership row only.
     bool isReinvestEditable() const { return partnership_; }
     const QString& lblCaption() const { return caption_; }
@@ -84,6 +95,7 @@ public:
 
     const QString& text(std::string_view box) const { return boxes_.text(box); }
     void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
+    DialogBoxes& boxes() { return boxes_; }
     const QString& caption() const { return caption_; }
     // Save and the allowance for the year are open on a partnership row only.
     bool isSaveEnabled() const { return partnership_; }

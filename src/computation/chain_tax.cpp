@@ -78,18 +78,19 @@ std::optional<TaxScaleBand> findScaleBand(Worksheet& ws, double x)
         ws.scaleBands.clear();
         db::Recordset rs = ws.db().query(
             QStringLiteral("SELECT TC_CHARGEABLE_INCOME_FIRST, TC_CHARGEABLE_INCOME_NEXT, TC_TAX_FIRST, TC_RATE_FIRST, "
-                           "TC_RATE_NEXT FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO"),
+                           "TC_RATE_NEXT, TC_ROWSTATUS FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO"),
             {year});
         while (rs.next())
             ws.scaleBands.push_back(
                 {rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")),
                  rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")), rs.number(QStringLiteral("TC_TAX_FIRST")),
-                 rs.number(QStringLiteral("TC_RATE_FIRST")), rs.number(QStringLiteral("TC_RATE_NEXT"))});
+                 rs.number(QStringLiteral("TC_RATE_FIRST")), rs.number(QStringLiteral("TC_RATE_NEXT")),
+                 rs.text(QStringLiteral("TC_ROWSTATUS")).remove(QLatin1Char(' ')) == QLatin1String("L")});
         ws.scaleBandsYear = year;
         ws.scaleBandsRead = true;
     }
     for (const TaxScaleBand& b : ws.scaleBands)
-        if (x >= b.incomeFirst && x <= b.incomeNext)
+        if (b.holds(x))
             return b;
     return std::nullopt;
 }
@@ -111,18 +112,22 @@ void CalcIncomeTaxCharged(Worksheet& ws)
         ws.set("txtTotalIncomeTax", two(s));
     } else {
         const double x = c - ws.value("txtSch1Amount");
-        if (const auto band = findScaleBand(ws, x)) {
-            ws.set("txtPreferentialTax", QStringLiteral("0.00"));
-            ws.set("txtOnTheFirstAmount", whole(band->incomeFirst - 1));
-            // A band that starts at 0 or 1 has nothing "on the first": the whole amount is.
-            if (ws.value("txtOnTheFirstAmount") <= 0)
-                ws.set("txtOnTheFirstAmount", amount::general(x));
-            ws.set("txtOnTheBalAmount", whole(x - ws.value("txtOnTheFirstAmount")));
-            ws.set("txtOnTheBalanceRate", amount::general(band->rateNext));
-            ws.set("txtOnTheFirstTax", two(band->taxFirst * (band->rateFirst / 100)));
-            ws.set("txtOnTheBalanceTax", two(ws.value("txtOnTheBalAmount") * (band->rateNext / 100)));
-            ws.set("txtSch1Tax", two(ws.value("txtSch1Amount") * (ws.value("txtSch1Rate") / 100)));
-        }
+        const auto band = findScaleBand(ws, x);
+        // The figures of an earlier chargeable income must never stand as the tax of this one.
+        if (!band)
+            throw ComputationError(QStringLiteral("No band of the scale of tax charged of %1 takes the chargeable "
+                                                  "income %2: the scale must be mended before this computation")
+                                       .arg(ws.text("txtYA").trimmed(), whole(x)));
+        ws.set("txtPreferentialTax", QStringLiteral("0.00"));
+        ws.set("txtOnTheFirstAmount", whole(band->incomeFirst - 1));
+        // A band that starts at 0 or 1 has nothing "on the first": the whole amount is.
+        if (ws.value("txtOnTheFirstAmount") <= 0)
+            ws.set("txtOnTheFirstAmount", amount::general(x));
+        ws.set("txtOnTheBalAmount", whole(x - ws.value("txtOnTheFirstAmount")));
+        ws.set("txtOnTheBalanceRate", amount::general(band->rateNext));
+        ws.set("txtOnTheFirstTax", two(band->taxFirst * (band->rateFirst / 100)));
+        ws.set("txtOnTheBalanceTax", two(ws.value("txtOnTheBalAmount") * (band->rateNext / 100)));
+        ws.set("txtSch1Tax", two(ws.value("txtSch1Amount") * (ws.value("txtSch1Rate") / 100)));
         ws.set("txtTotalIncomeTax",
                two(ws.value("txtOnTheFirstTax") + ws.value("txtOnTheBalanceTax") + ws.value("txtSch1Tax")));
     }

@@ -64,7 +64,7 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption()
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALEmpExemption::cmdSave_Click);
     OnLostFocus(cboCountry, [this] { cboCountry_LostFocus(); });
     SelectAllOnFocus(txtAmount);
-    InstallKeyFilter(txtAmount, computation::AmountBoxKey);
+    InstallAmountFilter(txtAmount, UnsignedAmountKeyAllowed);
     OnLostFocus(txtAmount, [this] { txtAmount_LostFocus(); });
 }
 

@@ -33,7 +33,7 @@ frmIncomeCALcf::frmIncomeCALcf()
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALcf::cmdSave_Click);
     SelectAllOnFocus(txtDesc);
     // The balance may be negative.
-    InstallKeyFilter(txtDesc, FilterNumericKey);
+    InstallAmountFilter(txtDesc, NumericKeyAllowed);
     OnLostFocus(txtDesc, [this] { txtDesc_LostFocus(); });
 }
 

@@ -157,10 +157,23 @@ void frmIncomeCalculation::RefreshComputationList()
 
 void frmIncomeCalculation::optAll_Click()
 {
-    RefreshComputationList();
+    try {
+        RefreshComputationList();
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
 }
 
 void frmIncomeCalculation::cmdSearch_Click()
+{
+    try {
+        search();
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+}
+
+void frmIncomeCalculation::search()
 {
     if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM TAX_COMPUTATION")).toLongLong() == 0) {
         msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, caution());
@@ -311,11 +324,10 @@ void frmIncomeCalculation::DeleteSelectedComputation()
         return;
     try {
         computation::DeleteComputation(gConnMain, key);
+        RefreshComputationList();
     } catch (const db::DbError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return;
     }
-    RefreshComputationList();
 }
 
 bool frmIncomeCalculation::eventFilter(QObject* watched, QEvent* event)
@@ -337,7 +349,7 @@ bool frmIncomeCalculation::eventFilter(QObject* watched, QEvent* event)
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 // A search started from the keyboard ends quietly when it fails.
                 try {
-                    cmdSearch_Click();
+                    search();
                 } catch (const db::DbError&) {
                 }
                 return true;

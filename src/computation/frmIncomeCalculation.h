@@ -57,6 +57,8 @@ private:
     // Edit and Print as the selected row allows them.
     void showRowRights();
     void fill(const std::vector<QStringList>& rows);
+    // The search behind the "..." button and Enter in the search box. Throws db::DbError.
+    void search();
     QString selectedCell(int column) const;
 
     QString module_;

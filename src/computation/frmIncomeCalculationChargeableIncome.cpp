@@ -11,6 +11,7 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -94,11 +95,11 @@ frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome()
         connect(c, &QLineEdit::textChanged, this, [this, r] { RecalcRateRow(r); });
         connect(txtIncome[static_cast<size_t>(r)], &QLineEdit::textChanged, this, [this] { SumRateRowTax(); });
         SelectAllOnFocus(c);
-        InstallKeyFilter(c, computation::AmountBoxKey);
+        InstallAmountFilter(c, UnsignedAmountKeyAllowed);
     }
     connect(txtOtherRate, &QLineEdit::textChanged, this, [this] { RecalcRateRow(6); });
     SelectAllOnFocus(txtOtherRate);
-    InstallKeyFilter(txtOtherRate, computation::AmountBoxKey);
+    InstallAmountFilter(txtOtherRate, UnsignedAmountKeyAllowed);
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCalculationChargeableIncome::cmdSave_Click);
 }
 

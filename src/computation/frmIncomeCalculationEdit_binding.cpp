@@ -21,6 +21,7 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,7 +95,7 @@ void frmIncomeCalculationEdit::setUpEditing()
         QLineEdit* b = box(QLatin1String(name));
         checks_[b] = check;
         SelectAllOnFocus(b);
-        InstallKeyFilter(b, computation::AmountBoxKey);
+        InstallAmountFilter(b, UnsignedAmountKeyAllowed);
         OnLostFocus(b, [this, b] { box_LostFocus(b); });
     }
 }

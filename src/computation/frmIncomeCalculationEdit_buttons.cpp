@@ -1,9 +1,11 @@
 // The worksheet's buttons and list double-clicks: each hands its window the context it needs
-// and shows it. The windows of the reliefs, rebates and gifts and the detail dialogs belong to
-// other subsystems, which register them; until they do, the user is told so.
+// and shows it. The windows of the reliefs, rebates and gifts and the detail dialogs are
+// registered by name (worksheet_dialogs.cpp); a name without a window is announced as not
+// available.
 
 #include "computation/frmIncomeCalculationEdit.h"
 
+#include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
 #include "computation/WorksheetWindows.h"
 #include "computation/frmIncomeCALEmpExemption.h"
@@ -93,6 +95,9 @@ bool frmIncomeCalculationEdit::openDialog(const QString& window, const QString& 
     try {
         w = factory(this, settings);
     } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        return false;
+    } catch (const computation::ComputationError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
         return false;
     }

@@ -87,6 +87,7 @@ void SaveComputation(Worksheet& ws)
     save::saveSectionReliefLines(t, ws.lstviewTax, ws.LstViewtax2);
     save::saveAllowanceItems(t, ws.lvWithdrawal);
     const double exempted = save::writeBackSourceRecords(db, refNo, ya, lists);
+    save::saveNotionalAllowances(db, ws.notionalAllowances);
     save::saveGifts(t, rec);
     save::saveOtherDeductions(t, ws.lvOther);
     save::saveIncomeAtOtherRates(t, rec, ws.text("txtTotalIncomeTax"));

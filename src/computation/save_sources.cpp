@@ -2,6 +2,7 @@
 // source records, and the checks and totals that the save reads from the same lists.
 
 #include "computation/ComputationContext.h"
+#include "computation/Worksheet.h"
 #include "computation/save_steps.h"
 #include "computation/worksheet_lists.h"
 #include "computation/worksheet_save.h"
@@ -124,6 +125,22 @@ double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QS
     writePartnership(db, refNo, ya, lists.lstRAPartnership, 0, kPartnershipRA);
     writePartnership(db, refNo, ya, lists.lstEAPartnership, 0, kPartnershipEA);
     return exempted;
+}
+
+void saveNotionalAllowances(db::Connection& db, const std::vector<NotionalAllowanceItems>& sources)
+{
+    const QString table = QStringLiteral("NOTIONAL_ALLOWANCE");
+    for (const NotionalAllowanceItems& n : sources) {
+        db.deleteRows(table,
+                      {{QStringLiteral("ADCA_KEY"), n.adjustedKey}, {QStringLiteral("ADCA_BUSINESS"), n.source}});
+        for (const QStringList& item : n.items)
+            db.insertRow(table, {{QStringLiteral("ADCA_KEY"), n.adjustedKey},
+                                 {QStringLiteral("ADCA_BUSINESS"), n.source},
+                                 {QStringLiteral("ADCA_ID"),
+                                  wholeNumber(item.value(0), "The line number of a notional allowance")},
+                                 {QStringLiteral("ADCA_ITEM"), item.value(1)},
+                                 {QStringLiteral("ADCA_AMOUNT"), item.value(2)}});
+    }
 }
 
 double exportAllowanceCarriedForward(const SourceLists& lists)

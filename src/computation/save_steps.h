@@ -21,6 +21,7 @@ struct Sec132Line;
 struct Sec133Line;
 struct WithdrawalItem;
 struct OtherDeductionItem;
+struct NotionalAllowanceItems;
 struct NoteItem;
 
 namespace save {
@@ -46,6 +47,10 @@ void saveAllowanceItems(const Target& t, const std::vector<WithdrawalItem>& item
 // The allowance figures of the lists written back into INCOME_ADJUSTED and INCOME_PARTNERSHIP.
 // Returns the exempted income of the business sources (approved food production).
 double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QString& ya, const SourceLists& lists);
+
+// NOTIONAL_ALLOWANCE: the items of each source the capital-allowance dialog changed replace
+// that source's stored items.
+void saveNotionalAllowances(db::Connection& db, const std::vector<NotionalAllowanceItems>& sources);
 
 void saveGifts(const Target& t, const ComputationRecord& rec);
 void saveOtherDeductions(const Target& t, const std::vector<OtherDeductionItem>& items);

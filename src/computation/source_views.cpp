@@ -4,6 +4,7 @@
 #include "platform/db.h"
 
 #include <QDate>
+#include <QLocale>
 
 namespace computation::views {
 
@@ -169,6 +170,192 @@ std::optional<QHash<QString, QString>> interestIncomeFigures(db::Connection& con
     for (int c = 0; c < rs.columnCount(); ++c)
         figures.insert(rs.columnNames()[c].toUpper(), rs.text(c));
     return figures;
+}
+
+namespace {
+
+QString dateText(const db::Recordset& rs, const char* column)
+{
+    const QVariant v = rs.value(QLatin1String(column));
+    const QDate d = v.toDate();
+    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd MMM yyyy")) : rs.text(QLatin1String(column));
+}
+
+}  // namespace
+
+QStringList dividendSpouses(db::Connection& conn, const QString& refNo)
+{
+    QStringList spouses;
+    const QString joined = QStringLiteral("TP_REF_NO1 || TP_REF_NO2 || TP_REF_NO3");
+    db::Recordset own =
+        conn.query(QStringLiteral("SELECT TP_GENDER, TP_HW_REF_NO1 FROM TAXP_PROFILE WHERE %1 = ?").arg(joined),
+                   {refNo.trimmed()});
+    if (!own.next())
+        return spouses;
+    const QString gender = own.text(QStringLiteral("TP_GENDER")).trimmed();
+    // A husband takes the dividends of a wife assessed in his name, a wife those of a husband
+    // assessed in hers.
+    auto qualifies = [&](const QString& spouse) {
+        db::Recordset rs =
+            conn.query(QStringLiteral("SELECT TP_ASSESSMENTON FROM TAXP_PROFILE WHERE %1 = ?").arg(joined), {spouse});
+        if (!rs.next())
+            return false;
+        const QString on = rs.text(QStringLiteral("TP_ASSESSMENTON")).trimmed();
+        return (gender == QLatin1String("1") && on == QLatin1String("1")) ||
+               (gender == QLatin1String("2") && on == QLatin1String("2"));
+    };
+    const QString first = own.text(QStringLiteral("TP_HW_REF_NO1"));
+    if (!first.trimmed().isEmpty() && qualifies(first))
+        spouses << first;
+    db::Recordset others = conn.query(
+        QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?"), {refNo.trimmed()});
+    while (others.next()) {
+        const QString spouse = others.text(QStringLiteral("TP_HW_REF_NO1"));
+        if (qualifies(spouse))
+            spouses << spouse;
+    }
+    return spouses;
+}
+
+DividendView dividendIncome(db::Connection& conn, const QString& ya, const QString& refNo, bool ownDividends)
+{
+    DividendView view;
+    const QStringList refs = ownDividends ? QStringList{refNo.trimmed()} : dividendSpouses(conn, refNo);
+    std::array<double, 9> sums{};
+    std::array<bool, 9> added{};
+    for (const QString& ref : refs) {
+        db::Recordset rec = conn.query(
+            QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+            {ya.trimmed(), ref});
+        if (!rec.next())
+            continue;
+        for (size_t i = 0; i < 9; ++i) {
+            bool ok = false;
+            const QString t = rec.text(QLatin1String(kDividendTotalColumns[i]));
+            const double v = amount::parse(t, &ok);
+            // A value that is no number leaves its total as it is.
+            if (ok && !t.trimmed().isEmpty()) {
+                sums[i] += v;
+                added[i] = true;
+            }
+        }
+        db::Recordset vouchers = conn.query(
+            QStringLiteral("SELECT * FROM INCOME_OS_DIVIDEND WHERE OS_KEY = ? ORDER BY OS_KEY, DIV_DIVIDENDKEY"),
+            {rec.integer(QStringLiteral("OS_KEY"))});
+        while (vouchers.next())
+            view.vouchers.push_back(
+                {vouchers.text(QStringLiteral("DIV_DIVIDENDKEY")), dateText(vouchers, "DIV_DATE"),
+                 vouchers.text(QStringLiteral("DIV_SERIALNO")), vouchers.text(QStringLiteral("DIV_COMPANY")),
+                 vouchers.text(QStringLiteral("DIV_GROSS")), vouchers.text(QStringLiteral("DIV_TAX")),
+                 vouchers.text(QStringLiteral("DIV_NET")), vouchers.text(QStringLiteral("DIV_REGROSS")),
+                 vouchers.text(QStringLiteral("DIV_TAX_RATE")), vouchers.text(QStringLiteral("DIV_REGROSS_DIVIDEND")),
+                 vouchers.text(QStringLiteral("DIV_TAX_DEDUCTION")), vouchers.text(QStringLiteral("DIV_NET_DEDUCTION")),
+                 dateText(vouchers, "DIV_YEAR_END"), vouchers.text(QStringLiteral("DIV_RATE"))});
+    }
+    for (size_t i = 0; i < 9; ++i)
+        view.totals[i] = added[i] && sums[i] != 0 ? amount::formatTwo(sums[i]) : QStringLiteral("0");
+    return view;
+}
+
+RentalView rentalIncome(db::Connection& conn, const QString& ya, const QString& refNo, const QString& mode,
+                        bool nonResident)
+{
+    RentalView view;
+    view.figures.fill(QStringLiteral("0"));
+    db::Recordset rec = conn.query(
+        QStringLiteral("SELECT OS_KEY, OS_RT_GROSS_RENTAL, OS_RT_DIRECT_EXP, OS_RT_RENTAL_BF, OS_RY_ROYALTY_INCOME, "
+                       "OS_RY_GROSS_ROYALTY110, OS_RY_GROSS_ROYALTY FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND "
+                       "OS_REF_NO = ? ORDER BY OS_KEY"),
+        {ya.trimmed(), refNo.trimmed()});
+    const bool found = rec.next();
+    const bool royaltyOnly = nonResident && mode == QLatin1String("R");
+    if (found) {
+        view.recordKey = rec.integer(QStringLiteral("OS_KEY"));
+        static const char* const columns[6] = {"OS_RT_GROSS_RENTAL",   "OS_RT_DIRECT_EXP",       "OS_RT_RENTAL_BF",
+                                               "OS_RY_ROYALTY_INCOME", "OS_RY_GROSS_ROYALTY110", "OS_RY_GROSS_ROYALTY"};
+        for (size_t i = 0; i < 6; ++i) {
+            const bool royalty = i >= 3;
+            // A non-resident is taxed on rent and royalty at different rates: one half at a time.
+            if (nonResident && royalty != royaltyOnly)
+                continue;
+            view.figures[i] = rec.text(QLatin1String(columns[i]));
+        }
+    }
+    double total = 0;
+    for (size_t i : {size_t(2), size_t(5)})
+        if (amount::isNumeric(view.figures[i]))
+            total += amount::parse(view.figures[i]);
+    view.total = amount::formatTwo(total);
+    if (found && !royaltyOnly) {
+        db::Recordset rs = conn.query(
+            QStringLiteral("SELECT RT_KEY, RT_TYPE, RT_ADDRESS, RT_DATE, RT_AMOUNT, RT_DIRECT_EXP, RT_TOTAL FROM "
+                           "INCOME_OS_RENTAL WHERE OS_KEY = ? AND RT_1 = '0' ORDER BY RT_KEY"),
+            {view.recordKey});
+        while (rs.next())
+            view.properties.push_back({rs.text(QStringLiteral("RT_KEY")), rs.text(QStringLiteral("RT_TYPE")),
+                                       rs.text(QStringLiteral("RT_ADDRESS")), dateText(rs, "RT_DATE"),
+                                       rs.text(QStringLiteral("RT_AMOUNT")), rs.text(QStringLiteral("RT_DIRECT_EXP")),
+                                       rs.text(QStringLiteral("RT_TOTAL"))});
+    }
+    return view;
+}
+
+RentalExpenses rentalExpenses(db::Connection& conn, qint64 recordKey, qint64 property)
+{
+    RentalExpenses e;
+    e.byKind.fill(QStringLiteral("0"));
+    db::Recordset rs = conn.query(QStringLiteral("SELECT RTE_KEY, RTE_AMOUNT FROM INCOME_OS_RENTAL_DE WHERE OS_KEY = ? "
+                                                 "AND RT_KEY = ? ORDER BY RTE_KEY"),
+                                  {recordKey, property});
+    double total = 0;
+    double others = 0;
+    while (rs.next()) {
+        const QString a = rs.text(QStringLiteral("RTE_AMOUNT"));
+        if (!amount::isNumeric(a))
+            continue;
+        const qint64 kind = rs.integer(QStringLiteral("RTE_KEY"));
+        if (kind >= 1 && kind <= 6)
+            e.byKind[static_cast<size_t>(kind)] = a;
+        else if (kind == 7)
+            others += amount::parse(a);
+        total += amount::parse(a);
+    }
+    e.others = amount::formatWhole(others);
+    e.total = amount::formatWhole(total);
+    return e;
+}
+
+std::array<QString, 4> grossIncomeAtOtherRates(db::Connection& conn, const QString& ya, const QString& refNo)
+{
+    std::array<QString, 4> f;
+    f.fill(QStringLiteral("0.00"));
+    db::Recordset rec = conn.query(
+        QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A FROM INCOME_OTHERSOURCE "
+                       "WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+        {ya.trimmed(), refNo.trimmed()});
+    if (!rec.next())
+        return f;
+    int i = 0;
+    for (const char* c : {"OS_INT_NET_INTEREST", "OS_RY_GROSS_ROYALTY", "OS_SEC4A"}) {
+        const QString t = rec.text(QLatin1String(c));
+        f[static_cast<size_t>(i++)] = amount::formatWhole(amount::isNumeric(t) ? amount::parse(t) : 0.0);
+    }
+    // The "Any Other Gains or Profits" items, added up here: amounts are kept as text.
+    db::Recordset gains =
+        conn.query(QStringLiteral("SELECT OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND OSD_KEY = 3"),
+                   {rec.integer(QStringLiteral("OS_KEY"))});
+    bool any = false;
+    double sum = 0;
+    while (gains.next()) {
+        const QString t = gains.text(QStringLiteral("OSD_AMOUNT"));
+        if (amount::isNumeric(t)) {
+            sum += amount::parse(t);
+            any = true;
+        }
+    }
+    if (any)
+        f[3] = amount::formatWhole(sum);
+    return f;
 }
 
 QStringList countryDescriptions(db::Connection& conn)

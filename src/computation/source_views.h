@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,48 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
 // none without a record.
 std::optional<QHash<QString, QString>> interestIncomeFigures(db::Connection& conn, const QString& ya,
                                                              const QString& refNo);
+
+// The dividends of the taxpayer of a computation (`ownDividends`) or of the husbands or wives
+// whose dividends are assessed with the taxpayer's: the vouchers of their other-source records
+// of the year, one after the other, and the nine totals added over the records.
+struct DividendView {
+    std::vector<QStringList> vouchers;  // No., date, serial, company, gross, tax, net, re-gross ...
+    // The totals, in the order of kDividendTotalColumns: two decimals, or "0" when none.
+    std::array<QString, 9> totals;
+};
+inline constexpr const char* kDividendTotalColumns[9] = {
+    "OS_DV_REGROSS_X",        "OS_DV_REGROSS_Y",     "OS_DV_NET_DIVIDEND",
+    "OS_DV_REGROSS_DIVIDEND", "OS_DV_TAX_DEDUCTION", "OS_DV_TOTAL_NET_DIVIDEND",
+    "OS_DV_GROSS_DIVIDEND",   "OS_DV_INTEREST",      "OS_DV_STAT_INCOME"};
+DividendView dividendIncome(db::Connection& conn, const QString& ya, const QString& refNo, bool ownDividends);
+// The husbands or wives whose dividends are assessed with the taxpayer's: those whose profile
+// places the combined assessment in the taxpayer's name.
+QStringList dividendSpouses(db::Connection& conn, const QString& refNo);
+
+// The rental and royalty income of the taxpayer's other-source record of the year. A
+// non-resident sees the rental half (mode "N") or the royalty half (mode "R").
+struct RentalView {
+    qint64 recordKey = 0;  // OS_KEY, 0 without a record
+    // Rent received, direct expenses, statutory rental income, royalty income, gross royalty
+    // under section 110, statutory royalty income: as stored, "0" without a record.
+    std::array<QString, 6> figures;
+    QString total = QStringLiteral("0.00");
+    std::vector<QStringList> properties;  // No., type, address, date, rent, expenses, total
+};
+RentalView rentalIncome(db::Connection& conn, const QString& ya, const QString& refNo, const QString& mode,
+                        bool nonResident);
+// The direct expenses of one property, by kind 1 to 6 as stored (index 0 unused), the other
+// items and the total, whole ringgit.
+struct RentalExpenses {
+    std::array<QString, 7> byKind;
+    QString others = QStringLiteral("0");
+    QString total = QStringLiteral("0");
+};
+RentalExpenses rentalExpenses(db::Connection& conn, qint64 recordKey, qint64 property);
+
+// The income subject to tax at other rates of the taxpayer's other-source record of the year:
+// interest, royalties, section 4A income and other gains, whole ringgit, "0.00" without them.
+std::array<QString, 4> grossIncomeAtOtherRates(db::Connection& conn, const QString& ya, const QString& refNo);
 
 // Countries: descriptions in their order, the description of a code, the first description
 // that begins with a text (compared without regard to case), the code of a description.

@@ -144,6 +144,19 @@ qint64 sourceNumber(const QString& text)
 
 }  // namespace
 
+void SetCarryBack(Worksheet& ws, bool business, const QString& source, const QString& amount)
+{
+    StatutoryState& s = *ws.statutory;
+    auto records = std::make_shared<LossRecords>(
+        s.lossRecords && s.lossRecords->ref == refNo(ws) && s.lossRecords->ya == yearText(ws) ? *s.lossRecords
+                                                                                              : readLossRecords(ws));
+    if (business)
+        records->businessCBL[source.trimmed()] = amount;
+    else
+        records->partnershipCBL[sourceNumber(source)] = amount;
+    s.lossRecords = records;
+}
+
 void Load_AdjustedLoss(Worksheet& ws)
 {
     StatutoryState& s = *ws.statutory;

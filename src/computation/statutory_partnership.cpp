@@ -149,9 +149,11 @@ double cellCA(const PartnershipCARow& c, int column)
     return num(c[column], "lstViewCAPI", column);
 }
 
+}  // namespace
+
 // The two partnership totals: the statutory income after allowances (whose change handling
 // runs whether or not the text changed) and the reinvestment allowance utilised.
-void writePartnershipTotals(Worksheet& ws)
+void WritePartnershipTotals(Worksheet& ws)
 {
     double statutory = 0;
     double sch7A = 0;
@@ -164,31 +166,42 @@ void writePartnershipTotals(Worksheet& ws)
     ws.set("txtRAUtilised_P", whole(sch7A));
 }
 
-}  // namespace
+double PartnershipCAUtilised(double total, double adjustedIncome)
+{
+    // The allowance is set only against the source's own adjusted income: never more than
+    // that income or than the allowance available, and never below nothing.
+    const double utilised = adjustedIncome < total ? adjustedIncome : total;
+    return utilised > 0 ? utilised : 0;
+}
+
+void ApplyPartnershipCapitalAllowance(Worksheet& ws, size_t row)
+{
+    StatutoryState& s = *ws.statutory;
+    const PartnershipCARow& ca = s.lstViewCAPI.at(row);
+    for (PartnershipRow& p : s.lstViewP) {
+        if (p[P::SourceNo].trimmed() != ca.item().trimmed())
+            continue;
+        p[P::CapitalAllowance] = ca[PC::Utilised];
+        const double statutory = cellP(p, P::Total) - cellP(p, P::CapitalAllowance);
+        p[P::StatutoryIncome] = statutory < 0 ? QStringLiteral("0") : whole(statutory);
+        const double after = cellP(p, P::StatutoryIncome) - cellP(p, P::AllowanceSch7A) - cellP(p, P::ExportsAllowance);
+        p[P::StatIncomeAfterAllowances] = after < 0 ? QStringLiteral("0") : whole(after);
+    }
+}
 
 void Calculate_StatutoryIncome_Partnership(Worksheet& ws)
 {
     StatutoryState& s = *ws.statutory;
-    for (PartnershipCARow& ca : s.lstViewCAPI) {
+    for (size_t i = 0; i < s.lstViewCAPI.size(); ++i) {
+        PartnershipCARow& ca = s.lstViewCAPI[i];
         ca[PC::Total] =
             whole(cellCA(ca, PC::BalanceBF) + cellCA(ca, PC::CAForTheYear) + cellCA(ca, PC::BalancingAllowances));
-        // The allowance is set only against the source's own adjusted income.
-        const double adjusted = cellCA(ca, PC::AdjustedIncome);
-        ca[PC::Utilised] = adjusted >= cellCA(ca, PC::Total) ? whole(cellCA(ca, PC::Total)) : whole(adjusted);
-        for (PartnershipRow& p : s.lstViewP) {
-            if (p[P::SourceNo].trimmed() != ca.item().trimmed())
-                continue;
-            p[P::CapitalAllowance] = ca[PC::Utilised];
-            const double statutory = cellP(p, P::Total) - cellP(p, P::CapitalAllowance);
-            p[P::StatutoryIncome] = statutory < 0 ? QStringLiteral("0") : whole(statutory);
-            const double after =
-                cellP(p, P::StatutoryIncome) - cellP(p, P::AllowanceSch7A) - cellP(p, P::ExportsAllowance);
-            p[P::StatIncomeAfterAllowances] = after < 0 ? QStringLiteral("0") : whole(after);
-        }
+        ca[PC::Utilised] = whole(PartnershipCAUtilised(cellCA(ca, PC::Total), cellCA(ca, PC::AdjustedIncome)));
+        ApplyPartnershipCapitalAllowance(ws, i);
         ca[PC::BalanceCF] = whole(cellCA(ca, PC::Total) - cellCA(ca, PC::Utilised));
     }
 
-    writePartnershipTotals(ws);
+    WritePartnershipTotals(ws);
     Calculate_RABalance_Business(ws);
     Calculate_RABalance_Partnership(ws);
     CalcTotalStatutoryIncome(ws);
@@ -217,7 +230,7 @@ void ApplyPartnershipIncomeView(Worksheet& ws, const std::vector<PartnershipView
     }
     RefreshRA_Partnership(ws);
     RefreshEA_Partnership(ws);
-    writePartnershipTotals(ws);
+    WritePartnershipTotals(ws);
     ws.changed("lstViewP");
 }
 

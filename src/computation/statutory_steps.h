@@ -74,6 +74,18 @@ double Calculate_EA_Business(Worksheet& ws, size_t row);
 QString Sch1EmploymentIncome(const Worksheet& ws);
 QString Sch1TotalIncome(const Worksheet& ws);
 
+// The current-year loss a company's business sources (`business`) or a partnership source
+// carry back, as the user set it: the adjusted losses worked out again keep it.
+void SetCarryBack(Worksheet& ws, bool business, const QString& source, const QString& amount);
+// The capital allowance a partnership source utilises: the allowance available (total), at most
+// the source's adjusted income, never below 0.
+double PartnershipCAUtilised(double total, double adjustedIncome);
+// Row `row` of lstViewCAPI applied to the lstViewP rows of its source: the capital allowance
+// utilised, the statutory income and the statutory income after allowances.
+void ApplyPartnershipCapitalAllowance(Worksheet& ws, size_t row);
+// The partnership totals: txtStatPartnership (after allowances) and txtRAUtilised_P.
+void WritePartnershipTotals(Worksheet& ws);
+
 // What the partnership-income view hands back for one row of lstViewP when it closes.
 struct PartnershipViewRow {
     size_t row = 0;  // the lstViewP row it was filled from

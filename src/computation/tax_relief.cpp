@@ -18,15 +18,15 @@ double lenientNumber(const QString& text)
     return ok ? v : 0.0;
 }
 
-// The share of the tax charged that falls on foreign income x.
-double foreignShare(double x, double chargeable, double taxCharged)
-{
-    if (x == 0 && chargeable == 0 && taxCharged == 0)
-        return 0;
-    return chargeable != 0 ? x / chargeable * taxCharged : x * taxCharged;
-}
-
 }  // namespace
+
+double ForeignTaxShare(double x, double chargeable, double taxCharged)
+{
+    // Without chargeable income there is no tax for the foreign income to bear.
+    if (chargeable == 0)
+        return 0;
+    return x / chargeable * taxCharged;
+}
 
 void ReCalTaxrelief(Worksheet& ws)
 {
@@ -41,7 +41,7 @@ void ReCalTaxrelief(Worksheet& ws)
             x += amount::round(lenientNumber(l.statutoryIncome), 2);
             y += amount::round(lenientNumber(l.taxDeducted), 2);
         }
-        const double u = foreignShare(x, chargeable, taxCharged);
+        const double u = ForeignTaxShare(x, chargeable, taxCharged);
         ws.set("txtSec132", amount::formatTwo(u > y ? y : u));
         ws.set("lbls132", ws.text("txtSec132"));
     }
@@ -54,7 +54,7 @@ void ReCalTaxrelief(Worksheet& ws)
             y += amount::round(lenientNumber(l.taxDeducted), 2);
         }
         const double limit = y / 2;
-        const double u = foreignShare(x, chargeable, taxCharged);
+        const double u = ForeignTaxShare(x, chargeable, taxCharged);
         ws.set("txtSec133", amount::formatTwo(u > limit ? limit : u));
         ws.set("lbls133", ws.text("txtSec133"));
     }

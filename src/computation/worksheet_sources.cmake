@@ -22,3 +22,17 @@ target_sources(ui PRIVATE
   frmIncomeCALOtherSourceView.cpp
   frmIncomeCALEmpExemption.cpp
 )
+# The windows of the worksheet's dialogs of reliefs, gifts and rebates and of the sources.
+target_sources(ui PRIVATE
+  dialog_widgets.cpp
+  worksheet_dialogs.cpp
+  frmIncomeCALReliefsAdd.cpp
+  frmIncomeCALRebateAdd.cpp
+  frmIncomeCALStatutoryIncome.cpp
+  frmRA.cpp
+  frmIncomeCALPartnershipIncomeView.cpp
+  frmIncomeCALAdjustedLoss.cpp
+  frmIncomeCALCAComputation.cpp
+  frmIncomeCALTaxRelief.cpp
+  frmIncomeCALDividendIncome.cpp
+)

@@ -1,5 +1,7 @@
 #include "computation/year_rules.h"
 
+#include "platform/amount.h"
+
 namespace computation::year_rules {
 
 double val(const QString& text)
@@ -63,104 +65,176 @@ QString giftLabel(const QString& ya, int k)
     }
 }
 
+namespace {
+
+// The captions of the relief lines as designed, before the year changes them.
+const char* const kReliefCaptions[kReliefLines] = {
+    "Self and Dependent Relative",
+    "Medical Expenses for Parents",
+    "Basic Supporting Equipment",
+    "Disabled Individual",
+    "Education Expenditure",
+    "Medical Expenses",
+    "Full Medical Check-Up",
+    "Purchase of Books/ Magazines",
+    "Housing Loan Interest",
+    "Wife",
+    "Alimony Payment to Previous Wife",
+    "Husband",
+    "Husband /Wife who is Disabled",
+    "Children below 18 years",
+    "Children 18 years & above and still studying",
+    "Disabled Children",
+    "Life Insurance and EPF",
+    "Education and Medical Insurance",
+    "Premium Annuity EPF",
+    "Other Reliefs",
+    "Purchase of Personal Computer",
+    "Net Savings in Skim Simpanan Pendidikan Nasional (Total savings less total drawings during the year)",
+    "Purchase of Sports Equipment for any sports activity as defined under the Sports Development Act 1997",
+    "Broadband Subscription fees",
+    "Deferred Annuity",
+};
+
+QString limitedTo(double limit)
+{
+    return QStringLiteral("Limited To ") + amount::general(limit);
+}
+
+}  // namespace
+
+ReliefYear reliefYear(const QString& ya)
+{
+    ReliefYear y;
+    y.limits = reliefLimits(ya);
+    for (int n = 0; n < kReliefLines; ++n)
+        y.lines[n].caption = QString::fromLatin1(kReliefCaptions[n]);
+    auto& l = y.lines;
+
+    if (fromYear(ya, "2006")) {
+        l[9].caption = QStringLiteral("Husband / Wife / Payment of Alimony to former Wife");
+        for (int n : {10, 11}) {
+            l[n].caption.clear();
+            l[n].offered = false;
+            l[n].forcedZero = true;
+        }
+    }
+    if (fromYear(ya, "2007")) {
+        l[1].caption = QStringLiteral("Medical Expenses for Parents on Treatment Certified by Medical Practitioner");
+        l[2].caption = QStringLiteral(
+            "Basic Supporting Equipment for Self, Husband/Wife, Child or Parents who is a Disabled Person");
+        l[4].caption = QStringLiteral(
+            "Education Expenditure (self) for acquiring law, accounting, Islamic financing, technical, vocational, "
+            "industrial, scientific or technological skills or qualifications");
+        l[5].caption = QStringLiteral("Medical Expenses for Serious Disease for Self, Husband/Wife or Child");
+        l[6].caption = QStringLiteral("Full Medical Check-Up for Self, Husband/Wife or Child ");
+        l[7].caption = QStringLiteral(
+            "Purchase of Books/ Magazines/ journals/ publication (excluding newspaper or prohibited materials)");
+    } else {
+        l[20].offered = l[21].offered = false;
+    }
+    if (fromYear(ya, "2008"))
+        l[4].caption = QStringLiteral(
+            "Education Expenditure (self) for acquiring law, accounting, Islamic financing, technical, vocational, "
+            "industrial, scientific or technological skills or qualifications at tertiary level or any course of "
+            "study at post graduate level");
+    else
+        l[22].offered = false;
+    if (fromYear(ya, "2009"))
+        l[8].caption = QStringLiteral("Housing Loan Interest (Both husband and wife amount for combine assessment)");
+    if (!fromYear(ya, "2010")) {
+        for (int n : {23, 24}) {
+            l[n].caption.clear();
+            l[n].offered = false;
+            l[n].forcedZero = true;
+        }
+    }
+    if (fromYear(ya, "2012"))
+        l[24].caption = QStringLiteral("PRS and Deferred Annuity ");
+    // The broadband subscription was a relief of YA 2010 to 2012 only.
+    if (fromYear(ya, "2013")) {
+        l[23].shown = false;
+        l[23].offered = false;
+    }
+
+    // Each label states the limit that applies, from the year's limits; the fixed amounts of
+    // the self, disabled individual and disabled husband or wife reliefs stand alone.
+    const auto& s = y.limits;
+    for (int n = 0; n < kReliefLines; ++n) {
+        if (!l[n].offered && n != 0)
+            continue;
+        switch (n) {
+            case 0:
+            case 3:
+            case 12:
+                l[n].limitLabel = amount::general(s[n]);
+                break;
+            case 10:  // within the limit of line 9
+            case 13:
+            case 14:
+            case 15:
+            case 19:
+                break;
+            case 24:  // slot 14 holds the limit of line 24 alone
+                if (fromYear(ya, "2012"))
+                    l[n].limitLabel = limitedTo(s[14]);
+                break;
+            case 16:
+                if (fromYear(ya, "2012"))
+                    l[n].limitLabel = limitedTo(s[16]);
+                break;
+            default:
+                if (s[n] != 0)
+                    l[n].limitLabel = limitedTo(s[n]);
+                break;
+        }
+    }
+    if (!fromYear(ya, "2012"))
+        y.jointLimitLabel = limitedTo(s[24]);
+    return y;
+}
+
 QString reliefLabel(const QString& ya, int k)
 {
-    static const char* const base[kReliefLines] = {
-        "Self and Dependent Relative",
-        "Medical Expenses for Parents",
-        "Basic Supporting Equipment",
-        "Disabled Individual",
-        "Education Expenditure",
-        "Medical Expenses",
-        "Full Medical Check-Up",
-        "Purchase of Books/ Magazines",
-        "Housing Loan Interest",
-        "Wife",
-        "Alimony Payment to Previous Wife",
-        "Husband",
-        "Husband /Wife who is Disabled",
-        "Children below 18 years",
-        "Children 18 years & above and still studying",
-        "Disabled Children",
-        "Life Insurance and EPF",
-        "Education and Medical Insurance",
-        "Premium Annuity EPF",
-        "Other Reliefs",
-        "Purchase of Personal Computer",
-        "Net Savings in Skim Simpanan Pendidikan Nasional (Total savings less total drawings during the year)",
-        "Purchase of Sports Equipment for any sports activity as defined under the Sports Development Act 1997",
-        "Broadband Subscription fees",
-        "Deferred Annuity",
-    };
     if (k < 1 || k > kReliefLines)
         return {};
-    QString label = QString::fromLatin1(base[k - 1]);
-    switch (k) {
-        case 10:
-            if (fromYear(ya, "2006"))
-                label = QStringLiteral("Husband / Wife / Payment of Alimony to former Wife");
-            break;
-        case 11:
-        case 12:
-            if (fromYear(ya, "2006"))
-                label.clear();
-            break;
+    return reliefYear(ya).lines[static_cast<size_t>(k - 1)].caption;
+}
+
+bool giftLineApplies(const QString& ya, int k)
+{
+    if (k == 7 || k == 8)
+        return val(ya) >= 2007;
+    if (k == 9)
+        return val(ya) > 2007;
+    return k >= 1 && k <= 9;
+}
+
+std::vector<int> giftLinesWithinLimit(const QString& ya)
+{
+    if (val(ya) >= 2008)
+        return {7, 8, 1};
+    return {7, 8};
+}
+
+QStringList childReliefAmounts(int kind, const QString& ya)
+{
+    const double y = val(ya);
+    switch (kind) {
+        case 0:
+            return {QStringLiteral("1,000")};
+        case 1:
+            return y <= 2012 ? QStringList{QStringLiteral("1,000"), QStringLiteral("4,000")}
+                             : QStringList{QStringLiteral("1,000"), QStringLiteral("6,000")};
         case 2:
-            if (fromYear(ya, "2007"))
-                label = QStringLiteral("Medical Expenses for Parents on Treatment Certified by Medical Practitioner");
-            break;
-        case 3:
-            if (fromYear(ya, "2007"))
-                label = QStringLiteral(
-                    "Basic Supporting Equipment for Self, Husband/Wife, Child or Parents who is a Disabled Person");
-            break;
-        case 5:
-            if (fromYear(ya, "2008"))
-                label = QStringLiteral(
-                    "Education Expenditure (self) for acquiring law, accounting, Islamic financing, technical, "
-                    "vocational, "
-                    "industrial, scientific or technological skills or qualifications at tertiary level or any course "
-                    "of "
-                    "study at post graduate level");
-            else if (fromYear(ya, "2007"))
-                label = QStringLiteral(
-                    "Education Expenditure (self) for acquiring law, accounting, Islamic financing, technical, "
-                    "vocational, "
-                    "industrial, scientific or technological skills or qualifications");
-            break;
-        case 6:
-            if (fromYear(ya, "2007"))
-                label = QStringLiteral("Medical Expenses for Serious Disease for Self, Husband/Wife or Child");
-            break;
-        case 7:
-            if (fromYear(ya, "2007"))
-                label = QStringLiteral("Full Medical Check-Up for Self, Husband/Wife or Child ");
-            break;
-        case 8:
-            if (fromYear(ya, "2007"))
-                label = QStringLiteral(
-                    "Purchase of Books/ Magazines/ journals/ publication (excluding newspaper or prohibited "
-                    "materials)");
-            break;
-        case 9:
-            label = fromYear(ya, "2009")
-                        ? QStringLiteral("Housing Load Interest (Both husband and wife amount for combine assessment)")
-                        : QStringLiteral("Housing Load Interest");
-            break;
-        case 24:
-            if (!fromYear(ya, "2010"))
-                label.clear();
-            break;
-        case 25:
-            if (!fromYear(ya, "2010"))
-                label.clear();
-            else if (fromYear(ya, "2012"))
-                label = QStringLiteral("PRS and Deferred Annuity ");
-            break;
+            if (y <= 2012)
+                return {QStringLiteral("5,000"), QStringLiteral("9,000")};
+            if (y == 2015)
+                return {QStringLiteral("6,000"), QStringLiteral("12,000")};
+            return {QStringLiteral("5,000"), QStringLiteral("11,000")};
         default:
-            break;
+            return {};
     }
-    return label;
 }
 
 QString rebateLabel(int k)
@@ -217,7 +291,8 @@ std::array<double, kReliefLines> reliefLimits(const QString& ya)
     const bool listed = g != Other;
 
     std::array<double, kReliefLines> s{};
-    s[0] = (g == From2010To2011 || g == From2012To2014 || g == Year2015) ? 9000 : 8000;
+    // The self relief is 9,000 from YA 2010, also in the years after the table's last.
+    s[0] = fromYear(ya, "2010") ? 9000 : 8000;
     s[1] = 5000;
     s[2] = g == Year2015 ? 6000 : 5000;
     s[3] = listed ? 6000 : 5000;
@@ -267,6 +342,21 @@ std::vector<int> withdrawnReliefLines(const QString& ya)
 int rebateAmount(const QString& ya)
 {
     return val(ya) >= 2009 ? 400 : 350;
+}
+
+double computerRebateLimit(const QString& ya)
+{
+    return ya < QLatin1String("2005") ? 400 : 500;
+}
+
+bool hasComputerRebate(const QString& ya)
+{
+    return val(ya) < 2007;
+}
+
+bool hasLevyRebate(const QString& ya)
+{
+    return val(ya) < 2011;
 }
 
 bool hasSpecialRelief(const QString& ya)

@@ -29,6 +29,13 @@ QString giftLabel(const QString& ya, int k);
 // (Relief lines are counted from 1 here, as the computation's relief rows are; the relief
 // dialog counts its boxes from 0.)
 QString reliefLabel(const QString& ya, int k);
+// Whether gift line k (1 to 9) applies in the year (by number): lines 7 and 8 from YA 2007,
+// line 9 from YA 2008. A line that does not apply takes no amount and counts in no total.
+bool giftLineApplies(const QString& ya, int k);
+// The gift lines that count towards the limit of 7 % of aggregate income: lines 7 and 8, and
+// from YA 2008 (by number) line 1 as well.
+std::vector<int> giftLinesWithinLimit(const QString& ya);
+inline constexpr double kGiftLimitRate = 0.07;
 // Caption of rebate line k (1 to 5); lines 1 and 2 carry their condition after a blank.
 QString rebateLabel(int k);
 // Caption of incentive claim k (1 to 6).
@@ -51,6 +58,33 @@ inline const char* kWifeReliefNoIncome = "3000";
 // Relief lines (1 to 25) that the year does not have; their note and amount are cleared.
 std::vector<int> withdrawnReliefLines(const QString& ya);
 
+// How the relief dialog shows its 25 lines (numbered 0 to 24, line n being relief row n + 1)
+// in a year (by text): caption, whether the line is shown and takes an amount, whether the
+// year empties it, and the limit its label states.
+struct ReliefLine {
+    QString caption;          // as shown ("&" single)
+    bool shown = true;        // hidden lines are neither shown nor counted
+    bool offered = true;      // the box takes an amount
+    bool forcedZero = false;  // the year does not have the line: it shows "0" whatever was stored
+    QString limitLabel;       // what the line's limit label says; empty: no label
+};
+struct ReliefYear {
+    std::array<ReliefLine, kReliefLines> lines;
+    std::array<double, kReliefLines> limits{};
+    // Before YA 2012 lines 16 and 24 share one limit, stated once for both; empty from 2012,
+    // when each states its own.
+    QString jointLimitLabel;
+};
+ReliefYear reliefYear(const QString& ya);
+
+// The reliefs offered per child (kind 0 below 18, 1 aged 18 and above and still studying,
+// 2 disabled) in a year (by number), as whole ringgit with separators, the first offered first.
+QStringList childReliefAmounts(int kind, const QString& ya);
+// What each child claimed at the full and at the half rate stands for in the counts of the
+// children below 18 and of the disabled children; the same in every year.
+inline constexpr double kBelow18PerChildFull = 1000, kBelow18PerChildHalf = 500;
+inline constexpr double kDisabledPerChildFull = 5000, kDisabledPerChildHalf = 2500;
+
 // --- rebates ------------------------------------------------------------------------------------
 
 // The individual rebate and the rebate for a husband or wife: 400 from YA 2009 (by number),
@@ -58,6 +92,12 @@ std::vector<int> withdrawnReliefLines(const QString& ya);
 int rebateAmount(const QString& ya);
 // A resident gets the rebates only with a chargeable income of at most this.
 inline constexpr double kRebateIncomeLimit = 35000;
+// The rebate for the purchase of a personal computer: 400 before YA 2005, 500 from 2005 (by
+// text); none from YA 2007 (by number), when the line takes no amount.
+double computerRebateLimit(const QString& ya);
+bool hasComputerRebate(const QString& ya);
+// The levy can be rebated up to YA 2010 (by number).
+bool hasLevyRebate(const QString& ya);
 
 // --- special relief ------------------------------------------------------------------------------
 

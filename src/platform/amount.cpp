@@ -6,6 +6,11 @@ namespace amount {
 
 double parse(const QString& text, bool* ok)
 {
+    auto refuse = [ok] {
+        if (ok)
+            *ok = false;
+        return 0.0;
+    };
     if (ok)
         *ok = true;
     QString t = text.trimmed();
@@ -22,33 +27,57 @@ double parse(const QString& text, bool* ok)
     } else if (t.startsWith(QLatin1Char('+'))) {
         t = t.mid(1).trimmed();
     }
-    // Thousands separators are allowed between digits only.
+    // Digits with at most one point; thousands separators are allowed between digits before it.
+    // Nothing else: the number reader would take exponents, "inf" and "nan" as well.
     QString digits;
     digits.reserve(t.size());
     bool seenPoint = false;
+    bool seenDigit = false;
     for (int i = 0; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c == QLatin1Char(',')) {
             const bool between = i > 0 && i + 1 < t.size() && t[i - 1].isDigit() && t[i + 1].isDigit() && !seenPoint;
-            if (!between) {
-                if (ok)
-                    *ok = false;
-                return 0.0;
-            }
+            if (!between)
+                return refuse();
             continue;
         }
-        if (c == QLatin1Char('.'))
+        if (c == QLatin1Char('.')) {
+            if (seenPoint)
+                return refuse();
             seenPoint = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            seenDigit = true;
+        } else {
+            return refuse();
+        }
         digits += c;
     }
     bool converted = false;
     const double v = digits.toDouble(&converted);  // QString::toDouble ignores the locale
-    if (!converted || digits.isEmpty() || !std::isfinite(v)) {
-        if (ok)
-            *ok = false;
-        return 0.0;
-    }
+    if (!seenDigit || !converted || !std::isfinite(v) || v >= kLimit)
+        return refuse();
     return negative ? -v : v;
+}
+
+Entry checkEntry(const QString& text)
+{
+    int wholeDigits = 0;
+    bool seenPoint = false;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            // Leading zeros add nothing to the size of the amount.
+            if (!seenPoint && (wholeDigits > 0 || c != QLatin1Char('0')))
+                ++wholeDigits;
+        } else if (c == QLatin1Char('.')) {
+            seenPoint = true;
+        } else if (c != QLatin1Char(',') && c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char('(') &&
+                   c != QLatin1Char(')') && c != QLatin1Char(' ')) {
+            return Entry::Refused;
+        }
+    }
+    if (wholeDigits > kEntryWholeDigits)
+        return Entry::Refused;
+    return !text.trimmed().isEmpty() && isNumeric(text) ? Entry::Amount : Entry::Incomplete;
 }
 
 bool isNumeric(const QString& text)

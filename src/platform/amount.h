@@ -8,12 +8,29 @@
 
 namespace amount {
 
+// No amount the system reads reaches 10^15 ringgit: below it a sum of entered amounts still
+// holds its sen, beyond it a text is damaged data rather than a figure.
+inline constexpr double kLimit = 1e15;
+// An amount typed or pasted into a box has at most twelve whole digits (below 10^12 ringgit),
+// more than any box of a return holds, so that the figures worked out from many of them stay
+// well inside kLimit.
+inline constexpr int kEntryWholeDigits = 12;
+
 // The value of an amount text; an empty or blank text is 0. Sets *ok to false (and returns 0)
-// for a text that is not a number.
+// for a text that is not a plain decimal amount: an exponent ("1e5"), "nan", "inf", any letter,
+// or a value of kLimit or more is no amount.
 double parse(const QString& text, bool* ok = nullptr);
 
 // Whether a text reads as a number (an empty text does not).
 bool isNumeric(const QString& text);
+
+// What an amount box makes of the whole text it would hold after a key, a paste or a drop.
+enum class Entry {
+    Amount,      // an amount within the entry limit
+    Incomplete,  // not an amount yet, but typing can make it one ("", "1,", "-", "12.")
+    Refused,     // can never become one: a character no amount has, or too many whole digits
+};
+Entry checkEntry(const QString& text);
 
 // Rounds to `decimals` places; a value exactly halfway goes away from zero. Noise below the
 // sixth place of the rounded unit (as in 2.675 held in binary) does not decide the direction.

@@ -112,6 +112,23 @@ bool isIdentifier(const QString& name)
     return re.match(name).hasMatch();
 }
 
+QString likeLiteral(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('!');
+        escaped += c;
+    }
+    return escaped;
+}
+
+QString likeBeginsWith(const QString& text)
+{
+    return likeLiteral(text) + QLatin1Char('%');
+}
+
 // ---------------------------------------------------------------------------------------------
 // Recordset
 

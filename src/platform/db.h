@@ -54,6 +54,13 @@ QString sessionId();
 // True for a plain SQL identifier (letters, digits, underscore, not starting with a digit).
 bool isIdentifier(const QString& name);
 
+// A text the user typed, as the value of "LIKE ? ESCAPE '!'": "%", "_" and "!" in it match
+// themselves, so that a search finds what was typed and no more. likeLiteral matches the text
+// alone, likeBeginsWith every text that begins with it.
+inline constexpr const char* kLikeEscape = "ESCAPE '!'";
+QString likeLiteral(const QString& text);
+QString likeBeginsWith(const QString& text);
+
 enum class Dialect { SQLite, PostgreSQL, Other };
 
 // The rows of one query, read into memory: the column names are matched without regard to

@@ -1,12 +1,15 @@
 #include "platform/odbc_dsn.h"
 
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTextStream>
+#include <QUrl>
 
 #include <odbcinst.h>
 
@@ -87,6 +90,17 @@ struct UserMode {
 
 bool registerDsn(const QString& dsnName, const QString& driverName, const DsnAttributes& attributes, QString* error)
 {
+    // A line end in a value would write a broken ini file (or an entry of its own choosing).
+    QStringList values{dsnName, driverName};
+    for (const auto& [key, v] : attributes)
+        values << key << v;
+    for (const QString& value : values) {
+        if (const auto reason = unsafeConnectionValue(value)) {
+            if (error)
+                *error = *reason;
+            return false;
+        }
+    }
     UserMode mode;
     const QByteArray dsn = dsnName.toLocal8Bit();
     if (!SQLWriteDSNToIni(dsn.constData(), driverName.toLocal8Bit().constData())) {
@@ -118,6 +132,38 @@ DsnAttributes fileDsnAttributes(const QString& databasePath)
     return {{QStringLiteral("Database"), databasePath},
             {QStringLiteral("Timeout"), QStringLiteral("5000")},
             {QStringLiteral("NoCreat"), QStringLiteral("1")}};
+}
+
+std::optional<QString> unsafeConnectionValue(const QString& value)
+{
+    for (const QChar c : value) {
+        if (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            return QStringLiteral("\"%1\" contains \"%2\", which a database connection cannot carry").arg(value, c);
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral(
+                       "\"%1\" contains a control character (U+%2), which a database connection cannot "
+                       "carry")
+                .arg(QString(value).replace(QLatin1Char('\n'), QStringLiteral("\\n")))
+                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return std::nullopt;
+}
+
+void openDatabaseFile(Connection& conn, const QString& path, bool create)
+{
+    if (const auto reason = unsafeConnectionValue(path))
+        throw DbError(QStringLiteral("The database path cannot be used: %1").arg(*reason));
+    const QString noCreat = create ? QStringLiteral("0") : QStringLiteral("1");
+    bool ascii = true;
+    for (const QChar c : path)
+        ascii = ascii && c.unicode() < 0x80;
+    // The file driver takes its connection text in 8 bits, narrowed by the driver manager one
+    // character at a time, so a path with letters beyond ASCII would arrive broken: it travels as
+    // a file URI instead, its bytes percent-encoded in plain ASCII.
+    const QString database =
+        ascii ? path : QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    conn.open(
+        QStringLiteral("DRIVER={%1};Database=%2;Timeout=5000;NoCreat=%3").arg(fileDriverName(), database, noCreat));
 }
 
 QString fileDriverName()

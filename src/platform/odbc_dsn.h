@@ -2,6 +2,7 @@
 // Per-user ODBC data sources (unixODBC's user ini file: $ODBCINI, else ~/.odbc.ini).
 
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,20 @@ bool removeDsn(const QString& dsnName);
 
 // The attributes of a data source on an embedded database file.
 DsnAttributes fileDsnAttributes(const QString& databasePath);
+
+// Why a value (a path, a user or a database name) cannot stand in a connection text or in the
+// ODBC ini file, or nothing when it can: ";" would end the attribute and let the rest of the
+// value name further attributes (a library to load, a trace file to write), "{" and "}" are the
+// quoting of a connection text, and a control character (a line end above all) breaks the text
+// or the ini file's lines.
+std::optional<QString> unsafeConnectionValue(const QString& value);
+
+class Connection;
+
+// Opens the embedded database file at `path` without a registered data source of its own; a
+// missing file is refused, unless `create`. Throws DbError, also for a path that
+// unsafeConnectionValue refuses.
+void openDatabaseFile(Connection& conn, const QString& path, bool create = false);
 
 // The ODBC driver that serves the embedded database files ("SQLite3" unless the setting
 // "FileDriver" in section "Odbc" says otherwise).

@@ -9,6 +9,7 @@
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/MenuData.h"
 #include "shell/Security.h"
 #include "shell/frmMainMenu.h"
 #include "shell/mduFinderB.h"
@@ -48,6 +49,24 @@ QString currentModuleText()
 {
     frmMainMenu* main = forms::loaded<frmMainMenu>();
     return QString::number(main ? main->ModuleNo : 0);
+}
+
+QString tableModuleText(const QString& windowName)
+{
+    QString list = windowName;
+    for (const QLatin1String suffix : {QLatin1String("Add"), QLatin1String("Edit")}) {
+        if (list.endsWith(suffix)) {
+            list.chop(suffix.size());
+            break;
+        }
+    }
+    try {
+        if (const std::optional<int> no = menu::ModuleNoOfWindow(gConnMain, list); no && *no != 0)
+            return QString::number(*no);
+    } catch (const db::DbError&) {
+        return QString();  // no module to check: every right is refused
+    }
+    return currentModuleText();
 }
 
 bool allowedQuietly(const QString& moduleText, const QString& function, const QString& year)
@@ -180,7 +199,7 @@ ListWindow::ListWindow(ListFamily family) : family_(std::move(family))
 
 void ListWindow::Form_Load()
 {
-    moduleText = currentModuleText();
+    moduleText = tableModuleText(objectName());
     forms::disableCallerWhileOpen(this, forms::loaded<frmMainMenu>());
     afterLoad();
     setButtonsByRights(QString());
@@ -531,7 +550,9 @@ void EntryWindow::lock(QLineEdit* box, bool tabStop)
 bool EntryWindow::Form_Load(QWidget* caller)
 {
     opener = caller;
-    moduleText = currentModuleText();
+    // The table's own rights: a profile that opens the country add window must not lend it the
+    // rights of the profile's menu item.
+    moduleText = tableModuleText(objectName());
     forms::disableCallerWhileOpen(this, caller);
     bool found = false;
     try {

@@ -102,6 +102,11 @@ struct ListFamily {
 
 // The module number of the menu item last opened, as text (0 when the main window is not up).
 QString currentModuleText();
+// The module number, as text, of the menu item of the code table whose list, add or edit window
+// has that name ("frmCountryCodeAdd": the item that opens frmCountryCode): the rights of a
+// table's windows are that item's, whichever window opened them. The last opened item's when no
+// item opens the list; empty (every right refused) when the menu tables cannot be read.
+QString tableModuleText(const QString& windowName);
 // Whether the current user may use the function of the module (and year); a refusal tells the
 // user so, and so does a rights table that cannot answer.
 bool permitted(const QString& moduleText, const QString& function, const QString& year = {});

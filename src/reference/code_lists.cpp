@@ -2,7 +2,9 @@
 
 #include "platform/files.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <tuple>
 
@@ -13,6 +15,14 @@ QString LineError::description() const
     if (line <= 0)
         return QStringLiteral("%1: %2").arg(file, reason);
     return QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(reason);
+}
+
+QString quoted(const QString& value)
+{
+    constexpr int kShown = 60;
+    if (value.size() <= kShown)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return QLatin1Char('"') + value.left(kShown) + QStringLiteral("...\" (%1 characters)").arg(value.size());
 }
 
 CodeListError::CodeListError(const LineError& error)
@@ -32,7 +42,12 @@ QString tooLong(const QString& what, const QString& value, int width)
 {
     if (value.size() <= width)
         return {};
-    return QStringLiteral("the %1 \"%2\" is longer than %3 characters").arg(what, value).arg(width);
+    return QStringLiteral("the %1 %2 is longer than %3 characters").arg(what, quoted(value)).arg(width);
+}
+
+QString blank(const QString& what)
+{
+    return QStringLiteral("the %1 is blank").arg(what);
 }
 
 template <class Row>
@@ -62,6 +77,10 @@ Parsed<Row> parsePairs(const QStringList& lines, const QString& file, const Pair
         if (i + 1 >= lines.size())
             return failAt(std::move(parsed), file, line, layout.missingSecond);
         const QString second = lines[i + 1].trimmed();
+        if (first.isEmpty())
+            return failAt(std::move(parsed), file, line, blank(layout.firstWhat));
+        if (second.isEmpty())
+            return failAt(std::move(parsed), file, line + 1, blank(layout.secondWhat));
         if (const QString r = tooLong(layout.firstWhat, first, layout.firstWidth); !r.isEmpty())
             return failAt(std::move(parsed), file, line, r);
         if (const QString r = tooLong(layout.secondWhat, second, layout.secondWidth); !r.isEmpty())
@@ -71,7 +90,96 @@ Parsed<Row> parsePairs(const QStringList& lines, const QString& file, const Pair
     return parsed;
 }
 
+QString hex(uint value, int digits)
+{
+    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+// Windows-1252 leaves these five bytes without a character.
+bool undefinedInCp1252(unsigned char b)
+{
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+// Reads a list file and parses the lines before its first bad line. The fault of the file itself
+// is the one reported unless the parser stopped at an earlier line; a pair left without its
+// second line by the bad one is the file's fault too.
+template <class Row, class Parse>
+Parsed<Row> readWith(const QString& path, Parse parse)
+{
+    const ListLines file = readListLines(path);
+    Parsed<Row> parsed = parse(file.lines, fileNameOf(path));
+    if (file.error && (!parsed.error || parsed.error->line >= file.error->line - 1))
+        parsed.error = file.error;
+    return parsed;
+}
+
 }  // namespace
+
+ListLines readListLines(const QString& path)
+{
+    const QString file = fileNameOf(path);
+    QFile f(path);
+    if (!QFileInfo::exists(path))
+        throw files::FileError(QStringLiteral("File not found: %1").arg(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw files::FileError(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
+    QByteArray bytes = f.readAll();
+
+    ListLines out;
+    // A list saved as UTF-8 is read as UTF-8: as Windows-1252 its letters would be stored as
+    // pairs of wrong ones. Windows-1252 text with letters beyond ASCII is practically never
+    // valid UTF-8.
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    QString text;
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bom ? bytes.mid(3) : bytes);
+        if (!bom && utf8.hasError()) {
+            int line = 1;
+            for (char c : bytes) {
+                const auto b = static_cast<unsigned char>(c);
+                if (b == '\n')
+                    ++line;
+                else if (undefinedInCp1252(b)) {
+                    out.error = LineError{file, line,
+                                          QStringLiteral("the byte 0x%1 is no character of the Windows-1252 code page "
+                                                         "(nor is the file UTF-8)")
+                                              .arg(hex(b, 2))};
+                    break;
+                }
+            }
+            text = files::fromCp1252(bytes);
+        }
+    }
+
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const bool endsWithLineEnd = text.endsWith(QLatin1Char('\n'));
+    if (endsWithLineEnd || text.isEmpty())
+        lines.removeLast();
+    const int badLine = out.error ? out.error->line : -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int line = i + 1;
+        if (line == badLine)
+            return out;
+        QString l = lines[i];
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+        for (const QChar c : l) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
+                out.error = LineError{
+                    file, line, QStringLiteral("the line holds the control character U+%1").arg(hex(c.unicode(), 4))};
+                return out;
+            }
+        }
+        if (i + 1 == lines.size() && !endsWithLineEnd) {
+            out.error = LineError{file, line, QStringLiteral("the last line has no line end: the file seems cut off")};
+            return out;
+        }
+        out.lines << l;
+    }
+    return out;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Business codes
@@ -92,6 +200,11 @@ Parsed<BusinessCodeLine> parseBusinessCodes(const QStringList& lines, const QStr
                           .arg(requiredFields);
             return failAt(std::move(parsed), file, line, reason);
         }
+        if (fields.size() > 3)
+            return failAt(std::move(parsed), file, line,
+                          QStringLiteral("the line has %1 fields where a business code has 3: a \"|\" inside a "
+                                         "value would shift the columns")
+                              .arg(fields.size()));
         BusinessCodeLine row;
         row.line = line;
         row.rawCode = fields[0];
@@ -99,6 +212,8 @@ Parsed<BusinessCodeLine> parseBusinessCodes(const QStringList& lines, const QStr
         row.code = row.rawCode.trimmed();
         row.type = row.rawType.trimmed();
         row.category = fields.value(2).trimmed();
+        if (row.code.isEmpty())
+            return failAt(std::move(parsed), file, line, blank(QStringLiteral("business code")));
         for (const auto& [what, value, width] : {std::tuple{QStringLiteral("business code"), row.code, 25},
                                                  std::tuple{QStringLiteral("type of business"), row.type, 255},
                                                  std::tuple{QStringLiteral("category"), row.category, 255}}) {
@@ -112,7 +227,9 @@ Parsed<BusinessCodeLine> parseBusinessCodes(const QStringList& lines, const QStr
 
 Parsed<BusinessCodeLine> readBusinessCodes(const QString& path, int requiredFields)
 {
-    return parseBusinessCodes(files::readLines(path), fileNameOf(path), requiredFields);
+    return readWith<BusinessCodeLine>(path, [requiredFields](const QStringList& lines, const QString& file) {
+        return parseBusinessCodes(lines, file, requiredFields);
+    });
 }
 
 bool holdsCodeAndType(const std::vector<BusinessCodeLine>& list, const QString& code, const QString& type)
@@ -137,7 +254,7 @@ Parsed<CountryLine> parseCountries(const QStringList& lines, const QString& file
 
 Parsed<CountryLine> readCountries(const QString& path)
 {
-    return parseCountries(files::readLines(path), fileNameOf(path));
+    return readWith<CountryLine>(path, parseCountries);
 }
 
 Parsed<ClaimCodeLine> parseClaimCodes(const QStringList& lines, const QString& file)
@@ -151,7 +268,7 @@ Parsed<ClaimCodeLine> parseClaimCodes(const QStringList& lines, const QString& f
 
 Parsed<ClaimCodeLine> readClaimCodes(const QString& path)
 {
-    return parseClaimCodes(files::readLines(path), fileNameOf(path));
+    return readWith<ClaimCodeLine>(path, parseClaimCodes);
 }
 
 Parsed<BankCodeLine> parseBankCodes(const QStringList& lines, const QString& file)
@@ -165,7 +282,7 @@ Parsed<BankCodeLine> parseBankCodes(const QStringList& lines, const QString& fil
 
 Parsed<BankCodeLine> readBankCodes(const QString& path)
 {
-    return parseBankCodes(files::readLines(path), fileNameOf(path));
+    return readWith<BankCodeLine>(path, parseBankCodes);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -184,9 +301,16 @@ Parsed<PublicRulingLine> parsePublicRulings(const QStringList& lines, const QStr
                     : QStringLiteral("the line has no \"@\", so it holds no ruling number");
             return failAt(std::move(parsed), file, line, reason);
         }
+        if (fields.size() > 4)
+            return failAt(std::move(parsed), file, line,
+                          QStringLiteral("the line has %1 fields where a ruling has 4: an \"@\" inside a value "
+                                         "would shift the date")
+                              .arg(fields.size()));
         PublicRulingLine row;
         row.line = line;
         row.number = fields[1].trimmed();
+        if (row.number.isEmpty())
+            return failAt(std::move(parsed), file, line, blank(QStringLiteral("ruling number")));
         row.fields = static_cast<int>(fields.size());
         row.description = fields.value(2).trimmed();
         row.releaseDate = fields.value(3).trimmed();
@@ -197,7 +321,7 @@ Parsed<PublicRulingLine> parsePublicRulings(const QStringList& lines, const QStr
 
 Parsed<PublicRulingLine> readPublicRulings(const QString& path)
 {
-    return parsePublicRulings(files::readLines(path), fileNameOf(path));
+    return readWith<PublicRulingLine>(path, parsePublicRulings);
 }
 
 Parsed<PublicRulingRow> planPublicRulingsImport(const Parsed<PublicRulingLine>& file,
@@ -217,8 +341,8 @@ Parsed<PublicRulingRow> planPublicRulingsImport(const Parsed<PublicRulingLine>& 
         if (!l.complete()) {
             plan.error =
                 LineError{fileName, l.line,
-                          QStringLiteral("the new ruling \"%1\" has %2 field(s) where it needs 4 separated by \"@\"")
-                              .arg(l.number)
+                          QStringLiteral("the new ruling %1 has %2 field(s) where it needs 4 separated by \"@\"")
+                              .arg(quoted(l.number))
                               .arg(l.fields)};
             return plan;
         }
@@ -232,9 +356,10 @@ Parsed<PublicRulingRow> planPublicRulingsImport(const Parsed<PublicRulingLine>& 
         }
         // Keys are 16-bit whole numbers: none follows 32767.
         if (key >= 32767) {
-            plan.error = LineError{
-                fileName, l.line,
-                QStringLiteral("no key is left for the ruling \"%1\": the highest key is %2").arg(l.number).arg(key)};
+            plan.error = LineError{fileName, l.line,
+                                   QStringLiteral("no key is left for the ruling %1: the highest key is %2")
+                                       .arg(quoted(l.number))
+                                       .arg(key)};
             return plan;
         }
         ++key;

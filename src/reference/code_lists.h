@@ -5,6 +5,11 @@
 // The parsers return the rows of the lines before the first bad one together with what is wrong
 // with that line; a reload uses a file only when it has no bad line, so a bad file leaves the
 // table as it was. A file that cannot be read at all throws files::FileError.
+//
+// A list file is Windows-1252 text, or UTF-8 (read as such when its bytes are valid UTF-8). The
+// readers refuse, at its line, what no list holds and a parser would otherwise take: a byte that
+// is no Windows-1252 character, a control character (a NUL would cut the value short in the
+// database), and a last line without its line end (a file cut off in the middle of a line).
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +31,9 @@ struct LineError {
     // "Country.txt, line 7: ..." (or "TaxSchedule.txt: ...") - the text a failure message shows.
     QString description() const;
 };
+
+// A value as a failure message quotes it: in double quotes, cut to about 60 characters.
+QString quoted(const QString& value);
 
 class CodeListError : public std::runtime_error {
 public:
@@ -52,9 +60,18 @@ struct Parsed {
     }
 };
 
+// The lines of a list file, without their line ends, as described above: the lines before the
+// first bad one, and its error. Throws files::FileError when the file cannot be read.
+struct ListLines {
+    QStringList lines;
+    std::optional<LineError> error;
+};
+ListLines readListLines(const QString& path);
+
 // ---------------------------------------------------------------------------------------------
 // Business codes (BUSINESSCODE.txt and BUSINESSCODE_Old.txt): one code a line, the fields code,
-// type of business and category separated by "|"; fields after the third are ignored.
+// type of business and category separated by "|". A fourth field means a "|" inside a value,
+// which would shift the columns: the line is bad.
 
 struct BusinessCodeLine {
     int line = 0;
@@ -69,8 +86,9 @@ struct BusinessCodeLine {
 
 // `requiredFields` is 3 for the current list as the reload stores it, 2 where only the code and
 // the type are read (the check of codes in use, and the previous list, whose third field is
-// ignored). A line with fewer fields - an empty line included - is bad; so is a trimmed value
-// longer than its column (code 25, type and category 255 characters).
+// ignored). A line with fewer fields - an empty line included - or more than three is bad; so is
+// a blank code and a trimmed value longer than its column (code 25, type and category 255
+// characters).
 Parsed<BusinessCodeLine> parseBusinessCodes(const QStringList& lines, const QString& fileName, int requiredFields = 3);
 Parsed<BusinessCodeLine> readBusinessCodes(const QString& path, int requiredFields = 3);
 
@@ -80,8 +98,9 @@ bool holdsCodeAndType(const std::vector<BusinessCodeLine>& list, const QString& 
 
 // ---------------------------------------------------------------------------------------------
 // Files of pairs of lines: Country.txt (code, then name), ClaimCode.txt (code, then description)
-// and BANKCODE.txt (name first, then code). Blank lines are values like any other; each value is
-// trimmed. A file that ends in the middle of a pair is bad at its last line.
+// and BANKCODE.txt (name first, then code). Each value is trimmed; a blank value is bad (a blank
+// line would store an empty row or shift every pair after it). A file that ends in the middle of
+// a pair is bad at its last line.
 
 struct CountryLine {
     int line = 0;  // the code's line
@@ -116,8 +135,9 @@ Parsed<BankCodeLine> readBankCodes(const QString& path);
 // issued or updated, as free text; later fields are ignored; each field is trimmed.
 //
 // Whether a line with fewer than four fields is bad depends on the table: the import skips a
-// line whose number is stored already, whatever else it holds. The parser therefore only refuses
-// a line that has no number at all (no "@", or an empty line).
+// line whose number is stored already, whatever else it holds. The parser therefore refuses a
+// line that has no number at all (no "@", an empty line, a blank second field), and one with more
+// than four fields: an "@" inside a value that would shift the date.
 
 struct PublicRulingLine {
     int line = 0;

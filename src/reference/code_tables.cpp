@@ -29,18 +29,12 @@ QString cellText(const QVariant& v)
 
 QString beginsWith(const QString& column)
 {
-    return QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '!'").arg(identifier(column));
+    return QStringLiteral("UPPER(%1) LIKE UPPER(?) %2").arg(identifier(column), QLatin1String(db::kLikeEscape));
 }
 
 QVariant beginsWithPattern(const QString& text)
 {
-    QString escaped;
-    for (QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('!');
-        escaped += c;
-    }
-    return escaped + QLatin1Char('%');
+    return db::likeBeginsWith(text);
 }
 
 QString sameText(const QString& column)

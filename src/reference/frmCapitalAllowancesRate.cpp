@@ -1,5 +1,6 @@
 #include "reference/frmCapitalAllowancesRate.h"
 
+#include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
@@ -73,17 +74,14 @@ CapitalAllowancesRateEntry::CapitalAllowancesRateEntry(const QString& name, cons
 {
     txtRate = addText(QStringLiteral("txtRate"), QStringLiteral("Rate"), 10, QStringLiteral("%"));
     txtRate->setAlignment(Qt::AlignRight);
-    InstallKeyFilter(txtRate, &CapitalAllowancesRateEntry::txtRate_KeyPress);
+    InstallAmountFilter(txtRate, &CapitalAllowancesRateEntry::txtRate_KeyAllowed);
     closeAfterSave = !adding();
     finishLayout();
 }
 
-void CapitalAllowancesRateEntry::txtRate_KeyPress(int& keyAscii)
+bool CapitalAllowancesRateEntry::txtRate_KeyAllowed(int keyAscii)
 {
-    if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == 8)
-        return;
-    keyAscii = kRefusedKey;
-    msgbox::Beep();
+    return (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == 8;
 }
 
 bool CapitalAllowancesRateEntry::load()
@@ -104,10 +102,11 @@ bool CapitalAllowancesRateEntry::ValidateEntry()
     const QString text = txtRate->text().trimmed();
     if (adding() && text.isEmpty())
         return refuse(txtRate, QStringLiteral("Tax Rate expected !"), msgbox::vbCritical);
-    // An empty edit box reads as 0; a lone point or two points is no number.
+    // An empty edit box reads as 0; a lone point or two points is no number, and neither is
+    // anything the amount module refuses (an exponent, "nan", "inf") or a rate below 0.
     bool ok = true;
-    rate_ = text.isEmpty() ? 0.0 : text.toDouble(&ok);
-    if (!ok)
+    rate_ = text.isEmpty() ? 0.0 : amount::parse(text, &ok);
+    if (!ok || rate_ < 0)
         return refuse(txtRate, QStringLiteral("Not a valid number !"), msgbox::vbCritical);
     if (rateStored(rate_))
         return refuse(txtRate, QStringLiteral("Rate already exists !"), msgbox::vbCritical);

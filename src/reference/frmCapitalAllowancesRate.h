@@ -20,7 +20,7 @@ public:
     QLineEdit* txtRate = nullptr;
 
     // The keys a rate box takes: digits, the decimal point and backspace.
-    static void txtRate_KeyPress(int& keyAscii);
+    static bool txtRate_KeyAllowed(int keyAscii);
 
 protected:
     bool load() override;

@@ -61,9 +61,9 @@ void frmClaimCode::openEdit()
 
 void frmClaimCode::reload()
 {
-    lstView->clear();
-    if (reference::ReloadClaimCodes(gConnMain))
-        RefreshList();
+    // After a failure the list shows the rows the table kept.
+    reference::ReloadClaimCodes(gConnMain);
+    RefreshList();
 }
 
 ClaimCodeEntry::ClaimCodeEntry(const QString& name, const QString& caption, Mode mode)

@@ -53,9 +53,9 @@ void frmCountryCode::openEdit()
 
 void frmCountryCode::reload()
 {
-    lstView->clear();
-    if (reference::ReloadCountries(gConnMain))
-        RefreshList();
+    // After a failure the list shows the rows the table kept.
+    reference::ReloadCountries(gConnMain);
+    RefreshList();
 }
 
 CountryCodeEntry::CountryCodeEntry(const QString& name, const QString& caption, Mode mode)

@@ -100,17 +100,9 @@ void NonResidentTaxRateEntry::addRateBoxes()
     txtSec4A = addText(QStringLiteral("txtSec4A"), QStringLiteral("Section 4A Income"), 10, percent);
     for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A}) {
         SelectAllOnFocus(box);
-        InstallKeyFilter(box, &NonResidentTaxRateEntry::rate_KeyPress);
+        InstallAmountFilter(box, UnsignedAmountKeyAllowed);
         OnLostFocus(box, [this, box] { rate_LostFocus(box); });
     }
-}
-
-void NonResidentTaxRateEntry::rate_KeyPress(int& keyAscii)
-{
-    if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == ',' || keyAscii == '.' || keyAscii == 8)
-        return;
-    keyAscii = kRefusedKey;
-    msgbox::Beep();
 }
 
 void NonResidentTaxRateEntry::rate_LostFocus(QLineEdit* box)

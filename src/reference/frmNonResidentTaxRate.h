@@ -29,8 +29,6 @@ public:
     QLineEdit* txtTServiceRate = nullptr;
     QLineEdit* txtSec4A = nullptr;
 
-    // The keys a rate box takes: digits, comma, point and backspace.
-    static void rate_KeyPress(int& keyAscii);
     // Leaving a rate box above 100 is refused; exactly 100 passes.
     void rate_LostFocus(QLineEdit* box);
 

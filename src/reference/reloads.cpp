@@ -50,12 +50,24 @@ QString inProgramFolder(const char* name)
     return files::programPath(QString::fromLatin1(name));
 }
 
+// A list that replaces a table must hold something: an empty file (or one emptied by accident)
+// would otherwise leave the table empty and be reported as done.
+template <class Row>
+Parsed<Row> notEmpty(Parsed<Row> parsed, const char* file, const char* what)
+{
+    if (parsed.ok() && parsed.rows.empty())
+        parsed.error = LineError{
+            QString::fromLatin1(file), 0,
+            QStringLiteral("the file holds no %1; the list is left as it was").arg(QString::fromLatin1(what))};
+    return parsed;
+}
+
 }  // namespace
 
 bool ReloadClaimCodes(db::Connection& conn)
 {
     return reload(
-        conn, [] { return readClaimCodes(inProgramFolder("ClaimCode.txt")); },
+        conn, [] { return notEmpty(readClaimCodes(inProgramFolder("ClaimCode.txt")), "ClaimCode.txt", "claim code"); },
         [&](const std::vector<ClaimCodeLine>& rows) {
             conn.execute(QStringLiteral("DELETE FROM CLAIM"));
             for (const ClaimCodeLine& r : rows)
@@ -68,7 +80,7 @@ bool ReloadClaimCodes(db::Connection& conn)
 bool ReloadBankCodes(db::Connection& conn)
 {
     return reload(
-        conn, [] { return readBankCodes(inProgramFolder("BANKCODE.txt")); },
+        conn, [] { return notEmpty(readBankCodes(inProgramFolder("BANKCODE.txt")), "BANKCODE.txt", "bank code"); },
         [&](const std::vector<BankCodeLine>& rows) {
             conn.execute(QStringLiteral("DELETE FROM BANK_CODE"));
             for (const BankCodeLine& r : rows)
@@ -80,7 +92,7 @@ bool ReloadBankCodes(db::Connection& conn)
 bool ReloadCountries(db::Connection& conn)
 {
     return reload(
-        conn, [] { return readCountries(inProgramFolder("Country.txt")); },
+        conn, [] { return notEmpty(readCountries(inProgramFolder("Country.txt")), "Country.txt", "country"); },
         [&](const std::vector<CountryLine>& rows) {
             conn.execute(QStringLiteral("DELETE FROM COUNTRY"));
             for (const CountryLine& r : rows)
@@ -94,7 +106,8 @@ bool ImportPublicRulings(db::Connection& conn)
     return reload(
         conn,
         [&] {
-            const Parsed<PublicRulingLine> file = readPublicRulings(inProgramFolder("PublicRulings.txt"));
+            const Parsed<PublicRulingLine> file =
+                notEmpty(readPublicRulings(inProgramFolder("PublicRulings.txt")), "PublicRulings.txt", "ruling");
             std::set<QString> stored;
             db::Recordset rs = conn.query(QStringLiteral("SELECT PR_NO FROM PUBLIC_RULINGS"));
             while (rs.next())
@@ -134,7 +147,11 @@ std::vector<std::pair<QString, QString>> changedBusinessCodesInUse(db::Connectio
 bool ReloadBusinessCodeTable(db::Connection& conn)
 {
     return reload(
-        conn, [] { return readBusinessCodes(inProgramFolder("BUSINESSCODE.txt")); },
+        conn,
+        [] {
+            return notEmpty(readBusinessCodes(inProgramFolder("BUSINESSCODE.txt")), "BUSINESSCODE.txt",
+                            "business code");
+        },
         [&](const std::vector<BusinessCodeLine>& rows) {
             conn.execute(QStringLiteral("DELETE FROM BUSINESS"));
             for (const BusinessCodeLine& r : rows)

@@ -3,8 +3,8 @@
 // of a year, written from those files.
 //
 // A reload reads and checks its whole file first and then replaces the rows in one
-// transaction: a missing, unreadable or malformed file, or a statement the database refuses,
-// leaves the table as it was. The failure's description is shown in a warning box titled
+// transaction: a missing, unreadable, malformed or empty file, or a statement the database
+// refuses, leaves the table as it was. The failure's description is shown in a warning box titled
 // "Caution". Each returns whether the table now follows its file.
 
 #include "reference/tax_scale.h"

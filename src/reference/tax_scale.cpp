@@ -21,12 +21,74 @@ double yearValue(const QString& yearText)
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
 }
 
-// A number field: plain digits with an optional fraction, blanks around it allowed.
+// A number field: plain digits with an optional fraction, blanks around it allowed. No sign (no
+// figure of a scale is below 0), no exponent, no "nan" or "inf".
 std::optional<double> numberField(const QString& text)
 {
+    static const QRegularExpression plain(QStringLiteral("^\\s*\\d+(\\.\\d+)?\\s*$"));
+    if (!plain.match(text).hasMatch())
+        return std::nullopt;
     bool ok = false;
-    const double v = text.toDouble(&ok);
+    const double v = text.trimmed().toDouble(&ok);
     return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+// What a scale must be for every chargeable income to find exactly one band: band numbers that
+// differ, bands that rise without overlapping, and one open-ended last band, the highest.
+std::optional<LineError> scaleFault(const std::vector<TaxBand>& bands, int scale, const QString& fileName)
+{
+    if (bands.empty())
+        return std::nullopt;
+    std::vector<const TaxBand*> ordered;
+    for (const TaxBand& b : bands)
+        ordered.push_back(&b);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TaxBand* a, const TaxBand* b) { return a->TC_BAND_NO < b->TC_BAND_NO; });
+    auto money = [](double v) { return amount::format(v, 0, true); };
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        const TaxBand& b = *ordered[i];
+        if (b.TC_CHARGEABLE_INCOME_FIRST > b.TC_CHARGEABLE_INCOME_NEXT)
+            return LineError{fileName, b.line,
+                             QStringLiteral("band %1 of the %2 scale starts at %3, above its end %4")
+                                 .arg(b.TC_BAND_NO)
+                                 .arg(scale)
+                                 .arg(money(b.TC_CHARGEABLE_INCOME_FIRST), money(b.TC_CHARGEABLE_INCOME_NEXT))};
+        if (i == 0)
+            continue;
+        const TaxBand& previous = *ordered[i - 1];
+        if (b.TC_BAND_NO == previous.TC_BAND_NO)
+            return LineError{fileName, b.line,
+                             QStringLiteral("the %1 scale has band %2 twice (also on line %3)")
+                                 .arg(scale)
+                                 .arg(b.TC_BAND_NO)
+                                 .arg(previous.line)};
+        if (b.TC_CHARGEABLE_INCOME_FIRST <= previous.TC_CHARGEABLE_INCOME_NEXT)
+            return LineError{fileName, b.line,
+                             QStringLiteral("band %1 of the %2 scale starts at %3, inside band %4 (line %5), which "
+                                            "ends at %6")
+                                 .arg(b.TC_BAND_NO)
+                                 .arg(scale)
+                                 .arg(money(b.TC_CHARGEABLE_INCOME_FIRST))
+                                 .arg(previous.TC_BAND_NO)
+                                 .arg(previous.line)
+                                 .arg(money(previous.TC_CHARGEABLE_INCOME_NEXT))};
+    }
+    for (size_t i = 0; i + 1 < ordered.size(); ++i)
+        if (ordered[i]->isLast())
+            return LineError{fileName, ordered[i]->line,
+                             QStringLiteral("band %1 of the %2 scale is marked \"L\", but only the highest band is "
+                                            "the last")
+                                 .arg(ordered[i]->TC_BAND_NO)
+                                 .arg(scale)};
+    const TaxBand& top = *ordered.back();
+    if (!top.isLast())
+        return LineError{fileName, top.line,
+                         QStringLiteral("the highest band (%1) of the %2 scale is not marked \"L\": incomes above "
+                                        "%3 would find no band")
+                             .arg(top.TC_BAND_NO)
+                             .arg(scale)
+                             .arg(money(top.TC_CHARGEABLE_INCOME_NEXT))};
+    return std::nullopt;
 }
 
 const char* const kColumns[] = {"",
@@ -87,7 +149,8 @@ Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearTe
             return fail(line, QStringLiteral("the line is empty"));
         const std::optional<double> first = numberField(fields[0]);
         if (!first)
-            return fail(line, QStringLiteral("the first field \"%1\" is not the first year of a scale").arg(fields[0]));
+            return fail(line,
+                        QStringLiteral("the first field %1 is not the first year of a scale").arg(quoted(fields[0])));
 
         // Up to 2008 a line is taken also only when its first field, as text, does not come
         // before the year's text (always so for a four-digit year).
@@ -117,23 +180,34 @@ Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearTe
                 continue;
             const std::optional<double> v = numberField(fields[f - 1]);
             if (!v)
-                return fail(line, QStringLiteral("field %1 (%2) \"%3\" is not a number")
+                return fail(line, QStringLiteral("field %1 (%2) %3 is not a plain number of 0 or more")
                                       .arg(f)
-                                      .arg(QLatin1String(kColumns[f]), fields[f - 1]));
+                                      .arg(QLatin1String(kColumns[f]), quoted(fields[f - 1])));
             *numbers[f] = *v;
         }
+        for (const auto& [f, rate] : {std::pair{8, band.TC_RATE_FIRST}, std::pair{9, band.TC_RATE_NEXT}})
+            if (rate > 100)
+                return fail(line, QStringLiteral("field %1 (%2) %3 is a rate above 100 percent")
+                                      .arg(f)
+                                      .arg(QLatin1String(kColumns[f]), quoted(fields[f - 1])));
         band.TC_CATEGORY = fields[2];
         band.TC_DESC_FIRST = fields[5];
         band.TC_DESC_NEXT = fields[6];
         band.TC_ROWSTATUS = fields[11];
         loaded.rows.push_back(std::move(band));
     }
+    if (scale)
+        loaded.error = scaleFault(loaded.rows, *scale, fileName);
     return loaded;
 }
 
 Parsed<TaxBand> readScaleForYear(const QString& path, const QString& yearText)
 {
-    return loadScaleForYear(files::readLines(path), yearText, QFileInfo(path).fileName());
+    const ListLines file = readListLines(path);
+    Parsed<TaxBand> loaded = loadScaleForYear(file.lines, yearText, QFileInfo(path).fileName());
+    if (!loaded.error)
+        loaded.error = file.error;
+    return loaded;
 }
 
 double ScaleTax::total() const
@@ -150,7 +224,8 @@ std::optional<ScaleTax> taxOnScale(const std::vector<TaxBand>& bands, double x)
                      [](const TaxBand* a, const TaxBand* b) { return a->TC_BAND_NO < b->TC_BAND_NO; });
 
     for (const TaxBand* b : ordered) {
-        if (x < b->TC_CHARGEABLE_INCOME_FIRST || x > b->TC_CHARGEABLE_INCOME_NEXT)
+        // The last band is open-ended: its upper limit only marks where the list stops.
+        if (x < b->TC_CHARGEABLE_INCOME_FIRST || (x > b->TC_CHARGEABLE_INCOME_NEXT && !b->isLast()))
             continue;
         ScaleTax t;
         t.band = b;

@@ -70,10 +70,11 @@ struct ScaleTax {
     double total() const;  // the two taxes added, to the sen
 };
 
-// The band of the lowest band number whose limits enclose X, both ends included, and the tax on
-// X there; nothing when no band holds X. The first part is the band's lowest income less 1 in
-// whole ringgit, or X itself for a band that starts at 0 or 1; the rest is X less the first part
-// in whole ringgit; each tax is rounded to the sen, halves away from zero.
+// The band of the lowest band number whose limits enclose X, both ends included (the last band
+// has no upper limit), and the tax on X there; nothing when no band holds X. The first part is
+// the band's lowest income less 1 in whole ringgit, or X itself for a band that starts at 0 or
+// 1; the rest is X less the first part in whole ringgit; each tax is rounded to the sen, halves
+// away from zero.
 std::optional<ScaleTax> taxOnScale(const std::vector<TaxBand>& bands, double x);
 
 // The lines of the scale list ("Kategory", income band (a), calculation (b), rate (c), tax (d)):

@@ -1,5 +1,6 @@
 #include "shell/ComboFillers.h"
 
+#include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/MduOmbri.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -64,6 +66,43 @@ public:
 
 private:
     std::function<void(int&)> f_;
+};
+
+// Checks the whole text a box would hold, so that a paste cannot bring in what the keys refuse.
+class AmountValidator : public QValidator {
+public:
+    AmountValidator(QLineEdit* box, std::function<bool(int)> keyAllowed)
+        : QValidator(box), box_(box), keyAllowed_(std::move(keyAllowed))
+    {
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        for (const QChar c : input)
+            if (!keyAllowed_(c.unicode()))
+                return refused();
+        switch (amount::checkEntry(input)) {
+            case amount::Entry::Amount:
+                return Acceptable;
+            case amount::Entry::Incomplete:
+                return Intermediate;
+            case amount::Entry::Refused:
+                break;
+        }
+        return refused();
+    }
+
+private:
+    State refused() const
+    {
+        // The program's own texts are set without the focus; only the user hears the refusal.
+        if (box_->hasFocus())
+            msgbox::Beep();
+        return Invalid;
+    }
+
+    QLineEdit* box_;
+    std::function<bool(int)> keyAllowed_;
 };
 
 class FocusWatch : public QObject {
@@ -217,6 +256,17 @@ void ValidateNumericText(QLineEdit* box, int decimals)
 void InstallKeyFilter(QWidget* box, std::function<void(int&)> filter)
 {
     new KeyFilter(box, std::move(filter));
+}
+
+void InstallAmountFilter(QLineEdit* box, std::function<bool(int)> keyAllowed)
+{
+    InstallKeyFilter(box, [keyAllowed](int& key) {
+        if (keyAllowed(key))
+            return;
+        key = kRefusedKey;
+        msgbox::Beep();
+    });
+    box->setValidator(new AmountValidator(box, std::move(keyAllowed)));
 }
 
 void SelectAllOnFocus(QLineEdit* box)

@@ -35,6 +35,12 @@ void ValidateNumericText(QLineEdit* box, int decimals);
 // Runs `filter` on the character of every key typed into the box (the window system's key
 // code, changed in place); a key changed to 3 types nothing. Navigation and shortcut keys pass.
 void InstallKeyFilter(QWidget* box, std::function<void(int&)> filter);
+// An amount box: a key that `keyAllowed` refuses types nothing and beeps, and whatever reaches
+// the box otherwise (a paste, a drop, a text typed through an input method) is taken only when
+// every character of the resulting text passes `keyAllowed` and the amount module can still
+// read it as an amount within what a box takes (amount::checkEntry). Texts the program writes
+// into the box are not checked.
+void InstallAmountFilter(QLineEdit* box, std::function<bool(int keyAscii)> keyAllowed);
 // The whole text is selected when the box gets the focus.
 void SelectAllOnFocus(QLineEdit* box);
 // Calls `handler` when the box loses the focus to another control of the program.

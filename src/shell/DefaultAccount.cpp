@@ -11,6 +11,22 @@ QString refNoColumns()
 {
     return RefNoSql();
 }
+
+// The taxpayers whose name begins with the typed text, in name order, then reference number.
+// The text is taken literally: a "%" or "_" in a name typed finds only that character.
+db::Recordset namesBeginningWith(const QString& typed)
+{
+    return gConnMain.query(
+        QStringLiteral("SELECT TP_NAME, %1 AS REFNO FROM TAXP_PROFILE WHERE UPPER(TP_NAME) LIKE UPPER(?) %2 "
+                       "ORDER BY TP_NAME, 2")
+            .arg(refNoColumns(), QLatin1String(db::kLikeEscape)),
+        {db::likeBeginsWith(typed)});
+}
+
+bool visible(const QString& refNo)
+{
+    return gSecurity.SecListViewPayer(gUserId, QString(), refNo);
+}
 }  // namespace
 
 bool TaxpayerNameExists(const QString& name)
@@ -43,18 +59,14 @@ Completion CompleteName(const QString& typedText)
 {
     const QString typed = typedText.trimmed();
     Completion c;
-    db::Recordset rs = gConnMain.query(
-        QStringLiteral(
-            "SELECT TP_NAME, %1 AS REFNO FROM TAXP_PROFILE WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME, 2")
-            .arg(refNoColumns()),
-        {typed + QLatin1Char('%')});
+    db::Recordset rs = namesBeginningWith(typed);
     if (rs.isEmpty())
         return c;
     c.outcome = Completion::NoVisibleMatch;
     while (rs.next()) {
         const QString name = rs.text(0);
         const QString ref = rs.text(1);
-        if (!gSecurity.SecListViewPayer(gUserId, QString(), ref)) {
+        if (!visible(ref)) {
             c.nameBox = QString();
             c.refNo.clear();
             continue;
@@ -73,36 +85,35 @@ bool ReferenceHasName(const QString& refNo, const QString& name)
 {
     db::Recordset rs = gConnMain.query(
         QStringLiteral(
-            "SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ? AND UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME")
-            .arg(refNoColumns()),
-        {refNo.trimmed(), name.trimmed()});
+            "SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ? AND UPPER(TP_NAME) LIKE UPPER(?) %2 ORDER BY TP_NAME")
+            .arg(refNoColumns(), QLatin1String(db::kLikeEscape)),
+        {refNo.trimmed(), db::likeLiteral(name.trimmed())});
     while (rs.next())
         if (rs.text(0).trimmed() == name.trimmed())
             return true;
     return false;
 }
 
-std::optional<Taxpayer> FirstTaxpayerLike(const QString& name)
+std::optional<Taxpayer> FirstVisibleTaxpayerLike(const QString& name)
+{
+    db::Recordset rs = namesBeginningWith(name.trimmed());
+    while (rs.next())
+        if (visible(rs.text(1)))
+            return Taxpayer{rs.text(0), rs.text(1)};
+    return std::nullopt;
+}
+
+std::optional<QString> FirstVisibleRefNoNamed(const QString& name)
 {
     db::Recordset rs = gConnMain.query(
         QStringLiteral(
-            "SELECT TP_NAME, %1 AS REFNO FROM TAXP_PROFILE WHERE UPPER(TP_NAME) LIKE UPPER(?) ORDER BY TP_NAME")
-            .arg(refNoColumns()),
-        {name.trimmed() + QLatin1Char('%')});
-    if (!rs.next())
-        return std::nullopt;
-    return Taxpayer{rs.text(0), rs.text(1)};
-}
-
-std::optional<QString> FirstRefNoNamed(const QString& name)
-{
-    db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT %1 AS REFNO, TP_NAME FROM TAXP_PROFILE WHERE UPPER(TP_NAME) = UPPER(?) ORDER BY TP_NAME")
+            "SELECT %1 AS REFNO, TP_NAME FROM TAXP_PROFILE WHERE UPPER(TP_NAME) = UPPER(?) ORDER BY TP_NAME, 1")
             .arg(refNoColumns()),
         {name.trimmed()});
-    if (!rs.next())
-        return std::nullopt;
-    return rs.text(0).trimmed();
+    while (rs.next())
+        if (visible(rs.text(0)))
+            return rs.text(0).trimmed();
+    return std::nullopt;
 }
 
 }  // namespace defaultaccount

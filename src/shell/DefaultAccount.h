@@ -19,6 +19,8 @@ bool TaxpayerNameExists(const QString& name);
 std::optional<QString> StoredYear(const QString& year);
 std::optional<QString> TaxpayerNameOfRef(const QString& refNo);
 
+// Typed names are taken literally ("%" and "_" are no wildcards).
+
 // Completion of a typed beginning of a name when the name box is left.
 struct Completion {
     enum Outcome { NotFound, NoVisibleMatch, Found } outcome = NotFound;
@@ -33,9 +35,11 @@ Completion CompleteName(const QString& typed);
 // Whether the taxpayer with that reference number is named exactly as the name box.
 bool ReferenceHasName(const QString& refNo, const QString& name);
 
-// The first taxpayer, in name order, whose name begins with the trimmed text.
-std::optional<Taxpayer> FirstTaxpayerLike(const QString& name);
-// The reference number (trimmed) of the first taxpayer with exactly that name.
-std::optional<QString> FirstRefNoNamed(const QString& name);
+// The first taxpayer, in name order, whose name begins with the trimmed text and whom the user
+// may see: a hidden taxpayer earlier in the order does not stop the choice of a visible one.
+std::optional<Taxpayer> FirstVisibleTaxpayerLike(const QString& name);
+// The reference number (trimmed) of the first taxpayer with exactly that name whom the user may
+// see: a name shared with a hidden taxpayer never resolves to that one.
+std::optional<QString> FirstVisibleRefNoNamed(const QString& name);
 
 }  // namespace defaultaccount

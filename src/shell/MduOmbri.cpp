@@ -8,6 +8,7 @@
 #include "shell/Security.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -115,10 +116,12 @@ bool IsRefPrefix(const QString& prefix)
 
 std::optional<QString> FirstStateStartingWith(const QString& text)
 {
-    // Typed beginnings match without regard to case, as the user expects of a completion.
+    // Typed beginnings match without regard to case, as the user expects of a completion, and
+    // literally: "%" and "_" are no wildcards.
     db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT ST_DESC FROM STATES WHERE UPPER(ST_DESC) LIKE UPPER(?) ORDER BY ST_DESC"),
-        {text.trimmed() + QLatin1Char('%')});
+        QStringLiteral("SELECT ST_DESC FROM STATES WHERE UPPER(ST_DESC) LIKE UPPER(?) %1 ORDER BY ST_DESC")
+            .arg(QLatin1String(db::kLikeEscape)),
+        {db::likeBeginsWith(text.trimmed())});
     if (!rs.next())
         return std::nullopt;
     return rs.text(0).trimmed();
@@ -126,9 +129,62 @@ std::optional<QString> FirstStateStartingWith(const QString& text)
 
 bool IsMalaysianState(const QString& name)
 {
+    return IsMalaysianState(gConnMain, name);
+}
+
+bool IsMalaysianState(db::Connection& conn, const QString& name)
+{
+    // State names are matched without regard to case, as the forms print them in capitals.
     db::Recordset rs =
-        gConnMain.query(QStringLiteral("SELECT CT_CODE FROM STATES WHERE ST_DESC = ?"), {name.trimmed()});
+        conn.query(QStringLiteral("SELECT CT_CODE FROM STATES WHERE UPPER(ST_DESC) = UPPER(?)"), {name.trimmed()});
     return rs.next() && rs.text(0).trimmed().toUpper() == QLatin1String("MY");
+}
+
+double SumOtherSourcesPL(db::Connection& conn, qint64 plKey, const QString& company, const QString& mainBusiness,
+                         const QString& refNo, const QString& ya)
+{
+    Q_UNUSED(mainBusiness);
+    db::Recordset sources =
+        conn.query(QStringLiteral("SELECT BC_BUSINESSSOURCE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? AND "
+                                  "BC_COMPANY <> ?"),
+                   {refNo, ya, company.trimmed()});
+    if (sources.isEmpty())
+        return 0;
+    // The account's lines by source, read once per table: sales, opening stock, purchases,
+    // production cost, closing stock.
+    struct Trading {
+        double sales = 0, opening = 0, purchases = 0, production = 0, closing = 0;
+    };
+    std::map<QString, Trading> bySource;
+    auto add = [&](const char* table, const char* keyColumn, const char* sourceColumn, const char* amountColumn,
+                   double Trading::*figure) {
+        db::Recordset rs = conn.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                          .arg(QLatin1String(sourceColumn), QLatin1String(amountColumn),
+                                               QLatin1String(table), QLatin1String(keyColumn)),
+                                      {plKey});
+        while (rs.next()) {
+            bool ok = true;
+            const double v = amount::parse(rs.text(1), &ok);
+            bySource[rs.text(0)].*figure += ok ? v : 0;
+        }
+    };
+    add("PL_SALES", "PL_KEY", "PL_SOURCENO", "PL_AMOUNT", &Trading::sales);
+    add("PL_OPENSTOCK", "PL_KEY", "PL_SOURCENO", "PL_AMOUNT", &Trading::opening);
+    add("PL_PURCHASE", "PL_KEY", "PL_SOURCENO", "PL_AMOUNT", &Trading::purchases);
+    add("PL_PRODUCTION_COST", "EXA_KEY", "EXA_SOURCENO", "EXA_AMOUNT", &Trading::production);
+    add("PL_CLOSESTOCK", "PL_KEY", "PL_SOURCENO", "PL_AMOUNT", &Trading::closing);
+
+    double total = 0;
+    while (sources.next()) {
+        const auto it = bySource.find(sources.text(0).trimmed());
+        if (it == bySource.end())
+            continue;
+        const Trading& t = it->second;
+        const double gross = t.sales - (t.purchases + t.opening + t.production - t.closing);
+        if (gross > 0)
+            total += gross;
+    }
+    return total;
 }
 
 QString GetCountryOfState(const QString& name)
@@ -155,10 +211,20 @@ QString GetFirstWord(const QString& text)
     return text.section(QLatin1Char(' '), 0, 0);
 }
 
-void FilterNumericKey(int& keyAscii)
+bool NumericKeyAllowed(int keyAscii)
 {
     const bool digit = keyAscii >= '0' && keyAscii <= '9';
-    if (digit || keyAscii == ',' || keyAscii == '-' || keyAscii == '.' || keyAscii == 8)
+    return digit || keyAscii == ',' || keyAscii == '-' || keyAscii == '.' || keyAscii == 8;
+}
+
+bool UnsignedAmountKeyAllowed(int keyAscii)
+{
+    return keyAscii != '-' && NumericKeyAllowed(keyAscii);
+}
+
+void FilterNumericKey(int& keyAscii)
+{
+    if (NumericKeyAllowed(keyAscii))
         return;
     keyAscii = kRefusedKey;
     msgbox::Beep();

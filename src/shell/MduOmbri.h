@@ -10,6 +10,10 @@
 #include <functional>
 #include <optional>
 
+namespace db {
+class Connection;
+}
+
 using AddItem = std::function<void(const QString&)>;
 
 // Taxpayer reference numbers (main database), ordered by reference number.
@@ -36,6 +40,16 @@ bool IsRefPrefix(const QString& prefix);
 // The first state name, in alphabetical order, that begins with the trimmed text.
 std::optional<QString> FirstStateStartingWith(const QString& text);
 bool IsMalaysianState(const QString& name);
+// The same on another connection.
+bool IsMalaysianState(db::Connection& conn, const QString& name);
+// The other businesses' part of a profit and loss account: over the taxpayer's business sources
+// of the year whose company is not `company` (compared trimmed), the trading (gross) profit of
+// each source within the account `plKey` (sales less opening stock, purchases and production
+// cost, plus closing stock, each over the account's lines of that source), the positive ones
+// added up; 0 when no such source exists. `mainBusiness` does not take part. The stored
+// amounts are texts: they are summed here, never by the database.
+double SumOtherSourcesPL(db::Connection& conn, qint64 plKey, const QString& company, const QString& mainBusiness,
+                         const QString& refNo, const QString& ya);
 // Upper-case country name of a state, empty when unknown.
 QString GetCountryOfState(const QString& name);
 // The highest key of a partnership-database table plus one (1 on an empty table).
@@ -50,6 +64,10 @@ QString GetFirstWord(const QString& text);
 // O'Neil are typed and searched, and every typed value is bound as a parameter.
 void FilterNumericKey(int& keyAscii);
 void FilterTextKey(int& keyAscii);
+// The keys FilterNumericKey lets through.
+bool NumericKeyAllowed(int keyAscii);
+// The keys of an amount box that takes no sign: digits, comma, point and backspace.
+bool UnsignedAmountKeyAllowed(int keyAscii);
 inline constexpr int kRefusedKey = 3;
 
 // The text an amount box shows after it is left: the number with `decimals` places and

@@ -216,4 +216,12 @@ const MenuEntry* FindCaption(const QString& caption)
     return nullptr;
 }
 
+std::optional<int> ModuleNoOfWindow(db::Connection& conn, const QString& windowName)
+{
+    for (const MenuEntry& e : CaptionTable())
+        if (e.target == Target::Window && e.name == windowName)
+            return ModuleNoOfCaption(conn, e.caption);
+    return std::nullopt;
+}
+
 }  // namespace menu

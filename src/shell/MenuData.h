@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -83,5 +84,9 @@ struct MenuEntry {
 const std::vector<MenuEntry>& CaptionTable();
 // The entry of a caption, compared exactly (case and every blank count); nullptr when unknown.
 const MenuEntry* FindCaption(const QString& caption);
+// The module number of the menu item that opens the window of that name (the first such item
+// of the individuals' menu), whatever item was opened last; nothing when no item opens it.
+// Throws db::DbError.
+std::optional<int> ModuleNoOfWindow(db::Connection& conn, const QString& windowName);
 
 }  // namespace menu

@@ -227,10 +227,9 @@ void frmLoginBy::cmdOk_Click()
     guarded([&] {
         const QString name = txtCompany->text().trimmed();
         if (!name.isEmpty()) {
-            if (const auto first = defaultaccount::FirstTaxpayerLike(name))
-                txtCompany->setText(gSecurity.SecListViewPayer(gUserId, QString(), first->refNo) ? first->name
-                                                                                                 : QString());
-            const auto ref = defaultaccount::FirstRefNoNamed(txtCompany->text());
+            const auto first = defaultaccount::FirstVisibleTaxpayerLike(name);
+            txtCompany->setText(first ? first->name : QString());
+            const auto ref = first ? defaultaccount::FirstVisibleRefNoNamed(first->name) : std::nullopt;
             if (!ref) {
                 notFound(msgbox::vbExclamation);
                 txtCompany->clear();

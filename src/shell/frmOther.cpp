@@ -286,18 +286,8 @@ frmOtherLine::frmOtherLine(bool edit) : isEdit_(edit)
 
     connect(cmdSave, &QPushButton::clicked, this, &frmOtherLine::cmdSave_Click);
     cboEmpNo->onDropDown = [this] { cboEmpNo_DropDown(); };
-    InstallKeyFilter(txtAmount, [](int& key) {
-        if (!itemised::AmountKeyAllowed(key)) {
-            key = 3;
-            msgbox::Beep();
-        }
-    });
-    InstallKeyFilter(txtRate, [](int& key) {
-        if (!itemised::RateKeyAllowed(key, gItemType)) {
-            key = 3;
-            msgbox::Beep();
-        }
-    });
+    InstallAmountFilter(txtAmount, itemised::AmountKeyAllowed);
+    InstallAmountFilter(txtRate, [](int key) { return itemised::RateKeyAllowed(key, gItemType); });
     SelectAllOnFocus(txtAmount);
     SelectAllOnFocus(txtRate);
     OnGotFocus(txtAmount, [this] { txtAmount_GotFocus(); });

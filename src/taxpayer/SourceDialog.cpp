@@ -3,6 +3,10 @@
 #include "platform/msgbox.h"
 #include "platform/db.h"
 #include "platform/schema.h"
+#include "reference/ReferenceCombos.h"
+#include "reference/frmBusinessCode.h"
+#include "shell/MainModule.h"
+#include "shell/mduFinderB.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -10,6 +14,7 @@
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetailsAdd.h"
 #include "taxpayer/frmClientFileDetailsEdit.h"
+#include "taxpayer/lookups.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -134,4 +139,49 @@ int SourceDialog::addYearAndSourceRows(QGridLayout* g, int r, bool edit)
         });
     }
     return r;
+}
+
+void SourceDialog::checkBusinessCode(QComboBox* combo)
+{
+    if (combo->currentText().isEmpty())
+        return;
+    try {
+        if (const auto found = taxpayer::LookupBusinessCode(gConnMain, combo->currentText())) {
+            combo->setEditText(found->code + QStringLiteral(" - ") + found->type);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+    combo->setFocus();
+}
+
+void SourceDialog::businessCodeButton(QComboBox* combo, const QString& key)
+{
+    try {
+        if (!combo->currentText().isEmpty() && !taxpayer::LookupBusinessCode(gConnMain, combo->currentText()))
+            combo->setEditText(QString());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("New")) {
+        // A code added there is offered here at once, the text typed so far kept.
+        auto* add = codetable::ShowEntry<frmBusinessCodeAdd>(this);
+        if (add && add->opener == this)
+            add->onSaved = [combo = QPointer<QComboBox>(combo)] {
+                if (!combo)
+                    return;
+                try {
+                    RefillKeepingText(combo, FillBusinessCodeCombo);
+                } catch (const db::DbError& e) {
+                    tpui::ReportFailure(e.description());
+                }
+            };
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = combo;
+        FindBusinessCode();
+    }
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -53,6 +54,12 @@ protected:
     // with its select buttons) and the source number from row `row` of `g`; returns the next
     // free row. The source number is locked when editing and must be a whole number when adding.
     int addYearAndSourceRows(QGridLayout* g, int row, bool edit);
+    // The business combo (code and type) when it is left: a known code is completed to
+    // "code - type"; an unknown one says "Record not found !" and keeps the focus.
+    void checkBusinessCode(QComboBox* combo);
+    // Its toolbar: a text that names no code is cleared, then "New" opens the business-code
+    // window (a code stored there is offered in the combo at once) and "Search" the lookup.
+    void businessCodeButton(QComboBox* combo, const QString& key);
     void closeEvent(QCloseEvent* event) override;
     // Shows a loaded dialog, or loads one for the caller.
     template <class W, class... Args>

@@ -70,8 +70,9 @@ std::vector<Attachment> ListAttachments(db::Connection& main, AttachmentSearch b
         const QString column = by == AttachmentSearch::ReferenceNumber ? QStringLiteral("FA_REF_NO")
                                : by == AttachmentSearch::Year          ? QStringLiteral("FA_YA")
                                                                        : QStringLiteral("FA_NAME");
-        sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?)").arg(column);
-        params << text.trimmed() + QLatin1Char('%');
+        // What the user typed is found as typed: "%" and "_" are no wildcards.
+        sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?) %2").arg(column, QLatin1String(db::kLikeEscape));
+        params << db::likeBeginsWith(text.trimmed());
     }
     sql += QStringLiteral(" ORDER BY FA_KEY");
     db::Recordset rs = main.query(sql, params);
@@ -212,7 +213,14 @@ std::optional<Refusal> OpenAttachment(const QString& path)
         r.style = msgbox::vbCritical;
         return r;
     }
-    shell::OpenDocument(path);
+    // Without a program to open it with (no desktop opener installed) the user must hear so
+    // rather than see nothing happen.
+    if (!shell::OpenDocument(path)) {
+        Refusal r;
+        r.message = QStringLiteral("The file \"%1\" cannot be opened.").arg(path);
+        r.style = msgbox::vbExclamation;
+        return r;
+    }
     return std::nullopt;
 }
 

@@ -64,7 +64,8 @@ int DeleteAttachments(db::Connection& main, const std::vector<Attachment>& ticke
 // The file chosen in the dialog must exist: "Invalid File Path" otherwise.
 std::optional<Refusal> CheckChosenFile(const QString& path);
 // Opens a listed document with the desktop's viewer; a file that is no longer there (or a
-// folder) is reported instead ("The  File Path Has Been Changed Or Deleted !").
+// folder) is reported instead ("The  File Path Has Been Changed Or Deleted !"), and so is a
+// document that no program opens.
 std::optional<Refusal> OpenAttachment(const QString& path);
 
 // The file dialog's filter.

@@ -2,13 +2,10 @@
 
 #include "platform/msgbox.h"
 #include "platform/schema.h"
-#include "reference/ReferenceCombos.h"
-#include "reference/frmBusinessCode.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
-#include "shell/mduFinderB.h"
 #include "taxpayer/ProfileWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -156,47 +153,12 @@ BusinessEntry BusinessSourceWindow::entry() const
 
 void BusinessSourceWindow::cboBusiness_LostFocus()
 {
-    if (cboBusiness->currentText().isEmpty())
-        return;
-    try {
-        if (const auto found = LookupBusinessCode(gConnMain, cboBusiness->currentText())) {
-            cboBusiness->setEditText(found->code + QStringLiteral(" - ") + found->type);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-    cboBusiness->setFocus();
+    checkBusinessCode(cboBusiness);
 }
 
 void BusinessSourceWindow::Toolbar2_ButtonClick(const QString& key)
 {
-    try {
-        if (!cboBusiness->currentText().isEmpty() && !LookupBusinessCode(gConnMain, cboBusiness->currentText()))
-            cboBusiness->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    if (key == QLatin1String("New")) {
-        // A code added there is offered here at once, the text typed so far kept.
-        auto* add = codetable::ShowEntry<frmBusinessCodeAdd>(this);
-        if (add && add->opener == this)
-            add->onSaved = [self = QPointer<BusinessSourceWindow>(this)] {
-                if (!self)
-                    return;
-                try {
-                    RefillKeepingText(self->cboBusiness, FillBusinessCodeCombo);
-                } catch (const db::DbError& e) {
-                    tpui::ReportFailure(e.description());
-                }
-            };
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboBusiness;
-        FindBusinessCode();
-    }
+    businessCodeButton(cboBusiness, key);
 }
 
 // ---- add ----

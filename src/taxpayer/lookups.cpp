@@ -54,9 +54,9 @@ ListSource sourceOf(LookupList list)
 std::optional<QString> FirstStartingWith(db::Connection& main, LookupList list, const QString& text)
 {
     const ListSource s = sourceOf(list);
-    db::Recordset rs =
-        main.query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%1) LIKE UPPER(?) ORDER BY %1").arg(s.value, s.table),
-                   {text.trimmed() + QLatin1Char('%')});
+    db::Recordset rs = main.query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%1) LIKE UPPER(?) %3 ORDER BY %1")
+                                      .arg(s.value, s.table, QLatin1String(db::kLikeEscape)),
+                                  {db::likeBeginsWith(text.trimmed())});
     if (!rs.next())
         return std::nullopt;
     return rs.text(0).trimmed();

@@ -1,6 +1,7 @@
 #include "taxpayer/taxpayer_records.h"
 
 #include "platform/files.h"
+#include "platform/transaction_group.h"
 
 #include <QFileInfo>
 
@@ -280,35 +281,16 @@ public:
                 notReached_ << name;
             return nullptr;
         }
-        for (const auto& [source, tx] : open_)
-            if (source == ds)
-                return c;
-        open_.emplace_back(ds, std::make_unique<db::Transaction>(*c));
-        return c;
+        return &group_.join(*c, schema::dsnName(ds));
     }
 
-    void commitAll()
-    {
-        QStringList committed;
-        for (auto& [source, tx] : open_) {
-            try {
-                tx->commit();
-            } catch (const db::DbError& e) {
-                if (committed.isEmpty())
-                    throw;
-                throw db::DbError(
-                    QStringLiteral("%1 (already stored in %2)").arg(e.message(), committed.join(QStringLiteral(", "))),
-                    e.statement(), e.driverText());
-            }
-            committed << schema::dsnName(source);
-        }
-    }
+    void commitAll() { group_.commitAll(); }
 
     QStringList notReached() const { return notReached_; }
 
 private:
     TaxpayerStores& stores_;
-    std::vector<std::pair<DataSource, std::unique_ptr<db::Transaction>>> open_;
+    db::TransactionGroup group_;
     QStringList notReached_;
 };
 

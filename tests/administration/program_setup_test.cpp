@@ -2,6 +2,7 @@
 
 #include "administration/DataSources.h"
 #include "administration/ProgramSetup.h"
+#include "platform/files.h"
 #include "platform/odbc_dsn.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
@@ -112,6 +113,64 @@ TEST_F(ProgramSetupTest, ServerAddressesAreCheckedAndCarryNoPassword)
     EXPECT_EQ(o.databaseName(QStringLiteral("MOVREL_CA_B")), QStringLiteral("firm_movrel_ca_b"));
     for (const char* bad : {"http://db", "postgresql://u:secret@db/x", "postgresql://db/bad-name", "db.office"})
         EXPECT_THROW(setup::ServerOptions::parse(QString::fromLatin1(bad)), setup::SetupError) << bad;
+}
+
+TEST_F(ProgramSetupTest, ServerAddressesThatCannotBeUsedAreRefusedWithoutShowingAPassword)
+{
+    struct Case {
+        const char* address;
+        const char* reason;  // a part of the message
+    };
+    const Case cases[] = {
+        {"postgresql://tax:s3cret@db office:5432/firm", "expected postgresql://"},  // malformed, with a password
+        {"postgresql://tax:s3cret@db:99999/firm", "expected postgresql://"},
+        {"postgresql://tax;Driver=x@db/firm", "\";\""},
+        {"postgresql://tax%7Bx@db/firm", "\"{\""},
+        {"postgresql://tax%0Ax@db/firm", "control character"},
+        {"postgresql://tax@db/firm?password=s3cret", "no options"},
+        {"postgresql://tax@db/firm#s3cret", "no options"},
+        {"postgresql://tax@db:0/firm", "port"},
+    };
+    for (const Case& c : cases) {
+        try {
+            setup::ServerOptions::parse(QString::fromLatin1(c.address));
+            ADD_FAILURE() << c.address << " was taken";
+        } catch (const setup::SetupError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("s3cret"))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(ProgramSetupTest, AFolderAConnectionCannotCarryIsRefusedBeforeAnythingIsMade)
+{
+    // The last is a name MovrelB.ini, a Windows-1252 file, could not spell for the start-up.
+    for (const QString& name : {QStringLiteral("prog;x"), QStringLiteral("prog{x}"), QStringLiteral("prog\nDriver=x"),
+                                QStringLiteral("Pejabat \u7a0e\u52a1")}) {
+        const QString bad = path(name);
+        try {
+            setup::setUpProgramFolder(bad, std::nullopt);
+            ADD_FAILURE() << name.toStdString() << " was set up";
+        } catch (const setup::SetupError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("cannot be a program folder")))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(bad)) << name.toStdString();
+    }
+    // Nothing was made anywhere: no database beside the folders, no data source registered.
+    QStringList made = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    made.removeAll(QStringLiteral("settings"));
+    EXPECT_EQ(made, QStringList());
+    EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B")));
+
+    // A folder with letters beyond ASCII that the program's files can spell works, and the
+    // start-up finds the main database through MovrelB.ini.
+    const QString wide = path(QStringLiteral("Pejabat \u00e9t\u00e9 \u20ac"));
+    setup::setUpProgramFolder(wide, std::nullopt);
+    EXPECT_TRUE(QFileInfo(files::readFirstLine(wide + QStringLiteral("/MovrelB.ini")).trimmed()).isFile());
+    db::Connection main;
+    main.open(QStringLiteral("MOVREL_B"));
+    EXPECT_EQ(main.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID")).toString(), QStringLiteral("B"));
 }
 
 TEST_F(ProgramSetupTest, AnUnfinishedSetUpIsFinishedOnlyTheWayItWasStarted)

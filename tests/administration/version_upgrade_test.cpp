@@ -4,6 +4,10 @@
 #include "administration/mduVersionUpgrade.h"
 #include "shell/MainModule.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <functional>
 
 using namespace testing_support;
@@ -101,6 +105,28 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesStopTheStartUp
         EXPECT_TRUE(boxes->answers.empty());
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.sqlite"))));
+}
+
+TEST_F(VersionUpgradeTest, APathThatWouldAddConnectionAttributesIsRefused)
+{
+    // A first line of MovrelB.ini that names the real database and then an attribute of its own,
+    // laid out as folders so that the whole line is also the path of an existing file.
+    const QString trace = path(QStringLiteral("trace.log"));
+    const QString crafted = file(schema::DataSource::MovrelB) + QStringLiteral(";Tracefile=") + trace;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(crafted).absolutePath()));
+    QFile touch(crafted);
+    ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+    touch.close();
+
+    // Resuming goes on with the start-up, without the database the line named.
+    boxes->queue(msgbox::vbYes);
+    EXPECT_TRUE(UpgradeMainDatabase(crafted));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.contains(QStringLiteral("contains \";\""))) << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral("Resume ?")));
+    EXPECT_EQ(endings, 0);
+    // The driver never saw the attribute: nothing was written outside the program folder.
+    EXPECT_FALSE(QFileInfo::exists(trace));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "computation/statutory_state.h"
 
 #include <functional>
+#include <tuple>
 
 using namespace engine_test;
 using computation::Worksheet;
@@ -208,6 +209,45 @@ TEST_F(EngineTest, ChainRulesCarryEveryWriteDownTheChain)
             ws->set(figure, QString::fromUtf8(text));
         for (const auto& [figure, text] : c.expected)
             EXPECT_EQ(ws->text(figure).toStdString(), text) << figure;
+    }
+}
+
+// The top band is open-ended: its upper limit only ends the scale's list. An income no band
+// takes is an error, never the tax of an earlier figure.
+TEST_F(EngineTest, TheTopBandTakesEveryIncomeAboveItAndNoBandIsAnError)
+{
+    auto ws = blank(QStringLiteral("2010"));
+    noReliefs(*ws);
+    ws->set("txtEmployment", QStringLiteral("2,000,000,000"));
+    EXPECT_EQ(ws->text("txtChargeableIncome(1)"), QStringLiteral("2,000,000,000"));
+    EXPECT_EQ(ws->text("txtOnTheFirstAmount"), QStringLiteral("250,000"));
+    EXPECT_EQ(ws->text("txtOnTheBalAmount"), QStringLiteral("1,999,750,000"));
+    EXPECT_EQ(ws->text("txtOnTheBalanceRate"), QStringLiteral("26"));
+    EXPECT_EQ(ws->text("txtOnTheFirstTax"), QStringLiteral("53,325.00"));
+    EXPECT_EQ(ws->text("txtOnTheBalanceTax"), QStringLiteral("519,935,000.00"));
+    EXPECT_EQ(ws->text("txtTotalIncomeTax"), QStringLiteral("519,988,325.00"));
+
+    // A year before 2009 keeps the rows the table holds, here with a gap between two bands.
+    for (const auto& [band, first, next, status] : {std::tuple{1, 0, 2500, ""}, std::tuple{2, 5001, 999999999, "L"}})
+        db().insertRow(QStringLiteral("TAX_SCHE_TAXCHARGE"),
+                       {{QStringLiteral("TC_YEAR"), QStringLiteral("2005")},
+                        {QStringLiteral("TC_BAND_NO"), band},
+                        {QStringLiteral("TC_CHARGEABLE_INCOME_FIRST"), first},
+                        {QStringLiteral("TC_CHARGEABLE_INCOME_NEXT"), next},
+                        {QStringLiteral("TC_RATE_FIRST"), 100},
+                        {QStringLiteral("TC_RATE_NEXT"), 1},
+                        {QStringLiteral("TC_TAX_FIRST"), 0},
+                        {QStringLiteral("TC_ROWSTATUS"), QString::fromLatin1(status)}});
+    auto gap = blank(QStringLiteral("2005"));
+    noReliefs(*gap);
+    gap->set("txtEmployment", QStringLiteral("2,000"));
+    EXPECT_EQ(gap->text("txtOnTheFirstAmount"), QStringLiteral("2000"));
+    try {
+        gap->set("txtEmployment", QStringLiteral("3,000"));
+        ADD_FAILURE() << "an income in no band was taxed";
+    } catch (const computation::ComputationError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("No band"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("3,000"))) << e.description().toStdString();
     }
 }
 

@@ -7,4 +7,6 @@ list(APPEND COMPUTATION_TESTS
   statutory_load_test.cpp
   tax_steps_test.cpp
   statutory_golden_test.cpp
+  income_dialogs_test.cpp
+  dialog_round_trip_test.cpp
 )

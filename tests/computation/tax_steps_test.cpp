@@ -232,7 +232,7 @@ TEST_F(TaxStepsTest, ForeignTaxReliefOfSections132And133)
         {"the share of the tax charged", "100,000.00", "20,000.00", "10,000", "3,000", "2,000.00", "1,500.00"},
         {"the tax deducted abroad limits it", "100,000.00", "20,000.00", "10,000", "1,500", "1,500.00", "750.00"},
         {"the share equal to the limit", "100,000.00", "20,000.00", "10,000", "4,000", "2,000.00", "2,000.00"},
-        {"no chargeable income: no division", "0.00", "2.00", "10,000", "30,000", "20,000.00", "15,000.00"},
+        {"no chargeable income: no tax to relieve", "0.00", "2.00", "10,000", "30,000", "0.00", "0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

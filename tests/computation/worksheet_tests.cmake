@@ -4,9 +4,12 @@ list(APPEND COMPUTATION_TESTS
   save_dump.cpp
   worksheet_save_test.cpp
   save_steps_test.cpp
+  relief_dialogs_test.cpp
 )
 movrel_test(test_worksheet UI SOURCES
   engine_fixture.cpp
+  statutory_fixture.cpp
   save_dump.cpp
   worksheet_window_test.cpp
+  worksheet_dialogs_test.cpp
 )

@@ -4,6 +4,7 @@
 
 #include "engine_fixture.h"
 #include "save_dump.h"
+#include "window_fixture.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
@@ -25,6 +26,7 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -48,26 +50,12 @@ protected:
         EngineTest::SetUp();
         if (HasFatalFailure())
             return;
-        ResetMainModule();
-        menu::clearRegistrations();
-        computation::clearComputationDialogs();
-        computation::registerComputationWindows();
-        gUserId = s("ADMIN");
-        gConnMain.open(s("MOVREL_B"));
-        gSecurity.DBF.open(s("QUENDARIS"));
-        boxes->onUnexpected = [](const QString& text) { ADD_FAILURE() << "unexpected box: " << text.toStdString(); };
+        window_test::StartWindows(*boxes);
     }
 
     void TearDown() override
     {
-        for (QWidget* w : forms::loadedForms()) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
-        QApplication::processEvents();
-        ResetMainModule();
-        menu::clearRegistrations();
-        computation::clearComputationDialogs();
+        window_test::EndWindows();
         EngineTest::TearDown();
     }
 
@@ -188,6 +176,31 @@ TEST_F(WorksheetWindowTest, TheListSearchesAndFollowsTheRightsOfTheSelectedRow)
     list->cmdPrint_Click();
     EXPECT_TRUE(boxes->texts().back().contains(s("Report : Income Calculation")));
     EXPECT_EQ(gPrintRefNo, s("1201"));
+}
+
+// A database that stops answering is reported by the search and by "All Record", as by every
+// other button; the list stays as it was.
+TEST_F(WorksheetWindowTest, TheListReportsADatabaseThatStopsAnswering)
+{
+    addProfile(s("1301"));
+    update(s("2010"), s("1301"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    ASSERT_EQ(keys(list->lstView), QStringList{s("1301/2010")});
+    boxes->shown.clear();
+
+    gConnMain.close();
+    EXPECT_NO_THROW(list->cmdSearch->click());
+    EXPECT_NO_THROW(list->optAll->click());
+    list->optRefNo->setChecked(true);
+    list->txtSearch->setText(s("1301"));
+    EXPECT_NO_THROW(list->cmdSearch->click());
+    ASSERT_EQ(boxes->shown.size(), 3u);
+    for (const auto& box : boxes->shown) {
+        EXPECT_TRUE(box.text.contains(s("closed"))) << box.text.toStdString();
+        EXPECT_EQ(box.icon, msgbox::Icon::Critical);
+    }
+    EXPECT_EQ(keys(list->lstView), QStringList{s("1301/2010")});
 }
 
 // The Delete key asks, then deletes the computation with its detail lines; Shift+Delete, No and
@@ -346,6 +359,35 @@ TEST_F(WorksheetWindowTest, AmountBoxesCheckWhatIsTypedWhenTheyAreLeft)
     ws->close();
 }
 
+// A paste obeys the keys of the box and the amount module: a sign, brackets, an exponent or an
+// amount beyond what a box takes never reaches the computation.
+TEST_F(WorksheetWindowTest, APastedAmountIsTakenOnlyWhenItCouldHaveBeenTyped)
+{
+    resident(s("810"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("810/2010"));
+    ASSERT_TRUE(ws);
+    QLineEdit* premium = ws->box(s("txtPremium"));
+    const QString tax = ws->box(s("txtTotalIncomeTax"))->text();
+    const QString before = premium->text();
+    for (const char* pasted : {"-500", "(500)", "1e308", "1E3", "nan", "inf", "1,000,000,000,000"}) {
+        premium->selectAll();
+        QApplication::clipboard()->setText(s(pasted));
+        premium->paste();
+        EXPECT_EQ(premium->text(), before) << pasted;
+        EXPECT_EQ(ws->model().text("txtPremium"), before) << pasted;
+        EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), tax) << pasted;
+    }
+    premium->selectAll();
+    QApplication::clipboard()->setText(s("999,999,999,999"));
+    premium->paste();
+    EXPECT_EQ(premium->text(), s("999,999,999,999"));
+    EXPECT_EQ(ws->model().text("txtPremium"), s("999,999,999,999"));
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
 // The worksheet's own dialogs write into the loaded computation; the dialogs of other
 // subsystems are opened through their registration, with the worksheet disabled meanwhile.
 TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
@@ -393,9 +435,7 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
     ASSERT_FALSE(ws->model().lvNote.empty());
     EXPECT_EQ(ws->model().lvNote.back().key + ws->model().lvNote.back().value, s("412,500"));
 
-    // A dialog not yet built is announced; a registered one gets its settings.
-    ws->cmdReliefs_Click();
-    EXPECT_TRUE(boxes->texts().back().contains(s("Reliefs")));
+    // A window registered by name gets what the worksheet hands over.
     QVariantHash received;
     QWidget* relief = nullptr;
     computation::registerComputationDialog(s("frmIncomeCALTaxRelief"),

@@ -2,6 +2,8 @@
 
 #include "computation/year_rules.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace yr = computation::year_rules;
@@ -53,7 +55,7 @@ TEST(YearRules, CaptionsAndLimitsOfTheDialogs)
               QStringLiteral("Husband / Wife / Payment of Alimony to former Wife"));
     EXPECT_EQ(yr::reliefLabel(QStringLiteral("2006"), 11), QString());
     EXPECT_EQ(yr::reliefLabel(QStringLiteral("2009"), 9),
-              QStringLiteral("Housing Load Interest (Both husband and wife amount for combine assessment)"));
+              QStringLiteral("Housing Loan Interest (Both husband and wife amount for combine assessment)"));
     EXPECT_EQ(yr::reliefLabel(QStringLiteral("2009"), 25), QString());
     EXPECT_EQ(yr::reliefLabel(QStringLiteral("2010"), 25), QStringLiteral("Deferred Annuity"));
     EXPECT_EQ(yr::reliefLabel(QStringLiteral("2012"), 25), QStringLiteral("PRS and Deferred Annuity "));
@@ -75,11 +77,144 @@ TEST(YearRules, CaptionsAndLimitsOfTheDialogs)
         {"2009", {{0, 8000}, {7, 1000}, {8, 10000}, {22, 300}}},
         {"2012", {{0, 9000}, {21, 6000}, {24, 9000}, {14, 3000}}},
         {"2015", {{2, 6000}, {5, 6000}, {24, 6000}}},
-        {"2016", {{0, 8000}, {3, 5000}, {8, 10000}, {12, 2500}, {21, 6000}, {24, 7000}}},
+        {"2016", {{0, 9000}, {3, 5000}, {8, 10000}, {12, 2500}, {21, 6000}, {24, 7000}}},
     };
     for (const Case& c : cases) {
         const auto limits = yr::reliefLimits(QLatin1String(c.ya));
         for (const auto& [slot, limit] : c.slots)
             EXPECT_EQ(limits[static_cast<size_t>(slot)], limit) << c.ya << " slot " << slot;
     }
+}
+
+// Every relief limit of every year the table covers: slot i is line i's limit, except slot 14
+// (line 24 alone) and slot 24 (lines 16 and 24 together); 0 means no limit or a line the year
+// does not have.
+TEST(YearRules, ReliefLimitsOfEachLineByYear)
+{
+    using L = std::array<double, 25>;
+    //                      0     1     2     3     4     5    6     7      8     9     10    11    12    13 14
+    //                      15 16    17    18    19 20    21    22   23   24
+    const std::pair<const char*, L> years[] = {
+        {"2005", {8000, 5000, 5000, 6000, 5000, 5000, 500, 700, 2000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   0,   0,    0,    500,  7000}},
+        {"2006", {8000, 5000, 5000, 6000, 5000, 5000, 500, 700, 2000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   0,   0,    0,    500,  7000}},
+        {"2007", {8000, 5000, 5000, 6000, 5000, 5000, 500, 1000, 2000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   3000, 3000, 0,    500,  7000}},
+        {"2008", {8000, 5000, 5000, 6000, 5000, 5000, 500, 1000, 2000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   3000, 3000, 300,  500,  7000}},
+        {"2009", {8000, 5000, 5000, 6000, 5000, 5000, 500, 1000, 10000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   3000, 3000,  300,  500,  7000}},
+        {"2010", {9000, 5000, 5000, 6000, 5000, 5000, 500, 1000, 10000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   3000, 3000,  300,  500,  7000}},
+        {"2011", {9000, 5000, 5000, 6000, 5000, 5000, 500, 1000, 10000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   3000, 3000,  300,  500,  7000}},
+        {"2012", {9000, 5000, 5000, 6000, 5000, 5000, 500, 1000, 10000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   3000, 6000,  300,  500,  9000}},
+        {"2013", {9000, 5000, 5000, 6000, 5000, 5000, 500, 1000, 10000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   3000, 6000,  300,  500,  9000}},
+        {"2014", {9000, 5000, 5000, 6000, 5000, 5000, 500, 1000, 10000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   3000, 6000,  300,  500,  9000}},
+        {"2015", {9000, 5000, 6000, 6000, 5000, 6000, 500, 1000, 10000, 3000, 3000, 3000, 3500,
+                  0,    3000, 0,    6000, 3000, 1000, 0,   3000, 6000,  300,  500,  6000}},
+    };
+    for (const auto& [ya, limits] : years) {
+        SCOPED_TRACE(ya);
+        EXPECT_EQ(yr::reliefLimits(QLatin1String(ya)), limits);
+        // The dialog's year takes the same limits, never those of a year opened before.
+        EXPECT_EQ(yr::reliefYear(QLatin1String(ya)).limits, limits);
+    }
+}
+
+// What the reliefs dialog shows of a line in a year: the limit its label states is the one
+// that applies, the lines a year does not have are closed or emptied.
+TEST(YearRules, ReliefLinesAndTheirLabelsByYear)
+{
+    struct Case {
+        const char* ya;
+        int line;
+        const char* label;
+        bool offered;
+        bool forcedZero;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"2016", 0, "9000", true, false, true},  // not the 8000 of the years before 2010
+        {"2009", 0, "8000", true, false, true},
+        {"2004", 3, "5000", true, false, true},
+        {"2010", 3, "6000", true, false, true},
+        {"2004", 12, "2500", true, false, true},
+        {"2005", 7, "Limited To 700", true, false, true},
+        {"2010", 7, "Limited To 1000", true, false, true},
+        {"2008", 8, "Limited To 2000", true, false, true},
+        {"2009", 8, "Limited To 10000", true, false, true},
+        {"2006", 20, "", false, false, true},
+        {"2008", 20, "Limited To 3000", true, false, true},
+        {"2007", 22, "", false, false, true},
+        {"2012", 21, "Limited To 6000", true, false, true},
+        {"2015", 2, "Limited To 6000", true, false, true},
+        {"2015", 5, "Limited To 6000", true, false, true},
+        {"2005", 10, "", true, false, true},
+        {"2006", 10, "", false, true, true},
+        {"2006", 11, "", false, true, true},
+        {"2009", 23, "", false, true, true},
+        {"2010", 23, "Limited To 500", true, false, true},
+        {"2013", 23, "", false, false, false},
+        {"2011", 16, "", true, false, true},  // with line 24 under one joint limit
+        {"2012", 16, "Limited To 6000", true, false, true},
+        {"2012", 24, "Limited To 3000", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ya) + " line " + std::to_string(c.line));
+        const auto& l = yr::reliefYear(QLatin1String(c.ya)).lines[static_cast<size_t>(c.line)];
+        EXPECT_EQ(l.limitLabel, QLatin1String(c.label));
+        EXPECT_EQ(l.offered, c.offered);
+        EXPECT_EQ(l.forcedZero, c.forcedZero);
+        EXPECT_EQ(l.shown, c.shown);
+    }
+    EXPECT_EQ(yr::reliefYear(QStringLiteral("2011")).jointLimitLabel, QStringLiteral("Limited To 7000"));
+    EXPECT_EQ(yr::reliefYear(QStringLiteral("2012")).jointLimitLabel, QString());
+    EXPECT_EQ(yr::reliefLabel(QStringLiteral("2008"), 9), QStringLiteral("Housing Loan Interest"));
+}
+
+TEST(YearRules, ChildReliefsRebatesAndGiftLinesByYear)
+{
+    struct Child {
+        int kind;
+        const char* ya;
+        QStringList amounts;
+    };
+    const Child children[] = {
+        {0, "2004", {"1,000"}},           {0, "2015", {"1,000"}},           {1, "2012", {"1,000", "4,000"}},
+        {1, "2013", {"1,000", "6,000"}},  {1, "2015", {"1,000", "6,000"}},  {2, "2004", {"5,000", "9,000"}},
+        {2, "2012", {"5,000", "9,000"}},  {2, "2013", {"5,000", "11,000"}}, {2, "2015", {"6,000", "12,000"}},
+        {2, "2016", {"5,000", "11,000"}},
+    };
+    for (const Child& c : children)
+        EXPECT_EQ(yr::childReliefAmounts(c.kind, QLatin1String(c.ya)), c.amounts) << c.kind << " " << c.ya;
+
+    struct Rebate {
+        const char* ya;
+        double computerLimit;
+        bool computer;
+        bool levy;
+    };
+    const Rebate rebates[] = {{"2004", 400, true, true},  {"2005", 500, true, true},  {"2006", 500, true, true},
+                              {"2007", 500, false, true}, {"2010", 500, false, true}, {"2011", 500, false, false}};
+    for (const Rebate& r : rebates) {
+        SCOPED_TRACE(r.ya);
+        EXPECT_EQ(yr::computerRebateLimit(QLatin1String(r.ya)), r.computerLimit);
+        EXPECT_EQ(yr::hasComputerRebate(QLatin1String(r.ya)), r.computer);
+        EXPECT_EQ(yr::hasLevyRebate(QLatin1String(r.ya)), r.levy);
+    }
+
+    // Gifts for approved sports and projects of national interest from YA 2007, to the
+    // Government from 2008, when the approved institutions come under the 7 % limit too.
+    for (int k : {7, 8, 9})
+        EXPECT_FALSE(yr::giftLineApplies(QStringLiteral("2006"), k)) << k;
+    EXPECT_TRUE(yr::giftLineApplies(QStringLiteral("2007"), 7));
+    EXPECT_FALSE(yr::giftLineApplies(QStringLiteral("2007"), 9));
+    EXPECT_TRUE(yr::giftLineApplies(QStringLiteral("2008"), 9));
+    EXPECT_EQ(yr::giftLinesWithinLimit(QStringLiteral("2007")), (std::vector<int>{7, 8}));
+    EXPECT_EQ(yr::giftLinesWithinLimit(QStringLiteral("2009")), (std::vector<int>{7, 8, 1}));
 }

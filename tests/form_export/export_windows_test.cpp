@@ -7,6 +7,8 @@
 #include "form_export/FormExportWindows.h"
 #include "form_export/ReturnExportDialog.h"
 #include "form_export/export_road.h"
+#include "form_export/form_b/FillFormB.h"
+#include "platform/pdf_document.h"
 #include "partnership/MduFormP.h"
 #include "partnership/frmPartnershipExportFormCP30.h"
 #include "partnership/frmPartnershipExportFormP.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -229,7 +232,9 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
     EXPECT_TRUE(boxes->texts().back().contains(s("MovrelOmbri is not in the program folder")));
     EXPECT_TRUE(w->cmdPost->isEnabled());
 
-    // The same taxpayer in 2006: no layout yet, refused before anything is chosen or written.
+    // The same taxpayer in 2006: before Form B's layouts are registered the year is refused
+    // before anything is chosen or written; then the form is filled as a PDF, its value list
+    // beside it, and opened.
     boxes->shown.clear();
     w->cboYA->setEditText(s("2006"));
     EXPECT_TRUE(w->lblRemark->isHidden());
@@ -237,6 +242,31 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
     w->cmdPost_Click();
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].text, s("There is no Form B layout for YA 2006 in this version: nothing was written."));
+
+    formb::RegisterFormBFills();
+    document::installPdfWriter();
+    mainDb().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), mainDb().nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
+                                              {s("TC_REF_NO"), s("1234567890")},
+                                              {s("TC_YA"), s("2006")},
+                                              {s("TC_INSTALLMENT_PAYMENT_SELF"), s("100.00")},
+                                              {s("TC_BALANCE_TAX_PAYABLE"), s("1,234")}});
+    dialogs->answers.push_back(std::nullopt);
+    w->cmdBrowse_Click(1);
+    const QString pdf = files::programPath(s("FormBOG1234567890_2006.pdf"));
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    w->cmdPost_Click();
+    ASSERT_FALSE(boxes->texts().empty());
+    EXPECT_TRUE(boxes->texts().back().startsWith(s("Export completed !"))) << boxes->texts().back().toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).isFile());
+    QFile list(files::programPath(s("FormBOG1234567890_2006.txt")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QByteArray line = list.readAll();
+    EXPECT_TRUE(line.startsWith("TAN AH KOW|OG|1234567890|")) << line.left(40).constData();
+    EXPECT_EQ(line.count('|'), 301);
+    ASSERT_FALSE(starter->calls.empty());
+    EXPECT_EQ(QFileInfo(starter->calls.back().target).fileName(), QFileInfo(pdf).fileName());
+    formfill::ClearFills();
 }
 
 TEST_F(ExportWindowsTest, FormMServesNonResidentsFrom2005)

@@ -18,11 +18,15 @@
 #include "shell/frmOther.h"
 #include "shell/mduFinderB.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <tuple>
 
 using adjusted::Box;
 using namespace taxpayer_ui;
@@ -218,6 +222,18 @@ TEST_F(AdjustedIncomeWindowsTest, TotalsAreNeverTyped)
     add->box(Box::BalProfit)->setText(QString());
     EXPECT_EQ(figure(add, Box::BalProfit), QStringLiteral("0"));
     EXPECT_EQ(figure(add, Box::TotBsLoss), QStringLiteral("11,050"));  // the other source taken out
+    // A paste obeys the keys of the box: only the loss takes a sign, and no box an exponent.
+    for (const auto& [b, pasted, taken] : {std::tuple{Box::BalProfit, "-500", false},
+                                           std::tuple{Box::BalProfit, "1e308", false},
+                                           std::tuple{Box::BalLoss, "1e308", false},
+                                           std::tuple{Box::BalLoss, "-500", true}}) {
+        QLineEdit* box = add->box(b);
+        const QString before = box->text();
+        box->selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        box->paste();
+        EXPECT_EQ(box->text(), taken ? QString::fromLatin1(pasted) : before) << pasted;
+    }
 }
 
 TEST_F(AdjustedIncomeWindowsTest, OnlyAnExactReferenceNumberSelectsATaxpayer)

@@ -17,7 +17,9 @@
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
@@ -391,6 +393,15 @@ TEST_F(EmploymentWindows, RefundRefusesNegativeParts)
     edit->cmdAdd_Click(5);
     auto* refund = forms::loaded<frmEmploymentIncome6Add>();
     ASSERT_NE(refund, nullptr);
+    // A paste obeys the box's keys: no sign, and nothing the amount module cannot read.
+    const QString before = refund->txtEmployer->text();
+    for (const char* pasted : {"-500", "(500)", "1e308"}) {
+        refund->txtEmployer->selectAll();
+        QApplication::clipboard()->setText(S(pasted));
+        refund->txtEmployer->paste();
+        EXPECT_EQ(refund->txtEmployer->text(), before) << pasted;
+    }
+    // A negative part that reaches the box otherwise is still refused at the save.
     refund->txtEmployer->setText(S("-500"));
     refund->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(S("Negative amount is not allowed !")));

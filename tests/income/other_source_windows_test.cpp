@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QDateEdit>
 #include <QFile>
@@ -368,6 +369,15 @@ TEST_F(OtherSourceWindows, DividendDialogWorksWithoutTheRateFile)
     dividend->txtCompany->setText(S("Syarikat A"));
     dividend->txtGross->setText(S("1,000.00"));
     dividend->txtTax->setText(S("250.00"));
+    // A paste obeys the keys of the box: no sign or exponent in an amount.
+    for (const auto& [box, pasted] : {std::pair{dividend->txtGross, "-1,000"}, std::pair{dividend->txtGross, "1e308"},
+                                      std::pair{dividend->txtTax, "(250)"}}) {
+        const QString before = box->text();
+        box->selectAll();
+        QApplication::clipboard()->setText(S(pasted));
+        box->paste();
+        EXPECT_EQ(box->text(), before) << pasted;
+    }
     // No rate to compare with: the user is asked, and may keep the voucher as it is.
     boxes->queue(msgbox::vbNo);
     dividend->cmdSave_Click();
@@ -380,6 +390,11 @@ TEST_F(OtherSourceWindows, DividendDialogWorksWithoutTheRateFile)
     dividend->chkReGross->setChecked(true);
     EXPECT_EQ(dividend->txtTaxRate->text(), S("25"));
     EXPECT_EQ(dividend->txtReGrossDividend->text(), S("960.00"));
+    // The rate is a whole number: a pasted fraction is refused like the point key.
+    dividend->txtTaxRate->selectAll();
+    QApplication::clipboard()->setText(S("2.5"));
+    dividend->txtTaxRate->paste();
+    EXPECT_EQ(dividend->txtTaxRate->text(), S("25"));
     // A voucher whose tax is above its gross is refused.
     dividend->txtTax->setText(S("800.00"));
     dividend->cmdSave_Click();

@@ -14,11 +14,39 @@ TEST(Amount, ReadsEveryStoredForm)
         bool ok;
     };
     const Case cases[] = {
-        {"", 0, true},          {"   ", 0, true},         {"0.00", 0, true},      {"1234", 1234, true},
-        {"1,234", 1234, true},  {"1234.5", 1234.5, true}, {"1,234.50", 1234.5, true}, {"-1,234", -1234, true},
-        {"(1,234)", -1234, true}, {" 12 ", 12, true},     {"1,234,567.89", 1234567.89, true},
-        {"abc", 0, false},      {"1,,234", 0, false},     {",5", 0, false},       {"1.2.3", 0, false},
-        {"12-", 0, false},      {"1.234,5", 0, false},
+        {"", 0, true},
+        {"   ", 0, true},
+        {"0.00", 0, true},
+        {"1234", 1234, true},
+        {"1,234", 1234, true},
+        {"1234.5", 1234.5, true},
+        {"1,234.50", 1234.5, true},
+        {"-1,234", -1234, true},
+        {"(1,234)", -1234, true},
+        {" 12 ", 12, true},
+        {"1,234,567.89", 1234567.89, true},
+        {"abc", 0, false},
+        {"1,,234", 0, false},
+        {",5", 0, false},
+        {"1.2.3", 0, false},
+        {"12-", 0, false},
+        {"1.234,5", 0, false},
+        // Texts the number reader would take but no amount is.
+        {"1e308", 0, false},
+        {"1E5", 0, false},
+        {"nan", 0, false},
+        {"inf", 0, false},
+        {"-inf", 0, false},
+        {"infinity", 0, false},
+        {"0x10", 0, false},
+        {".", 0, false},
+        {"-", 0, false},
+        {"1 000", 0, false},
+        // Beyond what any figure can be.
+        {"999,999,999,999,999", 999999999999999, true},
+        {"1,000,000,000,000,000", 0, false},
+        {"-1000000000000000", 0, false},
+        {"00000000000000000000001", 1, true},
     };
     for (const Case& c : cases) {
         bool ok = false;
@@ -27,6 +55,35 @@ TEST(Amount, ReadsEveryStoredForm)
     }
     EXPECT_FALSE(amount::isNumeric(QString()));
     EXPECT_TRUE(amount::isNumeric(QStringLiteral("1,000")));
+}
+
+TEST(Amount, EntryTakesAmountsAndTheirBeginningsButNothingElse)
+{
+    using E = amount::Entry;
+    struct Case {
+        const char* text;
+        E entry;
+    };
+    const Case cases[] = {
+        {"", E::Incomplete},
+        {"1,", E::Incomplete},
+        {"-", E::Incomplete},
+        {"12.", E::Amount},
+        {"1,234.50", E::Amount},
+        {"(1,234)", E::Amount},
+        {"1.2.3", E::Incomplete},
+        {"999,999,999,999.99", E::Amount},
+        {"000999999999999", E::Amount},
+        {"1,000,000,000,000", E::Refused},
+        {"9999999999999", E::Refused},
+        {"1e308", E::Refused},
+        {"nan", E::Refused},
+        {"inf", E::Refused},
+        {"12a", E::Refused},
+        {"1\t2", E::Refused},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(amount::checkEntry(QString::fromLatin1(c.text)), c.entry) << c.text;
 }
 
 TEST(Amount, RoundsHalfAwayFromZeroDespiteBinaryNoise)

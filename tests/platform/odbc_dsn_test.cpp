@@ -2,7 +2,9 @@
 
 #include "platform/odbc_dsn.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace testing_support;
 
@@ -46,6 +48,40 @@ TEST_F(RegisterDsnTest, AddsAndRemovesOnlyWhenTheRegistrationMustChange)
     db::RegisterAccessDsn(QStringLiteral("MOVREL_B_TEMP"), QStringLiteral("SQLite3"), b, 2);
     EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B_TEMP")));
     EXPECT_TRUE(boxes->shown.empty());
+}
+
+TEST_F(RegisterDsnTest, ValuesThatWouldBreakTheIniFileOrAConnectionAreRefused)
+{
+    // A line end would start an entry of the value's own choosing in the ini file.
+    for (const QString& bad : {path(QStringLiteral("a.sqlite\n[EVIL]\nDriver=x")), path(QStringLiteral("a;b.sqlite")),
+                               path(QStringLiteral("a{b}.sqlite"))}) {
+        QString error;
+        EXPECT_FALSE(db::registerDsn(QStringLiteral("MOVREL_B_TEMP"), QStringLiteral("SQLite3"),
+                                     db::fileDsnAttributes(bad), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("cannot carry"))) << error.toStdString();
+        db::Connection conn;
+        EXPECT_THROW(db::openDatabaseFile(conn, bad, true), db::DbError);
+    }
+    EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B_TEMP")));
+    EXPECT_FALSE(db::dsnExists(QStringLiteral("EVIL")));
+    EXPECT_EQ(QDir(root()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(RegisterDsnTest, AFileWithLettersBeyondAsciiInItsPathOpens)
+{
+    for (const QString& name : {QStringLiteral("plain.sqlite"), QStringLiteral("Pejabat \u00e9t\u00e9.sqlite"),
+                                QStringLiteral("\u7a0e\u52a1.sqlite"), QStringLiteral("\u00e9 50%#?.sqlite")}) {
+        const QString file = path(name);
+        db::Connection conn;
+        EXPECT_THROW(db::openDatabaseFile(conn, file), db::DbError) << name.toStdString();  // not created
+        EXPECT_FALSE(QFileInfo::exists(file));
+        db::openDatabaseFile(conn, file, true);
+        conn.execute(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+        conn.close();
+        EXPECT_TRUE(QFileInfo::exists(file)) << name.toStdString();
+        db::openDatabaseFile(conn, file);
+        EXPECT_TRUE(conn.tableExists(QStringLiteral("T")));
+    }
 }
 
 TEST_F(RegisterDsnTest, LetterCaseOfThePathCounts)

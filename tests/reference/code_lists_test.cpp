@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,9 @@ TEST(BusinessCodes, LinesAreCodeTypeCategory)
     const QString longCode = QString(26, QLatin1Char('9'));
     const Case cases[] = {
         {"three fields", L({"01111|Growing of maize|AGRICULTURE"}), 3, 1, 0},
-        {"fields after the third are ignored", L({"01111|Growing of maize|AGRICULTURE|x|y"}), 3, 1, 0},
+        {"a fourth field would shift the columns", L({"01111|Maize|A", "01112|Growing|of maize|AGRICULTURE"}), 3, 1, 2},
+        {"so it does in the previous list", L({"01111|Maize|A|x"}), 2, 0, 1},
+        {"a blank code", L({"01111|Maize|A", "  |Legumes|A"}), 3, 1, 2},
         {"a short line stops the list, keeping the lines before",
          L({"01111|Maize|A", "01112|Legumes", "01113|Oil seeds|A"}), 3, 1, 2},
         {"an empty line is a short line", L({"01111|Maize|A", "", "01113|Oil seeds|A"}), 3, 1, 2},
@@ -97,9 +100,9 @@ TEST(PairFiles, TwoLinesMakeOneRow)
     const Case cases[] = {
         {"pairs", L({"A1", "One", "B2", "Two"}), 2, 0},
         {"an odd last line stops after the complete pairs", L({"A1", "One", "B2"}), 1, 3},
-        {"blank lines count as values", L({"", "", "A1", "One"}), 2, 0},
-        {"a blank line shifts the pairs and leaves the last alone", L({"A1", "", "One"}), 1, 3},
-        {"an empty file empties the table", {}, 0, 0},
+        {"a blank code", L({"A1", "One", " ", "Two"}), 1, 3},
+        {"a blank name: a blank line would shift every pair after it", L({"A1", "", "One", "B2"}), 0, 2},
+        {"an empty file has no bad line (the reload refuses it)", {}, 0, 0},
     };
     for (const Case& c : cases) {
         // The three files share the layout; each must read it the same way.
@@ -143,9 +146,9 @@ TEST(PairFiles, ValuesAndTheirOrder)
 
 TEST(PublicRulings, LinesCutAtTheAtSign)
 {
-    const auto p = parsePublicRulings(L({" 1 @ 1/2012 @ Compensation for Loss of Employment @ 27.01.2012 @ extra ",
-                                         "@2/2012@Title only", "x@3/2012"}),
-                                      S("PublicRulings.txt"));
+    const auto p = parsePublicRulings(
+        L({" 1 @ 1/2012 @ Compensation for Loss of Employment @ 27.01.2012 ", "@2/2012@Title only", "x@3/2012"}),
+        S("PublicRulings.txt"));
     ASSERT_TRUE(p.ok());
     ASSERT_EQ(p.rows.size(), 3u);
     EXPECT_EQ(p.rows[0].number, S("1/2012"));
@@ -155,8 +158,10 @@ TEST(PublicRulings, LinesCutAtTheAtSign)
     EXPECT_FALSE(p.rows[1].complete());  // three fields: bad only for a new ruling
     EXPECT_EQ(p.rows[2].number, S("3/2012"));
 
-    // A line with no number at all is bad whatever the table holds.
-    for (const QStringList& lines : {L({"1@1/2012@T@D", ""}), L({"1@1/2012@T@D", "no separator here"})}) {
+    // A line with no number at all is bad whatever the table holds, and so is one with a fifth
+    // field: an "@" in the title that would shift the date.
+    for (const QStringList& lines : {L({"1@1/2012@T@D", ""}), L({"1@1/2012@T@D", "no separator here"}),
+                                     L({"1@1/2012@T@D", "2@ @T@D"}), L({"1@1/2012@T@D", "2@2/2012@Tax@home@D"})}) {
         const auto bad = parsePublicRulings(lines, S("PublicRulings.txt"));
         EXPECT_EQ(bad.rows.size(), 1u);
         ASSERT_TRUE(bad.error);
@@ -214,6 +219,76 @@ TEST(PublicRulings, ImportStopsAtTheFirstLineItCannotAdd)
         EXPECT_EQ(static_cast<int>(plan.rows.size()), c.rows) << c.what;
         EXPECT_EQ(plan.error ? plan.error->line : 0, c.errorLine) << c.what;
     }
+}
+
+TEST(CodeListFiles, WhatNoListHoldsIsRefusedAtItsLine)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int lines;      // lines read before the bad one
+        int errorLine;  // 0: the file is good
+        const char* reason;
+        const char* lastLine;  // the last line read, when given
+    };
+    const Case cases[] = {
+        {"Windows-1252", QByteArray("MY\r\nMalaysia\r\nCI\r\nC\xF4te d'Ivoire\r\n"), 4, 0, "", "C\u00f4te d'Ivoire"},
+        {"UTF-8 is read as UTF-8", QByteArray("CI\r\nC\xC3\xB4te d'Ivoire\r\n"), 2, 0, "", "C\u00f4te d'Ivoire"},
+        {"UTF-8 with its mark",
+         QByteArray("\xEF\xBB\xBF"
+                    "CI\nC\xC3\xB4te\n"),
+         2, 0, "", "C\u00f4te"},
+        {"line ends of one kind or the other", QByteArray("A\nB\r\n"), 2, 0, "", "B"},
+        {"an empty file", QByteArray(), 0, 0, "", nullptr},
+        {"a byte Windows-1252 lacks", QByteArray("MY\r\nMal\x81ysia\r\n"), 1, 2, "0x81", nullptr},
+        {"a NUL, which would cut the value", QByteArray("MY\r\nMalaysia\r\nSG\r\nSing\0apore\r\n", 30), 3, 4, "U+0000",
+         nullptr},
+        {"a tab", QByteArray("MY\tMalaysia\r\n"), 0, 1, "control character", nullptr},
+        {"a control character written in UTF-8", QByteArray("MY\r\nMa\xC2\x85laysia\r\n"), 1, 2, "U+0085", nullptr},
+        {"a file cut off in the middle of its last line", QByteArray("MY\r\nMalaysia\r\nSG\r\nSinga"), 3, 4,
+         "no line end", nullptr},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Country.txt"));
+    for (const Case& c : cases) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        const ListLines p = readListLines(file);
+        EXPECT_EQ(static_cast<int>(p.lines.size()), c.lines) << c.what;
+        EXPECT_EQ(p.error ? p.error->line : 0, c.errorLine) << c.what;
+        if (p.error) {
+            EXPECT_EQ(p.error->file, S("Country.txt"));
+            EXPECT_TRUE(p.error->reason.contains(QLatin1String(c.reason)))
+                << c.what << ": " << p.error->reason.toStdString();
+        }
+        if (c.lastLine) {
+            ASSERT_FALSE(p.lines.empty()) << c.what;
+            EXPECT_EQ(p.lines.back(), S(c.lastLine)) << c.what;
+        }
+    }
+
+    // The readers of the lists stop at such a line too.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("MY\r\nMalaysia\r\nSG\r\nSinga");
+    f.close();
+    const auto countries = readCountries(file);
+    EXPECT_EQ(countries.rows.size(), 1u);
+    ASSERT_TRUE(countries.error);
+    EXPECT_EQ(countries.error->line, 4);
+}
+
+TEST(CodeListFiles, AFailureQuotesAValueShort)
+{
+    // A line of a million characters: the message must stay short enough to show at once.
+    const QString huge(1000000, QLatin1Char('X'));
+    const auto p = parseBankCodes({S("PUBLIC BANK BERHAD"), huge}, S("BANKCODE.txt"));
+    ASSERT_TRUE(p.error);
+    EXPECT_LT(p.error->description().size(), 200);
+    EXPECT_TRUE(p.error->description().contains(S("1000000 characters")));
+    EXPECT_EQ(quoted(S("short")), S("\"short\""));
 }
 
 TEST(CodeListFiles, AMissingFileFailsBeforeAnythingIsRead)

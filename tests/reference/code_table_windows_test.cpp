@@ -10,6 +10,7 @@
 #include "reference/ReferenceWindows.h"
 #include "reference/frmBank.h"
 #include "reference/frmBusinessCode.h"
+#include "reference/frmCapitalAllowancesRate.h"
 #include "reference/frmClaimCode.h"
 #include "reference/frmCountryCode.h"
 #include "reference/frmNonResidentTaxRate.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -250,6 +252,105 @@ TEST_F(ReferenceWindowsTest, RefreshButtonsAskForTheImportRightWhereTheyRun)
     banks->cmdRefresh_Click();
     EXPECT_EQ(shown(), Texts{S("Do you really want to refresh records ?")});
     EXPECT_GT(count(S("SELECT COUNT(*) FROM BANK_CODE")), 40);
+}
+
+TEST_F(ReferenceWindowsTest, AFailedReloadLeavesTheStoredRowsListed)
+{
+    struct Case {
+        const char* file;
+        codetable::ListWindow* (*show)();
+        int module;
+    };
+    const Case cases[] = {
+        {"ClaimCode.txt", []() -> codetable::ListWindow* { return codetable::ShowList<frmClaimCode>(); }, 105},
+        {"Country.txt", []() -> codetable::ListWindow* { return codetable::ShowList<frmCountryCode>(); }, 103},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        main->ModuleNo = c.module;
+        codetable::ListWindow* list = c.show();
+        list->optAll->setChecked(true);
+        list->optAll_Click();
+        const int listed = list->lstView->topLevelItemCount();
+        ASSERT_GT(listed, 0);
+        // A file cut off in its last line.
+        QFile cut(files::programPath(S(c.file)));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write("A1\r\nOne\r\nB2");
+        cut.close();
+        boxes->queue(msgbox::vbYes);
+        list->cmdRefresh_Click();
+        const Texts texts = shown();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_TRUE(texts[1].startsWith(S(c.file) + S(", line 3: "))) << texts[1].toStdString();
+        EXPECT_EQ(list->lstView->topLevelItemCount(), listed);
+        list->close();
+        processEvents();
+    }
+}
+
+TEST_F(ReferenceWindowsTest, TheRateBoxTakesOnlyARateHoweverItIsEntered)
+{
+    main->ModuleNo = 108;
+    mainDb().execute(S("DELETE FROM CA_RATE"));
+    QWidget opener;
+    auto* add = codetable::ShowEntry<frmCapitalAllowancesRateAdd>(&opener);
+    ASSERT_NE(add, nullptr);
+    QLineEdit* rate = add->txtRate;
+    QApplication::setActiveWindow(add);
+    rate->setFocus();
+
+    // A paste brings in nothing the keys refuse, nor what no amount is.
+    for (const char* pasted : {"nan", "inf", "-5", "1e308", "(5)", "12a"}) {
+        rate->clear();
+        QApplication::clipboard()->setText(S(pasted));
+        rate->paste();
+        EXPECT_EQ(rate->text(), QString()) << pasted;
+    }
+    EXPECT_GE(boxes->beeps, 6);
+    QApplication::clipboard()->setText(S("12.5"));
+    rate->paste();
+    EXPECT_EQ(rate->text(), S("12.5"));
+
+    // The save reads the rate through the amount module, whatever the box was given.
+    for (const char* text : {"nan", "inf", "-5", "1e308", "1.2.3"}) {
+        rate->setText(S(text));
+        add->cmdSave->click();
+        EXPECT_EQ(shown(), Texts{S("Not a valid number !")}) << text;
+    }
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM CA_RATE")), 0);
+    rate->setText(S("12.5"));
+    add->cmdSave->click();
+    EXPECT_EQ(shown(), Texts{S("Record Saved !")});
+    EXPECT_EQ(mainDb().scalar(S("SELECT CA_RATE FROM CA_RATE")).toDouble(), 12.5);
+    add->close();
+    processEvents();
+}
+
+TEST_F(ReferenceWindowsTest, AnAddWindowOpenedFromAnotherWindowChecksItsTablesOwnRights)
+{
+    // The profile's item was opened last; its window offers the country add window.
+    addItem(mainDb(), S("MasterData"), S("A.3   Country Code"), 2, 103);
+    main->ModuleNo = 107;
+    QWidget profile;
+    auto* add = codetable::ShowEntry<frmCountryCodeAdd>(&profile);
+    ASSERT_NE(add, nullptr);
+    auto enter = [&](const char* code) {
+        add->txtCountryCode->setText(S(code));
+        add->txtCountryDesc->setText(S("Atlantis"));
+        add->cmdSave->click();
+    };
+    denyFunctions(103, {2});
+    enter("QX");
+    EXPECT_EQ(shown(), Texts{kNoRight});
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM COUNTRY WHERE CT_CODE = 'QX'")), 0);
+
+    // The profile's own rights do not matter to the country table.
+    allowEverything();
+    denyFunctions(107, {2});
+    enter("QX");
+    EXPECT_EQ(shown(), Texts{S("Record Saved !")});
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM COUNTRY WHERE CT_CODE = 'QX'")), 1);
 }
 
 TEST_F(ReferenceWindowsTest, AYearThatRecordsCarryIsNeitherRenamedNorDeleted)

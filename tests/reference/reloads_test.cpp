@@ -124,6 +124,59 @@ TEST_P(ReloadTest, PairFilesReplaceTheirTableWholeOrNotAtAll)
     EXPECT_EQ(conn.scalar(S("SELECT COUNT(*) FROM CLAIM WHERE CL_CODE = 'X1'")).toInt(), 0);
 }
 
+TEST_P(ReloadTest, NoBadListFileChangesItsTable)
+{
+    writeFile("ClaimCode.txt", {S("A1"), S("One")});
+    writeFile("BANKCODE.txt", {S("BANK ONE"), S("B1")});
+    writeFile("Country.txt", {S("MY"), S("Malaysia")});
+    writeFile("BUSINESSCODE.txt", {S("01111|Maize|AGRICULTURE")});
+    writeFile("BUSINESSCODE_Old.txt", {});
+    ASSERT_TRUE(reference::ReloadClaimCodes(conn));
+    ASSERT_TRUE(reference::ReloadBankCodes(conn));
+    ASSERT_TRUE(reference::ReloadCountries(conn));
+    ASSERT_TRUE(reference::ReloadBusinessCodeTable(conn));
+
+    struct Reload {
+        const char* file;
+        const char* table;
+        bool (*reload)(db::Connection&);
+        QByteArray good;  // two good lines, or one for the files of one code a line
+    };
+    const Reload reloads[] = {
+        {"ClaimCode.txt", "CLAIM", reference::ReloadClaimCodes, "A2\r\nTwo\r\n"},
+        {"BANKCODE.txt", "BANK_CODE", reference::ReloadBankCodes, "BANK TWO\r\nB2\r\n"},
+        {"Country.txt", "COUNTRY", reference::ReloadCountries, "SG\r\nSingapore\r\n"},
+        {"BUSINESSCODE.txt", "BUSINESS", reference::ReloadBusinessCodeTable, "01112|Legumes|AGRICULTURE\r\n"},
+        {"PublicRulings.txt", "PUBLIC_RULINGS", reference::ImportPublicRulings, "1@1/2099@Title@01.01.2099\r\n"},
+    };
+    struct Fault {
+        const char* what;
+        QByteArray bytes;  // put after the good lines (an empty file alone)
+        const char* message;
+    };
+    const Fault faults[] = {
+        {"an empty file", QByteArray(), ": the file holds no "},
+        {"a file cut off", "X9", ", line "},
+        {"a blank line", "\r\n\r\n", ", line "},
+        {"a NUL", QByteArray("X\0Y\r\nZ\r\n", 8), ", line "},
+        {"a byte no character", "X\x81Y\r\nZ\r\n", ", line "},
+    };
+    for (const Reload& r : reloads) {
+        for (const Fault& f : faults) {
+            SCOPED_TRACE(std::string(r.file) + ": " + f.what);
+            const int before = count(r.table);
+            QFile out(files::programPath(S(r.file)));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(f.bytes.isEmpty() ? QByteArray() : r.good + f.bytes);
+            out.close();
+            EXPECT_FALSE(r.reload(conn));
+            const QString shown = failureShown();
+            EXPECT_TRUE(shown.startsWith(S(r.file) + S(f.message))) << shown.toStdString();
+            EXPECT_EQ(count(r.table), before);
+        }
+    }
+}
+
 TEST_P(ReloadTest, TheBuiltInListsAreRestored)
 {
     conn.execute(S("DELETE FROM STATES WHERE ST_DESC = 'Johor'"));

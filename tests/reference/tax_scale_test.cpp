@@ -100,6 +100,48 @@ TEST(TaxScale, ABadLineStopsTheLoad)
     }
 }
 
+TEST(TaxScale, AScaleThatCannotChargeEveryIncomeOnceIsRefusedAtItsLine)
+{
+    const QString low = S("2015|1|A|0|5000||5,000 pertama|0|0|0|0|");
+    const QString top = S("2015|2|B|5001|999999999|5,000 pertama|Setiap ringgit berikutnya|100|1|0|0|L");
+    struct Case {
+        const char* what;
+        QStringList lines;
+        int errorLine;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a good scale", {low, top}, 0, ""},
+        {"nan", {low, S("2015|2|B|5001|999999999|x|y|100|nan|0|0|L")}, 2, "TC_RATE_NEXT"},
+        {"inf", {S("2015|1|A|0|inf||x|0|0|0|0|"), top}, 1, "TC_CHARGEABLE_INCOME_NEXT"},
+        {"an exponent", {low, S("2015|2|B|5001|1e9|x|y|100|1|0|0|L")}, 2, "TC_CHARGEABLE_INCOME_NEXT"},
+        {"a negative rate", {low, S("2015|2|B|5001|999999999|x|y|100|-5|0|0|L")}, 2, "TC_RATE_NEXT"},
+        {"a rate above 100", {low, S("2015|2|B|5001|999999999|x|y|150|1|0|0|L")}, 2, "above 100"},
+        {"a band number twice", {low, top, S("2015|2|C|1000000000|1000000001|x|y|100|1|0|0|")}, 3, "twice"},
+        {"overlapping bands", {S("2015|1|A|0|6000||x|0|0|0|0|"), top}, 2, "inside band 1"},
+        {"a band that ends before it starts", {S("2015|1|A|5000|0||x|0|0|0|0|"), top}, 1, "above its end"},
+        {"no last band", {low, S("2015|2|B|5001|999999999|x|y|100|1|0|0|")}, 2, "not marked \"L\""},
+        {"the last band below another", {S("2015|1|A|0|5000||x|0|0|0|0|L"), top}, 1, "only the highest"},
+        {"another scale's fault does not count",
+         {low, top, S("2010|1|A|0|nan||x|0|0|0|0|"), S("2010|1|A|0|5|x|y|100|1|0|0|")},
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        const Parsed<TaxBand> p = loadScaleForYear(c.lines, S("2015"));
+        EXPECT_EQ(p.error ? p.error->line : 0, c.errorLine) << c.what;
+        if (p.error) {
+            EXPECT_TRUE(p.error->reason.contains(QLatin1String(c.reason)))
+                << c.what << ": " << p.error->reason.toStdString();
+        }
+    }
+    // A value is quoted short, however long the field.
+    const QString huge = S("2015|1|A|0|") + QString(100000, QLatin1Char('9')) + S("x||x|0|0|0|0|");
+    const Parsed<TaxBand> p = loadScaleForYear({huge, top}, S("2015"));
+    ASSERT_TRUE(p.error);
+    EXPECT_LT(p.error->description().size(), 200);
+}
+
 TEST(TaxScale, TaxOnAnAmountFromTheBandThatHoldsIt)
 {
     // Listed out of band order: the lowest band number is looked at first.
@@ -121,6 +163,7 @@ TEST(TaxScale, TaxOnAnAmountFromTheBandThatHoldsIt)
         b[2].TC_CHARGEABLE_INCOME_NEXT = 999999999;
         b[2].TC_RATE_FIRST = 100;
         b[2].TC_RATE_NEXT = 50;
+        b[2].TC_ROWSTATUS = S("L");
         return b;
     }();
 
@@ -135,6 +178,8 @@ TEST(TaxScale, TaxOnAnAmountFromTheBandThatHoldsIt)
         {5001, 2, 5000, 1, 10.01, 0.25},  // 10.005 and 0.245 round half away from zero
         {20000, 2, 5000, 15000, 10.01, 3675},
         {20001, 3, 5000, 15001, 0, 7500.5},
+        // The last band has no upper limit: its 999,999,999 only ends the list's line.
+        {5e9, 3, 5000, 5e9 - 5000, 0, 2499997500},
         {5000.5, 0, 0, 0, 0, 0},  // between two bands
         {-1, 0, 0, 0, 0, 0},
     };

@@ -26,11 +26,7 @@ protected:
         addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("2"), QStringLiteral("Ali Baba"));
         addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("3"), QStringLiteral("ALIAS HIDDEN"));
         addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("4"), QStringLiteral("O'NEIL"));
-        Denial hidden;
-        hidden.mode = QStringLiteral("P");
-        hidden.ref = QStringLiteral("1003");
-        hidden.marks = {{1, QStringLiteral("x")}};
-        deny(hidden);
+        hide(QStringLiteral("1003"));
         Denial closedYear;
         closedYear.mode = QStringLiteral("Y");
         closedYear.year = QStringLiteral("2014");
@@ -40,6 +36,16 @@ protected:
         ASSERT_TRUE(main->Form_Load());
         main->show();
         dialog = frmLoginBy::Show(main);
+    }
+
+    // The taxpayer of that reference number is hidden from the user.
+    void hide(const QString& ref)
+    {
+        Denial hidden;
+        hidden.mode = QStringLiteral("P");
+        hidden.ref = ref;
+        hidden.marks = {{1, QStringLiteral("x")}};
+        deny(hidden);
     }
 
     frmMainMenu* main = nullptr;
@@ -103,6 +109,44 @@ TEST_F(DefaultAccountTest, EnterRunsOkWithAPartialName)
     EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Record not found !"));
     EXPECT_EQ(gCurRefNo, QStringLiteral("1004"));
     EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(DefaultAccountTest, AHiddenNamesakeNeitherStopsNorReceivesTheChoice)
+{
+    // Two taxpayers of one name: the first in the database's order is hidden from the user.
+    addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("5"), QStringLiteral("TAN AH KOW"));
+    addTaxpayer(QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("6"), QStringLiteral("TAN AH KOW"));
+    hide(QStringLiteral("1005"));
+
+    for (const char* typed : {"tan ah", "TAN AH KOW"}) {
+        SCOPED_TRACE(typed);
+        gCurRefNo.clear();
+        dialog->txtCompany->setText(QString::fromLatin1(typed));
+        dialog->cmdOk_Click();
+        EXPECT_TRUE(boxes->shown.empty()) << boxes->texts().front().toStdString();
+        EXPECT_EQ(gCurRefNo, QStringLiteral("1006"));
+        processEvents();
+        dialog = frmLoginBy::Show(main);
+    }
+
+    // Leaving the box completes to the visible one as well.
+    dialog->txtCompany->setText(QStringLiteral("tan"));
+    dialog->txtCompany_LostFocus();
+    EXPECT_EQ(dialog->txtCompany->text(), QStringLiteral("TAN AH KOW"));
+    EXPECT_EQ(dialog->txtReference->text(), QStringLiteral("1006"));
+}
+
+TEST_F(DefaultAccountTest, WildcardsTypedInTheNameAreTakenAsTheyStand)
+{
+    for (const char* typed : {"%", "_LI", "A%"}) {
+        SCOPED_TRACE(typed);
+        boxes->shown.clear();
+        dialog->txtCompany->setText(QString::fromLatin1(typed));
+        dialog->txtCompany_LostFocus();
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Record not found !"));
+        EXPECT_TRUE(dialog->txtReference->text().isEmpty());
+    }
 }
 
 TEST_F(DefaultAccountTest, AClosedYearIsRefusedOnLeavingAndAtOk)

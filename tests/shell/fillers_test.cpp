@@ -124,7 +124,13 @@ TEST_F(FillersTest, StatesAreCompletedAndCheckedByName)
     const struct {
         const char* typed;
         const char* completed;
-    } cases[] = {{"sa", "Sabah"}, {"SEL", "Selangor"}, {"   ", "Sabah"}, {"Kedah", ""}};
+    } cases[] = {{"sa", "Sabah"},
+                 {"SEL", "Selangor"},
+                 {"   ", "Sabah"},
+                 {"Kedah", ""},
+                 // Typed wildcards are the characters themselves.
+                 {"%", ""},
+                 {"S_", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         boxes->shown.clear();
@@ -187,6 +193,33 @@ TEST_F(FillersTest, AFilteredBoxTypesOnlyWhatPassesAndBeeps)
     }
     EXPECT_EQ(box.text(), QStringLiteral("1-2"));
     EXPECT_EQ(boxes->beeps, 1);
+}
+
+TEST_F(FillersTest, AnAmountBoxTakesWhatItsKeysAndTheAmountModuleTakeHoweverItArrives)
+{
+    QLineEdit box;  // a box that takes the minus sign
+    InstallAmountFilter(&box, NumericKeyAllowed);
+    const struct {
+        const char* pasted;
+        const char* kept;
+    } cases[] = {
+        {"-1,500.50", "-1,500.50"},       {"(500)", ""},         {"1e5", ""},    {"nan", ""}, {" 12", ""},
+        {"999999999999", "999999999999"}, {"1000000000000", ""}, {"1,2", "1,2"},  // finished when left
+    };
+    for (const auto& c : cases) {
+        box.clear();
+        box.insert(QString::fromLatin1(c.pasted));  // what a paste or a drop does
+        EXPECT_EQ(box.text(), QString::fromLatin1(c.kept)) << c.pasted;
+    }
+    // Typing one digit too many is refused like a refused key.
+    box.setText(QStringLiteral("999999999999"));
+    box.setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
+    QCoreApplication::sendEvent(&box, &press);
+    EXPECT_EQ(box.text(), QStringLiteral("999999999999"));
+    // The program's own text is written as it stands.
+    box.setText(QStringLiteral("(1,234)"));
+    EXPECT_EQ(box.text(), QStringLiteral("(1,234)"));
 }
 
 TEST_F(FillersTest, AnAmountBoxLeftIsValidated)

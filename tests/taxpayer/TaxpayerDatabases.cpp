@@ -35,6 +35,14 @@ db::Connection& TaxpayerDatabases::open(schema::DataSource ds)
     return *c;
 }
 
+QString TaxpayerDatabases::connectionText(schema::DataSource ds)
+{
+    open(ds);
+    if (GetParam() == Engine::PostgreSQL)
+        return pg_[ds]->connectionText();
+    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000").arg(path(schema::fileName(ds)));
+}
+
 taxpayer::TaxpayerStores TaxpayerDatabases::stores()
 {
     taxpayer::TaxpayerStores s;

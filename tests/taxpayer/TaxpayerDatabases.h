@@ -30,6 +30,8 @@ protected:
     // Opens (and creates) the database of a data source; main is always open.
     db::Connection& open(schema::DataSource ds);
     db::Connection& main() { return open(schema::DataSource::MovrelB); }
+    // What opens a second connection to the database of a data source (opened first).
+    QString connectionText(schema::DataSource ds);
 
     // Every store open, and the default-account file in the test's folder.
     taxpayer::TaxpayerStores stores();

@@ -114,6 +114,12 @@ TEST_P(Register, AnEmptyRegisterAndCompletion)
     EXPECT_EQ(taxpayer::FirstStartingWith(main(), L::ReferenceNumber, QStringLiteral(" 1")), QStringLiteral("1101"));
     EXPECT_EQ(taxpayer::FirstStartingWith(main(), L::ReferenceNumber, QStringLiteral("3")), std::nullopt);
     EXPECT_EQ(taxpayer::FirstStartingWith(main(), L::State, QStringLiteral("wp")), QStringLiteral("WP Kuala Lumpur"));
+    // A typed "%" or "_" is that character, not a wildcard.
+    for (const char* typed : {"%", "_", "W_", "%Lumpur"}) {
+        EXPECT_EQ(taxpayer::FirstStartingWith(main(), L::State, QString::fromLatin1(typed)), std::nullopt) << typed;
+        EXPECT_EQ(taxpayer::FirstStartingWith(main(), L::ReferenceNumber, QString::fromLatin1(typed)), std::nullopt)
+            << typed;
+    }
     const auto tan = taxpayer::FindTaxpayer(main(), QStringLiteral(" 1201 "));
     ASSERT_TRUE(tan);
     EXPECT_EQ(tan->name + tan->prefix + tan->fileNo, QStringLiteral("TanOGF1"));

@@ -106,6 +106,11 @@ TEST_P(Attachments, SearchRightsAndDelete)
               QStringLiteral("1,2,3"));
     EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::Name, QStringLiteral("tA"), {})), QStringLiteral("1,2,3,4"));
     EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::Year, QStringLiteral("  "), {})), QString());
+    // What the user types is found as typed: "%" and "_" are no wildcards.
+    for (const char* typed : {"%", "1_0", "_", "%0"})
+        EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::ReferenceNumber, QString::fromLatin1(typed), {})),
+                  QString())
+            << typed;
     EXPECT_EQ(taxpayer::AttachmentCells(*taxpayer::LoadAttachment(main(), 3)).first(), QStringLiteral("   3"));
 
     // Ticked rows go where the user holds the Delete right for their year and taxpayer; the
@@ -140,6 +145,15 @@ TEST_F(AttachedDocuments, OpeningAndChoosingDocuments)
         EXPECT_EQ(refused->message, QStringLiteral("The  File Path Has Been Changed Or Deleted !"));
     }
     EXPECT_EQ(starter->calls.size(), 1u);
+
+    // No program to open it with: the user is told, as the Help menu tells of its guide.
+    starter->succeed = false;
+    const auto unopened = taxpayer::OpenAttachment(file);
+    ASSERT_TRUE(unopened);
+    EXPECT_EQ(unopened->message, QStringLiteral("The file \"%1\" cannot be opened.").arg(file));
+    EXPECT_EQ(unopened->style, msgbox::vbExclamation);
+    EXPECT_EQ(unopened->title, QStringLiteral("Caution"));
+    starter->succeed = true;
 
     EXPECT_FALSE(taxpayer::CheckChosenFile(file));
     const auto invalid = taxpayer::CheckChosenFile(path(QStringLiteral("typed.doc")));

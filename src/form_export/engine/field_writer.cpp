@@ -1,6 +1,7 @@
 #include "form_export/engine/field_writer.h"
 
 #include "form_export/engine/text_rules.h"
+#include "platform/amount.h"
 
 namespace formfill {
 
@@ -35,6 +36,15 @@ FieldValue FieldValue::ofWhole(double amount, const QString& caption)
 {
     FieldValue v;
     v.kind = Kind::Whole;
+    v.amount = amount;
+    v.caption = caption;
+    return v;
+}
+
+FieldValue FieldValue::ofNumber(double amount, const QString& caption)
+{
+    FieldValue v;
+    v.kind = Kind::Number;
     v.amount = amount;
     v.caption = caption;
     return v;
@@ -179,7 +189,8 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
             break;
         }
         case FieldValue::Kind::Whole:
-            text = WholeNumber(v.amount);
+        case FieldValue::Kind::Number:
+            text = kind == FieldValue::Kind::Whole ? WholeNumber(v.amount) : amount::general(v.amount);
             if (text.size() > p.boxes) {
                 notFit_.add(label);
                 layEmpty();

@@ -36,6 +36,7 @@ struct FieldValue {
         Rows,      // rows the resolver cut itself
         Identity,  // a number right-aligned into the last box of the first row
         Whole,     // whole ringgit
+        Number,    // the number's plain text: no separators, no trailing zeros
         Sen,       // ringgit and sen boxes without a point
         Empty,     // nothing to show: a dash in the last box of the first row
         None,      // not laid at all (a field the form leaves out for this return)
@@ -59,6 +60,9 @@ struct FieldValue {
     static FieldValue ofRows(const QStringList& rows, bool fits, const QString& caption = {});
     static FieldValue ofIdentity(const QString& number, const QString& caption = {});
     static FieldValue ofWhole(double amount, const QString& caption = {});
+    // An amount as its plain number ("1234.5", "2000"), for the fields that show decimals when
+    // the figure has any; like a whole amount, it is reported rather than cut when too long.
+    static FieldValue ofNumber(double amount, const QString& caption = {});
     static FieldValue ofSen(double amount, bool absolute = false, const QString& caption = {});
     // A field with nothing to show: the dash in the last box of its first row.
     static FieldValue empty();

@@ -241,9 +241,9 @@ QLineEdit* AdjustedIncomeWindow::amountBox(Box b)
         tpui::Lock(box);
     } else {
         if (b == Box::BalLoss)
-            InstallKeyFilter(box, FilterNumericKey);  // a loss may be entered negative
+            InstallAmountFilter(box, NumericKeyAllowed);  // a loss may be entered negative
         else
-            InstallKeyFilter(box, computation::AmountBoxKey);
+            InstallAmountFilter(box, UnsignedAmountKeyAllowed);
         SelectAllOnFocus(box);
         OnLostFocus(box, [this, box] { leaveBalance(box); });
     }

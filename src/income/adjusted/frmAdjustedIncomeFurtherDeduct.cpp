@@ -10,6 +10,7 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -254,7 +255,7 @@ FurtherDeductionLine::FurtherDeductionLine(bool edit) : edit_(edit)
         OnLostFocus(cboClaim, [this] { cboClaim_LostFocus(); });
         Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
     }
-    InstallKeyFilter(txtAmount, computation::AmountBoxKey);
+    InstallAmountFilter(txtAmount, UnsignedAmountKeyAllowed);
     SelectAllOnFocus(txtDesc);
     SelectAllOnFocus(txtAmount);
     OnGotFocus(txtAmount, [this] { txtAmount_GotFocus(); });

@@ -107,6 +107,16 @@ IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& cap
     connect(cmdPrint, &QPushButton::clicked, this, &IncomeListWindow::cmdPrint_Click);
 }
 
+void IncomeListWindow::withoutPrint()
+{
+    cmdPrint->hide();
+    int left = 9180;
+    for (QPushButton* b : {cmdDelete, cmdEdit, cmdAdd}) {
+        forms::placeTwips(b, left, 6180, 1035, 375);
+        left -= 1080;
+    }
+}
+
 void IncomeListWindow::Form_Load(QWidget* caller)
 {
     rights_->setModule(tpui::ModuleNoText());

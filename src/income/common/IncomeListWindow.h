@@ -74,6 +74,8 @@ protected:
     virtual void editRecord(const Selection& row) = 0;
     virtual bool deleteRecord(const Selection& row) = 0;
     virtual void printRecords(const std::optional<Selection>& row) = 0;
+    // For a kind of record that has no report: no Print button, Add, Edit and Delete at the right.
+    void withoutPrint();
 
 private:
     ListSearch search() const;

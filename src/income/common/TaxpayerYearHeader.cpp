@@ -166,7 +166,7 @@ void TaxpayerYearHeader::fillTaxpayerDetails()
             lblPrefix->setText(id->prefix);
             txtName->setText(id->name);
             txtFileNo->setText(id->fileNo);
-            txtIc->setText(id->ic);
+            txtIc->setText(icWithDashes ? income::DashedIc(id->icParts) : id->ic);
         }
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
@@ -249,7 +249,7 @@ void TaxpayerYearHeader::cboRefNo_LostFocus()
             return;
         }
         if (!first) {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+            msgbox::MsgBox(refNoNotFound, msgbox::vbExclamation, QStringLiteral("Caution"));
             cboRefNo->setEditText(QString());
             rememberedRef_.clear();
             cboRefNo->setFocus();

@@ -54,6 +54,10 @@ public:
     std::function<void(const QString& ya, const QString& refNo)> applyAddRight;
     QString refNoTaken = QStringLiteral("Record already exists for the selected Reference No.");
     QString yearTaken = QStringLiteral("Record already exists for the selected Y/A .");
+    // What leaving the reference box says when no taxpayer's number begins with its text.
+    QString refNoNotFound = QStringLiteral("Record not found !");
+    // The identity number shown with its parts joined by "-" (empty when all are blank).
+    bool icWithDashes = false;
 
     // The working taxpayer and year at opening: filled in without the uniqueness test.
     void preset(const QString& refNo, const QString& ya);

@@ -58,15 +58,18 @@ ListRows QueryRecordList(db::Connection& conn, const ListSource& source, ListSea
         sql += QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ?").arg(searchColumn(source, search));
         params << static_cast<int>(text.size()) << text;
     }
-    sql += QStringLiteral(" ORDER BY ") + source.orderBy;
+    sql += QStringLiteral(" ORDER BY ") +
+           (search == ListSearch::All && !source.allOrderBy.isEmpty() ? source.allOrderBy : source.orderBy);
     db::Recordset rs = conn.query(sql, params);
     out.found = !rs.isEmpty();
     while (rs.next()) {
         if (visible && !visible(rs.text(source.yaColumn), rs.text(source.refNoColumn)))
             continue;
         QStringList cells;
-        for (const ListColumn& c : source.columns)
-            cells << rs.text(QLatin1String(c.column));
+        for (const ListColumn& c : source.columns) {
+            const QString stored = rs.text(QLatin1String(c.column));
+            cells << (c.shown ? c.shown(stored) : stored);
+        }
         out.rows.push_back(std::move(cells));
     }
     return out;
@@ -76,10 +79,10 @@ std::optional<taxpayer::Refusal> CheckRecordSearch(db::Connection& conn, const L
                                                    const QString& searchText)
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(source.table)).toLongLong() == 0)
-        return warning("No record in the database  !");
+        return warning(source.emptyTable);
     if (search == ListSearch::All || !searchText.trimmed().isEmpty())
         return std::nullopt;
-    const char* message = search == ListSearch::RefNo    ? "Reference No. expected !"
+    const char* message = search == ListSearch::RefNo    ? source.refNoExpected
                           : search == ListSearch::FileNo ? "File No expected !"
                                                          : "Year of Assessment expected !";
     return warning(message, QStringLiteral("txtSearch"));

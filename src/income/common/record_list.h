@@ -24,6 +24,8 @@ struct ListColumn {
     const char* column;
     int width;      // twips
     int alignment;  // 0 left, 1 right, 2 centred
+    // What the cell shows of the stored text (the stored text itself when null).
+    QString (*shown)(const QString& stored) = nullptr;
 };
 
 // What a list shows of a table.
@@ -34,6 +36,11 @@ struct ListSource {
     QString yaColumn;
     QString orderBy;  // column names, comma-separated
     std::vector<ListColumn> columns;
+    // The order of "All Record" when it differs from a search's.
+    QString allOrderBy;
+    // What the search button says of an empty reference number and of an empty table.
+    const char* refNoExpected = "Reference No. expected !";
+    const char* emptyTable = "No record in the database  !";
 };
 
 struct ListRows {

@@ -18,7 +18,26 @@ std::optional<TaxpayerIdentity> FindTaxpayerIdentity(db::Connection& main, const
     const QStringList ic = {rs.text(QStringLiteral("TP_IC_NEW_1")), rs.text(QStringLiteral("TP_IC_NEW_2")),
                             rs.text(QStringLiteral("TP_IC_NEW_3"))};
     return TaxpayerIdentity{rs.text(QStringLiteral("TP_REF_NO_PREFIX")), rs.text(QStringLiteral("TP_NAME")),
-                            rs.text(QStringLiteral("TP_FILE_NO")), ic.join(QString()), ic.join(QLatin1Char('-'))};
+                            rs.text(QStringLiteral("TP_FILE_NO")), ic.join(QString()), ic.join(QLatin1Char('-')),
+                            {ic[0].trimmed(), ic[1].trimmed(), ic[2].trimmed()}};
+}
+
+QString DashedIc(const QStringList& parts)
+{
+    bool any = false;
+    QStringList trimmed;
+    for (const QString& p : parts) {
+        trimmed << p.trimmed();
+        any = any || !trimmed.last().isEmpty();
+    }
+    return any ? trimmed.join(QLatin1Char('-')) : QString();
+}
+
+QString StoredIc(const QString& ic)
+{
+    QString bare = ic;
+    bare.remove(QLatin1Char('-'));
+    return bare.trimmed().isEmpty() ? QString() : ic;
 }
 
 }  // namespace income

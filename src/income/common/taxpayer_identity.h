@@ -2,6 +2,7 @@
 // The identity a new income record copies from the taxpayer it is entered for.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,7 +18,15 @@ struct TaxpayerIdentity {
     QString fileNo;
     QString ic;        // the three parts of the new identity-card number joined, a null part empty
     QString icDashed;  // the same parts joined by "-", as the adjusted income shows them
+    QStringList icParts;  // the three parts, each trimmed
 };
+
+// The identity-card number as the records of tax settled, payments to non-residents and the
+// like hold it: the parts joined with "-"; empty when every part is blank, never a bare "--".
+QString DashedIc(const QStringList& parts);
+// An identity number as a record stores it: one of blanks and hyphens alone says nothing and
+// is stored empty.
+QString StoredIc(const QString& ic);
 
 // The taxpayer whose joined reference number equals the text exactly (as the register joins
 // it); none when there is no such taxpayer.

@@ -39,13 +39,7 @@ QLineEdit* amountBox(QWidget* parent, const QString& name, bool typed)
 void amountKeys(QLineEdit* box)
 {
     SelectAllOnFocus(box);
-    InstallKeyFilter(box, [](int& key) {
-        const bool allowed = (key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8;
-        if (!allowed) {
-            key = kRefusedKey;
-            msgbox::Beep();
-        }
-    });
+    InstallAmountFilter(box, UnsignedAmountKeyAllowed);
 }
 
 QDateEdit* datePicker(QWidget* parent, const QString& name, const QString& format)

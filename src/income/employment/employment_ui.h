@@ -37,7 +37,7 @@ QLabel* caption(QWidget* parent, const QString& text, int left, int top, int wid
 // A right-aligned amount box showing "0"; locked (grey, out of the tab order) unless `typed`.
 QLineEdit* amountBox(QWidget* parent, const QString& name, bool typed);
 // An amount box the user types into: its whole text is selected when it gets the focus, and only
-// digits, the comma, the point and backspace are let through (other keys beep).
+// digits, the comma, the point and backspace are let through (other keys beep), typed or pasted.
 void amountKeys(QLineEdit* box);
 // A date picker ("dd MMM yyyy", or the format given).
 QDateEdit* datePicker(QWidget* parent, const QString& name, const QString& format = QStringLiteral("dd MMM yyyy"));

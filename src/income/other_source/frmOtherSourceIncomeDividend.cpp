@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
+#include "shell/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>
@@ -108,16 +109,13 @@ OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : edit_(edit)
     setTabOrder(chkReGross, txtTaxRate);
 
     for (QLineEdit* box : {txtGross, txtTax}) {
-        InstallKeyFilter(box, osui::AmountKeyFilter);
+        osui::AmountKeys(box);
         SelectAllOnFocus(box);
         connect(box, &QLineEdit::textChanged, this, [this, box] { amountChanged(box); });
         OnLostFocus(box, [this, box] { amountLeft(box); });
     }
     // A rate is a whole number: no point.
-    InstallKeyFilter(txtTaxRate, [](int& key) {
-        if (!((key >= '0' && key <= '9') || key == ',' || key == 8))
-            osui::RefuseKey(key);
-    });
+    InstallAmountFilter(txtTaxRate, [](int key) { return key != '.' && UnsignedAmountKeyAllowed(key); });
     SelectAllOnFocus(txtTaxRate);
     connect(txtTaxRate, &QLineEdit::textChanged, this, [this] { taxRateChanged(); });
     connect(txtNet, &QLineEdit::textChanged, this, [this] { RecalcReGross(); });

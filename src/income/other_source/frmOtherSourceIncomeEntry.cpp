@@ -400,7 +400,7 @@ void OtherSourceIncomeWindow::amountBoxRules(QLineEdit* b)
             return;
         QTimer::singleShot(0, b, [b] { b->selectAll(); });
     });
-    InstallKeyFilter(b, osui::AmountKeyFilter);
+    osui::AmountKeys(b);
     OnLostFocus(b, [this, b] { checkAmountText(b); });
     connect(b, &QLineEdit::textChanged, this, [this, b] { editableChanged(b); });
 }

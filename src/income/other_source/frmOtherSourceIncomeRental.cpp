@@ -141,13 +141,13 @@ OtherSourceRentalDialog::OtherSourceRentalDialog(bool edit) : edit_(edit)
     v->addLayout(totals);
     resize(forms::twipsToPixels(8400), forms::twipsToPixels(6600));
 
-    InstallKeyFilter(txtAmount, osui::AmountKeyFilter);
+    osui::AmountKeys(txtAmount);
     SelectAllOnFocus(txtAmount);
     connect(txtAmount, &QLineEdit::textChanged, this, [this] { rentChanged(); });
     OnLostFocus(txtAmount, [this] { amountLeft(txtAmount); });
     for (int k = 1; k <= kFixedExpenseKinds; ++k) {
         QLineEdit* box = txtDE[k];
-        InstallKeyFilter(box, osui::AmountKeyFilter);
+        osui::AmountKeys(box);
         SelectAllOnFocus(box);
         connect(box, &QLineEdit::textChanged, this, [this, box] { expenseChanged(box); });
         OnLostFocus(box, [this, box] { amountLeft(box); });

@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
+#include "income/common/record_dates.h"
 #include "platform/db.h"
 #include "shell/MainModule.h"
 #include "taxpayer/profile.h"
@@ -17,29 +18,6 @@ const QString kKey = QStringLiteral("OS_KEY");
 // The detail tables, in the order a delete removes their rows.
 const char* const kDetailTables[] = {"INCOME_OS_DIVIDEND", "INCOME_OS_OTHERS", "INCOME_OS_RENTAL",
                                      "INCOME_OS_RENTAL_DE", "INCOME_OS_SEC110"};
-
-const QString kDateForm = QStringLiteral("dd MMM yyyy");
-
-QString dateText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    QDate d;
-    if (v.typeId() == QMetaType::QDateTime)
-        d = v.toDateTime().date();
-    else if (v.typeId() == QMetaType::QDate)
-        d = v.toDate();
-    else
-        d = taxpayer::ListDateFromText(v.toString()).value_or(QDate());
-    return d.isValid() ? QLocale::c().toString(d, kDateForm) : QString();
-}
-
-// A list's date text as the date to store; null when blank or no date.
-QVariant dateValue(const QString& text)
-{
-    const std::optional<QDate> d = taxpayer::ListDateFromText(text);
-    return d ? QVariant(*d) : db::Null();
-}
 
 QVariant number(const QString& text)
 {
@@ -87,7 +65,7 @@ void insertLines(db::Connection& conn, qint64 key, const Record& r)
                                                              {QStringLiteral("RT_KEY"), number(p.no)},
                                                              {QStringLiteral("RT_TYPE"), p.type},
                                                              {QStringLiteral("RT_ADDRESS"), p.address},
-                                                             {QStringLiteral("RT_DATE"), dateValue(p.date)},
+                                                             {QStringLiteral("RT_DATE"), income::DateValue(p.date)},
                                                              {QStringLiteral("RT_AMOUNT"), p.rent},
                                                              {QStringLiteral("RT_DIRECT_EXP"), p.directExpenses},
                                                              {QStringLiteral("RT_TOTAL"), p.total},
@@ -121,7 +99,7 @@ void insertLines(db::Connection& conn, qint64 key, const Record& r)
         conn.insertRow(QStringLiteral("INCOME_OS_DIVIDEND"),
                        {{kKey, key},
                         {QStringLiteral("DIV_DIVIDENDKEY"), number(d.no)},
-                        {QStringLiteral("DIV_DATE"), dateValue(d.paymentDate)},
+                        {QStringLiteral("DIV_DATE"), income::DateValue(d.paymentDate)},
                         {QStringLiteral("DIV_SERIALNO"), d.serialNo},
                         {QStringLiteral("DIV_COMPANY"), d.company},
                         {QStringLiteral("DIV_GROSS"), d.gross},
@@ -134,7 +112,7 @@ void insertLines(db::Connection& conn, qint64 key, const Record& r)
                         {QStringLiteral("DIV_NET_DEDUCTION"), d.reGrossNet},
                         // A voucher without the company's year end keeps its payment date there.
                         {QStringLiteral("DIV_YEAR_END"),
-                         dateValue(d.yearEnd.trimmed().isEmpty() ? d.paymentDate : d.yearEnd)},
+                         income::DateValue(d.yearEnd.trimmed().isEmpty() ? d.paymentDate : d.yearEnd)},
                         {QStringLiteral("DIV_RATE"), d.rate}});
     }
     for (const OtherIncomeLine& o : r.others) {
@@ -308,7 +286,7 @@ std::optional<Record> LoadRecord(db::Connection& conn, qint64 key, bool nonResid
         QStringLiteral("SELECT * FROM INCOME_OS_DIVIDEND WHERE OS_KEY = ? ORDER BY DIV_DIVIDENDKEY"), {key});
     while (d.next())
         r.dividends.push_back({d.text(QStringLiteral("DIV_DIVIDENDKEY")),
-                               dateText(d.value(QStringLiteral("DIV_DATE"))),
+                               income::StoredDateText(d.value(QStringLiteral("DIV_DATE"))),
                                d.text(QStringLiteral("DIV_SERIALNO")),
                                d.text(QStringLiteral("DIV_COMPANY")),
                                d.text(QStringLiteral("DIV_GROSS")),
@@ -319,13 +297,13 @@ std::optional<Record> LoadRecord(db::Connection& conn, qint64 key, bool nonResid
                                d.text(QStringLiteral("DIV_REGROSS_DIVIDEND")),
                                d.text(QStringLiteral("DIV_TAX_DEDUCTION")),
                                d.text(QStringLiteral("DIV_NET_DEDUCTION")),
-                               dateText(d.value(QStringLiteral("DIV_YEAR_END"))),
+                               income::StoredDateText(d.value(QStringLiteral("DIV_YEAR_END"))),
                                d.text(QStringLiteral("DIV_RATE"))});
     db::Recordset p =
         conn.query(QStringLiteral("SELECT * FROM INCOME_OS_RENTAL WHERE OS_KEY = ? ORDER BY RT_KEY"), {key});
     while (p.next())
         r.properties.push_back({p.text(QStringLiteral("RT_KEY")), p.text(QStringLiteral("RT_TYPE")),
-                                p.text(QStringLiteral("RT_ADDRESS")), dateText(p.value(QStringLiteral("RT_DATE"))),
+                                p.text(QStringLiteral("RT_ADDRESS")), income::StoredDateText(p.value(QStringLiteral("RT_DATE"))),
                                 p.text(QStringLiteral("RT_AMOUNT")), p.text(QStringLiteral("RT_DIRECT_EXP")),
                                 p.text(QStringLiteral("RT_TOTAL")),
                                 !p.isNull(QStringLiteral("RT_1")) &&

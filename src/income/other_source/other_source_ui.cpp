@@ -1,6 +1,6 @@
 #include "income/other_source/other_source_ui.h"
 
-#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
 #include "shell/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/common.h"
@@ -52,16 +52,9 @@ std::optional<QDate> DateOf(const QString& text)
     return taxpayer::ListDateFromText(text);
 }
 
-void RefuseKey(int& key)
+void AmountKeys(QLineEdit* box)
 {
-    key = kRefusedKey;
-    msgbox::Beep();
-}
-
-void AmountKeyFilter(int& key)
-{
-    if (!((key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8))
-        RefuseKey(key);
+    InstallAmountFilter(box, UnsignedAmountKeyAllowed);
 }
 
 }  // namespace osui

@@ -23,9 +23,8 @@ QDateEdit* NewDatePicker(QWidget* parent, const QString& name);
 QString DateText(const QDate& date);
 std::optional<QDate> DateOf(const QString& text);
 
-// A typed key refused: nothing is typed and the program beeps.
-void RefuseKey(int& key);
-// Amount boxes take digits, comma, point and backspace; not the minus sign.
-void AmountKeyFilter(int& key);
+// An amount box takes digits, comma, point and backspace, not the minus sign, however the text
+// arrives (typed or pasted); a refused key beeps.
+void AmountKeys(QLineEdit* box);
 
 }  // namespace osui

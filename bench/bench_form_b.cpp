@@ -1,0 +1,88 @@
+// One Form B export of a full return (three business sources, four partnerships, gifts, five
+// children, preceding years, two accounts, a balance sheet, a tax agent), from the database to
+// the PDF and the value list beside it, for each layout year (target at most 1 s). Runs
+// offscreen on an SQLite database made here; no display needed.
+
+#include "form_b_seed.h"
+
+#include "form_export/engine/fill_run.h"
+#include "form_export/form_b/FillFormB.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/pdf_document.h"
+#include "platform/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+const QString kRef = QStringLiteral("1234567890");
+
+void BM_ExportFormB(benchmark::State& state, const char* ya)
+{
+    QTemporaryDir dir;
+    const QString forms = dir.filePath(QStringLiteral("prog/forms/B"));
+    QDir().mkpath(forms);
+    for (const QString& name : QDir(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/B")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/B/") + name, forms + QLatin1Char('/') + name);
+    files::setProgramFolder(dir.filePath(QStringLiteral("prog")));
+
+    db::Connection db;
+    db.open(QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000").arg(dir.filePath(QStringLiteral("main.sqlite"))));
+    schema::createDatabase(db, schema::DataSource::MovrelB);
+    SeedFormBReturn(db, kRef, QString::fromLatin1(ya));
+    formfill::ClearFills();
+    formfill::RegisterFill(formfill::FormKind::B, *formfill::LayoutYear(formfill::FormKind::B, QString::fromLatin1(ya)),
+                           [&db](formfill::FormFill& f, const formfill::ExportRequest& r) {
+                               formb::FillFormB(f, r, db, QDate(2008, 4, 30));
+                           });
+    formfill::ExportRequest r;
+    r.form = formfill::FormKind::B;
+    r.prefix = QStringLiteral("OG");
+    r.refNo = kRef;
+    r.ya = QString::fromLatin1(ya);
+    r.taxAgentKey = QStringLiteral("3");
+    r.declarationDate = QDate(2008, 4, 15);
+    r.outputPath = dir.filePath(QStringLiteral("FormBOG1234567890.pdf"));
+    for (auto _ : state) {
+        const formfill::FillOutcome out = formfill::RunFill(r, QString());
+        if (!out.ok) {
+            state.SkipWithError(out.error.toStdString().c_str());
+            break;
+        }
+    }
+    // With MOVREL_BENCH_KEEP naming a folder, the last PDF is kept there to be looked at.
+    const QString keep = qEnvironmentVariable("MOVREL_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        const QString kept = QDir(keep).filePath(QStringLiteral("FormB_%1.pdf").arg(QString::fromLatin1(ya)));
+        QFile::remove(kept);
+        QFile::copy(r.outputPath, kept);
+    }
+    formfill::ClearFills();
+}
+
+BENCHMARK_CAPTURE(BM_ExportFormB, ya2004, "2004")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFormB, ya2005, "2005")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFormB, ya2006, "2006")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFormB, ya2007, "2007")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    document::installPdfWriter();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

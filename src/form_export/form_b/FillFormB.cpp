@@ -1,0 +1,1101 @@
+#include "form_export/form_b/FillFormB.h"
+
+#include "form_export/engine/text_rules.h"
+#include "form_export/form_b/FormBFields.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/Progress.h"
+
+#include <cmath>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace formb {
+
+using formfill::ExportRequest;
+using formfill::FieldValue;
+using formfill::FormFill;
+using formfill::Placement;
+
+namespace {
+
+const QString kRefNoSql = RefNoSql();
+
+// One fill: the engine's form, the resolver's state, the database, and the ways of placing a
+// layout's sections.
+class Run {
+public:
+    Run(FormFill& target, FormBFields& fields, db::Connection& conn) : fill(target), f(fields), db(conn) {}
+
+    FormFill& fill;
+    FormBFields& f;
+    db::Connection& db;
+
+    std::vector<const Placement*> rows(const QString& section) const { return fill.layout().section(section); }
+
+    // The first placement of a section with that key (and index, when one is given).
+    const Placement* find(const QString& section, const QString& key, int index = -1) const
+    {
+        for (const Placement* p : rows(section))
+            if (p->key == key && (index < 0 || p->index == index))
+                return p;
+        return nullptr;
+    }
+
+    const Placement& at(const QString& section, const QString& key) const
+    {
+        if (const Placement* p = find(section, key))
+            return *p;
+        return fill.layout().find(section, key);  // throws, naming what is missing
+    }
+
+    // Places one field; `row` moves a stepped placement down, `slotRow` (when given) is the
+    // row whose value-list slot it takes.
+    void put(const Placement& p, int row = 1, int slotRow = 0)
+    {
+        if (slotRow > 0 && p.index != slotRow) {
+            Placement q = p;
+            q.index = slotRow;
+            fill.place(q, f.field(q), row);
+            return;
+        }
+        FieldValue v = f.field(p);
+        // A free text box holds one row: a text wider than the box (a long name at the head of
+        // a page) is cut at a word boundary rather than run over the reference number beside it.
+        if (fill.config().isTextKind(p.mode))
+            v.text = formfill::CutLine(v.text, charactersIn(p)).first.trimmed();
+        fill.place(p, v, row);
+    }
+
+    // The characters a free text box of a placement has room for.
+    int charactersIn(const Placement& p) const
+    {
+        const formfill::TextKind& kind = fill.config().texts.at(p.mode);
+        const double room = kind.width - kind.style.margins.left - kind.style.margins.right;
+        return std::max(1, static_cast<int>(std::floor(room / kind.style.pitch() + 1e-9)));
+    }
+
+    // Places every placement of a section; a section the layout lacks is a fault of its file.
+    void section(const QString& name)
+    {
+        if (rows(name).empty())
+            throw formfill::FormFileError(fill.layout().name(), 0,
+                                          QStringLiteral("the layout has no section \"%1\"").arg(name));
+        optionalSection(name);
+    }
+
+    // The same for a section that only some years' layouts have.
+    void optionalSection(const QString& name)
+    {
+        fill.enterSection(name);
+        for (const Placement* p : rows(name))
+            put(*p);
+    }
+
+    // One row of a repeated block: the placements whose index is that row, and the stepped
+    // ones moved down to it. When the form has no room for the row nothing is drawn and,
+    // given a caption, the field is named in the not-fit list. Returns whether it had room.
+    bool sectionRow(const QString& name, int row, const QString& caption = {})
+    {
+        fill.enterSection(name);
+        bool room = false;
+        for (const Placement* p : rows(name)) {
+            if (p->index == row) {
+                put(*p);
+                room = true;
+            } else if (p->index == 0 && row <= p->rows) {
+                put(*p, row);
+                room = true;
+            }
+        }
+        if (!room && !caption.isEmpty())
+            fill.notFit().add(caption);
+        return room;
+    }
+
+    // A value-list slot the fill writes itself (nothing in a year without a value list).
+    void slot(const QString& name, const QString& text, int row = 0)
+    {
+        if (fill.config().valueCount == 0)
+            return;
+        if (const int n = fill.config().slot(name, row); n > 0)
+            fill.setValue(n, text);
+    }
+
+    Record first(const QString& sql, const db::Params& params)
+    {
+        db::Recordset rs = db.query(sql, params);
+        rs.next();
+        return Record::current(rs);
+    }
+
+    std::vector<Record> all(const QString& sql, const db::Params& params)
+    {
+        db::Recordset rs = db.query(sql, params);
+        std::vector<Record> out;
+        while (rs.next())
+            out.push_back(Record::current(rs));
+        return out;
+    }
+
+    const QString& ref() const { return f.refNo(); }
+    const QString& ya() const { return f.ya(); }
+    qint64 computationKey() const { return f.s.computation.value("TC_KEY").toLongLong(); }
+};
+
+// Amounts are texts: every sum is made here, never by the database.
+double sumOf(const std::vector<Record>& rows, const char* column)
+{
+    double total = 0;
+    for (const Record& r : rows)
+        total += r.amount(column);
+    return total;
+}
+
+double wholeAmount(double amount)
+{
+    return amount::round(amount, 0);
+}
+
+// -- Start and particulars ----------------------------------------------------------------------
+
+void readTaxpayer(Run& r)
+{
+    r.f.s.profile = r.first(QStringLiteral("SELECT * FROM TAXP_PROFILE WHERE %1 = ?").arg(kRefNoSql), {r.ref()});
+    if (!r.f.s.profile.exists())
+        throw std::runtime_error(
+            QStringLiteral("There is no taxpayer with the reference number %1.").arg(r.ref()).toStdString());
+    r.f.s.computation = r.first(
+        QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
+        {r.ref(), r.ya()});
+    // An empty tax agent is no agent: the agent's fields are left out, the rest of the form goes on.
+    bool numeric = false;
+    const qint64 agent = r.f.request().taxAgentKey.trimmed().toLongLong(&numeric);
+    if (numeric)
+        r.f.s.agent = r.first(QStringLiteral("SELECT * FROM TAXA_PROFILE WHERE TA_KEY = ?"), {agent});
+}
+
+// Under a joint assessment raised in the taxpayer's own name the form shows the husband's or
+// wife's type of income.
+void spouseIncomeType(Run& r)
+{
+    const Record& p = r.f.s.profile;
+    const QString gender = p.raw("TP_GENDER");
+    const QString on = p.raw("TP_ASSESSMENTON");
+    const bool ownName = (gender == QLatin1String("1") && on == QLatin1String("1")) ||
+                         (gender == QLatin1String("2") && on == QLatin1String("2"));
+    r.f.s.spouseIncomeType = p.raw("TP_TYPE_ASSESSMENT") == QLatin1String("1") && ownName
+                                 ? p.text("TP_HW_TYPEOFINCOME")
+                                 : QStringLiteral(" ");
+}
+
+// Whether the state of an address lies abroad: a blank without a state, "0" for a state of
+// Malaysia, "1" for any other.
+void stateAbroad(Run& r, const char* column, const QString& slot)
+{
+    const QString state = r.f.s.profile.raw(column).toUpper();
+    if (state.trimmed().isEmpty())
+        r.slot(slot, QStringLiteral(" "));
+    else
+        r.slot(slot, IsMalaysianState(r.db, state) ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+// -- Business and partnership sources -----------------------------------------------------------
+
+// The business lines: the first two sources listed with their codes; on the third row the third
+// source (exactly three, no rental), or the rest of the sources with the section 4A rental
+// income; the rental alone on the row after the listed sources; "0" on the rows left empty.
+// `restFromZero`: the rest is shown when it is 0 or more, not only above 0.
+void businessLines(Run& r, bool restFromZero)
+{
+    FormBState& s = r.f.s;
+    const std::vector<Record> sources =
+        r.all(QStringLiteral("SELECT * FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_BUSINESS"),
+              {r.ref(), r.ya()});
+    const Record other = r.first(
+        QStringLiteral("SELECT OS_RT_SEC4A_RENTAL FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ?"),
+        {r.ya(), r.ref()});
+    const QString rentalText = other.raw("OS_RT_SEC4A_RENTAL");
+    const double rental =
+        amount::isNumeric(rentalText) && amount::parse(rentalText) > 0 ? amount::parse(rentalText) : 0;
+    int n = static_cast<int>(sources.size());
+
+    auto code = [&](const Record& source) {
+        s.line = r.first(QStringLiteral("SELECT BC_CODE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? AND "
+                                        "BC_BUSINESSSOURCE = ?"),
+                         {r.ref(), r.ya(), source.raw("ADJ_BUSINESS")});
+        return s.line.exists();
+    };
+    double listed = 0;
+    const Placement& kod = r.at(QStringLiteral("business"), QStringLiteral("KODPERNIAGAAN"));
+    const Placement& amaun = r.at(QStringLiteral("business"), QStringLiteral("AMAUNPERNIAGAAN"));
+    r.fill.enterSection(QStringLiteral("business"));
+    for (int k = 1; k <= 2 && k <= n; ++k) {
+        s.current = sources[static_cast<size_t>(k - 1)];
+        if (code(s.current))
+            r.put(kod, k);
+        r.put(amaun, k);
+        listed += wholeAmount(s.current.amount("ADJSI_NET_STAT_INCOME"));
+    }
+    const QString third = QStringLiteral("business_third");
+    if (n > 2 && (rental != 0 || n != 3)) {
+        s.figure = rental + (sumOf(sources, "ADJSI_NET_STAT_INCOME") - listed);
+        if (s.figure > 0 || (restFromZero && s.figure == 0))
+            r.put(r.at(third, QStringLiteral("AMAUNPERNIAGAAN3")));
+    } else if (n == 3) {
+        s.current = sources[2];
+        if (code(s.current))
+            r.put(r.at(third, QStringLiteral("KODPERNIAGAAN")));
+        r.put(r.at(third, QStringLiteral("AMAUNPERNIAGAAN")));
+    } else if (rental > 0) {
+        s.figure = rental;
+        r.put(r.at(QStringLiteral("business_rental"), QStringLiteral("AMAUNPERNIAGAAN_RENTAL")), n + 1);
+    }
+    if (rental > 0)
+        ++n;
+    s.figure = 0;
+    for (int k = n + 1; k <= 3; ++k)
+        r.sectionRow(QStringLiteral("business_fill"), k);
+}
+
+// The partnership lines: all three when there are exactly three, else the first two and, with
+// more than three, the rest on the third row; "0" on the rows left empty.
+void partnershipLines(Run& r, bool restFromZero)
+{
+    FormBState& s = r.f.s;
+    const std::vector<Record> sources =
+        r.all(QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PS_SOURCE"),
+              {r.ref(), r.ya()});
+    const int p = static_cast<int>(sources.size());
+    const int listedRows = p == 3 ? 3 : std::min(p, 2);
+    double listed = 0;
+    for (int k = 1; k <= listedRows; ++k) {
+        s.current = sources[static_cast<size_t>(k - 1)];
+        s.line = r.first(QStringLiteral("SELECT PS_FILE_NO2, PS_FILE_NO3 FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND "
+                                        "PS_YA = ? AND PS_SOURCENO = ?"),
+                         {r.ref(), r.ya(), s.current.value("PS_SOURCE")});
+        r.fill.enterSection(QStringLiteral("partnership"));
+        for (const Placement* pl : r.rows(QStringLiteral("partnership"))) {
+            if (pl->index != k && !(pl->index == 0 && k <= pl->rows))
+                continue;
+            if (pl->key == QLatin1String("KODPERKONGSIAN") && !s.line.exists())
+                continue;
+            r.put(*pl, pl->index == k ? 1 : k);
+        }
+        listed += wholeAmount(s.current.amount("PS_SCH_7A_STAT_INCOME"));
+    }
+    // With exactly three partnerships every one is listed: there is no rest to show.
+    if (p > 3) {
+        s.figure = sumOf(sources, "PS_SCH_7A_STAT_INCOME") - listed;
+        if (s.figure > 0 || (restFromZero && s.figure == 0))
+            r.section(QStringLiteral("partnership_rest"));
+    }
+    s.figure = 0;
+    for (int k = p + 1; k <= 3; ++k)
+        r.sectionRow(QStringLiteral("partnership_fill"), k);
+}
+
+// -- Computation ---------------------------------------------------------------------------------
+
+// Gift lines, each in the row of its number; a line beyond the form's rows that holds an
+// amount is named in the not-fit list.
+void gifts(Run& r)
+{
+    const Placement& p = r.at(QStringLiteral("gifts"), QStringLiteral("HADIAH"));
+    r.fill.enterSection(QStringLiteral("gifts"));
+    std::set<int> seen;
+    for (const Record& line :
+         r.all(QStringLiteral("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ? ORDER BY TCG_KEY, TCG_LINENO"),
+               {r.computationKey()})) {
+        const int n = static_cast<int>(line.value("TCG_KEY").toLongLong());
+        if (n < 1 || !seen.insert(n).second)
+            continue;
+        if (n > p.rows) {
+            if (line.amount("TCG_AMOUNT") != 0)
+                r.fill.notFit().add(p.label());
+            continue;
+        }
+        r.f.s.line = line;
+        r.put(p, n);
+    }
+}
+
+// The relief lines by number, the totals the form adds from them, and what else the section
+// holds (the total relief, the chargeable income).
+void reliefs(Run& r)
+{
+    std::map<int, std::vector<Record>> byNumber;
+    for (const Record& line :
+         r.all(QStringLiteral("SELECT * FROM TAX_RELIEF WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
+               {r.computationKey()}))
+        byNumber[static_cast<int>(line.value("TCC_KEY").toLongLong())].push_back(line);
+    auto amountOf = [&](std::initializer_list<int> numbers) {
+        double total = 0;
+        for (int n : numbers)
+            if (!byNumber[n].empty())
+                total += byNumber[n].front().amount("TCC_AMOUNT");
+        return total;
+    };
+    // Relief 1 (the individual and dependants) has no box of its own; the value list keeps it.
+    if (!byNumber[1].empty())
+        r.slot(QStringLiteral("RELIEF_SELF"), formfill::WholeNumber(byNumber[1].front().amount("TCC_AMOUNT")));
+
+    const QString name = QStringLiteral("reliefs");
+    r.fill.enterSection(name);
+    for (const Placement* p : r.rows(name)) {
+        if (p->key == QLatin1String("PELEPASAN")) {
+            const int n = p->index;
+            if (!byNumber[n].empty()) {
+                r.f.s.line = byNumber[n].front();
+                r.put(*p);
+            } else if (const Placement* zero = r.find(QStringLiteral("relief_fill"), QStringLiteral("EMPTYNUMBER"), n)) {
+                r.put(*zero);
+            }
+            // The value list holds 0 for reliefs 21 and 22, whatever the form shows.
+            if (n == 21 || n == 22)
+                r.slot(QStringLiteral("PELEPASAN"), QStringLiteral("0"), n);
+            continue;
+        }
+        if (p->key == QLatin1String("PELEPASANTOTAL1"))
+            r.f.s.figure = amountOf({6, 7});
+        else if (p->key == QLatin1String("PELEPASANTOTAL2"))
+            r.f.s.figure = amountOf({10, 11});
+        else if (p->key == QLatin1String("PELEPASANLAIN"))
+            r.f.s.figure = sumOf(byNumber[20], "TCC_AMOUNT");
+        r.put(*p);
+    }
+}
+
+bool blank(const Record& line, const char* column)
+{
+    return line.raw(column).trimmed().isEmpty();
+}
+
+// Children studying (relief 15): the lines at the full rate, then those at half the rate, as
+// many as the form has rows for; the others are named in the not-fit list. `halfBelowFull`: the
+// half-rate lines start below the full-rate ones, sharing their rows. Returns the relief the
+// lines count for: 1000 for each child at the full rate, 500 at half the rate.
+double childrenStudying(Run& r, bool halfBelowFull)
+{
+    std::vector<Record> full, half;
+    for (const Record& line : r.all(
+             QStringLiteral("SELECT * FROM TAX_RELIEF_CHILD WHERE TC_KEY = ? AND TCC_KEY = 15 ORDER BY TCC_LINENO"),
+             {r.computationKey()})) {
+        if (blank(line, "TCC_50"))
+            full.push_back(line);
+        if (blank(line, "TCC_100"))
+            half.push_back(line);
+    }
+    const Placement& p100 = r.at(QStringLiteral("studying"), QStringLiteral("ANAKBELAJAR100"));
+    Placement p50 = r.at(QStringLiteral("studying"), QStringLiteral("ANAKBELAJAR50"));
+    r.fill.enterSection(QStringLiteral("studying"));
+    for (size_t i = 0; i < full.size(); ++i) {
+        r.f.s.line = full[i];
+        r.put(p100, static_cast<int>(i) + 1);
+    }
+    if (halfBelowFull) {
+        const int placed = std::min(static_cast<int>(full.size()), p100.rows);
+        p50.y1 += placed * p100.step;
+        p50.rows = std::max(p50.rows - placed, 0);
+    }
+    for (size_t i = 0; i < half.size(); ++i) {
+        r.f.s.line = half[i];
+        if (p50.rows == 0)
+            r.fill.notFit().add(p50.label());
+        else
+            r.put(p50, static_cast<int>(i) + 1);
+    }
+    return 1000.0 * static_cast<double>(full.size()) + 500.0 * static_cast<double>(half.size());
+}
+
+// The child relief grid: for each category the children at the full rate and their relief,
+// those at half the rate and theirs, from the child lines whose amounts match the category.
+void childGrid(Run& r)
+{
+    struct Category {
+        int relief;
+        double full;
+        double half;
+    };
+    static const Category categories[5] = {{14, 1000, 500}, {15, 1000, 500}, {15, 4000, 2000}, {16, 5000, 2500},
+                                           {16, 9000, 4500}};
+    int fullCount[5] = {}, halfCount[5] = {};
+    for (const Record& line :
+         r.all(QStringLiteral("SELECT * FROM TAX_RELIEF_CHILD WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
+               {r.computationKey()})) {
+        const int relief = static_cast<int>(line.value("TCC_KEY").toLongLong());
+        const QString at100 = line.raw("TCC_100");
+        const QString at50 = line.raw("TCC_50");
+        for (int k = 0; k < 5; ++k) {
+            if (categories[k].relief != relief)
+                continue;
+            if (amount::isNumeric(at100) && amount::parse(at100) == categories[k].full)
+                ++fullCount[k];
+            if (amount::isNumeric(at50) && amount::parse(at50) == categories[k].half)
+                ++halfCount[k];
+        }
+    }
+    const QString name = QStringLiteral("child_grid");
+    r.fill.enterSection(name);
+    for (const Placement* p : r.rows(name)) {
+        const int cell = p->index - 1;
+        const int k = cell / 4;
+        if (cell < 0 || k >= 5)
+            continue;
+        const double rate = categories[k].full;
+        switch (cell % 4) {
+            case 0:
+                r.f.s.figure = fullCount[k];
+                break;
+            case 1:
+                r.f.s.figure = fullCount[k] * rate;
+                break;
+            case 2:
+                r.f.s.figure = halfCount[k];
+                break;
+            default:
+                r.f.s.figure = halfCount[k] * rate * 0.5;
+                break;
+        }
+        r.put(*p);
+    }
+}
+
+// Rebate lines, each in the box of its kind; a kind the form has no box for is not drawn.
+void rebates(Run& r)
+{
+    const QString name = QStringLiteral("rebates");
+    r.fill.enterSection(name);
+    std::set<int> seen;
+    for (const Record& line :
+         r.all(QStringLiteral("SELECT * FROM TAX_REBATE WHERE TC_KEY = ? ORDER BY TCR_KEY, TCR_LINENO"),
+               {r.computationKey()})) {
+        const int kind = static_cast<int>(line.value("TCR_KEY").toLongLong());
+        if (kind < 1 || kind > 5 || !seen.insert(kind).second)
+            continue;
+        r.f.s.line = line;
+        r.f.s.rebateKind = kind;
+        if (const Placement* p = r.find(name, QStringLiteral("REBAT"), kind))
+            r.put(*p);
+        else if (const Placement* stepped = r.find(name, QStringLiteral("REBAT"), 0))
+            r.put(*stepped, kind);
+    }
+}
+
+// -- Other particulars ---------------------------------------------------------------------------
+
+// Income of preceding years: a row per line with its type of income beside it, as many lines
+// as the form has rows (the others are named in the not-fit list), then the empty rows.
+void precedingYears(Run& r)
+{
+    const Record header =
+        r.first(QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
+                {r.ref(), r.ya()});
+    int placed = 0;
+    if (header.exists()) {
+        const std::vector<Record> lines =
+            r.all(QStringLiteral("SELECT * FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? ORDER BY PY_DKEY"),
+                  {header.value("PY_KEY")});
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const int n = static_cast<int>(i) + 1;
+            r.f.s.line = lines[i];
+            if (!r.sectionRow(QStringLiteral("preceding"), n, QStringLiteral("Preceding Year Income")))
+                continue;
+            placed = n;
+            r.slot(QStringLiteral("PY_INCOME_TYPE"), lines[i].raw("PY_INCOME_TYPE"), n);
+        }
+    }
+    for (int k = placed + 1; r.sectionRow(QStringLiteral("preceding_fill"), k); ++k) {
+    }
+}
+
+void disposal(Run& r)
+{
+    const Record row =
+        r.first(QStringLiteral("SELECT DP_DISPOSAL, DP_DECLARE FROM DISPOSAL WHERE DP_REF_NO = ? AND DP_YA = ? ORDER "
+                               "BY DP_KEY"),
+                {r.ref(), r.ya()});
+    if (!row.exists())
+        return;
+    const std::pair<const char*, const char*> answers[] = {{"DP_DISPOSAL", "SYER"}, {"DP_DECLARE", "LHDNM"}};
+    for (const auto& [column, key] : answers) {
+        const QString answer = row.text(column).toUpper();
+        if (answer != QLatin1String("YES") && answer != QLatin1String("NO"))
+            continue;
+        r.f.s.figure = answer == QLatin1String("YES") ? 1 : 2;
+        r.put(r.at(QStringLiteral("disposal"), QString::fromLatin1(key)));
+    }
+}
+
+// Capital allowances of the first two sources, then the rest of the sources on the third line;
+// "0" on the lines left empty.
+void allowances(Run& r, const QString& section, const QString& table, const QString& where, const QString& order,
+                const char* used, const char* balance)
+{
+    FormBState& s = r.f.s;
+    const std::vector<Record> sources =
+        r.all(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3").arg(table, where, order), {r.ref(), r.ya()});
+    s.figure = 0;
+    s.figure2 = 0;
+    int count = 0;
+    for (size_t i = 0; i < sources.size() && i < 2; ++i) {
+        ++count;
+        s.current = sources[i];
+        s.figure += s.current.amount(used);
+        s.figure2 += s.current.amount(balance);
+        r.sectionRow(section, count);
+    }
+    if (!sources.empty()) {
+        s.figure = sumOf(sources, used) - s.figure;
+        s.figure2 = sumOf(sources, balance) - s.figure2;
+        if (s.figure > 0 || s.figure2 > 0) {
+            ++count;
+            r.section(section + QStringLiteral("_rest"));
+        }
+    }
+    for (int k = count + 1; k <= 3; ++k)
+        r.sectionRow(section + QStringLiteral("_fill"), k);
+}
+
+void businessAllowances(Run& r)
+{
+    allowances(r, QStringLiteral("allowance"), QStringLiteral("INCOME_ADJUSTED"),
+               QStringLiteral("ADJ_REF_NO = ? AND ADJ_YA = ?"), QStringLiteral("ADJ_BUSINESS"), "ADCA_UTIL",
+               "ADCA_BAL_CF");
+}
+
+void partnershipAllowances(Run& r)
+{
+    allowances(r, QStringLiteral("allowance2"), QStringLiteral("INCOME_PARTNERSHIP"),
+               QStringLiteral("PN_REF_NO = ? AND PN_YA = ?"), QStringLiteral("PS_SOURCE"), "PSCA_UTIL", "PSCA_BAL_CF");
+}
+
+// Payments to non-residents, one line per withholding section 1 to 4 (107A, 109, 109A, 109B);
+// the sections without a payment show "0". The form has no line for sections 5 and 6.
+void nonResidents(Run& r)
+{
+    bool marked[5] = {};
+    int looked = 0;
+    for (const Record& row :
+         r.all(QStringLiteral("SELECT * FROM NON_RESIDENT WHERE NR_REF_NO = ? AND NR_YA = ? ORDER BY NR_SECTION, NR_KEY"),
+               {r.ref(), r.ya()})) {
+        if (++looked > 4)
+            break;
+        const int section = row.text("NR_SECTION").toInt();
+        if (section < 1 || section > 4)
+            continue;
+        marked[section] = true;
+        r.f.s.current = row;
+        r.sectionRow(QStringLiteral("nonresident"), section);
+    }
+    for (int section = 1; section <= 4; ++section)
+        if (!marked[section])
+            r.sectionRow(QStringLiteral("nonresident_fill"), section);
+}
+
+// Further deductions: the first four claims over all the businesses, the total of every claim.
+void furtherDeductions(Run& r)
+{
+    FormBState& s = r.f.s;
+    double total = 0;
+    int count = 0;
+    for (const Record& business :
+         r.all(QStringLiteral("SELECT ADJ_KEY FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY"),
+               {r.ref(), r.ya()})) {
+        for (const Record& claim :
+             r.all(QStringLiteral("SELECT * FROM INCOME_ADJ_FURTHER WHERE ADJ_KEY = ? ORDER BY ADJD_ID"),
+                   {business.value("ADJ_KEY")})) {
+            ++count;
+            total += claim.amount("ADJD_AMOUNT");
+            s.line = claim;
+            r.sectionRow(QStringLiteral("further"), count, QStringLiteral("Further Deductions"));
+        }
+    }
+    for (int k = count + 1; k <= 4; ++k)
+        r.sectionRow(QStringLiteral("further_fill"), k);
+    s.total = total;
+    r.section(QStringLiteral("further_total"));
+}
+
+// Incentive claims, each on the line of its key; the balance alone on the lines from key 3,
+// when there is one.
+void incentives(Run& r)
+{
+    if (!r.f.s.computation.exists())
+        return;
+    const QString name = QStringLiteral("incentives");
+    r.fill.enterSection(name);
+    for (const Record& claim :
+         r.all(QStringLiteral("SELECT * FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? ORDER BY TIC_KEY, TIC_LINENO"),
+               {r.computationKey()})) {
+        const int key = static_cast<int>(claim.value("TIC_KEY").toLongLong());
+        r.f.s.line = claim;
+        for (const Placement* p : r.rows(name)) {
+            if (p->index != key)
+                continue;
+            if (p->key == QLatin1String("BAKIM") && key > 2 && claim.isNull("TIC_CF"))
+                continue;
+            r.put(*p);
+        }
+    }
+}
+
+// -- Profit and loss account, balance sheet ------------------------------------------------------
+
+struct ItemLine {
+    int type = 0;
+    double amount = 0;
+    bool notDeductible = false;
+};
+
+std::vector<ItemLine> itemLines(db::Connection& db, const char* table, qint64 key, bool expense)
+{
+    db::Recordset rs = db.query(QStringLiteral("SELECT EXA_PLTYPE, EXA_AMOUNT%1 FROM %2 WHERE EXA_KEY = ?")
+                                    .arg(expense ? QStringLiteral(", EXA_DEDUCTIBLE") : QString(),
+                                         QLatin1String(table)),
+                                {key});
+    std::vector<ItemLine> out;
+    while (rs.next()) {
+        ItemLine l;
+        l.type = static_cast<int>(rs.value(0).toLongLong());
+        l.amount = formfill::AmountOf(rs.value(1));
+        l.notDeductible = expense && rs.text(2).trimmed() == QLatin1String("No");
+        out.push_back(l);
+    }
+    return out;
+}
+
+double sumLines(const std::vector<ItemLine>& lines, std::initializer_list<int> types = {}, bool notDeductibleOnly = false)
+{
+    double total = 0;
+    for (const ItemLine& l : lines) {
+        if (notDeductibleOnly && !l.notDeductible)
+            continue;
+        if (types.size() > 0 && std::find(types.begin(), types.end(), l.type) == types.end())
+            continue;
+        total += l.amount;
+    }
+    return total;
+}
+
+double tradingSum(db::Connection& db, const char* table, qint64 key)
+{
+    db::Recordset rs = db.query(QStringLiteral("SELECT PL_AMOUNT FROM %1 WHERE PL_KEY = ?").arg(QLatin1String(table)), {key});
+    double total = 0;
+    while (rs.next())
+        total += formfill::AmountOf(rs.value(0));
+    return total;
+}
+
+// Places an account block of the layout: each amount its figure (0 without the record), the
+// heads as they are. An "X" before an amount is that amount's loss box: the amount is shown
+// without its sign, the X only when it is below zero, and the value list records the mark.
+void accountBlock(Run& r, const QString& section, bool found, bool codeFound,
+                  const std::map<QString, double>& values, const QString& withoutRecord = {})
+{
+    const std::vector<const Placement*> ps = r.rows(section);
+    r.fill.enterSection(section);
+    for (size_t i = 0; i < ps.size(); ++i) {
+        const Placement* p = ps[i];
+        if (p->key == QLatin1String("X"))
+            continue;
+        if (p->key == QLatin1String("KODPERNIAGAANN")) {
+            if (!found || codeFound)
+                r.put(*p);
+            continue;
+        }
+        const auto it = values.find(p->key);
+        if (it == values.end()) {
+            r.put(*p);
+            continue;
+        }
+        double v = found ? it->second : 0;
+        const bool marked = i > 0 && ps[i - 1]->key == QLatin1String("X");
+        if (marked && found) {
+            r.slot(QStringLiteral("MARK_") + p->key, v < 0 ? QStringLiteral("X") : QStringLiteral(" "));
+            if (v < 0)
+                r.put(*ps[i - 1]);
+            v = std::fabs(v);
+        }
+        const Placement* at = p;
+        if (!found && !withoutRecord.isEmpty())
+            if (const Placement* other = r.find(withoutRecord, p->key))
+                at = other;
+        r.f.s.figure = v;
+        r.f.s.total = v;
+        r.put(*at);
+    }
+}
+
+void profitLossAndBalanceSheet(Run& r, const AccountStyle& style)
+{
+    const ProfitLoss pl = ReadProfitLoss(r.db, r.ref(), r.ya(), style);
+    r.f.s.businessCode = pl.businessCode;
+    accountBlock(r, QStringLiteral("profit_loss"), pl.found, pl.codeFound, pl.lines,
+                 QStringLiteral("profit_loss_no_account"));
+    progress::SetValue(80);
+
+    // The balance sheet of the business whose account the form shows.
+    const Record bs = r.first(QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? AND "
+                                             "BS_SOURCENO = ? ORDER BY BS_SOURCENO, BS_KEY"),
+                              {r.ref(), r.ya(), pl.mainBusiness.trimmed()});
+    const bool ownContributions = r.find(QStringLiteral("balance_sheet"), QStringLiteral("PENDAHULUANN")) != nullptr;
+    const std::map<QString, double> values = {
+        {QStringLiteral("TANAHN"), bs.amount("BS_LAND")},
+        {QStringLiteral("LOJIN"), bs.amount("BS_MACHINERY")},
+        {QStringLiteral("KENDERAANN"), bs.amount("BS_TRANSPORT")},
+        {QStringLiteral("ASETTETAPN"), bs.amount("BS_OTH_FA")},
+        {QStringLiteral("JUMLAHASETTETAPN"), bs.amount("BS_TOT_FA")},
+        {QStringLiteral("PELABURANN"), bs.amount("BS_INVESTMENT")},
+        {QStringLiteral("STOKN"), bs.amount("BS_STOCK")},
+        {QStringLiteral("PENGHUTANGN"), bs.amount("BS_TRADE_DEBTORS")},
+        {QStringLiteral("PENGHUTANGLAINN"), bs.amount("BS_OTH_DEBTORS")},
+        {QStringLiteral("BAKITUNAIN"), bs.amount("BS_CASH")},
+        {QStringLiteral("BAKIBANKN"), bs.amount("BS_BANK")},
+        {QStringLiteral("ASETSEMASAN"), bs.amount("BS_OTH_CA")},
+        {QStringLiteral("JUMLAHASETSEMASAN"), bs.amount("BS_TOT_CA")},
+        {QStringLiteral("JUMLAHASETN"), bs.amount("BS_TOT_ASSETS")},
+        {QStringLiteral("PINJAMANN"), bs.amount("BS_LOAN")},
+        {QStringLiteral("PEMIUTANGN"), bs.amount("BS_TRADE_CR")},
+        {QStringLiteral("PEMIUTANGLAINN"),
+         bs.amount("BS_OTH_LIAB") + bs.amount("BS_LT_LIAB") + bs.amount("BS_OTHER_CR")},
+        {QStringLiteral("JUMLAHLIABILITIN"), bs.amount("BS_TOT_LIAB")},
+        {QStringLiteral("AKUANNODAL"), bs.amount("BS_CAPITALACCOUNT")},
+        {QStringLiteral("BAKIBAWAHADAPANN"), bs.amount("BS_BROUGHT_FORWARD")},
+        {QStringLiteral("PENDAHULUANN"), bs.amount("BS_CAP_CONTRIBUTION")},
+        {QStringLiteral("PEMBAHAGIANN"), bs.amount("BS_CY_PROFITLOSS")},
+        // Where the form has no line for the contributions, the drawings' line nets them.
+        {QStringLiteral("AMBILANN"), ownContributions ? bs.amount("BS_DRAWING")
+                                                      : bs.amount("BS_CAP_CONTRIBUTION") - bs.amount("BS_DRAWING")},
+        {QStringLiteral("BAKIHANTARHADAPANN"), bs.amount("BS_CARRIED_FORWARD")},
+    };
+    accountBlock(r, QStringLiteral("balance_sheet"), bs.exists(), true, values);
+    progress::SetValue(85);
+}
+
+// -- Declaration and closing page -----------------------------------------------------------------
+
+// The closing page: the reference number, the address block a line to a row (long lines cut at
+// word boundaries to the box's width), the identity-card number, the balance and the empty boxes.
+void closingPage(Run& r)
+{
+    const FormBState& s = r.f.s;
+    if (s.profile.exists()) {
+        r.fill.enterSection(QStringLiteral("slip"));
+        for (const Placement* p : r.rows(QStringLiteral("slip"))) {
+            if (p->key != QLatin1String("SLIP_ADDRESS")) {
+                r.put(*p);
+                continue;
+            }
+            const int width = r.charactersIn(*p);
+            int row = 0;
+            for (const QString& line : SlipAddressBlock(s.profile).split(QStringLiteral("\r\n"))) {
+                QString rest = line;
+                do {
+                    const formfill::Cut cut = formfill::CutLine(rest, width);
+                    r.f.s.text = cut.first.trimmed();
+                    rest = cut.rest;
+                    r.put(*p, ++row);
+                } while (!rest.isEmpty());
+            }
+        }
+    }
+    if (s.computation.present("TC_BALANCE_TAX_PAYABLE"))
+        r.optionalSection(QStringLiteral("slip_balance"));
+    r.section(QStringLiteral("slip_boxes"));
+}
+
+// -- The layout years ----------------------------------------------------------------------------
+
+// The computation and other particulars of the years up to 2005 share their steps; the years
+// differ in the pages, the sections the layout has, and a few rules.
+void computationUpTo2005(Run& r, bool is2005)
+{
+    const FormBState& s = r.f.s;
+    if (s.computation.exists()) {
+        r.section(QStringLiteral("income"));
+        gifts(r);
+        r.section(QStringLiteral("totals"));
+        reliefs(r);
+        r.section(QStringLiteral("children"));
+        r.f.s.figure = childrenStudying(r, is2005);
+        // The total relief is the computation's own: the rows of children studying only show
+        // the children the form has room for.
+        if (!is2005)
+            r.section(QStringLiteral("studying_total"));
+        progress::SetValue(45);
+        r.section(QStringLiteral("tax"));
+        rebates(r);
+        r.section(QStringLiteral("tax_payable"));
+        r.section(QStringLiteral("losses"));
+    }
+    if (is2005)
+        r.section(QStringLiteral("page_heads"));
+    progress::SetValue(55);
+}
+
+void otherParticulars(Run& r, bool is2005)
+{
+    const bool withComputation = r.f.s.computation.exists();
+    precedingYears(r);
+    disposal(r);
+    r.optionalSection(QStringLiteral("administrator_head"));
+    r.section(QStringLiteral("administrator"));
+    businessAllowances(r);
+    if (is2005)
+        r.section(withComputation ? QStringLiteral("pioneer") : QStringLiteral("pioneer_fill"));
+    partnershipAllowances(r);
+    nonResidents(r);
+    furtherDeductions(r);
+    r.optionalSection(QStringLiteral("incentives_head"));
+    incentives(r);
+    if (is2005)
+        r.section(withComputation ? QStringLiteral("exempted") : QStringLiteral("exempted_fill"));
+    progress::SetValue(70);
+}
+
+void fillUpTo2005(Run& r, bool is2005)
+{
+    r.section(QStringLiteral("declarant"));
+    r.section(QStringLiteral("particulars"));
+    progress::SetValue(15);
+    businessLines(r, false);
+    partnershipLines(r, false);
+    progress::SetValue(25);
+    computationUpTo2005(r, is2005);
+    otherParticulars(r, is2005);
+    profitLossAndBalanceSheet(r, AccountStyle{!is2005, false});
+
+    r.section(QStringLiteral("declaration"));
+    r.optionalSection(QStringLiteral("agent_head"));
+    if (r.f.s.agent.exists())
+        r.section(QStringLiteral("agent"));
+    r.optionalSection(QStringLiteral("agent_date"));
+    r.section(QStringLiteral("closing_head"));
+    closingPage(r);
+}
+
+void fillFrom2006(Run& r)
+{
+    FormBState& s = r.f.s;
+    spouseIncomeType(r);
+    r.section(QStringLiteral("particulars"));
+    stateAbroad(r, "TP_CURR_STATE", QStringLiteral("STATE_ABROAD_CORRESPONDENCE"));
+    stateAbroad(r, "TP_COM_STATE", QStringLiteral("STATE_ABROAD_BUSINESS"));
+    progress::SetValue(15);
+    businessLines(r, true);
+    partnershipLines(r, true);
+    progress::SetValue(25);
+
+    if (s.computation.exists()) {
+        r.section(QStringLiteral("income"));
+        gifts(r);
+        // The total of gifts has no box on these forms; the value list keeps it.
+        r.slot(QStringLiteral("GIFT_TOTAL"), formfill::WholeNumber(s.computation.amount("TC_DONATION_GIFT")));
+        r.section(QStringLiteral("totals"));
+        r.section(QStringLiteral("joint"));
+        reliefs(r);
+        childGrid(r);
+        progress::SetValue(45);
+        r.section(QStringLiteral("tax"));
+        rebates(r);
+        // Nor has the total of the deductions from the tax.
+        r.slot(QStringLiteral("DEDUCTION_TOTAL"), formfill::TwoDecimals(s.computation.amount("TC_5")));
+        r.section(QStringLiteral("tax_payable"));
+    }
+    r.section(QStringLiteral("page_heads"));
+    progress::SetValue(55);
+
+    precedingYears(r);
+    r.section(QStringLiteral("administrator"));
+    r.section(s.computation.exists() ? QStringLiteral("pioneer") : QStringLiteral("pioneer_fill"));
+    businessAllowances(r);
+    partnershipAllowances(r);
+    r.section(QStringLiteral("nonresident_head"));
+    nonResidents(r);
+    furtherDeductions(r);
+    incentives(r);
+    progress::SetValue(70);
+
+    profitLossAndBalanceSheet(r, AccountStyle{false, true});
+
+    const int declaration = r.f.request().declarationKind;
+    if (declaration == 1)
+        r.section(QStringLiteral("declaration_own"));
+    else if (declaration == 2)
+        r.section(QStringLiteral("declaration_behalf"));
+    if (s.agent.exists())
+        r.section(QStringLiteral("agent"));
+    closingPage(r);
+}
+
+const QStringList& profitLossKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("JUALANN"),         QStringLiteral("STOKAWALN"),         QStringLiteral("BELIANN"),
+        QStringLiteral("STOKAKHIRN"),      QStringLiteral("KOSJUALAN"),         QStringLiteral("UNTUNGKASARN"),
+        QStringLiteral("PERNIAGAANLAINN"), QStringLiteral("DIVIDENN"),          QStringLiteral("FAEDAHN"),
+        QStringLiteral("SEWAN"),           QStringLiteral("PENDAPATANLAINN"),   QStringLiteral("JUMLAHN"),
+        QStringLiteral("FAEDAHPINJAMANN"), QStringLiteral("GAJIN"),             QStringLiteral("SEWAPAJAKANN"),
+        QStringLiteral("KONTRAKN"),        QStringLiteral("KOMISENN"),          QStringLiteral("HUTANGLAPUKN"),
+        QStringLiteral("PERJALANANN"),     QStringLiteral("REPAIR_MAINT"),      QStringLiteral("PROMOSI_ADV"),
+        QStringLiteral("PERBELANJAANLAINN"), QStringLiteral("JUMLAHPERBELANJAANN"), QStringLiteral("UNTUNGRUGIBERSIHN"),
+        QStringLiteral("TAKDIBENARKANN"),
+    };
+    return keys;
+}
+
+}  // namespace
+
+ProfitLoss ReadProfitLoss(db::Connection& db, const QString& refNo, const QString& ya, const AccountStyle& style)
+{
+    ProfitLoss pl;
+    pl.businessCode = QStringLiteral(" ");
+    for (const QString& key : profitLossKeys())
+        pl.lines[key] = 0;
+
+    const QString accounts =
+        QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?%1 ORDER BY PL_KEY");
+    db::Recordset rs = db.query(accounts.arg(QStringLiteral(" AND PL_MAINCOMPANY = '1'")), {refNo, ya});
+    if (rs.isEmpty())
+        rs = db.query(accounts.arg(QString()), {refNo, ya});
+    if (!rs.next())
+        return pl;
+    const Record account = Record::current(rs);
+    pl.found = true;
+    pl.key = account.value("PL_KEY").toLongLong();
+    pl.mainBusiness = account.raw("PL_MAIN_BUSINESS");
+
+    QString company;
+    db::Recordset source = db.query(QStringLiteral("SELECT BC_CODE, BC_COMPANY FROM BUSINESS_SOURCE WHERE BC_KEY = ? "
+                                                   "AND BC_YA = ? AND BC_BUSINESSSOURCE = ?"),
+                                    {refNo, ya, pl.mainBusiness.trimmed()});
+    if (source.next()) {
+        pl.codeFound = true;
+        pl.businessCode = source.text(0).isNull() ? QStringLiteral(" ") : source.text(0);
+        company = source.text(1);
+    }
+
+    // The trading account.
+    double sales, opening, purchases, closing;
+    if (style.storedTrading) {
+        sales = account.amount("PL_SALES");
+        opening = account.amount("PL_OP_STK");
+        purchases = account.amount("PL_PURCHASES_PRO_COST");
+        closing = account.amount("PL_CLS_STK");
+    } else {
+        sales = tradingSum(db, "PL_SALES", pl.key);
+        opening = tradingSum(db, "PL_OPENSTOCK", pl.key);
+        purchases = tradingSum(db, "PL_PURCHASE", pl.key) +
+                    sumLines(itemLines(db, "PL_PRODUCTION_COST", pl.key, false));
+        closing = tradingSum(db, "PL_CLOSESTOCK", pl.key);
+    }
+    const double cost = opening + purchases - closing;
+    const double gross = sales - cost;
+
+    // Other business income: the account's own, and the part of the year's other accounts.
+    const double own = sumLines(itemLines(db, "PL_INCOME_OTHERBUSINESS", pl.key, false));
+    double other = own;
+    const std::vector<Record> others = [&] {
+        db::Recordset o = db.query(QStringLiteral("SELECT PL_KEY, PL_GROSS_PROFIT FROM PROFIT_LOSS_ACCOUNT WHERE "
+                                                  "PL_REF_NO = ? AND PL_YA = ? AND PL_KEY <> ? ORDER BY PL_KEY"),
+                                   {refNo, ya, pl.key});
+        std::vector<Record> out;
+        while (o.next())
+            out.push_back(Record::current(o));
+        return out;
+    }();
+    if (style.storedTrading) {
+        // The stored gross profit may differ from the one worked out here: the difference is
+        // other business income, as are the other accounts' gross profits, losses included.
+        other += account.amount("PL_GROSS_PROFIT") - gross;
+        for (const Record& o : others)
+            other += o.amount("PL_GROSS_PROFIT");
+    } else {
+        for (const Record& o : others)
+            other += SumOtherSourcesPL(db, o.value("PL_KEY").toLongLong(), company, pl.mainBusiness, refNo, ya);
+    }
+    const double otherAccounts = other - own;
+
+    const std::vector<ItemLine> nonBusiness = itemLines(db, "PL_INCOME_NONBUSINESS", pl.key, false);
+    const double dividends = sumLines(nonBusiness, {47});
+    const double interest = sumLines(nonBusiness, {50});
+    const double rents = sumLines(nonBusiness, {48, 49});
+    const double otherIncome =
+        sumLines(nonBusiness, {51}) + sumLines(itemLines(db, "PL_INCOME_NONTAXABLE", pl.key, false));
+    const double income = other + dividends + interest + rents + otherIncome;
+
+    const std::vector<ItemLine> expenses = itemLines(db, "PL_EXPENSES", pl.key, true);
+    const std::vector<ItemLine> nonAllowableLoss = itemLines(db, "PL_EXP_NONALLOWLOSS", pl.key, true);
+    const std::vector<ItemLine> nonAllowable = itemLines(db, "PL_EXP_NONALLOWEXPEND", pl.key, true);
+    const std::vector<ItemLine> personal = itemLines(db, "PL_EXP_PERSONAL", pl.key, true);
+    const std::vector<ItemLine> production = itemLines(db, "PL_PRODUCTION_COST", pl.key, true);
+    const double repairs = style.separateRepairs ? sumLines(expenses, {52}) : 0;
+    const double promotion = style.separateRepairs ? sumLines(expenses, {53}) : 0;
+    const double otherExpenses = (style.separateRepairs ? sumLines(expenses, {18, 19, 20, 46})
+                                                        : sumLines(expenses, {18, 19, 20, 46, 52, 53})) +
+                                 sumLines(nonAllowableLoss) + sumLines(nonAllowable) + sumLines(personal);
+
+    std::map<QString, double>& l = pl.lines;
+    l[QStringLiteral("JUALANN")] = sales;
+    l[QStringLiteral("STOKAWALN")] = opening;
+    l[QStringLiteral("BELIANN")] = purchases;
+    l[QStringLiteral("STOKAKHIRN")] = closing;
+    l[QStringLiteral("KOSJUALAN")] = cost;
+    l[QStringLiteral("UNTUNGKASARN")] = gross;
+    l[QStringLiteral("PERNIAGAANLAINN")] = other;
+    l[QStringLiteral("DIVIDENN")] = dividends;
+    l[QStringLiteral("FAEDAHN")] = interest;
+    l[QStringLiteral("SEWAN")] = rents;
+    l[QStringLiteral("PENDAPATANLAINN")] = otherIncome;
+    l[QStringLiteral("JUMLAHN")] = income;
+    const std::pair<const char*, int> lines[] = {{"FAEDAHPINJAMANN", 11}, {"GAJIN", 12},    {"SEWAPAJAKANN", 13},
+                                                 {"KONTRAKN", 14},        {"KOMISENN", 15}, {"HUTANGLAPUKN", 16},
+                                                 {"PERJALANANN", 17}};
+    double totalExpenses = 0;
+    for (const auto& [key, type] : lines) {
+        const double v = sumLines(expenses, {type});
+        l[QString::fromLatin1(key)] = v;
+        totalExpenses += v;
+    }
+    l[QStringLiteral("REPAIR_MAINT")] = repairs;
+    l[QStringLiteral("PROMOSI_ADV")] = promotion;
+    l[QStringLiteral("PERBELANJAANLAINN")] = otherExpenses;
+    totalExpenses += repairs + promotion + otherExpenses;
+    l[QStringLiteral("JUMLAHPERBELANJAANN")] = totalExpenses;
+    // The net result counts the account's own income only: the other accounts' part shows in
+    // the other business income and its total, not in this account's profit.
+    l[QStringLiteral("UNTUNGRUGIBERSIHN")] = gross + income - otherAccounts - totalExpenses;
+    l[QStringLiteral("TAKDIBENARKANN")] = sumLines(expenses, {}, true) + sumLines(nonAllowable, {}, true) +
+                                          sumLines(personal, {}, true) + sumLines(production, {43, 45}, true);
+    return pl;
+}
+
+void FillFormB(FormFill& fill, const ExportRequest& request, db::Connection& conn, const QDate& today)
+{
+    FormBFields fields(request, today);
+    Run r(fill, fields, conn);
+    const std::optional<QString> year = formfill::LayoutYear(formfill::FormKind::B, request.ya);
+    fill.enterSection(QStringLiteral("start"));
+    readTaxpayer(r);
+    if (year == QLatin1String("2004"))
+        fillUpTo2005(r, false);
+    else if (year == QLatin1String("2005"))
+        fillUpTo2005(r, true);
+    else
+        fillFrom2006(r);
+}
+
+void RegisterFormBFills()
+{
+    for (const char* year : {"2004", "2005", "2006", "2007"})
+        formfill::RegisterFill(formfill::FormKind::B, QString::fromLatin1(year),
+                               [](FormFill& fill, const ExportRequest& request) {
+                                   FillFormB(fill, request, gConnMain, QDate::currentDate());
+                               });
+}
+
+}  // namespace formb

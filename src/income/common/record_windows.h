@@ -1,0 +1,42 @@
+#pragma once
+// How a record list window reaches its add and edit windows, and how they refill it: one
+// instance of each, the list disabled while it is open.
+
+#include "platform/db.h"
+#include "shell/FormHelpers.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace income_ui {
+
+// Opens the add or edit window W of a list (W::Form_Load(list, moduleNo, key) answers whether
+// it opened), or raises the one already open.
+template <class W>
+void OpenRecordWindow(QWidget* list, const QString& moduleNo, qint64 key)
+{
+    if (W* open = forms::loaded<W>()) {
+        forms::showModeless(open);
+        return;
+    }
+    W* w = forms::form<W>();
+    if (w->Form_Load(list, moduleNo, key))
+        forms::ShowListForm(w);
+}
+
+// Refills the list window W (an IncomeListWindow) when it is open.
+template <class W>
+void RefreshIfOpen()
+{
+    W* w = forms::loaded<W>();
+    if (!w)
+        return;
+    try {
+        w->RefreshList();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+}  // namespace income_ui

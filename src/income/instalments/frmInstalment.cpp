@@ -1,0 +1,94 @@
+#include "income/instalments/frmInstalment.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/instalments/frmInstalmentEntry.h"
+#include "income/instalments/frmNonResidentPaymentEntry.h"
+#include "income/instalments/instalment_store.h"
+#include "income/instalments/non_resident_store.h"
+#include "income/common/entry_lines.h"
+#include "income/common/record_windows.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/CallerWindow.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+namespace {
+
+// Cells of an instalment row: 0 key, 1 prefix, 2 reference number, 3 year.
+constexpr int kInstalmentYa = 3;
+constexpr int kInstalmentRef = 2;
+// Cells of a payment row: 0 key, 1 year, 2 prefix, 3 reference number.
+constexpr int kPaymentYa = 1;
+constexpr int kPaymentRef = 3;
+
+}  // namespace
+
+frmInstalment::frmInstalment()
+    : IncomeListWindow(QStringLiteral("frmInstalment"), QStringLiteral("Deduction / Tax Instalment Settled"),
+                       instalments::instalmentList(), kInstalmentYa, kInstalmentRef)
+{
+    withoutPrint();
+}
+
+void frmInstalment::addRecord()
+{
+    income_ui::OpenRecordWindow<frmInstalmentAdd>(this, moduleText(), 0);
+}
+
+void frmInstalment::editRecord(const Selection& row)
+{
+    income_ui::OpenRecordWindow<frmInstalmentEdit>(this, moduleText(), row.key);
+}
+
+bool frmInstalment::deleteRecord(const Selection& row)
+{
+    if (!income_ui::RunDelete(this, [&] {
+            computation::ComputationContext ctx = computation::ProgramContext();
+            instalments::DeleteInstalment(ctx, row.key, tpui::Rights(moduleText()));
+        }))
+        return false;
+    msgbox::MsgBox(QStringLiteral("Record Deleted !"), msgbox::vbInformation);
+    return true;
+}
+
+frmNonResidentPayment::frmNonResidentPayment()
+    : IncomeListWindow(QStringLiteral("frmNonResidentPayment"),
+                       QStringLiteral("Basis Year Payment to Non-Resident (Withholding Tax) "),
+                       non_resident::nonResidentList(), kPaymentYa, kPaymentRef)
+{
+    withoutPrint();
+}
+
+void frmNonResidentPayment::addRecord()
+{
+    income_ui::OpenRecordWindow<frmNonResidentPaymentAdd>(this, moduleText(), 0);
+}
+
+void frmNonResidentPayment::editRecord(const Selection& row)
+{
+    income_ui::OpenRecordWindow<frmNonResidentPaymentEdit>(this, moduleText(), row.key);
+}
+
+bool frmNonResidentPayment::deleteRecord(const Selection& row)
+{
+    return income_ui::RunDelete(this, [&] { non_resident::DeleteRecord(gConnMain, row.key, tpui::Rights(moduleText())); });
+}
+
+void RefreshInstalmentList()
+{
+    income_ui::RefreshIfOpen<frmInstalment>();
+}
+
+void RefreshNonResidentList()
+{
+    income_ui::RefreshIfOpen<frmNonResidentPayment>();
+}
+
+void registerInstalmentWindows()
+{
+    menu::registerCallerWindow<frmInstalment>("frmInstalment");
+    menu::registerCallerWindow<frmNonResidentPayment>("frmNonResidentPayment");
+}

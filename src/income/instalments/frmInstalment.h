@@ -1,0 +1,36 @@
+#pragma once
+// The list windows of subsystem "tax settled": "Deduction / Tax Instalment Settled" (menu item
+// G.1) lists the records of tax settled, opens their add and edit windows and deletes a record
+// with its deduction lines, after which the taxpayer's computation of the year is worked out
+// again; "Basis Year Payment to Non-Resident (Withholding Tax) " (G.2) does the same for the
+// payments to non-residents, which feed no computation. Neither has a report.
+
+#include "income/common/IncomeListWindow.h"
+
+class frmInstalment : public income::IncomeListWindow {
+public:
+    frmInstalment();
+
+protected:
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>&) override {}
+};
+
+class frmNonResidentPayment : public income::IncomeListWindow {
+public:
+    frmNonResidentPayment();
+
+protected:
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>&) override {}
+};
+
+// Refill the list windows when they are open (after a save of their add or edit windows).
+void RefreshInstalmentList();
+void RefreshNonResidentList();
+// Registers both list windows with the menu (called once at start-up).
+void registerInstalmentWindows();

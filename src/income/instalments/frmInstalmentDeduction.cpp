@@ -1,0 +1,240 @@
+#include "income/instalments/frmInstalmentDeduction.h"
+
+#include "income/employment/employment_ui.h"
+#include "income/other_source/other_source_ui.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QDateTimeEdit>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace instalments;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const char* const kKindLabels[kDeductionKinds] = {"STD Deduction", "CP38 Deduction", "Zakat Deduction"};
+
+QFrame* separator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+}  // namespace
+
+// ---- the deduction line dialogs --------------------------------------------------------------
+
+InstalmentDeductionDialog::InstalmentDeductionDialog(bool edit) : edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmInstalmentDeductionEdit") : QStringLiteral("frmInstalmentDeductionAdd"));
+    setWindowTitle(edit ? QStringLiteral("Deduction made by Employer - Edit")
+                        : QStringLiteral("Deduction made by Employer - Add"));
+    setWindowFlag(Qt::Dialog);
+
+    txtEmpFileNo = tpui::NewBox(this, QStringLiteral("txtEmpFileNo"));
+    txtyear = tpui::NewBox(this, QStringLiteral("txtyear"));
+    txtSTD = osui::NewAmountBox(this, QStringLiteral("txtSTD"), true);
+    txtCP38 = osui::NewAmountBox(this, QStringLiteral("txtCP38"), true);
+    txtZakat = osui::NewAmountBox(this, QStringLiteral("txtZakat"), true);
+    if (edit) {
+        tpui::Lock(txtEmpFileNo);
+        tpui::Lock(txtyear);
+    } else {
+        LimitTyping(txtEmpFileNo, 20);
+        LimitTyping(txtyear, 5);
+        SelectAllOnFocus(txtEmpFileNo);
+        SelectAllOnFocus(txtyear);
+    }
+
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Employment File No"), this), 0, 0);
+    g->addWidget(tpui::NewLabel(this, QStringLiteral("E"), true), 0, 1);
+    g->addWidget(txtEmpFileNo, 0, 2, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Year / Period of Deduction (remitted to IRB)"), this), 1, 0, 1, 2);
+    g->addWidget(txtyear, 1, 2);
+    for (int k = 0; k < kDeductionKinds; ++k) {
+        auto* caption = new QLabel(QString::fromLatin1(kKindLabels[k]), this);
+        caption->setObjectName(QStringLiteral("lblNote_%1").arg(k));
+        g->addWidget(caption, k + 2, 0, 1, 2);
+        g->addWidget(amountBox(k), k + 2, 2);
+        cmdAdd[static_cast<size_t>(k)] = tpui::NewButton(this, QStringLiteral("cmdAdd_%1").arg(k), QStringLiteral("Add"));
+        g->addWidget(cmdAdd[static_cast<size_t>(k)], k + 2, 3);
+        connect(cmdAdd[static_cast<size_t>(k)], &QPushButton::clicked, this, [this, k] { cmdAdd_Click(k); });
+    }
+    g->setColumnStretch(2, 1);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addWidget(separator(this));
+    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    resize(forms::twipsToPixels(6600), forms::twipsToPixels(3300));
+    connect(cmdSave, &QPushButton::clicked, this, &InstalmentDeductionDialog::cmdSave_Click);
+    showKinds();
+}
+
+QLineEdit* InstalmentDeductionDialog::amountBox(int kind) const
+{
+    return kind == STD ? txtSTD : kind == CP38 ? txtCP38 : txtZakat;
+}
+
+void InstalmentDeductionDialog::showKinds()
+{
+    for (int k = 0; k < kDeductionKinds; ++k)
+        amountBox(k)->setText(kinds_[static_cast<size_t>(k)].amount);
+}
+
+void InstalmentDeductionDialog::cmdAdd_Click(int kind)
+{
+    if (kind < 0 || kind >= kDeductionKinds || forms::loaded<frmInstalmentDeductionDetailAdd>())
+        return;
+    QPointer<InstalmentDeductionDialog> self = this;
+    auto* w = forms::form<frmInstalmentDeductionDetailAdd>();
+    w->Form_Load(this, kinds_[static_cast<size_t>(kind)], [self, kind](const Deduction& d) {
+        if (!self)
+            return;
+        self->kinds_[static_cast<size_t>(kind)] = d;
+        self->showKinds();
+    });
+    forms::showModeless(w);
+}
+
+void InstalmentDeductionDialog::cmdSave_Click()
+{
+    if (!edit_) {
+        if (txtEmpFileNo->text().trimmed().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Employment File No expected !"), msgbox::vbCritical, kCaution);
+            txtEmpFileNo->setFocus();
+            return;
+        }
+        if (txtyear->text().trimmed().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Year / Period of Deduction expected !"), msgbox::vbCritical, kCaution);
+            txtyear->setFocus();
+            return;
+        }
+    }
+    DeductionLine line = line_;
+    if (!edit_) {
+        line.empFileNo = txtEmpFileNo->text();
+        line.period = txtyear->text();
+    }
+    line.kinds = kinds_;
+    if (done_)
+        done_(line);
+    if (edit_) {
+        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+        close();
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+    // The next line starts afresh: no details of this one carry over to it unseen.
+    txtEmpFileNo->clear();
+    txtyear->clear();
+    kinds_ = {};
+    showKinds();
+    txtEmpFileNo->setFocus();
+}
+
+frmInstalmentDeductionAdd::frmInstalmentDeductionAdd() : InstalmentDeductionDialog(false) {}
+
+void frmInstalmentDeductionAdd::Form_Load(QWidget* caller, std::function<void(const DeductionLine&)> added)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    done_ = std::move(added);
+    line_ = {};
+    kinds_ = {};
+    showKinds();
+}
+
+frmInstalmentDeductionEdit::frmInstalmentDeductionEdit() : InstalmentDeductionDialog(true) {}
+
+void frmInstalmentDeductionEdit::Form_Load(QWidget* caller, const DeductionLine& line,
+                                           std::function<void(const DeductionLine&)> saved)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    done_ = std::move(saved);
+    line_ = line;
+    kinds_ = line.kinds;
+    txtEmpFileNo->setText(line.empFileNo);
+    txtyear->setText(line.period);
+    showKinds();
+}
+
+// ---- the dated details of one kind -----------------------------------------------------------
+
+frmInstalmentDeductionDetailAdd::frmInstalmentDeductionDetailAdd()
+{
+    setObjectName(QStringLiteral("frmInstalmentDeductionDetailAdd"));
+    setWindowTitle(QStringLiteral("Deduction made by Employer - Add"));
+    setWindowFlag(Qt::Dialog);
+    DTPDate = new tpui::DatePicker(this, QStringLiteral("DTPDate"), QStringLiteral("dd MMM yyyy"));
+    txtReceipt = tpui::NewBox(this, QStringLiteral("txtReceipt"));
+    txtCheque = tpui::NewBox(this, QStringLiteral("txtCheque"));
+    txtAmount = osui::NewAmountBox(this, QStringLiteral("txtAmount"), false);
+    txtAmount->setText(QStringLiteral("0.00"));
+    LimitTyping(txtReceipt, 20);
+    LimitTyping(txtCheque, 20);
+    SelectAllOnFocus(txtReceipt);
+    SelectAllOnFocus(txtCheque);
+    employment_ui::amountKeys(txtAmount);
+    OnLostFocus(txtAmount, [this] { txtAmount->setText(TwoDecimals(txtAmount->text())); });
+
+    auto* g = new QGridLayout;
+    const std::pair<const char*, QWidget*> rows[] = {{"Date of Payment", DTPDate},
+                                                     {"Official Receipt No", txtReceipt},
+                                                     {"Cheque No", txtCheque},
+                                                     {"Amount", txtAmount}};
+    int r = 0;
+    for (const auto& [caption, box] : rows) {
+        g->addWidget(new QLabel(QString::fromLatin1(caption), this), r, 0);
+        g->addWidget(box, r++, 1);
+    }
+    g->setColumnStretch(1, 1);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addWidget(separator(this));
+    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    resize(forms::twipsToPixels(5000), forms::twipsToPixels(2900));
+    connect(cmdSave, &QPushButton::clicked, this, &frmInstalmentDeductionDetailAdd::cmdSave_Click);
+}
+
+void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction& current,
+                                                std::function<void(const Deduction&)> saved)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    saved_ = std::move(saved);
+    // A kind without a payment date keeps none unless the user ticks one (today's date then).
+    const std::optional<QDate> date = osui::DateOf(current.date);
+    DTPDate->setDate(date);
+    txtReceipt->setText(current.receipt);
+    txtCheque->setText(current.cheque);
+    txtAmount->setText(TwoDecimals(current.amount));
+}
+
+void frmInstalmentDeductionDetailAdd::cmdSave_Click()
+{
+    Deduction d;
+    const std::optional<QDate> date = DTPDate->date();
+    d.date = date ? osui::DateText(*date) : QString();
+    d.receipt = txtReceipt->text();
+    d.cheque = txtCheque->text();
+    d.amount = TwoDecimals(txtAmount->text());
+    if (saved_)
+        saved_(d);
+    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+    close();
+}

@@ -1,0 +1,180 @@
+#include "income/instalments/frmNonResidentPaymentDetail.h"
+
+#include "income/employment/employment_ui.h"
+#include "income/other_source/other_source_ui.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/frmNote.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace non_resident;
+
+namespace {
+
+// The note dialog's caption for each slot.
+const char* const kNoteTitles[2] = {"Withholding Tax remittted to IRB)",
+                                    "Withholding Tax remitted to IRB [ for para 107A (1)(b) only (3%) ]"};
+
+}  // namespace
+
+NonResidentPaymentDetailDialog::NonResidentPaymentDetailDialog(bool edit) : edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmNonResidentPaymentDetailEdit")
+                       : QStringLiteral("frmNonResidentPaymentDetailAdd"));
+    setWindowTitle(QStringLiteral("Basis Year Payment to Non-Resident details - Add"));
+    setWindowFlag(Qt::Dialog);
+
+    txtReceiptNo = tpui::NewBox(this, QStringLiteral("txtReceiptNo"));
+    if (edit)
+        tpui::Lock(txtReceiptNo);
+    else
+        LimitTyping(txtReceiptNo, 20);
+    SelectAllOnFocus(txtReceiptNo);
+    DTPDate = osui::NewDatePicker(this, QStringLiteral("DTPDate"));
+    txtGrossTotal = osui::NewAmountBox(this, QStringLiteral("txtGrossTotal"), false);
+    txtWithHold = osui::NewAmountBox(this, QStringLiteral("txtWithHold"), false);
+    txtWithHold107A = osui::NewAmountBox(this, QStringLiteral("txtWithHold107A"), false);
+    txtNetPayment = osui::NewAmountBox(this, QStringLiteral("txtNetPayment"), false);
+    for (QLineEdit* b : {txtGrossTotal, txtWithHold, txtWithHold107A, txtNetPayment}) {
+        b->setText(QStringLiteral("0"));
+        employment_ui::amountKeys(b);
+        OnLostFocus(b, [b] { b->setText(WholeRinggit(b->text())); });
+    }
+    cmdNote0 = tpui::NewButton(this, QStringLiteral("cmdNote_0"), QStringLiteral("Note"));
+    cmdNote1 = tpui::NewButton(this, QStringLiteral("cmdNote_1"), QStringLiteral("Note"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    lvNote = tpui::NewList(this, QStringLiteral("lvNote"), {QStringLiteral("ID"), QStringLiteral("Note")}, {});
+    lvNote->hide();
+
+    auto* g = new QGridLayout;
+    int r = 0;
+    auto row = [&](const QString& caption, QPushButton* note, QWidget* box) {
+        auto* l = new QLabel(caption, this);
+        l->setWordWrap(true);
+        g->addWidget(l, r, 0);
+        if (note)
+            g->addWidget(note, r, 1);
+        g->addWidget(box, r++, 2);
+    };
+    row(QStringLiteral("Receipt No"), nullptr, txtReceiptNo);
+    row(QStringLiteral("Payment Date"), nullptr, DTPDate);
+    row(QStringLiteral("Gross Total"), nullptr, txtGrossTotal);
+    row(edit ? QStringLiteral("Withholding Tax remittted to IRB)") : QStringLiteral("Withholding Tax remittted to IRB"),
+        cmdNote0, txtWithHold);
+    row(QStringLiteral("Withholding Tax remitted to IRB\n[ for para 107A (1)(b) only (3%) ]"), cmdNote1,
+        txtWithHold107A);
+    row(QStringLiteral("Net Payment"), nullptr, txtNetPayment);
+    g->setColumnStretch(0, 1);
+    g->setColumnMinimumWidth(2, forms::twipsToPixels(2000));
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addWidget(line);
+    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    resize(forms::twipsToPixels(6800), forms::twipsToPixels(4000));
+
+    connect(cmdNote0, &QPushButton::clicked, this, [this] { cmdNote_Click(0); });
+    connect(cmdNote1, &QPushButton::clicked, this, [this] { cmdNote_Click(1); });
+    connect(cmdSave, &QPushButton::clicked, this, &NonResidentPaymentDetailDialog::cmdSave_Click);
+}
+
+QString NonResidentPaymentDetailDialog::note(int slot) const
+{
+    QString text;
+    for (int i = 0; i < lvNote->topLevelItemCount(); ++i)
+        if (lvNote->topLevelItem(i)->text(0).trimmed() == QString::number(slot + 1))
+            text = lvNote->topLevelItem(i)->text(1);
+    return text;
+}
+
+void NonResidentPaymentDetailDialog::setNote(int slot, const QString& text)
+{
+    auto* item = new QTreeWidgetItem(lvNote);
+    item->setText(0, QString::number(slot + 1));
+    item->setText(1, text);
+}
+
+void NonResidentPaymentDetailDialog::cmdNote_Click(int slot)
+{
+    if (slot < 0 || slot > 1)
+        return;
+    gDetailTitle = QString::fromLatin1(kNoteTitles[slot]);
+    gDetailIndex = QStringLiteral(" %1").arg(slot + 1);
+    frmNote::Show(this);
+}
+
+void NonResidentPaymentDetailDialog::cmdSave_Click()
+{
+    if (txtReceiptNo->text().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Receipt No expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
+        txtReceiptNo->setFocus();
+        return;
+    }
+    PaymentLine l = line_;
+    if (!edit_)
+        l.receiptNo = txtReceiptNo->text();
+    l.date = osui::DateText(DTPDate->date());
+    l.gross = WholeRinggit(txtGrossTotal->text());
+    l.withhold = WholeRinggit(txtWithHold->text());
+    l.withholdNote = note(0);
+    l.withhold107A = WholeRinggit(txtWithHold107A->text());
+    l.withhold107ANote = note(1);
+    l.net = WholeRinggit(txtNetPayment->text());
+    if (done_)
+        done_(l);
+    if (edit_) {
+        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+        close();
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+    // The next line keeps the date and the notes; its receipt and amounts start afresh.
+    txtReceiptNo->clear();
+    for (QLineEdit* b : {txtGrossTotal, txtWithHold, txtWithHold107A, txtNetPayment})
+        b->setText(QStringLiteral("0"));
+    txtReceiptNo->setFocus();
+}
+
+frmNonResidentPaymentDetailAdd::frmNonResidentPaymentDetailAdd() : NonResidentPaymentDetailDialog(false) {}
+
+void frmNonResidentPaymentDetailAdd::Form_Load(QWidget* caller, std::function<void(const PaymentLine&)> added)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    done_ = std::move(added);
+    // A new payment is dated today until the user says otherwise.
+    DTPDate->setDate(QDate::currentDate());
+}
+
+frmNonResidentPaymentDetailEdit::frmNonResidentPaymentDetailEdit() : NonResidentPaymentDetailDialog(true) {}
+
+void frmNonResidentPaymentDetailEdit::Form_Load(QWidget* caller, const PaymentLine& line,
+                                                std::function<void(const PaymentLine&)> saved)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    done_ = std::move(saved);
+    line_ = line;
+    txtReceiptNo->setText(line.receiptNo);
+    DTPDate->setDate(osui::DateOf(line.date).value_or(QDate::currentDate()));
+    txtGrossTotal->setText(line.gross);
+    txtWithHold->setText(line.withhold);
+    txtWithHold107A->setText(line.withhold107A);
+    txtNetPayment->setText(line.net);
+    setNote(0, line.withholdNote);
+    setNote(1, line.withhold107ANote);
+}

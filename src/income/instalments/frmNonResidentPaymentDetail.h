@@ -1,0 +1,60 @@
+#pragma once
+// The dialog of one payment to a non-resident: receipt number, payment date, gross amount, the
+// tax withheld (generally and under paragraph 107A(1)(b)), each with a note, and the net
+// payment. In its add mode it enters lines one after the other (the date and the notes carry
+// over to the next line); in its edit mode it changes one line (not its receipt number) and
+// closes. It is handed what it edits and gives the line back through a callback; the notes are
+// typed in the note dialog, which keeps them in the hidden list lvNote.
+
+#include "income/instalments/NonResidentRecord.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class NonResidentPaymentDetailDialog : public QWidget {
+public:
+    // The note of slot 0 (the withholding tax) or 1 (the paragraph 107A(1)(b) withholding).
+    void cmdNote_Click(int slot);
+    void cmdSave_Click();
+    // The note of a slot as lvNote holds it.
+    QString note(int slot) const;
+
+    QLineEdit* txtReceiptNo = nullptr;
+    QDateEdit* DTPDate = nullptr;
+    QLineEdit* txtGrossTotal = nullptr;
+    QLineEdit* txtWithHold = nullptr;
+    QLineEdit* txtWithHold107A = nullptr;
+    QLineEdit* txtNetPayment = nullptr;
+    QPushButton* cmdNote0 = nullptr;
+    QPushButton* cmdNote1 = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QTreeWidget* lvNote = nullptr;
+
+protected:
+    explicit NonResidentPaymentDetailDialog(bool edit);
+    void setNote(int slot, const QString& text);
+
+    bool edit_;
+    non_resident::PaymentLine line_;  // edit mode: the line as handed over
+    std::function<void(const non_resident::PaymentLine&)> done_;
+};
+
+class frmNonResidentPaymentDetailAdd : public NonResidentPaymentDetailDialog {
+public:
+    frmNonResidentPaymentDetailAdd();
+    // `caller` stays disabled while the dialog is open; each saved line goes to `added`.
+    void Form_Load(QWidget* caller, std::function<void(const non_resident::PaymentLine&)> added);
+};
+
+class frmNonResidentPaymentDetailEdit : public NonResidentPaymentDetailDialog {
+public:
+    frmNonResidentPaymentDetailEdit();
+    void Form_Load(QWidget* caller, const non_resident::PaymentLine& line,
+                   std::function<void(const non_resident::PaymentLine&)> saved);
+};

@@ -1,0 +1,445 @@
+#include "income/instalments/frmNonResidentPaymentEntry.h"
+
+#include "income/common/TaxpayerYearHeader.h"
+#include "income/common/entry_lines.h"
+#include "income/instalments/frmInstalment.h"
+#include "income/instalments/frmNonResidentPaymentDetail.h"
+#include "income/instalments/non_resident_store.h"
+#include "income/other_source/other_source_ui.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace non_resident;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+QTreeWidget* paymentList(QWidget* parent)
+{
+    const QStringList headers{QStringLiteral("No"),
+                              QStringLiteral("Receipt No"),
+                              QStringLiteral("Payment Date"),
+                              QStringLiteral("Grand Total"),
+                              QStringLiteral("Withholding Tax remitted to IRB"),
+                              QStringLiteral("Withholding Tax remitted to IRB (Note)"),
+                              QStringLiteral("Withholding Tax remitted to IRB [ for para 107A (1) (b) only (3%) ]"),
+                              QStringLiteral("Withholding Tax remitted to IRB [ for para 107A (1) (b) only (3%) ] (Note)"),
+                              QStringLiteral("Net Payment")};
+    QTreeWidget* list = tpui::NewList(parent, QStringLiteral("lstView"), headers,
+                                      {600, 1500, 1400, 1500, 2600, 0, 4600, 0, 1500});
+    for (int c : {3, 4, 6, 8})
+        list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    // The notes are kept with the line but not shown in the list.
+    list->setColumnHidden(5, true);
+    list->setColumnHidden(7, true);
+    return list;
+}
+
+}  // namespace
+
+NonResidentPaymentWindow::NonResidentPaymentWindow(bool edit) : edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmNonResidentPaymentEdit") : QStringLiteral("frmNonResidentPaymentAdd"));
+    setWindowTitle(edit ? QStringLiteral("Basis Year Payment to Non-Resident (Withholding Tax) - Edit")
+                        : QStringLiteral("Basis Year Payment to Non-Resident (Withholding Tax) - Add"));
+
+    auto* v = new QVBoxLayout(this);
+    if (edit) {
+        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
+        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
+        lblPrefix = tpui::NewLabel(this, QString(), true);
+        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+        txtName = tpui::NewBox(this, QStringLiteral("txtName"));
+        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
+        txtIC = tpui::NewBox(this, QStringLiteral("txtIC"));
+        for (QLineEdit* b : {txtYA, txtRefNo, txtName, txtFileNo, txtIC})
+            tpui::Lock(b);
+        v->addLayout(income_ui::RecordHeaderLayout(txtYA, income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}),
+                                                   txtFileNo, txtName, txtIC));
+    } else {
+        header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Non-Resident"));
+        header->icWithDashes = true;
+        header->refNoNotFound = QStringLiteral("Invalid Reference No !");
+        // A taxpayer has one record per section of a year; the section decides, when chosen.
+        header->recordExists = [](const QString&, const QString&) { return false; };
+        header->isEntryEmpty = [this] { return lines_.empty(); };
+        header->resetEntries = [this] { resetEntries(); };
+        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
+            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+        };
+        lblPrefix = header->lblPrefix;
+        txtName = header->txtName;
+        txtFileNo = header->txtFileNo;
+        txtIC = header->txtIc;
+        v->addLayout(header->layout());
+    }
+
+    auto* sections = new QGroupBox(this);
+    sections->setObjectName(QStringLiteral("Frame1"));
+    auto* sg = new QGridLayout(sections);
+    sg->addWidget(new QLabel(QStringLiteral("Payment In Basis Year to Non-Resident with Withholding Tax under the "
+                                            "following section :-"),
+                             sections),
+                  0, 0, 1, 2);
+    auto* group = new QButtonGroup(sections);
+    for (int i = 0; i < kSections; ++i) {
+        auto* o = new QRadioButton(QStringLiteral(" ") + SectionCaption(SectionCode(i)), sections);
+        o->setObjectName(QStringLiteral("optSelect_%1").arg(i));
+        optSelect[static_cast<size_t>(i)] = o;
+        group->addButton(o, i);
+        sg->addWidget(o, 1 + i % 3, i / 3);
+        if (!edit)
+            connect(o, &QRadioButton::clicked, this, [this, i] { optSelect_Click(i); });
+    }
+    if (!edit) {
+        auto* hint = new QLabel(QStringLiteral("<-- Click on the relevant option box."), sections);
+        hint->setObjectName(QStringLiteral("lblHint"));
+        sg->addWidget(hint, 4, 1, Qt::AlignRight);
+    }
+    v->addWidget(sections);
+
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    lstView = paymentList(frame);
+    lstView->installEventFilter(this);
+    cmdAdd = tpui::NewButton(frame, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
+    cmdEdit = tpui::NewButton(frame, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
+    cmdDelete = tpui::NewButton(frame, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    txtGrandTotal = osui::NewAmountBox(frame, QStringLiteral("txtGrandTotal"), true);
+    txtWithHoldIRB = osui::NewAmountBox(frame, QStringLiteral("txtWithHoldIRB"), true);
+    txtWithHoldIRB107A = osui::NewAmountBox(frame, QStringLiteral("txtWithHoldIRB107A"), true);
+    txtNetPayment = osui::NewAmountBox(frame, QStringLiteral("txtNetPayment"), true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
+        buttons->addWidget(b);
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(new QLabel(QStringLiteral("Total"), frame), 1, Qt::AlignRight);
+    for (QLineEdit* b : {txtGrandTotal, txtWithHoldIRB, txtWithHoldIRB107A, txtNetPayment}) {
+        b->setFixedWidth(forms::twipsToPixels(1500));
+        totals->addWidget(b);
+    }
+    auto* fv = new QVBoxLayout(frame);
+    fv->addLayout(buttons);
+    fv->addWidget(lstView, 1);
+    fv->addLayout(totals);
+    v->addWidget(frame, 1);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    resize(forms::twipsToPixels(11000), forms::twipsToPixels(8000));
+    showTotals({});
+
+    connect(cmdAdd, &QPushButton::clicked, this, &NonResidentPaymentWindow::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &NonResidentPaymentWindow::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &NonResidentPaymentWindow::cmdDelete_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, &NonResidentPaymentWindow::cmdEdit_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &NonResidentPaymentWindow::cmdSave_Click);
+}
+
+QString NonResidentPaymentWindow::sectionCode() const
+{
+    for (int i = 0; i < kSections; ++i)
+        if (optSelect[static_cast<size_t>(i)]->isChecked())
+            return SectionCode(i);
+    return {};
+}
+
+NonResidentRecord NonResidentPaymentWindow::record() const
+{
+    NonResidentRecord r;
+    if (edit_) {
+        r = loaded_;
+    } else {
+        r.ya = header->cboYA->currentText();
+        r.prefix = lblPrefix->text();
+        r.refNo = header->cboRefNo->currentText();
+        r.name = txtName->text();
+        r.fileNo = txtFileNo->text();
+        r.ic = txtIC->text();
+        r.section = sectionCode();
+    }
+    r.lines = lines_;
+    r.totals = {txtGrandTotal->text(), txtWithHoldIRB->text(), txtWithHoldIRB107A->text(), txtNetPayment->text()};
+    return r;
+}
+
+void NonResidentPaymentWindow::showTotals(const PaymentTotals& t)
+{
+    txtGrandTotal->setText(t.gross);
+    txtWithHoldIRB->setText(t.withhold);
+    txtWithHoldIRB107A->setText(t.withhold107A);
+    txtNetPayment->setText(t.net);
+}
+
+void NonResidentPaymentWindow::Calculate_Total()
+{
+    showTotals(TotalsOf(lines_));
+}
+
+void NonResidentPaymentWindow::showLines()
+{
+    std::vector<QStringList> rows;
+    for (const PaymentLine& l : lines_)
+        rows.push_back(l.cells());
+    income_ui::ShowLines(lstView, rows, {3, 4, 6, 8});
+}
+
+void NonResidentPaymentWindow::clearSection()
+{
+    auto* group = optSelect[0]->group();
+    group->setExclusive(false);
+    for (QRadioButton* o : optSelect)
+        o->setChecked(false);
+    group->setExclusive(true);
+}
+
+void NonResidentPaymentWindow::resetEntries()
+{
+    clearSection();
+    lines_.clear();
+    showLines();
+    Calculate_Total();
+}
+
+void NonResidentPaymentWindow::refuseDuplicate()
+{
+    tpui::ShowRefusal(this, DuplicateSection());
+    // The taxpayer is chosen again, and the entry with it.
+    resetEntries();
+    header->cboRefNo->setEditText(QString());
+    header->cboRefNo_Click();
+    header->cboRefNo->setFocus();
+}
+
+void NonResidentPaymentWindow::optSelect_Click(int index)
+{
+    if (edit_ || index < 0 || index >= kSections)
+        return;
+    try {
+        if (RecordExists(gConnMain, header->cboYA->currentText(), header->cboRefNo->currentText(),
+                         SectionCode(index)))
+            refuseDuplicate();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+bool NonResidentPaymentWindow::ValidateNonResidentEntry()
+{
+    if (edit_)
+        return true;
+    if (header->cboYA->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical, kCaution);
+        header->cboYA->setFocus();
+        return false;
+    }
+    if (header->cboRefNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical, kCaution);
+        header->cboRefNo->setFocus();
+        return false;
+    }
+    if (sectionCode().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please select a section !"), msgbox::vbCritical, kCaution);
+        header->cboRefNo->setFocus();
+        return false;
+    }
+    // However the year, taxpayer and section were reached, they may have a record by now.
+    try {
+        if (!RecordExists(gConnMain, header->cboYA->currentText(), header->cboRefNo->currentText(), sectionCode()))
+            return true;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    refuseDuplicate();
+    return false;
+}
+
+void NonResidentPaymentWindow::cmdAdd_Click()
+{
+    if (!ValidateNonResidentEntry())
+        return;
+    if (auto* open = forms::loaded<frmNonResidentPaymentDetailAdd>()) {
+        forms::showModeless(open);
+        return;
+    }
+    QPointer<NonResidentPaymentWindow> self = this;
+    auto* w = forms::form<frmNonResidentPaymentDetailAdd>();
+    w->Form_Load(this, [self](const PaymentLine& line) {
+        if (!self)
+            return;
+        self->lines_.push_back(line);
+        Renumber(self->lines_);
+        self->showLines();
+        self->Calculate_Total();
+    });
+    forms::showModeless(w);
+}
+
+void NonResidentPaymentWindow::cmdEdit_Click()
+{
+    const int i = income_ui::SelectedLine(lstView);
+    if (i < 0 || forms::loaded<frmNonResidentPaymentDetailEdit>())
+        return;
+    QPointer<NonResidentPaymentWindow> self = this;
+    auto* w = forms::form<frmNonResidentPaymentDetailEdit>();
+    w->Form_Load(this, lines_[static_cast<size_t>(i)], [self, i](const PaymentLine& line) {
+        if (!self || i >= static_cast<int>(self->lines_.size()))
+            return;
+        self->lines_[static_cast<size_t>(i)] = line;
+        self->showLines();
+        self->Calculate_Total();
+    });
+    forms::showModeless(w);
+}
+
+void NonResidentPaymentWindow::cmdDelete_Click()
+{
+    if (!income_ui::ConfirmLineDelete(lstView))
+        return;
+    lines_.erase(lines_.begin() + income_ui::SelectedLine(lstView));
+    Renumber(lines_);
+    showLines();
+    Calculate_Total();
+    income_ui::SayLineDeleted();
+}
+
+void NonResidentPaymentWindow::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled() || !ValidateNonResidentEntry())
+        return;
+    if (lines_.empty()) {
+        tpui::ShowRefusal(this, LinesExpected());
+        return;
+    }
+    if (edit_)
+        saveEdited();
+    else
+        saveNew();
+}
+
+void NonResidentPaymentWindow::saveNew()
+{
+    const NonResidentRecord r = record();
+    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
+    if (!income_ui::RunSave(this, cmdSave, [&] { SaveNewRecord(gConnMain, r, rights); }))
+        return;
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    // Ready for the next record of the same year.
+    const QString year = header->cboYA->currentText();
+    resetEntries();
+    header->clear();
+    header->cboYA->setEditText(year);
+    header->cboYA->setFocus();
+    RefreshNonResidentList();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+}
+
+void NonResidentPaymentWindow::saveEdited()
+{
+    const NonResidentRecord r = record();
+    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
+    if (!income_ui::RunSave(this, cmdSave, [&] { SaveRecord(gConnMain, r, rights); }))
+        return;
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    RefreshNonResidentList();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}
+
+void NonResidentPaymentWindow::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool NonResidentPaymentWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
+        cmdDelete_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the two modes ---------------------------------------------------------------------------
+
+frmNonResidentPaymentAdd::frmNonResidentPaymentAdd() : NonResidentPaymentWindow(false)
+{
+    setTabOrder(header->cboYA, header->cboRefNo);
+}
+
+bool frmNonResidentPaymentAdd::Form_Load(QWidget* list, const QString& moduleNo, qint64)
+{
+    moduleNo_ = moduleNo;
+    if (list)
+        forms::disableCallerWhileOpen(this, list);
+    resetEntries();
+    header->preset(gCurRefNo, gCurYA);
+    header->cboYA->setFocus();
+    SnapshotFormValues(this);
+    return true;
+}
+
+frmNonResidentPaymentEdit::frmNonResidentPaymentEdit() : NonResidentPaymentWindow(true) {}
+
+bool frmNonResidentPaymentEdit::Form_Load(QWidget* list, const QString& moduleNo, qint64 key)
+{
+    moduleNo_ = moduleNo;
+    if (list)
+        forms::disableCallerWhileOpen(this, list);
+    std::optional<NonResidentRecord> r;
+    try {
+        r = LoadRecord(gConnMain, key);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        close();
+        return false;
+    }
+    if (!r) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+        close();
+        return false;
+    }
+    loaded_ = *r;
+    txtYA->setText(r->ya);
+    lblPrefix->setText(r->prefix);
+    txtRefNo->setText(r->refNo);
+    txtName->setText(r->name);
+    txtFileNo->setText(r->fileNo);
+    txtIC->setText(r->ic);
+    // Only the stored section shows, and it cannot be changed.
+    for (int i = 0; i < kSections; ++i) {
+        QRadioButton* o = optSelect[static_cast<size_t>(i)];
+        o->setChecked(SectionCode(i) == r->section);
+        o->setEnabled(o->isChecked());
+    }
+    lines_ = r->lines;
+    showLines();
+    showTotals(r->totals);
+    SnapshotFormValues(this);
+    return true;
+}

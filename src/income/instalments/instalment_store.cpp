@@ -1,0 +1,244 @@
+#include "income/instalments/instalment_store.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/record_dates.h"
+#include "income/common/taxpayer_identity.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "taxpayer/profile.h"
+
+namespace instalments {
+
+namespace {
+
+const QString kHeader = QStringLiteral("TAX_INSTALMENT");
+const QString kLines = QStringLiteral("TAX_INSTALMENT_DETAIL");
+const QString kKey = QStringLiteral("IN_KEY");
+
+// The detail columns of each kind: amount, date, receipt, cheque.
+const char* const kKindColumns[kDeductionKinds][4] = {
+    {"IND_STD", "IND_STD_DATE", "IND_STD_RECEIPT", "IND_STD_CHEQUE"},
+    {"IND_CP38", "IND_CP38_DATE", "IND_CP38_RECEIPT", "IND_CP38_CHEQUE"},
+    {"IND_ZAKAT", "IND_ZAKAT_DATE", "IND_ZAKAT_RECEIPT", "IND_ZAKAT_CHEQUE"},
+};
+
+QString col(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+taxpayer::Refusal duplicate()
+{
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("Reference No. already existed for the selected year !");
+    r.style = msgbox::vbCritical;
+    r.title.clear();
+    r.control = QStringLiteral("cboRefNo");
+    return r;
+}
+
+taxpayer::Refusal gone()
+{
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("Record not found ! Another workstation may have deleted it.");
+    r.style = msgbox::vbExclamation;
+    return r;
+}
+
+db::Row amounts(const InstalmentRecord& r)
+{
+    return {{QStringLiteral("IN_TOTAL_STD"), r.totalStd},
+            {QStringLiteral("IN_TOTAL_CP38"), r.totalCp38},
+            {QStringLiteral("IN_TOTAL_ZAKAT"), r.totalZakat},
+            {QStringLiteral("IN_INT_PAYMENT_DEDUCT"), r.payment},
+            {QStringLiteral("IN_GRAND_TOTAL"), r.grandTotal},
+            {QStringLiteral("IN_OTH_PAYMENT"), r.otherPayment}};
+}
+
+void writeLines(db::Connection& conn, qint64 key, const std::vector<DeductionLine>& lines)
+{
+    conn.deleteRows(kLines, {{kKey, key}});
+    qint64 n = 0;
+    for (const DeductionLine& l : lines) {
+        // Lines are stored numbered as they stand in the list, 1 to n.
+        db::Row row{{kKey, key},
+                    {QStringLiteral("IND_KEY"), ++n},
+                    {QStringLiteral("IND_EMP_FILENO"), l.empFileNo},
+                    {QStringLiteral("IND_YEAR"), l.period}};
+        for (int k = 0; k < kDeductionKinds; ++k) {
+            const Deduction& d = l.kinds[static_cast<size_t>(k)];
+            row.emplace_back(col(kKindColumns[k][0]), d.amount);
+            row.emplace_back(col(kKindColumns[k][1]), income::DateValue(d.date));
+            row.emplace_back(col(kKindColumns[k][2]), d.receipt);
+            row.emplace_back(col(kKindColumns[k][3]), d.cheque);
+        }
+        conn.insertRow(kLines, row);
+    }
+}
+
+qint64 countOf(db::Connection& conn, const QString& ya, const QString& refNo)
+{
+    return conn
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO = ?"), {ya, refNo})
+        .toLongLong();
+}
+
+}  // namespace
+
+const income::ListSource& instalmentList()
+{
+    static const income::ListSource source = [] {
+        income::ListSource s;
+        s.table = kHeader;
+        s.refNoColumn = QStringLiteral("IN_REF_NO");
+        s.fileNoColumn = QStringLiteral("IN_FILENO");
+        s.yaColumn = QStringLiteral("IN_YA");
+        s.orderBy = QStringLiteral("IN_REF_NO, IN_YA");
+        s.columns = {{"No", "IN_KEY", 1000, 0},
+                     {"OG/SG", "IN_PREFIX", 1000, 0},
+                     {"Reference No", "IN_REF_NO", 1440, 0},
+                     {"Y/A", "IN_YA", 1440, 0},
+                     {"Name", "IN_NAME", 1440, 0},
+                     {"File No", "IN_FILENO", 1440, 0},
+                     {"IC", "IN_IC", 1440, 0},
+                     {"STD Deduction", "IN_TOTAL_STD", 1440, 1},
+                     {"CP38 Deduction", "IN_TOTAL_CP38", 1440, 1},
+                     {"Zakat Deduction", "IN_TOTAL_ZAKAT", 1440, 1},
+                     {"Instalment Payment Deduction", "IN_INT_PAYMENT_DEDUCT", 1440, 1},
+                     {"Other Payment made", "IN_OTH_PAYMENT", 1440, 1},
+                     {"Grand Total", "IN_GRAND_TOTAL", 1440, 1}};
+        return s;
+    }();
+    return source;
+}
+
+bool InstalmentExists(db::Connection& conn, const QString& ya, const QString& refNo)
+{
+    return countOf(conn, ya.trimmed(), refNo.trimmed()) > 0;
+}
+
+std::optional<InstalmentRecord> LoadInstalment(db::Connection& conn, qint64 key)
+{
+    db::Recordset h = conn.query(QStringLiteral("SELECT * FROM TAX_INSTALMENT WHERE IN_KEY = ?"), {key});
+    if (!h.next())
+        return std::nullopt;
+    InstalmentRecord r;
+    r.key = key;
+    r.ya = h.text(QStringLiteral("IN_YA"));
+    r.prefix = h.text(QStringLiteral("IN_PREFIX"));
+    r.refNo = h.text(QStringLiteral("IN_REF_NO"));
+    r.name = h.text(QStringLiteral("IN_NAME"));
+    r.fileNo = h.text(QStringLiteral("IN_FILENO"));
+    r.ic = h.text(QStringLiteral("IN_IC"));
+    r.totalStd = h.text(QStringLiteral("IN_TOTAL_STD"));
+    r.totalCp38 = h.text(QStringLiteral("IN_TOTAL_CP38"));
+    r.totalZakat = h.text(QStringLiteral("IN_TOTAL_ZAKAT"));
+    r.payment = h.text(QStringLiteral("IN_INT_PAYMENT_DEDUCT"));
+    r.grandTotal = h.text(QStringLiteral("IN_GRAND_TOTAL"));
+    // Older rows may lack the other payments: they count as none.
+    r.otherPayment = h.isNull(QStringLiteral("IN_OTH_PAYMENT")) ? QStringLiteral("0.00")
+                                                                 : h.text(QStringLiteral("IN_OTH_PAYMENT"));
+
+    db::Recordset d =
+        conn.query(QStringLiteral("SELECT * FROM TAX_INSTALMENT_DETAIL WHERE IN_KEY = ? ORDER BY IND_KEY"), {key});
+    while (d.next()) {
+        DeductionLine l;
+        l.no = d.text(QStringLiteral("IND_KEY"));
+        l.empFileNo = d.text(QStringLiteral("IND_EMP_FILENO"));
+        l.period = d.text(QStringLiteral("IND_YEAR"));
+        for (int k = 0; k < kDeductionKinds; ++k)
+            l.kinds[static_cast<size_t>(k)] = {d.text(col(kKindColumns[k][0])),
+                                               income::StoredDateText(d.value(col(kKindColumns[k][1]))),
+                                               d.text(col(kKindColumns[k][2])), d.text(col(kKindColumns[k][3]))};
+        r.lines.push_back(l);
+    }
+    return r;
+}
+
+std::optional<taxpayer::Refusal> CheckSettled(const InstalmentRecord& r)
+{
+    if (!r.lines.empty() || amount::parse(r.payment) != 0)
+        return std::nullopt;
+    taxpayer::Refusal refusal;
+    refusal.message = QStringLiteral("Detail record or Instalment Payment (CP500 or CP503) expected !");
+    refusal.style = msgbox::vbCritical;
+    refusal.control = QStringLiteral("cmdAdd");
+    return refusal;
+}
+
+qint64 SaveNewInstalment(computation::ComputationContext& ctx, InstalmentRecord r, const taxpayer::RightCheck& allowed)
+{
+    // The computation finds a record by its trimmed year and number: store them so.
+    r.ya = r.ya.trimmed();
+    r.refNo = r.refNo.trimmed();
+    ApplyTotals(r);
+    if (const auto refusal = CheckSettled(r))
+        throw income::Refused(*refusal);
+    if (allowed && !allowed(r.ya, r.refNo, QStringLiteral("Add")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    if (countOf(conn, r.ya, r.refNo) > 0)
+        throw income::Refused(duplicate());
+    db::Row row{{kKey, QVariant()},
+                {QStringLiteral("IN_YA"), r.ya},
+                {QStringLiteral("IN_PREFIX"), r.prefix},
+                {QStringLiteral("IN_REF_NO"), r.refNo},
+                {QStringLiteral("IN_NAME"), r.name},
+                {QStringLiteral("IN_FILENO"), r.fileNo},
+                {QStringLiteral("IN_IC"), income::StoredIc(r.ic)}};
+    for (auto& c : amounts(r))
+        row.push_back(std::move(c));
+    const qint64 key = conn.insertWithNewKey(kHeader, kKey, row);
+    // Another workstation may have stored the same taxpayer and year since the test above.
+    if (countOf(conn, r.ya, r.refNo) > 1)
+        throw income::Refused(duplicate());
+    // Lines left under a reused key (a record deleted without them) never join this one.
+    writeLines(conn, key, r.lines);
+    computation::RecalcComputation(ctx, r.ya, r.prefix, r.refNo);
+    tx.commit();
+    return key;
+}
+
+void SaveInstalment(computation::ComputationContext& ctx, InstalmentRecord r, const taxpayer::RightCheck& allowed)
+{
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    db::Recordset stored =
+        conn.query(QStringLiteral("SELECT IN_YA, IN_PREFIX, IN_REF_NO FROM TAX_INSTALMENT WHERE IN_KEY = ?"), {r.key});
+    if (!stored.next())
+        throw income::Refused(gone());
+    // The identity is the stored one: an edit changes the amounts and the lines only.
+    r.ya = stored.text(QStringLiteral("IN_YA"));
+    r.refNo = stored.text(QStringLiteral("IN_REF_NO"));
+    ApplyTotals(r);
+    if (const auto refusal = CheckSettled(r))
+        throw income::Refused(*refusal);
+    if (allowed && !allowed(r.ya, r.refNo, QStringLiteral("Edit")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    conn.updateRow(kHeader, amounts(r), {{kKey, r.key}});
+    writeLines(conn, r.key, r.lines);
+    computation::RecalcComputation(ctx, r.ya, stored.text(QStringLiteral("IN_PREFIX")), r.refNo);
+    tx.commit();
+}
+
+void DeleteInstalment(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
+{
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    db::Recordset stored =
+        conn.query(QStringLiteral("SELECT IN_YA, IN_PREFIX, IN_REF_NO FROM TAX_INSTALMENT WHERE IN_KEY = ?"), {key});
+    const bool found = stored.next();
+    const QString ya = found ? stored.text(QStringLiteral("IN_YA")) : QString();
+    const QString refNo = found ? stored.text(QStringLiteral("IN_REF_NO")) : QString();
+    if (found && allowed && !allowed(ya, refNo, QStringLiteral("Delete")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    conn.deleteRows(kHeader, {{kKey, key}});
+    conn.deleteRows(kLines, {{kKey, key}});
+    if (found)
+        computation::RecalcComputation(ctx, ya, stored.text(QStringLiteral("IN_PREFIX")), refNo);
+    tx.commit();
+}
+
+}  // namespace instalments

@@ -1,0 +1,220 @@
+#include "income/instalments/non_resident_store.h"
+
+#include "income/common/record_dates.h"
+#include "income/common/taxpayer_identity.h"
+#include "platform/db.h"
+#include "taxpayer/profile.h"
+
+namespace non_resident {
+
+namespace {
+
+const QString kHeader = QStringLiteral("NON_RESIDENT");
+const QString kLines = QStringLiteral("NON_RESIDENT_DETAIL");
+const QString kKey = QStringLiteral("NR_KEY");
+
+QString sectionShown(const QString& stored)
+{
+    return SectionCaption(stored);
+}
+
+taxpayer::Refusal gone()
+{
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("Record not found ! Another workstation may have deleted it.");
+    r.style = msgbox::vbExclamation;
+    return r;
+}
+
+taxpayer::Refusal noSection()
+{
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("Please select a section !");
+    r.style = msgbox::vbCritical;
+    r.control = QStringLiteral("cboRefNo");
+    return r;
+}
+
+db::Row totalsRow(const PaymentTotals& t)
+{
+    return {{QStringLiteral("NR_GROSS_TOTAL"), t.gross},
+            {QStringLiteral("NR_WITHHOLD"), t.withhold},
+            {QStringLiteral("NR_WITHHOLD_107A"), t.withhold107A},
+            {QStringLiteral("NR_NET_PAYMENT"), t.net}};
+}
+
+void writeLines(db::Connection& conn, qint64 key, const std::vector<PaymentLine>& lines)
+{
+    conn.deleteRows(kLines, {{kKey, key}});
+    qint64 n = 0;
+    for (const PaymentLine& l : lines)
+        conn.insertRow(kLines, {{kKey, key},
+                                {QStringLiteral("NRD_KEY"), ++n},
+                                {QStringLiteral("NRD_RECEIPTNO"), l.receiptNo},
+                                {QStringLiteral("NRD_PAYMENTDATE"), income::DateValue(l.date)},
+                                {QStringLiteral("NRD_GROSS_TOTAL"), l.gross},
+                                {QStringLiteral("NRD_WITHHOLD"), l.withhold},
+                                {QStringLiteral("NRD_WITHHOLD_NOTE"), l.withholdNote},
+                                {QStringLiteral("NRD_WITHHOLD_107A"), l.withhold107A},
+                                {QStringLiteral("NRD_WITHHOLD_107A_NOTE"), l.withhold107ANote},
+                                {QStringLiteral("NRD_NET_PAYMENT"), l.net}});
+}
+
+qint64 countOf(db::Connection& conn, const QString& ya, const QString& refNo, const QString& section)
+{
+    return conn
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM NON_RESIDENT WHERE NR_YA = ? AND NR_REF_NO = ? AND NR_SECTION = ?"),
+                {ya, refNo, section})
+        .toLongLong();
+}
+
+}  // namespace
+
+taxpayer::Refusal DuplicateSection()
+{
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("Record already existed for the selected Year, Reference No and Section !");
+    r.style = msgbox::vbCritical;
+    r.title.clear();
+    r.control = QStringLiteral("cboRefNo");
+    return r;
+}
+
+taxpayer::Refusal LinesExpected()
+{
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("Detail record expected !");
+    r.style = msgbox::vbCritical;
+    r.control = QStringLiteral("cmdAdd");
+    return r;
+}
+
+const income::ListSource& nonResidentList()
+{
+    static const income::ListSource source = [] {
+        income::ListSource s;
+        s.table = kHeader;
+        s.refNoColumn = QStringLiteral("NR_REF_NO");
+        s.fileNoColumn = QStringLiteral("NR_FILENO");
+        s.yaColumn = QStringLiteral("NR_YA");
+        s.orderBy = QStringLiteral("NR_REF_NO, NR_YA, NR_SECTION");
+        s.columns = {{"No", "NR_KEY", 800, 0},
+                     {"Y/A", "NR_YA", 800, 0},
+                     {"OG/SG", "NR_PREFIX", 1440, 0},
+                     {"Reference No.", "NR_REF_NO", 1440, 0},
+                     {"Name", "NR_NAME", 1440, 0},
+                     {"File No", "NR_FILENO", 1440, 0},
+                     {"IC", "NR_IC", 1440, 0},
+                     {"Section", "NR_SECTION", 1440, 0, &sectionShown},
+                     {"Gross Total", "NR_GROSS_TOTAL", 1440, 1},
+                     {"Withholding Tax remitted to IRB", "NR_WITHHOLD", 1440, 1},
+                     {"Withholding Tax remitted to IRB [for para 107A (1)(b) only (3%)]", "NR_WITHHOLD_107A", 1440, 1},
+                     {"Net Payment", "NR_NET_PAYMENT", 1440, 1}};
+        return s;
+    }();
+    return source;
+}
+
+bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo, const QString& section)
+{
+    return countOf(conn, ya.trimmed(), refNo.trimmed(), section.trimmed()) > 0;
+}
+
+std::optional<NonResidentRecord> LoadRecord(db::Connection& conn, qint64 key)
+{
+    db::Recordset h = conn.query(QStringLiteral("SELECT * FROM NON_RESIDENT WHERE NR_KEY = ?"), {key});
+    if (!h.next())
+        return std::nullopt;
+    NonResidentRecord r;
+    r.key = key;
+    r.ya = h.text(QStringLiteral("NR_YA"));
+    r.prefix = h.text(QStringLiteral("NR_PREFIX"));
+    r.refNo = h.text(QStringLiteral("NR_REF_NO"));
+    r.name = h.text(QStringLiteral("NR_NAME"));
+    r.fileNo = h.text(QStringLiteral("NR_FILENO"));
+    r.ic = h.text(QStringLiteral("NR_IC"));
+    r.section = h.text(QStringLiteral("NR_SECTION")).trimmed();
+    r.totals = {h.text(QStringLiteral("NR_GROSS_TOTAL")), h.text(QStringLiteral("NR_WITHHOLD")),
+                h.text(QStringLiteral("NR_WITHHOLD_107A")), h.text(QStringLiteral("NR_NET_PAYMENT"))};
+    db::Recordset d =
+        conn.query(QStringLiteral("SELECT * FROM NON_RESIDENT_DETAIL WHERE NR_KEY = ? ORDER BY NRD_KEY"), {key});
+    while (d.next())
+        r.lines.push_back({d.text(QStringLiteral("NRD_KEY")), d.text(QStringLiteral("NRD_RECEIPTNO")),
+                           income::StoredDateText(d.value(QStringLiteral("NRD_PAYMENTDATE"))),
+                           d.text(QStringLiteral("NRD_GROSS_TOTAL")), d.text(QStringLiteral("NRD_WITHHOLD")),
+                           d.text(QStringLiteral("NRD_WITHHOLD_NOTE")), d.text(QStringLiteral("NRD_WITHHOLD_107A")),
+                           d.text(QStringLiteral("NRD_WITHHOLD_107A_NOTE")),
+                           d.text(QStringLiteral("NRD_NET_PAYMENT"))});
+    return r;
+}
+
+qint64 SaveNewRecord(db::Connection& conn, NonResidentRecord r, const taxpayer::RightCheck& allowed)
+{
+    r.ya = r.ya.trimmed();
+    r.refNo = r.refNo.trimmed();
+    r.section = r.section.trimmed();
+    bool ok = false;
+    const int section = r.section.toInt(&ok);
+    if (!ok || section < 1 || section > kSections)
+        throw income::Refused(noSection());
+    if (r.lines.empty())
+        throw income::Refused(LinesExpected());
+    if (allowed && !allowed(r.ya, r.refNo, QStringLiteral("Add")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    r.totals = TotalsOf(r.lines);
+    db::Transaction tx(conn);
+    if (countOf(conn, r.ya, r.refNo, r.section) > 0)
+        throw income::Refused(DuplicateSection());
+    db::Row row{{kKey, QVariant()},
+                {QStringLiteral("NR_YA"), r.ya},
+                {QStringLiteral("NR_PREFIX"), r.prefix},
+                {QStringLiteral("NR_REF_NO"), r.refNo},
+                {QStringLiteral("NR_NAME"), r.name},
+                {QStringLiteral("NR_FILENO"), r.fileNo},
+                {QStringLiteral("NR_IC"), income::StoredIc(r.ic)},
+                {QStringLiteral("NR_SECTION"), r.section}};
+    for (auto& c : totalsRow(r.totals))
+        row.push_back(std::move(c));
+    const qint64 key = conn.insertWithNewKey(kHeader, kKey, row);
+    // Another workstation may have stored the same record since the test above.
+    if (countOf(conn, r.ya, r.refNo, r.section) > 1)
+        throw income::Refused(DuplicateSection());
+    // Lines left under a reused key never join the new record.
+    writeLines(conn, key, r.lines);
+    tx.commit();
+    return key;
+}
+
+void SaveRecord(db::Connection& conn, NonResidentRecord r, const taxpayer::RightCheck& allowed)
+{
+    if (r.lines.empty())
+        throw income::Refused(LinesExpected());
+    db::Transaction tx(conn);
+    db::Recordset stored =
+        conn.query(QStringLiteral("SELECT NR_YA, NR_REF_NO FROM NON_RESIDENT WHERE NR_KEY = ?"), {r.key});
+    if (!stored.next())
+        throw income::Refused(gone());
+    if (allowed &&
+        !allowed(stored.text(QStringLiteral("NR_YA")), stored.text(QStringLiteral("NR_REF_NO")), QStringLiteral("Edit")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    // The totals always agree with the lines they are stored with.
+    conn.updateRow(kHeader, totalsRow(TotalsOf(r.lines)), {{kKey, r.key}});
+    writeLines(conn, r.key, r.lines);
+    tx.commit();
+}
+
+void DeleteRecord(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)
+{
+    db::Transaction tx(conn);
+    db::Recordset stored =
+        conn.query(QStringLiteral("SELECT NR_YA, NR_REF_NO FROM NON_RESIDENT WHERE NR_KEY = ?"), {key});
+    if (stored.next() && allowed &&
+        !allowed(stored.text(QStringLiteral("NR_YA")), stored.text(QStringLiteral("NR_REF_NO")),
+                 QStringLiteral("Delete")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    conn.deleteRows(kHeader, {{kKey, key}});
+    conn.deleteRows(kLines, {{kKey, key}});
+    tx.commit();
+}
+
+}  // namespace non_resident

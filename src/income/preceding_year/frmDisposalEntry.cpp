@@ -1,0 +1,288 @@
+#include "income/preceding_year/frmDisposalEntry.h"
+
+#include "income/common/TaxpayerYearHeader.h"
+#include "income/common/entry_lines.h"
+#include "income/preceding_year/frmPrecedingYear.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace preceding_year;
+
+namespace {
+
+// A pair of options in a borderless frame of their own.
+QGroupBox* optionPair(QWidget* parent, const char* name, QRadioButton*& yes, const char* yesName, QRadioButton*& no,
+                      const char* noName)
+{
+    auto* frame = new QGroupBox(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFlat(true);
+    frame->setStyleSheet(QStringLiteral("QGroupBox { border: 0; }"));
+    yes = new QRadioButton(QStringLiteral(" 1 = Yes"), frame);
+    yes->setObjectName(QLatin1String(yesName));
+    no = new QRadioButton(QStringLiteral(" 2 = No"), frame);
+    no->setObjectName(QLatin1String(noName));
+    auto* h = new QHBoxLayout(frame);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(yes);
+    h->addWidget(no);
+    h->addStretch(1);
+    return frame;
+}
+
+}  // namespace
+
+DisposalWindow::DisposalWindow(bool edit) : edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmDisposalEdit") : QStringLiteral("frmDisposalAdd"));
+    setWindowTitle(edit ? QStringLiteral("Disposal of Shares or Real Property - Edit")
+                        : QStringLiteral("Disposal of Shares or Real Property - Add"));
+
+    QWidget* refRow = nullptr;
+    QWidget* yearRow = nullptr;
+    if (edit) {
+        lblPrefix = tpui::NewLabel(this, QString(), true);
+        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
+        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
+        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
+        for (QLineEdit* b : {txtRefNo, txtFileNo, txtYA})
+            tpui::Lock(b);
+        refRow = income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo});
+        yearRow = txtYA;
+    } else {
+        header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Disposal"));
+        header->refNoTaken = QStringLiteral("Reference No. already exists for the selected year !");
+        header->yearTaken = QStringLiteral("Y/A already exists for the selected Reference No. !");
+        header->recordExists = [](const QString& ya, const QString& refNo) {
+            return DisposalExists(gConnMain, ya, refNo);
+        };
+        // Two answers are no entry worth a question: a change of taxpayer or year keeps them.
+        header->isEntryEmpty = [] { return true; };
+        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
+            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+        };
+        header->txtName->hide();
+        header->txtIc->hide();
+        lblPrefix = header->lblPrefix;
+        txtFileNo = header->txtFileNo;
+        refRow = income_ui::RecordHeaderRow(this, {lblPrefix, header->cboRefNo, header->Toolbar1});
+        yearRow = income_ui::RecordHeaderRow(this, {header->cboYA, header->Toolbar2});
+    }
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Reference No"), this), 0, 0);
+    g->addWidget(refRow, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("File No"), this), 1, 0);
+    g->addWidget(txtFileNo, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Year of Assessment"), this), 2, 0);
+    g->addWidget(yearRow, 2, 1);
+    g->setColumnStretch(1, 1);
+
+    frDisposal = optionPair(this, "frDisposal", optDisposalYes, "optDisposalYes", optDisposalNo, "optDisposalNo");
+    frDeclare = optionPair(this, "frDeclare", optDeclareYes, "optDeclareYes", optDeclareNo, "optDeclareNo");
+    auto* answers = new QGridLayout;
+    answers->addWidget(new QLabel(QStringLiteral("Any disposal of shares and/or real property?"), this), 0, 0);
+    answers->addWidget(frDisposal, 0, 1);
+    auto* declared = new QLabel(QStringLiteral("Has disposal been declared to IRB?\n"
+                                               "( If Disposal of Shares and/or real property = 1 (Yes) )"),
+                                this);
+    answers->addWidget(declared, 1, 0);
+    answers->addWidget(frDeclare, 1, 1);
+    answers->setColumnStretch(1, 1);
+
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addSpacing(12);
+    v->addLayout(answers);
+    v->addStretch(1);
+    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    resize(forms::twipsToPixels(8400), forms::twipsToPixels(3900));
+
+    connect(optDisposalYes, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optDisposalYes_Click();
+    });
+    connect(optDisposalNo, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optDisposalNo_Click();
+    });
+    connect(cmdSave, &QPushButton::clicked, this, &DisposalWindow::cmdSave_Click);
+    resetAnswers();
+}
+
+void DisposalWindow::clearDeclaration()
+{
+    // An exclusive pair cannot be cleared while it holds its exclusivity.
+    for (QRadioButton* o : {optDeclareYes, optDeclareNo}) {
+        o->setAutoExclusive(false);
+        o->setChecked(false);
+        o->setAutoExclusive(true);
+    }
+}
+
+void DisposalWindow::resetAnswers()
+{
+    optDisposalNo->setChecked(true);
+    optDisposalNo_Click();
+}
+
+void DisposalWindow::optDisposalYes_Click()
+{
+    if (!optDisposalYes->isChecked())
+        return;
+    frDeclare->setEnabled(true);
+    optDeclareNo->setChecked(true);
+}
+
+void DisposalWindow::optDisposalNo_Click()
+{
+    if (!optDisposalNo->isChecked())
+        return;
+    clearDeclaration();
+    frDeclare->setEnabled(false);
+}
+
+DisposalRecord DisposalWindow::record() const
+{
+    DisposalRecord r;
+    if (edit_) {
+        r = loaded_;
+    } else {
+        r.prefix = lblPrefix->text();
+        r.refNo = header->cboRefNo->currentText();
+        r.fileNo = txtFileNo->text();
+        r.ya = header->cboYA->currentText();
+    }
+    std::optional<bool> declared;
+    if (optDeclareYes->isChecked())
+        declared = true;
+    else if (optDeclareNo->isChecked())
+        declared = false;
+    SetAnswers(r, optDisposalYes->isChecked(), declared);
+    return r;
+}
+
+bool DisposalWindow::ValidateDisposalEntry()
+{
+    if (edit_)
+        return true;
+    const QString caution = QStringLiteral("Caution");
+    if (header->cboYA->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbInformation, caution);
+        header->cboYA->setFocus();
+        return false;
+    }
+    if (header->cboRefNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, caution);
+        header->cboRefNo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void DisposalWindow::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled() || !ValidateDisposalEntry())
+        return;
+    const DisposalRecord r = record();
+    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
+    if (edit_) {
+        if (!income_ui::RunSave(this, cmdSave, [&] { SaveDisposal(gConnMain, r, rights); }))
+            return;
+        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+        RefreshDisposalList();
+        gSaveOK = true;
+        SnapshotFormValues(this);
+        close();
+        return;
+    }
+    if (!income_ui::RunSave(this, cmdSave, [&] { SaveNewDisposal(gConnMain, r, rights); }))
+        return;
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    RefreshDisposalList();
+    header->clear();
+    lblPrefix->clear();
+    resetAnswers();
+    header->cboYA->setFocus();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+}
+
+void DisposalWindow::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- the two modes ---------------------------------------------------------------------------
+
+frmDisposalAdd::frmDisposalAdd() : DisposalWindow(false)
+{
+    setTabOrder(header->cboRefNo, header->cboYA);
+}
+
+bool frmDisposalAdd::Form_Load(QWidget* list, const QString& moduleNo, qint64)
+{
+    moduleNo_ = moduleNo;
+    if (list)
+        forms::disableCallerWhileOpen(this, list);
+    resetAnswers();
+    header->preset(gCurRefNo, gCurYA);
+    header->cboRefNo->setFocus();
+    SnapshotFormValues(this);
+    return true;
+}
+
+frmDisposalEdit::frmDisposalEdit() : DisposalWindow(true) {}
+
+bool frmDisposalEdit::Form_Load(QWidget* list, const QString& moduleNo, qint64 key)
+{
+    moduleNo_ = moduleNo;
+    if (list)
+        forms::disableCallerWhileOpen(this, list);
+    std::optional<DisposalRecord> r;
+    try {
+        r = LoadDisposal(gConnMain, key);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        close();
+        return false;
+    }
+    if (!r) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+        close();
+        return false;
+    }
+    loaded_ = *r;
+    lblPrefix->setText(r->prefix);
+    txtRefNo->setText(r->refNo);
+    txtFileNo->setText(r->fileNo);
+    txtYA->setText(r->ya);
+    if (r->disposal.trimmed() == QLatin1String("Yes")) {
+        optDisposalYes->setChecked(true);
+        (r->declare.trimmed() == QLatin1String("Yes") ? optDeclareYes : optDeclareNo)->setChecked(true);
+    } else {
+        resetAnswers();
+    }
+    SnapshotFormValues(this);
+    return true;
+}

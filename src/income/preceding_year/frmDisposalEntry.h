@@ -1,0 +1,70 @@
+#pragma once
+// The disposal declaration of a taxpayer and year: whether shares or real property were
+// disposed of, and, when so, whether the disposal was declared to the revenue board. Add mode
+// ("Disposal of Shares or Real Property - Add") chooses a taxpayer and year that have no
+// declaration yet and stays open for the next; edit mode ("... - Edit") changes the answers of
+// a stored declaration and closes.
+
+#include "income/preceding_year/preceding_year_store.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace income_ui {
+class TaxpayerYearHeader;
+}
+
+class DisposalWindow : public QWidget {
+public:
+    preceding_year::DisposalRecord record() const;
+
+    void optDisposalYes_Click();
+    void optDisposalNo_Click();
+    void cmdSave_Click();
+    // Add mode: a year and a reference number are given.
+    bool ValidateDisposalEntry();
+
+    income_ui::TaxpayerYearHeader* header = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    QLineEdit* txtYA = nullptr;
+    QLabel* lblPrefix = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QGroupBox* frDisposal = nullptr;
+    QRadioButton* optDisposalYes = nullptr;
+    QRadioButton* optDisposalNo = nullptr;
+    QGroupBox* frDeclare = nullptr;
+    QRadioButton* optDeclareYes = nullptr;
+    QRadioButton* optDeclareNo = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    explicit DisposalWindow(bool edit);
+    void closeEvent(QCloseEvent* event) override;
+    // No disposal, the declaration options off and clear.
+    void resetAnswers();
+    void clearDeclaration();
+
+    QString moduleNo_;
+    preceding_year::DisposalRecord loaded_;
+
+private:
+    bool edit_;
+};
+
+class frmDisposalAdd : public DisposalWindow {
+public:
+    frmDisposalAdd();
+    bool Form_Load(QWidget* list, const QString& moduleNo, qint64 key = 0);
+};
+
+class frmDisposalEdit : public DisposalWindow {
+public:
+    frmDisposalEdit();
+    bool Form_Load(QWidget* list, const QString& moduleNo, qint64 key);
+    qint64 key() const { return loaded_.key; }
+};

@@ -1,0 +1,87 @@
+#include "income/preceding_year/frmPrecedingYear.h"
+
+#include "income/preceding_year/frmDisposalEntry.h"
+#include "income/preceding_year/frmPrecedingYearEntry.h"
+#include "income/preceding_year/preceding_year_store.h"
+#include "income/common/entry_lines.h"
+#include "income/common/record_windows.h"
+#include "platform/db.h"
+#include "shell/CallerWindow.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QRadioButton>
+
+namespace {
+
+// Cells of a preceding-year row: 0 key, 1 prefix, 2 reference number, 3 file number, 4 year.
+constexpr int kIncomeYa = 4;
+// Cells of a disposal row: 0 key, 1 prefix, 2 reference number, 3 year, 4 file number.
+constexpr int kDisposalYa = 3;
+constexpr int kRef = 2;
+
+}  // namespace
+
+frmPrecedingYear::frmPrecedingYear()
+    : IncomeListWindow(QStringLiteral("frmPrecedingYear"), QStringLiteral("Preceding Year's Income "),
+                       preceding_year::precedingYearList(), kIncomeYa, kRef)
+{
+    withoutPrint();
+}
+
+void frmPrecedingYear::addRecord()
+{
+    income_ui::OpenRecordWindow<frmPrecedingYearAdd>(this, moduleText(), 0);
+}
+
+void frmPrecedingYear::editRecord(const Selection& row)
+{
+    income_ui::OpenRecordWindow<frmPrecedingYearEdit>(this, moduleText(), row.key);
+}
+
+bool frmPrecedingYear::deleteRecord(const Selection& row)
+{
+    return income_ui::RunDelete(this,
+                   [&] { preceding_year::DeleteEnteredLines(gConnMain, row.key, tpui::Rights(moduleText())); });
+}
+
+frmDisposal::frmDisposal()
+    : IncomeListWindow(QStringLiteral("frmDisposal"),
+                       QStringLiteral("Tax Computation - Disposal of Shares or Real Property"),
+                       preceding_year::disposalList(), kDisposalYa, kRef)
+{
+    optRefNo->setText(QStringLiteral("Reference No."));
+    withoutPrint();
+}
+
+void frmDisposal::addRecord()
+{
+    income_ui::OpenRecordWindow<frmDisposalAdd>(this, moduleText(), 0);
+}
+
+void frmDisposal::editRecord(const Selection& row)
+{
+    income_ui::OpenRecordWindow<frmDisposalEdit>(this, moduleText(), row.key);
+}
+
+bool frmDisposal::deleteRecord(const Selection& row)
+{
+    return income_ui::RunDelete(this, [&] { preceding_year::DeleteDisposal(gConnMain, row.key, tpui::Rights(moduleText())); });
+}
+
+void RefreshPrecedingYearList()
+{
+    income_ui::RefreshIfOpen<frmPrecedingYear>();
+}
+
+void RefreshDisposalList()
+{
+    income_ui::RefreshIfOpen<frmDisposal>();
+}
+
+void registerPrecedingYearWindows()
+{
+    menu::registerCallerWindow<frmPrecedingYear>("frmPrecedingYear");
+    menu::registerCallerWindow<frmDisposal>("frmDisposal");
+}

@@ -1,0 +1,226 @@
+#include "income/preceding_year/frmPrecedingYearDetail.h"
+
+#include "income/common/amount_text.h"
+#include "income/other_source/other_source_ui.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace preceding_year;
+
+namespace {
+
+// Digits, comma, point and backspace; the minus sign too where a negative amount is allowed.
+void amountKeys(QLineEdit* box, bool minus)
+{
+    SelectAllOnFocus(box);
+    InstallKeyFilter(box, [minus](int& key) {
+        const bool allowed = (key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8 || (minus && key == '-');
+        if (!allowed)
+            osui::RefuseKey(key);
+    });
+}
+
+}  // namespace
+
+PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmPrecedingYearDetailEdit") : QStringLiteral("frmPrecedingYearDetailAdd"));
+    setWindowTitle(edit ? QStringLiteral("Preceding Year's Income - Edit") : QStringLiteral("Preceding Year's Income - Add"));
+    setWindowFlag(Qt::Dialog);
+
+    lblPrefix = tpui::NewLabel(this, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
+    txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
+    txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
+    for (QLineEdit* b : {txtRefNo, txtFileNo, txtYA})
+        tpui::Lock(b);
+    cboEmpNo = new DropDownCombo(this);
+    cboEmpNo->setObjectName(QStringLiteral("cboEmpNo"));
+    cboEmpNo->setEditable(true);
+    cboEmpNo->setInsertPolicy(QComboBox::NoInsert);
+    txtType = tpui::NewBox(this, QStringLiteral("txtType"));
+    txtPaymentYear = tpui::NewBox(this, QStringLiteral("txtPaymentYear"));
+    txtAmount = osui::NewAmountBox(this, QStringLiteral("txtAmount"), false);
+    txtEPF = osui::NewAmountBox(this, QStringLiteral("txtEPF"), false);
+    txtStdDedution = osui::NewAmountBox(this, QStringLiteral("txtStdDedution"), false);
+    for (QLineEdit* b : {txtAmount, txtEPF, txtStdDedution})
+        b->setText(QStringLiteral("0"));
+    Label9 = new QLabel(QStringLiteral("EPF Contribution"), this);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    if (edit) {
+        // Only the amounts of a line change here.
+        cboEmpNo->setEnabled(false);
+        txtStdDedution->setEnabled(false);
+        tpui::Lock(txtType);
+        tpui::Lock(txtPaymentYear);
+    } else {
+        LimitTyping(txtType, 20);
+        LimitTyping(txtPaymentYear, 5);
+        amountKeys(txtPaymentYear, false);
+        cboEmpNo->onDropDown = [this] {
+            const QString text = cboEmpNo->currentText();
+            const QSignalBlocker block(cboEmpNo);
+            try {
+                FillEmployerNoCombo(txtRefNo->text(), txtYA->text(), cboEmpNo);
+            } catch (const db::DbError& e) {
+                tpui::ReportFailure(e.description());
+            }
+            cboEmpNo->setEditText(text);
+        };
+    }
+    amountKeys(txtAmount, true);
+    amountKeys(txtEPF, false);
+    OnLostFocus(txtAmount, [this] { txtAmount->setText(income::WholeRinggit(txtAmount->text())); });
+    OnLostFocus(txtEPF, [this] { txtEPF_LostFocus(); });
+
+    auto* g = new QGridLayout;
+    int r = 0;
+    auto row = [&](const QString& caption, QWidget* box, QWidget* before = nullptr) {
+        g->addWidget(new QLabel(caption, this), r, 0);
+        if (before)
+            g->addWidget(before, r, 1);
+        g->addWidget(box, r++, 2);
+    };
+    row(QStringLiteral("Reference No"), txtRefNo, lblPrefix);
+    row(QStringLiteral("File No"), txtFileNo);
+    row(QStringLiteral("Year of Assessment"), txtYA);
+    row(QStringLiteral("Employment File No"), cboEmpNo, tpui::NewLabel(this, QStringLiteral("E"), true));
+    row(QStringLiteral("Type Of Income"), txtType);
+    row(QStringLiteral("Payment for Year"), txtPaymentYear);
+    row(QStringLiteral("Gross Amount"), txtAmount);
+    g->addWidget(Label9, r, 0);
+    g->addWidget(txtEPF, r++, 2);
+    row(QStringLiteral("STD Deduction"), txtStdDedution);
+    g->setColumnStretch(2, 1);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addWidget(line);
+    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    setTabOrder(cboEmpNo, txtType);
+    resize(forms::twipsToPixels(6000), forms::twipsToPixels(4600));
+    connect(cmdSave, &QPushButton::clicked, this, &PrecedingYearDetailDialog::cmdSave_Click);
+}
+
+void PrecedingYearDetailDialog::showHeader(const PrecedingYearDetailHeader& h)
+{
+    header_ = h;
+    lblPrefix->setText(h.partnership ? QStringLiteral("D") : h.prefix);
+    txtRefNo->setText(h.refNo);
+    txtFileNo->setText(h.fileNo);
+    txtYA->setText(h.ya);
+    if (h.partnership)
+        Label9->setText(QStringLiteral("Tax Deduction"));
+}
+
+void PrecedingYearDetailDialog::txtEPF_LostFocus()
+{
+    txtEPF->setText(income::WholeRinggit(txtEPF->text()));
+    if (!ContributionExceedsAmount(txtAmount->text(), txtEPF->text()))
+        return;
+    msgbox::MsgBox(QStringLiteral("Tax Deduction cannot greater than Gross Amount !"), msgbox::vbCritical);
+    txtEPF->setText(QStringLiteral("0"));
+    QTimer::singleShot(0, txtEPF, [box = txtEPF] { box->setFocus(); });
+}
+
+void PrecedingYearDetailDialog::cmdSave_Click()
+{
+    // The contribution may have been typed before the amount was lowered.
+    if (ContributionExceedsAmount(txtAmount->text(), txtEPF->text())) {
+        msgbox::MsgBox(QStringLiteral("Tax Deduction cannot greater than Gross Amount !"), msgbox::vbCritical);
+        txtEPF->setText(QStringLiteral("0"));
+        txtEPF->setFocus();
+        return;
+    }
+    IncomeLine l = line_;
+    l.amount = txtAmount->text();
+    l.epf = txtEPF->text();
+    if (!header_.partnership) {
+        l.empNo = cboEmpNo->currentText();
+        l.stdDeduction = txtStdDedution->text();
+    }
+    if (!edit_) {
+        l.type = txtType->text();
+        l.paymentYear = txtPaymentYear->text();
+        l.mode = kEnteredMode;
+        l.empPrefix = QStringLiteral("E");
+    }
+    if (done_)
+        done_(l);
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    gSaveOK = true;
+    if (edit_) {
+        SnapshotFormValues(this);
+        close();
+        return;
+    }
+    for (QLineEdit* b : {txtType, txtPaymentYear, txtAmount, txtEPF, txtStdDedution})
+        b->clear();
+    cboEmpNo->setEditText(QString());
+    SnapshotFormValues(this);
+    cboEmpNo->setFocus();
+}
+
+void PrecedingYearDetailDialog::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+frmPrecedingYearDetailAdd::frmPrecedingYearDetailAdd() : PrecedingYearDetailDialog(false) {}
+
+void frmPrecedingYearDetailAdd::Form_Load(QWidget* caller, const PrecedingYearDetailHeader& header,
+                                          std::function<void(const IncomeLine&)> added)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    done_ = std::move(added);
+    line_ = {};
+    showHeader(header);
+    SnapshotFormValues(this);
+}
+
+frmPrecedingYearDetailEdit::frmPrecedingYearDetailEdit() : PrecedingYearDetailDialog(true) {}
+
+void frmPrecedingYearDetailEdit::Form_Load(QWidget* caller, const PrecedingYearDetailHeader& header,
+                                           const IncomeLine& line, std::function<void(const IncomeLine&)> saved)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    done_ = std::move(saved);
+    line_ = line;
+    showHeader(header);
+    txtType->setText(line.type);
+    txtPaymentYear->setText(line.paymentYear);
+    txtAmount->setText(line.amount);
+    txtEPF->setText(line.epf);
+    if (!header.partnership) {
+        cboEmpNo->setEditText(line.empNo);
+        txtStdDedution->setText(line.stdDeduction);
+    } else {
+        txtStdDedution->clear();
+    }
+    SnapshotFormValues(this);
+}

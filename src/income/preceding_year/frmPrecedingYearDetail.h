@@ -1,0 +1,74 @@
+#pragma once
+// The dialog of one line of preceding-year income: the employer, the type of income, the year
+// it was paid for, the gross amount, the provident-fund contribution (for a partnership, the
+// tax deducted) and the STD deduction. In its add mode ("Preceding Year's Income - Add") it
+// enters lines one after the other, each of mode "P"; in its edit mode ("... - Edit") it
+// changes the amounts of one line and closes, leaving its type, year, mode and employer
+// prefix as they were. It is handed what it edits and gives the line back through a callback.
+
+#include "income/preceding_year/PrecedingYearRecord.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class DropDownCombo;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What the dialog shows of the record its lines belong to.
+struct PrecedingYearDetailHeader {
+    QString prefix;
+    QString refNo;
+    QString fileNo;
+    QString ya;
+    // A partnership's lines carry the tax deducted where an individual's carry the EPF
+    // contribution, and no employer.
+    bool partnership = false;
+};
+
+class PrecedingYearDetailDialog : public QWidget {
+public:
+    void cmdSave_Click();
+    // Leaving the contribution box: a contribution above the gross amount is refused.
+    void txtEPF_LostFocus();
+
+    QLabel* lblPrefix = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QLineEdit* txtYA = nullptr;
+    DropDownCombo* cboEmpNo = nullptr;
+    QLineEdit* txtType = nullptr;
+    QLineEdit* txtPaymentYear = nullptr;
+    QLineEdit* txtAmount = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* txtEPF = nullptr;
+    QLineEdit* txtStdDedution = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    explicit PrecedingYearDetailDialog(bool edit);
+    void closeEvent(QCloseEvent* event) override;
+    void showHeader(const PrecedingYearDetailHeader& h);
+
+    bool edit_;
+    PrecedingYearDetailHeader header_;
+    preceding_year::IncomeLine line_;
+    std::function<void(const preceding_year::IncomeLine&)> done_;
+};
+
+class frmPrecedingYearDetailAdd : public PrecedingYearDetailDialog {
+public:
+    frmPrecedingYearDetailAdd();
+    // `caller` stays disabled while the dialog is open; each saved line goes to `added`.
+    void Form_Load(QWidget* caller, const PrecedingYearDetailHeader& header,
+                   std::function<void(const preceding_year::IncomeLine&)> added);
+};
+
+class frmPrecedingYearDetailEdit : public PrecedingYearDetailDialog {
+public:
+    frmPrecedingYearDetailEdit();
+    void Form_Load(QWidget* caller, const PrecedingYearDetailHeader& header, const preceding_year::IncomeLine& line,
+                   std::function<void(const preceding_year::IncomeLine&)> saved);
+};

@@ -1,0 +1,292 @@
+#include "income/preceding_year/preceding_year_store.h"
+
+#include "platform/db.h"
+#include "taxpayer/profile.h"
+
+namespace preceding_year {
+
+namespace {
+
+const QString kHeader = QStringLiteral("PRECEDING_YEAR");
+const QString kLines = QStringLiteral("PRECEDING_YEAR_DETAIL");
+const QString kKey = QStringLiteral("PY_KEY");
+const QString kDisposal = QStringLiteral("DISPOSAL");
+const QString kDisposalKey = QStringLiteral("DP_KEY");
+
+taxpayer::Refusal refusal(const char* message, int style, const char* control, bool appTitle = false)
+{
+    taxpayer::Refusal r;
+    r.message = QString::fromLatin1(message);
+    r.style = style;
+    r.control = QString::fromLatin1(control);
+    if (appTitle)
+        r.title.clear();
+    return r;
+}
+
+taxpayer::Refusal gone()
+{
+    return refusal("Record not found ! Another workstation may have deleted it.", msgbox::vbExclamation, "");
+}
+
+taxpayer::Refusal taken()
+{
+    return refusal("Reference No. already exists for the selected year !", msgbox::vbCritical, "cboRefNo", true);
+}
+
+// A taxpayer without a file number is stored with one blank.
+QString storedFileNo(const QString& fileNo)
+{
+    return fileNo.trimmed().isEmpty() ? QStringLiteral(" ") : fileNo;
+}
+
+qint64 countOf(db::Connection& conn, const QString& table, const QString& prefix, const QString& ya,
+               const QString& refNo)
+{
+    return conn
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2_YA = ? AND %2_REF_NO = ?").arg(table, prefix),
+                {ya, refNo})
+        .toLongLong();
+}
+
+void writeLines(db::Connection& conn, qint64 key, const std::vector<IncomeLine>& lines)
+{
+    conn.deleteRows(kLines, {{kKey, key}});
+    qint64 n = 0;
+    for (const IncomeLine& l : lines)
+        conn.insertRow(kLines, {{kKey, key},
+                                {QStringLiteral("PY_DKEY"), ++n},
+                                {QStringLiteral("PY_INCOME_TYPE"), l.type},
+                                {QStringLiteral("PY_PAYMENT_YEAR"), l.paymentYear},
+                                {QStringLiteral("PY_AMOUNT"), l.amount},
+                                {QStringLiteral("PY_EPF"), l.epf},
+                                {QStringLiteral("PY_MODE"), l.mode},
+                                {QStringLiteral("PY_EMP_PREFIX"), l.empPrefix},
+                                {QStringLiteral("PY_EMP_NO"), l.empNo},
+                                {QStringLiteral("PY_STD_DEDUCTION"), l.stdDeduction}});
+}
+
+// The year and reference number of a stored row; none when it is gone.
+std::optional<std::pair<QString, QString>> storedPair(db::Connection& conn, const QString& table,
+                                                      const QString& prefix, qint64 key)
+{
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT %2_YA, %2_REF_NO FROM %1 WHERE %2_KEY = ?").arg(table, prefix), {key});
+    if (!rs.next())
+        return std::nullopt;
+    return std::make_pair(rs.text(0), rs.text(1));
+}
+
+void requireRight(const taxpayer::RightCheck& allowed, const QString& ya, const QString& refNo, const char* function)
+{
+    if (allowed && !allowed(ya, refNo, QString::fromLatin1(function)))
+        throw income::Refused(taxpayer::NoRightRefusal());
+}
+
+}  // namespace
+
+// --- preceding-year income --------------------------------------------------------------------
+
+const income::ListSource& precedingYearList()
+{
+    static const income::ListSource source = [] {
+        income::ListSource s;
+        s.table = kHeader;
+        s.refNoColumn = QStringLiteral("PY_REF_NO");
+        s.fileNoColumn = QStringLiteral("PY_FILENO");
+        s.yaColumn = QStringLiteral("PY_YA");
+        s.orderBy = QStringLiteral("PY_REF_NO, PY_YA");
+        s.allOrderBy = QStringLiteral("PY_YA, PY_REF_NO");
+        s.columns = {{"No.", "PY_KEY", 1000, 0},
+                     {"OG/SG", "PY_PREFIX", 1000, 0},
+                     {"Reference No", "PY_REF_NO", 1440, 0},
+                     {"File No", "PY_FILENO", 1440, 0},
+                     {"Y/A", "PY_YA", 1440, 0}};
+        s.refNoExpected = "Reference No expected !";
+        s.emptyTable = "No record in the database !";
+        return s;
+    }();
+    return source;
+}
+
+bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo)
+{
+    return countOf(conn, kHeader, QStringLiteral("PY"), ya.trimmed(), refNo.trimmed()) > 0;
+}
+
+std::optional<PrecedingYearRecord> LoadRecord(db::Connection& conn, qint64 key)
+{
+    db::Recordset h = conn.query(QStringLiteral("SELECT * FROM PRECEDING_YEAR WHERE PY_KEY = ?"), {key});
+    if (!h.next())
+        return std::nullopt;
+    PrecedingYearRecord r;
+    r.key = key;
+    r.prefix = h.text(QStringLiteral("PY_PREFIX"));
+    r.refNo = h.text(QStringLiteral("PY_REF_NO"));
+    r.fileNo = h.text(QStringLiteral("PY_FILENO"));
+    r.ya = h.text(QStringLiteral("PY_YA"));
+    db::Recordset d =
+        conn.query(QStringLiteral("SELECT * FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? ORDER BY PY_DKEY"), {key});
+    while (d.next())
+        r.lines.push_back({d.text(QStringLiteral("PY_DKEY")), d.text(QStringLiteral("PY_INCOME_TYPE")),
+                           d.text(QStringLiteral("PY_PAYMENT_YEAR")), d.text(QStringLiteral("PY_AMOUNT")),
+                           d.text(QStringLiteral("PY_EPF")), d.text(QStringLiteral("PY_MODE")),
+                           d.text(QStringLiteral("PY_EMP_PREFIX")), d.text(QStringLiteral("PY_EMP_NO")),
+                           d.text(QStringLiteral("PY_STD_DEDUCTION"))});
+    return r;
+}
+
+qint64 SaveNewRecord(db::Connection& conn, PrecedingYearRecord r, const taxpayer::RightCheck& allowed)
+{
+    r.prefix = r.prefix.trimmed();
+    r.refNo = r.refNo.trimmed();
+    r.ya = r.ya.trimmed();
+    if (r.lines.empty())
+        throw income::Refused(
+            refusal("Detail of Preceding Year's Income expected !", msgbox::vbInformation, "lstView"));
+    requireRight(allowed, r.ya, r.refNo, "Add");
+    db::Transaction tx(conn);
+    if (countOf(conn, kHeader, QStringLiteral("PY"), r.ya, r.refNo) > 0)
+        throw income::Refused(taken());
+    const qint64 key = conn.insertWithNewKey(kHeader, kKey,
+                                             {{kKey, QVariant()},
+                                              {QStringLiteral("PY_PREFIX"), r.prefix},
+                                              {QStringLiteral("PY_REF_NO"), r.refNo},
+                                              {QStringLiteral("PY_FILENO"), storedFileNo(r.fileNo)},
+                                              {QStringLiteral("PY_YA"), r.ya}});
+    // Another workstation (or an employment record's save) may have made one meanwhile.
+    if (countOf(conn, kHeader, QStringLiteral("PY"), r.ya, r.refNo) > 1)
+        throw income::Refused(taken());
+    // Lines left under a reused key never join the new record.
+    writeLines(conn, key, r.lines);
+    tx.commit();
+    return key;
+}
+
+void SaveRecord(db::Connection& conn, const PrecedingYearRecord& r, const taxpayer::RightCheck& allowed)
+{
+    if (r.lines.empty())
+        throw income::Refused(refusal("Preceding Year's Income detail expected !", msgbox::vbCritical, "cmdAdd"));
+    db::Transaction tx(conn);
+    const auto pair = storedPair(conn, kHeader, QStringLiteral("PY"), r.key);
+    if (!pair)
+        throw income::Refused(gone());
+    requireRight(allowed, pair->first, pair->second, "Edit");
+    writeLines(conn, r.key, r.lines);
+    tx.commit();
+}
+
+bool DeleteEnteredLines(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)
+{
+    db::Transaction tx(conn);
+    if (const auto pair = storedPair(conn, kHeader, QStringLiteral("PY"), key))
+        requireRight(allowed, pair->first, pair->second, "Delete");
+    conn.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = ?"),
+                 {key, kEnteredMode});
+    const bool empty =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ?"), {key}).toLongLong() ==
+        0;
+    if (empty)
+        conn.deleteRows(kHeader, {{kKey, key}});
+    tx.commit();
+    return empty;
+}
+
+// --- disposal declarations ------------------------------------------------------------------
+
+void SetAnswers(DisposalRecord& r, bool disposed, std::optional<bool> declared)
+{
+    r.disposal = disposed ? QStringLiteral("Yes") : QStringLiteral("No");
+    r.declare.clear();
+    if (disposed && declared)
+        r.declare = *declared ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+const income::ListSource& disposalList()
+{
+    static const income::ListSource source = [] {
+        income::ListSource s;
+        s.table = kDisposal;
+        s.refNoColumn = QStringLiteral("DP_REF_NO");
+        s.fileNoColumn = QStringLiteral("DP_FILENO");
+        s.yaColumn = QStringLiteral("DP_YA");
+        s.orderBy = QStringLiteral("DP_REF_NO, DP_YA");
+        s.allOrderBy = QStringLiteral("DP_YA, DP_REF_NO");
+        s.columns = {{"No.", "DP_KEY", 1000, 0},
+                     {"OG/SG", "DP_PREFIX", 1000, 0},
+                     {"Reference No", "DP_REF_NO", 1440, 0},
+                     {"Y/A", "DP_YA", 1440, 0},
+                     {"File No", "DP_FILENO", 1440, 0},
+                     {"Disposal Of Shares / Real Property", "DP_DISPOSAL", 1440, 0},
+                     {"Declared to IRD", "DP_DECLARE", 1440, 0}};
+        s.emptyTable = "No record in the database !";
+        return s;
+    }();
+    return source;
+}
+
+bool DisposalExists(db::Connection& conn, const QString& ya, const QString& refNo)
+{
+    return countOf(conn, kDisposal, QStringLiteral("DP"), ya.trimmed(), refNo.trimmed()) > 0;
+}
+
+std::optional<DisposalRecord> LoadDisposal(db::Connection& conn, qint64 key)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM DISPOSAL WHERE DP_KEY = ?"), {key});
+    if (!rs.next())
+        return std::nullopt;
+    return DisposalRecord{key,
+                          rs.text(QStringLiteral("DP_PREFIX")),
+                          rs.text(QStringLiteral("DP_REF_NO")),
+                          rs.text(QStringLiteral("DP_FILENO")),
+                          rs.text(QStringLiteral("DP_YA")),
+                          rs.text(QStringLiteral("DP_DISPOSAL")),
+                          rs.text(QStringLiteral("DP_DECLARE"))};
+}
+
+qint64 SaveNewDisposal(db::Connection& conn, DisposalRecord r, const taxpayer::RightCheck& allowed)
+{
+    r.prefix = r.prefix.trimmed();
+    r.refNo = r.refNo.trimmed();
+    r.ya = r.ya.trimmed();
+    requireRight(allowed, r.ya, r.refNo, "Add");
+    db::Transaction tx(conn);
+    if (countOf(conn, kDisposal, QStringLiteral("DP"), r.ya, r.refNo) > 0)
+        throw income::Refused(taken());
+    const qint64 key = conn.insertWithNewKey(kDisposal, kDisposalKey,
+                                             {{kDisposalKey, QVariant()},
+                                              {QStringLiteral("DP_PREFIX"), r.prefix},
+                                              {QStringLiteral("DP_REF_NO"), r.refNo},
+                                              {QStringLiteral("DP_FILENO"), storedFileNo(r.fileNo)},
+                                              {QStringLiteral("DP_YA"), r.ya},
+                                              {QStringLiteral("DP_DISPOSAL"), r.disposal},
+                                              {QStringLiteral("DP_DECLARE"), r.declare},
+                                              {QStringLiteral("DP_1"), QString()}});
+    if (countOf(conn, kDisposal, QStringLiteral("DP"), r.ya, r.refNo) > 1)
+        throw income::Refused(taken());
+    tx.commit();
+    return key;
+}
+
+void SaveDisposal(db::Connection& conn, const DisposalRecord& r, const taxpayer::RightCheck& allowed)
+{
+    db::Transaction tx(conn);
+    const auto pair = storedPair(conn, kDisposal, QStringLiteral("DP"), r.key);
+    if (!pair)
+        throw income::Refused(gone());
+    requireRight(allowed, pair->first, pair->second, "Edit");
+    conn.updateRow(kDisposal, {{QStringLiteral("DP_DISPOSAL"), r.disposal}, {QStringLiteral("DP_DECLARE"), r.declare}},
+                   {{kDisposalKey, r.key}});
+    tx.commit();
+}
+
+void DeleteDisposal(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)
+{
+    db::Transaction tx(conn);
+    if (const auto pair = storedPair(conn, kDisposal, QStringLiteral("DP"), key))
+        requireRight(allowed, pair->first, pair->second, "Delete");
+    conn.deleteRows(kDisposal, {{kDisposalKey, key}});
+    tx.commit();
+}
+
+}  // namespace preceding_year

@@ -1,0 +1,20 @@
+#pragma once
+// The windows of the partnership register as the menu reaches them, and the partnership
+// fillers that work on controls.
+
+#include <QString>
+
+class QComboBox;
+
+// Registers the register (the partnership component's "Partnership Information"), the change
+// of a partnership's reference number and the partnership database configuration.
+void registerPartnershipWindows();
+
+// The reference numbers of a partnership's source rows in a year; the source numbers of its
+// rows under a reference number and year (the texts of the two boxes, trimmed). Throw
+// db::DbError.
+void FillPartnerRefNoCombo(QComboBox* combo, const QString& ya, const QString& partnershipRefNo);
+void FillPartnerSourceNoCombo(QComboBox* combo, const QString& refNo, const QString& ya, qint64 partnershipKey);
+
+// Refills the register list, when it is open, by its current search.
+void RefreshPartnershipProfileList(bool reportNotFound);

@@ -1,0 +1,180 @@
+#include "partnership/frmPartnershipInfoChangeRefNo.h"
+
+#include "form_export/export_lookups.h"
+#include "partnership/MduFormP.h"
+#include "partnership/PartnershipWindows.h"
+#include "partnership/partnership_reference.h"
+#include "partnership/partnership_register.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/Security.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace partnership;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+frmPartnershipInfoChangeRefNo::frmPartnershipInfoChangeRefNo()
+{
+    setObjectName(QStringLiteral("frmPartnershipInfoChangeRefNo"));
+    setWindowTitle(QStringLiteral("Change Reference No."));
+    auto* g = new QGridLayout(this);
+
+    cboRefNo = new DropDownCombo(this);
+    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
+    cboRefNo->setEditable(true);
+    cboRefNo->setMinimumWidth(forms::twipsToPixels(2500));
+    Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
+    txtNewRefNo = tpui::NewBox(this, QStringLiteral("txtNewRefNo"), 20);
+    txtConfirmRefNo = tpui::NewBox(this, QStringLiteral("txtConfirmRefNo"), 20);
+    for (QLineEdit* b : {txtNewRefNo, txtConfirmRefNo}) {
+        b->setMinimumWidth(forms::twipsToPixels(2500));
+        SelectAllOnFocus(b);
+    }
+    auto row = [this](std::initializer_list<QWidget*> widgets) {
+        auto* w = new QWidget(this);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(tpui::NewLabel(w, kRefPrefix, true));
+        for (QWidget* x : widgets) {
+            x->setParent(w);
+            h->addWidget(x);
+        }
+        h->addStretch(1);
+        return w;
+    };
+    g->addWidget(tpui::NewLabel(this, QStringLiteral("Old Reference No.")), 0, 0);
+    g->addWidget(row({cboRefNo, Toolbar1}), 0, 1);
+    g->addWidget(tpui::NewLabel(this, QStringLiteral("New Reference No.")), 1, 0);
+    g->addWidget(row({txtNewRefNo}), 1, 1);
+    g->addWidget(tpui::NewLabel(this, QStringLiteral("Confirm New Reference No.")), 2, 0);
+    g->addWidget(row({txtConfirmRefNo}), 2, 1);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    g->addWidget(cmdSave, 3, 1, Qt::AlignRight);
+
+    cboRefNo->onDropDown = [this] { cboRefNo_DropDown(); };
+    connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Click(); });
+    OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+    Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+    connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipInfoChangeRefNo::cmdSave_Click);
+}
+
+void frmPartnershipInfoChangeRefNo::Form_Load(QWidget* caller)
+{
+    moduleNo_ = tpui::ModuleNoText();
+    forms::disableCallerWhileOpen(this, caller);
+    cmdSave->setEnabled(tpui::Allowed(moduleNo_, QString(), QString(), QStringLiteral("Edit")));
+}
+
+void frmPartnershipInfoChangeRefNo::cboRefNo_DropDown()
+{
+    const QString text = cboRefNo->currentText();
+    try {
+        FillPartnershipRefNoCombo2(cboRefNo);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    cboRefNo->setEditText(text);
+}
+
+void frmPartnershipInfoChangeRefNo::cboRefNo_LostFocus()
+{
+    if (cboRefNo->currentText().isEmpty())
+        return;
+    try {
+        const auto first = formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText());
+        if (!first) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboRefNo->setEditText(QString());
+            return;
+        }
+        cboRefNo->setEditText(*first);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    cboRefNo_Click();
+}
+
+void frmPartnershipInfoChangeRefNo::cboRefNo_Click()
+{
+    const QString text = cboRefNo->currentText();
+    if (text.isEmpty())
+        return;
+    cmdSave->setEnabled(tpui::Allowed(moduleNo_, QString(), text.trimmed(), QStringLiteral("Add")));
+}
+
+void frmPartnershipInfoChangeRefNo::Toolbar1_ButtonClick(const QString& key)
+{
+    if (key != QLatin1String("Search"))
+        return;
+    qint64 partnershipKey = 0;
+    try {
+        if (!cboRefNo->currentText().isEmpty() &&
+            !formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()))
+            cboRefNo->setEditText(QString());
+        partnershipKey = GetPartnershipKey(gConnP, cboRefNo->currentText());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    gFinderTarget = cboRefNo;
+    FindPartnership(QString(), QStringLiteral("Change Reference No"), static_cast<int>(partnershipKey));
+}
+
+void frmPartnershipInfoChangeRefNo::cmdSave_Click()
+{
+    try {
+        const ReferenceChangePlan plan =
+            PlanReferenceChange(gConnP, cboRefNo->currentText(), txtNewRefNo->text(), txtConfirmRefNo->text());
+        if (plan.kind == ReferenceChangePlan::Stop)
+            return;
+        if (plan.kind == ReferenceChangePlan::Refused) {
+            tpui::ShowRefusal(this, plan.refusal);
+            return;
+        }
+        PartnershipStores stores{&gConnP, &gConnCAP, &gSecurity};
+        std::optional<taxpayer::Refusal> refused;
+        {
+            WaitCursor wait;
+            cmdSave->setEnabled(false);
+            try {
+                refused = ChangePartnershipReference(stores, plan.oldRefNo, plan.newRefNo, tpui::Rights(moduleNo_));
+            } catch (...) {
+                cmdSave->setEnabled(true);
+                throw;
+            }
+            cmdSave->setEnabled(true);
+        }
+        if (refused) {
+            tpui::ShowRefusal(this, *refused);
+            return;
+        }
+        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+        RefreshPartnershipProfileList(false);
+        close();
+    } catch (const schema::ValueTooLong& e) {
+        msgbox::MsgBox(e.message(), msgbox::vbExclamation, kCaution);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}

@@ -1,0 +1,242 @@
+#include "partnership/frmPartnershipInfoPSource.h"
+
+#include "partnership/MduFormP.h"
+#include "partnership/PartnershipProfileWindow.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace partnership;
+
+PartnershipSourceDialog::PartnershipSourceDialog(bool edit) : SourceDialog(true)
+{
+    setObjectName(edit ? QStringLiteral("frmPartnershipInfoPSourceEdit") : QStringLiteral("frmPartnershipInfoPSourceAdd"));
+    setWindowTitle(edit ? QStringLiteral("Partnership Information - Partnership Source - Edit")
+                        : QStringLiteral("Partnership Information - Partnership Source - Add"));
+    setWindowFlag(Qt::Dialog);
+    auto* g = new QGridLayout(this);
+    int r = addYearAndSourceRows(g, 0, edit);
+
+    txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"), 20);
+    {
+        auto* w = new QWidget(this);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(tpui::NewLabel(w, kRefPrefix, true));
+        txtRefNo->setParent(w);
+        h->addWidget(txtRefNo, 1);
+        g->addWidget(tpui::NewLabel(this, edit ? QStringLiteral("File No.") : QStringLiteral("File No")), r, 0);
+        g->addWidget(w, r++, 1);
+    }
+    cboBusiness = new QComboBox(this);
+    cboBusiness->setObjectName(QStringLiteral("cboBusiness"));
+    cboBusiness->setEditable(true);
+    cboBusiness->setMinimumWidth(forms::twipsToPixels(4500));
+    Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
+    {
+        auto* w = new QWidget(this);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        cboBusiness->setParent(w);
+        Toolbar2->setParent(w);
+        h->addWidget(cboBusiness, 1);
+        h->addWidget(Toolbar2);
+        g->addWidget(tpui::NewLabel(this, QStringLiteral("Type of Business")), r, 0);
+        g->addWidget(w, r++, 1, 1, 2);
+    }
+    txtRegNo = tpui::NewBox(this, QStringLiteral("txtRegNo"), 255);
+    g->addWidget(
+        tpui::NewLabel(this, edit ? QStringLiteral("Business Reg. No.") : QStringLiteral("Business Registration No")), r,
+        0);
+    g->addWidget(txtRegNo, r++, 1);
+    txtCompanyName = tpui::NewBox(this, QStringLiteral("txtCompanyName"), 255);
+    g->addWidget(tpui::NewLabel(this, QStringLiteral("Business Name")), r, 0);
+    g->addWidget(txtCompanyName, r++, 1, 1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
+    buttons->addWidget(cmdSave);
+    if (edit) {
+        cmdSaveAll = tpui::NewButton(this, QStringLiteral("cmdSaveAll"), QStringLiteral("Update All"));
+        buttons->addWidget(cmdSaveAll);
+        tpui::Lock(txtRefNo);
+    } else {
+        InstallKeyFilter(txtRefNo, FilterTextKey);
+        SelectAllOnFocus(txtRefNo);
+        setTabOrder(lstView, txtRefNo);
+        setTabOrder(txtRefNo, txtSourceNo);
+        setTabOrder(txtSourceNo, cboBusiness);
+    }
+    g->addLayout(buttons, r++, 0, 1, 3);
+    for (QLineEdit* b : {txtRegNo, txtCompanyName}) {
+        InstallKeyFilter(b, FilterTextKey);
+        SelectAllOnFocus(b);
+    }
+    Toolbar2->onButton = [this](const QString& key) { businessCodeButton(cboBusiness, key); };
+    OnLostFocus(cboBusiness, [this] { checkBusinessCode(cboBusiness); });
+}
+
+bool PartnershipSourceDialog::takeOpener(QWidget* caller)
+{
+    takeCaller(caller);
+    opener_ = dynamic_cast<PartnershipProfileWindow*>(caller);
+    if (!opener_)
+        return false;
+    try {
+        FillBusinessCodeCombo(cboBusiness);
+        cboBusiness->setEditText(QString());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    return true;
+}
+
+SourceEntry PartnershipSourceDialog::entry() const
+{
+    SourceEntry e;
+    if (lstView)
+        e.years = tpui::TickedYears(lstView);
+    e.refNo = txtRefNo->text();
+    e.sourceNo = txtSourceNo->text();
+    e.business = cboBusiness->currentText();
+    e.regNo = txtRegNo->text();
+    e.name = txtCompanyName->text();
+    return e;
+}
+
+// ---- add ----
+
+frmPartnershipInfoPSourceAdd::frmPartnershipInfoPSourceAdd() : PartnershipSourceDialog(false)
+{
+    connect(txtRefNo, &QLineEdit::textChanged, this, [this] { txtRefNo_Change(); });
+    connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipInfoPSourceAdd::cmdSave_Click);
+}
+
+frmPartnershipInfoPSourceAdd* frmPartnershipInfoPSourceAdd::Open(QWidget* caller)
+{
+    return openFor<frmPartnershipInfoPSourceAdd>(caller);
+}
+
+bool frmPartnershipInfoPSourceAdd::Form_Load(QWidget* caller)
+{
+    if (!takeOpener(caller))
+        return false;
+    try {
+        FillYearListView(this);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    // Taken before the opener fills in its partnership: those texts count as changes until
+    // the first save.
+    SnapshotFormValues(this);
+    return true;
+}
+
+void frmPartnershipInfoPSourceAdd::txtRefNo_Change()
+{
+    if (txtRefNo->text().trimmed().isEmpty())
+        return;
+    try {
+        if (const auto found = RegistrationOf(gConnP, txtRefNo->text())) {
+            txtRegNo->setText(found->registerNo);
+            txtCompanyName->setText(found->name);
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmPartnershipInfoPSourceAdd::cmdSave_Click()
+{
+    if (!opener_)
+        return;
+    std::vector<SourceRow> rows = opener_->sourceRows();
+    if (const auto refusal = AddSourceRows(rows, entry())) {
+        tpui::ShowRefusal(this, *refusal);
+        return;
+    }
+    opener_->setSourceRows(rows);
+    tpui::TickAll(lstView, false);
+    txtSourceNo->clear();
+    cboBusiness->setEditText(QString());
+    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+}
+
+// ---- edit ----
+
+frmPartnershipInfoPSourceEdit::frmPartnershipInfoPSourceEdit() : PartnershipSourceDialog(true)
+{
+    connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipInfoPSourceEdit::cmdSave_Click);
+    connect(cmdSaveAll, &QPushButton::clicked, this, &frmPartnershipInfoPSourceEdit::cmdSaveAll_Click);
+}
+
+frmPartnershipInfoPSourceEdit* frmPartnershipInfoPSourceEdit::Open(QWidget* caller)
+{
+    return openFor<frmPartnershipInfoPSourceEdit>(caller);
+}
+
+bool frmPartnershipInfoPSourceEdit::Form_Load(QWidget* caller)
+{
+    if (!takeOpener(caller))
+        return false;
+    const std::vector<SourceRow> rows = opener_->sourceRows();
+    row_ = opener_->selectedSource();
+    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
+        return false;
+    const SourceRow& s = rows[static_cast<size_t>(row_)];
+    txtYA->setText(s.year);
+    txtRefNo->setText(s.refNo);
+    txtSourceNo->setText(s.sourceNo);
+    cboBusiness->setEditText(s.code + QStringLiteral(" - ") + s.type);
+    txtRegNo->setText(s.regNo);
+    txtCompanyName->setText(s.name);
+    SnapshotFormValues(this);
+    return true;
+}
+
+bool frmPartnershipInfoPSourceEdit::update(bool allOfSource)
+{
+    if (!opener_)
+        return false;
+    std::vector<SourceRow> rows = opener_->sourceRows();
+    if (const auto refusal = UpdateSourceRow(rows, row_, entry(), allOfSource)) {
+        tpui::ShowRefusal(this, *refusal);
+        return false;
+    }
+    opener_->setSourceRows(rows);
+    return true;
+}
+
+void frmPartnershipInfoPSourceEdit::cmdSave_Click()
+{
+    if (!update(false))
+        return;
+    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}
+
+void frmPartnershipInfoPSourceEdit::cmdSaveAll_Click()
+{
+    if (!update(true))
+        return;
+    msgbox::MsgBox(QStringLiteral("All Record Updated !"), msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}

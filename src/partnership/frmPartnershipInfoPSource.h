@@ -1,0 +1,59 @@
+#pragma once
+// The source dialogs of a partnership profile window. The add dialog enters one business source
+// for every ticked year and appends the rows to the window's source list (it stays open for the
+// next source); the edit dialog changes the selected row, and "Update All" gives its business
+// to the same source in its other years. Nothing is stored until the profile window is saved.
+
+#include "partnership/partnership_lists.h"
+#include "taxpayer/SourceDialog.h"
+
+class PartnershipProfileWindow;
+class QComboBox;
+
+namespace tpui {
+class LookupBar;
+}
+
+class PartnershipSourceDialog : public SourceDialog {
+public:
+    partnership::SourceEntry entry() const;
+
+    QLineEdit* txtRefNo = nullptr;  // "File No": the partnership the source stands under
+    QComboBox* cboBusiness = nullptr;
+    tpui::LookupBar* Toolbar2 = nullptr;
+    QLineEdit* txtRegNo = nullptr;
+    QLineEdit* txtCompanyName = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdSaveAll = nullptr;  // edit only
+
+protected:
+    explicit PartnershipSourceDialog(bool edit);
+    bool takeOpener(QWidget* caller);
+
+    QPointer<PartnershipProfileWindow> opener_;
+};
+
+class frmPartnershipInfoPSourceAdd : public PartnershipSourceDialog {
+public:
+    frmPartnershipInfoPSourceAdd();
+    static frmPartnershipInfoPSourceAdd* Open(QWidget* caller);
+
+    bool Form_Load(QWidget* caller);
+    // A number of a registered partnership brings its registration number and name.
+    void txtRefNo_Change();
+    void cmdSave_Click();
+};
+
+class frmPartnershipInfoPSourceEdit : public PartnershipSourceDialog {
+public:
+    frmPartnershipInfoPSourceEdit();
+    static frmPartnershipInfoPSourceEdit* Open(QWidget* caller);
+
+    bool Form_Load(QWidget* caller);
+    void cmdSave_Click();
+    void cmdSaveAll_Click();
+
+private:
+    bool update(bool allOfSource);
+    int row_ = -1;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// "Partnership Information - Partner's Particulars - Add": adds partners to the partner list of
+// a partnership profile window (the dialog stays open for the next one) or changes the selected
+// partner (the dialog then closes). Nothing is stored until the profile window is saved.
+
+#include <QPointer>
+#include <QWidget>
+
+class PartnershipProfileWindow;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tpui {
+class DatePicker;
+class LookupBar;
+}  // namespace tpui
+
+class frmPartnershipInfoPartnersAdd : public QWidget {
+public:
+    enum class Mode { Add, Edit };
+
+    frmPartnershipInfoPartnersAdd();
+    // Shows the loaded dialog, or loads one for the opener in that mode.
+    static frmPartnershipInfoPartnersAdd* Open(PartnershipProfileWindow* opener, Mode mode);
+
+    bool Form_Load(PartnershipProfileWindow* opener, Mode mode);
+    void ClearPartnerFields();
+    void cboCountry_Click();
+    void txtShare_LostFocus();
+    void txtAmendNo_LostFocus();
+    void cmdSave_Click();
+
+    Mode mode() const { return mode_; }
+
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtCountry = nullptr;
+    QComboBox* cboCountry = nullptr;
+    QLineEdit* txtIdentity = nullptr;
+    QComboBox* cboPrefix = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    tpui::LookupBar* Toolbar1 = nullptr;
+    tpui::DatePicker* dtpAppointment = nullptr;
+    tpui::DatePicker* dtpCessation = nullptr;
+    QLineEdit* txtShare = nullptr;
+    QLineEdit* txtApportionment = nullptr;
+    QCheckBox* chkPartnerBenefit[3] = {nullptr, nullptr, nullptr};
+    QCheckBox* chkApportionment[2] = {nullptr, nullptr};
+    QLineEdit* txtAmendNo = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void loadRow(int index);
+    QPointer<PartnershipProfileWindow> opener_;
+    Mode mode_ = Mode::Add;
+    int row_ = -1;
+};

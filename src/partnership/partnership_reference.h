@@ -1,0 +1,66 @@
+#pragma once
+// The change of a partnership's reference number wherever the system holds it: the register,
+// the Form P and CP30 tables and the adjusted-income tables of the partnership database, the
+// capital-allowance and hire-purchase records of the partnership capital-allowance database,
+// and the users' rights rows of the suite database.
+//
+// Each database's part runs in one transaction, and the transactions are committed only once
+// every statement has run: a failing statement leaves the three databases as they were. Only a
+// failure of a commit itself, after an earlier database committed, leaves them apart; the
+// error then names the databases that were committed.
+
+#include "platform/db.h"
+#include "platform/schema.h"
+#include "taxpayer/common.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class Security;
+
+namespace partnership {
+
+// A column that holds a partnership's reference number, with the condition (if any) that
+// picks the rows of a partnership rather than those of another kind of number.
+struct ReferenceColumn {
+    schema::DataSource source;
+    QString table;
+    QString column;
+    QString onlyWhere;  // extra SQL condition, empty for none
+};
+// In the order the change visits them; the suite's rights rows come last.
+const std::vector<ReferenceColumn>& ReferenceColumns();
+
+// The change window's checks, in their order, before anything is written.
+struct ReferenceChangePlan {
+    enum Kind {
+        Stop,     // no old number: nothing happens, nothing is said
+        Refused,  // `refusal` says why
+        Rewrite,  // change oldRefNo to newRefNo
+    } kind = Stop;
+    taxpayer::Refusal refusal;
+    QString oldRefNo;  // trimmed
+    QString newRefNo;  // trimmed
+};
+ReferenceChangePlan PlanReferenceChange(db::Connection& p, const QString& oldRefNo, const QString& newRefNo,
+                                        const QString& confirmRefNo);
+
+// The connections the change works on; every one must be open.
+struct PartnershipStores {
+    db::Connection* partnership = nullptr;       // MOVREL_P
+    db::Connection* capitalAllowance = nullptr;  // MOVREL_CA_P
+    Security* rights = nullptr;                  // QUENDARIS, through the rights checker
+};
+
+// Gives the partnership of `oldRefNo` the number `newRefNo` in every column of
+// ReferenceColumns(). Asks `allowed("", "", "Edit")` and `allowed("", oldRefNo, "Add")` first;
+// a refusal changes nothing and returns one (so does a database that is not connected). A
+// number too long for one of the columns throws schema::ValueTooLong; a failing statement
+// throws db::DbError and changes nothing.
+std::optional<taxpayer::Refusal> ChangePartnershipReference(PartnershipStores& stores, const QString& oldRefNo,
+                                                            const QString& newRefNo,
+                                                            const taxpayer::RightCheck& allowed);
+
+}  // namespace partnership

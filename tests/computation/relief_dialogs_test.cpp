@@ -1,0 +1,524 @@
+// The reliefs, rebates and gifts dialogs without their windows: the checks of the amounts
+// against the year's limits, the children and premium lists, the carrying forward of last
+// year's reliefs, and what a save hands the worksheet (and what closing without it does not).
+
+#include "engine_fixture.h"
+
+#include "computation/relief_dialogs.h"
+
+using namespace computation;
+using namespace engine_test;
+
+namespace {
+
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class ReliefDialogsTest : public EngineTest {
+protected:
+    std::unique_ptr<Worksheet> sheet(const char* ya)
+    {
+        auto ws = blank(q(ya));
+        ws->gCurComputation.RefNo = q("700");
+        // The self relief of the year, as a load gives it.
+        ws->gCurComputation.ReliefRows[1][ComputationRecord::Amount] = year_rules::selfReliefAmount(q(ya));
+        return ws;
+    }
+};
+
+}  // namespace
+
+// Leaving a relief box checks its amount against the limit of the computation's year: cut to
+// the limit, set to the fixed amount, or back to 0 when a joint limit is passed; the message
+// names the caption the year gives the line.
+TEST_F(ReliefDialogsTest, AReliefAmountIsCheckedAgainstTheLimitOfItsYear)
+{
+    struct Case {
+        const char* ya;
+        int line;
+        const char* typed;
+        std::vector<std::pair<int, const char*>> others;
+        const char* result;
+        const char* message;  // empty: accepted without a message
+    };
+    const Case cases[] = {
+        {"2010", 1, "5,000", {}, "5,000", ""},
+        {"2010",
+         1,
+         "5000.40",
+         {},
+         "5,000",
+         "Amount of Medical Expenses for Parents on Treatment Certified by Medical Practitioner is limited to RM "
+         "5,000 only !"},
+        {"2008",
+         6,
+         "800",
+         {},
+         "500",
+         "Amount of Full Medical Check-Up for Self, Husband/Wife or Child  is limited to RM 500 only !"},
+        {"2014",
+         5,
+         "4,800",
+         {{6, "500"}},
+         "0",
+         "Amount of Medical Expenses for Serious Disease for Self, Husband/Wife or Child + Full Medical Check-Up for "
+         "Self, Husband/Wife or Child  is limited to RM 5,000 only !"},
+        {"2015", 5, "4,800", {{6, "500"}}, "4,800", ""},
+        {"2010", 3, "3,000", {}, "6,000", "Amount of RM 6,000 is given to Disabled Individual !"},
+        {"2010", 3, "0", {}, "0", ""},
+        {"2004", 3, "3,000", {}, "5,000", "Amount of RM 5,000 is given to Disabled Individual !"},
+        {"2016", 12, "3,500", {}, "2,500", "Amount of RM 2,500 is given to Husband /Wife who is Disabled !"},
+        {"2005",
+         9,
+         "2,000",
+         {{10, "1,500"}},
+         "0",
+         "Amount of Wife + Alimony Payment to Previous Wife is limited to RM 3,000 only !"},
+        {"2011",
+         24,
+         "1,500",
+         {{16, "6,000"}},
+         "0",
+         "Amount of Life Insurance and EPF + Deferred Annuity is limited to RM 7,000 only !"},
+        {"2011", 24, "1,000", {{16, "6,000"}}, "1,000", ""},
+        {"2010", 24, "1,500", {{16, "6,000"}}, "1,500", ""},
+        {"2012", 24, "3,500", {}, "0", "Amount of PRS and Deferred Annuity  is limited to RM 3,000 only !"},
+        {"2008", 8, "2,500", {}, "2,000", "Amount of Housing Loan Interest is limited to RM 2,000 only !"},
+        {"2009", 8, "10,000", {}, "10,000", ""},
+        {"2010", 23, "600", {}, "500", "Amount of Broadband Subscription fees is limited to RM 500 only !"},
+        {"2010", 2, "12a", {}, "0", "Numeric Data expected !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ya) + " line " + std::to_string(c.line) + " " + c.typed);
+        auto ws = sheet(c.ya);
+        ReliefsDialog dlg(*ws);
+        for (const auto& [line, amount] : c.others)
+            dlg.set(ReliefsDialog::amountBox(line), q(amount));
+        const size_t before = boxes->shown.size();
+        dlg.set(ReliefsDialog::amountBox(c.line), q(c.typed));
+        const bool refocus = dlg.leaveAmount(c.line);
+        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(c.line)), q(c.result));
+        if (*c.message) {
+            ASSERT_GT(boxes->shown.size(), before);
+            EXPECT_EQ(boxes->shown[before].text, q(c.message));
+            EXPECT_EQ(boxes->shown[before].title, q("Caution"));
+            EXPECT_TRUE(refocus);
+        } else {
+            EXPECT_EQ(boxes->shown.size(), before);
+            EXPECT_FALSE(refocus);
+        }
+    }
+}
+
+// The total follows every box at once; an emptied box is 0.
+TEST_F(ReliefDialogsTest, TheTotalFollowsTheBoxes)
+{
+    auto ws = sheet("2010");
+    ReliefsDialog dlg(*ws);
+    EXPECT_EQ(dlg.text("txtTotal"), q("9,000"));  // the self relief of the year
+    dlg.set(ReliefsDialog::amountBox(4), q("2500"));
+    EXPECT_EQ(dlg.text("txtTotal"), q("11,500"));
+    dlg.set(ReliefsDialog::amountBox(4), QString());
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(4)), q("0"));
+    EXPECT_EQ(dlg.text("txtTotal"), q("9,000"));
+}
+
+// The children lists make up their relief lines and counts; a child's entry needs a name and a
+// date of birth, and an edited child keeps the relief it was given.
+TEST_F(ReliefDialogsTest, ChildrenMakeUpTheirLinesAndCounts)
+{
+    auto ws = sheet("2015");
+    ReliefsDialog dlg(*ws);
+    ChildEntry below;
+    below.name = q("Ali");
+    below.dateOfBirth = QDate(2005, 3, 1);
+    below.choice = q("1,000");
+    dlg.addChild(ChildKind::Below18, *ChildCells(below));
+    below.name = q("Abu");
+    below.fullRate = false;
+    dlg.addChild(ChildKind::Below18, *ChildCells(below));
+    EXPECT_EQ(dlg.text("txtNoBelow18"), q("2"));
+    EXPECT_EQ(dlg.text("txtNoBelow18_100"), q("1"));
+    EXPECT_EQ(dlg.text("txtNoBelow18_50"), q("1"));
+    EXPECT_EQ(dlg.text("txtQAmtBelow18_100"), q("1,000"));
+    EXPECT_EQ(dlg.text("txtQAmtBelow18_50"), q("500"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(13)), q("1,500"));
+    EXPECT_EQ(dlg.children(ChildKind::Below18)[1][2], q("01-Mar-2005"));
+
+    // A disabled child in full at 12,000 in YA 2015: the line takes the claim, the count the
+    // fixed 5,000 a child.
+    ChildEntry disabled;
+    disabled.name = q("Siti");
+    disabled.dateOfBirth = QDate(1999, 1, 2);
+    disabled.choice = q("12,000");
+    dlg.addChild(ChildKind::Disabled, *ChildCells(disabled));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(15)), q("12,000"));
+    EXPECT_EQ(dlg.text("txtQAmtDisable_100"), q("5,000"));
+
+    // A child claimed at half keeps the choice it was given: twice its claim, in the form the
+    // amounts are offered in, even when the year no longer offers it.
+    ChildEntry studying;
+    studying.name = q("Aminah");
+    studying.dateOfBirth = QDate(1995, 6, 30);
+    studying.choice = q("4,000");
+    studying.fullRate = false;
+    dlg.addChild(ChildKind::Studying, *ChildCells(studying));
+    const ChildEntry back = ChildEntryOf(dlg.children(ChildKind::Studying)[0]);
+    EXPECT_FALSE(back.fullRate);
+    EXPECT_EQ(back.choice, q("4,000"));
+    dlg.replaceChild(ChildKind::Studying, 0, *ChildCells(back));
+    EXPECT_EQ(dlg.children(ChildKind::Studying)[0][8], q("2,000"));
+    EXPECT_EQ(dlg.children(ChildKind::Studying)[0][7], QString());
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(14)), q("2,000"));
+
+    // Deleting renumbers and recounts; an emptied list leaves zeros.
+    dlg.deleteChild(ChildKind::Below18, 0);
+    EXPECT_EQ(dlg.children(ChildKind::Below18)[0][0], q("1"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(13)), q("500"));
+    dlg.deleteChild(ChildKind::Below18, 0);
+    EXPECT_EQ(dlg.text("txtNoBelow18"), q("0"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(13)), q("0"));
+
+    // What a child's entry refuses.
+    const struct {
+        const char* what;
+        ChildEntry entry;
+        const char* message;
+    } refused[] = {
+        {"no name", ChildEntry{q("  "), QDate(2000, 1, 1), {}, {}, {}, q("0"), q("1,000"), true}, "Name expected !"},
+        {"no date of birth", ChildEntry{q("Ali"), std::nullopt, {}, {}, {}, q("0"), q("1,000"), true},
+         "Date of Birth expected !"},
+        {"an amount contributed that is no number",
+         ChildEntry{q("Ali"), QDate(2000, 1, 1), {}, {}, {}, q("1.2.3"), q("1,000"), true}, "Numeric Data expected !"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(ChildCells(r.entry));
+        EXPECT_EQ(boxes->shown.back().text, q(r.message));
+    }
+}
+
+// Saving hands the lines, lists and counts to the worksheet's record and the total to its
+// total relief; a dialog closed without saving leaves the record as it was.
+TEST_F(ReliefDialogsTest, SaveHandsTheReliefsToTheWorksheetAndNothingElseDoes)
+{
+    // YA 2005, which still has the other reliefs.
+    auto ws = sheet("2005");
+    const ComputationRecord before = ws->gCurComputation;
+    auto edit = [](ReliefsDialog& dlg) {
+        dlg.set(ReliefsDialog::amountBox(4), q("3,000"));
+        ChildEntry child{q("Ali"), QDate(2001, 2, 3), {}, {}, {}, q("0"), q("1,000"), true};
+        dlg.addChild(ChildKind::Below18, *ChildCells(child));
+        dlg.otherReliefs = {{q("20"), q("1"), q("Zakat perniagaan"), q("150.00")}};
+        dlg.set(ReliefsDialog::amountBox(19), q("150.00"));
+    };
+    {
+        ReliefsDialog dlg(*ws);
+        edit(dlg);
+    }
+    EXPECT_EQ(ws->gCurComputation, before);
+    EXPECT_EQ(ws->text("txtRelief"), q("0"));
+
+    ReliefsDialog dlg(*ws);
+    edit(dlg);
+    EXPECT_TRUE(dlg.save());
+    EXPECT_EQ(boxes->shown.back().text, q("Record updated !"));
+    const ComputationRecord& rec = ws->gCurComputation;
+    EXPECT_EQ(rec.ReliefRows[5][ComputationRecord::Amount], q("3,000"));
+    EXPECT_EQ(rec.ReliefRows[14][ComputationRecord::Amount], q("1,000"));
+    EXPECT_EQ(rec.ChildBelow18, q("1"));
+    ASSERT_EQ(rec.ChildBelow18Rows.count(), 1);
+    EXPECT_EQ(rec.ChildBelow18Rows[1][0], q("Ali"));
+    ASSERT_EQ(rec.OtherReliefRows.count(), 1);
+    EXPECT_EQ(rec.OtherReliefRows[1][2], q("Zakat perniagaan"));
+    EXPECT_EQ(ws->text("txtRelief"), q("12,150"));
+}
+
+// Lines the year no longer has are named before a save; No leaves everything as it was.
+TEST_F(ReliefDialogsTest, SavingLinesTheYearDoesNotHaveAsksFirst)
+{
+    struct Case {
+        const char* ya;
+        std::vector<std::pair<int, const char*>> amounts;
+        const char* question;  // empty: none
+    };
+    const Case cases[] = {
+        {"2005", {{8, "1,000"}, {18, "500"}}, ""},
+        {"2007",
+         {{8, "1,000"}, {18, "0"}, {19, "250"}},
+         "Relief of Housing Loan Interest, Other Reliefs is not applicable for year 2007! Do you want to continue "
+         "saving record ? "},
+        {"2010", {{8, "5,000"}}, ""},
+        {"2012",
+         {{19, "300"}},
+         "Relief of Other Reliefs is not applicable for year 2012! Do you want to continue saving record ? "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ya);
+        auto ws = sheet(c.ya);
+        const ComputationRecord before = ws->gCurComputation;
+        ReliefsDialog dlg(*ws);
+        for (const auto& [line, amount] : c.amounts)
+            dlg.set(ReliefsDialog::amountBox(line), q(amount));
+        if (*c.question) {
+            boxes->queue(msgbox::vbNo);
+            EXPECT_FALSE(dlg.save());
+            EXPECT_EQ(boxes->shown.back().text, q(c.question));
+            EXPECT_EQ(ws->gCurComputation, before);
+            boxes->queue(msgbox::vbYes);
+        }
+        EXPECT_TRUE(dlg.save());
+        EXPECT_EQ(ws->gCurComputation.ReliefRows[static_cast<size_t>(c.amounts[0].first + 1)][1],
+                  q(c.amounts[0].second));
+    }
+}
+
+// Last year's reliefs are carried forward as they were, with the child reliefs of YA 2012
+// raised to those of 2013; the premium lists come along and the save takes them.
+TEST_F(ReliefDialogsTest, LastYearsReliefsAreCarriedForward)
+{
+    auto ws = sheet("2013");
+    ReliefsDialog none(*ws);
+    EXPECT_FALSE(none.carryForward());
+    EXPECT_EQ(boxes->shown.back().text, q("No Record Found!"));
+
+    ComputationRecord& last = ws->gLastYearComputation;
+    last.YA = q("2012");
+    last.RefNo = q("700");
+    last.ReliefRows[5][1] = q("2,000");
+    last.ReliefRows[24][1] = q("500");  // broadband, which ended with 2012
+    last.ChildBelow18Full = q("2");
+    last.ChildStudyingRows.reset(2, 8);
+    last.ChildStudyingRows[1] = {q("A"), q("01-Jan-1990"), {}, {}, {}, q("0"), q("4,000"), {}};
+    last.ChildStudyingRows[2] = {q("B"), q("01-Jan-1991"), {}, {}, {}, q("0"), q("1,000"), {}};
+    last.ChildDisabledRows.reset(1, 8);
+    last.ChildDisabledRows[1] = {q("C"), q("01-Jan-1992"), {}, {}, {}, q("0"), {}, q("4,500")};
+    last.LifePremiumRows.reset(1, 8);
+    last.LifePremiumRows[1] = {q("Insurer"), q("P1"), q("Own"), q("2,400"), q("2,400"), q("E"), q("123"), q("1")};
+
+    ReliefsDialog dlg(*ws);
+    ASSERT_TRUE(dlg.carryForward());
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(4)), q("2,000"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(23)), q("0"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(0)), q("9,000"));  // the year's own
+    EXPECT_EQ(dlg.children(ChildKind::Studying)[0][7], q("6,000"));
+    EXPECT_EQ(dlg.children(ChildKind::Studying)[1][7], q("1,000"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(14)), q("7,000"));
+    EXPECT_EQ(dlg.children(ChildKind::Disabled)[0][8], q("5,500"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(15)), q("5,500"));
+    EXPECT_EQ(dlg.text("txtQAmtBelow18_100"), q("2,000"));
+    ASSERT_TRUE(dlg.save());
+    ASSERT_EQ(ws->gCurComputation.LifePremiumRows.count(), 1);
+    EXPECT_EQ(ws->gCurComputation.LifePremiumRows[1][6], q("123"));
+    EXPECT_EQ(ws->gLastYearComputation.LifePremiumRows.count(), 1);
+}
+
+// A premium list keeps its total within the limit of its line: the life insurance within what
+// the deferred annuity leaves of the joint limit.
+TEST_F(ReliefDialogsTest, PremiumLinesStayWithinTheirLimit)
+{
+    struct Limit {
+        const char* ya;
+        PremiumKind kind;
+        const char* annuity;
+        double limit;
+    };
+    const Limit limits[] = {{"2013", PremiumKind::Life, "4,000", 5000},  {"2013", PremiumKind::Life, "0", 6000},
+                            {"2015", PremiumKind::Life, "1,000", 5000},  {"2004", PremiumKind::Life, "0", 5000},
+                            {"2010", PremiumKind::Education, "0", 3000}, {"2010", PremiumKind::Annuity, "0", 1000},
+                            {"2011", PremiumKind::Life, "8,000", -1000}};
+    for (const Limit& l : limits) {
+        auto ws = sheet(l.ya);
+        ReliefsDialog dlg(*ws);
+        dlg.set(ReliefsDialog::amountBox(24), q(l.annuity));
+        EXPECT_EQ(PremiumList(dlg, l.kind).limit(), l.limit) << l.ya << " " << static_cast<int>(l.kind);
+    }
+
+    auto ws = sheet("2010");
+    ReliefsDialog dlg(*ws);
+    PremiumList list(dlg, PremiumKind::Life);
+    auto line = [](const char* name, const char* restriction) {
+        PremiumList::Line l;
+        l.name = q(name);
+        l.restriction = q(restriction);
+        l.annual = q(restriction);
+        l.employerNo = q("9876");
+        l.showOnEA = true;
+        return l;
+    };
+    EXPECT_TRUE(list.saveLine(std::nullopt, line("A", "3,000")));
+    EXPECT_TRUE(list.saveLine(std::nullopt, line("B", "3,000")));
+    EXPECT_FALSE(list.saveLine(std::nullopt, line("C", "1")));
+    EXPECT_EQ(boxes->shown.back().text, q("The total amount of premium is limited to RM 6,000 only !"));
+    // A changed line is tested against the others only.
+    EXPECT_TRUE(list.saveLine(size_t{1}, line("B", "2,500")));
+    EXPECT_FALSE(list.saveLine(size_t{1}, line("B", "3,001")));
+    EXPECT_FALSE(list.saveLine(std::nullopt, line("", "0")));
+    EXPECT_EQ(boxes->shown.back().text, q("Name of Insurance Company expected !"));
+    EXPECT_EQ(list.total(), q("5,500"));
+    EXPECT_EQ(list.rows()[0], (QStringList{q("A"), {}, {}, q("3,000"), q("3,000"), q("E"), q("9876"), q("1")}));
+    list.close();
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(16)), q("5,500"));
+    EXPECT_EQ(dlg.premiums(PremiumKind::Life).count(), 2);
+    // The worksheet's record is changed only by the reliefs dialog's save.
+    EXPECT_EQ(ws->gCurComputation.LifePremiumRows.count(), 0);
+
+    // Leaving the annual premium starts the restriction portion at it.
+    QString restriction = q("0");
+    QString annual = q("1500");
+    EXPECT_TRUE(PremiumLineLeave(restriction, annual, true));
+    EXPECT_EQ(annual, q("1,500"));
+    EXPECT_EQ(restriction, q("1,500"));
+    restriction = q("abc");
+    EXPECT_FALSE(PremiumLineLeave(restriction, annual, false));
+    EXPECT_EQ(restriction, q("0"));
+}
+
+// The rebates: the computer's limit of the year on save; a line the year or the taxpayer does
+// not have shows 0 and keeps no items.
+TEST_F(ReliefDialogsTest, RebatesByYearAndTaxpayer)
+{
+    struct Case {
+        const char* ya;
+        const char* computer;
+        bool saves;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2004", "400.00", true, ""},
+        {"2004", "400.01", false, "Rebate of Purchase of Personal Computer is limited to RM400.00 only !"},
+        {"2006", "500.00", true, ""},
+        {"2006", "500.01", false, "Rebate of Purchase of Personal Computer is limited to RM500.00 only !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ya) + " " + c.computer);
+        auto ws = sheet(c.ya);
+        RebatesDialog dlg(*ws);
+        EXPECT_TRUE(dlg.computerOpen());
+        dlg.items = {{q("4"), q("1"), q("Notebook"), q(c.computer)}};
+        dlg.set("txtPurPerComputer", q(c.computer));
+        EXPECT_EQ(dlg.save(), c.saves);
+        if (!c.saves)
+            EXPECT_EQ(boxes->shown.back().text, q(c.message));
+        else
+            EXPECT_EQ(ws->gCurComputation.RebateDetailRows.count(), 1);
+    }
+
+    // From YA 2007 the computer line takes nothing, and its stored items go with it; from 2011
+    // the levy likewise.
+    auto ws = sheet("2011");
+    ComputationRecord& rec = ws->gCurComputation;
+    rec.RebateRows[3][1] = q("100.00");
+    rec.RebateRows[4][1] = q("300.00");
+    rec.RebateRows[5][1] = q("50.00");
+    rec.RebateDetailRows.reset(3, 4);
+    rec.RebateDetailRows[1] = {q("3"), q("1"), q("Zakat"), q("100.00")};
+    rec.RebateDetailRows[2] = {q("4"), q("1"), q("Computer"), q("300.00")};
+    rec.RebateDetailRows[3] = {q("5"), q("1"), q("Levy"), q("50.00")};
+    RebatesDialog dlg(*ws);
+    EXPECT_FALSE(dlg.computerOpen());
+    EXPECT_FALSE(dlg.levyOpen());
+    EXPECT_EQ(dlg.text("txtPurPerComputer"), q("0"));
+    EXPECT_EQ(dlg.text("txtTotal"), q("100.00"));
+    EXPECT_EQ(dlg.items.size(), 1u);
+    dlg.set("txtRebateHW", q("1234.6"));
+    EXPECT_FALSE(dlg.leaveTyped("txtRebateHW"));
+    EXPECT_EQ(dlg.text("txtRebateHW"), q("1,235"));
+    EXPECT_TRUE(dlg.save());
+    EXPECT_EQ(boxes->shown.back().text, q("Record Updated !"));
+    EXPECT_EQ(rec.RebateDetailRows.count(), 1);
+    EXPECT_EQ(rec.RebateRows[4][1], q("0"));
+    EXPECT_EQ(rec.RebateRows[2][1], q("1,235"));
+
+    // A non-resident has no rebates but the levy.
+    auto nr = sheet("2009");
+    nr->IsNonResident = true;
+    nr->gCurComputation.RebateRows[1][1] = q("400");
+    nr->gCurComputation.RebateRows[5][1] = q("20.00");
+    RebatesDialog nonResident(*nr);
+    EXPECT_FALSE(nonResident.zakatOpen());
+    EXPECT_FALSE(nonResident.computerOpen());
+    EXPECT_TRUE(nonResident.levyOpen());
+    EXPECT_EQ(nonResident.text("txtRebateIndividual"), q("0"));
+    EXPECT_EQ(nonResident.text("txtTotal"), q("20.00"));
+}
+
+// The approved gifts stay within 7 % of the aggregate income as the user enters them; a stored
+// computation is opened as stored; lines the year does not have count in no total.
+TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
+{
+    struct Case {
+        const char* ya;
+        const char* aggregate;
+        std::vector<std::pair<int, const char*>> typed;  // line, amount, in order
+        int last;                                        // the line typed last
+        const char* result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2009", "100,000", {{7, "3,000"}, {8, "2,000"}, {1, "2,000"}}, 1, "2,000", ""},
+        {"2009",
+         "100,000",
+         {{7, "3,000"}, {8, "2,000"}, {1, "2,001"}},
+         1,
+         "0",
+         "Total amount of (A)+(B)+(C) must not exceed 7% of aggregate income (RM7,000) !"},
+        {"2007", "100,000", {{7, "3,000"}, {8, "2,000"}, {1, "9,000"}}, 1, "9,000", ""},
+        {"2007",
+         "100,000",
+         {{7, "3,000"}, {8, "4,001"}},
+         8,
+         "0",
+         "Total amount of (A)+(B) must not exceed 7% of aggregate income (RM7,000) !"},
+        {"2009",
+         "99,999",
+         {{7, "7,000"}},
+         7,
+         "0",
+         "Total amount of (A)+(B)+(C) must not exceed 7% of aggregate income (RM6,999) !"},
+        {"2009", "0", {{7, "50,000"}}, 7, "50,000", ""},
+        {"2009", "-5,000", {{7, "50,000"}}, 7, "50,000", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ya) + " " + c.aggregate);
+        auto ws = sheet(c.ya);
+        ws->set("txtAggregateIncome(1)", q(c.aggregate));
+        GiftsDialog dlg(*ws);
+        const size_t before = boxes->shown.size();
+        for (const auto& [line, amount] : c.typed)
+            dlg.set(GiftsDialog::amountBox(line - 1), q(amount));
+        EXPECT_EQ(dlg.text(GiftsDialog::amountBox(c.last - 1)), q(c.result));
+        if (*c.message)
+            EXPECT_EQ(boxes->shown.back().text, q(c.message));
+        else
+            EXPECT_EQ(boxes->shown.size(), before);
+    }
+
+    // Gifts stored when the aggregate income was higher come in untouched, and a save keeps them.
+    auto ws = sheet("2009");
+    ws->set("txtAggregateIncome(1)", q("10,000"));
+    ComputationRecord& rec = ws->gCurComputation;
+    rec.GiftRows[1][1] = q("5,000");
+    rec.GiftRows[7][1] = q("3,000");
+    rec.GiftRows[4][0] = q("Wheelchair ramp");
+    const size_t before = boxes->shown.size();
+    GiftsDialog dlg(*ws);
+    EXPECT_EQ(dlg.text(GiftsDialog::amountBox(0)), q("5,000"));
+    EXPECT_EQ(dlg.text("txtTotal"), q("8,000"));
+    EXPECT_EQ(boxes->shown.size(), before);
+    dlg.save();
+    EXPECT_EQ(rec.GiftRows[1][1], q("5,000"));
+    EXPECT_EQ(rec.GiftRows[4][0], q("Wheelchair ramp"));
+    EXPECT_EQ(ws->text("txtApprDonation"), q("8,000"));
+
+    // YA 2006 has no lines 7 to 9: an amount stored there counts in no total.
+    auto old = sheet("2006");
+    old->gCurComputation.GiftRows[2][1] = q("700");
+    old->gCurComputation.GiftRows[8][1] = q("900");
+    GiftsDialog gifts(*old);
+    EXPECT_FALSE(gifts.lineApplies(8));
+    EXPECT_EQ(gifts.text("txtTotal"), q("700"));
+    EXPECT_EQ(gifts.caption(1), q("Gifts of Money to the Government, Local Authority or Approved Institutions"));
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What every test of the worksheet's windows starts and ends with: the computation's windows
+// registered (and nothing else of the menu), the current user, the main and suite connections
+// open, and every box that was not expected reported; at the end every loaded window gone.
+
+#include "computation/WorksheetWindows.h"
+#include "platform/msgbox.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/Security.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace window_test {
+
+inline void StartWindows(msgbox::ScriptedProvider& boxes)
+{
+    ResetMainModule();
+    menu::clearRegistrations();
+    computation::clearComputationDialogs();
+    computation::registerComputationWindows();
+    gUserId = QStringLiteral("ADMIN");
+    gConnMain.open(QStringLiteral("MOVREL_B"));
+    gSecurity.DBF.open(QStringLiteral("QUENDARIS"));
+    boxes.onUnexpected = [](const QString& text) { ADD_FAILURE() << "unexpected box: " << text.toStdString(); };
+}
+
+inline void EndWindows()
+{
+    for (QWidget* w : forms::loadedForms()) {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete w;
+    }
+    QApplication::processEvents();
+    ResetMainModule();
+    menu::clearRegistrations();
+    computation::clearComputationDialogs();
+}
+
+}  // namespace window_test

@@ -1,0 +1,360 @@
+// The worksheet's dialogs and views as the user meets them: every button and list of the
+// worksheet opens its window, and the reliefs, rebates, gifts, statutory income and section
+// 132 windows hand what the user enters to the worksheet, whose save stores it.
+
+#include "statutory_fixture.h"
+#include "window_fixture.h"
+
+#include "computation/frmIncomeCALAdjustedLoss.h"
+#include "computation/frmIncomeCALRebateAdd.h"
+#include "computation/frmIncomeCALReliefsAdd.h"
+#include "computation/frmIncomeCALStatutoryIncome.h"
+#include "computation/frmIncomeCALTaxRelief.h"
+#include "computation/frmIncomeCalculationEdit.h"
+#include "computation/frmRA.h"
+#include "shell/frmNote.h"
+#include "shell/frmOther.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace statutory_test;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QWidget* loadedNamed(const QString& name)
+{
+    for (QWidget* w : forms::loadedForms())
+        if (w->objectName() == name && w->testAttribute(Qt::WA_DeleteOnClose))
+            return w;
+    return nullptr;
+}
+
+// The user types into a box and leaves it.
+void type(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+}
+
+void closeNow(QWidget* w)
+{
+    w->close();
+    QApplication::processEvents();
+}
+
+class WorksheetDialogsTest : public StatutoryTest {
+protected:
+    void SetUp() override
+    {
+        StatutoryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        window_test::StartWindows(*boxes);
+    }
+
+    void TearDown() override
+    {
+        window_test::EndWindows();
+        StatutoryTest::TearDown();
+    }
+
+    // A resident with employment income, instalments, a business source and a partnership
+    // source in YA 2010; returns the computation's key.
+    qint64 seed(const QString& ref)
+    {
+        addProfile(ref);
+        addEmployment(s("2010"), ref, s("60,000"));
+        addInstalment(s("2010"), ref, s("1,200.00"));
+        addBusinessSource(s("2010"), ref, s("1"), 1, s("Trading"));
+        addAdjusted(s("2010"), ref, s("1-1"),
+                    {{s("ADJ_INCOME_LOSS"), s("20,000")}, {s("ADJ_TOT_BS_IN"), s("20,000")}, {s("ADJ_02"), s("1")}});
+        addPartnership(s("2010"), ref, 3, {{s("PS_ADJ_INCOME"), s("8,000")}, {s("PS_TOTAL"), s("8,000")}});
+        return update(s("2010"), ref);
+    }
+
+    frmIncomeCalculationEdit* open(qint64 key)
+    {
+        auto* ws = forms::form<frmIncomeCalculationEdit>();
+        EXPECT_TRUE(ws->Form_Load(key, nullptr));
+        return ws;
+    }
+
+    bool saidNotAvailable() const
+    {
+        for (const QString& t : boxes->texts())
+            if (t.contains(s("is not available")))
+                return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+// Every button and list of the worksheet opens its window (none says it is not available);
+// the window keeps the worksheet waiting until it closes.
+TEST_F(WorksheetDialogsTest, EveryControlOfTheWorksheetOpensItsWindow)
+{
+    frmIncomeCalculationEdit* ws = open(seed(s("WD1")));
+    ASSERT_TRUE(ws);
+    const std::pair<std::function<void()>, const char*> controls[] = {
+        {[ws] { ws->cmdReliefs_Click(); }, "frmIncomeCALReliefsAdd"},
+        {[ws] { ws->cmdRebate_Click(); }, "frmIncomeCALRebateAdd"},
+        {[ws] { ws->cmdDonationGift_Click(); }, "frmIncomeCALGiftAndDonationAdd"},
+        {[ws] { ws->cmdSec132_Click(); }, "frmIncomeCALTaxRelief"},
+        {[ws] { ws->cmdSec133_Click(); }, "frmIncomeCALTaxRelief"},
+        {[ws] { ws->cmdEdit_Click(); }, "frmIncomeCALStatutoryIncome"},
+        {[ws] { ws->cmdEditCA_Click(); }, "frmIncomeCALCAComputation"},
+        {[ws] { ws->cmdEditCA_PI_Click(); }, "frmIncomeCALCAPartnership"},
+        {[ws] { ws->cmdEditEAB_Click(); }, "frmEA"},
+        {[ws] { ws->cmdEditEAP_Click(); }, "frmEA"},
+        {[ws] { ws->cmdEditRAB_Click(); }, "frmRA"},
+        {[ws] { ws->cmdEditRAP_Click(); }, "frmRA"},
+        {[ws] { ws->cmdView_Click(0); }, "frmIncomeCALPartnershipIncomeView"},
+        {[ws] { ws->cmdView_Click(2); }, "frmIncomeCALDividendIncome"},
+        {[ws] { ws->cmdView_Click(4); }, "frmIncomeCALRentalIncome"},
+        {[ws] { ws->cmdView_Click(8); }, "frmIncomeCalculationGrossIncome"},
+        {[ws] { ws->cmdView_Click(10); }, "frmIncomeCALAdjustedLoss"},
+        {[ws] { ws->cmdView_Click(11); }, "frmIncomeCALAdjustedLoss"},
+        {[ws] { ws->cmdView_Click(13); }, "frmIncomeCALDividendIncome"},
+    };
+    for (const auto& [click, window] : controls) {
+        SCOPED_TRACE(window);
+        click();
+        QWidget* w = loadedNamed(QLatin1String(window));
+        ASSERT_TRUE(w) << (boxes->shown.empty() ? std::string() : boxes->shown.back().text.toStdString());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(ws->isEnabled());
+        closeNow(w);
+        EXPECT_TRUE(ws->isEnabled());
+    }
+
+    // The knowledge worker's view is modal: the button returns when it closes.
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = loadedNamed(s("frmIncomeCALKnowledgeWorker")))
+            w->close();
+    });
+    ws->cmdView_Click(12);
+    EXPECT_FALSE(loadedNamed(s("frmIncomeCALKnowledgeWorker")));
+
+    // A double-click on the business list opens its statutory income.
+    auto* list = qobject_cast<QTreeWidget*>(ws->control(s("lstView")));
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), list->viewport()->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &twice);
+    QWidget* statutory = loadedNamed(s("frmIncomeCALStatutoryIncome"));
+    ASSERT_TRUE(statutory);
+    closeNow(statutory);
+    EXPECT_FALSE(saidNotAvailable());
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
+// The reliefs entered in their windows (a typed line, a child, a premium) reach the worksheet
+// only with the reliefs window's save, and the worksheet's save stores them.
+TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
+{
+    const qint64 key = seed(s("WD2"));
+    frmIncomeCalculationEdit* ws = open(key);
+    const QString reliefBefore = ws->box(s("txtRelief"))->text();
+
+    // Closed without saving: nothing changes.
+    ws->cmdReliefs_Click();
+    auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+    ASSERT_TRUE(reliefs);
+    type(reliefs->txtAmount[4], s("2500"));
+    EXPECT_EQ(reliefs->txtAmount[4]->text(), s("2,500"));
+    closeNow(reliefs);
+    EXPECT_EQ(ws->box(s("txtRelief"))->text(), reliefBefore);
+    EXPECT_EQ(ws->model().gCurComputation.ReliefRows[5][1], s("0"));
+
+    ws->cmdReliefs_Click();
+    reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+    ASSERT_TRUE(reliefs);
+    EXPECT_EQ(reliefs->lblLimit[0]->text(), s("9000"));
+    // Over the limit of the year: cut to it, with the message.
+    type(reliefs->txtAmount[4], s("6000"));
+    EXPECT_EQ(reliefs->txtAmount[4]->text(), s("5,000"));
+    EXPECT_TRUE(
+        boxes->sawText(s("Amount of Education Expenditure (self) for acquiring law, accounting, Islamic "
+                         "financing, technical, vocational, industrial, scientific or technological skills "
+                         "or qualifications at tertiary level or any course of study at post graduate level "
+                         "is limited to RM 5,000 only !")));
+
+    // A child below 18.
+    reliefs->cmdAdd_Click(1);
+    auto* child = forms::loaded<frmIncomeCALReliefsOtherAdd>();
+    ASSERT_TRUE(child);
+    EXPECT_FALSE(reliefs->isEnabled());
+    child->txtName->setText(s("Ali"));
+    child->cmdSave_Click();
+    EXPECT_EQ(boxes->shown.back().text, s("Date of Birth expected !"));
+    child->chkDOB->setChecked(true);
+    child->dtpDOB->setDate(QDate(2004, 7, 1));
+    child->cmdSave_Click();
+    EXPECT_EQ(child->txtName->text(), QString());  // ready for the next child
+    closeNow(child);
+    EXPECT_TRUE(reliefs->isEnabled());
+    EXPECT_EQ(reliefs->lvChildren2->topLevelItemCount(), 1);
+    EXPECT_EQ(reliefs->txtAmount[13]->text(), s("1,000"));
+
+    // A life insurance premium.
+    reliefs->cmdLife_Click();
+    auto* premiums = forms::loaded<frmIncomeCALReliefsHK14Add>();
+    ASSERT_TRUE(premiums);
+    premiums->cmdAdd_Click();
+    auto* line = forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>();
+    ASSERT_TRUE(line);
+    line->txtAmount[0]->setText(s("Insurer Bhd"));
+    type(line->txtAmount[4], s("1500"));
+    EXPECT_EQ(line->txtAmount[3]->text(), s("1,500"));
+    line->cmdSave_Click();
+    closeNow(line);
+    EXPECT_EQ(premiums->txtAmount->text(), s("1,500"));
+    closeNow(premiums);
+    EXPECT_EQ(reliefs->txtAmount[16]->text(), s("1,500"));
+    EXPECT_EQ(reliefs->txtTotal->text(), s("16,500"));
+
+    reliefs->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_FALSE(forms::loaded<frmIncomeCALReliefsAdd>());
+    EXPECT_TRUE(ws->isEnabled());
+    EXPECT_EQ(ws->box(s("txtRelief"))->text(), s("16,500"));
+
+    ws->cmdSave_Click();
+    EXPECT_EQ(boxes->shown.back().text, s("Record Saved !"));
+    QApplication::processEvents();
+    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("16,500"));
+    EXPECT_EQ(db().scalar(s("SELECT TCC_NAME FROM TAX_RELIEF_CHILD WHERE TC_KEY = ?"), {key}).toString(), s("Ali"));
+    EXPECT_EQ(db().scalar(s("SELECT TCR_NAME FROM TAX_RELIEF_14 WHERE TC_KEY = ?"), {key}).toString(),
+              s("Insurer Bhd"));
+}
+
+// Rebate items and gift notes entered through the shared item and note dialogs.
+TEST_F(WorksheetDialogsTest, RebatesAndGiftsThroughTheirWindows)
+{
+    const qint64 key = seed(s("WD3"));
+    frmIncomeCalculationEdit* ws = open(key);
+
+    ws->cmdRebate_Click();
+    auto* rebates = forms::loaded<frmIncomeCALRebateAdd>();
+    ASSERT_TRUE(rebates);
+    EXPECT_FALSE(rebates->cmdPurPerComputer->isEnabled());
+    EXPECT_TRUE(rebates->cmdLevy->isEnabled());  // up to YA 2010
+    rebates->cmdZakatFitrah_Click();
+    auto* items = forms::loaded<frmOther>();
+    ASSERT_TRUE(items);
+    items->cmdAdd_Click();
+    auto* add = forms::loaded<frmOtherAdd>();
+    ASSERT_TRUE(add);
+    add->txtDesc->setText(s("Zakat fitrah"));
+    add->txtAmount->setText(s("250.00"));
+    add->cmdSave_Click();
+    closeNow(add);
+    closeNow(items);
+    EXPECT_EQ(rebates->txtZakatFitrah->text(), s("250.00"));
+    rebates->cmdSave_Click();
+    EXPECT_EQ(boxes->shown.back().text, s("Record Updated !"));
+    QApplication::processEvents();
+    EXPECT_FALSE(forms::loaded<frmIncomeCALRebateAdd>());
+
+    ws->cmdDonationGift_Click();
+    auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
+    ASSERT_TRUE(gifts);
+    type(gifts->txtAmount[1], s("1500"));
+    EXPECT_EQ(gifts->txtAmount[1]->text(), s("1,500"));
+    gifts->cmdNote_Click(1);
+    auto* note = forms::loaded<frmNote>();
+    ASSERT_TRUE(note);
+    note->txtDesc->setPlainText(s("Painting of the old mosque"));
+    note->cmdSave_Click();
+    QApplication::processEvents();
+    gifts->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("1,500"));
+
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(db().scalar(s("SELECT TCR_NOTE FROM TAX_REBATE_DETAIL WHERE TC_KEY = ?"), {key}).toString(),
+              s("Zakat fitrah"));
+    EXPECT_EQ(db().scalar(s("SELECT TCG_NOTE FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = 2"), {key}).toString(),
+              s("Painting of the old mosque"));
+    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s("1,500"));
+}
+
+// The statutory income of a business source with its withdrawals of RA, and the section 132
+// relief lines: each window chain hands its figures to the worksheet.
+TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet)
+{
+    const qint64 key = seed(s("WD4"));
+    frmIncomeCalculationEdit* ws = open(key);
+
+    ws->cmdEdit_Click();
+    auto* statutory = forms::loaded<frmIncomeCALStatutoryIncome>();
+    ASSERT_TRUE(statutory);
+    statutory->cmdWithdrawal_Click();
+    auto* withdrawals = forms::loaded<frmRAITA>();
+    ASSERT_TRUE(withdrawals);
+    EXPECT_EQ(withdrawals->windowTitle(), s("Withdrawal of RA"));
+    withdrawals->cmdAdd_Click();
+    auto* detail = forms::loaded<frmRAITADetail>();
+    ASSERT_TRUE(detail);
+    detail->txtDesc->setText(s("Asset sold within 5 years"));
+    type(detail->txtAmount, s("-10"));
+    EXPECT_EQ(boxes->shown.back().text, s("Withdrawal amount must more than 0!"));
+    type(detail->txtAmount, s("700"));
+    detail->cmdSave_Click();
+    closeNow(detail);
+    closeNow(withdrawals);
+    auto* withdrawal = statutory->findChild<QLineEdit*>(s("txtWithdrawal"));
+    EXPECT_EQ(withdrawal->text(), s("700"));
+    EXPECT_EQ(statutory->findChild<QLineEdit*>(s("txtNetStat"))->text(), s("20,700"));
+    statutory->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_FALSE(forms::loaded<frmIncomeCALStatutoryIncome>());
+    auto* list = qobject_cast<QTreeWidget*>(ws->control(s("lstView")));
+    EXPECT_EQ(list->topLevelItem(0)->text(31), s("700"));
+
+    ws->cmdSec132_Click();
+    auto* relief = forms::loaded<frmIncomeCALTaxRelief>();
+    ASSERT_TRUE(relief);
+    relief->cmdAdd_Click();
+    auto* lineDialog = forms::loaded<frmIncomeCALTaxReliefDetails>();
+    ASSERT_TRUE(lineDialog);
+    lineDialog->cboIncomeCode->setCurrentIndex(1);
+    lineDialog->cboIncomeCode_Click();
+    EXPECT_EQ(lineDialog->txtIncomeDesc->text(), s("Dividend"));
+    type(lineDialog->txtGrossIncome, s("5000"));
+    type(lineDialog->txtStatIncome, s("4000"));
+    type(lineDialog->txtTaxDeducted, s("100"));
+    lineDialog->cmdConfirm_Click();
+    EXPECT_EQ(relief->lstViewS132->topLevelItemCount(), 1);
+    closeNow(lineDialog);
+    const QString claim = relief->txtReliefClaim->text();
+    EXPECT_EQ(claim, s("100.00"));
+    closeNow(relief);
+    EXPECT_EQ(ws->box(s("txtSec132"))->text(), claim);
+
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(db().scalar(s("SELECT WITH_ITEM FROM TAX_WITHDRAWAL_RAITA WHERE WITH_KEY = ?"), {key}).toString(),
+              s("Asset sold within 5 years"));
+    EXPECT_EQ(db().scalar(s("SELECT TCS_STATUTORY_INCOME FROM TAX_RELIEF_SEC WHERE TC_KEY = ?"), {key}).toString(),
+              s("4,000.00"));
+}

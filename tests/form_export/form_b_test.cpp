@@ -1,0 +1,272 @@
+// Form B up to YA 2007 on the form-fill engine: the placements and value lists of a full return
+// for each layout year against golden files, the figures the form works out (the other
+// businesses' trading profit, the profit and loss account), and the rules that keep the form
+// right where the data is unusual.
+
+#include "FormBFixture.h"
+#include "golden.h"
+
+#include "form_export/form_b/FillFormB.h"
+#include "platform/document.h"
+#include "shell/MduOmbri.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using formfill::FormFill;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The boxes of a page whose text, trimmed, is `text`.
+std::vector<document::TextBox> boxesWith(const FormFill& f, int page, const QString& text)
+{
+    std::vector<document::TextBox> out;
+    for (const document::TextBox& b : f.document().boxes())
+        if (b.page == page && b.text.trimmed() == text)
+            out.push_back(b);
+    return out;
+}
+
+// The text of the box at a position of a page (empty when there is none).
+QString textAt(const FormFill& f, int page, double left, double top)
+{
+    for (const document::TextBox& b : f.document().boxes())
+        if (b.page == page && b.rect.left() == left && b.rect.top() == top)
+            return b.text;
+    return QStringLiteral("<none>");
+}
+
+class FormBTest : public FormBFixture {};
+
+}  // namespace
+
+// -- The whole return, year by year --------------------------------------------------------------
+
+class FormBYearTest : public FormBFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FormBYearTest, FullReturnMatchesItsGoldenPlacementsAndValueList)
+{
+    const QString ya = s(GetParam());
+    seedReturn(ya);
+    const auto f = fill(ya);
+    ExpectGolden(QStringLiteral("form_b_%1_placements.txt").arg(ya), f->document().dump());
+    QString notFit = f->notFit().text();
+    if (f->config().valueCount > 0) {
+        const QString line = f->values().line();
+        EXPECT_EQ(line.count(QLatin1Char('|')) + 1, f->config().valueCount);
+        // One slot a line, numbered, so that a reviewer reads the slots against the form's items.
+        QString slots;
+        for (int i = 1; i <= f->values().count(); ++i)
+            slots += QStringLiteral("%1|%2\n").arg(i).arg(f->values().at(i));
+        ExpectGolden(QStringLiteral("form_b_%1_values.txt").arg(ya), slots);
+    }
+    // The return has more further deductions than the form's four boxes.
+    EXPECT_TRUE(notFit.contains(s("Further Deductions"))) << notFit.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, FormBYearTest, ::testing::Values("2004", "2005", "2006", "2007"));
+
+// -- Figures the form works out ------------------------------------------------------------------
+
+TEST_F(FormBTest, OtherBusinessesTradingProfitAddsThePositiveGrossProfitsOfOtherCompanies)
+{
+    // Account 5 of taxpayer R in 2005; company 1 is the main company.
+    add("BUSINESS_SOURCE", {{"BC_KEY", "R"}, {"BC_YA", "2005"}, {"BC_COMPANY", "1"}, {"BC_BUSINESSSOURCE", "1-1"}});
+    struct Case {
+        const char* name;
+        std::vector<std::array<const char*, 6>> sources;  // company, source, sales, opening, purchases, production
+        std::vector<std::pair<const char*, const char*>> closing;
+        double expected;
+    };
+    const Case cases[] = {
+        {"only the main company", {}, {}, 0},
+        {"one other source", {{"2", "2-1", "10,000", "2,000", "5,000", "1,000"}}, {{"2-1", "3,000"}}, 5000},
+        {"a gross loss adds nothing",
+         {{"2", "2-1", "10,000", "2,000", "5,000", "1,000"}, {"3", "3-1", "1,000", "0", "3,000", "0"}},
+         {{"2-1", "3,000"}},
+         5000},
+        {"a source without lines", {{"2", "2-1", "10,000", "2,000", "5,000", "1,000"}, {"3", "3-1", "", "", "", ""}},
+         {{"2-1", "3,000"}},
+         5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"PL_SALES", "PL_OPENSTOCK", "PL_PURCHASE", "PL_CLOSESTOCK"})
+            remove(table, "PL_KEY", 5);
+        remove("PL_PRODUCTION_COST", "EXA_KEY", 5);
+        db.execute(s("DELETE FROM BUSINESS_SOURCE WHERE BC_COMPANY <> '1'"));
+        // The main company's own lines in this account never count.
+        AddTradingLine(db, "PL_SALES", 5, "1-1", "99,000");
+        for (const auto& src : c.sources) {
+            add("BUSINESS_SOURCE",
+                {{"BC_KEY", "R"}, {"BC_YA", "2005"}, {"BC_COMPANY", src[0]}, {"BC_BUSINESSSOURCE", src[1]}});
+            if (QByteArray(src[2]).isEmpty())
+                continue;
+            AddTradingLine(db, "PL_SALES", 5, src[1], src[2]);
+            AddTradingLine(db, "PL_OPENSTOCK", 5, src[1], src[3]);
+            AddTradingLine(db, "PL_PURCHASE", 5, src[1], src[4]);
+            add("PL_PRODUCTION_COST", {{"EXA_KEY", 5}, {"EXA_SOURCENO", src[1]}, {"EXA_AMOUNT", src[5]}});
+        }
+        for (const auto& [source, amount] : c.closing)
+            AddTradingLine(db, "PL_CLOSESTOCK", 5, source, amount);
+        EXPECT_DOUBLE_EQ(SumOtherSourcesPL(db, 5, s(" 1 "), s("1-1"), s("R"), s("2005")), c.expected);
+    }
+}
+
+// The worked example of the account: sales 100,000, opening stock 20,000, purchases 60,000 and
+// closing stock 10,000; other business income 5,000, dividends 1,000, rents 2,000 and other
+// income 500; loan interest 1,000, salaries 20,000 and other expenses 3,000; and a second
+// account of the year whose other company trades at a gross profit of 7,000.
+TEST_F(FormBTest, ProfitAndLossWorkedExampleGivesTheSameFiguresInEveryStyle)
+{
+    add("PROFIT_LOSS_ACCOUNT", {{"PL_KEY", 1}, {"PL_REF_NO", "R"}, {"PL_YA", "2005"}, {"PL_MAINCOMPANY", "1"},
+                                {"PL_MAIN_BUSINESS", "1-1"}, {"PL_SALES", "100,000"}, {"PL_OP_STK", "20,000"},
+                                {"PL_PURCHASES_PRO_COST", "60,000"}, {"PL_CLS_STK", "10,000"},
+                                {"PL_GROSS_PROFIT", "30,000"}});
+    add("PROFIT_LOSS_ACCOUNT", {{"PL_KEY", 2}, {"PL_REF_NO", "R"}, {"PL_YA", "2005"}, {"PL_MAINCOMPANY", "0"},
+                                {"PL_MAIN_BUSINESS", "2-1"}, {"PL_GROSS_PROFIT", "7,000"}});
+    add("BUSINESS_SOURCE",
+        {{"BC_KEY", "R"}, {"BC_YA", "2005"}, {"BC_COMPANY", "1"}, {"BC_BUSINESSSOURCE", "1-1"}, {"BC_CODE", "46101"}});
+    add("BUSINESS_SOURCE", {{"BC_KEY", "R"}, {"BC_YA", "2005"}, {"BC_COMPANY", "2"}, {"BC_BUSINESSSOURCE", "2-1"}});
+    const std::pair<const char*, const char*> trading[] = {
+        {"PL_SALES", "100,000"}, {"PL_OPENSTOCK", "20,000"}, {"PL_PURCHASE", "60,000"}, {"PL_CLOSESTOCK", "10,000"}};
+    for (const auto& [table, amount] : trading)
+        AddTradingLine(db, table, 1, "1-1", amount);
+    AddTradingLine(db, "PL_SALES", 2, "2-1", "9,000");
+    AddTradingLine(db, "PL_PURCHASE", 2, "2-1", "2,000");
+    const std::tuple<const char*, int, const char*> items[] = {
+        {"PL_INCOME_OTHERBUSINESS", 6, "5,000"}, {"PL_INCOME_NONBUSINESS", 47, "1,000"},
+        {"PL_INCOME_NONBUSINESS", 48, "2,000"},  {"PL_INCOME_NONBUSINESS", 51, "500"},
+        {"PL_EXPENSES", 11, "1,000"},           {"PL_EXPENSES", 12, "20,000"},
+        {"PL_EXPENSES", 46, "3,000"}};
+    for (const auto& [table, type, amount] : items)
+        add(table, {{"EXA_KEY", 1}, {"EXA_PLTYPE", type}, {"EXA_AMOUNT", amount}});
+
+    for (const formb::AccountStyle style : {formb::AccountStyle{true, false}, formb::AccountStyle{false, false},
+                                            formb::AccountStyle{false, true}}) {
+        SCOPED_TRACE(style.storedTrading ? "stored trading figures" : "summed lines");
+        const formb::ProfitLoss pl = formb::ReadProfitLoss(db, s("R"), s("2005"), style);
+        ASSERT_TRUE(pl.found);
+        EXPECT_EQ(pl.businessCode, s("46101"));
+        const std::pair<const char*, double> expected[] = {
+            {"KOSJUALAN", 70000},       {"UNTUNGKASARN", 30000},      {"PERNIAGAANLAINN", 12000},
+            {"JUMLAHN", 15500},         {"JUMLAHPERBELANJAANN", 24000}, {"UNTUNGRUGIBERSIHN", 14500},
+            {"PERBELANJAANLAINN", 3000}, {"TAKDIBENARKANN", 0}};
+        for (const auto& [key, value] : expected)
+            EXPECT_DOUBLE_EQ(pl.lines.at(s(key)), value) << key;
+    }
+}
+
+// -- Rules that keep the form right ---------------------------------------------------------------
+
+TEST_F(FormBTest, ClosingPageBalanceIsTheSenDigitsOfTheAmount)
+{
+    seedReturn(s("2006"));
+    const std::pair<const char*, const char*> cases[] = {{"1,234", "123400"}, {"1,234.50", "123450"}, {"0", "000"}};
+    for (const auto& [stored, digits] : cases) {
+        set("TAX_COMPUTATION", {{"TC_BALANCE_TAX_PAYABLE", stored}}, "TC_KEY", 7);
+        EXPECT_EQ(textAt(*fill(s("2006")), 11, 368, 659), s(digits)) << stored;
+    }
+    set("TAX_COMPUTATION", {{"TC_BALANCE_TAX_PAYABLE", " "}}, "TC_KEY", 7);
+    EXPECT_EQ(textAt(*fill(s("2006")), 11, 368, 659), s("<none>"));
+}
+
+TEST_F(FormBTest, ChildrenStudyingBeyondTheRowsAreReportedAndTheReliefTotalIsTheComputations)
+{
+    seedReturn(s("2004"));
+    for (int k = 4; k <= 6; ++k)
+        add("TAX_RELIEF_CHILD", {{"TC_KEY", 7}, {"TCC_KEY", 15}, {"TCC_LINENO", k}, {"TCC_100", "1000"}, {"TCC_50", " "}});
+    const auto f = fill(s("2004"));
+    // Five children at the full rate: four rows on the form, the fifth reported.
+    const char* rows[] = {"1000", "4000", "1000", "1000"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(textAt(*f, 4, 229, 494 + 23 * i), s(rows[i])) << i;
+    EXPECT_EQ(textAt(*f, 4, 229, 586), s("<none>"));
+    EXPECT_TRUE(f->notFit().captions().contains(s("Children Studying")));
+    // The relief of children studying counts every child (five at 1000, one at 500); the total
+    // relief is the computation's.
+    EXPECT_EQ(textAt(*f, 4, 477, 563), s("5500"));
+    EXPECT_EQ(textAt(*f, 4, 429, 760), s("27250"));
+}
+
+TEST_F(FormBTest, Reliefs21And22KeepTheirZeroSlotsAndTheTotalItsOwn)
+{
+    seedReturn(s("2007"));
+    remove("TAX_RELIEF", "TCC_KEY", 22);
+    const auto f = fill(s("2007"));
+    EXPECT_EQ(textAt(*f, 5, 488, 737), s("300"));  // relief 21 as stored
+    EXPECT_EQ(textAt(*f, 5, 488, 760), s("0"));    // relief 22 missing: zero in its box
+    EXPECT_EQ(f->values().at(120), s("0"));
+    EXPECT_EQ(f->values().at(121), s("0"));
+    EXPECT_EQ(f->values().at(149), s("27250"));
+}
+
+TEST_F(FormBTest, GiftsBeyondTheFormsRowsNeverTakeTheGiftTotalsSlot)
+{
+    seedReturn(s("2006"));
+    set("TAX_GIFTS", {{"TCG_AMOUNT", "750"}}, "TCG_KEY", 7);
+    const auto f = fill(s("2006"));
+    EXPECT_EQ(f->values().at(96), s("500"));
+    EXPECT_EQ(f->values().at(98), s("1000"));
+    EXPECT_EQ(f->values().at(102), s("1500"));
+    EXPECT_TRUE(f->notFit().captions().contains(s("Gifts")));
+}
+
+TEST_F(FormBTest, EachLineKeepsItsOwnBoxWhenAnEarlierLineIsMissing)
+{
+    seedReturn(s("2006"));
+    remove("TAX_GIFTS", "TCG_KEY", 2);
+    remove("TAX_REBATE", "TCR_KEY", 1);
+    const auto f = fill(s("2006"));
+    EXPECT_EQ(textAt(*f, 5, 352, 244), s("1000"));  // gift 3 in the third row
+    EXPECT_EQ(textAt(*f, 6, 384, 522), s("15050"));  // zakat on the second rebate line
+    EXPECT_EQ(f->values().at(98), s("1000"));
+}
+
+TEST_F(FormBTest, WithoutATaxAgentThe2007FormStillHasItsClosingPage)
+{
+    seedReturn(s("2007"));
+    formfill::ExportRequest r = request(s("2007"));
+    r.taxAgentKey.clear();
+    const auto f = fill(r);
+    EXPECT_TRUE(boxesWith(*f, 10, s("TETUAN AUDIT BERSATU & RAKAN-RAKAN")).empty());
+    EXPECT_EQ(textAt(*f, 11, 50, 646), s("OG1234567890"));
+    EXPECT_EQ(textAt(*f, 11, 368, 674), s("123400"));
+}
+
+TEST_F(FormBTest, EveryPrecedingYearLineWritesItsTypeOfIncome)
+{
+    seedReturn(s("2005"));
+    const auto f = fill(s("2005"));
+    EXPECT_EQ(textAt(*f, 6, 100, 633), s("GRATUITY"));
+    EXPECT_EQ(textAt(*f, 6, 100, 655), s("BONUS"));
+    EXPECT_EQ(textAt(*f, 6, 202, 655), s("   -"));  // a blank payment year shows the dash
+}
+
+TEST_F(FormBTest, AReturnOfEmptyColumnsIsFilledWithBlanksAndZeros)
+{
+    add("TAXP_PROFILE", {{"TP_REF_NO1", "12345678"}, {"TP_REF_NO2", "90"}});
+    int key = 1;
+    for (const char* ya : {"2004", "2005", "2006", "2007"}) {
+        SCOPED_TRACE(ya);
+        add("TAX_COMPUTATION", {{"TC_KEY", key}, {"TC_REF_NO", kRef}, {"TC_YA", ya}});
+        add("TAX_RELIEF", {{"TC_KEY", key}, {"TCC_KEY", 2}});
+        add("TAX_REBATE", {{"TC_KEY", key}, {"TCR_KEY", 1}});
+        add("PRECEDING_YEAR", {{"PY_KEY", key}, {"PY_REF_NO", kRef}, {"PY_YA", ya}});
+        add("PRECEDING_YEAR_DETAIL", {{"PY_KEY", key}, {"PY_DKEY", 1}});
+        add("INCOME_ADJUSTED", {{"ADJ_KEY", key}, {"ADJ_REF_NO", kRef}, {"ADJ_YA", ya}});
+        add("INCOME_ADJ_FURTHER", {{"ADJ_KEY", key}, {"ADJD_ID", "1"}});
+        add("PROFIT_LOSS_ACCOUNT", {{"PL_KEY", key}, {"PL_REF_NO", kRef}, {"PL_YA", ya}});
+        add("BALANCE_SHEET", {{"BS_KEY", key}, {"BS_REF_NO", kRef}, {"BS_YA", ya}, {"BS_SOURCENO", ""}});
+        ++key;
+        const auto f = fill(s(ya));
+        EXPECT_GT(f->document().boxes().size(), 150u);
+        EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
+    }
+}

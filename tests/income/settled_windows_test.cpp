@@ -1,0 +1,246 @@
+// The windows of tax settled, payments to non-residents, preceding-year income and disposal
+// declarations as the staff use them: each list from its menu item, a record entered through
+// its line dialogs, saved and listed; the entries that must not be lost or repeated.
+
+#include "TaxpayerUiTest.h"
+
+#include "computation/ComputationContext.h"
+#include "income/common/TaxpayerYearHeader.h"
+#include "income/instalments/frmInstalment.h"
+#include "income/instalments/frmInstalmentDeduction.h"
+#include "income/instalments/frmInstalmentEntry.h"
+#include "income/instalments/frmNonResidentPaymentDetail.h"
+#include "income/instalments/frmNonResidentPaymentEntry.h"
+#include "income/instalments/instalment_store.h"
+#include "income/preceding_year/frmDisposalEntry.h"
+#include "income/preceding_year/frmPrecedingYear.h"
+#include "income/preceding_year/frmPrecedingYearDetail.h"
+#include "income/preceding_year/frmPrecedingYearEntry.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace taxpayer_ui;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class SettledWindows : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerInstalmentWindows();
+        registerPrecedingYearWindows();
+        addTaxpayer(S("1001"), S(""), S(""), S("Aminah"), S("SG"));
+        gCurRefNo = S("1001");
+        gCurYA = S("2010");
+    }
+
+    template <class W>
+    W* openList(const char* name, int moduleNo)
+    {
+        openedAs(moduleNo);
+        const menu::WindowFactory f = menu::findMenuWindow(S(name));
+        EXPECT_TRUE(f);
+        return f ? static_cast<W*>(f()) : nullptr;
+    }
+
+    QString storedText(const char* table, const char* column, const char* where, const db::Params& params)
+    {
+        const QVariant v = stored(S(table), S(column), S(where), params);
+        return v.isNull() ? S("<null>") : v.toString();
+    }
+};
+
+}  // namespace
+
+TEST_F(SettledWindows, TaxSettledEnteredFromTheMenu)
+{
+    auto* list = openList<frmInstalment>("frmInstalment", 701);
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmInstalmentAdd>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(w->txtName->text(), S("Aminah"));
+    // Blank identity parts show (and store) nothing, not two hyphens.
+    EXPECT_EQ(w->txtIC->text(), QString());
+
+    w->cmdAdd_Click();
+    auto* deduction = forms::loaded<frmInstalmentDeductionAdd>();
+    ASSERT_NE(deduction, nullptr);
+    deduction->txtEmpFileNo->setText(S("E 123"));
+    deduction->txtyear->setText(S("2010 "));  // a blank typed after the year still counts
+    deduction->cmdAdd_Click(0);
+    auto* detail = forms::loaded<frmInstalmentDeductionDetailAdd>();
+    ASSERT_NE(detail, nullptr);
+    detail->txtReceipt->setText(S("OR-1"));
+    detail->txtAmount->setText(S("1,000.00"));
+    detail->cmdSave_Click();  // no payment date ticked
+    processEvents();
+    deduction->cmdAdd_Click(1);
+    detail = forms::loaded<frmInstalmentDeductionDetailAdd>();
+    ASSERT_NE(detail, nullptr);
+    detail->txtAmount->setText(S("300.00"));
+    detail->cmdSave_Click();
+    processEvents();
+    deduction->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Added !")));
+    // The next line starts without the details of the last one.
+    for (const instalments::Deduction& d : deduction->kinds())
+        EXPECT_EQ(d, instalments::Deduction{});
+    EXPECT_EQ(deduction->txtSTD->text(), S("0.00"));
+    deduction->close();
+    processEvents();
+    EXPECT_TRUE(w->isEnabled());
+
+    EXPECT_EQ(w->txtTotalSTD->text(), S("1,000.00"));
+    EXPECT_EQ(w->txtTotalCP38->text(), S("300.00"));
+    w->txtPayment->setText(S("500"));
+    EXPECT_EQ(w->txtGrandTotal->text(), S("1,500.00"));
+
+    // Typing in the reference box does not throw the entered lines away.
+    const size_t shown = boxes->shown.size();
+    w->header->cboRefNo->setEditText(S("100"));
+    w->header->cboRefNo->setEditText(S("1001"));
+    EXPECT_EQ(boxes->shown.size(), shown);
+    EXPECT_EQ(w->lines().size(), 1u);
+
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    const db::Params pair{S("2010"), S("1001")};
+    EXPECT_EQ(storedText("TAX_INSTALMENT", "IN_GRAND_TOTAL", "IN_YA = ? AND IN_REF_NO = ?", pair), S("1,500.00"));
+    EXPECT_EQ(storedText("TAX_INSTALMENT", "IN_IC", "IN_YA = ? AND IN_REF_NO = ?", pair), QString());
+    EXPECT_EQ(storedText("TAX_INSTALMENT_DETAIL", "IND_STD_RECEIPT", "IND_KEY = ?", {1}), S("OR-1"));
+    EXPECT_EQ(storedText("TAX_INSTALMENT_DETAIL", "IND_STD_DATE", "IND_KEY = ?", {1}), S("<null>"));
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 1);
+    // Ready for the next taxpayer of the year.
+    EXPECT_EQ(w->header->cboYA->currentText(), S("2010"));
+    EXPECT_TRUE(w->lines().empty());
+    w->close();
+    processEvents();
+    EXPECT_TRUE(list->isEnabled());
+}
+
+TEST_F(SettledWindows, APresetTaxpayerAndYearWithARecordAreRefusedAtTheFirstStep)
+{
+    instalments::InstalmentRecord r;
+    r.ya = S("2010");
+    r.refNo = S("1001");
+    r.payment = S("100.00");
+    computation::ComputationContext ctx(gConnMain);
+    instalments::SaveNewInstalment(ctx, r, nullptr);
+
+    auto* list = openList<frmInstalment>("frmInstalment", 701);
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmInstalmentAdd>();
+    ASSERT_NE(w, nullptr);
+    w->cmdAdd_Click();
+    EXPECT_EQ(forms::loaded<frmInstalmentDeductionAdd>(), nullptr);
+    EXPECT_TRUE(boxes->sawText(S("Reference No. already existed for the selected year !")));
+    EXPECT_EQ(w->header->cboRefNo->currentText(), QString());
+    boxes->queue(msgbox::vbNo);  // the emptied reference box is a change to save or not
+    w->close();
+    processEvents();
+}
+
+TEST_F(SettledWindows, APaymentToANonResidentEnteredFromTheMenu)
+{
+    auto* list = openList<frmNonResidentPayment>("frmNonResidentPayment", 702);
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmNonResidentPaymentAdd>();
+    ASSERT_NE(w, nullptr);
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Please select a section !")));
+
+    w->optSelect[5]->setChecked(true);
+    w->optSelect_Click(5);
+    w->cmdAdd_Click();
+    auto* line = forms::loaded<frmNonResidentPaymentDetailAdd>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->DTPDate->date(), QDate::currentDate());
+    line->txtReceiptNo->setText(S("R-1"));
+    line->txtGrossTotal->setText(S("10,000"));
+    line->txtWithHold->setText(S("1,000"));
+    line->txtNetPayment->setText(S("9,000"));
+    line->cmdSave_Click();
+    line->close();
+    processEvents();
+    EXPECT_EQ(w->txtGrandTotal->text(), S("10,000"));
+    EXPECT_EQ(w->txtNetPayment->text(), S("9,000"));
+
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    // The list names the section as the window does.
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), w->optSelect[5]->text().trimmed());
+    EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_PAYMENTDATE", "NRD_KEY = ?", {1}) == S("<null>"), false);
+    w->close();
+    processEvents();
+}
+
+TEST_F(SettledWindows, PrecedingYearIncomeAndADisposalDeclarationFromTheMenu)
+{
+    auto* list = openList<frmPrecedingYear>("frmPrecedingYear", 501);
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmPrecedingYearAdd>();
+    ASSERT_NE(w, nullptr);
+    w->cmdAdd_Click();
+    auto* line = forms::loaded<frmPrecedingYearDetailAdd>();
+    ASSERT_NE(line, nullptr);
+    line->txtType->setText(S("Bonus"));
+    line->txtPaymentYear->setText(S("2008"));
+    line->txtAmount->setText(S("1,000"));
+    line->txtEPF->setText(S("1,500"));
+    line->txtEPF_LostFocus();
+    EXPECT_TRUE(boxes->sawText(S("Tax Deduction cannot greater than Gross Amount !")));
+    EXPECT_EQ(line->txtEPF->text(), S("0"));
+    line->txtEPF->setText(S("110"));
+    line->cmdSave_Click();
+    EXPECT_EQ(line->txtType->text(), QString());
+    line->close();
+    processEvents();
+    ASSERT_EQ(w->lines().size(), 1u);
+    EXPECT_EQ(w->lines()[0].mode, S("P"));
+
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(storedText("PRECEDING_YEAR_DETAIL", "PY_AMOUNT", "PY_DKEY = ?", {1}), S("1,000"));
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 1);
+    w->close();
+    processEvents();
+    list->close();
+    processEvents();
+
+    auto* disposals = openList<frmDisposal>("frmDisposal", 502);
+    ASSERT_NE(disposals, nullptr);
+    disposals->cmdAdd_Click();
+    auto* d = forms::loaded<frmDisposalAdd>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->cmdSave->isEnabled());
+    d->optDisposalYes->setChecked(true);
+    d->optDisposalYes_Click();
+    d->optDeclareYes->setChecked(true);
+    d->cmdSave_Click();
+    EXPECT_EQ(storedText("DISPOSAL", "DP_DISPOSAL", "DP_REF_NO = ?", {S("1001")}), S("Yes"));
+    EXPECT_EQ(disposals->lstView->topLevelItemCount(), 1);
+    d->close();
+    processEvents();
+}

@@ -1,0 +1,205 @@
+// The partnership register's windows as a user drives them from the menu: a partnership added
+// with its sources and partners, edited, renumbered, and listed by the register.
+
+#include "TaxpayerUiTest.h"
+
+#include "partnership/MduFormP.h"
+#include "partnership/PartnershipProfileWindow.h"
+#include "partnership/PartnershipWindows.h"
+#include "partnership/frmPartnershipInfoChangeRefNo.h"
+#include "partnership/frmPartnershipInfoPSource.h"
+#include "partnership/frmPartnershipInfoPartnersAdd.h"
+#include "partnership/frmPartnershipInformation.h"
+#include "partnership/frmPartnershipSystemConf.h"
+#include "partnership/partnership_config.h"
+#include "platform/db.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MenuWindows.h"
+#include "shell/Security.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace taxpayer_ui;
+
+namespace {
+
+class PartnershipWindows : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerPartnershipWindows();
+        gConnP.open(QStringLiteral("MOVREL_P"));
+        gConnCAP.open(QStringLiteral("MOVREL_CA_P"));
+    }
+    void TearDown() override
+    {
+        TaxpayerUiTest::TearDown();
+        gConnP.close();
+        gConnCAP.close();
+    }
+
+    db::Connection& p() { return connection(schema::DataSource::MovrelP); }
+    qint64 countP(const QString& table, const QString& where, const db::Params& params)
+    {
+        return p().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), params).toLongLong();
+    }
+
+    frmPartnershipInformation* openRegister()
+    {
+        QWidget* w = menu::findComponentWindow(QStringLiteral("PartnershipForm"),
+                                               QStringLiteral("PartnershipInformation"))({});
+        EXPECT_NE(w, nullptr);
+        forms::ShowMenuForm(w);
+        return static_cast<frmPartnershipInformation*>(w);
+    }
+
+    void addSource(PartnershipProfileWindow* profile, const QString& sourceNo, const QStringList& years)
+    {
+        profile->cmdAdd1->click();
+        auto* dialog = forms::loaded<frmPartnershipInfoPSourceAdd>();
+        ASSERT_NE(dialog, nullptr);
+        tick(dialog->lstView, years);
+        dialog->txtSourceNo->setText(sourceNo);
+        dialog->cboBusiness->setEditText(QStringLiteral("46100 - Wholesale"));
+        dialog->cmdSave->click();
+        EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Added !"));
+        dialog->close();
+        processEvents();
+    }
+
+    void addPartner(PartnershipProfileWindow* profile, const QString& name, const QString& prefix,
+                    const QString& refNo, const QString& share)
+    {
+        profile->cmdAdd2->click();
+        auto* dialog = forms::loaded<frmPartnershipInfoPartnersAdd>();
+        ASSERT_NE(dialog, nullptr);
+        // A new partner starts on the partnership's basis, never on 0.
+        EXPECT_EQ(dialog->txtApportionment->text(), profile->txtApportionment->text());
+        dialog->txtName->setText(name);
+        dialog->cboPrefix->setEditText(prefix);
+        dialog->txtRefNo->setText(refNo);
+        dialog->txtShare->setText(share);
+        dialog->cmdSave->click();
+        EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
+        dialog->close();
+        processEvents();
+    }
+};
+
+TEST_F(PartnershipWindows, AddEditRenumberAndList)
+{
+    frmPartnershipInformation* list = openRegister();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmPartnershipInformationAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->txtApportionment->text(), QStringLiteral("100"));
+    add->txtRefNo->setText(QStringLiteral("1001"));
+    add->txtName->setText(QStringLiteral("Lim & Tan Trading"));
+    add->txtFileNo->setText(QStringLiteral("F/12"));
+    add->txtRegistration->setText(QStringLiteral("RG-77"));
+    add->txtNumberOfPartners->setText(QStringLiteral("3"));
+    addSource(add, QStringLiteral("1"), {QStringLiteral("2009"), QStringLiteral("2010")});
+    addSource(add, QStringLiteral("2"), {QStringLiteral("2009"), QStringLiteral("2010")});
+    EXPECT_EQ(add->sourceRows().size(), 4u);
+    addPartner(add, QStringLiteral("Lim Ah Kow"), QStringLiteral("OG"), QStringLiteral("1001"), QStringLiteral("50"));
+    addPartner(add, QStringLiteral("Tan Bee Lian"), QStringLiteral("SG"), QStringLiteral("2002"), QStringLiteral("30"));
+    addPartner(add, QStringLiteral("Kedai Runcit"), QStringLiteral("D"), QStringLiteral("3003"), QStringLiteral("20"));
+    ASSERT_EQ(add->partnerRows().size(), 3u);
+
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
+    EXPECT_EQ(countP(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_REF_NO = ?"), {QStringLiteral("1001")}), 1);
+    EXPECT_EQ(countP(QStringLiteral("TAXP_PSOURCE"), QStringLiteral("PS_REF_NO = ?"), {QStringLiteral("1001")}), 4);
+    EXPECT_EQ(countP(QStringLiteral("TAXP_PARTNERS"), QStringLiteral("PN_BASIS_APP = ?"), {QStringLiteral("100")}), 3);
+    // The add window stays open, emptied, for the next partnership.
+    EXPECT_TRUE(add->txtRefNo->text().isEmpty());
+    EXPECT_TRUE(add->partnerRows().empty());
+    add->close();
+    processEvents();
+
+    list->optAll->click();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(1), QStringLiteral("D1001"));
+
+    // Edit: the name changes, the rows stay.
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    list->cmdEdit->click();
+    auto* edit = forms::loaded<frmPartnershipInformationEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->sourceRows().size(), 4u);
+    EXPECT_EQ(edit->partnerRows().size(), 3u);
+    // A basis that is no number goes back to 100 here too, never to 0.
+    edit->txtApportionment->setText(QStringLiteral("abc"));
+    edit->txtApportionment_LostFocus();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Invalid basis of apportionment value !"));
+    EXPECT_EQ(edit->txtApportionment->text(), QStringLiteral("100"));
+    edit->txtName->setText(QStringLiteral("Lim & Tan Trading Sdn"));
+    edit->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmPartnershipInformationEdit>(), nullptr);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(2), QStringLiteral("Lim & Tan Trading Sdn"));
+
+    // A.5: the partnership takes a new number; the partner numbered 1001 (an individual) keeps his.
+    QWidget* change = menu::findMenuWindow(QStringLiteral("frmPartnershipInfoChangeRefNo"))();
+    ASSERT_NE(change, nullptr);
+    auto* c = static_cast<frmPartnershipInfoChangeRefNo*>(change);
+    c->cboRefNo->setEditText(QStringLiteral("1001"));
+    c->txtNewRefNo->setText(QStringLiteral("5005"));
+    c->txtConfirmRefNo->setText(QStringLiteral("5005"));
+    c->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Updated !"));
+    processEvents();
+    EXPECT_EQ(countP(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_REF_NO = ?"), {QStringLiteral("5005")}), 1);
+    EXPECT_EQ(countP(QStringLiteral("TAXP_PSOURCE"), QStringLiteral("PS_REF_NO = ?"), {QStringLiteral("5005")}), 4);
+    EXPECT_EQ(countP(QStringLiteral("TAXP_PARTNERS"), QStringLiteral("PN_REF_NO = ?"), {QStringLiteral("1001")}), 1);
+
+    list->optAll->click();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(1), QStringLiteral("D5005"));
+}
+
+// Every window of the partnership register is reachable: none says "not available".
+TEST_F(PartnershipWindows, MenuItemsOpenTheirWindows)
+{
+    for (const char* name : {"frmPartnershipInfoChangeRefNo", "frmPartnershipSystemConf"}) {
+        const menu::WindowFactory factory = menu::findMenuWindow(QString::fromLatin1(name));
+        ASSERT_TRUE(factory) << name;
+        QWidget* w = factory();
+        ASSERT_NE(w, nullptr) << name;
+        w->close();
+        processEvents();
+    }
+    EXPECT_TRUE(menu::findComponentWindow(QStringLiteral("PartnershipForm"), QStringLiteral("PartnershipInformation")));
+}
+
+// The configuration looks at a chosen file before the data source moves onto it: a database that
+// is not marked as a partnership database leaves the data source and MovrelP.ini as they were.
+TEST_F(PartnershipWindows, ConfigurationRefusesADatabaseNotMarkedP)
+{
+    const QString before = partnership::DataSourceFile(QStringLiteral("MOVREL_P"));
+    const QString configured = partnership::ConfiguredLocation();
+    ASSERT_FALSE(before.isEmpty());
+    auto* w = static_cast<frmPartnershipSystemConf*>(menu::findMenuWindow(QStringLiteral("frmPartnershipSystemConf"))());
+    ASSERT_NE(w, nullptr);
+    const QString mainFile = partnership::DataSourceFile(QStringLiteral("MOVREL_B"));
+    ASSERT_FALSE(mainFile.isEmpty());
+    w->txtServer->setText(mainFile);
+    w->cmdOk->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Invalid Database !"));
+    EXPECT_EQ(partnership::DataSourceFile(QStringLiteral("MOVREL_P")), before);
+    EXPECT_EQ(partnership::ConfiguredLocation(), configured);
+}
+
+}  // namespace
