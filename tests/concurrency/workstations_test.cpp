@@ -209,12 +209,6 @@ INSTANTIATE_TEST_SUITE_P(Engines, Workstations, MOVREL_ENGINES);
 
 TEST_P(Workstations, FourAtOnceStoreEveryTaxpayerOnceWithTheFiguresOfOne)
 {
-    // Skipped until the key rule holds under concurrency: on PostgreSQL a worker's employment
-    // save gives up with "duplicate key value violates unique constraint income_employment_pkey"
-    // after the retries of insertWithNewKey, and the embedded run fails as well. Set
-    // MOVREL_WORKSTATIONS_RUN=1 to run it while the db layer is mended.
-    if (qEnvironmentVariable("MOVREL_WORKSTATIONS_RUN") != QLatin1String("1"))
-        GTEST_SKIP() << "the key rule still fails under four concurrent workstations (see the comment above)";
     constexpr int kPerWorker = 100;
     constexpr int kWorkers = 4;
     const double single = runWorkers({QStringLiteral("900000:%1").arg(kPerWorker)});
