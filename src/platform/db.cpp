@@ -14,6 +14,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace db {
@@ -79,6 +80,7 @@ Dialect detectDialect(const QSqlDatabase& db)
 }
 
 QAtomicInt gConnectionSeq;
+std::atomic<quint64> gStatements{0};
 
 }  // namespace
 
@@ -305,8 +307,14 @@ QSqlQuery& Connection::prepared(const QString& sql)
     return cache_->statements.emplace(sql, std::move(q)).first->second;
 }
 
+quint64 statementCount()
+{
+    return gStatements.load(std::memory_order_relaxed);
+}
+
 void Connection::bindAndExec(QSqlQuery& q, const QString& sql, const Params& params)
 {
+    gStatements.fetch_add(1, std::memory_order_relaxed);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
@@ -371,6 +379,7 @@ int Connection::execute(const QString& sql, const Params& params)
             !sql.trimmed().toUpper().startsWith(QLatin1String("ROLLBACK")))
             cache_->statements.clear();
         QSqlQuery q(database());
+        gStatements.fetch_add(1, std::memory_order_relaxed);
         if (!q.exec(sql))
             throw DbError(QStringLiteral("The statement failed"), sql, driverText(q.lastError()));
         return q.numRowsAffected();
@@ -545,6 +554,7 @@ void Connection::beginScope()
             throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
         if (!db.transaction())
             throw DbError(QStringLiteral("Cannot start a transaction"), {}, driverText(db.lastError()));
+        gStatements.fetch_add(1, std::memory_order_relaxed);
         txDoomed_ = false;
     }
     ++txDepth_;
@@ -566,6 +576,7 @@ void Connection::commitScope()
         throw DbError(QStringLiteral("The transaction was rolled back because a part of it failed"));
     }
     txDepth_ = 0;
+    gStatements.fetch_add(1, std::memory_order_relaxed);
     if (!db.commit()) {
         const QString text = driverText(db.lastError());
         db.rollback();
@@ -585,8 +596,10 @@ void Connection::rollbackScope()
     txDepth_ = 0;
     txDoomed_ = false;
     QSqlDatabase db = database();
-    if (db.isOpen())
+    if (db.isOpen()) {
+        gStatements.fetch_add(1, std::memory_order_relaxed);
         db.rollback();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
