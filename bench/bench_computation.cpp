@@ -403,6 +403,8 @@ public:
             return;
         }
         dir_ = root + QStringLiteral("/pg");
+        // The server runs as its own account, which must reach the folder of its socket.
+        QFile::setPermissions(root, QFile::permissions(root) | QFileDevice::ExeOther | QFileDevice::ReadOther);
         QProcess p;
         p.start(QStringLiteral(MOVREL_SOURCE_DIR "/scripts/test-postgres"), {QStringLiteral("start"), dir_});
         if (!p.waitForFinished(120000) || p.exitCode() != 0) {
