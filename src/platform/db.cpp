@@ -14,6 +14,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace db {
@@ -79,6 +80,7 @@ Dialect detectDialect(const QSqlDatabase& db)
 }
 
 QAtomicInt gConnectionSeq;
+std::atomic<quint64> gStatements{0};
 
 }  // namespace
 
@@ -305,8 +307,14 @@ QSqlQuery& Connection::prepared(const QString& sql)
     return cache_->statements.emplace(sql, std::move(q)).first->second;
 }
 
+quint64 statementCount()
+{
+    return gStatements.load(std::memory_order_relaxed);
+}
+
 void Connection::bindAndExec(QSqlQuery& q, const QString& sql, const Params& params)
 {
+    gStatements.fetch_add(1, std::memory_order_relaxed);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
@@ -379,6 +387,7 @@ int Connection::execute(const QString& sql, const Params& params)
             !sql.trimmed().toUpper().startsWith(QLatin1String("ROLLBACK")))
             cache_->statements.clear();
         QSqlQuery q(database());
+        gStatements.fetch_add(1, std::memory_order_relaxed);
         if (!q.exec(sql))
             throw DbError(QStringLiteral("The statement failed"), sql, driverText(q.lastError()));
         return q.numRowsAffected();
@@ -562,8 +571,10 @@ void Connection::beginScope()
             // timeout: a transaction that starts as a reader and later writes can be refused at
             // once, halfway through a save, when another workstation writes meanwhile.
             execute(QStringLiteral("BEGIN IMMEDIATE"));
-        } else if (!db.transaction()) {
-            throw DbError(QStringLiteral("Cannot start a transaction"), {}, driverText(db.lastError()));
+        } else {
+            gStatements.fetch_add(1, std::memory_order_relaxed);
+            if (!db.transaction())
+                throw DbError(QStringLiteral("Cannot start a transaction"), {}, driverText(db.lastError()));
         }
         txDoomed_ = false;
     }
@@ -576,6 +587,7 @@ namespace {
 bool endTransaction(Connection& conn, QSqlDatabase& db, bool commit, QString* failure = nullptr)
 {
     if (conn.dialect() != Dialect::SQLite) {
+        gStatements.fetch_add(1, std::memory_order_relaxed);
         if (!commit)
             return db.rollback();
         if (db.commit())
