@@ -13,6 +13,7 @@
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/instalments/frmInstalment.h"
 #include "income/other_source/frmOtherSourceIncome.h"
+#include "income/opening_balance/frmOpeningBalance.h"
 #include "income/partnership/frmPartnershipIncome.h"
 #include "partnership/PartnershipWindows.h"
 #include "income/preceding_year/frmPrecedingYear.h"
@@ -107,6 +108,7 @@ void registerWindows()
     formb::RegisterFormBFills();
     registerOtherSourceWindows();
     registerPartnershipIncomeWindows();
+    registerOpeningBalanceWindows();
     registerCapitalAllowanceWindows();
     registerPartnershipWindows();
     registerInstalmentWindows();

@@ -163,9 +163,14 @@ void IncomeListWindow::fill(const std::vector<QStringList>& rows)
         lstView->setCurrentItem(items.first());
 }
 
+ListRows IncomeListWindow::listRows(ListSearch search, const QString& text, bool /*searching*/)
+{
+    return QueryRecordList(gConnMain, source_, search, text, tpui::YearAndPayerVisible());
+}
+
 void IncomeListWindow::RefreshList()
 {
-    fill(QueryRecordList(gConnMain, source_, search(), txtSearch->text(), tpui::YearAndPayerVisible()).rows);
+    fill(listRows(search(), txtSearch->text(), false).rows);
 }
 
 void IncomeListWindow::optAll_Click()
@@ -188,10 +193,9 @@ void IncomeListWindow::cmdSearch_Click()
             RefreshList();
             return;
         }
-        const ListRows found =
-            QueryRecordList(gConnMain, source_, search(), txtSearch->text(), tpui::YearAndPayerVisible());
+        const ListRows found = listRows(search(), txtSearch->text(), true);
         if (!found.found) {
-            RecordNotFound().show();
+            RecordNotFound(source_).show();
             return;
         }
         fill(found.rows);
@@ -269,6 +273,8 @@ void IncomeListWindow::cmdDelete_Click()
         cmdDelete->setEnabled(false);
         return;
     }
+    if (!mayDelete(*row))
+        return;
     if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
                        msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
         return;

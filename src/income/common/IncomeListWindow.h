@@ -74,6 +74,10 @@ protected:
     virtual void editRecord(const Selection& row) = 0;
     virtual bool deleteRecord(const Selection& row) = 0;
     virtual void printRecords(const std::optional<Selection>& row) = 0;
+    // The rows of a search (`searching`: the search button's, else a refresh's).
+    virtual ListRows listRows(ListSearch search, const QString& text, bool searching);
+    // A check before the delete question; false (said so) stops the delete.
+    virtual bool mayDelete(const Selection&) { return true; }
     // For a kind of record that has no report: no Print button, Add, Edit and Delete at the right.
     void withoutPrint();
 

@@ -83,14 +83,14 @@ std::optional<taxpayer::Refusal> CheckRecordSearch(db::Connection& conn, const L
     if (search == ListSearch::All || !searchText.trimmed().isEmpty())
         return std::nullopt;
     const char* message = search == ListSearch::RefNo    ? source.refNoExpected
-                          : search == ListSearch::FileNo ? "File No expected !"
-                                                         : "Year of Assessment expected !";
+                          : search == ListSearch::FileNo ? source.fileNoExpected
+                                                         : source.yaExpected;
     return warning(message, QStringLiteral("txtSearch"));
 }
 
-taxpayer::Refusal RecordNotFound()
+taxpayer::Refusal RecordNotFound(const ListSource& source)
 {
-    return warning("Record not found  !");
+    return warning(source.notFound);
 }
 
 }  // namespace income

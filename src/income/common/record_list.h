@@ -40,7 +40,11 @@ struct ListSource {
     QString allOrderBy;
     // What the search button says of an empty reference number and of an empty table.
     const char* refNoExpected = "Reference No. expected !";
+    const char* fileNoExpected = "File No expected !";
+    const char* yaExpected = "Year of Assessment expected !";
     const char* emptyTable = "No record in the database  !";
+    // What a search that matched nothing says.
+    const char* notFound = "Record not found  !";
 };
 
 struct ListRows {
@@ -58,6 +62,6 @@ ListRows QueryRecordList(db::Connection& conn, const ListSource& source, ListSea
 std::optional<taxpayer::Refusal> CheckRecordSearch(db::Connection& conn, const ListSource& source, ListSearch search,
                                                    const QString& searchText);
 // What a search that matched nothing says.
-taxpayer::Refusal RecordNotFound();
+taxpayer::Refusal RecordNotFound(const ListSource& source);
 
 }  // namespace income

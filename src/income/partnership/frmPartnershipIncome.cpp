@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
+#include "income/common/entry_lines.h"
 #include "income/partnership/frmPartnershipIncomeEntry.h"
 #include "income/partnership/partnership_store.h"
 #include "platform/db.h"
@@ -13,7 +14,6 @@
 #include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 
-#include <QApplication>
 
 using namespace partnership_income;
 
@@ -45,23 +45,10 @@ void frmPartnershipIncome::editRecord(const Selection& row)
 
 bool frmPartnershipIncome::deleteRecord(const Selection& row)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    return income_ui::RunDelete(this, [&] {
         computation::ComputationContext ctx = computation::ProgramContext();
         DeleteRecord(ctx, row.key, tpui::Rights(moduleText()));
-        QApplication::restoreOverrideCursor();
-        return true;
-    } catch (const Refused& r) {
-        QApplication::restoreOverrideCursor();
-        r.refusal().show();
-    } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-    } catch (const computation::ComputationError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-    }
-    return false;
+    });
 }
 
 void frmPartnershipIncome::printRecords(const std::optional<Selection>& row)

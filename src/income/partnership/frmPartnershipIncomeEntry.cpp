@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/common/TaxpayerYearHeader.h"
+#include "income/common/entry_lines.h"
 #include "income/common/taxpayer_identity.h"
 #include "income/partnership/frmPartnershipIncome.h"
 #include "platform/amount.h"
@@ -17,7 +18,6 @@
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFilePartnership.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -472,28 +472,13 @@ void PartnershipIncomeWindow::cmdSave_Click()
     if (!cmdSave->isEnabled() || !ValidatePartnershipFigures())
         return;
     const Record r = record();
-    bool ok = false;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            computation::ComputationContext ctx = computation::ProgramContext();
-            if (edit_)
-                SaveRecord(ctx, r, tpui::Rights(moduleNo_));
-            else
-                SaveNewRecord(ctx, r, tpui::Rights(moduleNo_));
-            ok = true;
-            QApplication::restoreOverrideCursor();
-        } catch (const Refused& e) {
-            QApplication::restoreOverrideCursor();
-            e.refusal().show();
-        } catch (const db::DbError& e) {
-            QApplication::restoreOverrideCursor();
-            tpui::ReportFailure(e.description());
-        } catch (const computation::ComputationError& e) {
-            QApplication::restoreOverrideCursor();
-            tpui::ReportFailure(e.description());
-        }
-    }
+    const bool ok = income_ui::RunSave(this, cmdSave, [&] {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        if (edit_)
+            SaveRecord(ctx, r, tpui::Rights(moduleNo_));
+        else
+            SaveNewRecord(ctx, r, tpui::Rights(moduleNo_));
+    });
     if (!ok)
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);

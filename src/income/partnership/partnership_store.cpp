@@ -99,6 +99,7 @@ const income::ListSource& partnershipList()
                      {"Statutory Income (C-D)", "PS_STAT_INCOME", 1800, 1},
                      {"Allowance Sch 7A", "PS_SCH_7A", 1600, 1},
                      {"Statutory Income Sch 7A (E-F)", "PS_SCH_7A_STAT_INCOME", 2200, 1}};
+        s.fileNoExpected = "File No. expected !";
         return s;
     }();
     return source;

@@ -5,13 +5,13 @@
 // recomputation fails, nothing of it is stored.
 
 #include "income/common/record_list.h"
+#include "income/common/record_refused.h"
 #include "income/partnership/partnership_figures.h"
 #include "taxpayer/common.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace db {
 class Connection;
@@ -62,14 +62,7 @@ bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo,
 std::optional<Record> LoadRecord(db::Connection& conn, qint64 key);
 
 // A write refused before anything was stored.
-class Refused : public std::runtime_error {
-public:
-    explicit Refused(taxpayer::Refusal r) : std::runtime_error(r.message.toStdString()), refusal_(std::move(r)) {}
-    const taxpayer::Refusal& refusal() const { return refusal_; }
-
-private:
-    taxpayer::Refusal refusal_;
-};
+using Refused = income::Refused;
 
 // Stores a new record under a new key and works out the taxpayer's computation of the year.
 // Refuses a source that has a record already, figures that fail CheckFigures, or a user without

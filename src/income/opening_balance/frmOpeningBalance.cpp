@@ -1,0 +1,102 @@
+#include "income/opening_balance/frmOpeningBalance.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/entry_lines.h"
+#include "income/opening_balance/frmOpeningBalanceEntry.h"
+#include "income/opening_balance/opening_balance.h"
+#include "platform/db.h"
+#include "reports/ReportWindows.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+using namespace opening_balance;
+
+frmOpeningBalance::frmOpeningBalance()
+    : IncomeListWindow(QStringLiteral("frmOpeningBalance"), QStringLiteral("Tax Computation - Opening Balance"),
+                       openingBalanceList(), kYaCell, kRefCell)
+{
+}
+
+income::ListRows frmOpeningBalance::listRows(income::ListSearch search, const QString& text, bool searching)
+{
+    return QueryList(gConnMain, search, text, searching, tpui::YearAndPayerVisible());
+}
+
+void frmOpeningBalance::addRecord()
+{
+    if (auto* open = forms::loaded<frmOpeningBalanceAdd>()) {
+        forms::showModeless(open);
+        return;
+    }
+    auto* w = forms::form<frmOpeningBalanceAdd>();
+    w->Form_Load(this, moduleText());
+    forms::ShowListForm(w);
+}
+
+void frmOpeningBalance::editRecord(const Selection& row)
+{
+    if (forms::loaded<frmOpeningBalanceEdit>())
+        return;
+    auto* w = forms::form<frmOpeningBalanceEdit>();
+    if (w->Form_Load(this, row.key, moduleText()))
+        forms::ShowListForm(w);
+}
+
+bool frmOpeningBalance::mayDelete(const Selection& row)
+{
+    try {
+        if (const auto refused = CanDelete(gConnMain, row.cells.value(kRefCell), row.cells.value(kYaCell))) {
+            refused->show();
+            return false;
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    return true;
+}
+
+bool frmOpeningBalance::deleteRecord(const Selection& row)
+{
+    return income_ui::RunDelete(this, [&] {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        Delete(ctx, row.key, tpui::Rights(moduleText()));
+    });
+}
+
+void frmOpeningBalance::printRecords(const std::optional<Selection>& row)
+{
+    QString refNo;
+    QString ya;
+    if (row) {
+        refNo = row->cells.value(kRefCell);
+        ya = row->cells.value(kYaCell);
+    }
+    reports::OpenReportDialog(this, QStringLiteral("Opening Balance"), refNo, ya);
+}
+
+void RefreshOpeningBalanceList()
+{
+    if (auto* list = forms::loaded<frmOpeningBalance>()) {
+        try {
+            list->RefreshList();
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
+}
+
+void registerOpeningBalanceWindows()
+{
+    menu::registerMenuWindow(QStringLiteral("frmOpeningBalance"), []() -> QWidget* {
+        if (auto* open = forms::loaded<frmOpeningBalance>())
+            return open;
+        auto* w = forms::form<frmOpeningBalance>();
+        w->Form_Load(forms::loaded<frmMainMenu>());
+        return w;
+    });
+}

@@ -1,0 +1,26 @@
+#pragma once
+// "Tax Computation - Opening Balance" (menu item A.11): the opening balances the user may see,
+// with the amounts of their lines summed by kind, searched by reference number, file number or
+// year of assessment. Add and Edit open the entry windows; Delete removes an opening balance that
+// no balance sheet uses and works the computation of its year out again; Print opens the report
+// dialog preset to the selected row.
+
+#include "income/common/IncomeListWindow.h"
+
+class frmOpeningBalance : public income::IncomeListWindow {
+public:
+    frmOpeningBalance();
+
+protected:
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
+    bool mayDelete(const Selection& row) override;
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>& row) override;
+    income::ListRows listRows(income::ListSearch search, const QString& text, bool searching) override;
+};
+
+// Refills the list window when it is open (after a save of an entry window).
+void RefreshOpeningBalanceList();
+// Registers the list window with the menu (called once at start-up).
+void registerOpeningBalanceWindows();

@@ -1,0 +1,436 @@
+#include "income/opening_balance/frmOpeningBalanceEntry.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "computation/dialog_widgets.h"
+#include "income/common/TaxpayerYearHeader.h"
+#include "income/common/entry_lines.h"
+#include "income/opening_balance/frmOpeningBalance.h"
+#include "income/opening_balance/frmOpeningBalanceSchedule.h"
+#include "income/other_source/other_source_ui.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace opening_balance;
+
+namespace {
+
+const QString kZeroAmount = QStringLiteral("0.00");
+
+// The cells of a line as its list shows them: number, source, (registration number,) amount.
+QStringList cells(const Kind& k, int number, const Line& l)
+{
+    QStringList c{QString::number(number), l.source};
+    if (k.withRegNo)
+        c << l.regNo;
+    c << l.amount;
+    return c;
+}
+
+}  // namespace
+
+OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmOpeningBalanceEdit") : QStringLiteral("frmOpeningBalanceAdd"));
+    setWindowTitle(edit ? QStringLiteral("Opening Balance - Edit") : QStringLiteral("Opening Balance - Add"));
+
+    auto* v = new QVBoxLayout(this);
+    if (edit) {
+        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
+        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
+        lblPrefix = new QLabel(this);
+        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+        txtName = tpui::NewBox(this, QStringLiteral("txtName"));
+        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
+        auto* g = new QGridLayout;
+        g->addWidget(new QLabel(QStringLiteral("Reference No.")), 0, 0);
+        g->addWidget(income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}), 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("Year of Assessment")), 0, 2);
+        g->addWidget(txtYA, 0, 3);
+        g->addWidget(new QLabel(QStringLiteral("Name")), 1, 0);
+        g->addWidget(txtName, 1, 1);
+        g->addWidget(new QLabel(QStringLiteral("File No.")), 1, 2);
+        g->addWidget(txtFileNo, 1, 3);
+        g->setColumnStretch(1, 3);
+        g->setColumnStretch(3, 1);
+        for (QLineEdit* b : {txtRefNo, txtYA, txtName, txtFileNo})
+            tpui::Lock(b);
+        v->addLayout(g);
+    } else {
+        header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Opening Balance"));
+        lblPrefix = header->lblPrefix;
+        txtName = header->txtName;
+        txtFileNo = header->txtFileNo;
+        v->addLayout(header->layout());
+    }
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    const char* const tabs[] = {"Opening Balance 1", "Opening Balance 2", "Opening Balance 3", "Opening Balance 4",
+                                "RA (Business)",     "RA (Partnership)",  "Opening Balance 7", "Opening Balance 8"};
+    std::array<QVBoxLayout*, 8> pages{};
+    for (int t = 0; t < 8; ++t) {
+        auto* page = new QWidget;
+        pages[static_cast<size_t>(t)] = new QVBoxLayout(page);
+        SSTab1->addTab(page, QString::fromLatin1(tabs[t]));
+    }
+    // The lists in the order they stand on their pages (the two losses share the first).
+    for (int n : {6, 7, 3, 1, 2, 4, 5, 8, 9}) {
+        const int tab = KindOfList(n).tab;
+        QWidget* page = SSTab1->widget(tab);
+        pages[static_cast<size_t>(tab)]->addWidget(listBlock(page, n), 1);
+    }
+    txtLoss = amountBox(SSTab1->widget(0), "txtLoss", "0.00");
+    if (edit) {
+        // The loss total is worked out by the save; the edit window keeps it out of sight.
+        txtLoss->hide();
+    } else {
+        txtBalanceSheet = amountBox(SSTab1->widget(0), "txtBalanceSheet", "0");
+        txtReinvestmentB = amountBox(SSTab1->widget(4), "txtReinvestmentB", "0.00");
+        txtReinvestmentP = amountBox(SSTab1->widget(5), "txtReinvestmentP", "0.00");
+        auto* g = new QGridLayout;
+        g->addWidget(new QLabel(QStringLiteral("Loss b/f")), 0, 0);
+        g->addWidget(txtLoss, 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("Equity b/f")), 0, 2);
+        g->addWidget(txtBalanceSheet, 0, 3);
+        g->setColumnStretch(4, 1);
+        pages[0]->addLayout(g);
+        for (auto [tab, box] : {std::pair{4, txtReinvestmentB}, std::pair{5, txtReinvestmentP}}) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(new QLabel(QStringLiteral("Amount")));
+            row->addWidget(box);
+            row->addStretch(1);
+            pages[static_cast<size_t>(tab)]->addLayout(row);
+        }
+        for (QLineEdit* b : {txtLoss, txtReinvestmentB, txtReinvestmentP}) {
+            OnGotFocus(b, [this, b] {
+                if (header->cboYA->currentText().isEmpty()) {
+                    msgbox::MsgBox(QStringLiteral("Please specify the Year of Assessment for this record first."),
+                                   msgbox::vbCritical);
+                    header->cboYA->setFocus();
+                } else if (header->cboRefNo->currentText().isEmpty()) {
+                    msgbox::MsgBox(QStringLiteral("Please specify the Reference No. for this record first."),
+                                   msgbox::vbCritical);
+                    header->cboRefNo->setFocus();
+                } else {
+                    b->selectAll();
+                }
+            });
+            InstallAmountFilter(b, UnsignedAmountKeyAllowed);
+            connect(b, &QLineEdit::textChanged, b, [b](const QString& t) {
+                if (t.trimmed().isEmpty())
+                    b->setText(QStringLiteral("0"));
+            });
+            OnLostFocus(b, [b] {
+                bool ok = false;
+                const double value = amount::parse(b->text(), &ok);
+                if (ok) {
+                    b->setText(amount::formatTwo(value));
+                    return;
+                }
+                msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
+                b->setText(QStringLiteral("0"));
+            });
+        }
+    }
+    v->addWidget(SSTab1, 1);
+
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    connect(cmdSave, &QPushButton::clicked, this, &OpeningBalanceWindow::cmdSave_Click);
+    forms::sizeTwips(this, 15000, 8400);
+
+    if (header) {
+        header->recordExists = [](const QString& ya, const QString& refNo) {
+            return Exists(gConnMain, refNo, ya);
+        };
+        header->refNoTaken = QStringLiteral("Opening balance already exists for the selected Reference No");
+        header->yearTaken = QStringLiteral("Opening balance already exists for the selected Y/A .");
+        header->isEntryEmpty = [this] { return entryEmpty(); };
+        header->resetEntries = [this] { clearEntries(); };
+        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
+            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+        };
+    }
+}
+
+QLineEdit* OpeningBalanceWindow::amountBox(QWidget* page, const char* name, const char* text)
+{
+    QLineEdit* b = osui::NewAmountBox(page, QString::fromLatin1(name), false);
+    b->setText(QString::fromLatin1(text));
+    b->setMaximumWidth(forms::twipsToPixels(1800));
+    return b;
+}
+
+QWidget* OpeningBalanceWindow::listBlock(QWidget* page, int n)
+{
+    const Kind& k = KindOfList(n);
+    auto* block = new QWidget(page);
+    auto* v = new QVBoxLayout(block);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(new QLabel(QString::fromLatin1(k.heading), block));
+    std::vector<int> widths{600};
+    for (int c = 1; c < k.headers.size(); ++c)
+        widths.push_back(c == k.amountColumn() ? 1800 : 2000);
+    QTreeWidget* list = tpui::NewList(block, QString::fromLatin1(k.control), k.headers, widths);
+    list->headerItem()->setTextAlignment(k.amountColumn(), Qt::AlignRight | Qt::AlignVCenter);
+    v->addWidget(list, 1);
+    lists_[static_cast<size_t>(n - 1)] = list;
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    const auto button = [&](const char* name, const char* caption) {
+        QPushButton* b = tpui::NewButton(block, QString::fromLatin1(name) + QString::number(n),
+                                         QString::fromLatin1(caption));
+        buttons->addWidget(b);
+        return b;
+    };
+    QPushButton* add = cmdAdd_[static_cast<size_t>(n - 1)] = button("cmdAdd", "Add");
+    QPushButton* edit = cmdEdit_[static_cast<size_t>(n - 1)] = button("cmdEdit", "Edit");
+    QPushButton* del = cmdDelete_[static_cast<size_t>(n - 1)] = button("cmdDelete", "Delete");
+    v->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, [this, n] { cmdAdd_Click(n); });
+    connect(edit, &QPushButton::clicked, this, [this, n] { cmdEdit_Click(n); });
+    connect(del, &QPushButton::clicked, this, [this, n] { cmdDelete_Click(n); });
+    OnDoubleClick(list, [this, n] { cmdEdit_Click(n); });
+    if (k.deleteKey)
+        dialogs::OnDeleteKey(list, [this, n] { cmdDelete_Click(n); });
+    return block;
+}
+
+void OpeningBalanceWindow::showList(int n)
+{
+    const Kind& k = KindOfList(n);
+    std::vector<QStringList> rows;
+    int number = 0;
+    for (const Line& l : rec_.list(n))
+        rows.push_back(cells(k, ++number, l));
+    income_ui::ShowLines(list(n), rows, {k.amountColumn()});
+}
+
+void OpeningBalanceWindow::showAllLists()
+{
+    for (int n = 1; n <= kLists; ++n)
+        showList(n);
+}
+
+QString OpeningBalanceWindow::refNoText() const
+{
+    return header ? header->cboRefNo->currentText() : txtRefNo->text();
+}
+
+QString OpeningBalanceWindow::yaText() const
+{
+    return header ? header->cboYA->currentText() : txtYA->text();
+}
+
+bool OpeningBalanceWindow::entryEmpty() const
+{
+    // Lines entered count as much as the amounts: they belong to the taxpayer and year chosen.
+    for (const auto& l : rec_.lists)
+        if (!l.empty())
+            return false;
+    for (QLineEdit* b : {txtLoss, txtReinvestmentB, txtReinvestmentP})
+        if (b && amount::parse(b->text()) != 0)
+            return false;
+    return true;
+}
+
+void OpeningBalanceWindow::clearEntries()
+{
+    if (header) {
+        txtName->clear();
+        txtFileNo->clear();
+    }
+    for (QLineEdit* b : {txtLoss, txtReinvestmentB, txtReinvestmentP})
+        if (b)
+            b->setText(kZeroAmount);
+    for (auto& l : rec_.lists)
+        l.clear();
+    showAllLists();
+}
+
+void OpeningBalanceWindow::cmdAdd_Click(int n)
+{
+    if (header) {
+        if (header->cboYA->currentText().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Please choose a Year of Assessment first."), msgbox::vbCritical);
+            header->cboYA->setFocus();
+            return;
+        }
+        if (header->cboRefNo->currentText().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Please choose a Reference No. first."), msgbox::vbCritical);
+            header->cboRefNo->setFocus();
+            return;
+        }
+    }
+    if (auto* open = forms::loaded<frmOpeningBalanceScheduleAdd>()) {
+        forms::showModeless(open);
+        return;
+    }
+    QPointer<OpeningBalanceWindow> self = this;
+    auto* w = forms::form<frmOpeningBalanceScheduleAdd>();
+    w->Form_Load(this, n, refNoText(), yaText(), rec_.list(n), [self, n](const Line& l) {
+        if (!self)
+            return;
+        self->rec_.list(n).push_back(l);
+        self->showList(n);
+    });
+    forms::showModeless(w);
+}
+
+void OpeningBalanceWindow::cmdEdit_Click(int n)
+{
+    const int i = income_ui::SelectedLine(list(n));
+    if (i < 0) {
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+        return;
+    }
+    if (forms::loaded<frmOpeningBalanceScheduleEdit>())
+        return;
+    QPointer<OpeningBalanceWindow> self = this;
+    auto* w = forms::form<frmOpeningBalanceScheduleEdit>();
+    w->Form_Load(this, n, refNoText(), yaText(), rec_.list(n)[static_cast<size_t>(i)], [self, n, i](const Line& l) {
+        if (!self || i >= static_cast<int>(self->rec_.list(n).size()))
+            return;
+        self->rec_.list(n)[static_cast<size_t>(i)] = l;
+        self->showList(n);
+    });
+    forms::showModeless(w);
+}
+
+void OpeningBalanceWindow::cmdDelete_Click(int n)
+{
+    const int i = income_ui::SelectedLine(list(n));
+    if (i < 0) {
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+        return;
+    }
+    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
+        return;
+    auto& lines = rec_.list(n);
+    lines.erase(lines.begin() + i);
+    // Renumbered 1 to n by showing them again.
+    showList(n);
+}
+
+void OpeningBalanceWindow::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled())
+        return;
+    Record r = rec_;
+    if (header) {
+        if (header->cboYA->currentText().trimmed().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
+            header->cboYA->setFocus();
+            return;
+        }
+        if (header->cboRefNo->currentText().trimmed().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
+            header->cboRefNo->setFocus();
+            return;
+        }
+        r.prefix = lblPrefix->text();
+        r.refNo = header->cboRefNo->currentText();
+        r.ya = header->cboYA->currentText();
+        r.name = txtName->text();
+        r.fileNo = txtFileNo->text();
+    }
+    Saved saved;
+    const bool ok = income_ui::RunSave(this, cmdSave, [&] {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        saved = edit_ ? SaveLines(ctx, r, tpui::Rights(moduleNo_)) : SaveNew(ctx, r, tpui::Rights(moduleNo_));
+    });
+    if (!ok)
+        return;
+    txtLoss->setText(saved.loss);
+    // Said whether or not the taxpayer had a computation for the year: the record is stored.
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    RefreshOpeningBalanceList();
+    gSaveOK = true;
+    if (edit_) {
+        SnapshotFormValues(this);
+        close();
+        return;
+    }
+    header->clear();
+    lblPrefix->clear();
+    clearEntries();
+    SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
+}
+
+void OpeningBalanceWindow::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+frmOpeningBalanceAdd::frmOpeningBalanceAdd() : OpeningBalanceWindow(false) {}
+
+void frmOpeningBalanceAdd::Form_Load(QWidget* list, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    if (list)
+        forms::disableCallerWhileOpen(this, list);
+    rec_ = Record{};
+    header->preset(gCurRefNo, gCurYA);
+    showAllLists();
+    SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
+}
+
+frmOpeningBalanceEdit::frmOpeningBalanceEdit() : OpeningBalanceWindow(true) {}
+
+bool frmOpeningBalanceEdit::Form_Load(QWidget* list, qint64 key, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    if (list)
+        forms::disableCallerWhileOpen(this, list);
+    std::optional<Record> r;
+    try {
+        r = Load(gConnMain, key);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        close();
+        return false;
+    }
+    if (!r) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+        close();
+        return false;
+    }
+    rec_ = *r;
+    lblPrefix->setText(r->prefix);
+    txtRefNo->setText(r->refNo);
+    txtYA->setText(r->ya);
+    txtName->setText(r->name);
+    txtFileNo->setText(r->fileNo);
+    showAllLists();
+    SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
+    return true;
+}

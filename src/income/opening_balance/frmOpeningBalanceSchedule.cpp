@@ -1,0 +1,236 @@
+#include "income/opening_balance/frmOpeningBalanceSchedule.h"
+
+#include "income/other_source/other_source_ui.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace opening_balance;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kZeroAmount = QStringLiteral("0.00");
+
+bool zeroOrEmpty(const QString& text)
+{
+    return text.trimmed().isEmpty() || amount::parse(text) == 0;
+}
+
+}  // namespace
+
+OpeningBalanceScheduleDialog::OpeningBalanceScheduleDialog(bool edit) : edit_(edit)
+{
+    setObjectName(edit ? QStringLiteral("frmOpeningBalanceScheduleEdit")
+                       : QStringLiteral("frmOpeningBalanceScheduleAdd"));
+    setWindowFlag(Qt::Dialog);
+
+    lblDesc = new QLabel(QStringLiteral("Business Source"), this);
+    lblDesc->setObjectName(QStringLiteral("lblDesc"));
+    if (edit) {
+        txtSourceNo = tpui::NewBox(this, QStringLiteral("txtSourceNo"));
+        tpui::Lock(txtSourceNo);
+    } else {
+        cboSourceNo = new DropDownCombo(this);
+        cboSourceNo->setObjectName(QStringLiteral("cboSourceNo"));
+        connect(cboSourceNo, &QComboBox::activated, this, [this] {
+            static_cast<frmOpeningBalanceScheduleAdd*>(this)->cboSourceNo_Click();
+        });
+    }
+    Label2 = new QLabel(QStringLiteral("Business Reg. No."), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    txtRegNo = tpui::NewBox(this, QStringLiteral("txtRegNo"));
+    tpui::Lock(txtRegNo);
+    Label1 = new QLabel(QStringLiteral("Amount (RM)"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    txtAmount = osui::NewAmountBox(this, QStringLiteral("txtAmount"), false);
+    txtAmount->setText(kZeroAmount);
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    connect(cmdSave, &QPushButton::clicked, this, &OpeningBalanceScheduleDialog::cmdSave_Click);
+
+    // Only the equity of a balance sheet may be negative.
+    InstallAmountFilter(txtAmount, [this](int key) {
+        return KindOfList(list_).signedAmount ? NumericKeyAllowed(key) : UnsignedAmountKeyAllowed(key);
+    });
+    SelectAllOnFocus(txtAmount);
+    connect(txtAmount, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            txtAmount->setText(QStringLiteral("0"));
+    });
+    OnLostFocus(txtAmount, [this] {
+        bool ok = false;
+        const double v = amount::parse(txtAmount->text(), &ok);
+        if (ok && (v >= 0 || KindOfList(list_).signedAmount)) {
+            txtAmount->setText(amount::formatTwo(v));
+            return;
+        }
+        msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
+        txtAmount->setText(QStringLiteral("0"));
+        if (!edit_)
+            QTimer::singleShot(0, txtAmount, [box = txtAmount] { box->setFocus(); });
+    });
+}
+
+void OpeningBalanceScheduleDialog::ApplyScheduleKindLayout(const QString& title)
+{
+    const Kind& k = KindOfList(list_);
+    setWindowTitle(title);
+    lblDesc->setText(k.withRegNo                        ? QStringLiteral("Partnership Source")
+                     : k.sources == Sources::CompanyCode ? QStringLiteral("Company Code")
+                                                        : QStringLiteral("Business Source"));
+    QWidget* source = edit_ ? static_cast<QWidget*>(txtSourceNo) : static_cast<QWidget*>(cboSourceNo);
+    forms::placeTwips(lblDesc, 120, 180, 1800, 255);
+    forms::placeTwips(source, 2040, 120, 2400, 315);
+    Label2->setVisible(k.withRegNo);
+    txtRegNo->setVisible(k.withRegNo);
+    const int shift = k.withRegNo ? 360 : 0;
+    forms::placeTwips(Label2, 120, 540, 1800, 255);
+    forms::placeTwips(txtRegNo, 2040, 480, 2400, 315);
+    forms::placeTwips(Label1, 120, 540 + shift, 1800, 255);
+    forms::placeTwips(txtAmount, 2040, 480 + shift, 2400, 315);
+    forms::placeTwips(Frame1, 60, 840 + shift, 4500, 60);
+    forms::placeTwips(cmdSave, 3360, 1020 + shift, 1080, 375);
+    forms::sizeTwips(this, 4680, 1905 - 450 + shift);
+}
+
+void OpeningBalanceScheduleDialog::load(QWidget* caller, int list, const QString& refNo, const QString& ya,
+                                        const QString& title)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    list_ = std::clamp(list, 1, kLists);
+    refNo_ = refNo.trimmed();
+    ya_ = ya.trimmed();
+    ApplyScheduleKindLayout(title);
+}
+
+bool OpeningBalanceScheduleDialog::equityAgrees(const QString& source)
+{
+    if (!KindOfList(list_).signedAmount)
+        return true;
+    std::optional<double> equity;
+    try {
+        equity = BalanceSheetEquity(gConnMain, refNo_, ya_, source);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    if (!equity || amount::round(*equity, 2) == amount::round(amount::parse(txtAmount->text()), 2))
+        return true;
+    return msgbox::MsgBox(QStringLiteral("Equity b/f does not tally with existing Ref. No. and Y/A in Balance Sheet "
+                                         "!\rAre you sure you want to save this record ?"),
+                          msgbox::vbYesNo | msgbox::vbCritical, QStringLiteral("Critical")) == msgbox::vbYes;
+}
+
+void OpeningBalanceScheduleDialog::cmdSave_Click()
+{
+    if (zeroOrEmpty(txtAmount->text())) {
+        msgbox::MsgBox(QStringLiteral("Amount expected !"), msgbox::vbCritical, kCaution);
+        txtAmount->setFocus();
+        return;
+    }
+    const bool withRegNo = KindOfList(list_).withRegNo;
+    if (edit_) {
+        if (!equityAgrees(txtSourceNo->text()))
+            return;
+        Line l;
+        l.source = txtSourceNo->text();
+        l.regNo = withRegNo ? txtRegNo->text() : QString();
+        l.amount = txtAmount->text();
+        if (done_)
+            done_(l);
+        close();
+        return;
+    }
+    const QString source = cboSourceNo->currentText();
+    if (cboSourceNo->currentIndex() < 0 || source.trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Source No. expected !"), msgbox::vbCritical, kCaution);
+        cboSourceNo->setFocus();
+        return;
+    }
+    if (listed_.contains(source.trimmed())) {
+        const bool company = list_ == 6 || list_ == 8;
+        msgbox::MsgBox((company ? QStringLiteral("Entry already exists for Company Code ")
+                                : QStringLiteral("Entry already exists for Source No. ")) +
+                           source + QStringLiteral(" !"),
+                       msgbox::vbInformation);
+        cboSourceNo->setFocus();
+        return;
+    }
+    if (!equityAgrees(source))
+        return;
+    Line l;
+    l.source = source.trimmed();
+    l.regNo = withRegNo ? txtRegNo->text().trimmed() : QString();
+    l.amount = txtAmount->text().trimmed();
+    listed_ << l.source;
+    if (done_)
+        done_(l);
+    cboSourceNo->setCurrentIndex(-1);
+    txtRegNo->clear();
+    txtAmount->setText(kZeroAmount);
+    cboSourceNo->setFocus();
+    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+}
+
+frmOpeningBalanceScheduleAdd::frmOpeningBalanceScheduleAdd() : OpeningBalanceScheduleDialog(false) {}
+
+void frmOpeningBalanceScheduleAdd::Form_Load(QWidget* caller, int list, const QString& refNo, const QString& ya,
+                                             const std::vector<Line>& lines, std::function<void(const Line&)> added)
+{
+    load(caller, list, refNo, ya, QString::fromLatin1(KindOfList(list).addTitle));
+    done_ = std::move(added);
+    listed_.clear();
+    for (const Line& l : lines)
+        listed_ << l.source.trimmed();
+    txtAmount->setText(kZeroAmount);
+    txtRegNo->clear();
+    cboSourceNo->clear();
+    try {
+        cboSourceNo->addItems(SourcesOffered(gConnMain, list_, refNo_, ya_));
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    cboSourceNo->setCurrentIndex(-1);
+}
+
+void frmOpeningBalanceScheduleAdd::cboSourceNo_Click()
+{
+    const QString source = cboSourceNo->currentText().trimmed();
+    if (source.isEmpty() || !KindOfList(list_).withRegNo)
+        return;
+    try {
+        const QString regNo = PartnershipRegNo(gConnMain, refNo_, ya_, source);
+        if (!regNo.isEmpty())
+            txtRegNo->setText(regNo);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+frmOpeningBalanceScheduleEdit::frmOpeningBalanceScheduleEdit() : OpeningBalanceScheduleDialog(true) {}
+
+void frmOpeningBalanceScheduleEdit::Form_Load(QWidget* caller, int list, const QString& refNo, const QString& ya,
+                                              const Line& line, std::function<void(const Line&)> saved)
+{
+    load(caller, list, refNo, ya, QString::fromLatin1(KindOfList(list).editTitle));
+    done_ = std::move(saved);
+    txtSourceNo->setText(line.source);
+    txtRegNo->setText(line.regNo);
+    txtAmount->setText(line.amount);
+}

@@ -1,0 +1,461 @@
+#include "income/opening_balance/opening_balance.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/record_refused.h"
+#include "income/partnership/partnership_store.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "taxpayer/profile.h"
+
+#include <algorithm>
+#include <map>
+
+namespace opening_balance {
+
+namespace {
+
+const QString kHeader = QStringLiteral("OPENING_BALANCE");
+const QString kLines = QStringLiteral("OPENING_BALANCE_DE");
+const QString kKey = QStringLiteral("OB_KEY");
+
+QStringList cols(std::initializer_list<const char*> names)
+{
+    QStringList out{QStringLiteral("No.")};
+    for (const char* n : names)
+        out << QString::fromLatin1(n);
+    return out;
+}
+
+taxpayer::Refusal refusal(const QString& message, int style, const QString& title = QStringLiteral("Caution"))
+{
+    taxpayer::Refusal r;
+    r.message = message;
+    r.style = style;
+    r.title = title;
+    return r;
+}
+
+QString text(const db::Recordset& rs, const QString& column)
+{
+    return rs.isNull(column) ? QString() : rs.text(column);
+}
+
+// The first header of the taxpayer and year (readers take the first).
+std::optional<qint64> headerOf(db::Connection& conn, const QString& refNo, const QString& ya)
+{
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ? ORDER BY OB_KEY"),
+        {refNo.trimmed(), ya.trimmed()});
+    if (!rs.next())
+        return std::nullopt;
+    return rs.value(0).toLongLong();
+}
+
+void writeLines(db::Connection& conn, qint64 key, const Record& r)
+{
+    conn.deleteRows(kLines, {{kKey, key}});
+    for (int n : SaveOrder()) {
+        const Kind& k = KindOfList(n);
+        qint64 line = 0;
+        for (const Line& l : r.list(n)) {
+            // Lines are numbered as the list shows them, 1 to n within their kind.
+            conn.insertRow(kLines, {{kKey, key},
+                                    {QStringLiteral("OBD_ID"), k.lineType},
+                                    {QStringLiteral("OBD_TYPE"), QString::fromLatin1(k.type)},
+                                    {QStringLiteral("OBD_LINE"), ++line},
+                                    {QStringLiteral("OBD_SOURCENO"), l.source},
+                                    {QStringLiteral("OBD_AMOUNT"), l.amount}});
+        }
+    }
+}
+
+// Writes the loss brought forward into the taxpayer's computation of the year and works it out
+// again; false when the taxpayer has no computation for the year (none is created).
+bool carryLoss(computation::ComputationContext& ctx, const QString& refNo, const QString& ya, const QString& loss)
+{
+    db::Recordset rs = ctx.main.query(
+        QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
+        {refNo.trimmed(), ya.trimmed()});
+    if (!rs.next())
+        return false;
+    const qint64 key = rs.value(0).toLongLong();
+    ctx.main.updateRow(QStringLiteral("TAX_COMPUTATION"), {{QStringLiteral("TC_AL_BALANCE_BF"), loss}},
+                       {{QStringLiteral("TC_KEY"), key}});
+    computation::RecomputeComputation(ctx, key);
+    return true;
+}
+
+// The company codes of the taxpayer's business sources of the year, trimmed, in text order
+// whatever the database's collation (10 comes before 2).
+QStringList companyCodes(db::Connection& conn, const QString& refNo, const QString& ya)
+{
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT DISTINCT BC_COMPANY FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"),
+        {refNo.trimmed(), ya.trimmed()});
+    QStringList codes;
+    while (rs.next())
+        codes << rs.text(0).trimmed();
+    codes.removeDuplicates();
+    std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    return codes;
+}
+
+// The business source ids ("company-source") of the taxpayer's year, by company, then source.
+QStringList businessSources(db::Connection& conn, const QString& refNo, const QString& ya)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT BC_COMPANY, BC_SOURCENO FROM BUSINESS_SOURCE WHERE BC_KEY = "
+                                                 "? AND BC_YA = ? ORDER BY BC_COMPANY, BC_SOURCENO"),
+                                  {refNo.trimmed(), ya.trimmed()});
+    QStringList out;
+    while (rs.next())
+        out << rs.text(0).trimmed() + QLatin1Char('-') + rs.text(1).trimmed();
+    return out;
+}
+
+}  // namespace
+
+const std::array<Kind, kLists>& Kinds()
+{
+    using S = Sources;
+    static const std::array<Kind, kLists> kinds{{
+        {1, 5, "Schedule Business", "lstViewBusiness", 2, "Business Schedule 3 Allowance",
+         cols({"Business Source", "Amount"}), S::BusinessSource, "Business Source", "Business Source", false, true,
+         false, false},
+        {2, 6, "Schedule Partnership", "lstViewPartnership", 3, "Partnership Schedule 3 Allowance",
+         cols({"Source No,", "Amount"}), S::PartnershipSource, "Partnership Source", "Partnership Source", false, true,
+         false, false},
+        {3, 2, "Balance Sheet", "lstViewEquity", 1, "Balance Sheet - Equity b/f", cols({"Business Source", "Amount"}),
+         S::BusinessSource, "Balance Sheet - Equity", "Balance Sheet - Equity", false, false, false, true},
+        {4, 3, "Reinvestment Business", "lstRABusiness", 4, "Reinvestment Allowances SCH 7A b/f (Business)",
+         cols({"Business Source", "Amount"}), S::BusinessSource, "Business Source", "Business Source", false, false,
+         false, false},
+        {5, 4, "Reinvestment Partnership", "lstRAPartnership", 5, "Reinvestment Allowances SCH 7A b/f (Partnership)",
+         cols({"Source No,", "Amount"}), S::PartnershipSource, "Partnership Source", "Partnership Source", false,
+         false, false, false},
+        {6, 1, "Business Loss", "lstViewBussinessLoss", 0, "Business Loss", cols({"Company Code", "Business Loss b/f"}),
+         S::CompanyCode, "Business Loss - Add", "Business Loss - Edit", false, false, true, false},
+        {7, 7, "Partnership Loss", "lstViewPartnershipLoss", 0, "Partnership Loss",
+         cols({"Source No", "Business Reg. No.", "Partnership Loss b/f"}), S::PartnershipSource,
+         "Partnership Loss - Add", "Partnership Loss - Edit", true, false, true, false},
+        {8, 8, "Exports Allowance Business", "lstViewEABusiness", 6,
+         "Increased Exports Allowance for Qualifying Services b/f (Business)", cols({"Business Source", "Amount"}),
+         S::BusinessSource, "Business Source", "Business Source", false, false, false, false},
+        {9, 9, "Exports Allowance Partnership", "lstViewEAPartnership", 7,
+         "Increased Exports Allowance for Qualifying Services b/f (Partnership)",
+         cols({"Source No,", "Business Reg. No.", "Amount"}), S::PartnershipSource, "Partnership Source",
+         "Partnership Source", true, false, false, false},
+    }};
+    return kinds;
+}
+
+const Kind& KindOfList(int list)
+{
+    return Kinds()[static_cast<size_t>(std::clamp(list, 1, kLists) - 1)];
+}
+
+const Kind* KindOfLineType(int lineType)
+{
+    for (const Kind& k : Kinds())
+        if (k.lineType == lineType)
+            return &k;
+    return nullptr;
+}
+
+const std::array<int, kLists>& SaveOrder()
+{
+    static const std::array<int, kLists> order{6, 3, 1, 2, 4, 5, 7, 8, 9};
+    return order;
+}
+
+QString LossTotal(const Record& r)
+{
+    double total = 0;
+    for (const Kind& k : Kinds())
+        if (k.inLossTotal)
+            for (const Line& l : r.list(k.list))
+                total += amount::parse(l.amount);
+    return amount::formatTwo(total);
+}
+
+bool Exists(db::Connection& conn, const QString& refNo, const QString& ya)
+{
+    return headerOf(conn, refNo, ya).has_value();
+}
+
+std::optional<Record> Load(db::Connection& conn, qint64 key)
+{
+    db::Recordset h = conn.query(QStringLiteral("SELECT * FROM OPENING_BALANCE WHERE OB_KEY = ?"), {key});
+    if (!h.next())
+        return std::nullopt;
+    Record r;
+    r.key = key;
+    r.prefix = text(h, QStringLiteral("OB_PREFIX"));
+    r.refNo = text(h, QStringLiteral("OB_REF_NO"));
+    r.ya = text(h, QStringLiteral("OB_YA"));
+    r.name = text(h, QStringLiteral("OB_NAME"));
+    r.fileNo = text(h, QStringLiteral("OB_FILE_NO"));
+
+    db::Recordset d = conn.query(QStringLiteral("SELECT OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE "
+                                                "WHERE OB_KEY = ? ORDER BY OBD_ID, OBD_LINE"),
+                                 {key});
+    std::optional<QString> firstCompany;
+    while (d.next()) {
+        const Kind* k = KindOfLineType(d.value(QStringLiteral("OBD_ID")).toInt());
+        if (!k)
+            continue;
+        Line l;
+        l.source = text(d, QStringLiteral("OBD_SOURCENO"));
+        // Older rows name source "0": the business loss of the first company, the equity of 1-1.
+        if (l.source.trimmed() == QLatin1String("0")) {
+            if (k->lineType == 1) {
+                if (!firstCompany) {
+                    const QStringList codes = companyCodes(conn, r.refNo, r.ya);
+                    firstCompany = codes.isEmpty() ? QString() : codes.first();
+                }
+                if (!firstCompany->isEmpty())
+                    l.source = *firstCompany;
+            } else if (k->lineType == 2) {
+                l.source = QStringLiteral("1-1");
+            }
+        }
+        l.amount = text(d, QStringLiteral("OBD_AMOUNT"));
+        if (l.amount.trimmed().isEmpty())
+            l.amount = QStringLiteral("0");
+        if (k->withRegNo)
+            l.regNo = PartnershipRegNo(conn, r.refNo, r.ya, l.source);
+        r.list(k->list).push_back(l);
+    }
+    return r;
+}
+
+QStringList SourcesOffered(db::Connection& conn, int list, const QString& refNo, const QString& ya)
+{
+    switch (KindOfList(list).sources) {
+    case Sources::BusinessSource:
+        return businessSources(conn, refNo, ya);
+    case Sources::CompanyCode:
+        return companyCodes(conn, refNo, ya);
+    case Sources::PartnershipSource:
+        break;
+    }
+    return partnership_income::SourceNumbers(conn, refNo, ya);
+}
+
+QString PartnershipRegNo(db::Connection& conn, const QString& refNo, const QString& ya, const QString& source)
+{
+    bool isNumber = false;
+    const qint64 n = source.trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        return {};
+    const auto s = partnership_income::FindSource(conn, refNo, ya, n);
+    return s ? s->regNo : QString();
+}
+
+std::optional<double> BalanceSheetEquity(db::Connection& conn, const QString& refNo, const QString& ya,
+                                         const QString& source)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT BS_BROUGHT_FORWARD FROM BALANCE_SHEET WHERE BS_REF_NO = ? "
+                                                 "AND BS_YA = ? AND BS_SOURCENO = ? ORDER BY BS_KEY"),
+                                  {refNo.trimmed(), ya.trimmed(), source.trimmed()});
+    if (!rs.next())
+        return std::nullopt;
+    return amount::parse(text(rs, QStringLiteral("BS_BROUGHT_FORWARD")));
+}
+
+Saved SaveNew(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed)
+{
+    // The computation and the searches find a record by its trimmed year and number: store them so.
+    const QString ya = r.ya.trimmed();
+    const QString refNo = r.refNo.trimmed();
+    if (ya.isEmpty())
+        throw income::Refused(refusal(QStringLiteral("Y/A expected !"), msgbox::vbCritical));
+    if (refNo.isEmpty())
+        throw income::Refused(refusal(QStringLiteral("Reference No. expected !"), msgbox::vbCritical));
+    if (allowed && !allowed(ya, refNo, QStringLiteral("Add")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    const taxpayer::Refusal taken =
+        refusal(QStringLiteral("Source already exists for selected\rReference No. and Year !"), msgbox::vbCritical);
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    if (headerOf(conn, refNo, ya))
+        throw income::Refused(taken);
+    Saved saved;
+    saved.key = conn.insertWithNewKey(kHeader, kKey,
+                                      {{kKey, QVariant()},
+                                       {QStringLiteral("OB_PREFIX"), r.prefix.trimmed()},
+                                       {QStringLiteral("OB_REF_NO"), refNo},
+                                       {QStringLiteral("OB_YA"), ya},
+                                       {QStringLiteral("OB_NAME"), r.name},
+                                       {QStringLiteral("OB_FILE_NO"), r.fileNo}});
+    // Another workstation may have stored the same taxpayer and year since the test above.
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ?"),
+                    {refNo, ya})
+            .toLongLong() > 1)
+        throw income::Refused(taken);
+    writeLines(conn, saved.key, r);
+    saved.loss = LossTotal(r);
+    saved.computed = carryLoss(ctx, refNo, ya, saved.loss);
+    tx.commit();
+    return saved;
+}
+
+Saved SaveLines(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed)
+{
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    db::Recordset h =
+        conn.query(QStringLiteral("SELECT OB_REF_NO, OB_YA FROM OPENING_BALANCE WHERE OB_KEY = ?"), {r.key});
+    if (!h.next())
+        throw income::Refused(
+            refusal(QStringLiteral("Record not found ! Another workstation may have deleted it."), msgbox::vbExclamation));
+    // The taxpayer and year are the stored ones: the edit changes the lines only.
+    const QString refNo = text(h, QStringLiteral("OB_REF_NO"));
+    const QString ya = text(h, QStringLiteral("OB_YA"));
+    if (allowed && !allowed(ya.trimmed(), refNo.trimmed(), QStringLiteral("Edit")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    writeLines(conn, r.key, r);
+    Saved saved;
+    saved.key = r.key;
+    saved.loss = LossTotal(r);
+    saved.computed = carryLoss(ctx, refNo, ya, saved.loss);
+    tx.commit();
+    return saved;
+}
+
+std::optional<taxpayer::Refusal> CanDelete(db::Connection& conn, const QString& refNo, const QString& ya)
+{
+    const qint64 sheets =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"),
+                    {refNo.trimmed(), ya.trimmed()})
+            .toLongLong();
+    if (sheets == 0)
+        return std::nullopt;
+    return refusal(QStringLiteral("Record cannot be deleted !\rOpening balance is used in the following Balance "
+                                  "Sheet:\rReference No. : %1\rY/A : %2")
+                       .arg(refNo, ya),
+                   msgbox::vbCritical);
+}
+
+void Delete(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
+{
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    db::Recordset h =
+        conn.query(QStringLiteral("SELECT OB_REF_NO, OB_YA FROM OPENING_BALANCE WHERE OB_KEY = ?"), {key});
+    if (!h.next())
+        return;
+    const QString refNo = text(h, QStringLiteral("OB_REF_NO"));
+    const QString ya = text(h, QStringLiteral("OB_YA"));
+    if (allowed && !allowed(ya.trimmed(), refNo.trimmed(), QStringLiteral("Delete")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    if (const auto refused = CanDelete(conn, refNo, ya))
+        throw income::Refused(*refused);
+    conn.deleteRows(kHeader, {{kKey, key}});
+    conn.deleteRows(kLines, {{kKey, key}});
+    // The computation no longer has a loss brought forward, nor the lines it read by source.
+    if (!headerOf(conn, refNo, ya))
+        carryLoss(ctx, refNo, ya, amount::formatTwo(0));
+    tx.commit();
+}
+
+const income::ListSource& openingBalanceList()
+{
+    static const income::ListSource source = [] {
+        income::ListSource s;
+        s.table = kHeader;
+        s.refNoColumn = QStringLiteral("OB_REF_NO");
+        s.fileNoColumn = QStringLiteral("OB_FILE_NO");
+        s.yaColumn = QStringLiteral("OB_YA");
+        s.orderBy = QStringLiteral("OB_YA, OB_REF_NO");
+        s.allOrderBy = QStringLiteral("OB_KEY");
+        s.columns = {{"No.", "OB_KEY", 700, 0},
+                     {"OG/SG", "OB_PREFIX", 700, 0},
+                     {"Reference No.", "OB_REF_NO", 1500, 0},
+                     {"Y/A", "OB_YA", 700, 0},
+                     {"Name", "OB_NAME", 3000, 0},
+                     {"File No", "OB_FILE_NO", 1500, 0},
+                     {"Business Loss b/f", "", 1700, 1},
+                     {"Balance Sheet b/f", "", 1700, 1},
+                     {"Reinvestment Allowances SCH 7A (Bus.) b/f", "", 3300, 1},
+                     {"Reinvestment Allowances SCH 7A (Part.)", "", 3100, 1},
+                     {"Schedule 3 Allowance (Bus.)", "", 2300, 1},
+                     {"Schedule 3 Allowance (Part.)", "", 2300, 1},
+                     {"Partnership Loss b/f", "", 1800, 1}};
+        s.refNoExpected = "Reference No expected !";
+        s.fileNoExpected = "File No. expected !";
+        s.yaExpected = "Y/A expected !";
+        s.emptyTable = "No record in the database !";
+        s.notFound = "Record not found !";
+        return s;
+    }();
+    return source;
+}
+
+income::ListRows QueryList(db::Connection& conn, income::ListSearch search, const QString& searchText,
+                           bool searchOrder, const taxpayer::VisibleCheck& visible)
+{
+    income::ListRows out;
+    const QString t = searchText.trimmed();
+    QString where;
+    db::Params params;
+    if (search != income::ListSearch::All) {
+        if (t.isEmpty())
+            return out;
+        const QString column = search == income::ListSearch::RefNo   ? QStringLiteral("OB_REF_NO")
+                               : search == income::ListSearch::FileNo ? QStringLiteral("OB_FILE_NO")
+                                                                      : QStringLiteral("OB_YA");
+        // "Begins with" compared on the leading characters, so the text is never read as a pattern.
+        where = QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ?").arg(column);
+        params << static_cast<int>(t.size()) << t;
+    }
+    const QString order = searchOrder && search != income::ListSearch::All ? QStringLiteral("OB_YA, OB_REF_NO, OB_KEY")
+                                                                           : QStringLiteral("OB_KEY");
+    // The lines of the listed headers, read in one go and summed per header.
+    struct Sums {
+        std::array<double, 8> amount{};
+        QStringList sch3Business;
+        QStringList sch3Partnership;
+    };
+    std::map<qint64, Sums> sums;
+    {
+        db::Recordset d = conn.query(
+            QStringLiteral("SELECT OB_KEY, OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE WHERE OB_KEY IN "
+                           "(SELECT OB_KEY FROM OPENING_BALANCE%1) ORDER BY OB_KEY, OBD_ID, OBD_LINE")
+                .arg(where),
+            params);
+        while (d.next()) {
+            Sums& s = sums[d.value(0).toLongLong()];
+            const int id = d.value(1).toInt();
+            const QString source = text(d, QStringLiteral("OBD_SOURCENO")).trimmed();
+            if (id == 5)
+                s.sch3Business << source;
+            else if (id == 6)
+                s.sch3Partnership << source;
+            else if (id >= 1 && id <= 7)
+                s.amount[static_cast<size_t>(id)] += amount::parse(text(d, QStringLiteral("OBD_AMOUNT")));
+        }
+    }
+    db::Recordset h = conn.query(
+        QStringLiteral("SELECT OB_KEY, OB_PREFIX, OB_REF_NO, OB_YA, OB_NAME, OB_FILE_NO FROM OPENING_BALANCE%1 "
+                       "ORDER BY %2")
+            .arg(where, order),
+        params);
+    out.found = !h.isEmpty();
+    while (h.next()) {
+        const QString ya = text(h, QStringLiteral("OB_YA"));
+        const QString refNo = text(h, QStringLiteral("OB_REF_NO"));
+        if (visible && !visible(ya, refNo))
+            continue;
+        const qint64 key = h.value(0).toLongLong();
+        const Sums s = sums.count(key) ? sums[key] : Sums{};
+        const auto two = [&s](int id) { return amount::formatTwo(s.amount[static_cast<size_t>(id)]); };
+        out.rows.push_back({QString::number(key), text(h, QStringLiteral("OB_PREFIX")), refNo, ya,
+                            text(h, QStringLiteral("OB_NAME")), text(h, QStringLiteral("OB_FILE_NO")), two(1), two(2),
+                            two(3), two(4), s.sch3Business.join(QStringLiteral(", ")),
+                            s.sch3Partnership.join(QStringLiteral(", ")), two(7)});
+    }
+    return out;
+}
+
+}  // namespace opening_balance

@@ -1,0 +1,235 @@
+// The opening-balance and partnership income windows as the staff use them: each list from its
+// menu item, a record entered (line by line through the line dialogs for an opening balance),
+// saved, listed, edited and deleted.
+
+#include "TaxpayerUiTest.h"
+
+#include "income/common/TaxpayerYearHeader.h"
+#include "income/opening_balance/frmOpeningBalance.h"
+#include "income/opening_balance/frmOpeningBalanceEntry.h"
+#include "income/opening_balance/frmOpeningBalanceSchedule.h"
+#include "income/partnership/frmPartnershipIncome.h"
+#include "income/partnership/frmPartnershipIncomeEntry.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace taxpayer_ui;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class OpeningBalanceWindows : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerOpeningBalanceWindows();
+        registerPartnershipIncomeWindows();
+        addTaxpayer(S("1001"), S(""), S(""), S("Aminah"), S("SG"));
+        mainDb().insertRow(S("BUSINESS_SOURCE"),
+                           {{S("BC_KEY"), S("1001")}, {S("BC_YA"), S("2010")}, {S("BC_COMPANY"), S("1")},
+                            {S("BC_SOURCENO"), 1}});
+        mainDb().insertRow(S("TAXP_PARTNERSHIP"), {{S("PS_KEY"), S("1001")},
+                                                    {S("PS_PREFIX"), S("SG")},
+                                                    {S("PS_YA"), S("2010")},
+                                                    {S("PS_SOURCENO"), 2},
+                                                    {S("PS_FILE_NO2"), S("123")},
+                                                    {S("PS_FILE_NO3"), S("45")},
+                                                    {S("PS_TYPE"), S("Trading")},
+                                                    {S("PS_COM_REG_NO"), S("REG-2")},
+                                                    {S("PS_COM_NAME"), S("Kedai Maju")}});
+        gCurRefNo = S("1001");
+        gCurYA = S("2010");
+    }
+
+    template <class W>
+    W* openList(const char* name, int moduleNo)
+    {
+        openedAs(moduleNo);
+        const menu::WindowFactory f = menu::findMenuWindow(S(name));
+        EXPECT_TRUE(f);
+        return f ? static_cast<W*>(f()) : nullptr;
+    }
+
+    // Adds one line through the add dialog of list n.
+    void addLine(OpeningBalanceWindow* w, int n, const char* source, const char* amount)
+    {
+        w->cmdAdd_Click(n);
+        auto* d = forms::loaded<frmOpeningBalanceScheduleAdd>();
+        ASSERT_NE(d, nullptr);
+        d->cboSourceNo->setCurrentIndex(d->cboSourceNo->findText(S(source)));
+        d->cboSourceNo_Click();
+        d->txtAmount->setText(S(amount));
+        d->cmdSave_Click();
+        d->close();
+        processEvents();
+    }
+};
+
+}  // namespace
+
+TEST_F(OpeningBalanceWindows, AnOpeningBalanceEnteredEditedAndDeletedFromTheMenu)
+{
+    auto* list = openList<frmOpeningBalance>("frmOpeningBalance", 111);
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmOpeningBalanceAdd>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(w->txtName->text(), S("Aminah"));
+
+    // List 6 (business losses) offers the company codes; a source already listed is refused.
+    addLine(w, 6, "1", "1,000.00");
+    w->cmdAdd_Click(6);
+    auto* d = forms::loaded<frmOpeningBalanceScheduleAdd>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), S("Business Loss - Add"));
+    EXPECT_FALSE(d->txtRegNo->isVisibleTo(d));
+    d->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Amount expected !")));
+    d->txtAmount->setText(S("5.00"));
+    d->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Source No. expected !")));
+    d->cboSourceNo->setCurrentIndex(0);
+    d->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Entry already exists for Company Code 1 !")));
+    d->close();
+    processEvents();
+    EXPECT_TRUE(w->isEnabled());
+
+    // A partnership loss shows the firm's registration number beside its source.
+    addLine(w, 7, "2", "300.00");
+    ASSERT_EQ(w->list(7)->topLevelItemCount(), 1);
+    EXPECT_EQ(rowsOf(w->list(7))[0], (QStringList{S("1"), S("2"), S("REG-2"), S("300.00")}));
+
+    // Equity that does not tally with the balance sheet is asked about; No adds nothing.
+    mainDb().insertRow(S("BALANCE_SHEET"), {{S("BS_KEY"), 1},
+                                             {S("BS_REF_NO"), S("1001")},
+                                             {S("BS_YA"), S("2010")},
+                                             {S("BS_SOURCENO"), S("1-1")},
+                                             {S("BS_BROUGHT_FORWARD"), S("700.00")}});
+    boxes->queue(msgbox::vbNo);
+    addLine(w, 3, "1-1", "-500.00");
+    EXPECT_TRUE(boxes->sawText(S("Equity b/f does not tally with existing Ref. No. and Y/A in Balance Sheet !\rAre "
+                                 "you sure you want to save this record ?")));
+    EXPECT_EQ(w->list(3)->topLevelItemCount(), 0);
+    boxes->queue(msgbox::vbYes);
+    addLine(w, 3, "1-1", "-500.00");
+    EXPECT_EQ(w->list(3)->topLevelItemCount(), 1);
+
+    // Saved without a computation of the year: said so, and none is created.
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(count(S("TAX_COMPUTATION"), S("1 = 1"), {}), 0);
+    EXPECT_EQ(count(S("OPENING_BALANCE_DE"), S("OB_KEY = ?"), {1}), 3);
+    EXPECT_EQ(w->list(6)->topLevelItemCount(), 0);  // cleared for the next one
+    // The same taxpayer and year again: the choice is refused, naming the opening balance.
+    w->header->cboYA->setEditText(S("2010"));
+    w->header->cboRefNo->setEditText(S("1001"));
+    w->header->cboRefNo_Click();
+    w->header->cboYA_Click();
+    EXPECT_TRUE(boxes->sawText(S("Opening balance already exists for the selected Y/A .")) ||
+                boxes->sawText(S("Opening balance already exists for the selected Reference No")));
+    boxes->queue(msgbox::vbNo);
+    w->close();
+    processEvents();
+    EXPECT_TRUE(list->isEnabled());
+
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(6), S("1,000.00"));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), S("-500.00"));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(12), S("300.00"));
+
+    // Edit: a line deleted and the lines saved again; the window closes.
+    list->cmdEdit_Click();
+    auto* e = forms::loaded<frmOpeningBalanceEdit>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->txtRefNo->text(), S("1001"));
+    EXPECT_EQ(rowsOf(e->list(7))[0], (QStringList{S("1"), S("2"), S("REG-2"), S("300.00")}));
+    boxes->queue(msgbox::vbYes);
+    e->cmdDelete_Click(7);
+    EXPECT_EQ(e->list(7)->topLevelItemCount(), 0);
+    e->cmdSave_Click();
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmOpeningBalanceEdit>(), nullptr);
+    EXPECT_EQ(count(S("OPENING_BALANCE_DE"), S("OB_KEY = ?"), {1}), 2);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(12), S("0.00"));
+
+    // A balance sheet of the year uses it: refused before the question.
+    const size_t before = boxes->shown.size();
+    list->cmdDelete_Click();
+    ASSERT_EQ(boxes->shown.size(), before + 1);
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(S("Record cannot be deleted !")));
+    mainDb().execute(S("DELETE FROM BALANCE_SHEET"));
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete_Click();
+    EXPECT_EQ(count(S("OPENING_BALANCE"), S("1 = 1"), {}), 0);
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+
+    // A search by file number without a text asks for a file number.
+    list->optFileNo->setChecked(true);
+    list->txtSearch->clear();
+    mainDb().insertRow(S("OPENING_BALANCE"), {{S("OB_KEY"), 5}, {S("OB_REF_NO"), S("1001")}, {S("OB_YA"), S("2011")}});
+    list->cmdSearch_Click();
+    EXPECT_TRUE(boxes->sawText(S("File No. expected !")));
+    list->close();
+    processEvents();
+}
+
+TEST_F(OpeningBalanceWindows, APartnershipShareEnteredAndEditedFromTheMenu)
+{
+    auto* list = openList<frmPartnershipIncome>("frmPartnershipIncome", 301);
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmPartnershipIncomeAdd>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtName->text(), S("Aminah"));
+    w->cboSourceNo->addItem(S("2"));
+    w->cboSourceNo->setCurrentIndex(0);
+    Q_EMIT w->cboSourceNo->activated(0);
+    EXPECT_EQ(w->txtPReg->text(), S("REG-2"));
+    EXPECT_EQ(w->txtPFileNo1->text(), S("123-45"));
+    w->txtAdjBusinessIncome->setText(S("5000"));
+    w->txtBalancingCharges->setText(S("200"));
+    EXPECT_EQ(w->txtTotal->text(), S("5,200"));
+    EXPECT_EQ(w->txtStatutoryIncomeClaimAllowance->text(), S("5,200"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(count(S("INCOME_PARTNERSHIP"), S("PS_SOURCE = ?"), {2}), 1);
+    // The save created the computation of the year and worked it out.
+    EXPECT_EQ(count(S("TAX_COMPUTATION"), S("TC_REF_NO = ? AND TC_YA = ?"), {S("1001"), S("2010")}), 1);
+    w->close();
+    processEvents();
+
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(9), S("D123-45"));
+    list->cmdEdit_Click();
+    auto* e = forms::loaded<frmPartnershipIncomeEdit>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->txtPName->text(), S("Kedai Maju"));
+    e->txtAdjBusinessIncome->setText(S("1000"));
+    EXPECT_EQ(e->txtTotal->text(), S("1,200"));
+    e->cmdSave_Click();
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmPartnershipIncomeEdit>(), nullptr);
+    EXPECT_EQ(stored(S("INCOME_PARTNERSHIP"), S("PS_TOTAL"), S("PS_SOURCE = ?"), {2}).toString(), S("1,200"));
+
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete_Click();
+    EXPECT_EQ(count(S("INCOME_PARTNERSHIP"), S("1 = 1"), {}), 0);
+    list->close();
+    processEvents();
+}
