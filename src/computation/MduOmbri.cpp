@@ -6,6 +6,7 @@
 #include "computation/loading.h"
 #include "computation/worksheet_save.h"
 #include "platform/db.h"
+#include "taxpayer/common.h"
 
 namespace computation {
 
@@ -127,6 +128,16 @@ QString describe(const QString& refNo, const QString& ya, const QString& why)
         .arg(refNo.trimmed(), ya.trimmed(), why);
 }
 
+// A recomputation reads every source of the taxpayer and rewrites the computation: two at once
+// on a server (two records of one taxpayer saved on two workstations) would each read the
+// other's change before it was stored and the later would store figures without the earlier's
+// change. They run one at a time per taxpayer, the lock taken before anything is read.
+void lockTaxpayerOf(db::Connection& conn, qint64 key)
+{
+    const QVariant refNo = conn.scalar(QStringLiteral("SELECT TC_REF_NO FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
+    taxpayer::LockTaxpayer(conn, refNo.toString());
+}
+
 void recomputeLoaded(ComputationContext& ctx, qint64 key)
 {
     Worksheet ws(ctx);
@@ -143,6 +154,7 @@ void RecomputeComputation(ComputationContext& ctx, qint64 key)
 {
     try {
         db::Transaction tx(ctx.main);
+        lockTaxpayerOf(ctx.main, key);
         recomputeLoaded(ctx, key);
         tx.commit();
     } catch (const db::DbError& e) {
@@ -155,6 +167,8 @@ void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString
 {
     try {
         db::Transaction tx(ctx.main);
+        // Before the look-up too: two workstations must not both find none and both create one.
+        taxpayer::LockTaxpayer(ctx.main, refNo);
         std::optional<qint64> key = findComputation(ctx.main, ya, refNo);
         if (!key)
             key = ctx.main.insertWithNewKey(kTable, QStringLiteral("TC_KEY"),
@@ -189,6 +203,7 @@ void RecalcAllComputations(ComputationContext& ctx, const QString&, const QStrin
         // All the years or none: a later year reads the earlier ones, and a run that stopped
         // half-way would leave the years disagreeing with one another.
         db::Transaction tx(ctx.main);
+        taxpayer::LockTaxpayer(ctx.main, refNo);
         db::Recordset rs = ctx.main.query(
             QStringLiteral("SELECT TC_KEY, TC_YA FROM TAX_COMPUTATION WHERE TC_REF_NO = ? ORDER BY TC_YA"),
             {refNo.trimmed()});

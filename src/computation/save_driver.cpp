@@ -13,6 +13,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "taxpayer/common.h"
 
 namespace computation {
 
@@ -80,8 +81,11 @@ void SaveComputation(Worksheet& ws)
     }
 
     db::Transaction tx(db);
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {t.key}).toLongLong() == 0)
+    db::Recordset stored = db.query(QStringLiteral("SELECT TC_REF_NO FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {t.key});
+    if (!stored.next())
         throw ComputationError(QStringLiteral("The computation %1 no longer exists; nothing was stored.").arg(t.key));
+    // One save of a taxpayer's computation at a time, as the recomputations run.
+    taxpayer::LockTaxpayer(db, stored.text(0));
     StoreComputationRecord(ws);
     save::saveAdjustedLosses(t, lists);
     save::saveSectionReliefLines(t, ws.lstviewTax, ws.LstViewtax2);

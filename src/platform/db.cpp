@@ -522,6 +522,15 @@ qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColu
     return key;
 }
 
+void Connection::lockName(const QString& name)
+{
+    if (txDepth_ == 0)
+        throw DbError(QStringLiteral("A lock on \"%1\" is held only within a transaction").arg(name));
+    // Names live in a key space of their own (two keys), apart from the per-table key locks.
+    if (dialect_ == Dialect::PostgreSQL)
+        scalar(QStringLiteral("SELECT pg_advisory_xact_lock(2, hashtext(?))"), {name});
+}
+
 bool Connection::tableExists(const QString& table)
 {
     const QString wanted = table.toUpper();

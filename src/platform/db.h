@@ -151,6 +151,14 @@ public:
     // with the next one. Returns the key used.
     qint64 insertWithNewKey(const QString& table, const QString& keyColumn, Row row);
 
+    // Makes the transactions that take the same name run one at a time: the first holds the
+    // name until it ends, the others wait here for it. A save that reads what it then rewrites
+    // (a taxpayer's computation, say) takes the name before it reads, so that it never works on
+    // figures another workstation is changing at that moment. Held only within a transaction
+    // (DbError outside one). The embedded database needs no more: its write transactions
+    // already run one at a time.
+    void lockName(const QString& name);
+
     bool tableExists(const QString& table);
     QStringList tableNames();
     QStringList columnNames(const QString& table);

@@ -1,5 +1,7 @@
 #include "taxpayer/common.h"
 
+#include "platform/db.h"
+
 #include <QLocale>
 
 namespace taxpayer {
@@ -33,6 +35,11 @@ QString JoinedRefSql(const QString& part1, const QString& part2, const QString& 
 {
     return QStringLiteral("(TRIM(COALESCE(%1, '')) || TRIM(COALESCE(%2, '')) || TRIM(COALESCE(%3, '')))")
         .arg(part1, part2, part3);
+}
+
+void LockTaxpayer(db::Connection& conn, const QString& refNo)
+{
+    conn.lockName(QStringLiteral("TAXPAYER ") + refNo.trimmed());
 }
 
 QString ListDateText(const std::optional<QDate>& date)

@@ -10,6 +10,10 @@
 #include <functional>
 #include <optional>
 
+namespace db {
+class Connection;
+}
+
 namespace taxpayer {
 
 // The rights checker's answer for a function ("Add", "Edit", "Delete", ...) on a year and a
@@ -56,6 +60,11 @@ QString JoinRefNo(const QString& part1, const QString& part2, const QString& par
 QString JoinedRefSql(const QString& part1 = QStringLiteral("TP_REF_NO1"),
                      const QString& part2 = QStringLiteral("TP_REF_NO2"),
                      const QString& part3 = QStringLiteral("TP_REF_NO3"));
+
+// Makes the saves that read and rewrite one taxpayer's figures (the recomputations, a new
+// profile) run one at a time, each seeing what the one before it stored: call it inside the
+// save's transaction, before the save reads. `refNo` is the joined reference number.
+void LockTaxpayer(db::Connection& conn, const QString& refNo);
 
 // Dates that the lists carry as text (employment dates, the further spouses' dates) are written
 // and read in one fixed form, never the workstation's: "dd/MM/yyyy". No date is empty text.

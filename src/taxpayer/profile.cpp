@@ -753,7 +753,8 @@ std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p)
     if (auto r = prepare(main, p, ProfileMode::Add, s))
         return r;
     db::Transaction tx(main);
-    // Another workstation may have taken the number since the check.
+    // Another workstation may have taken the number since the check, or be saving it now.
+    LockTaxpayer(main, p.joinedRefNo());
     if (profileExists(main, p.joinedRefNo()))
         return refusal(QStringLiteral("Reference No. already exists !"), QStringLiteral("txtRefNo1"));
     main.insertRow(QStringLiteral("TAXP_PROFILE"), s.profile);

@@ -1,9 +1,12 @@
 // Several workstations on one database at once: worker processes of this same program, each with
-// its own ODBC ini and connection, add taxpayers with their sources, an employment record and the
-// recomputation its save runs, while reading the taxpayer list. Afterwards every row must be there
-// once under its own key, no worker may have met an error, and every computation must hold the
-// figures a single workstation stores for the same data. On the embedded database (one file that
-// all workers open) and on the PostgreSQL test server.
+// its own ODBC ini and connection, save taxpayers through the profile save, add their employment
+// records with the recomputation that save runs, and read the taxpayer list between saves.
+// Afterwards every row must be there once under its own key, no worker may have met an error,
+// and every computation must hold the figures a single workstation stores for the same data.
+// Then two workstations change one taxpayer at the same moment: the later save waits and stores
+// all of its own figures, or is refused with a message that says why; never a mix of the two,
+// never a computation that misses one of them. On the embedded database (one file that all
+// workers open) and on the PostgreSQL test server.
 
 #include "TestEnvironment.h"
 
@@ -13,13 +16,18 @@
 #include "income/employment/employment_store.h"
 #include "platform/db.h"
 #include "platform/files.h"
+#include "taxpayer/lookups.h"
+#include "taxpayer/profile.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <cstdio>
+#include <set>
 #include <vector>
 
 using testing_support::Engine;
@@ -31,10 +39,93 @@ QString S(const char* s)
     return QString::fromUtf8(s);
 }
 
-const char* const kWorkerVar = "MOVREL_WORKSTATION";  // "<first ref>:<count>"
+const char* const kWorkerVar = "MOVREL_WORKSTATION";  // the job, words separated by blanks
 const char* const kDbVar = "MOVREL_WORKSTATION_DB";   // SQLite file or PostgreSQL connection text
 const char* const kFolderVar = "MOVREL_WORKSTATION_FOLDER";
+const char* const kTimeoutVar = "MOVREL_WORKSTATION_TIMEOUT";  // the SQLite data source's, in ms
 const QString kYa = S("2013");
+const QString kBusy = S("The database is busy");
+
+// --- what a workstation does, through the functions the windows call ------------------------
+
+// A taxpayer as the profile window fills it: the reference number in its three parts, the
+// addresses the save requires, a business source and `employers` employment sources.
+taxpayer::TaxpayerProfile profileOf(const QString& ref, int employers)
+{
+    taxpayer::TaxpayerProfile p = taxpayer::TaxpayerProfile::forNewTaxpayer();
+    p.name = S("Taxpayer ") + ref;
+    p.prefix = S("SG");
+    p.refNo1 = ref.left(ref.size() - 2);
+    p.refNo2 = ref.mid(ref.size() - 2, 1);
+    p.refNo3 = ref.right(1);
+    p.fileNo = S("F-") + ref;
+    p.correspondence = {S("1 Jalan Satu"), {}, {}, S("50450"), S("Kuala Lumpur"), S("WP Kuala Lumpur")};
+    p.residenceAddress = p.correspondence;
+    taxpayer::BusinessSourceRow business;
+    business.no = S("1");
+    business.year = kYa;
+    business.companyCode = S("C");
+    business.sourceNo = S("1");
+    p.sources.business.push_back(business);
+    for (int e = 1; e <= employers; ++e) {
+        taxpayer::EmploymentSourceRow employment;
+        employment.no = QString::number(e);
+        employment.year = kYa;
+        employment.sourceNo = QString::number(e);
+        employment.employerName = S("Employer %1 Sdn Bhd").arg(e);
+        p.sources.employment.push_back(employment);
+    }
+    return p;
+}
+
+employment::EmploymentRecord employmentOf(const QString& ref, int source, int cash)
+{
+    employment::EmploymentRecord r;
+    r.ya = kYa;
+    r.prefix = S("SG");
+    r.refNo = ref;
+    r.fileNo = S("F-") + ref;
+    r.name = S("Taxpayer ") + ref;
+    r.sourceNo = QString::number(source);
+    r.source = S("Employer %1 Sdn Bhd").arg(source);
+    r.amounts[employment::Amount::CashReceipt] = QString::number(cash);
+    r.amounts[employment::Amount::Subscription] = QString::number(cash / 100);
+    employment::RecalcTotals(r.amounts);
+    return r;
+}
+
+// The change a workstation makes to a stored record: new figures in the record's own row and in
+// its detail rows, so that a mix of two saves shows.
+void edit(employment::EmploymentRecord& r, int cash, const QString& tag)
+{
+    r.amounts[employment::Amount::CashReceipt] = QString::number(cash);
+    r.amounts[employment::Amount::Subscription] = QString::number(cash / 100);
+    employment::RecalcTotals(r.amounts);
+    r.details.ReceiptItems[0].amount = QString::number(cash);
+    r.details.ReceiptItems[0].note = S("saved by ") + tag;
+}
+
+employment::Recompute recomputeOn(computation::ComputationContext& ctx)
+{
+    return [&ctx](const employment::EmploymentRecord& rec) {
+        computation::UpdateComputation(ctx, rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
+    };
+}
+
+// Adds a taxpayer through the profile save and an employment record of each source through the
+// employment save (which recomputes). Fails the test on a refusal.
+void addTaxpayer(db::Connection& conn, computation::ComputationContext& ctx, const QString& ref, int employers,
+                 int cash)
+{
+    taxpayer::TaxpayerProfile p = profileOf(ref, employers);
+    if (const auto refused = taxpayer::SaveNewProfile(conn, p, {}))
+        throw employment::EmploymentError(S("profile refused: ") + refused->message);
+    for (int e = 1; e <= employers; ++e) {
+        employment::EmploymentRecord r = employmentOf(ref, e, cash + 1000 * (e - 1));
+        if (const auto refused = employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx)))
+            throw employment::EmploymentError(S("employment refused: ") + refused->message);
+    }
+}
 
 // The work of one workstation: `count` taxpayers from `firstRef` on. The figures depend on the
 // position within the run only, so that two runs over different numbers store the same figures.
@@ -42,60 +133,63 @@ void addTaxpayers(db::Connection& conn, int firstRef, int count)
 {
     computation::ComputationContext ctx(conn);
     for (int i = 0; i < count; ++i) {
-        const QString ref = QString::number(firstRef + i);
-        {
-            db::Transaction tx(conn);
-            conn.insertRow(S("TAXP_PROFILE"), {{S("TP_REF_NO_PREFIX"), S("SG")},
-                                               {S("TP_REF_NO1"), ref},
-                                               {S("TP_REF_NO2"), QString()},
-                                               {S("TP_REF_NO3"), QString()},
-                                               {S("TP_NAME"), S("Taxpayer ") + ref},
-                                               {S("TP_NONRESIDENT"), S("No")},
-                                               {S("TP_GENDER"), S("1")},
-                                               {S("TP_STATUS"), S("1")},
-                                               {S("TP_TYPE_ASSESSMENT"), S("3")},
-                                               {S("TP_ASSESSMENTON"), S("0")}});
-            conn.insertRow(S("BUSINESS_SOURCE"), {{S("BC_PREFIX"), S("SG")},
-                                                  {S("BC_KEY"), ref},
-                                                  {S("BC_SOURCEKEY"), 1},
-                                                  {S("BC_YA"), kYa},
-                                                  {S("BC_COMPANY"), S("C")},
-                                                  {S("BC_SOURCENO"), 1},
-                                                  {S("BC_BUSINESSSOURCE"), S("C-1")}});
-            conn.insertRow(S("TAXP_EMPLOYMENT"), {{S("EM_PREFIX"), S("SG")},
-                                                  {S("EM_KEY"), ref},
-                                                  {S("EM_YA"), kYa},
-                                                  {S("EM_SOURCENO"), 1},
-                                                  {S("EM_SOURCEKEY"), 1},
-                                                  {S("EM_EMP_NAME"), S("Alpha Sdn Bhd")},
-                                                  {S("EM_EMP_NO1"), S("E")},
-                                                  {S("EM_EMP_NO2"), S("1234")},
-                                                  {S("EM_EMP_NO3"), S("5678")}});
-            tx.commit();
-        }
-        employment::EmploymentRecord r;
-        r.ya = kYa;
-        r.prefix = S("SG");
-        r.refNo = ref;
-        r.fileNo = S("F-") + ref;
-        r.name = S("Taxpayer ") + ref;
-        r.sourceNo = S("1");
-        r.source = S("Alpha Sdn Bhd");
-        r.amounts[employment::Amount::CashReceipt] = QString::number(36000 + 1000 * i);
-        r.amounts[employment::Amount::Subscription] = QString::number(100 + i);
-        employment::RecalcTotals(r.amounts);
-        const auto recompute = [&](const employment::EmploymentRecord& rec) {
-            computation::UpdateComputation(ctx, rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
-        };
-        const auto refused = employment::AddEmploymentRecord(conn, r, {}, {}, recompute);
-        if (refused)
-            throw employment::EmploymentError(refused->message);
-        // What the list window shows between saves.
-        conn.query(S("SELECT TP_REF_NO1, TP_NAME FROM TAXP_PROFILE ORDER BY TP_REF_NO1"));
+        addTaxpayer(conn, ctx, QString::number(firstRef + i), 1, 36000 + 1000 * i);
+        // What the register window shows between saves.
+        taxpayer::QueryClientFileList(conn, taxpayer::ClientSearch::All, QString(), {});
     }
 }
 
-// The stored computation of a taxpayer as text, without what names the taxpayer or the row.
+qint64 employmentKey(db::Connection& conn, const QString& ref, int source)
+{
+    return conn
+        .scalar(S("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ? AND EI_SOURCE_NO = ?"),
+                {kYa, ref, source})
+        .toLongLong();
+}
+
+// One change of a conflict job, as "saved", "refused: <message>" or "error: <message>".
+QString change(db::Connection& conn, const QStringList& job)
+{
+    computation::ComputationContext ctx(conn);
+    const QString& what = job[0];
+    const QString ref = job.value(1);
+    const int source = job.value(2).toInt();
+    std::optional<taxpayer::Refusal> refused;
+    try {
+        if (what == QLatin1String("edit")) {
+            auto r = employment::LoadEmploymentRecord(conn, employmentKey(conn, ref, source));
+            if (!r)
+                return S("error: no record to edit");
+            edit(*r, job.value(3).toInt(), job.value(4));
+            refused = employment::UpdateEmploymentRecord(conn, *r, {}, recomputeOn(ctx));
+        } else if (what == QLatin1String("add")) {
+            employment::EmploymentRecord r = employmentOf(ref, source, job.value(3).toInt());
+            refused = employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx));
+        } else if (what == QLatin1String("delete")) {
+            refused = employment::DeleteEmploymentRecord(
+                conn, employmentKey(conn, ref, source), {},
+                [&](const QString& ya, const QString& prefix, const QString& refNo) {
+                    computation::RecalcComputation(ctx, ya, prefix, refNo);
+                });
+        } else if (what == QLatin1String("profile")) {
+            taxpayer::TaxpayerProfile p = profileOf(ref, 1);
+            p.name = S("Saved by ") + job.value(3);
+            refused = taxpayer::SaveNewProfile(conn, p, {});
+        } else {
+            return S("error: unknown job ") + what;
+        }
+    } catch (const employment::EmploymentError& e) {
+        return S("error: ") + e.description();
+    } catch (const computation::ComputationError& e) {
+        return S("error: ") + e.description();
+    } catch (const db::DbError& e) {
+        return S("error: ") + e.description();
+    }
+    return refused ? S("refused: ") + refused->message : S("saved");
+}
+
+// The stored computation of a taxpayer as text, without what names the taxpayer or the row: the
+// figures of its TAX_COMPUTATION row and how many rows each detail table holds for it.
 QString computationFigures(db::Connection& conn, const QString& ref)
 {
     db::Recordset rs = conn.query(S("SELECT * FROM TAX_COMPUTATION WHERE TC_YA = ? AND TC_REF_NO = ?"), {kYa, ref});
@@ -110,15 +204,25 @@ QString computationFigures(db::Connection& conn, const QString& ref)
             continue;
         cells << name + QLatin1Char('=') + (v.isNull() ? S("<null>") : v.toString());
     }
+    if (rs.next())
+        cells << S("<a second row>");
+    rs.moveFirst();
+    const qint64 key = rs.integer(S("TC_KEY"));
+    for (const char* table : {"CHARGEABLE_INCOME", "TAX_RELIEF", "TAX_RELIEF_CHILD", "TAX_REBATE", "TAX_GIFTS",
+                              "TAX_OTHER", "TAX_INCENTIVE_CLAIM", "TAX_ADJUSTED_LOSS"})
+        cells << S("%1 rows=%2").arg(QLatin1String(table)).arg(
+                     conn.scalar(S("SELECT COUNT(*) FROM %1 WHERE TC_KEY = ?").arg(QLatin1String(table)), {key})
+                         .toLongLong());
     return cells.join(QLatin1Char('|'));
 }
 
-// A workstation started by the test below: does its work and fails on the first error.
+// A workstation started by the tests below: does its job and fails on the first error. A job of
+// two workstations at once says "READY" just before its save and reports how the save ended.
 class Workstation : public testing_support::IsolatedTest {};
 
 TEST_F(Workstation, Run)
 {
-    const QString job = qEnvironmentVariable(kWorkerVar);
+    const QStringList job = qEnvironmentVariable(kWorkerVar).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (job.isEmpty())
         GTEST_SKIP() << "runs only as a worker process of the workstations test";
     files::setProgramFolder(qEnvironmentVariable(kFolderVar));
@@ -127,12 +231,21 @@ TEST_F(Workstation, Run)
     if (!target.startsWith(S("DRIVER="))) {
         // This workstation's own data source, in its own ODBC ini, on the shared file.
         source = S("MOVREL_B");
-        testing_support::registerSqliteDsn(source, target, 20000);
+        const int timeout = qEnvironmentVariableIsSet(kTimeoutVar) ? qEnvironmentVariableIntValue(kTimeoutVar) : 20000;
+        testing_support::registerSqliteDsn(source, target, timeout);
     }
     try {
         db::Connection conn;
         conn.open(source);
-        addTaxpayers(conn, job.section(QLatin1Char(':'), 0, 0).toInt(), job.section(QLatin1Char(':'), 1, 1).toInt());
+        if (job[0] == QLatin1String("taxpayers")) {
+            addTaxpayers(conn, job.value(1).toInt(), job.value(2).toInt());
+            return;
+        }
+        std::printf("READY\n");
+        std::fflush(stdout);
+        const QString outcome = change(conn, job);
+        std::printf("OUTCOME %s\n", outcome.toUtf8().constData());
+        std::fflush(stdout);
     } catch (const db::DbError& e) {
         FAIL() << e.description().toStdString() << "\n" << e.statement().toStdString();
     } catch (const computation::ComputationError& e) {
@@ -169,36 +282,113 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
+    bool onServer() const { return GetParam() == Engine::PostgreSQL; }
+
+    std::unique_ptr<QProcess> startWorker(const QString& job, int timeoutMs = 0)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kWorkerVar), job);
+        env.insert(QString::fromLatin1(kDbVar), target_);
+        env.insert(QString::fromLatin1(kFolderVar), folder());
+        if (timeoutMs > 0)
+            env.insert(QString::fromLatin1(kTimeoutVar), QString::number(timeoutMs));
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {S("--gtest_filter=Workstation.Run")});
+        return p;
+    }
+
+    // Waits for a worker to end; returns what it wrote. A worker that failed fails the test.
+    QString finish(QProcess& p, QString out = {})
+    {
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "a worker did not finish in time";
+        }
+        out += QString::fromLocal8Bit(p.readAll());
+        EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << out.toStdString();
+        return out;
+    }
+
     // Runs one worker process per job at once; returns the seconds they took together.
     double runWorkers(const std::vector<QString>& jobs)
     {
         std::vector<std::unique_ptr<QProcess>> procs;
         QElapsedTimer timer;
         timer.start();
-        for (size_t w = 0; w < jobs.size(); ++w) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QString::fromLatin1(kWorkerVar), jobs[w]);
-            env.insert(QString::fromLatin1(kDbVar), target_);
-            env.insert(QString::fromLatin1(kFolderVar), folder());
-            auto p = std::make_unique<QProcess>();
-            p->setProcessEnvironment(env);
-            p->setProcessChannelMode(QProcess::MergedChannels);
-            p->start(QCoreApplication::applicationFilePath(), {S("--gtest_filter=Workstation.Run")});
-            procs.push_back(std::move(p));
-        }
-        for (auto& p : procs) {
-            if (!p->waitForFinished(120000)) {
-                p->kill();
-                p->waitForFinished();
-                ADD_FAILURE() << "a worker did not finish in time";
-            }
-            const QString out = QString::fromLocal8Bit(p->readAll());
-            EXPECT_TRUE(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0) << out.toStdString();
-        }
+        for (const QString& job : jobs)
+            procs.push_back(startWorker(job));
+        for (auto& p : procs)
+            finish(*p);
         return timer.elapsed() / 1000.0;
     }
 
-    qint64 count(const QString& sql) { return conn_.scalar(sql).toLongLong(); }
+    // Two workstations save at the same moment. A third one holds the database meanwhile (the
+    // embedded file's write lock; on the server, `table` against writes) until both are about
+    // to save, and on the server until both wait for their locks, so that the two saves meet.
+    // Returns how each save ended.
+    std::pair<QString, QString> race(const QString& table, const QString& jobA, const QString& jobB)
+    {
+        db::Connection holder;
+        holder.open(onServer() ? target_ : schema::dsnName(schema::DataSource::MovrelB));
+        auto hold = std::make_unique<db::Transaction>(holder);
+        if (onServer())
+            holder.execute(S("LOCK TABLE %1 IN SHARE MODE").arg(table));
+        std::unique_ptr<QProcess> procs[2] = {startWorker(jobA), startWorker(jobB)};
+        QString out[2];
+        const QDeadlineTimer deadline(60000);
+        const auto ready = [&] {
+            for (int w = 0; w < 2; ++w) {
+                procs[w]->waitForReadyRead(50);
+                out[w] += QString::fromLocal8Bit(procs[w]->readAll());
+            }
+            return out[0].contains(S("READY")) && out[1].contains(S("READY"));
+        };
+        while (!ready() && !deadline.hasExpired() && procs[0]->state() != QProcess::NotRunning &&
+               procs[1]->state() != QProcess::NotRunning) {
+        }
+        if (onServer()) {
+            const auto waiting = [&] {
+                return conn_
+                    .scalar(S("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                              "AND wait_event_type = 'Lock'"))
+                    .toLongLong();
+            };
+            while (waiting() < 2 && !deadline.hasExpired())
+                QThread::msleep(10);
+            EXPECT_EQ(waiting(), 2) << "the two saves never met";
+        }
+        hold->commit();
+        hold.reset();
+        std::pair<QString, QString> outcomes;
+        for (int w = 0; w < 2; ++w) {
+            const QString all = finish(*procs[w], out[w]);
+            const qsizetype at = all.indexOf(S("OUTCOME "));
+            const QString outcome = at < 0 ? S("<none>") : all.mid(at + 8).section(QLatin1Char('\n'), 0, 0).trimmed();
+            (w == 0 ? outcomes.first : outcomes.second) = outcome;
+        }
+        return outcomes;
+    }
+
+    // The taxpayer every conflict works on: two employment records, its computation stored.
+    void addTaxpayerWithTwoEmployments(const QString& ref)
+    {
+        computation::ComputationContext ctx(conn_);
+        addTaxpayer(conn_, ctx, ref, 2, 40000);
+    }
+
+    // The stored computation must be what a recomputation on one workstation now stores.
+    void expectComputationOfASerialRun(const QString& ref)
+    {
+        const QString stored = computationFigures(conn_, ref);
+        computation::ComputationContext ctx(conn_);
+        computation::UpdateComputation(ctx, kYa, S("SG"), ref, S("F-") + ref, S("Taxpayer ") + ref, QString());
+        EXPECT_EQ(stored, computationFigures(conn_, ref));
+    }
+
+    qint64 count(const QString& sql, const db::Params& params = {}) { return conn_.scalar(sql, params).toLongLong(); }
 
     std::unique_ptr<testing_support::PgScratchDatabase> pg_;
     QString target_;
@@ -211,10 +401,10 @@ TEST_P(Workstations, FourAtOnceStoreEveryTaxpayerOnceWithTheFiguresOfOne)
 {
     constexpr int kPerWorker = 100;
     constexpr int kWorkers = 4;
-    const double single = runWorkers({QStringLiteral("900000:%1").arg(kPerWorker)});
+    const double single = runWorkers({QStringLiteral("taxpayers 900000 %1").arg(kPerWorker)});
     std::vector<QString> jobs;
     for (int w = 0; w < kWorkers; ++w)
-        jobs.push_back(QStringLiteral("%1:%2").arg(800000 + 1000 * w).arg(kPerWorker));
+        jobs.push_back(QStringLiteral("taxpayers %1 %2").arg(800000 + 1000 * w).arg(kPerWorker));
     const double four = runWorkers(jobs);
     if (HasFailure())
         return;
@@ -223,8 +413,10 @@ TEST_P(Workstations, FourAtOnceStoreEveryTaxpayerOnceWithTheFiguresOfOne)
 
     const qint64 n = kWorkers * kPerWorker;
     const QString mine = S(" WHERE %1 BETWEEN '800000' AND '899999'");
-    EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXP_PROFILE") + mine.arg(S("TP_REF_NO1"))), n);
-    EXPECT_EQ(count(S("SELECT COUNT(DISTINCT TP_REF_NO1) FROM TAXP_PROFILE") + mine.arg(S("TP_REF_NO1"))), n);
+    const QString joined = taxpayer::JoinedRefSql();
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXP_PROFILE") + mine.arg(joined)), n);
+    EXPECT_EQ(count(S("SELECT COUNT(DISTINCT %1) FROM TAXP_PROFILE").arg(joined) + mine.arg(joined)), n);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXP_PROFILE2") + mine.arg(S("TP_REF_NO"))), n);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM BUSINESS_SOURCE") + mine.arg(S("BC_KEY"))), n);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXP_EMPLOYMENT") + mine.arg(S("EM_KEY"))), n);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT") + mine.arg(S("EI_REF_NO"))), n);
@@ -243,6 +435,127 @@ TEST_P(Workstations, FourAtOnceStoreEveryTaxpayerOnceWithTheFiguresOfOne)
             EXPECT_EQ(computationFigures(conn_, QString::number(800000 + 1000 * w + i)), expected)
                 << "workstation " << w << ", taxpayer " << i;
         }
+}
+
+TEST_P(Workstations, TwoSavesOfOneRecordStoreOneOfThemWhole)
+{
+    const QString ref = S("700000");
+    addTaxpayerWithTwoEmployments(ref);
+    const qint64 key = employmentKey(conn_, ref, 1);
+    employment::EmploymentRecord a = *employment::LoadEmploymentRecord(conn_, key);
+    employment::EmploymentRecord b = a;
+    const auto outcomes = race(S("INCOME_EMPLOYMENT"), S("edit 700000 1 50000 A"), S("edit 700000 1 70000 B"));
+    EXPECT_EQ(outcomes.first, S("saved"));
+    EXPECT_EQ(outcomes.second, S("saved"));
+
+    // The stored record is one of the two saves in every figure, its own row and its details.
+    const auto stored = employment::LoadEmploymentRecord(conn_, key);
+    ASSERT_TRUE(stored);
+    edit(a, 50000, S("A"));
+    edit(b, 70000, S("B"));
+    EXPECT_TRUE(*stored == a || *stored == b) << stored->amounts[employment::Amount::CashReceipt].toStdString() << " "
+                                              << stored->details.ReceiptItems[0].note.toStdString();
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM INCOME_EMP_RECEIPT WHERE EI_KEY = ?"), {key}), employment::kReceiptTypes);
+    expectComputationOfASerialRun(ref);
+}
+
+TEST_P(Workstations, SavesOfTwoRecordsOfOneTaxpayerBothReachItsComputation)
+{
+    const QString ref = S("710000");
+    addTaxpayerWithTwoEmployments(ref);
+    const auto outcomes = race(S("TAX_COMPUTATION"), S("edit 710000 1 50000 A"), S("edit 710000 2 70000 B"));
+    EXPECT_EQ(outcomes.first, S("saved"));
+    EXPECT_EQ(outcomes.second, S("saved"));
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_REF_NO = ?"), {ref}), 1);
+    // Both changes, each through its own save's recomputation: 50000 - 500 + 70000 - 700.
+    EXPECT_EQ(conn_.scalar(S("SELECT TC_EMPLOYMENT_INCOME FROM TAX_COMPUTATION WHERE TC_REF_NO = ?"), {ref})
+                  .toString()
+                  .remove(QLatin1Char(',')),
+              S("118800"));
+    expectComputationOfASerialRun(ref);
+}
+
+TEST_P(Workstations, WhatTwoAddAtOnceIsStoredOnceAndTheLaterIsTold)
+{
+    // The same new employment record: the taxpayer has a second source but no record for it.
+    {
+        const QString ref = S("720000");
+        computation::ComputationContext ctx(conn_);
+        taxpayer::TaxpayerProfile p = profileOf(ref, 2);
+        ASSERT_FALSE(taxpayer::SaveNewProfile(conn_, p, {}));
+        const auto outcomes = race(S("INCOME_EMPLOYMENT"), S("add 720000 2 50000"), S("add 720000 2 50000"));
+        const std::set<QString> both = {outcomes.first, outcomes.second};
+        EXPECT_EQ(both, (std::set<QString>{S("saved"), S("refused:  Record existed !")}));
+        EXPECT_EQ(count(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ?"), {ref}), 1);
+        EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_REF_NO = ?"), {ref}), 1);
+        expectComputationOfASerialRun(ref);
+    }
+    // The same new taxpayer.
+    {
+        const QString ref = S("730000");
+        const auto outcomes = race(S("TAXP_PROFILE"), S("profile 730000 0 A"), S("profile 730000 0 B"));
+        const std::set<QString> both = {outcomes.first, outcomes.second};
+        EXPECT_EQ(both, (std::set<QString>{S("saved"), S("refused: Reference No. already exists !")}));
+        EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXP_PROFILE WHERE %1 = ?").arg(taxpayer::JoinedRefSql()), {ref}), 1);
+        EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXP_PROFILE2 WHERE TP_REF_NO = ?"), {ref}), 1);
+        EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXP_EMPLOYMENT WHERE EM_KEY = ?"), {ref}), 1);
+        EXPECT_EQ(count(S("SELECT COUNT(*) FROM BUSINESS_SOURCE WHERE BC_KEY = ?"), {ref}), 1);
+    }
+}
+
+TEST_P(Workstations, AnEditOfADeletedRecordIsRefusedAndLeavesNothingBehind)
+{
+    const QString ref = S("740000");
+    addTaxpayerWithTwoEmployments(ref);
+    const auto noRowsOf = [&](qint64 key) {
+        for (const char* table : {"INCOME_EMPLOYMENT", "INCOME_EMPLOYMENT2", "INCOME_EMP_RECEIPT", "INCOME_EMP_BENEFIT"})
+            EXPECT_EQ(count(S("SELECT COUNT(*) FROM %1 WHERE EI_KEY = ?").arg(QLatin1String(table)), {key}), 0)
+                << table;
+    };
+    // The record open in a window here while another workstation deletes it.
+    const qint64 first = employmentKey(conn_, ref, 1);
+    employment::EmploymentRecord open = *employment::LoadEmploymentRecord(conn_, first);
+    runWorkers({S("delete 740000 1")});
+    edit(open, 50000, S("here"));
+    computation::ComputationContext ctx(conn_);
+    const auto refused = employment::UpdateEmploymentRecord(conn_, open, {}, recomputeOn(ctx));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, S("Record not found !"));
+    noRowsOf(first);
+
+    // Both at once: edited and then deleted, or deleted and the edit told so.
+    const qint64 second = employmentKey(conn_, ref, 2);
+    const auto outcomes = race(S("INCOME_EMPLOYMENT"), S("delete 740000 2"), S("edit 740000 2 50000 B"));
+    EXPECT_EQ(outcomes.first, S("saved"));
+    EXPECT_TRUE(outcomes.second == S("saved") || outcomes.second == S("refused: Record not found !"))
+        << outcomes.second.toStdString();
+    noRowsOf(second);
+    expectComputationOfASerialRun(ref);
+}
+
+// On the embedded database a workstation waits for another's save up to its data source's
+// timeout; then it tells the user the database is busy and stores nothing.
+TEST_P(Workstations, ASaveThatWaitsTooLongIsRefusedAsBusyAndStoresNothing)
+{
+    if (onServer())
+        GTEST_SKIP() << "a server lets a save wait for the one before it";
+    const QString ref = S("750000");
+    addTaxpayerWithTwoEmployments(ref);
+    const qint64 key = employmentKey(conn_, ref, 1);
+    const auto before = employment::LoadEmploymentRecord(conn_, key);
+    const QString figures = computationFigures(conn_, ref);
+    QString out;
+    {
+        db::Connection holder;
+        holder.open(schema::dsnName(schema::DataSource::MovrelB));
+        db::Transaction hold(holder);
+        auto p = startWorker(S("edit 750000 1 50000 A"), 300);
+        out = finish(*p);
+        hold.commit();
+    }
+    EXPECT_TRUE(out.contains(S("OUTCOME error: ") + kBusy)) << out.toStdString();
+    EXPECT_TRUE(employment::LoadEmploymentRecord(conn_, key) == before);
+    EXPECT_EQ(computationFigures(conn_, ref), figures);
 }
 
 }  // namespace

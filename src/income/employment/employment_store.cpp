@@ -584,7 +584,11 @@ std::optional<taxpayer::Refusal> AddEmploymentRecord(db::Connection& conn, Emplo
     std::optional<taxpayer::Refusal> refused;
     EmploymentRecord stored = r;
     inTransaction(conn, [&] {
-        // Tested again where it counts: another workstation may have added the record since.
+        // Tested again where it counts: another workstation may have added the record since, or
+        // be adding it at this moment (on a server both would find none without the lock).
+        conn.lockName(QStringLiteral("INCOME_EMPLOYMENT %1 %2 %3")
+                          .arg(r.ya.trimmed(), r.refNo.trimmed())
+                          .arg(sourceNumber(r.sourceNo)));
         if ((refused = ValidateEmploymentEntry(conn, r, visible)))
             return;
         stored.key = conn.insertWithNewKey(kTable, QStringLiteral("EI_KEY"), row);
@@ -608,12 +612,18 @@ std::optional<taxpayer::Refusal> UpdateEmploymentRecord(db::Connection& conn, co
         return refusal;
     if (auto refusal = accommodationFits(r))
         return refusal;
+    std::optional<taxpayer::Refusal> refused;
     inTransaction(conn, [&] {
-        conn.updateRow(kTable, figures, {{QStringLiteral("EI_KEY"), r.key}});
+        // Deleted on another workstation while the window was open: writing its details now
+        // would leave them without their record.
+        if (conn.updateRow(kTable, figures, {{QStringLiteral("EI_KEY"), r.key}}) == 0) {
+            refused = critical(QStringLiteral("Record not found !"));
+            return;
+        }
         DeleteEmploymentDetails(conn, r.key);
         saveDependants(conn, r, QStringLiteral(" "), recompute);
     });
-    return std::nullopt;
+    return refused;
 }
 
 std::optional<taxpayer::Refusal> DeleteEmploymentRecord(db::Connection& conn, qint64 key,

@@ -94,7 +94,9 @@ std::optional<taxpayer::Refusal> AddEmploymentRecord(db::Connection& conn, Emplo
                                                      const taxpayer::RightCheck& may,
                                                      const taxpayer::VisibleCheck& visible, const Recompute& recompute);
 // Stores the changes of a stored record (its year, taxpayer and source stay). Refuses a negative
-// statutory income, a user without the Edit right, a text too long for its column.
+// statutory income, a user without the Edit right, a text too long for its column, a record
+// deleted meanwhile ("Record not found !"). Two saves of one record at once: the later waits and
+// stores all of its own figures.
 std::optional<taxpayer::Refusal> UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& record,
                                                         const taxpayer::RightCheck& may, const Recompute& recompute);
 // Deletes a record with its details and its own preceding-year arrears, and recomputes the
