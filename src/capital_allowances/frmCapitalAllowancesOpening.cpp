@@ -1,5 +1,6 @@
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 
+#include "capital_allowances/frmIECAOpening.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/common/RecordListRights.h"
@@ -375,7 +376,7 @@ void frmCapitalAllowancesOpening::cmdPrint_Click()
 
 void frmCapitalAllowancesOpening::cmdIE_Click()
 {
-    menu::SayNotAvailable(QStringLiteral("Import / Export Capital Allowances Opening"));
+    OpenCAWorkbookWindow(this, moduleNo());
 }
 
 void RefreshCAOpeningList()
