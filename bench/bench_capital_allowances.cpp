@@ -19,6 +19,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "platform/db.h"
+#include "platform/files.h"
 #include "platform/workbook.h"
 
 #include <QCoreApplication>
@@ -160,6 +161,7 @@ Figures measure(const bench::Engine& engine, const QString& root)
 {
     const QString folder = root + QStringLiteral("/") + engine.name;
     setup::setUpProgramFolder(folder, engine.server);
+    files::setProgramFolder(folder);
     db::Connection main;
     main.open(engine.dataSource(folder, "MOVREL_B"));
     seed(main);

@@ -39,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -158,8 +159,13 @@ frmCapitalAllowancesAddition::frmCapitalAllowancesAddition()
 
     lstView = tpui::NewList(this, QStringLiteral("lstView"), {}, {});
     lstView2 = tpui::NewList(this, QStringLiteral("lstView2"), {}, {});
-    lstView2->setFixedHeight(forms::twipsToPixels(600));
+    lstView2->setFixedHeight(forms::twipsToPixels(750));
     lstView2->setSelectionMode(QAbstractItemView::NoSelection);
+    lstView2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstView2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The strip follows the list sideways, so each total stays under its rate.
+    connect(lstView->horizontalScrollBar(), &QScrollBar::valueChanged, lstView2->horizontalScrollBar(),
+            &QScrollBar::setValue);
     // The strip scrolls with the list so the rate columns stay one under the other.
     connect(lstView->header(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (column >= kFixedColumns)
