@@ -1,5 +1,6 @@
 #include "capital_allowances/frmCARecalculate.h"
 
+#include "capital_allowances/ca_window_support.h"
 #include "capital_allowances/opening_store.h"
 #include "capital_allowances/recalculate.h"
 #include "income/common/taxpayer_identity.h"
@@ -31,20 +32,6 @@ namespace {
 const QString kCaution = QStringLiteral("Caution");
 const QString kCaller = QStringLiteral("CA Recalculate");
 
-QComboBox* newCombo(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-void recordNotFound()
-{
-    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-}
-
 }  // namespace
 
 frmCARecalculate::frmCARecalculate()
@@ -54,9 +41,9 @@ frmCARecalculate::frmCARecalculate()
     lblPrefix = tpui::NewLabel(this, QString(), true);
     lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
     lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    cboRefNo = newCombo(this, "cboRefNo");
-    cboYA = newCombo(this, "cboYA");
-    cboSourceNo = newCombo(this, "cboSourceNo");
+    cboRefNo = ca_ui::NewCodeCombo(this, "cboRefNo");
+    cboYA = ca_ui::NewCodeCombo(this, "cboYA");
+    cboSourceNo = ca_ui::NewCodeCombo(this, "cboSourceNo");
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
     Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"), false);
     Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
@@ -156,42 +143,16 @@ void frmCARecalculate::refNoChanged()
 
 void frmCARecalculate::refNoLeft()
 {
-    const QString text = cboRefNo->currentText().trimmed();
-    if (!text.isEmpty()) {
-        try {
-            const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber, text);
-            if (!found) {
-                recordNotFound();
-                cboRefNo->setFocus();
-                return;
-            }
-            cboRefNo->setCurrentText(*found);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    }
-    applyRightIfGiven();
+    if (ca_ui::CompleteFromList(cboRefNo, taxpayer::LookupList::ReferenceNumber))
+        applyRightIfGiven();
 }
 
 void frmCARecalculate::yearLeft()
 {
-    SkipSourceCheck = false;
-    const QString text = cboYA->currentText().trimmed();
-    if (!text.isEmpty()) {
-        try {
-            const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, text);
-            if (!found) {
-                recordNotFound();
-                SkipSourceCheck = true;
-                cboYA->setFocus();
-                return;
-            }
-            cboYA->setCurrentText(*found);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    }
-    applyRightIfGiven();
+    // A refused year: the source box, left next, does not say it again.
+    SkipSourceCheck = !ca_ui::CompleteFromList(cboYA, taxpayer::LookupList::Year);
+    if (!SkipSourceCheck)
+        applyRightIfGiven();
 }
 
 void frmCARecalculate::sourceLeft()
@@ -206,7 +167,7 @@ void frmCARecalculate::sourceLeft()
         return;
     try {
         if (!BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText())) {
-            recordNotFound();
+            ca_ui::RecordNotFound();
             cboSourceNo->setFocus();
             return;
         }

@@ -1,5 +1,6 @@
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
 
+#include "capital_allowances/ca_window_support.h"
 #include "capital_allowances/frmIECAOpening.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
@@ -56,32 +57,6 @@ constexpr int kYearColumn = 4;
 constexpr int kFixedColumns = 9;
 constexpr int kFixedWidth = 8500;  // twips: the nine fixed columns together
 constexpr int kRateWidth = 950;
-
-void noRecordListed()
-{
-    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-}
-
-void recordNotFound()
-{
-    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-}
-
-QComboBox* newCombo(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-QLineEdit* lockedBox(QWidget* parent, const char* name)
-{
-    QLineEdit* b = tpui::NewBox(parent, QLatin1String(name));
-    tpui::Lock(b);
-    return b;
-}
 
 QString rateCaption(double rate)
 {
@@ -367,7 +342,7 @@ void frmCapitalAllowancesAddition::SearchCapitalAllowancesAdditionList()
             return;
         }
         if (!fill())
-            recordNotFound();
+            ca_ui::RecordNotFound();
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
@@ -387,7 +362,7 @@ qint64 frmCapitalAllowancesAddition::selectedKey() const
 void frmCapitalAllowancesAddition::lstView_Click()
 {
     if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
+        ca_ui::NoRecordListed();
         return;
     }
     applyRights(rights_->selectedYear(), rights_->selectedRefNo());
@@ -413,7 +388,7 @@ void frmCapitalAllowancesAddition::cmdAdd_Click()
 void frmCapitalAllowancesAddition::cmdEdit_Click()
 {
     if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
+        ca_ui::NoRecordListed();
         return;
     }
     // The button may be older than the selection: the row's own right decides.
@@ -433,7 +408,7 @@ void frmCapitalAllowancesAddition::cmdEdit_Click()
 void frmCapitalAllowancesAddition::cmdDelete_Click()
 {
     if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
+        ca_ui::NoRecordListed();
         return;
     }
     if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Delete"))) {
@@ -493,33 +468,33 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit) : edit
     lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
     lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
     if (edit) {
-        txtRefNo = lockedBox(this, "txtRefNo");
-        txtYA = lockedBox(this, "txtYA");
-        txtSourceNo = lockedBox(this, "txtSourceNo");
-        txtRate = lockedBox(this, "txtRate");
+        txtRefNo = ca_ui::LockedBox(this, "txtRefNo");
+        txtYA = ca_ui::LockedBox(this, "txtYA");
+        txtSourceNo = ca_ui::LockedBox(this, "txtSourceNo");
+        txtRate = ca_ui::LockedBox(this, "txtRate");
         txtRate->setAlignment(Qt::AlignRight);
     } else {
-        cboRefNo = newCombo(this, "cboRefNo");
-        cboYA = newCombo(this, "cboYA");
-        cboSourceNo = newCombo(this, "cboSourceNo");
-        cboRate = newCombo(this, "cboRate");
+        cboRefNo = ca_ui::NewCodeCombo(this, "cboRefNo");
+        cboYA = ca_ui::NewCodeCombo(this, "cboYA");
+        cboSourceNo = ca_ui::NewCodeCombo(this, "cboSourceNo");
+        cboRate = ca_ui::NewCodeCombo(this, "cboRate");
         Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
         Toolbar4 = new tpui::LookupBar(this, QStringLiteral("Toolbar4"));
         Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"));
         Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
     }
-    txtFileNo = lockedBox(this, "txtFileNo");
-    txtName = lockedBox(this, "txtName");
-    txtBusiness = lockedBox(this, "txtBusiness");
+    txtFileNo = ca_ui::LockedBox(this, "txtFileNo");
+    txtName = ca_ui::LockedBox(this, "txtName");
+    txtBusiness = ca_ui::LockedBox(this, "txtBusiness");
     txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));
     txtIARate->setAlignment(Qt::AlignRight);
     txtIARate->setText(QStringLiteral("0"));
     if (edit)
         tpui::Lock(txtIARate);
     txtAssets = tpui::NewBox(this, QStringLiteral("txtAssets"), 255);
-    cboCategory = newCombo(this, "cboCategory");
+    cboCategory = ca_ui::NewCodeCombo(this, "cboCategory");
     Toolbar5 = new tpui::LookupBar(this, QStringLiteral("Toolbar5"));
-    txtCategory = lockedBox(this, "txtCategory");
+    txtCategory = ca_ui::LockedBox(this, "txtCategory");
     txtHPCode = tpui::NewBox(this, QStringLiteral("txtHPCode"), 255);
     txtHPCode->setText(QStringLiteral("0"));
     DTPDate = new QDateEdit(QDate::currentDate(), this);
@@ -720,41 +695,14 @@ void CapitalAllowancesAdditionEntry::ApplySaveRight(const QString& ya, const QSt
 
 void CapitalAllowancesAdditionEntry::refNoLeft()
 {
-    const QString text = cboRefNo->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    try {
-        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber, text);
-        if (!found) {
-            recordNotFound();
-            txtName->clear();
-            cboRefNo->setFocus();
-            return;
-        }
-        cboRefNo->setCurrentText(*found);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    if (!ca_ui::CompleteFromList(cboRefNo, taxpayer::LookupList::ReferenceNumber))
+        txtName->clear();
 }
 
 void CapitalAllowancesAdditionEntry::yearLeft()
 {
-    SkipSourceCheck = false;
-    const QString text = cboYA->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    try {
-        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, text);
-        if (!found) {
-            recordNotFound();
-            SkipSourceCheck = true;
-            cboYA->setFocus();
-            return;
-        }
-        cboYA->setCurrentText(*found);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    // A refused year: the source box, left next, does not say it again.
+    SkipSourceCheck = !ca_ui::CompleteFromList(cboYA, taxpayer::LookupList::Year);
 }
 
 void CapitalAllowancesAdditionEntry::sourceLeft()
@@ -770,7 +718,7 @@ void CapitalAllowancesAdditionEntry::sourceLeft()
     try {
         const auto business = BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText());
         if (!business) {
-            recordNotFound();
+            ca_ui::RecordNotFound();
             cboSourceNo->setFocus();
             return;
         }
@@ -794,17 +742,7 @@ void CapitalAllowancesAdditionEntry::rateChanged()
 
 void CapitalAllowancesAdditionEntry::rateLeft()
 {
-    const QString text = cboRate->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    for (int i = 0; i < cboRate->count(); ++i) {
-        if (cboRate->itemText(i).trimmed().startsWith(text)) {
-            cboRate->setCurrentText(cboRate->itemText(i).trimmed());
-            return;
-        }
-    }
-    recordNotFound();
-    cboRate->setFocus();
+    ca_ui::CompleteRate(cboRate);
 }
 
 void CapitalAllowancesAdditionEntry::categoryLeft()
@@ -815,7 +753,7 @@ void CapitalAllowancesAdditionEntry::categoryLeft()
     try {
         const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::CACategory, text);
         if (!found) {
-            recordNotFound();
+            ca_ui::RecordNotFound();
             cboCategory->setCurrentText(QString());
             cboCategory->setFocus();
             return;
@@ -1041,7 +979,7 @@ bool frmCapitalAllowancesAdditionEdit::Form_Load(QWidget* caller, qint64 key, co
         return false;
     }
     if (!a) {
-        recordNotFound();
+        ca_ui::RecordNotFound();
         return false;
     }
     loadCommon(caller);

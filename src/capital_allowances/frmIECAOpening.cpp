@@ -1,5 +1,6 @@
 #include "capital_allowances/frmIECAOpening.h"
 
+#include "capital_allowances/ca_window_support.h"
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "capital_allowances/opening_workbook.h"
 #include "computation/ComputationContext.h"
@@ -39,15 +40,6 @@ const QString kCaller = QStringLiteral("Capital Allowance - Export/Import");
 const QString kFilter = QStringLiteral("Microsoft Excel Files (*.xlsx)");
 const QString kExtension = QStringLiteral(".xlsx");
 
-QComboBox* newCombo(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
 void caution(const QString& text)
 {
     msgbox::MsgBox(text, msgbox::vbExclamation, kCaution);
@@ -81,8 +73,8 @@ frmIECAOpening::frmIECAOpening()
     lblPrefix = tpui::NewLabel(frExport, QString(), true);
     lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
     lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    cboRefNo = newCombo(frExport, "cboRefNo");
-    cboYA = newCombo(frExport, "cboYA");
+    cboRefNo = ca_ui::NewCodeCombo(frExport, "cboRefNo");
+    cboYA = ca_ui::NewCodeCombo(frExport, "cboYA");
     Toolbar1 = new tpui::LookupBar(frExport, QStringLiteral("Toolbar1"), false);
     Toolbar3 = new tpui::LookupBar(frExport, QStringLiteral("Toolbar3"), false);
     {
@@ -240,21 +232,7 @@ void frmIECAOpening::ApplyImportExportRight(const QString& ya, const QString& re
 
 void frmIECAOpening::completeOnLeave(QComboBox* box, bool years)
 {
-    const QString text = box->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    try {
-        const auto found = taxpayer::FirstStartingWith(
-            gConnMain, years ? taxpayer::LookupList::Year : taxpayer::LookupList::ReferenceNumber, text);
-        if (!found) {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            box->setFocus();
-            return;
-        }
-        box->setCurrentText(*found);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    ca_ui::CompleteFromList(box, years ? taxpayer::LookupList::Year : taxpayer::LookupList::ReferenceNumber);
 }
 
 void frmIECAOpening::cmdBrowse_Click()
