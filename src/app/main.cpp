@@ -5,7 +5,9 @@
 #include "app/registerWindows.h"
 
 #include "administration/ProgramSetup.h"
+#include "capital_allowances/frmCapitalAllowancesAddition.h"
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
+#include "capital_allowances/frmCARecalculate.h"
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
 #include "form_export/form_b/FillFormB.h"
@@ -110,6 +112,8 @@ void registerWindows()
     registerPartnershipIncomeWindows();
     registerOpeningBalanceWindows();
     registerCapitalAllowanceWindows();
+    registerCapitalAllowanceAdditionWindows();
+    registerCARecalculateWindow();
     registerPartnershipWindows();
     registerInstalmentWindows();
     registerPrecedingYearWindows();

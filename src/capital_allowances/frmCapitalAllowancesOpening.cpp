@@ -1,5 +1,7 @@
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 
+#include "capital_allowances/ca_window_support.h"
+#include "capital_allowances/frmIECAOpening.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/common/RecordListRights.h"
@@ -41,32 +43,6 @@ namespace {
 const QString kCaution = QStringLiteral("Caution");
 constexpr int kRefNoColumn = 2;
 constexpr int kYearColumn = 4;
-
-void noRecordListed()
-{
-    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-}
-
-void recordNotFound()
-{
-    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-}
-
-QComboBox* newCombo(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-QLineEdit* lockedBox(QWidget* parent, const char* name)
-{
-    QLineEdit* b = tpui::NewBox(parent, QLatin1String(name));
-    tpui::Lock(b);
-    return b;
-}
 
 QString comboText(const QComboBox* c)
 {
@@ -233,7 +209,7 @@ void frmCapitalAllowancesOpening::fill(bool search)
     const std::vector<ListRow> rows = queryOpenings(column, text, &found);
     if (search && !found) {
         // A search that finds nothing keeps what was listed.
-        recordNotFound();
+        ca_ui::RecordNotFound();
         return;
     }
     const QSignalBlocker quiet(lstView);
@@ -288,7 +264,7 @@ qint64 frmCapitalAllowancesOpening::selectedKey() const
 void frmCapitalAllowancesOpening::lstView_Click()
 {
     if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
+        ca_ui::NoRecordListed();
         return;
     }
     applyRights(rights_->selectedYear(), rights_->selectedRefNo());
@@ -314,7 +290,7 @@ void frmCapitalAllowancesOpening::cmdAdd_Click()
 void frmCapitalAllowancesOpening::cmdEdit_Click()
 {
     if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
+        ca_ui::NoRecordListed();
         return;
     }
     // The button may be older than the selection: the row's own right decides.
@@ -334,7 +310,7 @@ void frmCapitalAllowancesOpening::cmdEdit_Click()
 void frmCapitalAllowancesOpening::cmdDelete_Click()
 {
     if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
+        ca_ui::NoRecordListed();
         return;
     }
     if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Delete"))) {
@@ -375,7 +351,7 @@ void frmCapitalAllowancesOpening::cmdPrint_Click()
 
 void frmCapitalAllowancesOpening::cmdIE_Click()
 {
-    menu::SayNotAvailable(QStringLiteral("Import / Export Capital Allowances Opening"));
+    OpenCAWorkbookWindow(this, moduleNo());
 }
 
 void RefreshCAOpeningList()
@@ -395,24 +371,24 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
     lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
     lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
     if (edit) {
-        txtRefNo = lockedBox(this, "txtRefNo");
-        txtYA = lockedBox(this, "txtYA");
-        txtSourceNo = lockedBox(this, "txtSourceNo");
-        txtRate = lockedBox(this, "txtRate");
+        txtRefNo = ca_ui::LockedBox(this, "txtRefNo");
+        txtYA = ca_ui::LockedBox(this, "txtYA");
+        txtSourceNo = ca_ui::LockedBox(this, "txtSourceNo");
+        txtRate = ca_ui::LockedBox(this, "txtRate");
         txtRate->setAlignment(Qt::AlignRight);
     } else {
-        cboRefNo = newCombo(this, "cboRefNo");
-        cboYA = newCombo(this, "cboYA");
-        cboSourceNo = newCombo(this, "cboSourceNo");
-        cboRate = newCombo(this, "cboRate");
+        cboRefNo = ca_ui::NewCodeCombo(this, "cboRefNo");
+        cboYA = ca_ui::NewCodeCombo(this, "cboYA");
+        cboSourceNo = ca_ui::NewCodeCombo(this, "cboSourceNo");
+        cboRate = ca_ui::NewCodeCombo(this, "cboRate");
     }
-    txtFileNo = lockedBox(this, "txtFileNo");
-    txtName = lockedBox(this, "txtName");
-    cboCurrYA = newCombo(this, "cboCurrYA");
-    txtBusiness = lockedBox(this, "txtBusiness");
+    txtFileNo = ca_ui::LockedBox(this, "txtFileNo");
+    txtName = ca_ui::LockedBox(this, "txtName");
+    cboCurrYA = ca_ui::NewCodeCombo(this, "cboCurrYA");
+    txtBusiness = ca_ui::LockedBox(this, "txtBusiness");
     txtAssets = tpui::NewBox(this, QStringLiteral("txtAssets"), 255);
-    cboCategory = newCombo(this, "cboCategory");
-    txtCategory = lockedBox(this, "txtCategory");
+    cboCategory = ca_ui::NewCodeCombo(this, "cboCategory");
+    txtCategory = ca_ui::LockedBox(this, "txtCategory");
     txtHPCode = tpui::NewBox(this, QStringLiteral("txtHPCode"), 255);
     txtHPCode->setText(QStringLiteral("0"));
     txtNote = new QPlainTextEdit(this);
@@ -616,39 +592,12 @@ void CapitalAllowancesOpeningEntry::EnableSaveByRights(const QString& ya, const 
 
 void CapitalAllowancesOpeningEntry::refNoLeft()
 {
-    const QString text = cboRefNo->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    try {
-        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber, text);
-        if (!found) {
-            recordNotFound();
-            cboRefNo->setFocus();
-            return;
-        }
-        cboRefNo->setCurrentText(*found);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    ca_ui::CompleteFromList(cboRefNo, taxpayer::LookupList::ReferenceNumber);
 }
 
 bool CapitalAllowancesOpeningEntry::completeYear(QComboBox* box)
 {
-    const QString text = box->currentText().trimmed();
-    if (text.isEmpty())
-        return true;
-    try {
-        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, text);
-        if (!found) {
-            recordNotFound();
-            box->setFocus();
-            return false;
-        }
-        box->setCurrentText(*found);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-    return true;
+    return ca_ui::CompleteFromList(box, taxpayer::LookupList::Year);
 }
 
 void CapitalAllowancesOpeningEntry::currentYearLeftInEdit()
@@ -681,7 +630,7 @@ void CapitalAllowancesOpeningEntry::sourceLeft()
     try {
         const auto business = BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText());
         if (!business) {
-            recordNotFound();
+            ca_ui::RecordNotFound();
             cboSourceNo->setFocus();
             return;
         }
@@ -694,18 +643,7 @@ void CapitalAllowancesOpeningEntry::sourceLeft()
 
 void CapitalAllowancesOpeningEntry::rateLeft()
 {
-    const QString text = cboRate->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    // The combo holds the stored rates in ascending order.
-    for (int i = 0; i < cboRate->count(); ++i) {
-        if (cboRate->itemText(i).trimmed().startsWith(text)) {
-            cboRate->setCurrentText(cboRate->itemText(i).trimmed());
-            return;
-        }
-    }
-    recordNotFound();
-    cboRate->setFocus();
+    ca_ui::CompleteRate(cboRate);
 }
 
 void CapitalAllowancesOpeningEntry::categoryLeft()
@@ -716,7 +654,7 @@ void CapitalAllowancesOpeningEntry::categoryLeft()
     try {
         const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::CACategory, text);
         if (!found) {
-            recordNotFound();
+            ca_ui::RecordNotFound();
             cboCategory->setCurrentText(QString());
             cboCategory->setFocus();
             return;
@@ -859,7 +797,7 @@ bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, con
         return false;
     }
     if (!b) {
-        recordNotFound();
+        ca_ui::RecordNotFound();
         return false;
     }
     loadCommon(caller);

@@ -171,6 +171,72 @@ void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, s
                  {table, static_cast<qlonglong>(key)});
 }
 
+qint64 InsertOpeningRows(db::Connection& conn, const OpeningBalance& b)
+{
+    const double rate = rateOf(b.rate);
+    const Pool pool = b.pool();
+    const QString company = TextBeforeDash(b.sourceNo);
+    const qint64 key = conn.insertWithNewKey(
+        QStringLiteral("CA_OPENING"), QStringLiteral("CA_OPN_KEY"),
+        {{QStringLiteral("CA_OPN_REF_NO"), pool.refNo},
+         {QStringLiteral("CA_OPN_YA"), pool.ya},
+         {QStringLiteral("CA_OPN_RATE"), rate},
+         {QStringLiteral("CA_OPN_QC_BAL"), b.qualifyingCost},
+         {QStringLiteral("CA_OPN_TWDV_BAL"), b.writtenDownValue},
+         {QStringLiteral("CA_OPN_DESC"), b.assets},
+         {QStringLiteral("CA_OPN_SOURCENO"), pool.sourceNo},
+         {QStringLiteral("CA_OPN_CURR_AMT"), b.remainingQc},
+         {QStringLiteral("CA_OPN_CURR_YEAR"), b.currentYa.trimmed()},
+         {QStringLiteral("CA_OPN_CATEGORY_CODE"), b.category.trimmed()},
+         {QStringLiteral("CA_OPN_SUB_CATEGORY_CODE"), b.hpCode.trimmed()},
+         {QStringLiteral("CA_OPN_PURCHASE_COST"), b.purchaseCost},
+         {QStringLiteral("CA_OPN_PREFIX"), b.prefix.trimmed()},
+         {QStringLiteral("CA_OPN_FILENO"), b.fileNo.trimmed()},
+         {QStringLiteral("CA_OPN_NOTE"), b.note.trimmed()},
+         {QStringLiteral("CA_OPN_COMPANY"), company}});
+    conn.insertWithNewKey(QStringLiteral("CA_TWDV_BALANCE"), QStringLiteral("CA_TWDV_BAL_KEY"),
+                          {{QStringLiteral("CA_TWDV_BAL_REF_NO"), pool.refNo},
+                           {QStringLiteral("CA_TWDV_BAL_YA"), pool.ya},
+                           {QStringLiteral("CA_TWDV_BAL_RATE"), rate},
+                           {QStringLiteral("CA_TWDV_BAL"), b.writtenDownValue},
+                           {QStringLiteral("CA_TWDV_BAL_DESC"), b.assets},
+                           {QStringLiteral("CA_OPN_KEY"), key},
+                           {QStringLiteral("CA_TWDV_BAL_SOURCENO"), pool.sourceNo},
+                           {QStringLiteral("CA_TWDV_BAL_PREFIX"), b.prefix.trimmed()},
+                           {QStringLiteral("CA_TWDV_BAL_FILENO"), b.fileNo.trimmed()},
+                           {QStringLiteral("CA_ADD_KEY"), 0},
+                           {QStringLiteral("CA_TWDV_BAL_COMPANY"), company}});
+    conn.insertWithNewKey(QStringLiteral("CA_TWDV_AA"), QStringLiteral("CA_TWDV_AA_KEY"),
+                          {{QStringLiteral("CA_TWDV_AA_REF_NO"), pool.refNo},
+                           {QStringLiteral("CA_TWDV_AA_YA"), pool.ya},
+                           {QStringLiteral("CA_TWDV_AA_RATE"), rate},
+                           {QStringLiteral("CA_TWDV_AA"), amount::formatTwo(0)},
+                           {QStringLiteral("CA_OPN_KEY"), key},
+                           {QStringLiteral("CA_TWDV_AA_SOURCENO"), pool.sourceNo},
+                           {QStringLiteral("CA_TWDV_AA_PREFIX"), b.prefix.trimmed()},
+                           {QStringLiteral("CA_TWDV_AA_FILENO"), b.fileNo.trimmed()},
+                           {QStringLiteral("CA_TWDV_AA_COMPANY"), company}});
+    return key;
+}
+
+void WriteOpeningAmendment(db::Connection& conn, const OpeningBalance& b)
+{
+    conn.updateRow(QStringLiteral("CA_OPENING"),
+                   {{QStringLiteral("CA_OPN_QC_BAL"), b.qualifyingCost},
+                    {QStringLiteral("CA_OPN_TWDV_BAL"), b.writtenDownValue},
+                    {QStringLiteral("CA_OPN_DESC"), b.assets},
+                    {QStringLiteral("CA_OPN_CURR_AMT"), b.remainingQc},
+                    {QStringLiteral("CA_OPN_CURR_YEAR"), b.currentYa},
+                    {QStringLiteral("CA_OPN_CATEGORY_CODE"), b.category.trimmed()},
+                    {QStringLiteral("CA_OPN_SUB_CATEGORY_CODE"), b.hpCode.trimmed()},
+                    {QStringLiteral("CA_OPN_PURCHASE_COST"), b.purchaseCost},
+                    {QStringLiteral("CA_OPN_NOTE"), b.note.trimmed()}},
+                   {{QStringLiteral("CA_OPN_KEY"), b.key}});
+    conn.updateRow(QStringLiteral("CA_TWDV_BALANCE"),
+                   {{QStringLiteral("CA_TWDV_BAL"), b.writtenDownValue}, {QStringLiteral("CA_TWDV_BAL_DESC"), b.assets}},
+                   {{QStringLiteral("CA_OPN_KEY"), b.key}});
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -353,52 +419,12 @@ qint64 AddOpeningBalance(computation::ComputationContext& ctx, const OpeningBala
         throw Refused(*r);
     requireRight(allowed, b.currentYa, b.refNo, "Add");
     checkAmounts(b);
-    const double rate = rateOf(b.rate);
+    rateOf(b.rate);
     const Pool pool = b.pool();
-    const QString company = TextBeforeDash(b.sourceNo);
     db::Connection& conn = ctx.main;
 
     db::Transaction tx(conn);
-    const qint64 key = conn.insertWithNewKey(
-        QStringLiteral("CA_OPENING"), QStringLiteral("CA_OPN_KEY"),
-        {{QStringLiteral("CA_OPN_REF_NO"), pool.refNo},
-         {QStringLiteral("CA_OPN_YA"), pool.ya},
-         {QStringLiteral("CA_OPN_RATE"), rate},
-         {QStringLiteral("CA_OPN_QC_BAL"), b.qualifyingCost},
-         {QStringLiteral("CA_OPN_TWDV_BAL"), b.writtenDownValue},
-         {QStringLiteral("CA_OPN_DESC"), b.assets},
-         {QStringLiteral("CA_OPN_SOURCENO"), pool.sourceNo},
-         {QStringLiteral("CA_OPN_CURR_AMT"), b.remainingQc},
-         {QStringLiteral("CA_OPN_CURR_YEAR"), b.currentYa.trimmed()},
-         {QStringLiteral("CA_OPN_CATEGORY_CODE"), b.category.trimmed()},
-         {QStringLiteral("CA_OPN_SUB_CATEGORY_CODE"), b.hpCode.trimmed()},
-         {QStringLiteral("CA_OPN_PURCHASE_COST"), b.purchaseCost},
-         {QStringLiteral("CA_OPN_PREFIX"), b.prefix.trimmed()},
-         {QStringLiteral("CA_OPN_FILENO"), b.fileNo.trimmed()},
-         {QStringLiteral("CA_OPN_NOTE"), b.note.trimmed()},
-         {QStringLiteral("CA_OPN_COMPANY"), company}});
-    conn.insertWithNewKey(QStringLiteral("CA_TWDV_BALANCE"), QStringLiteral("CA_TWDV_BAL_KEY"),
-                          {{QStringLiteral("CA_TWDV_BAL_REF_NO"), pool.refNo},
-                           {QStringLiteral("CA_TWDV_BAL_YA"), pool.ya},
-                           {QStringLiteral("CA_TWDV_BAL_RATE"), rate},
-                           {QStringLiteral("CA_TWDV_BAL"), b.writtenDownValue},
-                           {QStringLiteral("CA_TWDV_BAL_DESC"), b.assets},
-                           {QStringLiteral("CA_OPN_KEY"), key},
-                           {QStringLiteral("CA_TWDV_BAL_SOURCENO"), pool.sourceNo},
-                           {QStringLiteral("CA_TWDV_BAL_PREFIX"), b.prefix.trimmed()},
-                           {QStringLiteral("CA_TWDV_BAL_FILENO"), b.fileNo.trimmed()},
-                           {QStringLiteral("CA_ADD_KEY"), 0},
-                           {QStringLiteral("CA_TWDV_BAL_COMPANY"), company}});
-    conn.insertWithNewKey(QStringLiteral("CA_TWDV_AA"), QStringLiteral("CA_TWDV_AA_KEY"),
-                          {{QStringLiteral("CA_TWDV_AA_REF_NO"), pool.refNo},
-                           {QStringLiteral("CA_TWDV_AA_YA"), pool.ya},
-                           {QStringLiteral("CA_TWDV_AA_RATE"), rate},
-                           {QStringLiteral("CA_TWDV_AA"), amount::formatTwo(0)},
-                           {QStringLiteral("CA_OPN_KEY"), key},
-                           {QStringLiteral("CA_TWDV_AA_SOURCENO"), pool.sourceNo},
-                           {QStringLiteral("CA_TWDV_AA_PREFIX"), b.prefix.trimmed()},
-                           {QStringLiteral("CA_TWDV_AA_FILENO"), b.fileNo.trimmed()},
-                           {QStringLiteral("CA_TWDV_AA_COMPANY"), company}});
+    const qint64 key = InsertOpeningRows(conn, b);
     RefreshPoolFigures(conn, pool);
     recomputeAll(ctx, b.prefix, pool.refNo);
     tx.commit();
@@ -445,21 +471,10 @@ void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBal
     if (!stored)
         throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));
     requireRight(allowed, stored->currentYa, stored->refNo, "Edit");
-    conn.updateRow(QStringLiteral("CA_OPENING"),
-                   {{QStringLiteral("CA_OPN_QC_BAL"), b.qualifyingCost},
-                    {QStringLiteral("CA_OPN_TWDV_BAL"), b.writtenDownValue},
-                    {QStringLiteral("CA_OPN_DESC"), b.assets},
-                    // The remaining qualifying cost starts again at the amended balance.
-                    {QStringLiteral("CA_OPN_CURR_AMT"), b.qualifyingCost},
-                    {QStringLiteral("CA_OPN_CURR_YEAR"), b.currentYa},
-                    {QStringLiteral("CA_OPN_CATEGORY_CODE"), b.category.trimmed()},
-                    {QStringLiteral("CA_OPN_SUB_CATEGORY_CODE"), b.hpCode.trimmed()},
-                    {QStringLiteral("CA_OPN_PURCHASE_COST"), b.purchaseCost},
-                    {QStringLiteral("CA_OPN_NOTE"), b.note.trimmed()}},
-                   {{QStringLiteral("CA_OPN_KEY"), b.key}});
-    conn.updateRow(QStringLiteral("CA_TWDV_BALANCE"),
-                   {{QStringLiteral("CA_TWDV_BAL"), b.writtenDownValue}, {QStringLiteral("CA_TWDV_BAL_DESC"), b.assets}},
-                   {{QStringLiteral("CA_OPN_KEY"), b.key}});
+    OpeningBalance amended = b;
+    // The remaining qualifying cost starts again at the amended balance.
+    amended.remainingQc = b.qualifyingCost;
+    WriteOpeningAmendment(conn, amended);
     RefreshPoolFigures(conn, stored->pool());
     recomputeAll(ctx, stored->prefix, stored->refNo);
     tx.commit();

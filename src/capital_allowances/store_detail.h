@@ -24,4 +24,10 @@ void AddPool(std::vector<Pool>& pools, const Pool& p);
 // written-down-value rows, and lists the pools they were taken from.
 void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, std::vector<Pool>& pools);
 
+// The three rows of a balance brought forward (its pool row, its balance row marked as brought
+// forward, its allowance row), without the pool's figures; returns the new CA_OPN_KEY.
+qint64 InsertOpeningRows(db::Connection& conn, const OpeningBalance& b);
+// Rewrites the amounts and descriptive fields of a stored balance (b.key) and its balance row.
+void WriteOpeningAmendment(db::Connection& conn, const OpeningBalance& b);
+
 }  // namespace capital_allowances::detail

@@ -1,0 +1,1027 @@
+#include "capital_allowances/frmCapitalAllowancesAddition.h"
+
+#include "capital_allowances/ca_window_support.h"
+#include "capital_allowances/frmIECAOpening.h"
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/RecordListRights.h"
+#include "income/common/taxpayer_identity.h"
+#include "income/other_source/other_source_ui.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "reference/CodeTableWindows.h"
+#include "reference/ReferenceCombos.h"
+#include "reference/frmCapitalAllowancesCategory.h"
+#include "reference/frmCapitalAllowancesRate.h"
+#include "reference/frmYearAssessment.h"
+#include "reports/ReportWindows.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/MenuWindows.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace capital_allowances;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kCaller = QStringLiteral("Capital Allowance - Addition");
+constexpr int kRefNoColumn = 2;
+constexpr int kYearColumn = 4;
+constexpr int kFixedColumns = 9;
+constexpr int kFixedWidth = 8500;  // twips: the nine fixed columns together
+constexpr int kRateWidth = 950;
+
+QString rateCaption(double rate)
+{
+    return amount::general(rate) + QLatin1Char('%');
+}
+
+struct Selection {
+    QString column;  // empty: every addition
+    QString text;
+};
+
+// The additions of the selection in the list's order. "Begins with" compares the leading
+// characters, so a "%" or "_" typed in the search box is matched as itself.
+db::Recordset queryAdditions(const Selection& s)
+{
+    QString sql = QStringLiteral(
+        "SELECT CA_ADD_KEY, CA_ADD_PREFIX, CA_ADD_REF_NO, CA_ADD_FILENO, CA_ADD_YA, CA_ADD_SOURCENO, "
+        "CA_ADD_IA_RATE, CA_ADD_ASSET, CA_ADD_DATE, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION");
+    db::Params params;
+    if (s.column.isEmpty()) {
+        sql += QStringLiteral(" ORDER BY CA_ADD_REF_NO, CA_ADD_YA, CA_ADD_RATE, CA_ADD_KEY");
+    } else {
+        sql += QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ? ORDER BY CA_ADD_REF_NO, CA_ADD_YA, CA_ADD_SOURCENO, "
+                              "CA_ADD_RATE, CA_ADD_KEY")
+                   .arg(s.column);
+        params << static_cast<int>(s.text.size()) << s.text;
+    }
+    return gConnMain.query(sql, params);
+}
+
+QString dateText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    const QDate d = v.toDate();
+    return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString();
+}
+
+void setSection(QTreeWidget* list, int column, int twips, bool right)
+{
+    list->header()->resizeSection(column, forms::twipsToPixels(twips));
+    if (right)
+        list->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+}  // namespace
+
+// --- the list ------------------------------------------------------------------------------
+
+frmCapitalAllowancesAddition::frmCapitalAllowancesAddition()
+{
+    setObjectName(QStringLiteral("frmCapitalAllowancesAddition"));
+    setWindowTitle(QStringLiteral("Capital Allowances - Addition during the year"));
+
+    auto* frame = new QGroupBox(QStringLiteral("Search"), this);
+    auto option = [&](const char* name, const char* text) {
+        auto* o = new QRadioButton(QLatin1String(text), frame);
+        o->setObjectName(QLatin1String(name));
+        return o;
+    };
+    optRefNo = option("optRefNo", "Reference No");
+    optFileNo = option("optFileNo", "File No");
+    optYA = option("optYA", "Year of Assessment");
+    optAll = option("optAll", "All Record");
+    optRefNo->setChecked(true);
+    txtSearch = tpui::NewBox(frame, QStringLiteral("txtSearch"));
+    cmdSearch = tpui::NewButton(frame, QStringLiteral("cmdSearch"), QStringLiteral("..."));
+    cmdSearch->setFixedWidth(forms::twipsToPixels(400));
+    auto* search = new QHBoxLayout(frame);
+    for (QRadioButton* o : {optRefNo, optFileNo, optYA, optAll})
+        search->addWidget(o);
+    search->addStretch(1);
+    search->addWidget(txtSearch, 2);
+    search->addWidget(cmdSearch);
+
+    lstView = tpui::NewList(this, QStringLiteral("lstView"), {}, {});
+    lstView2 = tpui::NewList(this, QStringLiteral("lstView2"), {}, {});
+    lstView2->setFixedHeight(forms::twipsToPixels(750));
+    lstView2->setSelectionMode(QAbstractItemView::NoSelection);
+    lstView2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstView2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The strip follows the list sideways, so each total stays under its rate.
+    connect(lstView->horizontalScrollBar(), &QScrollBar::valueChanged, lstView2->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    // The strip scrolls with the list so the rate columns stay one under the other.
+    connect(lstView->header(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (column >= kFixedColumns)
+            lstView2->header()->resizeSection(column - kFixedColumns + 1, size);
+        else {
+            int fixed = 0;
+            for (int c = 0; c < kFixedColumns; ++c)
+                fixed += lstView->header()->sectionSize(c);
+            lstView2->header()->resizeSection(0, fixed);
+        }
+    });
+
+    cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
+    cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
+    cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
+    cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    cmdPrint = tpui::NewButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdIE);
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint})
+        buttons->addWidget(b);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(frame);
+    v->addWidget(lstView, 1);
+    v->setSpacing(0);
+    v->addWidget(lstView2);
+    v->addSpacing(6);
+    v->addLayout(buttons);
+    resize(forms::twipsToPixels(14500), forms::twipsToPixels(6600));
+
+    rights_ = new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
+    rights_->onClick = [this] { lstView_Click(); };
+    rights_->onDeleteKey = [this] {
+        if (cmdDelete->isEnabled())
+            cmdDelete_Click();
+    };
+    InstallKeyFilter(txtSearch, [this](int& key) {
+        if (key == 13) {
+            key = kRefusedKey;
+            cmdSearch_Click();
+            return;
+        }
+        FilterTextKey(key);
+    });
+    connect(cmdSearch, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdSearch_Click);
+    connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesAddition::cmdSearch_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
+    connect(cmdAdd, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdDelete_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdPrint_Click);
+    connect(cmdIE, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdIE_Click);
+}
+
+const QString& frmCapitalAllowancesAddition::moduleNo() const
+{
+    return rights_->moduleNo();
+}
+
+void frmCapitalAllowancesAddition::buildColumns()
+{
+    rates_.clear();
+    db::Recordset rs = gConnMain.query(QStringLiteral("SELECT CA_RATE FROM CA_RATE ORDER BY CA_RATE"));
+    while (rs.next())
+        rates_.push_back(rs.number(QStringLiteral("CA_RATE")));
+
+    QStringList headers = {QStringLiteral("No."),  QStringLiteral("OG/SG"),   QStringLiteral("Reference No."),
+                           QStringLiteral("File No"), QStringLiteral("Y/A"), QStringLiteral("Source No."),
+                           QStringLiteral("IA Rate"), QStringLiteral("Assets"), QStringLiteral("Date of Purchase")};
+    QStringList strip = {QString()};
+    for (const double r : rates_) {
+        headers << rateCaption(r);
+        strip << rateCaption(r);
+    }
+    lstView->clear();
+    lstView->setColumnCount(headers.size());
+    lstView->setHeaderLabels(headers);
+    lstView2->clear();
+    lstView2->setColumnCount(strip.size());
+    lstView2->setHeaderLabels(strip);
+    const int widths[kFixedColumns] = {500, 500, 1200, 1200, 800, 800, 800, 1500, 1200};
+    for (int c = 0; c < kFixedColumns; ++c)
+        setSection(lstView, c, widths[c], false);
+    setSection(lstView2, 0, kFixedWidth, false);
+    for (int i = 0; i < static_cast<int>(rates_.size()); ++i) {
+        setSection(lstView, kFixedColumns + i, kRateWidth, true);
+        setSection(lstView2, 1 + i, kRateWidth, true);
+    }
+}
+
+void frmCapitalAllowancesAddition::Form_Load(QWidget* caller)
+{
+    rights_->setModule(tpui::ModuleNoText());
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    txtSearch->setText(gCurRefNo.trimmed());
+    try {
+        buildColumns();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    RefreshCapitalAllowancesAdditionList();
+    applyRights(QString(), QString());
+}
+
+void frmCapitalAllowancesAddition::applyRights(const QString& year, const QString& refNo)
+{
+    rights_->apply(year, refNo);
+    cmdIE->setEnabled(rights_->allowed(year, refNo, QStringLiteral("ImportExport")));
+}
+
+bool frmCapitalAllowancesAddition::fill()
+{
+    Selection s;
+    if (!optAll->isChecked()) {
+        s.column = optRefNo->isChecked()    ? QStringLiteral("CA_ADD_REF_NO")
+                   : optFileNo->isChecked() ? QStringLiteral("CA_ADD_FILENO")
+                                            : QStringLiteral("CA_ADD_YA");
+        s.text = txtSearch->text().trimmed();
+    }
+    const QSignalBlocker quiet(lstView);
+    lstView->clear();
+    lstView2->clear();
+    if (!s.column.isEmpty() && s.text.isEmpty())
+        return true;
+    db::Recordset rs = queryAdditions(s);
+    if (rs.isEmpty())
+        return false;
+    const taxpayer::VisibleCheck visible = tpui::YearAndPayerVisible();
+    // Each rate's total is summed exactly and rounded once, so many small amounts add up to what
+    // the rows show.
+    std::vector<double> totals(rates_.size(), 0.0);
+    while (rs.next()) {
+        const QString year = rs.text(QStringLiteral("CA_ADD_YA"));
+        const QString refNo = rs.text(QStringLiteral("CA_ADD_REF_NO"));
+        if (visible && !visible(year, refNo))
+            continue;
+        QStringList cells;
+        for (int c = 0; c < 8; ++c)
+            cells << (c == 6 && !rs.isNull(QStringLiteral("CA_ADD_IA_RATE"))
+                          ? amount::general(rs.number(QStringLiteral("CA_ADD_IA_RATE")))
+                          : rs.text(c));
+        cells << dateText(rs.value(QStringLiteral("CA_ADD_DATE")));
+        const double rate = rs.number(QStringLiteral("CA_ADD_RATE"));
+        const QString qc = rs.text(QStringLiteral("CA_ADD_QC"));
+        for (size_t i = 0; i < rates_.size(); ++i) {
+            if (rates_[i] == rate) {
+                cells << qc;
+                totals[i] += amount::parse(qc);
+            } else {
+                cells << QString();
+            }
+        }
+        auto* item = new QTreeWidgetItem(lstView, cells);
+        for (int c = kFixedColumns; c < cells.size(); ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    QStringList total = {QStringLiteral("Total")};
+    for (const double t : totals)
+        total << amount::formatWhole(amount::round(t, 0));
+    auto* row = new QTreeWidgetItem(lstView2, total);
+    for (int c = 1; c < total.size(); ++c)
+        row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+    return true;
+}
+
+void frmCapitalAllowancesAddition::RefreshCapitalAllowancesAdditionList()
+{
+    try {
+        fill();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmCapitalAllowancesAddition::SearchCapitalAllowancesAdditionList()
+{
+    try {
+        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM CA_ADDITION")).toLongLong() == 0) {
+            msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, kCaution);
+            lstView->clear();
+            lstView2->clear();
+            return;
+        }
+        if (optAll->isChecked()) {
+            fill();
+            return;
+        }
+        if (txtSearch->text().trimmed().isEmpty()) {
+            const QString message = optRefNo->isChecked()    ? QStringLiteral("Reference No. expected !")
+                                    : optFileNo->isChecked() ? QStringLiteral("File No expected !")
+                                                             : QStringLiteral("Year of Assessment expected !");
+            msgbox::MsgBox(message, msgbox::vbExclamation, kCaution);
+            txtSearch->setFocus();
+            return;
+        }
+        if (!fill())
+            ca_ui::RecordNotFound();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmCapitalAllowancesAddition::cmdSearch_Click()
+{
+    SearchCapitalAllowancesAdditionList();
+}
+
+qint64 frmCapitalAllowancesAddition::selectedKey() const
+{
+    const int row = rights_->selectedRow();
+    return row < 0 ? 0 : lstView->topLevelItem(row)->text(0).trimmed().toLongLong();
+}
+
+void frmCapitalAllowancesAddition::lstView_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        ca_ui::NoRecordListed();
+        return;
+    }
+    applyRights(rights_->selectedYear(), rights_->selectedRefNo());
+}
+
+void frmCapitalAllowancesAddition::lstView_DblClick()
+{
+    if (cmdEdit->isEnabled())
+        cmdEdit_Click();
+}
+
+void frmCapitalAllowancesAddition::cmdAdd_Click()
+{
+    if (auto* open = forms::loaded<frmCapitalAllowancesAdditionAdd>()) {
+        forms::showModeless(open);
+        return;
+    }
+    auto* w = forms::form<frmCapitalAllowancesAdditionAdd>();
+    w->Form_Load(this, moduleNo());
+    forms::ShowListForm(w);
+}
+
+void frmCapitalAllowancesAddition::cmdEdit_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        ca_ui::NoRecordListed();
+        return;
+    }
+    // The button may be older than the selection: the row's own right decides.
+    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Edit"))) {
+        cmdEdit->setEnabled(false);
+        return;
+    }
+    if (forms::loaded<frmCapitalAllowancesAdditionEdit>())
+        return;
+    auto* w = forms::form<frmCapitalAllowancesAdditionEdit>();
+    if (w->Form_Load(this, selectedKey(), moduleNo()))
+        forms::ShowListForm(w);
+    else
+        w->deleteLater();
+}
+
+void frmCapitalAllowancesAddition::cmdDelete_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        ca_ui::NoRecordListed();
+        return;
+    }
+    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Delete"))) {
+        cmdDelete->setEnabled(false);
+        return;
+    }
+    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        DeleteAddition(ctx, selectedKey(), rights_->check());
+        QApplication::restoreOverrideCursor();
+    } catch (const Refused& r) {
+        QApplication::restoreOverrideCursor();
+        r.refusal().show();
+    } catch (const db::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+    } catch (const computation::ComputationError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+    }
+    RefreshCapitalAllowancesAdditionList();
+}
+
+void frmCapitalAllowancesAddition::cmdPrint_Click()
+{
+    QString refNo;
+    QString ya;
+    if (lstView->topLevelItemCount() > 0) {
+        refNo = rights_->selectedRefNo();
+        ya = rights_->selectedYear();
+    }
+    reports::OpenReportDialog(this, QStringLiteral("Capital Allowances Addition"), refNo, ya);
+}
+
+void frmCapitalAllowancesAddition::cmdIE_Click()
+{
+    OpenCAWorkbookWindow(this, moduleNo());
+}
+
+void RefreshCapitalAllowancesAdditionList()
+{
+    if (auto* list = forms::loaded<frmCapitalAllowancesAddition>())
+        list->RefreshCapitalAllowancesAdditionList();
+}
+
+// --- the entry and amendment windows -------------------------------------------------------
+
+CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit) : edit_(edit)
+{
+    setWindowTitle(edit ? QStringLiteral("Addition - Edit") : QStringLiteral("Addition - Add"));
+
+    lblPrefix = tpui::NewLabel(this, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    if (edit) {
+        txtRefNo = ca_ui::LockedBox(this, "txtRefNo");
+        txtYA = ca_ui::LockedBox(this, "txtYA");
+        txtSourceNo = ca_ui::LockedBox(this, "txtSourceNo");
+        txtRate = ca_ui::LockedBox(this, "txtRate");
+        txtRate->setAlignment(Qt::AlignRight);
+    } else {
+        cboRefNo = ca_ui::NewCodeCombo(this, "cboRefNo");
+        cboYA = ca_ui::NewCodeCombo(this, "cboYA");
+        cboSourceNo = ca_ui::NewCodeCombo(this, "cboSourceNo");
+        cboRate = ca_ui::NewCodeCombo(this, "cboRate");
+        Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
+        Toolbar4 = new tpui::LookupBar(this, QStringLiteral("Toolbar4"));
+        Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"));
+        Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
+    }
+    txtFileNo = ca_ui::LockedBox(this, "txtFileNo");
+    txtName = ca_ui::LockedBox(this, "txtName");
+    txtBusiness = ca_ui::LockedBox(this, "txtBusiness");
+    txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));
+    txtIARate->setAlignment(Qt::AlignRight);
+    txtIARate->setText(QStringLiteral("0"));
+    if (edit)
+        tpui::Lock(txtIARate);
+    txtAssets = tpui::NewBox(this, QStringLiteral("txtAssets"), 255);
+    cboCategory = ca_ui::NewCodeCombo(this, "cboCategory");
+    Toolbar5 = new tpui::LookupBar(this, QStringLiteral("Toolbar5"));
+    txtCategory = ca_ui::LockedBox(this, "txtCategory");
+    txtHPCode = tpui::NewBox(this, QStringLiteral("txtHPCode"), 255);
+    txtHPCode->setText(QStringLiteral("0"));
+    DTPDate = new QDateEdit(QDate::currentDate(), this);
+    DTPDate->setObjectName(QStringLiteral("DTPDate"));
+    DTPDate->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    DTPDate->setCalendarPopup(true);
+    txtAmount = osui::NewAmountBox(this, QStringLiteral("txtAmount"), false);
+    txtQC = osui::NewAmountBox(this, QStringLiteral("txtQC"), false);
+    txtAmount->setText(QStringLiteral("0.00"));
+    txtQC->setText(QStringLiteral("0.00"));
+    txtNote = new QPlainTextEdit(this);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setTabChangesFocus(true);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+
+    auto* left = new QGridLayout;
+    int row = 0;
+    auto line = [&](const char* caption, QWidget* w, QWidget* after = nullptr, QWidget* after2 = nullptr) {
+        left->addWidget(tpui::NewLabel(this, QLatin1String(caption)), row, 0);
+        auto* h = new QHBoxLayout;
+        h->addWidget(w, 1);
+        if (after)
+            h->addWidget(after);
+        if (after2)
+            h->addWidget(after2);
+        left->addLayout(h, row, 1);
+        ++row;
+    };
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(lblPrefix);
+        h->addWidget(edit ? static_cast<QWidget*>(txtRefNo) : cboRefNo, 1);
+        if (Toolbar1)
+            h->addWidget(Toolbar1);
+        h->addWidget(tpui::NewLabel(this, QStringLiteral("File No")));
+        h->addWidget(txtFileNo, 1);
+        left->addWidget(tpui::NewLabel(this, QStringLiteral("Reference No.")), row, 0);
+        left->addLayout(h, row++, 1);
+    }
+    line("Name", txtName);
+    line("Year of Assessment", edit ? static_cast<QWidget*>(txtYA) : cboYA, Toolbar4);
+    line("Source No.", edit ? static_cast<QWidget*>(txtSourceNo) : cboSourceNo, Toolbar3);
+    line("Type of Business", txtBusiness);
+    line("AA Rate", edit ? static_cast<QWidget*>(txtRate) : cboRate, Toolbar2, tpui::NewLabel(this, QStringLiteral("%")));
+    line("IA Rate", txtIARate, tpui::NewLabel(this, QStringLiteral("%")));
+    line("Assets", txtAssets);
+    line("Category Code", cboCategory, Toolbar5);
+    left->addWidget(txtCategory, row++, 1);
+    line("Hire Purchase Code", txtHPCode);
+    line("Date of Purchase", DTPDate);
+    line("Purchase Amount", txtAmount, tpui::NewLabel(this, QStringLiteral("RM")));
+    line("Qualifying Cost", txtQC, tpui::NewLabel(this, QStringLiteral("RM")));
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(tpui::NewLabel(this, QStringLiteral("Description / Note")));
+    right->addWidget(txtNote, 1);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 3);
+    body->addLayout(right, 2);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdSave);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(body, 1);
+    v->addLayout(bottom);
+    resize(forms::twipsToPixels(11500), forms::twipsToPixels(6800));
+
+    // Amount boxes: digits, comma, point and backspace; an emptied box shows 0; the qualifying
+    // cost follows the purchase amount; leaving formats.
+    for (QLineEdit* b : {txtAmount, txtQC}) {
+        osui::AmountKeys(b);
+        SelectAllOnFocus(b);
+        connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
+            if (t.isEmpty()) {
+                b->setText(QStringLiteral("0"));
+                return;
+            }
+            if (b == txtAmount && amount::isNumeric(t))
+                txtQC->setText(t);
+        });
+        OnLostFocus(b, [this, b] { amountLeft(b); });
+    }
+    SelectAllOnFocus(txtAssets);
+    SelectAllOnFocus(txtHPCode);
+    connect(txtHPCode, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            txtHPCode->setText(QStringLiteral("0"));
+    });
+    connect(cboCategory, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        try {
+            txtCategory->setText(CACategoryName(gConnMain, t));
+        } catch (const db::DbError&) {
+            txtCategory->clear();
+        }
+    });
+    OnLostFocus(cboCategory, [this] { categoryLeft(); });
+    Toolbar5->onButton = [this](const QString& k) { Toolbar_ButtonClick(Toolbar5, k); };
+    connect(cmdSave, &QPushButton::clicked, this, &CapitalAllowancesAdditionEntry::cmdSave_Click);
+    if (edit)
+        return;
+
+    osui::AmountKeys(txtIARate);
+    SelectAllOnFocus(txtIARate);
+    connect(txtIARate, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            txtIARate->setText(QStringLiteral("0"));
+    });
+    OnLostFocus(txtIARate, [this] { iaRateLeft(); });
+    connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
+    OnLostFocus(cboRefNo, [this] { refNoLeft(); });
+    connect(cboYA, &QComboBox::currentTextChanged, this, [this] {
+        if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+            ApplySaveRight(cboYA->currentText(), cboRefNo->currentText());
+    });
+    OnLostFocus(cboYA, [this] { yearLeft(); });
+    OnGotFocus(cboSourceNo, [this] {
+        txtBusiness->clear();
+        try {
+            FillBusinessSourceCombo(cboYA->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    });
+    connect(cboSourceNo, qOverload<int>(&QComboBox::activated), this, [this] { sourceLeft(); });
+    OnLostFocus(cboSourceNo, [this] { sourceLeft(); });
+    connect(cboRate, &QComboBox::currentTextChanged, this, [this] { rateChanged(); });
+    OnLostFocus(cboRate, [this] { rateLeft(); });
+    for (tpui::LookupBar* bar : {Toolbar1, Toolbar4, Toolbar3, Toolbar2})
+        bar->onButton = [this, bar](const QString& k) { Toolbar_ButtonClick(bar, k); };
+    setTabOrder(cboRefNo, Toolbar1);
+    setTabOrder(Toolbar1, cboYA);
+    setTabOrder(cboYA, Toolbar4);
+    setTabOrder(Toolbar4, cboSourceNo);
+    setTabOrder(cboSourceNo, Toolbar3);
+    setTabOrder(Toolbar3, cboRate);
+    setTabOrder(cboRate, Toolbar2);
+    setTabOrder(Toolbar2, txtIARate);
+    setTabOrder(txtIARate, txtAssets);
+    setTabOrder(txtAssets, cboCategory);
+    setTabOrder(cboCategory, Toolbar5);
+    setTabOrder(Toolbar5, txtHPCode);
+    setTabOrder(txtHPCode, DTPDate);
+    setTabOrder(DTPDate, txtAmount);
+    setTabOrder(txtAmount, txtQC);
+    setTabOrder(txtQC, txtNote);
+    setTabOrder(txtNote, cmdSave);
+}
+
+void CapitalAllowancesAdditionEntry::loadCommon(QWidget* caller)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    forms::whenClosed(this, [] {
+        if (auto* list = forms::loaded<frmCapitalAllowancesAddition>())
+            list->setEnabled(true);
+    });
+    try {
+        FillCACategoryCombo(cboCategory);
+        if (!isEdit()) {
+            FillCARateCombo(cboRate);
+            FillRefNoCombo(cboRefNo);
+            FillYearCombo(cboYA);
+        }
+        for (QComboBox* c : {cboCategory, cboYA, cboRate})
+            if (c)
+                c->setCurrentIndex(-1);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void CapitalAllowancesAdditionEntry::refNoChanged()
+{
+    lblPrefix->clear();
+    txtFileNo->clear();
+    txtName->clear();
+    const QString ref = cboRefNo->currentText().trimmed();
+    if (!ref.isEmpty()) {
+        try {
+            if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref)) {
+                lblPrefix->setText(who->prefix.trimmed());
+                txtFileNo->setText(who->fileNo.trimmed());
+                txtName->setText(who->name.trimmed());
+            }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
+    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+        ApplySaveRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void CapitalAllowancesAdditionEntry::ApplySaveRight(const QString& ya, const QString& refNo)
+{
+    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+}
+
+void CapitalAllowancesAdditionEntry::refNoLeft()
+{
+    if (!ca_ui::CompleteFromList(cboRefNo, taxpayer::LookupList::ReferenceNumber))
+        txtName->clear();
+}
+
+void CapitalAllowancesAdditionEntry::yearLeft()
+{
+    // A refused year: the source box, left next, does not say it again.
+    SkipSourceCheck = !ca_ui::CompleteFromList(cboYA, taxpayer::LookupList::Year);
+}
+
+void CapitalAllowancesAdditionEntry::sourceLeft()
+{
+    if (SkipSourceCheck) {
+        // The year box has just said why; the source does not say it again.
+        SkipSourceCheck = false;
+        return;
+    }
+    const QString text = cboSourceNo->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    try {
+        const auto business = BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText());
+        if (!business) {
+            ca_ui::RecordNotFound();
+            cboSourceNo->setFocus();
+            return;
+        }
+        cboSourceNo->setCurrentText(text);
+        txtBusiness->setText(*business);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+// The initial allowance follows the annual rate: none without one, 10 for plant at 2 per cent,
+// 20 otherwise. The user may type another rate afterwards.
+void CapitalAllowancesAdditionEntry::rateChanged()
+{
+    bool ok = false;
+    const double rate = amount::parse(cboRate->currentText(), &ok);
+    if (!ok || cboRate->currentText().trimmed().isEmpty())
+        return;
+    txtIARate->setText(rate == 0 ? QStringLiteral("0") : rate == 2 ? QStringLiteral("10") : QStringLiteral("20"));
+}
+
+void CapitalAllowancesAdditionEntry::rateLeft()
+{
+    ca_ui::CompleteRate(cboRate);
+}
+
+void CapitalAllowancesAdditionEntry::categoryLeft()
+{
+    const QString text = cboCategory->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    try {
+        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::CACategory, text);
+        if (!found) {
+            ca_ui::RecordNotFound();
+            cboCategory->setCurrentText(QString());
+            cboCategory->setFocus();
+            return;
+        }
+        cboCategory->setCurrentText(*found);
+        txtCategory->setText(CACategoryName(gConnMain, *found));
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void CapitalAllowancesAdditionEntry::amountLeft(QLineEdit* box)
+{
+    bool ok = false;
+    const double v = amount::parse(box->text(), &ok);
+    if (ok && !box->text().trimmed().isEmpty()) {
+        box->setText(amount::formatTwo(v));
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
+    box->setText(QStringLiteral("0"));
+}
+
+void CapitalAllowancesAdditionEntry::iaRateLeft()
+{
+    if (amount::isNumeric(txtIARate->text()))
+        return;
+    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
+    txtIARate->setText(QStringLiteral("0"));
+}
+
+void CapitalAllowancesAdditionEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)
+{
+    const bool isNew = key == QLatin1String("New");
+    const bool isSearch = key == QLatin1String("Search");
+    try {
+        if (bar == Toolbar1) {
+            tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
+            if (isNew) {
+                gProfileIsNew = true;
+                OpenNewProfile(this);
+            } else if (isSearch) {
+                gFinderTarget = cboRefNo;
+                FindTaxpayer(cboYA->currentText(), kCaller);
+            }
+        } else if (bar == Toolbar4) {
+            tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
+            if (isNew) {
+                codetable::ShowEntry<frmYearAssessmentAdd>(this);
+            } else if (isSearch) {
+                gFinderTarget = cboYA;
+                FindYearOfAssessment(kCaller);
+            }
+        } else if (bar == Toolbar3) {
+            if (cboRefNo->currentText().trimmed().isEmpty()) {
+                msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
+                cboRefNo->setFocus();
+                return;
+            }
+            if (cboYA->currentText().trimmed().isEmpty()) {
+                msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbInformation, kCaution);
+                cboYA->setFocus();
+                return;
+            }
+            if (!cboSourceNo->currentText().trimmed().isEmpty() &&
+                !BusinessOfSource(gConnMain, cboSourceNo->currentText(), cboRefNo->currentText(), cboYA->currentText()))
+                cboSourceNo->setEditText(QString());
+            if (isNew) {
+                OpenBusinessSourceAdd(this);
+            } else if (isSearch) {
+                gFinderTarget = cboSourceNo;
+                FindBusinessSource(kCaller, cboYA->currentText(), cboRefNo->currentText(), QString());
+            }
+        } else if (bar == Toolbar2) {
+            const QString typed = cboRate->currentText().trimmed();
+            if (!typed.isEmpty() && cboRate->findText(typed, Qt::MatchStartsWith) < 0)
+                cboRate->setEditText(QString());
+            if (isNew) {
+                codetable::ShowEntry<frmCapitalAllowancesRateAdd>(this);
+            } else if (isSearch) {
+                gFinderTarget = cboRate;
+                FindCARate();
+            }
+        } else if (bar == Toolbar5) {
+            tpui::ClearUnlessListed(cboCategory, taxpayer::LookupList::CACategory);
+            if (cboCategory->currentText().isEmpty())
+                txtCategory->clear();
+            if (isNew) {
+                codetable::ShowEntry<frmCapitalAllowancesCategoryAdd>(this);
+            } else if (isSearch) {
+                gFinderTarget = cboCategory;
+                FindCACategory();
+            }
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+Addition CapitalAllowancesAdditionEntry::addition() const
+{
+    Addition a;
+    a.key = key_;
+    a.prefix = lblPrefix->text();
+    a.fileNo = txtFileNo->text();
+    a.refNo = isEdit() ? txtRefNo->text() : cboRefNo->currentText();
+    a.ya = isEdit() ? txtYA->text() : cboYA->currentText();
+    a.sourceNo = isEdit() ? txtSourceNo->text() : cboSourceNo->currentText();
+    a.rate = isEdit() ? txtRate->text() : cboRate->currentText();
+    a.iaRate = txtIARate->text();
+    a.assets = txtAssets->text();
+    a.purchaseDate = DTPDate->date();
+    a.amount = txtAmount->text();
+    a.qualifyingCost = txtQC->text();
+    a.category = cboCategory->currentText();
+    a.hpCode = txtHPCode->text();
+    a.note = txtNote->toPlainText();
+    return a;
+}
+
+void CapitalAllowancesAdditionEntry::cmdSave_Click()
+{
+    gSaveOK = false;
+    if (!isEdit() && !cmdSave->isEnabled())
+        return;
+    const Addition a = addition();
+    try {
+        taxpayer::Refusal refusal;
+        const Ask ask = [](const QString& prompt) {
+            return msgbox::MsgBox(prompt, msgbox::vbYesNo | msgbox::vbCritical, kCaution) == msgbox::vbYes;
+        };
+        // The amendment asks only for what it can change; the description has its own wording.
+        if (isEdit() && a.assets.trimmed().isEmpty()) {
+            refusal.message = QStringLiteral("Asset Description expected !");
+            refusal.control = QStringLiteral("txtAssets");
+        }
+        if (!refusal.message.isEmpty() || !ValidateAddition(gConnMain, a, ask, &refusal)) {
+            if (!refusal.message.isEmpty())
+                tpui::ShowRefusal(this, refusal);
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        computation::ComputationContext ctx = computation::ProgramContext();
+        const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
+        if (isEdit())
+            UpdateAddition(ctx, a, rights);
+        else
+            AddAddition(ctx, a, rights);
+        QApplication::restoreOverrideCursor();
+    } catch (const Refused& r) {
+        QApplication::restoreOverrideCursor();
+        tpui::ShowRefusal(this, r.refusal());
+        return;
+    } catch (const db::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+        return;
+    } catch (const computation::ComputationError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (isEdit()) {
+        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+        gSaveOK = true;
+        SnapshotFormValues(this);
+        ::RefreshCapitalAllowancesAdditionList();
+        close();
+        return;
+    }
+    txtAssets->clear();
+    txtAmount->setText(QStringLiteral("0"));
+    txtQC->setText(QStringLiteral("0"));
+    txtNote->clear();
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    ::RefreshCapitalAllowancesAdditionList();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    txtAssets->setFocus();
+}
+
+void CapitalAllowancesAdditionEntry::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    if (isEdit())
+        ::RefreshCapitalAllowancesAdditionList();
+    event->accept();
+}
+
+frmCapitalAllowancesAdditionAdd::frmCapitalAllowancesAdditionAdd() : CapitalAllowancesAdditionEntry(false)
+{
+    setObjectName(QStringLiteral("frmCapitalAllowancesAdditionAdd"));
+}
+
+void frmCapitalAllowancesAdditionAdd::Form_Load(QWidget* caller, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    loadCommon(caller);
+    DTPDate->setDate(QDate::currentDate());
+    cboRefNo->setCurrentText(gCurRefNo.trimmed());
+    refNoChanged();
+    if (!gCurYA.trimmed().isEmpty())
+        cboYA->setCurrentText(gCurYA.trimmed());
+    SnapshotFormValues(this);
+}
+
+frmCapitalAllowancesAdditionEdit::frmCapitalAllowancesAdditionEdit() : CapitalAllowancesAdditionEntry(true)
+{
+    setObjectName(QStringLiteral("frmCapitalAllowancesAdditionEdit"));
+}
+
+bool frmCapitalAllowancesAdditionEdit::Form_Load(QWidget* caller, qint64 key, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    std::optional<Addition> a;
+    try {
+        a = LoadAddition(gConnMain, key);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    if (!a) {
+        ca_ui::RecordNotFound();
+        return false;
+    }
+    loadCommon(caller);
+    key_ = key;
+    txtRefNo->setText(a->refNo);
+    lblPrefix->setText(a->prefix.trimmed());
+    txtFileNo->setText(a->fileNo.trimmed());
+    txtYA->setText(a->ya);
+    txtRate->setText(a->rate);
+    txtAssets->setText(a->assets);
+    txtAmount->setText(a->amount);
+    txtSourceNo->setText(a->sourceNo);
+    txtIARate->setText(a->iaRate);
+    DTPDate->setDate(a->purchaseDate.isValid() ? a->purchaseDate : QDate::currentDate());
+    txtQC->setText(a->qualifyingCost);
+    cboCategory->setCurrentText(a->category);
+    txtHPCode->setText(a->hpCode.isEmpty() ? QStringLiteral("0") : a->hpCode);
+    txtNote->setPlainText(a->note);
+    try {
+        txtCategory->setText(CACategoryName(gConnMain, a->category));
+        if (const auto who = income::FindTaxpayerIdentity(gConnMain, a->refNo.trimmed()))
+            txtName->setText(who->name.trimmed());
+        if (const auto business = BusinessOfSource(gConnMain, a->sourceNo, a->refNo, a->ya))
+            txtBusiness->setText(*business);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    txtAssets->setFocus();
+    SnapshotFormValues(this);
+    return true;
+}
+
+// The additions have a menu item of their own (the component stand-in's "ADDITION" entry),
+// with its own module number for the rights.
+void registerCapitalAllowanceAdditionWindows()
+{
+    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QStringLiteral("ADDITION"),
+                                  [](const QStringList&) -> QWidget* {
+                                      if (auto* open = forms::loaded<frmCapitalAllowancesAddition>())
+                                          return open;
+                                      auto* w = forms::form<frmCapitalAllowancesAddition>();
+                                      w->Form_Load(nullptr);
+                                      return w;
+                                  });
+}

@@ -1,0 +1,367 @@
+#include "capital_allowances/frmIECAOpening.h"
+
+#include "capital_allowances/ca_window_support.h"
+#include "capital_allowances/frmCapitalAllowancesOpening.h"
+#include "capital_allowances/opening_workbook.h"
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/taxpayer_identity.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/workbook.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using namespace capital_allowances;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kCaller = QStringLiteral("Capital Allowance - Export/Import");
+const QString kFilter = QStringLiteral("Microsoft Excel Files (*.xlsx)");
+const QString kExtension = QStringLiteral(".xlsx");
+
+void caution(const QString& text)
+{
+    msgbox::MsgBox(text, msgbox::vbExclamation, kCaution);
+}
+
+}  // namespace
+
+frmIECAOpening::frmIECAOpening()
+{
+    setObjectName(QStringLiteral("frmIECAOpening"));
+    setWindowTitle(QStringLiteral("Import / Export Capital Allowances Opening"));
+
+    optImport = new QRadioButton(this);
+    optImport->setObjectName(QStringLiteral("optImport"));
+    frImport = new QGroupBox(QStringLiteral("Import"), this);
+    frImport->setObjectName(QStringLiteral("frImport"));
+    txtFilePath = tpui::NewBox(frImport, QStringLiteral("txtFilePath"));
+    cmdBrowse = tpui::NewButton(frImport, QStringLiteral("cmdBrowse"), QStringLiteral("..."));
+    cmdBrowse->setFixedWidth(forms::twipsToPixels(400));
+    {
+        auto* h = new QHBoxLayout(frImport);
+        h->addWidget(tpui::NewLabel(frImport, QStringLiteral("File To Import")));
+        h->addWidget(txtFilePath, 1);
+        h->addWidget(cmdBrowse);
+    }
+
+    optExport = new QRadioButton(this);
+    optExport->setObjectName(QStringLiteral("optExport"));
+    frExport = new QGroupBox(QStringLiteral("Export"), this);
+    frExport->setObjectName(QStringLiteral("frExport"));
+    lblPrefix = tpui::NewLabel(frExport, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    cboRefNo = ca_ui::NewCodeCombo(frExport, "cboRefNo");
+    cboYA = ca_ui::NewCodeCombo(frExport, "cboYA");
+    Toolbar1 = new tpui::LookupBar(frExport, QStringLiteral("Toolbar1"), false);
+    Toolbar3 = new tpui::LookupBar(frExport, QStringLiteral("Toolbar3"), false);
+    {
+        auto* g = new QGridLayout(frExport);
+        g->addWidget(tpui::NewLabel(frExport, QStringLiteral("Reference No")), 0, 0);
+        g->addWidget(lblPrefix, 0, 1);
+        g->addWidget(cboRefNo, 0, 2);
+        g->addWidget(Toolbar1, 0, 3);
+        g->addWidget(tpui::NewLabel(frExport, QStringLiteral("Year")), 1, 0);
+        g->addWidget(cboYA, 1, 2);
+        g->addWidget(Toolbar3, 1, 3);
+        g->addWidget(tpui::NewLabel(frExport, QStringLiteral("(Leave blank for all records)")), 2, 2);
+        g->setColumnStretch(2, 1);
+    }
+
+    cmdNew = tpui::NewButton(this, QStringLiteral("cmdNew"), QStringLiteral("&New Template"));
+    cmdImport = tpui::NewButton(this, QStringLiteral("cmdImport"), QStringLiteral("&Import"));
+    cmdExport = tpui::NewButton(this, QStringLiteral("cmdExport"), QStringLiteral("&Export"));
+    sbStatus = new QStatusBar(this);
+    sbStatus->setObjectName(QStringLiteral("sbStatus"));
+    sbStatus->setSizeGripEnabled(false);
+    panel1_ = new QLabel(sbStatus);
+    sbStatus->addWidget(panel1_, 1);
+
+    auto* modes = new QGridLayout;
+    modes->addWidget(optImport, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    modes->addWidget(frImport, 0, 1);
+    modes->addWidget(optExport, 1, 0, Qt::AlignTop | Qt::AlignLeft);
+    modes->addWidget(frExport, 1, 1);
+    modes->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdNew);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdImport);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdExport);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(modes);
+    v->addWidget(tpui::NewLabel(this, QStringLiteral("Note : Close all related files before import / export operation.")));
+    v->addStretch(1);
+    v->addLayout(buttons);
+    v->addWidget(sbStatus);
+    resize(forms::twipsToPixels(7800), forms::twipsToPixels(4600));
+
+    connect(optImport, &QRadioButton::clicked, this, &frmIECAOpening::optImport_Click);
+    connect(optExport, &QRadioButton::clicked, this, &frmIECAOpening::optExport_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmIECAOpening::cmdBrowse_Click);
+    connect(cmdNew, &QPushButton::clicked, this, &frmIECAOpening::cmdNew_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmIECAOpening::cmdImport_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmIECAOpening::cmdExport_Click);
+    connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] {
+        refNoChanged();
+        comboChanged();
+    });
+    connect(cboYA, &QComboBox::currentTextChanged, this, [this] { comboChanged(); });
+    OnLostFocus(cboRefNo, [this] { completeOnLeave(cboRefNo, false); });
+    OnLostFocus(cboYA, [this] { completeOnLeave(cboYA, true); });
+    Toolbar1->onButton = [this](const QString& key) {
+        tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
+        if (key != QLatin1String("Search"))
+            return;
+        gFinderTarget = cboRefNo;
+        FindTaxpayer(cboYA->currentText(), kCaller);
+    };
+    Toolbar3->onButton = [this](const QString& key) {
+        tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
+        if (key != QLatin1String("Search"))
+            return;
+        gFinderTarget = cboYA;
+        FindYearOfAssessment(kCaller);
+    };
+}
+
+void frmIECAOpening::Form_Load(QWidget* caller, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    try {
+        FillRefNoCombo(cboRefNo);
+        FillYearCombo(cboYA);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    for (QComboBox* c : {cboRefNo, cboYA}) {
+        const QSignalBlocker quiet(c);
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    lblPrefix->clear();
+    exportAllowed_ = true;
+    cmdNew->setEnabled(true);
+    optImport->setChecked(true);
+    optImport_Click();
+}
+
+QString frmIECAOpening::statusText() const
+{
+    return panel1_->text();
+}
+
+void frmIECAOpening::setStatus(const QString& text)
+{
+    panel1_->setText(text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmIECAOpening::applyMode()
+{
+    const bool importing = optImport->isChecked();
+    frImport->setEnabled(importing);
+    cmdImport->setEnabled(importing);
+    frExport->setEnabled(!importing);
+    cmdExport->setEnabled(!importing && exportAllowed_);
+    setStatus(QStringLiteral("Ready"));
+}
+
+void frmIECAOpening::optImport_Click()
+{
+    optImport->setChecked(true);
+    applyMode();
+}
+
+void frmIECAOpening::optExport_Click()
+{
+    optExport->setChecked(true);
+    applyMode();
+}
+
+void frmIECAOpening::refNoChanged()
+{
+    const QString ref = cboRefNo->currentText().trimmed();
+    if (ref.isEmpty())
+        return;
+    try {
+        if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
+            lblPrefix->setText(who->prefix.trimmed());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmIECAOpening::comboChanged()
+{
+    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+        ApplyImportExportRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void frmIECAOpening::ApplyImportExportRight(const QString& ya, const QString& refNo)
+{
+    exportAllowed_ = tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("ImportExport"));
+    cmdNew->setEnabled(exportAllowed_);
+    cmdExport->setEnabled(exportAllowed_ && optExport->isChecked());
+}
+
+void frmIECAOpening::completeOnLeave(QComboBox* box, bool years)
+{
+    ca_ui::CompleteFromList(box, years ? taxpayer::LookupList::Year : taxpayer::LookupList::ReferenceNumber);
+}
+
+void frmIECAOpening::cmdBrowse_Click()
+{
+    txtFilePath->clear();
+    if (const auto path = files::getOpenFileName(windowTitle(), QString(), kFilter))
+        txtFilePath->setText(*path);
+}
+
+QString frmIECAOpening::chooseSaveName()
+{
+    const auto chosen = files::getSaveFileName(windowTitle(), QString(), kFilter);
+    if (!chosen || chosen->trimmed().isEmpty())
+        return {};
+    QString name = *chosen;
+    if (!name.endsWith(kExtension, Qt::CaseInsensitive))
+        name += kExtension;
+    return name;
+}
+
+bool frmIECAOpening::VerifyDataRequest()
+{
+    if (cboRefNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please select Reference No"), msgbox::vbOKOnly);
+        return false;
+    }
+    if (OpeningRowsToExport(gConnMain, cboRefNo->currentText(), cboYA->currentText()).empty()) {
+        msgbox::MsgBox(QStringLiteral("No Record Found"), msgbox::vbOKOnly);
+        return false;
+    }
+    return true;
+}
+
+void frmIECAOpening::cmdNew_Click()
+{
+    if (!cmdNew->isEnabled())
+        return;
+    const QString name = chooseSaveName();
+    if (name.isEmpty())
+        return;
+    try {
+        NewOpeningWorkbook().saveAs(name);
+        setStatus(QStringLiteral("New Template Created"));
+    } catch (const workbook::WorkbookError& e) {
+        caution(e.description());
+        setStatus(QStringLiteral("Error - ") + e.description());
+    }
+}
+
+void frmIECAOpening::cmdExport_Click()
+{
+    if (!cmdExport->isEnabled())
+        return;
+    try {
+        if (!VerifyDataRequest())
+            return;
+        const QString name = chooseSaveName();
+        if (name.isEmpty())
+            return;
+        setStatus(QStringLiteral("Preparing To Export"));
+        workbook::Workbook wb = NewOpeningWorkbook();
+        setStatus(QStringLiteral("Exporting..."));
+        const std::vector<QStringList> rows =
+            OpeningRowsToExport(gConnMain, cboRefNo->currentText(), cboYA->currentText());
+        WriteOpeningRows(wb, rows,
+                         [this](int n) { setStatus(QStringLiteral("Exporting Record No : %1").arg(n)); });
+        wb.saveAs(name);
+        setStatus(QStringLiteral("Export completed"));
+        shell::OpenDocument(name);
+    } catch (const workbook::WorkbookError& e) {
+        caution(e.description());
+        setStatus(QStringLiteral("Error - ") + e.description());
+    } catch (const db::DbError& e) {
+        caution(e.description());
+        setStatus(QStringLiteral("Error - ") + e.description());
+    }
+}
+
+void frmIECAOpening::cmdImport_Click()
+{
+    if (!cmdImport->isEnabled())
+        return;
+    const QString path = txtFilePath->text().trimmed();
+    if (path.isEmpty())
+        return;
+    // One run at a time: the recomputation lets window events through.
+    cmdImport->setEnabled(false);
+    const auto done = qScopeGuard([this] { cmdImport->setEnabled(optImport->isChecked()); });
+    setStatus(QStringLiteral("Preparing To Read From Source..."));
+    QString failure;
+    try {
+        workbook::Workbook wb = workbook::Workbook::open(path);
+        const Ask ask = [](const QString& prompt) {
+            return msgbox::MsgBox(prompt, msgbox::vbYesNo | msgbox::vbCritical, kCaution) == msgbox::vbYes;
+        };
+        computation::ComputationContext ctx = computation::ProgramContext();
+        const OpeningImport outcome = ImportOpeningWorkbook(ctx, wb, ask, tpui::Rights(moduleNo_),
+                                                            [this](const QString& s) { setStatus(s); });
+        if (!outcome.headerMatches) {
+            // Not an opening-balance workbook: it is left as it was.
+            setStatus(QStringLiteral("No Data Imported"));
+            return;
+        }
+        wb.save();
+        setStatus(outcome.imported > 0 ? QStringLiteral("Import Completed") : QStringLiteral("No Data Imported"));
+        RefreshCAOpeningList();
+        shell::OpenDocument(path);
+        return;
+    } catch (const workbook::WorkbookError& e) {
+        failure = e.description();
+    } catch (const db::DbError& e) {
+        failure = e.description();
+    } catch (const computation::ComputationError& e) {
+        failure = e.description();
+    } catch (const Refused& r) {
+        failure = r.refusal().message;
+    }
+    // Nothing was posted and the workbook on disk is as it was.
+    caution(failure);
+    setStatus(QStringLiteral("Error - ") + failure);
+}
+
+void OpenCAWorkbookWindow(QWidget* opener, const QString& moduleNo)
+{
+    if (auto* open = forms::loaded<frmIECAOpening>()) {
+        forms::showModeless(open);
+        return;
+    }
+    auto* w = forms::form<frmIECAOpening>();
+    w->Form_Load(opener, moduleNo);
+    forms::ShowListForm(w);
+}

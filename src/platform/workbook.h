@@ -1,0 +1,115 @@
+#pragma once
+// Workbooks the user edits in the spreadsheet program of their choice: Office Open XML (.xlsx)
+// files, read with libzip and Qt's XML reader and written with libxlsxwriter.
+//
+// A Workbook is the whole file in memory: its sheets (by 1-based index, as the callers count
+// them), their cells by 1-based row and column, each column's width and locking, and each
+// sheet's protection. Cell values cross the layer as text: a number cell reads as its shortest
+// text ("20", "1234.5"), an empty cell as the empty text. What the layer does not model
+// (formulas, fonts and colours beyond a bold cell, merged cells, charts) is not written back
+// when the workbook is saved: the callers' sheets are plain tables.
+//
+// Nothing here shows a window: handing a saved file to the user goes through shell::OpenDocument.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace workbook {
+
+// A workbook that cannot be read, a wrong sheet password, a save that failed. The text is for
+// the user.
+class WorkbookError : public std::runtime_error {
+public:
+    explicit WorkbookError(const QString& description)
+        : std::runtime_error(description.toStdString()), description_(description)
+    {
+    }
+    const QString& description() const { return description_; }
+
+private:
+    QString description_;
+};
+
+class Workbook {
+public:
+    // A new workbook with the named sheets (one "Sheet1" when none is named), not yet on disk.
+    explicit Workbook(const QStringList& sheetNames = {});
+
+    // Reads a workbook from disk. Throws WorkbookError.
+    static Workbook open(const QString& path);
+
+    // The file it was opened from or last saved to; empty for a new workbook.
+    const QString& path() const { return path_; }
+    int sheetCount() const { return static_cast<int>(sheets_.size()); }
+    QString sheetName(int sheet) const;
+
+    QString read(int sheet, int row, int column) const;
+    // Sets the cell to the text (or, with append, to its present text followed by the text).
+    void write(int sheet, int row, int column, const QString& text, bool append = false);
+    // A number cell: kept as a number for the spreadsheet program.
+    void writeNumber(int sheet, int row, int column, double value);
+    // The cell's text compared exactly (an empty cell equals the empty text).
+    bool cellEquals(int sheet, int row, int column, const QString& text) const;
+    // The last row that holds a value in columns 1 to columnCount; 1 for none.
+    int lastUsedRow(int sheet, int columnCount) const;
+
+    void setBold(int sheet, int row, int column, bool bold = true);
+    // Width in characters (0: the program's default), and whether the column's cells below the
+    // bold ones may be edited while the sheet is protected.
+    void setColumn(int sheet, int column, double width, bool unlocked);
+
+    // Protection with a password. Unprotecting checks the password the sheet was protected with
+    // (by this layer or by another spreadsheet program) and throws WorkbookError when it differs;
+    // an unprotected sheet unprotects with any password.
+    void protect(int sheet, const QString& password);
+    void unprotect(int sheet, const QString& password);
+    bool isProtected(int sheet) const;
+
+    // Saves under its own path, or under another one (which becomes its path). The file is
+    // written beside its destination and then moved over it, so a failed save leaves the old
+    // file whole. Throws WorkbookError.
+    void save();
+    void saveAs(const QString& path);
+
+private:
+    struct Cell {
+        QString text;
+        bool number = false;
+        bool bold = false;
+    };
+    struct Column {
+        double width = 0;
+        bool unlocked = false;
+    };
+    struct Sheet {
+        QString name;
+        std::map<std::pair<int, int>, Cell> cells;  // (row, column)
+        std::map<int, Column> columns;
+        bool isProtected = false;
+        // How the protecting program recorded the password: the short legacy hash, or a
+        // salted and repeated hash of a named algorithm.
+        QString legacyHash;
+        QString algorithm;
+        QString hashValue;
+        QString saltValue;
+        int spinCount = 0;
+        QString password;  // set when protected through this layer
+    };
+
+    Sheet& sheetAt(int sheet);
+    const Sheet& sheetAt(int sheet) const;
+
+    QString path_;
+    std::vector<Sheet> sheets_;
+};
+
+// The short password hash that spreadsheet programs keep for a protected sheet, as four
+// hexadecimal digits.
+QString LegacyPasswordHash(const QString& password);
+
+}  // namespace workbook

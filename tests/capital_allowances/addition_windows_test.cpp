@@ -1,0 +1,291 @@
+// The additions, the recalculation and the workbook windows as the staff use them: each from
+// its own menu item, an addition entered, listed with its rate's total, amended and deleted with
+// the pool's allowance stored at each step; the current amounts recalculated; balances exported
+// to a workbook and the workbook imported back.
+
+#include "TaxpayerUiTest.h"
+
+#include "capital_allowances/frmCARecalculate.h"
+#include "capital_allowances/frmCapitalAllowancesAddition.h"
+#include "capital_allowances/frmCapitalAllowancesOpening.h"
+#include "capital_allowances/frmIECAOpening.h"
+#include "platform/workbook.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace taxpayer_ui;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+constexpr int kAdditionModule = 214;
+constexpr int kRecalculateModule = 215;
+
+void leave(QWidget* w)
+{
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &left);
+}
+
+class AdditionWindows : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerCapitalAllowanceWindows();
+        registerCapitalAllowanceAdditionWindows();
+        registerCARecalculateWindow();
+        addTaxpayer(S("1001"), S(""), S(""), S("Aminah"), S("SG"));
+        mainDb().insertRow(S("CA_CATEGORY"), {{S("CA_CODE"), S("C1")}, {S("CA_CATEGORY"), S("Machinery")}});
+        for (const char* ya : {"2008", "2009"})
+            mainDb().insertRow(S("BUSINESS_SOURCE"), {{S("BC_KEY"), S("1001")},
+                                                      {S("BC_YA"), S(ya)},
+                                                      {S("BC_COMPANY"), S("1")},
+                                                      {S("BC_SOURCENO"), 1},
+                                                      {S("BC_CODE"), S("B01")},
+                                                      {S("BC_TYPE"), S("Trading")}});
+    }
+
+    template <class W>
+    W* openItem(int module, const char* entry)
+    {
+        openedAs(module);
+        const menu::ComponentWindowFactory f = menu::findComponentWindow(S("CapitalAllowanceForm"), S(entry));
+        EXPECT_TRUE(f);
+        return f ? static_cast<W*>(f({})) : nullptr;
+    }
+
+    QStringList column(const char* table, const char* col, const char* key)
+    {
+        db::Recordset rs = mainDb().query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                              .arg(QLatin1String(col), QLatin1String(table), QLatin1String(key)));
+        QStringList out;
+        while (rs.next())
+            out << rs.text(0);
+        return out;
+    }
+
+    void enterAddition(frmCapitalAllowancesAdditionAdd* add, const char* assets, const char* amount)
+    {
+        type(add, S("txtAssets"), S(assets));
+        type(add, S("txtAmount"), S(amount));
+        leave(add->txtAmount);
+        add->cmdSave_Click();
+    }
+};
+
+}  // namespace
+
+TEST_F(AdditionWindows, AnAdditionEnteredListedAmendedAndDeleted)
+{
+    gCurRefNo = S("1001");
+    gCurYA = S("2008");
+    auto* list = openItem<frmCapitalAllowancesAddition>(kAdditionModule, "ADDITION");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), S("Capital Allowances - Addition during the year"));
+    EXPECT_EQ(list->lstView->headerItem()->text(4), S("Y/A"));
+    EXPECT_EQ(list->lstView->headerItem()->text(9).right(1), S("%"));
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesAdditionAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(add->windowTitle(), S("Addition - Add"));
+    EXPECT_EQ(add->txtName->text(), S("Aminah"));
+    EXPECT_EQ(add->lblPrefix->text(), S("SG"));
+    EXPECT_EQ(add->cboYA->currentText(), S("2008"));
+    type(add, S("cboSourceNo"), S("1-1"));
+    leave(add->cboSourceNo);
+    EXPECT_EQ(add->txtBusiness->text(), S("B01-Trading"));
+    // The initial allowance follows the annual rate.
+    for (const auto& [aa, ia] : {std::pair{"2", "10"}, {"0", "0"}, {"14", "20"}}) {
+        type(add, S("cboRate"), S(aa));
+        EXPECT_EQ(add->txtIARate->text(), S(ia)) << aa;
+    }
+    type(add, S("cboCategory"), S("C"));
+    leave(add->cboCategory);
+    EXPECT_EQ(add->txtCategory->text(), S("Machinery"));
+    type(add, S("txtAmount"), S("10000"));
+    EXPECT_EQ(add->txtQC->text(), S("10000"));
+    leave(add->txtAmount);
+    EXPECT_EQ(add->txtAmount->text(), S("10,000.00"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Assets Description expected !")));
+    EXPECT_EQ(mainDb().scalar(S("SELECT COUNT(*) FROM CA_ADDITION")).toInt(), 0);
+
+    type(add, S("txtAssets"), S("Lorry"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    // 14% of 10,000 is below the residue 10,000 - 2,000.
+    EXPECT_EQ(column("CA_TWDV_AA", "CA_TWDV_AA", "CA_TWDV_AA_KEY"), QStringList{S("1,400.00")});
+    EXPECT_EQ(add->txtAssets->text(), QString());
+    EXPECT_EQ(add->txtAmount->text(), S("0"));
+    EXPECT_EQ(add->cboRate->currentText(), S("14"));  // kept for the next asset
+
+    // The rate's total is the rounded sum, not a sum of rounded running totals: 1,234.56 and
+    // 100.70 make 1,335.
+    enterAddition(add, "Desk", "1,234.56");
+    enterAddition(add, "Chair", "100.70");
+    add->close();  // nothing changed since the save: nothing asked
+    processEvents();
+    EXPECT_TRUE(list->isEnabled());
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 3);
+    int rateColumn = -1;
+    for (int c = 0; c < list->lstView2->columnCount(); ++c)
+        if (list->lstView2->headerItem()->text(c) == S("14%"))
+            rateColumn = c;
+    ASSERT_GT(rateColumn, 0);
+    ASSERT_EQ(list->lstView2->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView2->topLevelItem(0)->text(0), S("Total"));
+    EXPECT_EQ(list->lstView2->topLevelItem(0)->text(rateColumn), S("11,335"));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(8 + rateColumn), S("10,000.00"));
+
+    // Amend the lorry: 12,000 of qualifying cost.
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmCapitalAllowancesAdditionEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->windowTitle(), S("Addition - Edit"));
+    EXPECT_EQ(edit->txtRefNo->text(), S("1001"));
+    EXPECT_EQ(edit->txtRate->text(), S("14"));
+    EXPECT_EQ(edit->txtIARate->text(), S("20"));
+    EXPECT_EQ(edit->txtBusiness->text(), S("B01-Trading"));
+    type(edit, S("txtAssets"), S(""));
+    edit->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Asset Description expected !")));
+    type(edit, S("txtAssets"), S("Lorry"));
+    type(edit, S("txtAmount"), S("12000"));
+    leave(edit->txtAmount);
+    edit->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Updated !")));
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmCapitalAllowancesAdditionEdit>(), nullptr);
+    // 14% of 13,335.26.
+    EXPECT_EQ(column("CA_TWDV_AA", "CA_TWDV_AA", "CA_TWDV_AA_KEY"), QStringList{S("1,866.94")});
+    EXPECT_EQ(list->lstView2->topLevelItem(0)->text(rateColumn), S("13,335"));
+
+    boxes->queue(msgbox::vbYes);
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    list->cmdDelete_Click();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 2);
+    EXPECT_EQ(column("CA_ADDITION", "CA_ADD_ASSET", "CA_ADD_KEY"), (QStringList{S("Desk"), S("Chair")}));
+    list->close();
+    processEvents();
+}
+
+TEST_F(AdditionWindows, SearchMessages)
+{
+    auto* list = openItem<frmCapitalAllowancesAddition>(kAdditionModule, "ADDITION");
+    ASSERT_NE(list, nullptr);
+    list->optAll->setChecked(true);
+    list->cmdSearch_Click();
+    EXPECT_TRUE(boxes->sawText(S("No record in the database !")));
+    list->cmdEdit_Click();
+    EXPECT_TRUE(boxes->sawText(S("No record is listed !")));
+    list->close();
+    processEvents();
+}
+
+TEST_F(AdditionWindows, RecalculationSetsTheCurrentAmounts)
+{
+    const qint64 key = mainDb().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
+                                                 {{S("CA_OPN_REF_NO"), S("1001")},
+                                                  {S("CA_OPN_YA"), S("2008")},
+                                                  {S("CA_OPN_RATE"), 20.0},
+                                                  {S("CA_OPN_SOURCENO"), S("1-1")},
+                                                  {S("CA_OPN_QC_BAL"), S("1,000.00")},
+                                                  {S("CA_OPN_CURR_AMT"), S("1.00")}});
+    mainDb().insertWithNewKey(S("CA_DISPOSAL"), S("CA_DISP_KEY"),
+                              {{S("CA_DISP_REF_NO"), S("1001")},
+                               {S("CA_DISP_QC"), S("300.00")},
+                               {S("CA_OPN_ADD_KEY"), key},
+                               {S("CA_OPN_ADD_TBL"), S("OPN")}});
+    gCurRefNo = S("1001");
+    auto* w = openItem<frmCARecalculate>(kRecalculateModule, "RECALCULATE");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), S("ReCalculate Capital Allowances"));
+    EXPECT_EQ(w->lblPrefix->text(), S("SG"));
+    w->cmdRecalculate_Click();
+    EXPECT_TRUE(boxes->sawText(S("Source No. expected !")));
+    type(w, S("cboSourceNo"), S("1-1"));
+    w->cmdRecalculate_Click();
+    EXPECT_TRUE(boxes->sawText(S("Capital Allowances recalculated !")));
+    EXPECT_EQ(column("CA_OPENING", "CA_OPN_CURR_AMT", "CA_OPN_KEY"), QStringList{S("700.00")});
+    EXPECT_EQ(w->ProgressBar1->value(), 0);
+    EXPECT_TRUE(w->cmdRecalculate->isEnabled());
+    w->close();
+    processEvents();
+}
+
+TEST_F(AdditionWindows, BalancesExportedToAWorkbookAndImportedBack)
+{
+    mainDb().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
+                              {{S("CA_OPN_REF_NO"), S("1001")},
+                               {S("CA_OPN_PREFIX"), S("SG")},
+                               {S("CA_OPN_YA"), S("2008")},
+                               {S("CA_OPN_CURR_YEAR"), S("2009")},
+                               {S("CA_OPN_RATE"), 20.0},
+                               {S("CA_OPN_SOURCENO"), S("1-1")},
+                               {S("CA_OPN_DESC"), S("Lorry")},
+                               {S("CA_OPN_CATEGORY_CODE"), S("C1")},
+                               {S("CA_OPN_PURCHASE_COST"), S("10,000.00")},
+                               {S("CA_OPN_QC_BAL"), S("10,000.00")},
+                               {S("CA_OPN_TWDV_BAL"), S("6,000.00")},
+                               {S("CA_OPN_CURR_AMT"), S("10,000.00")}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(S("lorry"));
+    auto* list = openItem<frmCapitalAllowancesOpening>(213, "OPENING");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->cmdIE->isEnabled());
+    list->cmdIE_Click();
+    auto* ie = forms::loaded<frmIECAOpening>();
+    ASSERT_NE(ie, nullptr);
+    EXPECT_EQ(ie->windowTitle(), S("Import / Export Capital Allowances Opening"));
+    EXPECT_TRUE(ie->optImport->isChecked());
+    EXPECT_FALSE(ie->cmdExport->isEnabled());
+
+    ie->optExport_Click();
+    ie->cmdExport_Click();
+    EXPECT_TRUE(boxes->sawText(S("Please select Reference No")));
+    type(ie, S("cboRefNo"), S("1001"));
+    EXPECT_EQ(ie->lblPrefix->text(), S("SG"));
+    dialogs->answers.push_back(path);
+    ie->cmdExport_Click();
+    EXPECT_EQ(ie->statusText(), S("Export completed"));
+    ASSERT_FALSE(starter->calls.empty());
+    EXPECT_EQ(starter->calls.back().target, path + S(".xlsx"));
+
+    // The user changes the written-down value in the spreadsheet program and imports it again.
+    workbook::Workbook wb = workbook::Workbook::open(path + S(".xlsx"));
+    EXPECT_EQ(wb.read(1, 2, 1), S("1"));
+    wb.unprotect(1, S("quartzmellow"));
+    wb.write(1, 2, 14, S("5,500.00"));
+    wb.save();
+    ie->optImport_Click();
+    dialogs->answers.push_back(path + S(".xlsx"));
+    ie->cmdBrowse_Click();
+    ie->cmdImport_Click();
+    EXPECT_EQ(ie->statusText(), S("Import Completed"));
+    EXPECT_EQ(column("CA_OPENING", "CA_OPN_TWDV_BAL", "CA_OPN_KEY"), QStringList{S("5,500.00")});
+    EXPECT_EQ(workbook::Workbook::open(path + S(".xlsx")).read(1, 2, 15), S("Imported - End Of Import"));
+    ie->close();
+    list->close();
+    processEvents();
+}
