@@ -9,6 +9,7 @@
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
 #include "form_export/form_b/FillFormB.h"
+#include "form_export/form_be/FillFormBE.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/instalments/frmInstalment.h"
@@ -104,6 +105,7 @@ void registerWindows()
     reports::registerReportWindows();
     registerFormExportWindows();
     formb::RegisterFormBFills();
+    formbe::RegisterFormBEFills();
     registerOtherSourceWindows();
     registerCapitalAllowanceWindows();
     registerPartnershipWindows();
