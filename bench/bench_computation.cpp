@@ -1,8 +1,13 @@
 // The speed of the recomputation triggers on a generated database, and a command-line check of
 // one computation.
 //
-//   bench_computation                       generate 500 taxpayers in a temporary program folder
-//                                           and time UpdateComputation and RecalcAllComputations
+//   bench_computation [--pg-settings K=V;..]
+//                                           generate 500 taxpayers in a temporary program folder
+//                                           and time UpdateComputation and RecalcAllComputations,
+//                                           on SQLite and on PostgreSQL (the server MOVREL_TEST_PG
+//                                           names, else a throw-away one), side by side with the
+//                                           statements per run; --pg-settings appends driver
+//                                           settings to measure their effect
 //   bench_computation --generate DIR        set up DIR as a program folder with that database
 //   bench_computation --folder DIR --ref REFNO --ya YEAR
 //                                           recompute one computation of the program folder DIR and
@@ -25,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -121,13 +127,13 @@ void addEmployment(db::Connection& main, const QString& ref, const QString& ya, 
         throw db::DbError(refused->message);
 }
 
-void generate(const QString& folder)
+void generate(const QString& folder, const bench::Engine& engine = {})
 {
-    setup::setUpProgramFolder(folder, std::nullopt);
+    setup::setUpProgramFolder(folder, engine.server);
     db::Connection main;
-    main.open(bench::sqliteDataSource(folder, "MOVREL_B"));
+    main.open(engine.dataSource(folder, "MOVREL_B"));
     db::Connection ca;
-    ca.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
+    ca.open(engine.dataSource(folder, "MOVREL_CA_B"));
     const auto B = schema::DataSource::MovrelB;
     db::Transaction tx(main);
     db::Transaction txCa(ca);
@@ -281,29 +287,34 @@ int check(const QString& folder, const QString& ref, const QString& ya)
     return 0;
 }
 
-int measure()
+// The figures of one engine.
+struct Figures {
+    double generateSeconds = 0;
+    double commit = 0;
+    double first = 0, firstP90 = 0, firstStatements = 0;
+    double update = 0, updateP90 = 0, updateStatements = 0;
+    double all = 0, allStatements = 0;
+    size_t updateRuns = 0, allRuns = 0;
+};
+
+Figures measure(const bench::Engine& engine, const QString& root)
 {
-    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    isolate(root.path());
-    const QString folder = root.path() + QStringLiteral("/program");
+    Figures f;
+    const QString folder = root + QStringLiteral("/program-") + engine.name.toLower();
     QElapsedTimer clock;
     clock.start();
-    generate(folder);
-    std::printf(
-        "Generated %d taxpayers x %zu years (two business sources with capital allowances, one employment, "
-        "one other-source record, reliefs and instalments each) in %.1f s.\n",
-        kTaxpayers, std::size(kYears), static_cast<double>(clock.elapsed()) / 1000.0);
+    generate(folder, engine);
+    f.generateSeconds = static_cast<double>(clock.elapsed()) / 1000.0;
 
     files::setProgramFolder(folder);
     db::Connection main;
-    main.open(bench::sqliteDataSource(folder, "MOVREL_B"));
+    main.open(engine.dataSource(folder, "MOVREL_B"));
     db::Connection ca;
-    ca.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
+    ca.open(engine.dataSource(folder, "MOVREL_CA_B"));
     computation::ComputationContext ctx(main);
     ctx.capitalAllowance = &ca;
 
-    // What one write transaction costs on this disk: most of a recomputation when the disk
-    // is slow to flush.
+    // What one write transaction costs: most of a recomputation when the disk is slow to flush.
     std::vector<double> commits;
     for (int i = 0; i < 200; ++i) {
         clock.restart();
@@ -313,8 +324,11 @@ int measure()
         tx.commit();
         commits.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
+    f.commit = median(commits);
 
+    // Runs `work` once per taxpayer-year and returns the statements it sent per run.
     auto updateAll = [&](std::vector<double>& runs) {
+        const quint64 before = db::statementCount();
         for (int t = 1; t <= kTaxpayers; ++t) {
             const QString ref = QString::number(700000 + t);
             for (const char* ya : kYears) {
@@ -325,40 +339,169 @@ int measure()
                 runs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
             }
         }
+        return static_cast<double>(db::statementCount() - before) / static_cast<double>(runs.size());
     };
     // The first computation of every generated row; then, as after a data window's save, the
     // recomputation once the source data changed (a computation whose figures do not change
     // writes nothing and would flatter the figure).
     std::vector<double> firsts;
-    updateAll(firsts);
+    f.firstStatements = updateAll(firsts);
     main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '50,000'"));
     std::vector<double> updates;
-    updateAll(updates);
+    f.updateStatements = updateAll(updates);
     std::vector<double> alls;
+    quint64 allStatements = 0;
     for (int t = 1; t <= kTaxpayers; t += 5) {
         const QString ref = QString::number(700000 + t);
         main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,000.00' WHERE IN_REF_NO = ?"),
                      {ref});
+        const quint64 before = db::statementCount();
         clock.restart();
         computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref);
         alls.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        allStatements += db::statementCount() - before;
     }
-    const double update = median(updates);
-    const double all = median(alls);
+    f.first = median(firsts);
+    f.firstP90 = percentile(firsts, 0.9);
+    f.update = median(updates);
+    f.updateP90 = percentile(updates, 0.9);
+    f.updateRuns = updates.size();
+    f.all = median(alls);
+    f.allRuns = alls.size();
+    f.allStatements = static_cast<double>(allStatements) / static_cast<double>(alls.size());
+    return f;
+}
+
+// Reads "host=... port=... user=..." (as scripts/test-postgres prints it) into a server.
+std::optional<setup::ServerOptions> serverFrom(const QString& settings)
+{
+    setup::ServerOptions server;
+    for (const QString& part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = part.section(QLatin1Char('='), 0, 0);
+        const QString value = part.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("host"))
+            server.host = value;
+        else if (key == QLatin1String("port"))
+            server.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            server.user = value;
+    }
+    if (server.host.isEmpty() || server.port <= 0)
+        return std::nullopt;
+    return server;
+}
+
+// A throw-away PostgreSQL server as the tests use (scripts/test-postgres), stopped when the
+// object goes; or the server MOVREL_TEST_PG names, when set.
+class BenchServer {
+public:
+    explicit BenchServer(const QString& root)
+    {
+        const QString given = qEnvironmentVariable("MOVREL_TEST_PG");
+        if (!given.isEmpty()) {
+            server_ = serverFrom(given);
+            return;
+        }
+        dir_ = root + QStringLiteral("/pg");
+        // The server runs as its own account, which must reach the folder of its socket.
+        QFile::setPermissions(root, QFile::permissions(root) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+        QProcess p;
+        p.start(QStringLiteral(MOVREL_SOURCE_DIR "/scripts/test-postgres"), {QStringLiteral("start"), dir_});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "No PostgreSQL server could be started: %s\n", p.readAllStandardError().constData());
+            return;
+        }
+        started_ = true;
+        server_ = serverFrom(QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().section(QLatin1Char('='), 1));
+    }
+    ~BenchServer()
+    {
+        if (started_)
+            QProcess::execute(QStringLiteral(MOVREL_SOURCE_DIR "/scripts/test-postgres"), {QStringLiteral("stop"), dir_});
+    }
+    const std::optional<setup::ServerOptions>& server() const { return server_; }
+
+private:
+    QString dir_;
+    bool started_ = false;
+    std::optional<setup::ServerOptions> server_;
+};
+
+// Drops the databases a run made on a server that outlives it.
+void dropDatabases(const setup::ServerOptions& server)
+{
+    db::Connection admin;
+    admin.open(server.connectionText(QStringLiteral("postgres")));
+    db::Recordset rs = admin.query(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ? ") + QLatin1String(db::kLikeEscape),
+                                   {db::likeBeginsWith(server.prefix.toLower() + QLatin1Char('_'))});
+    while (rs.next())
+        if (db::isIdentifier(rs.text(0)))
+            admin.execute(QStringLiteral("DROP DATABASE ") + rs.text(0));
+}
+
+int measureAll(const QString& pgSettings)
+{
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
+    isolate(root.path());
+    std::vector<std::pair<bench::Engine, Figures>> runs;
+    runs.push_back({bench::Engine{}, measure(bench::Engine{}, root.path())});
+    BenchServer pg(root.path());
+    if (pg.server()) {
+        bench::Engine engine;
+        engine.name = QStringLiteral("PostgreSQL");
+        engine.server = pg.server();
+        engine.server->prefix = QStringLiteral("movrelbench%1").arg(QCoreApplication::applicationPid());
+        engine.extraSettings = pgSettings;
+        try {
+            runs.push_back({engine, measure(engine, root.path())});
+        } catch (...) {
+            dropDatabases(*engine.server);
+            throw;
+        }
+        dropDatabases(*engine.server);
+    }
+    std::printf("Generated %d taxpayers x %zu years on each engine (two business sources with capital allowances, "
+                "one employment, one other-source record, reliefs and instalments each).\n",
+                kTaxpayers, std::size(kYears));
+    if (!pgSettings.isEmpty())
+        std::printf("PostgreSQL with the further driver settings %s\n", qPrintable(pgSettings));
+    std::printf("%-64s", "");
+    for (const auto& [engine, f] : runs)
+        std::printf(" %16s", qPrintable(engine.name));
+    std::printf("\n");
+    auto row = [&](const char* caption, auto field, const char* format) {
+        std::printf("%-64s", caption);
+        for (const auto& run : runs)
+            std::printf(format, field(run.second));
+        std::printf("\n");
+    };
+    row("Generation, s", [](const Figures& f) { return f.generateSeconds; }, " %16.1f");
+    row("UpdateComputation, first computation of the row: median ms", [](const Figures& f) { return f.first; },
+        " %16.2f");
+    row("  90th percentile ms", [](const Figures& f) { return f.firstP90; }, " %16.2f");
+    row("  statements per run", [](const Figures& f) { return f.firstStatements; }, " %16.1f");
+    row("UpdateComputation after a change of its data: median ms", [](const Figures& f) { return f.update; },
+        " %16.2f");
+    row("  90th percentile ms", [](const Figures& f) { return f.updateP90; }, " %16.2f");
+    row("  statements per run", [](const Figures& f) { return f.updateStatements; }, " %16.1f");
+    row("RecalcAllComputations of one taxpayer (3 years): median ms", [](const Figures& f) { return f.all; },
+        " %16.2f");
+    row("  statements per run", [](const Figures& f) { return f.allStatements; }, " %16.1f");
+    row("One write transaction of one row: median ms", [](const Figures& f) { return f.commit; }, " %16.2f");
+    const Figures& lite = runs.front().second;
     const double peak = peakMegabytes();
-    std::printf(
-        "UpdateComputation per taxpayer-year, first computation of the row: median %.2f ms, 90th percentile %.2f ms "
-        "(%zu runs)\n",
-        median(firsts), percentile(firsts, 0.9), firsts.size());
-    std::printf(
-        "UpdateComputation per taxpayer-year after a change of its data: median %.2f ms, 90th percentile %.2f ms "
-        "(%zu runs; limit 25 ms)\n",
-        update, percentile(updates, 0.9), updates.size());
-    std::printf("RecalcAllComputations of one taxpayer (3 years): median %.2f ms (%zu runs; limit 80 ms)\n", all,
-                alls.size());
     std::printf("Peak memory of the run: %.1f MB (limit 200 MB)\n", peak);
-    std::printf("(One write transaction of one row on this disk: median %.2f ms.)\n", median(commits));
-    const bool ok = update <= 25 && all <= 80 && peak < 200;
+    bool ok = lite.update <= 25 && lite.all <= 80 && peak < 200;
+    std::printf("SQLite limits (UpdateComputation 25 ms, RecalcAllComputations 80 ms): %s\n",
+                lite.update <= 25 && lite.all <= 80 ? "within" : "OVER");
+    if (runs.size() > 1) {
+        const Figures& pg = runs.back().second;
+        std::printf("PostgreSQL goals (UpdateComputation at most 1.5 x SQLite = %.2f ms, RecalcAllComputations 40 ms): "
+                    "%s\n",
+                    1.5 * lite.update, pg.update <= 1.5 * lite.update && pg.all <= 40 ? "within" : "not yet");
+    } else {
+        std::printf("(No PostgreSQL server: its column is left out.)\n");
+    }
     std::printf("%s\n", ok ? "Within the limits." : "OVER A LIMIT.");
     return ok ? 0 : 2;
 }
@@ -382,7 +525,7 @@ int main(int argc, char** argv)
         }
         if (!option("--folder").isEmpty())
             return check(QDir(option("--folder")).absolutePath(), option("--ref"), option("--ya"));
-        return measure();
+        return measureAll(option("--pg-settings"));
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     } catch (const setup::SetupError& e) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -18,6 +19,26 @@ inline QString sqliteDataSource(const QString& folder, const char* dsn)
     return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
         .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
 }
+
+// Where a benchmark's databases live: the embedded files of the program folder, or a
+// PostgreSQL server (opened with the same driver settings as the program's data sources).
+struct Engine {
+    QString name = QStringLiteral("SQLite");
+    std::optional<setup::ServerOptions> server;
+    // Further driver settings ("Key=value;..."), after the program's own: a later key wins, so
+    // that the effect of a setting can be measured.
+    QString extraSettings;
+
+    QString dataSource(const QString& folder, const char* dsn) const
+    {
+        if (!server)
+            return sqliteDataSource(folder, dsn);
+        QString text = server->connectionText(server->databaseName(QLatin1String(dsn)));
+        if (!extraSettings.isEmpty())
+            text += QLatin1Char(';') + extraSettings;
+        return text;
+    }
+};
 
 // Points the ODBC user data sources and the settings into `folder`, so that nothing outside it
 // is written.

@@ -88,6 +88,8 @@ void registerDataSource(const DataSourceBinding& b)
                       {QStringLiteral("Database"), b.location}};
         if (!b.server->user.isEmpty())
             attributes.push_back({QStringLiteral("Username"), b.server->user});
+        for (const auto& setting : db::serverDriverSettings())
+            attributes.push_back(setting);
     } else {
         driver = db::fileDriverName();
         attributes = db::fileDsnAttributes(b.location);

@@ -205,6 +205,8 @@ QString ServerOptions::connectionText(const QString& database) const
     QString text = QStringLiteral("DRIVER={%1};Servername=%2;Port=%3;Database=%4").arg(driver, host).arg(port).arg(database);
     if (!user.isEmpty())
         text += QStringLiteral(";Username=") + user;
+    for (const auto& [key, value] : db::serverDriverSettings())
+        text += QLatin1Char(';') + key + QLatin1Char('=') + value;
     return text;
 }
 

@@ -153,7 +153,7 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
                              QStringLiteral("QC Balance b/f"), QStringLiteral("Remaining QC"),
                              QStringLiteral("TWDV Balance b/f")},
                             {500, 500, 1200, 1200, 1440, 800, 800, 800, 2500, 1500, 1500, 1400, 1700});
-    osui::FitColumnsToHeaders(lstView);
+    forms::fitColumnsToHeaders(this);
 
     cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
     cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));

@@ -1,4 +1,5 @@
 #include "capital_allowances/opening_store.h"
+#include "capital_allowances/store_detail.h"
 
 #include "capital_allowances/allowance_rule.h"
 #include "computation/ComputationContext.h"
@@ -85,7 +86,11 @@ void setPool(db::Connection& conn, const PoolTable& t, const std::vector<std::pa
                  params);
 }
 
-taxpayer::Refusal refusal(const char* text, const char* control, int style = msgbox::vbInformation)
+}  // namespace
+
+namespace detail {
+
+taxpayer::Refusal refusal(const char* text, const char* control, int style)
 {
     taxpayer::Refusal r;
     r.message = QLatin1String(text);
@@ -108,7 +113,6 @@ double rateOf(const QString& text)
     return rate;
 }
 
-// An entered amount: the window keeps numbers only, but a text from elsewhere is checked.
 void checkEnteredAmount(const QString& text, const char* control)
 {
     bool ok = false;
@@ -147,7 +151,29 @@ bool samePool(const Pool& a, const Pool& b)
     return a.refNo == b.refNo && a.ya == b.ya && a.rate == b.rate && a.sourceNo == b.sourceNo;
 }
 
-}  // namespace
+void AddPool(std::vector<Pool>& pools, const Pool& p)
+{
+    if (std::none_of(pools.begin(), pools.end(), [&](const Pool& q) { return samePool(p, q); }))
+        pools.push_back(p);
+}
+
+void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, std::vector<Pool>& pools)
+{
+    db::Recordset d =
+        conn.query(QStringLiteral("SELECT * FROM CA_DISPOSAL WHERE CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ?"),
+                   {table, static_cast<qlonglong>(key)});
+    while (d.next()) {
+        AddPool(pools, poolOfRow(d, kDisposal));
+        conn.deleteRows(QStringLiteral("CA_TWDV_DISPOSAL"),
+                        {{QStringLiteral("CA_DISP_KEY"), d.integer(QStringLiteral("CA_DISP_KEY"))}});
+    }
+    conn.execute(QStringLiteral("DELETE FROM CA_DISPOSAL WHERE CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ?"),
+                 {table, static_cast<qlonglong>(key)});
+}
+
+}  // namespace detail
+
+using namespace detail;
 
 double PoolFigures::annualAllowance(double rate) const
 {
@@ -235,26 +261,45 @@ std::optional<taxpayer::Refusal> CheckOpeningEntries(const OpeningBalance& b, En
 
 bool CrossCheckHirePurchase(db::Connection& conn, const OpeningBalance& b, EntryMode mode, const Ask& ask)
 {
+    HirePurchaseAsset a;
+    a.refNo = b.refNo;
+    a.sourceNo = b.sourceNo;
+    a.category = b.category;
+    a.hpCode = b.hpCode;
+    a.rate = b.rate.trimmed().toDouble();
+    a.purchaseCost = b.purchaseCost;
+    a.qualifyingCost = b.qualifyingCost;
+    if (mode == EntryMode::Edit)
+        a.exceptOpeningKey = b.key;
+    return CrossCheckHirePurchase(conn, a, ask);
+}
+
+bool CrossCheckHirePurchase(db::Connection& conn, const HirePurchaseAsset& b, const Ask& ask)
+{
     const QString code = b.hpCode.trimmed();
     if (code == QLatin1String("0"))
         return true;
-    const double rate = b.rate.trimmed().toDouble();
-    db::Params asset{b.refNo.trimmed(), b.sourceNo.trimmed(), b.category.trimmed(), code, rate};
+    db::Params asset{b.refNo.trimmed(), b.sourceNo.trimmed(), b.category.trimmed(), code, b.rate};
     QString openingSql = QStringLiteral(
         "SELECT CA_OPN_PURCHASE_COST, CA_OPN_QC_BAL FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND CA_OPN_SOURCENO = ? "
         "AND CA_OPN_CATEGORY_CODE = ? AND CA_OPN_SUB_CATEGORY_CODE = ? AND CA_OPN_RATE = ?");
     db::Params openingParams = asset;
-    if (mode == EntryMode::Edit) {
+    if (b.exceptOpeningKey != 0) {
         openingSql += QStringLiteral(" AND CA_OPN_KEY <> ?");
-        openingParams << b.key;
+        openingParams << b.exceptOpeningKey;
     }
     // Key order: "the last row" is the asset's latest record.
     const db::Recordset openings = conn.query(openingSql + QStringLiteral(" ORDER BY CA_OPN_KEY"), openingParams);
-    const db::Recordset additions = conn.query(
-        QStringLiteral("SELECT CA_ADD_AMOUNT, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ? AND "
-                       "CA_ADD_SOURCENO = ? AND CA_ADD_CATEGORY_CODE = ? AND CA_ADD_SUB_CATEGORY_CODE = ? AND "
-                       "CA_ADD_RATE = ? ORDER BY CA_ADD_KEY"),
-        asset);
+    QString additionSql = QStringLiteral(
+        "SELECT CA_ADD_AMOUNT, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ? AND CA_ADD_SOURCENO = ? AND "
+        "CA_ADD_CATEGORY_CODE = ? AND CA_ADD_SUB_CATEGORY_CODE = ? AND CA_ADD_RATE = ?");
+    db::Params additionParams = asset;
+    if (b.exceptAdditionKey != 0) {
+        additionSql += QStringLiteral(" AND CA_ADD_KEY <> ?");
+        additionParams << b.exceptAdditionKey;
+    }
+    const db::Recordset additions =
+        conn.query(additionSql + QStringLiteral(" ORDER BY CA_ADD_KEY"), additionParams);
 
     const double purchaseCost = amount::parse(b.purchaseCost);
     const QString costPrompt = QStringLiteral(
@@ -429,27 +474,14 @@ void DeleteOpeningBalance(computation::ComputationContext& ctx, qint64 key, cons
         requireRight(allowed, stored->currentYa, stored->refNo, "Delete");
 
     // Every disposal made of the balance goes with it, and each one's pool loses it.
-    db::Recordset d =
-        conn.query(QStringLiteral("SELECT * FROM CA_DISPOSAL WHERE CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ?"),
-                   {QStringLiteral("OPN"), static_cast<qlonglong>(key)});
     std::vector<Pool> pools;
-    while (d.next()) {
-        const Pool p = poolOfRow(d, kDisposal);
-        if (std::none_of(pools.begin(), pools.end(), [&](const Pool& q) { return samePool(p, q); }))
-            pools.push_back(p);
-        conn.deleteRows(QStringLiteral("CA_TWDV_DISPOSAL"),
-                        {{QStringLiteral("CA_DISP_KEY"), d.integer(QStringLiteral("CA_DISP_KEY"))}});
-    }
-    conn.execute(QStringLiteral("DELETE FROM CA_DISPOSAL WHERE CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ?"),
-                 {QStringLiteral("OPN"), static_cast<qlonglong>(key)});
+    RemoveDisposalsOf(conn, QStringLiteral("OPN"), key, pools);
 
     for (const char* table : {"CA_OPENING", "CA_TWDV_BALANCE", "CA_TWDV_AA"})
         conn.deleteRows(QLatin1String(table), {{QStringLiteral("CA_OPN_KEY"), key}});
 
     if (stored) {
-        const Pool own = stored->pool();
-        if (std::none_of(pools.begin(), pools.end(), [&](const Pool& q) { return samePool(own, q); }))
-            pools.push_back(own);
+        AddPool(pools, stored->pool());
     }
     for (const Pool& p : pools)
         RefreshPoolFigures(conn, p);

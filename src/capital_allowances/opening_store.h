@@ -102,6 +102,21 @@ using Ask = std::function<bool(const QString& prompt)>;
 // when the user answered No. Code "0" asks nothing and reads nothing.
 bool CrossCheckHirePurchase(db::Connection& conn, const OpeningBalance& b, EntryMode mode, const Ask& ask);
 
+// An asset's identity and entered amounts for the same cross-check, from any entry window; the
+// row being edited (an opening key or an addition key, 0 for none) is left out of its records.
+struct HirePurchaseAsset {
+    QString refNo;
+    QString sourceNo;
+    QString category;
+    QString hpCode;
+    double rate = 0;
+    QString purchaseCost;
+    QString qualifyingCost;
+    qint64 exceptOpeningKey = 0;
+    qint64 exceptAdditionKey = 0;
+};
+bool CrossCheckHirePurchase(db::Connection& conn, const HirePurchaseAsset& asset, const Ask& ask);
+
 // Both checks, as the save runs them.
 bool ValidateOpeningBalance(db::Connection& conn, const OpeningBalance& b, EntryMode mode, const Ask& ask,
                             taxpayer::Refusal* refusal);

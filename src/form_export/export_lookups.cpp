@@ -11,14 +11,10 @@ namespace formexport {
 
 namespace {
 
-// A typed beginning as a LIKE pattern that matches the text itself, then anything.
+// A typed beginning as a LIKE pattern (with ESCAPE '!') that matches the text itself, then anything.
 QString beginsWith(const QString& text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return t + QLatin1Char('%');
+    return db::likeBeginsWith(text.trimmed());
 }
 
 QString residenceCondition(Residence who)
@@ -64,7 +60,7 @@ std::optional<Taxpayer> FindReturnTaxpayer(db::Connection& main, const QString& 
 std::optional<Taxpayer> FirstTaxpayerStartingWith(db::Connection& main, const QString& text, Residence who)
 {
     db::Recordset rs = main.query(QStringLiteral("SELECT %1 AS REF_NO, TP_REF_NO_PREFIX, TP_FILE_NO, TP_NAME FROM "
-                                                 "TAXP_PROFILE WHERE %1 LIKE ? ESCAPE '\\'%2 ORDER BY REF_NO")
+                                                 "TAXP_PROFILE WHERE %1 LIKE ? ESCAPE '!'%2 ORDER BY REF_NO")
                                       .arg(RefNoSql(), residenceCondition(who)),
                                   {beginsWith(text)});
     if (!rs.next())
@@ -75,7 +71,7 @@ std::optional<Taxpayer> FirstTaxpayerStartingWith(db::Connection& main, const QS
 std::optional<QString> FirstYearStartingWith(db::Connection& main, const QString& text)
 {
     db::Recordset rs = main.query(
-        QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA LIKE ? ESCAPE '\\' ORDER BY YA"), {beginsWith(text)});
+        QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA LIKE ? ESCAPE '!' ORDER BY YA"), {beginsWith(text)});
     if (!rs.next())
         return std::nullopt;
     return rs.text(0).trimmed();
@@ -111,7 +107,7 @@ std::optional<Partnership> FindPartnership(db::Connection& partnership, const QS
 std::optional<QString> FirstPartnershipStartingWith(db::Connection& partnership, const QString& text)
 {
     db::Recordset rs = partnership.query(
-        QStringLiteral("SELECT PT_REF_NO FROM TAXP_PROFILE WHERE PT_REF_NO LIKE ? ESCAPE '\\' ORDER BY PT_REF_NO"),
+        QStringLiteral("SELECT PT_REF_NO FROM TAXP_PROFILE WHERE PT_REF_NO LIKE ? ESCAPE '!' ORDER BY PT_REF_NO"),
         {beginsWith(text)});
     if (!rs.next())
         return std::nullopt;

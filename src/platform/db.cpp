@@ -14,6 +14,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace db {
@@ -79,6 +80,7 @@ Dialect detectDialect(const QSqlDatabase& db)
 }
 
 QAtomicInt gConnectionSeq;
+std::atomic<quint64> gStatements{0};
 
 }  // namespace
 
@@ -305,13 +307,27 @@ QSqlQuery& Connection::prepared(const QString& sql)
     return cache_->statements.emplace(sql, std::move(q)).first->second;
 }
 
+quint64 statementCount()
+{
+    return gStatements.load(std::memory_order_relaxed);
+}
+
 void Connection::bindAndExec(QSqlQuery& q, const QString& sql, const Params& params)
 {
+    gStatements.fetch_add(1, std::memory_order_relaxed);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
         const QString text = driverText(q.lastError());
         q.finish();
+        // Another workstation held the embedded database's write lock for longer than the data
+        // source's timeout: say so plainly, so the user knows nothing was saved and can retry.
+        if (dialect_ == Dialect::SQLite &&
+            (text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+             text.contains(QLatin1String("busy"), Qt::CaseInsensitive)))
+            throw DbError(QStringLiteral("The database is busy: another workstation is saving to it. Nothing was "
+                                         "saved; try again in a moment."),
+                          sql, text);
         throw DbError(QStringLiteral("The statement failed"), sql, text);
     }
 }
@@ -371,6 +387,7 @@ int Connection::execute(const QString& sql, const Params& params)
             !sql.trimmed().toUpper().startsWith(QLatin1String("ROLLBACK")))
             cache_->statements.clear();
         QSqlQuery q(database());
+        gStatements.fetch_add(1, std::memory_order_relaxed);
         if (!q.exec(sql))
             throw DbError(QStringLiteral("The statement failed"), sql, driverText(q.lastError()));
         return q.numRowsAffected();
@@ -466,6 +483,12 @@ qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
 qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColumn, Row row)
 {
     Transaction tx(*this);
+    // Workstations on one server choose keys one at a time per table: a key another transaction
+    // has inserted but not yet committed is invisible to MAX(), so without this lock two savers
+    // pick the same key and the later one fails. The lock lasts until the transaction ends.
+    // (The embedded database needs none: its transactions take the write lock when they begin.)
+    if (dialect_ == Dialect::PostgreSQL)
+        scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {table.toUpper()});
     qint64 key = nextKey(table, keyColumn);
     auto slot = std::find_if(row.begin(), row.end(),
                              [&](const auto& p) { return p.first.compare(keyColumn, Qt::CaseInsensitive) == 0; });
@@ -543,12 +566,46 @@ void Connection::beginScope()
         QSqlDatabase db = database();
         if (!db.isOpen())
             throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-        if (!db.transaction())
-            throw DbError(QStringLiteral("Cannot start a transaction"), {}, driverText(db.lastError()));
+        if (dialect_ == Dialect::SQLite) {
+            // Take the write lock when the transaction begins, waiting up to the data source's
+            // timeout: a transaction that starts as a reader and later writes can be refused at
+            // once, halfway through a save, when another workstation writes meanwhile.
+            execute(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            gStatements.fetch_add(1, std::memory_order_relaxed);
+            if (!db.transaction())
+                throw DbError(QStringLiteral("Cannot start a transaction"), {}, driverText(db.lastError()));
+        }
         txDoomed_ = false;
     }
     ++txDepth_;
 }
+
+namespace {
+// Ends the outermost transaction. The embedded database's transactions are begun by statement
+// (see beginScope), so they end by statement too; the driver's own calls would not see them.
+bool endTransaction(Connection& conn, QSqlDatabase& db, bool commit, QString* failure = nullptr)
+{
+    if (conn.dialect() != Dialect::SQLite) {
+        gStatements.fetch_add(1, std::memory_order_relaxed);
+        if (!commit)
+            return db.rollback();
+        if (db.commit())
+            return true;
+        if (failure)
+            *failure = driverText(db.lastError());
+        return false;
+    }
+    try {
+        conn.execute(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return true;
+    } catch (const DbError& e) {
+        if (failure)
+            *failure = e.driverText();
+        return false;
+    }
+}
+}  // namespace
 
 void Connection::commitScope()
 {
@@ -561,14 +618,14 @@ void Connection::commitScope()
     QSqlDatabase db = database();
     if (txDoomed_) {
         txDepth_ = 0;
-        db.rollback();
+        endTransaction(*this, db, false);
         txDoomed_ = false;
         throw DbError(QStringLiteral("The transaction was rolled back because a part of it failed"));
     }
     txDepth_ = 0;
-    if (!db.commit()) {
-        const QString text = driverText(db.lastError());
-        db.rollback();
+    QString text;
+    if (!endTransaction(*this, db, true, &text)) {
+        endTransaction(*this, db, false);
         throw DbError(QStringLiteral("Cannot commit the transaction"), {}, text);
     }
 }
@@ -586,7 +643,7 @@ void Connection::rollbackScope()
     txDoomed_ = false;
     QSqlDatabase db = database();
     if (db.isOpen())
-        db.rollback();
+        endTransaction(*this, db, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,6 +63,11 @@ QString likeBeginsWith(const QString& text);
 
 enum class Dialect { SQLite, PostgreSQL, Other };
 
+// How many statements this process has sent to its databases, over every connection: each
+// query and each other statement, and each begin, commit and rollback of a transaction. On a
+// server every one is a round trip, so the benchmarks report it per operation.
+quint64 statementCount();
+
 // The rows of one query, read into memory: the column names are matched without regard to
 // letter case (PostgreSQL folds unquoted names to lower case). A NULL reads as an empty text
 // through text(), and as a null QVariant through value().

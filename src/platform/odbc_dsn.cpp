@@ -166,6 +166,12 @@ void openDatabaseFile(Connection& conn, const QString& path, bool create)
         QStringLiteral("DRIVER={%1};Database=%2;Timeout=5000;NoCreat=%3").arg(fileDriverName(), database, noCreat));
 }
 
+const DsnAttributes& serverDriverSettings()
+{
+    static const DsnAttributes settings{{QStringLiteral("Protocol"), QStringLiteral("7.4-0")}};
+    return settings;
+}
+
 QString fileDriverName()
 {
     return settings::GetSetting(QStringLiteral("Odbc"), QStringLiteral("FileDriver"), QStringLiteral("SQLite3"));

@@ -31,6 +31,14 @@ bool removeDsn(const QString& dsnName);
 // The attributes of a data source on an embedded database file.
 DsnAttributes fileDsnAttributes(const QString& databasePath);
 
+// The driver settings of every connection to a PostgreSQL server, in a data source and in a
+// DSN-less connection text alike. "Protocol=7.4-0": after a failed statement the driver leaves
+// the transaction to the db layer, which runs its own transactions and savepoints (a failed
+// insert of a new key is rolled back to its savepoint and retried). The driver's default level
+// wraps every statement in a savepoint of its own, a round trip or two more per statement; the
+// level that rolls back the whole transaction would end the caller's transaction behind its back.
+const DsnAttributes& serverDriverSettings();
+
 // Why a value (a path, a user or a database name) cannot stand in a connection text or in the
 // ODBC ini file, or nothing when it can: ";" would end the attribute and let the rest of the
 // value name further attributes (a library to load, a trace file to write), "{" and "}" are the

@@ -154,6 +154,25 @@ TEST_P(DbBackendTest, TransactionsRollBackUnlessCommittedAndNest)
     EXPECT_EQ(conn.transactionDepth(), 0);
 }
 
+// What a new key's retry relies on: a failed statement rolled back to the caller's savepoint
+// leaves the rest of the transaction in place, to go on and commit (a driver that rolled back
+// the whole transaction on the error would lose the first row and break the savepoint).
+TEST_P(DbBackendTest, AFailedStatementRolledBackToASavepointKeepsTheTransaction)
+{
+    auto insert = [&](int k) { conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), k}}); };
+    {
+        db::Transaction tx(conn);
+        insert(1);
+        conn.execute(QStringLiteral("SAVEPOINT retry"));
+        EXPECT_THROW(insert(1), db::DbError);
+        conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT retry"));
+        conn.execute(QStringLiteral("RELEASE SAVEPOINT retry"));
+        insert(2);
+        tx.commit();
+    }
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DbBackendTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 

@@ -78,6 +78,8 @@ QString PgServer::connectionText(const QString& database) const
     QString t = QStringLiteral("DRIVER={PostgreSQL Unicode};Servername=%1;Port=%2;Database=%3").arg(host).arg(port).arg(database);
     if (!user.isEmpty())
         t += QStringLiteral(";Username=") + user;
+    for (const auto& [key, value] : db::serverDriverSettings())
+        t += QLatin1Char(';') + key + QLatin1Char('=') + value;
     return t;
 }
 

@@ -32,15 +32,6 @@ QVariant textOrNull(const QString& text)
 }
 
 // LIKE pattern of "begins with": the text's own wildcard characters match only themselves.
-QString beginsWith(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    t.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return t + QLatin1Char('%');
-}
-
 taxpayer::Refusal duplicateRefusal()
 {
     taxpayer::Refusal r;
@@ -199,8 +190,8 @@ ListResult QueryList(db::Connection& conn, ListSearch option, const QString& sea
         const QString column = option == ListSearch::ReferenceNumber ? QStringLiteral("OS_REF_NO")
                                : option == ListSearch::FileNumber    ? QStringLiteral("OS_FILENO")
                                                                      : QStringLiteral("OS_YA");
-        sql += QStringLiteral(" WHERE %1 LIKE ? ESCAPE '!'").arg(column);
-        params << beginsWith(text);
+        sql += QStringLiteral(" WHERE %1 LIKE ? %2").arg(column, QLatin1String(db::kLikeEscape));
+        params << db::likeBeginsWith(text);
     }
     sql += QStringLiteral(" ORDER BY OS_KEY");
     db::Recordset rs = conn.query(sql, params);

@@ -28,11 +28,7 @@ namespace {
 void amountKeys(QLineEdit* box, bool minus)
 {
     SelectAllOnFocus(box);
-    InstallKeyFilter(box, [minus](int& key) {
-        const bool allowed = (key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8 || (minus && key == '-');
-        if (!allowed)
-            osui::RefuseKey(key);
-    });
+    InstallAmountFilter(box, minus ? NumericKeyAllowed : UnsignedAmountKeyAllowed);
 }
 
 }  // namespace

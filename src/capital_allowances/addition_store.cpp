@@ -1,0 +1,334 @@
+#include "capital_allowances/addition_store.h"
+
+#include "capital_allowances/store_detail.h"
+#include "computation/ComputationContext.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "shell/MainModule.h"
+
+namespace capital_allowances {
+
+using namespace detail;
+
+namespace {
+
+void checkAmounts(const Addition& a)
+{
+    checkEnteredAmount(a.amount, "txtAmount");
+    checkEnteredAmount(a.qualifyingCost, "txtQC");
+    bool ok = false;
+    a.iaRate.trimmed().toDouble(&ok);
+    if (!ok)
+        throw Refused(refusal("Not a valid number !", "txtIARate", msgbox::vbCritical));
+}
+
+db::Params poolParams(const Pool& p)
+{
+    return {p.refNo, p.ya, p.rate, p.sourceNo};
+}
+
+// Opens the pool of an addition when it has no rows yet: a pool row with nothing brought
+// forward, a balance row marked as opened by an addition (CA_ADD_KEY 1) and an allowance row.
+// The figures are filled in by RefreshPoolFigures.
+void openPoolIfMissing(db::Connection& conn, const Addition& a, const Pool& pool, const QString& company)
+{
+    const bool hasPool =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND CA_OPN_YA = ? AND "
+                                   "CA_OPN_RATE = ? AND CA_OPN_SOURCENO = ?"),
+                    poolParams(pool))
+            .toInt() > 0;
+    const QString zero = QStringLiteral("0");
+    qint64 poolKey = 0;
+    if (!hasPool) {
+        poolKey = conn.insertWithNewKey(QStringLiteral("CA_OPENING"), QStringLiteral("CA_OPN_KEY"),
+                                        {{QStringLiteral("CA_OPN_REF_NO"), pool.refNo},
+                                         {QStringLiteral("CA_OPN_YA"), pool.ya},
+                                         {QStringLiteral("CA_OPN_RATE"), pool.rate},
+                                         {QStringLiteral("CA_OPN_QC_BAL"), zero},
+                                         {QStringLiteral("CA_OPN_TWDV_BAL"), zero},
+                                         {QStringLiteral("CA_DISP_QC"), zero},
+                                         {QStringLiteral("CA_OPN_CURR_AMT"), zero},
+                                         {QStringLiteral("CA_OPN_SOURCENO"), pool.sourceNo},
+                                         {QStringLiteral("CA_OPN_PREFIX"), a.prefix.trimmed()},
+                                         {QStringLiteral("CA_OPN_FILENO"), a.fileNo.trimmed()},
+                                         {QStringLiteral("CA_OPN_NOTE"), a.note.trimmed()},
+                                         {QStringLiteral("CA_OPN_COMPANY"), company}});
+    } else {
+        poolKey = conn.scalar(QStringLiteral("SELECT MIN(CA_OPN_KEY) FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND "
+                                             "CA_OPN_YA = ? AND CA_OPN_RATE = ? AND CA_OPN_SOURCENO = ?"),
+                              poolParams(pool))
+                      .toLongLong();
+    }
+    const bool hasBalance =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CA_TWDV_BALANCE WHERE CA_TWDV_BAL_REF_NO = ? AND "
+                                   "CA_TWDV_BAL_YA = ? AND CA_TWDV_BAL_RATE = ? AND CA_TWDV_BAL_SOURCENO = ?"),
+                    poolParams(pool))
+            .toInt() > 0;
+    if (!hasBalance)
+        conn.insertWithNewKey(QStringLiteral("CA_TWDV_BALANCE"), QStringLiteral("CA_TWDV_BAL_KEY"),
+                              {{QStringLiteral("CA_TWDV_BAL_REF_NO"), pool.refNo},
+                               {QStringLiteral("CA_TWDV_BAL_YA"), pool.ya},
+                               {QStringLiteral("CA_TWDV_BAL_RATE"), pool.rate},
+                               {QStringLiteral("CA_TWDV_BAL"), zero},
+                               {QStringLiteral("CA_OPN_KEY"), poolKey},
+                               {QStringLiteral("CA_TWDV_BAL_SOURCENO"), pool.sourceNo},
+                               {QStringLiteral("CA_TWDV_BAL_PREFIX"), a.prefix.trimmed()},
+                               {QStringLiteral("CA_TWDV_BAL_FILENO"), a.fileNo.trimmed()},
+                               {QStringLiteral("CA_ADD_KEY"), 1},
+                               {QStringLiteral("CA_TWDV_BAL_COMPANY"), company}});
+    if (!hasPool)
+        conn.insertWithNewKey(QStringLiteral("CA_TWDV_AA"), QStringLiteral("CA_TWDV_AA_KEY"),
+                              {{QStringLiteral("CA_TWDV_AA_REF_NO"), pool.refNo},
+                               {QStringLiteral("CA_TWDV_AA_YA"), pool.ya},
+                               {QStringLiteral("CA_TWDV_AA_RATE"), pool.rate},
+                               {QStringLiteral("CA_TWDV_AA"), amount::formatTwo(0)},
+                               {QStringLiteral("CA_OPN_KEY"), poolKey},
+                               {QStringLiteral("CA_TWDV_AA_SOURCENO"), pool.sourceNo},
+                               {QStringLiteral("CA_TWDV_AA_PREFIX"), a.prefix.trimmed()},
+                               {QStringLiteral("CA_TWDV_AA_FILENO"), a.fileNo.trimmed()},
+                               {QStringLiteral("CA_TWDV_AA_COMPANY"), company}});
+}
+
+// A pool that additions opened goes with its last addition; a pool entered as a balance brought
+// forward stays whatever happens to the additions.
+void closePoolIfEmpty(db::Connection& conn, const Pool& pool)
+{
+    const int additions =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CA_ADDITION WHERE CA_ADD_REF_NO = ? AND CA_ADD_YA = ? AND "
+                                   "CA_ADD_RATE = ? AND CA_ADD_SOURCENO = ?"),
+                    poolParams(pool))
+            .toInt();
+    if (additions > 0)
+        return;
+    db::Recordset opened = conn.query(
+        QStringLiteral("SELECT CA_OPN_KEY FROM CA_TWDV_BALANCE WHERE CA_TWDV_BAL_REF_NO = ? AND CA_TWDV_BAL_YA = ? AND "
+                       "CA_TWDV_BAL_RATE = ? AND CA_TWDV_BAL_SOURCENO = ? AND CA_ADD_KEY = 1"),
+        poolParams(pool));
+    std::vector<qint64> keys;
+    while (opened.next())
+        keys.push_back(opened.value(0).toLongLong());
+    for (const qint64 key : keys)
+        for (const char* table : {"CA_OPENING", "CA_TWDV_BALANCE", "CA_TWDV_AA"})
+            conn.deleteRows(QLatin1String(table), {{QStringLiteral("CA_OPN_KEY"), key}});
+}
+
+// The written-down value an addition adds to its pool: its qualifying cost, or nothing when
+// neither allowance applies to it.
+QString writtenDownValueAdded(const Addition& a)
+{
+    if (a.rate.trimmed().toDouble() == 0 && a.iaRate.trimmed().toDouble() == 0)
+        return QStringLiteral("0");
+    return a.qualifyingCost;
+}
+
+void writeLinkedRows(db::Connection& conn, const Addition& a, const Pool& pool, const QString& company, qint64 key)
+{
+    const double ia = InitialAllowance(amount::parse(a.qualifyingCost), a.iaRate.trimmed().toDouble());
+    conn.insertWithNewKey(QStringLiteral("CA_TWDV_ADDITION"), QStringLiteral("CA_TWDV_ADD_KEY"),
+                          {{QStringLiteral("CA_TWDV_ADD_REF_NO"), pool.refNo},
+                           {QStringLiteral("CA_TWDV_ADD_PREFIX"), a.prefix.trimmed()},
+                           {QStringLiteral("CA_TWDV_ADD_FILENO"), a.fileNo.trimmed()},
+                           {QStringLiteral("CA_TWDV_ADD_YA"), pool.ya},
+                           {QStringLiteral("CA_TWDV_ADD_RATE"), pool.rate},
+                           {QStringLiteral("CA_TWDV_ADD_SOURCENO"), pool.sourceNo},
+                           {QStringLiteral("CA_TWDV_ADD_COMPANY"), company},
+                           {QStringLiteral("CA_TWDV_ADD_DESC"), a.assets},
+                           {QStringLiteral("CA_TWDV_ADD"), writtenDownValueAdded(a)},
+                           {QStringLiteral("CA_ADD_KEY"), key}});
+    conn.insertWithNewKey(QStringLiteral("CA_TWDV_IA"), QStringLiteral("CA_TWDV_IA_KEY"),
+                          {{QStringLiteral("CA_TWDV_IA_REF_NO"), pool.refNo},
+                           {QStringLiteral("CA_TWDV_IA_PREFIX"), a.prefix.trimmed()},
+                           {QStringLiteral("CA_TWDV_IA_FILENO"), a.fileNo.trimmed()},
+                           {QStringLiteral("CA_TWDV_IA_YA"), pool.ya},
+                           {QStringLiteral("CA_TWDV_IA_RATE"), pool.rate},
+                           {QStringLiteral("CA_TWDV_IA_SOURCENO"), pool.sourceNo},
+                           {QStringLiteral("CA_TWDV_IA_COMPANY"), company},
+                           {QStringLiteral("CA_TWDV_IA_DESC"), a.assets},
+                           {QStringLiteral("CA_TWDV_IA"), amount::formatTwo(ia)},
+                           {QStringLiteral("CA_ADD_KEY"), key}});
+}
+
+void removeLinkedRows(db::Connection& conn, qint64 key)
+{
+    for (const char* table : {"CA_TWDV_ADDITION", "CA_TWDV_IA"})
+        conn.deleteRows(QLatin1String(table), {{QStringLiteral("CA_ADD_KEY"), key}});
+}
+
+db::Row additionColumns(const Addition& a, const Pool& pool, const QString& company)
+{
+    return {{QStringLiteral("CA_ADD_REF_NO"), pool.refNo},
+            {QStringLiteral("CA_ADD_PREFIX"), a.prefix.trimmed()},
+            {QStringLiteral("CA_ADD_FILENO"), a.fileNo.trimmed()},
+            {QStringLiteral("CA_ADD_YA"), pool.ya},
+            {QStringLiteral("CA_ADD_SOURCENO"), pool.sourceNo},
+            {QStringLiteral("CA_ADD_COMPANY"), company},
+            {QStringLiteral("CA_ADD_RATE"), pool.rate},
+            {QStringLiteral("CA_ADD_IA_RATE"), a.iaRate.trimmed().toDouble()},
+            {QStringLiteral("CA_ADD_ASSET"), a.assets},
+            {QStringLiteral("CA_ADD_DATE"), a.purchaseDate},
+            {QStringLiteral("CA_ADD_AMOUNT"), a.amount},
+            {QStringLiteral("CA_ADD_QC"), a.qualifyingCost},
+            // Nothing of a new or amended addition is disposed of yet.
+            {QStringLiteral("CA_ADD_CURR_AMT"), a.qualifyingCost},
+            {QStringLiteral("CA_ADD_CATEGORY_CODE"), a.category.trimmed()},
+            {QStringLiteral("CA_ADD_SUB_CATEGORY_CODE"), a.hpCode.trimmed()},
+            {QStringLiteral("CA_ADD_NOTE"), a.note.trimmed()}};
+}
+
+}  // namespace
+
+Pool Addition::pool() const
+{
+    bool ok = false;
+    const double r = rate.trimmed().toDouble(&ok);
+    return Pool{refNo.trimmed(), ya.trimmed(), ok ? r : 0, sourceNo.trimmed()};
+}
+
+double InitialAllowance(double qualifyingCost, double iaRatePercent)
+{
+    return amount::round(qualifyingCost * iaRatePercent / 100.0, 2);
+}
+
+std::optional<taxpayer::Refusal> CheckAdditionEntries(const Addition& a)
+{
+    if (blank(a.refNo))
+        return refusal("Reference No. expected !", "cboRefNo");
+    if (blank(a.ya))
+        return refusal("Y/A expected !", "cboYA");
+    if (blank(a.rate))
+        return refusal("Rate expected !", "cboRate");
+    if (blank(a.assets))
+        return refusal("Assets Description expected !", "txtAssets");
+    if (blank(a.amount))
+        return refusal("Amount expected !", "txtAmount");
+    if (blank(a.sourceNo))
+        return refusal("Source No. expected !", "cboSourceNo");
+    if (blank(a.category))
+        return refusal("Category code for asset expected !", "cboCategory");
+    return std::nullopt;
+}
+
+bool ValidateAddition(db::Connection& conn, const Addition& a, const Ask& ask, taxpayer::Refusal* refused)
+{
+    if (const auto r = CheckAdditionEntries(a)) {
+        if (refused)
+            *refused = *r;
+        return false;
+    }
+    HirePurchaseAsset asset;
+    asset.refNo = a.refNo;
+    asset.sourceNo = a.sourceNo;
+    asset.category = a.category;
+    asset.hpCode = a.hpCode;
+    asset.rate = a.rate.trimmed().toDouble();
+    asset.purchaseCost = a.amount;
+    asset.qualifyingCost = a.qualifyingCost;
+    asset.exceptAdditionKey = a.key;
+    return CrossCheckHirePurchase(conn, asset, ask);
+}
+
+qint64 AddAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed)
+{
+    if (const auto r = CheckAdditionEntries(a))
+        throw Refused(*r);
+    requireRight(allowed, a.ya, a.refNo, "Add");
+    checkAmounts(a);
+    rateOf(a.rate);
+    const Pool pool = a.pool();
+    const QString company = TextBeforeDash(a.sourceNo);
+    db::Connection& conn = ctx.main;
+
+    db::Transaction tx(conn);
+    db::Row row = additionColumns(a, pool, company);
+    row.push_back({QStringLiteral("CA_ADD_DEP_RATE"), 0});
+    const qint64 key = conn.insertWithNewKey(QStringLiteral("CA_ADDITION"), QStringLiteral("CA_ADD_KEY"), row);
+    writeLinkedRows(conn, a, pool, company, key);
+    openPoolIfMissing(conn, a, pool, company);
+    RefreshPoolFigures(conn, pool);
+    recomputeAll(ctx, a.prefix, pool.refNo);
+    tx.commit();
+    return key;
+}
+
+std::optional<Addition> LoadAddition(db::Connection& conn, qint64 key)
+{
+    db::Recordset row =
+        conn.query(QStringLiteral("SELECT * FROM CA_ADDITION WHERE CA_ADD_KEY = ?"), {static_cast<qlonglong>(key)});
+    if (!row.next())
+        return std::nullopt;
+    const auto t = [&](const char* c) { return row.text(QLatin1String(c)); };
+    Addition a;
+    a.key = key;
+    a.prefix = t("CA_ADD_PREFIX");
+    a.refNo = t("CA_ADD_REF_NO");
+    a.fileNo = t("CA_ADD_FILENO");
+    a.ya = t("CA_ADD_YA");
+    a.sourceNo = t("CA_ADD_SOURCENO");
+    a.rate = amount::general(row.number(QStringLiteral("CA_ADD_RATE")));
+    a.iaRate = amount::general(row.number(QStringLiteral("CA_ADD_IA_RATE")));
+    a.assets = t("CA_ADD_ASSET");
+    a.purchaseDate = row.value(QStringLiteral("CA_ADD_DATE")).toDate();
+    a.amount = t("CA_ADD_AMOUNT");
+    a.qualifyingCost = t("CA_ADD_QC");
+    a.category = t("CA_ADD_CATEGORY_CODE");
+    if (!row.isNull(QStringLiteral("CA_ADD_SUB_CATEGORY_CODE")))
+        a.hpCode = t("CA_ADD_SUB_CATEGORY_CODE");
+    a.note = t("CA_ADD_NOTE");
+    return a;
+}
+
+void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed)
+{
+    if (const auto r = CheckAdditionEntries(a))
+        throw Refused(*r);
+    checkAmounts(a);
+    rateOf(a.rate);
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    const std::optional<Addition> stored = LoadAddition(conn, a.key);
+    if (!stored)
+        throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));
+    requireRight(allowed, stored->ya, stored->refNo, "Edit");
+    const Pool pool = a.pool();
+    const QString company = TextBeforeDash(a.sourceNo);
+    conn.updateRow(QStringLiteral("CA_ADDITION"), additionColumns(a, pool, company),
+                   {{QStringLiteral("CA_ADD_KEY"), a.key}});
+    removeLinkedRows(conn, a.key);
+    writeLinkedRows(conn, a, pool, company, a.key);
+    openPoolIfMissing(conn, a, pool, company);
+    const Pool before = stored->pool();
+    closePoolIfEmpty(conn, before);
+    std::vector<Pool> pools;
+    AddPool(pools, before);
+    AddPool(pools, pool);
+    for (const Pool& p : pools)
+        RefreshPoolFigures(conn, p);
+    recomputeAll(ctx, stored->prefix, stored->refNo);
+    tx.commit();
+}
+
+void DeleteAddition(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
+{
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    const std::optional<Addition> stored = LoadAddition(conn, key);
+    if (stored)
+        requireRight(allowed, stored->ya, stored->refNo, "Delete");
+
+    // Every disposal made of the addition goes with it, and each one's pool loses it.
+    std::vector<Pool> pools;
+    RemoveDisposalsOf(conn, QStringLiteral("ADD"), key, pools);
+    removeLinkedRows(conn, key);
+    conn.deleteRows(QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), key}});
+    if (stored) {
+        closePoolIfEmpty(conn, stored->pool());
+        AddPool(pools, stored->pool());
+    }
+    for (const Pool& p : pools)
+        RefreshPoolFigures(conn, p);
+    if (stored)
+        recomputeAll(ctx, stored->prefix, stored->refNo);
+    tx.commit();
+}
+
+}  // namespace capital_allowances

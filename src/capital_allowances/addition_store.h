@@ -1,0 +1,68 @@
+#pragma once
+// Assets acquired in a year of assessment (CA_ADDITION, with the written-down value each adds in
+// CA_TWDV_ADDITION and its initial allowance in CA_TWDV_IA): the checks of an entry, the save,
+// the amendment and the delete, each in one transaction together with its pool's figures and the
+// recomputation of the taxpayer's computations.
+//
+// An addition belongs to the pool of its reference number, year, rate and business source. When
+// the pool has no rows yet the save opens it (a pool row, a balance row marked as opened by an
+// addition, an allowance row); the pool's figures are then summed afresh from the tables, as for
+// balances brought forward, so every row of the pool carries the same figures.
+
+#include "capital_allowances/opening_store.h"
+
+#include <QDate>
+
+namespace capital_allowances {
+
+// One addition as the entry window holds it: texts as typed, amounts in the two-decimal amount
+// format.
+struct Addition {
+    qint64 key = 0;
+    QString prefix;
+    QString refNo;
+    QString fileNo;
+    QString ya;
+    QString sourceNo;  // company code, hyphen, source number
+    QString rate;      // annual-allowance rate, percent
+    QString iaRate = QStringLiteral("0");
+    QString assets;
+    QDate purchaseDate;
+    QString amount;          // purchase amount
+    QString qualifyingCost;
+    QString category;
+    QString hpCode = QStringLiteral("0");  // "0": not bought under hire purchase
+    QString note;
+
+    Pool pool() const;
+};
+
+// The required entries in the window's order; the refusal names the control to focus.
+std::optional<taxpayer::Refusal> CheckAdditionEntries(const Addition& a);
+
+// The required entries and, for an asset bought under hire purchase, the cross-check against
+// the asset's opening rows and its other additions (all but the one edited).
+bool ValidateAddition(db::Connection& conn, const Addition& a, const Ask& ask, taxpayer::Refusal* refusal);
+
+// The initial allowance of a qualifying cost at a rate, rounded to sen.
+double InitialAllowance(double qualifyingCost, double iaRatePercent);
+
+// Stores a new addition with its written-down-value and initial-allowance rows, opens its pool
+// when there is none, refreshes the pool and recomputes every computation of the taxpayer (an
+// addition changes its year and every later one). Throws Refused, db::DbError or
+// computation::ComputationError; nothing is stored then. Returns the new CA_ADD_KEY.
+qint64 AddAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed);
+
+// Rewrites a stored addition (a.key) and its two rows. A change of pool (year, rate or source)
+// moves the addition: both pools are refreshed, and a pool opened by additions that has none
+// left goes.
+void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed);
+
+// Deletes an addition with its rows and every disposal made of it, takes those disposals back
+// out of their pools, removes a pool that additions opened and that has none left, and
+// recomputes the taxpayer's computations.
+void DeleteAddition(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
+
+std::optional<Addition> LoadAddition(db::Connection& conn, qint64 key);
+
+}  // namespace capital_allowances

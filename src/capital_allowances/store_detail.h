@@ -1,0 +1,27 @@
+#pragma once
+// Helpers shared by the stores of balances brought forward and of additions.
+
+#include "capital_allowances/opening_store.h"
+
+#include <vector>
+
+namespace capital_allowances::detail {
+
+taxpayer::Refusal refusal(const char* text, const char* control, int style = msgbox::vbInformation);
+bool blank(const QString& s);
+// The numeric rate of a text; a text that holds no number is refused as "Rate expected !".
+double rateOf(const QString& text);
+// An entered amount: the windows keep numbers only, but a text from elsewhere is checked.
+void checkEnteredAmount(const QString& text, const char* control);
+// Refuses the write when the rights checker does not allow the function.
+void requireRight(const taxpayer::RightCheck& allowed, const QString& year, const QString& refNo,
+                  const char* function);
+// Works out every stored computation of the taxpayer again.
+void recomputeAll(computation::ComputationContext& ctx, const QString& prefix, const QString& refNo);
+// Adds a pool to a list of pools to refresh, once.
+void AddPool(std::vector<Pool>& pools, const Pool& p);
+// Removes every disposal made of an opening row ("OPN") or an addition ("ADD") with its
+// written-down-value rows, and lists the pools they were taken from.
+void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, std::vector<Pool>& pools);
+
+}  // namespace capital_allowances::detail
