@@ -179,12 +179,16 @@ void partnershipLines(Run& r, bool restFromZero)
 
 // -- Computation ---------------------------------------------------------------------------------
 
-// Gift lines, each in the row of its number; a line beyond the form's rows that holds an
-// amount is named in the not-fit list.
+// Gift lines, each in the row of its number: a row of its own when the layout gives one (a form
+// whose rows are not evenly spaced), else the stepped row. A line beyond the form's rows that
+// holds an amount is named in the not-fit list.
 void gifts(Run& r)
 {
-    const Placement& p = r.at(QStringLiteral("gifts"), QStringLiteral("HADIAH"));
-    r.fill.enterSection(QStringLiteral("gifts"));
+    const QString name = QStringLiteral("gifts");
+    const QString key = QStringLiteral("HADIAH");
+    const Placement& first = r.at(name, key);
+    const Placement* stepped = r.find(name, key, 0);
+    r.fill.enterSection(name);
     std::set<int> seen;
     for (const Record& line :
          r.all(QStringLiteral("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ? ORDER BY TCG_KEY, TCG_LINENO"),
@@ -192,13 +196,18 @@ void gifts(Run& r)
         const int n = static_cast<int>(line.value("TCG_KEY").toLongLong());
         if (n < 1 || !seen.insert(n).second)
             continue;
-        if (n > p.rows) {
+        if (const Placement* own = r.find(name, key, n)) {
+            r.f.s.line = line;
+            r.put(*own);
+            continue;
+        }
+        if (!stepped || n > stepped->rows) {
             if (line.amount("TCG_AMOUNT") != 0)
-                r.fill.notFit().add(p.label());
+                r.fill.notFit().add(first.label());
             continue;
         }
         r.f.s.line = line;
-        r.put(p, n);
+        r.put(*stepped, n);
     }
 }
 

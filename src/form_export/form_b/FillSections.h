@@ -150,6 +150,11 @@ void spouseIncomeType(Run& r);
 void gifts(Run& r);
 void reliefs(Run& r);
 void childGrid(Run& r);
+// Children studying, the full-rate lines then the half-rate ones (`halfBelowFull`: in one list,
+// sharing its rows); returns the relief the lines count for.
+double childrenStudying(Run& r, bool halfBelowFull);
+// The answers to the disposal questions.
+void disposal(Run& r);
 void rebates(Run& r);
 void precedingYears(Run& r);
 void closingPage(Run& r);
