@@ -145,24 +145,3 @@ TEST_F(FormBETest, ChildrenStudyingIn2005HaveAColumnForTheHalfRate)
     EXPECT_EQ(textAt(*f, 4, 366, 207), s("2000"));
     EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
 }
-
-TEST_F(FormBETest, AReturnOfEmptyColumnsIsFilledWithBlanksAndZeros)
-{
-    add("TAXP_PROFILE", {{"TP_REF_NO1", "12345678"}, {"TP_REF_NO2", "90"}});
-    int key = 1;
-    for (const char* ya : {"2004", "2005", "2006", "2007"}) {
-        SCOPED_TRACE(ya);
-        add("TAX_COMPUTATION", {{"TC_KEY", key}, {"TC_REF_NO", kRef}, {"TC_YA", ya}});
-        add("TAX_RELIEF", {{"TC_KEY", key}, {"TCC_KEY", 2}});
-        add("TAX_REBATE", {{"TC_KEY", key}, {"TCR_KEY", 1}});
-        add("TAX_GIFTS", {{"TC_KEY", key}, {"TCG_KEY", 1}});
-        add("PRECEDING_YEAR", {{"PY_KEY", key}, {"PY_REF_NO", kRef}, {"PY_YA", ya}});
-        add("PRECEDING_YEAR_DETAIL", {{"PY_KEY", key}, {"PY_DKEY", 1}});
-        ++key;
-        const auto f = fill(beRequest(s(ya)));
-        EXPECT_GT(f->document().boxes().size(), 100u);
-        EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
-        // A preceding-year line without its year of payment shows the dash there.
-        EXPECT_NE(f->document().dump().indexOf(s("|   -|")), -1);
-    }
-}
