@@ -145,3 +145,31 @@ TEST_F(FormBETest, ChildrenStudyingIn2005HaveAColumnForTheHalfRate)
     EXPECT_EQ(textAt(*f, 4, 366, 207), s("2000"));
     EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
 }
+
+
+namespace {
+
+struct BalanceBox {
+    const char* ya;
+    int page;
+    double left, top;
+};
+
+class FormBEBalanceTest : public FormBETest, public ::testing::WithParamInterface<BalanceBox> {};
+
+}  // namespace
+
+TEST_P(FormBEBalanceTest, PaymentPageBalanceIsTheSenDigitsOfTheAmount)
+{
+    const BalanceBox c = GetParam();
+    seedReturn(s(c.ya));
+    // Stored with a separator and no sen, the balance is not read as 1234 sen.
+    set("TAX_COMPUTATION", {{"TC_BALANCE_TAX_PAYABLE", "1,234"}}, "TC_KEY", 7);
+    EXPECT_EQ(textAt(*fill(beRequest(s(c.ya))), c.page, c.left, c.top), s("123400"));
+    set("TAX_COMPUTATION", {{"TC_BALANCE_TAX_PAYABLE", " "}}, "TC_KEY", 7);
+    EXPECT_EQ(textAt(*fill(beRequest(s(c.ya))), c.page, c.left, c.top), s("<none>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, FormBEBalanceTest,
+                         ::testing::Values(BalanceBox{"2004", 1, 363, 658}, BalanceBox{"2005", 8, 362, 135},
+                                           BalanceBox{"2006", 7, 368, 659}, BalanceBox{"2007", 7, 368, 672}));
