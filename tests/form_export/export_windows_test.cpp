@@ -120,6 +120,26 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // A computation of the year with instalments paid and a balance to pay.
+    void addComputation(const QString& ref, const QString& ya)
+    {
+        mainDb().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), mainDb().nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
+                                                  {s("TC_REF_NO"), ref},
+                                                  {s("TC_YA"), ya},
+                                                  {s("TC_INSTALLMENT_PAYMENT_SELF"), s("100.00")},
+                                                  {s("TC_BALANCE_TAX_PAYABLE"), s("1,234")}});
+    }
+
+    // Posts, answering Yes to the question, and gives the last box shown.
+    template <class W>
+    QString postAnsweringYes(W* w)
+    {
+        boxes->shown.clear();
+        boxes->queue(msgbox::vbYes);
+        w->cmdPost_Click();
+        return boxes->texts().empty() ? QString() : boxes->texts().back();
+    }
+
     template <class W>
     W* openFromMenu(const char* caption, int moduleNo)
     {
@@ -246,19 +266,12 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
 
     formb::RegisterFormBFills();
     document::installPdfWriter();
-    mainDb().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), mainDb().nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
-                                              {s("TC_REF_NO"), s("1234567890")},
-                                              {s("TC_YA"), s("2006")},
-                                              {s("TC_INSTALLMENT_PAYMENT_SELF"), s("100.00")},
-                                              {s("TC_BALANCE_TAX_PAYABLE"), s("1,234")}});
+    addComputation(s("1234567890"), s("2006"));
     dialogs->answers.push_back(std::nullopt);
     w->cmdBrowse_Click(1);
     const QString pdf = files::programPath(s("FormBOG1234567890_2006.pdf"));
-    boxes->shown.clear();
-    boxes->queue(msgbox::vbYes);
-    w->cmdPost_Click();
-    ASSERT_FALSE(boxes->texts().empty());
-    EXPECT_TRUE(boxes->texts().back().startsWith(s("Export completed !"))) << boxes->texts().back().toStdString();
+    const QString done = postAnsweringYes(w);
+    EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
     EXPECT_TRUE(QFileInfo(pdf).isFile());
     QFile list(files::programPath(s("FormBOG1234567890_2006.txt")));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
@@ -283,21 +296,14 @@ TEST_F(ExportWindowsTest, FormBEPostsEveryYearUpTo2007AsAPdf)
     for (const char* year : {"2003", "2004", "2005", "2006", "2007"}) {
         SCOPED_TRACE(year);
         const QString ya = s(year);
-        mainDb().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), mainDb().nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
-                                                  {s("TC_REF_NO"), s("1234567890")},
-                                                  {s("TC_YA"), ya},
-                                                  {s("TC_INSTALLMENT_PAYMENT_SELF"), s("100.00")},
-                                                  {s("TC_BALANCE_TAX_PAYABLE"), s("1,234")}});
+        addComputation(s("1234567890"), ya);
         w->cboYA->setEditText(ya);
         dialogs->answers.push_back(std::nullopt);
         w->cmdBrowse_Click(1);
         const QString pdf = QDir::fromNativeSeparators(w->txtSaveAs->text());
         EXPECT_TRUE(pdf.endsWith(QStringLiteral("_%1.pdf").arg(ya))) << pdf.toStdString();
-        boxes->shown.clear();
-        boxes->queue(msgbox::vbYes);
-        w->cmdPost_Click();
-        ASSERT_FALSE(boxes->texts().empty());
-        EXPECT_TRUE(boxes->texts().back().startsWith(s("Export completed !"))) << boxes->texts().back().toStdString();
+        const QString done = postAnsweringYes(w);
+        EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
         EXPECT_TRUE(QFileInfo(pdf).isFile());
         // 2006 and 2007 keep their value lists beside the form: 172 and 175 slots.
         QFile list(pdf.left(pdf.size() - 4) + s(".txt"));
