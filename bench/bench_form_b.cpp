@@ -1,12 +1,14 @@
 // One Form B export of a full return (three business sources, four partnerships, gifts, five
 // children, preceding years, two accounts, a balance sheet, a tax agent), from the database to
-// the PDF and the value list beside it, for each layout year (target at most 1 s). Runs
-// offscreen on an SQLite database made here; no display needed.
+// the PDF and the value list beside it, for each layout year (target at most 1 s); and the same
+// return as Form BE, which leaves the business parts out. Runs offscreen on an SQLite database
+// made here; no display needed.
 
 #include "form_b_seed.h"
 
 #include "form_export/engine/fill_run.h"
 #include "form_export/form_b/FillFormB.h"
+#include "form_export/form_be/FillFormBE.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/pdf_document.h"
@@ -25,13 +27,16 @@ namespace {
 
 const QString kRef = QStringLiteral("1234567890");
 
-void BM_ExportFormB(benchmark::State& state, const char* ya)
+void BM_Export(benchmark::State& state, formfill::FormKind form, const char* ya)
 {
+    const bool be = form == formfill::FormKind::BE;
+    const QString kind = be ? QStringLiteral("BE") : QStringLiteral("B");
     QTemporaryDir dir;
-    const QString forms = dir.filePath(QStringLiteral("prog/forms/B"));
+    const QString forms = dir.filePath(QStringLiteral("prog/forms/") + kind);
+    const QString source = QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/") + kind + QLatin1Char('/');
     QDir().mkpath(forms);
-    for (const QString& name : QDir(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/B")).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/B/") + name, forms + QLatin1Char('/') + name);
+    for (const QString& name : QDir(source).entryList(QDir::Files))
+        QFile::copy(source + name, forms + QLatin1Char('/') + name);
     files::setProgramFolder(dir.filePath(QStringLiteral("prog")));
 
     db::Connection db;
@@ -39,18 +44,21 @@ void BM_ExportFormB(benchmark::State& state, const char* ya)
     schema::createDatabase(db, schema::DataSource::MovrelB);
     SeedFormBReturn(db, kRef, QString::fromLatin1(ya));
     formfill::ClearFills();
-    formfill::RegisterFill(formfill::FormKind::B, *formfill::LayoutYear(formfill::FormKind::B, QString::fromLatin1(ya)),
-                           [&db](formfill::FormFill& f, const formfill::ExportRequest& r) {
-                               formb::FillFormB(f, r, db, QDate(2008, 4, 30));
+    formfill::RegisterFill(form, *formfill::LayoutYear(form, QString::fromLatin1(ya)),
+                           [&db, be](formfill::FormFill& f, const formfill::ExportRequest& r) {
+                               if (be)
+                                   formbe::FillFormBE(f, r, db, QDate(2008, 4, 30));
+                               else
+                                   formb::FillFormB(f, r, db, QDate(2008, 4, 30));
                            });
     formfill::ExportRequest r;
-    r.form = formfill::FormKind::B;
+    r.form = form;
     r.prefix = QStringLiteral("OG");
     r.refNo = kRef;
     r.ya = QString::fromLatin1(ya);
     r.taxAgentKey = QStringLiteral("3");
     r.declarationDate = QDate(2008, 4, 15);
-    r.outputPath = dir.filePath(QStringLiteral("FormBOG1234567890.pdf"));
+    r.outputPath = dir.filePath(QStringLiteral("Form%1OG1234567890.pdf").arg(kind));
     for (auto _ : state) {
         const formfill::FillOutcome out = formfill::RunFill(r, QString());
         if (!out.ok) {
@@ -61,17 +69,31 @@ void BM_ExportFormB(benchmark::State& state, const char* ya)
     // With MOVREL_BENCH_KEEP naming a folder, the last PDF is kept there to be looked at.
     const QString keep = qEnvironmentVariable("MOVREL_BENCH_KEEP");
     if (!keep.isEmpty()) {
-        const QString kept = QDir(keep).filePath(QStringLiteral("FormB_%1.pdf").arg(QString::fromLatin1(ya)));
+        const QString kept = QDir(keep).filePath(QStringLiteral("Form%1_%2.pdf").arg(kind, QString::fromLatin1(ya)));
         QFile::remove(kept);
         QFile::copy(r.outputPath, kept);
     }
     formfill::ClearFills();
 }
 
+void BM_ExportFormB(benchmark::State& state, const char* ya)
+{
+    BM_Export(state, formfill::FormKind::B, ya);
+}
+
+void BM_ExportFormBE(benchmark::State& state, const char* ya)
+{
+    BM_Export(state, formfill::FormKind::BE, ya);
+}
+
 BENCHMARK_CAPTURE(BM_ExportFormB, ya2004, "2004")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportFormB, ya2005, "2005")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportFormB, ya2006, "2006")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportFormB, ya2007, "2007")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFormBE, ya2004, "2004")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFormBE, ya2005, "2005")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFormBE, ya2006, "2006")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFormBE, ya2007, "2007")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "computation/WorksheetWindows.h"
 #include "form_export/FormExportWindows.h"
 #include "form_export/form_b/FillFormB.h"
+#include "form_export/form_be/FillFormBE.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/instalments/frmInstalment.h"
@@ -108,6 +109,7 @@ void registerWindows()
     reports::registerReportWindows();
     registerFormExportWindows();
     formb::RegisterFormBFills();
+    formbe::RegisterFormBEFills();
     registerOtherSourceWindows();
     registerPartnershipIncomeWindows();
     registerOpeningBalanceWindows();

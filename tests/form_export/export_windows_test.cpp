@@ -8,6 +8,7 @@
 #include "form_export/ReturnExportDialog.h"
 #include "form_export/export_road.h"
 #include "form_export/form_b/FillFormB.h"
+#include "form_export/form_be/FillFormBE.h"
 #include "platform/pdf_document.h"
 #include "partnership/MduFormP.h"
 #include "partnership/frmPartnershipExportFormCP30.h"
@@ -117,6 +118,26 @@ protected:
     {
         QFile f(files::programPath(s("MovrelOmbri.csv")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // A computation of the year with instalments paid and a balance to pay.
+    void addComputation(const QString& ref, const QString& ya)
+    {
+        mainDb().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), mainDb().nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
+                                                  {s("TC_REF_NO"), ref},
+                                                  {s("TC_YA"), ya},
+                                                  {s("TC_INSTALLMENT_PAYMENT_SELF"), s("100.00")},
+                                                  {s("TC_BALANCE_TAX_PAYABLE"), s("1,234")}});
+    }
+
+    // Posts, answering Yes to the question, and gives the last box shown.
+    template <class W>
+    QString postAnsweringYes(W* w)
+    {
+        boxes->shown.clear();
+        boxes->queue(msgbox::vbYes);
+        w->cmdPost_Click();
+        return boxes->texts().empty() ? QString() : boxes->texts().back();
     }
 
     template <class W>
@@ -245,19 +266,12 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
 
     formb::RegisterFormBFills();
     document::installPdfWriter();
-    mainDb().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), mainDb().nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
-                                              {s("TC_REF_NO"), s("1234567890")},
-                                              {s("TC_YA"), s("2006")},
-                                              {s("TC_INSTALLMENT_PAYMENT_SELF"), s("100.00")},
-                                              {s("TC_BALANCE_TAX_PAYABLE"), s("1,234")}});
+    addComputation(s("1234567890"), s("2006"));
     dialogs->answers.push_back(std::nullopt);
     w->cmdBrowse_Click(1);
     const QString pdf = files::programPath(s("FormBOG1234567890_2006.pdf"));
-    boxes->shown.clear();
-    boxes->queue(msgbox::vbYes);
-    w->cmdPost_Click();
-    ASSERT_FALSE(boxes->texts().empty());
-    EXPECT_TRUE(boxes->texts().back().startsWith(s("Export completed !"))) << boxes->texts().back().toStdString();
+    const QString done = postAnsweringYes(w);
+    EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
     EXPECT_TRUE(QFileInfo(pdf).isFile());
     QFile list(files::programPath(s("FormBOG1234567890_2006.txt")));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
@@ -266,6 +280,42 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
     EXPECT_EQ(line.count('|'), 301);
     ASSERT_FALSE(starter->calls.empty());
     EXPECT_EQ(QFileInfo(starter->calls.back().target).fileName(), QFileInfo(pdf).fileName());
+    formfill::ClearFills();
+}
+
+TEST_F(ExportWindowsTest, FormBEPostsEveryYearUpTo2007AsAPdf)
+{
+    addTaxpayer(s("1234567890"), s("TAN AH KOW"), s("No"));
+    addAgent(3, s("AUDIT THREE"), true);
+    formbe::RegisterFormBEFills();
+    document::installPdfWriter();
+    gCurRefNo = s("1234567890");
+    gCurYA = s("2009");
+    auto* w = openFromMenu<frmExportToPDF>("H.2   Form BE", 1102);
+    ASSERT_NE(w, nullptr);
+    for (const char* year : {"2003", "2004", "2005", "2006", "2007"}) {
+        SCOPED_TRACE(year);
+        const QString ya = s(year);
+        addComputation(s("1234567890"), ya);
+        w->cboYA->setEditText(ya);
+        dialogs->answers.push_back(std::nullopt);
+        w->cmdBrowse_Click(1);
+        const QString pdf = QDir::fromNativeSeparators(w->txtSaveAs->text());
+        EXPECT_TRUE(pdf.endsWith(QStringLiteral("_%1.pdf").arg(ya))) << pdf.toStdString();
+        const QString done = postAnsweringYes(w);
+        EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
+        EXPECT_TRUE(QFileInfo(pdf).isFile());
+        // 2006 and 2007 keep their value lists beside the form: 172 and 175 slots.
+        QFile list(pdf.left(pdf.size() - 4) + s(".txt"));
+        const int slots = ya == QLatin1String("2006") ? 172 : ya == QLatin1String("2007") ? 175 : 0;
+        EXPECT_EQ(list.exists(), slots > 0);
+        if (slots > 0) {
+            ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+            const QByteArray line = list.readAll();
+            EXPECT_TRUE(line.startsWith("TAN AH KOW|OG|1234567890|")) << line.left(40).constData();
+            EXPECT_EQ(line.count('|') + 1, slots);
+        }
+    }
     formfill::ClearFills();
 }
 

@@ -1,11 +1,13 @@
-// Form B through the engine's run, for each year up to 2007: the PDF (a layout copy, no blank
-// being at hand) and the value list beside it, and the text read back from the first page the
-// form fills. With MOVREL_REVIEW_PAGES set, every page is also rendered as a picture for a
-// person to look at.
+// Forms B and BE through the engine's run, for each year up to 2007: the PDF (a layout copy, no
+// blank being at hand) and the value list beside it, and the text read back from the page of
+// the taxpayer's particulars. With MOVREL_REVIEW_PAGES set, every page is also rendered as a
+// picture for a person to look at (the positions designed without the official blank are
+// checked that way).
 
 #include "FormBFixture.h"
 
 #include "form_export/form_b/FillFormB.h"
+#include "form_export/form_be/FillFormBE.h"
 #include "platform/document.h"
 #include "platform/files.h"
 #include "platform/pdf_document.h"
@@ -25,23 +27,39 @@ QString s(const char* text)
     return QString::fromLatin1(text);
 }
 
-class FormBPdfTest : public FormBFixture, public ::testing::WithParamInterface<const char*> {
+struct PdfCase {
+    formfill::FormKind form;
+    const char* ya;
+    int pages;
+    int particularsPage;  // from 0
+    int valueCount;       // 0: no value list
+};
+
+class ReturnPdfTest : public FormBFixture, public ::testing::WithParamInterface<PdfCase> {
 protected:
     void SetUp() override
     {
         FormBFixture::SetUp();
-        const QString forms = path(s("prog/forms/B"));
-        QDir().mkpath(forms);
-        for (const QString& name : QDir(s(MOVREL_SOURCE_DATA_DIR "/forms/B")).entryList(QDir::Files))
-            QFile::copy(s(MOVREL_SOURCE_DATA_DIR "/forms/B/") + name, forms + QLatin1Char('/') + name);
+        for (const char* form : {"B", "BE"}) {
+            const QString forms = path(s("prog/forms/") + s(form));
+            const QString source = s(MOVREL_SOURCE_DATA_DIR "/forms/") + s(form) + QLatin1Char('/');
+            QDir().mkpath(forms);
+            for (const QString& name : QDir(source).entryList(QDir::Files))
+                QFile::copy(source + name, forms + QLatin1Char('/') + name);
+        }
         files::setProgramFolder(path(s("prog")));
         previousWriter_ = document::install(std::make_shared<document::PdfWriter>());
         formfill::ClearFills();
-        for (const char* year : {"2004", "2005", "2006", "2007"})
+        for (const char* year : {"2004", "2005", "2006", "2007"}) {
             formfill::RegisterFill(formfill::FormKind::B, s(year),
                                    [this](formfill::FormFill& f, const formfill::ExportRequest& r) {
                                        formb::FillFormB(f, r, db, kToday);
                                    });
+            formfill::RegisterFill(formfill::FormKind::BE, s(year),
+                                   [this](formfill::FormFill& f, const formfill::ExportRequest& r) {
+                                       formbe::FillFormBE(f, r, db, kToday);
+                                   });
+        }
     }
 
     void TearDown() override
@@ -54,36 +72,43 @@ protected:
     std::shared_ptr<document::Writer> previousWriter_;
 };
 
+std::string caseName(const ::testing::TestParamInfo<PdfCase>& info)
+{
+    return std::string(info.param.form == formfill::FormKind::BE ? "BE_" : "B_") + info.param.ya;
+}
+
 }  // namespace
 
-TEST_P(FormBPdfTest, WritesThePdfAndValueListAndItsFirstFilledPageReadsBack)
+TEST_P(ReturnPdfTest, WritesThePdfAndValueListAndTheParticularsReadBack)
 {
-    const QString ya = s(GetParam());
+    const PdfCase c = GetParam();
+    const bool be = c.form == formfill::FormKind::BE;
+    const QString ya = s(c.ya);
     seedReturn(ya);
     formfill::ExportRequest r = request(ya);
+    r.form = c.form;
     QDir().mkpath(path(s("out")));
-    r.outputPath = path(QStringLiteral("out/FormBOG%1_%2.pdf").arg(kRef, ya));
+    r.outputPath = path(QStringLiteral("out/Form%1OG%2_%3.pdf").arg(be ? "BE" : "B", kRef, ya));
     const formfill::FillOutcome out = formfill::RunFill(r, QString());
     ASSERT_TRUE(out.ok) << out.section.toStdString() << ": " << out.error.toStdString();
     EXPECT_TRUE(out.layoutCopy);
-    EXPECT_TRUE(out.notFit.contains(s("Further Deductions")));
+    // Form B's fourth further deduction has no row on the form.
+    EXPECT_EQ(out.notFit.contains(s("Further Deductions")), !be);
 
-    const bool withList = ya == QLatin1String("2006") || ya == QLatin1String("2007");
-    EXPECT_EQ(QFile::exists(out.valueList), withList);
-    if (withList) {
+    EXPECT_EQ(QFile::exists(out.valueList), c.valueCount > 0);
+    if (c.valueCount > 0) {
         QFile list(out.valueList);
         ASSERT_TRUE(list.open(QIODevice::ReadOnly));
         const QByteArray line = list.readAll();
         EXPECT_TRUE(line.endsWith("\r\n"));
-        EXPECT_EQ(line.count('|') + 1, ya == QLatin1String("2006") ? 302 : 305);
+        EXPECT_EQ(line.count('|') + 1, c.valueCount);
     }
 
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(out.output), QPdfDocument::Error::None);
-    EXPECT_EQ(pdf.pageCount(), ya == QLatin1String("2005") ? 12 : 11);
+    EXPECT_EQ(pdf.pageCount(), c.pages);
     // Each character sits in its own box, so the text reads back spaced: compare it without blanks.
-    const int first = withList ? 2 : 0;
-    QString text = pdf.getAllText(first).text();
+    QString text = pdf.getAllText(c.particularsPage).text();
     text.remove(QRegularExpression(s("\\s")));
     for (const char* expected : {"TANAHKOWBINABDULLAH", "SUBRAMANIAMWONG", "650101105555", "KUALALUMPUR",
                                  "12,JALANMAWAR,TAMAN", "1234567890"})
@@ -93,8 +118,19 @@ TEST_P(FormBPdfTest, WritesThePdfAndValueListAndItsFirstFilledPageReadsBack)
         QDir().mkpath(s(MOVREL_REVIEW_DIR));
         for (int page = 0; page < pdf.pageCount(); ++page)
             pdf.render(page, QSize(1240, 1754))
-                .save(QStringLiteral(MOVREL_REVIEW_DIR "/form_b_%1_page%2.png").arg(ya).arg(page + 1));
+                .save(QStringLiteral(MOVREL_REVIEW_DIR "/form_%1_%2_page%3.png")
+                          .arg(be ? "be" : "b", ya)
+                          .arg(page + 1));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Years, FormBPdfTest, ::testing::Values("2004", "2005", "2006", "2007"));
+INSTANTIATE_TEST_SUITE_P(Years, ReturnPdfTest,
+                         ::testing::Values(PdfCase{formfill::FormKind::B, "2004", 11, 0, 0},
+                                           PdfCase{formfill::FormKind::B, "2005", 12, 0, 0},
+                                           PdfCase{formfill::FormKind::B, "2006", 11, 2, 302},
+                                           PdfCase{formfill::FormKind::B, "2007", 11, 2, 305},
+                                           PdfCase{formfill::FormKind::BE, "2004", 8, 2, 0},
+                                           PdfCase{formfill::FormKind::BE, "2005", 8, 0, 0},
+                                           PdfCase{formfill::FormKind::BE, "2006", 7, 2, 172},
+                                           PdfCase{formfill::FormKind::BE, "2007", 7, 2, 175}),
+                         caseName);

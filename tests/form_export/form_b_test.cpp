@@ -249,7 +249,7 @@ TEST_F(FormBTest, EveryPrecedingYearLineWritesItsTypeOfIncome)
     EXPECT_EQ(textAt(*f, 6, 202, 655), s("   -"));  // a blank payment year shows the dash
 }
 
-TEST_F(FormBTest, AReturnOfEmptyColumnsIsFilledWithBlanksAndZeros)
+TEST_F(FormBTest, AReturnOfEmptyColumnsIsFilledWithBlanksAndZerosOnFormsBAndBE)
 {
     add("TAXP_PROFILE", {{"TP_REF_NO1", "12345678"}, {"TP_REF_NO2", "90"}});
     int key = 1;
@@ -268,5 +268,13 @@ TEST_F(FormBTest, AReturnOfEmptyColumnsIsFilledWithBlanksAndZeros)
         const auto f = fill(s(ya));
         EXPECT_GT(f->document().boxes().size(), 150u);
         EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
+        // Form BE of the same return: its own layout over the rows it shares with Form B.
+        formfill::ExportRequest be = request(s(ya));
+        be.form = formfill::FormKind::BE;
+        const auto fbe = fill(be);
+        EXPECT_GT(fbe->document().boxes().size(), 100u);
+        EXPECT_TRUE(fbe->notFit().empty()) << fbe->notFit().text().toStdString();
+        // A preceding-year line without its year of payment shows the dash there.
+        EXPECT_NE(fbe->document().dump().indexOf(s("|   -|")), -1);
     }
 }

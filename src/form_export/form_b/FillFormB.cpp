@@ -1,6 +1,7 @@
 #include "form_export/form_b/FillFormB.h"
 
 #include "form_export/engine/text_rules.h"
+#include "form_export/form_b/FillSections.h"
 #include "form_export/form_b/FormBFields.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -20,131 +21,9 @@ using formfill::FieldValue;
 using formfill::FormFill;
 using formfill::Placement;
 
-namespace {
 
 const QString kRefNoSql = RefNoSql();
 
-// One fill: the engine's form, the resolver's state, the database, and the ways of placing a
-// layout's sections.
-class Run {
-public:
-    Run(FormFill& target, FormBFields& fields, db::Connection& conn) : fill(target), f(fields), db(conn) {}
-
-    FormFill& fill;
-    FormBFields& f;
-    db::Connection& db;
-
-    std::vector<const Placement*> rows(const QString& section) const { return fill.layout().section(section); }
-
-    // The first placement of a section with that key (and index, when one is given).
-    const Placement* find(const QString& section, const QString& key, int index = -1) const
-    {
-        for (const Placement* p : rows(section))
-            if (p->key == key && (index < 0 || p->index == index))
-                return p;
-        return nullptr;
-    }
-
-    const Placement& at(const QString& section, const QString& key) const
-    {
-        if (const Placement* p = find(section, key))
-            return *p;
-        return fill.layout().find(section, key);  // throws, naming what is missing
-    }
-
-    // Places one field; `row` moves a stepped placement down, `slotRow` (when given) is the
-    // row whose value-list slot it takes.
-    void put(const Placement& p, int row = 1, int slotRow = 0)
-    {
-        if (slotRow > 0 && p.index != slotRow) {
-            Placement q = p;
-            q.index = slotRow;
-            fill.place(q, f.field(q), row);
-            return;
-        }
-        FieldValue v = f.field(p);
-        // A free text box holds one row: a text wider than the box (a long name at the head of
-        // a page) is cut at a word boundary rather than run over the reference number beside it.
-        if (fill.config().isTextKind(p.mode))
-            v.text = formfill::CutLine(v.text, charactersIn(p)).first.trimmed();
-        fill.place(p, v, row);
-    }
-
-    // The characters a free text box of a placement has room for.
-    int charactersIn(const Placement& p) const
-    {
-        const formfill::TextKind& kind = fill.config().texts.at(p.mode);
-        const double room = kind.width - kind.style.margins.left - kind.style.margins.right;
-        return std::max(1, static_cast<int>(std::floor(room / kind.style.pitch() + 1e-9)));
-    }
-
-    // Places every placement of a section; a section the layout lacks is a fault of its file.
-    void section(const QString& name)
-    {
-        if (rows(name).empty())
-            throw formfill::FormFileError(fill.layout().name(), 0,
-                                          QStringLiteral("the layout has no section \"%1\"").arg(name));
-        optionalSection(name);
-    }
-
-    // The same for a section that only some years' layouts have.
-    void optionalSection(const QString& name)
-    {
-        fill.enterSection(name);
-        for (const Placement* p : rows(name))
-            put(*p);
-    }
-
-    // One row of a repeated block: the placements whose index is that row, and the stepped
-    // ones moved down to it. When the form has no room for the row nothing is drawn and,
-    // given a caption, the field is named in the not-fit list. Returns whether it had room.
-    bool sectionRow(const QString& name, int row, const QString& caption = {})
-    {
-        fill.enterSection(name);
-        bool room = false;
-        for (const Placement* p : rows(name)) {
-            if (p->index == row) {
-                put(*p);
-                room = true;
-            } else if (p->index == 0 && row <= p->rows) {
-                put(*p, row);
-                room = true;
-            }
-        }
-        if (!room && !caption.isEmpty())
-            fill.notFit().add(caption);
-        return room;
-    }
-
-    // A value-list slot the fill writes itself (nothing in a year without a value list).
-    void slot(const QString& name, const QString& text, int row = 0)
-    {
-        if (fill.config().valueCount == 0)
-            return;
-        if (const int n = fill.config().slot(name, row); n > 0)
-            fill.setValue(n, text);
-    }
-
-    Record first(const QString& sql, const db::Params& params)
-    {
-        db::Recordset rs = db.query(sql, params);
-        rs.next();
-        return Record::current(rs);
-    }
-
-    std::vector<Record> all(const QString& sql, const db::Params& params)
-    {
-        db::Recordset rs = db.query(sql, params);
-        std::vector<Record> out;
-        while (rs.next())
-            out.push_back(Record::current(rs));
-        return out;
-    }
-
-    const QString& ref() const { return f.refNo(); }
-    const QString& ya() const { return f.ya(); }
-    qint64 computationKey() const { return f.s.computation.value("TC_KEY").toLongLong(); }
-};
 
 // Amounts are texts: every sum is made here, never by the database.
 double sumOf(const std::vector<Record>& rows, const char* column)
@@ -300,12 +179,16 @@ void partnershipLines(Run& r, bool restFromZero)
 
 // -- Computation ---------------------------------------------------------------------------------
 
-// Gift lines, each in the row of its number; a line beyond the form's rows that holds an
-// amount is named in the not-fit list.
+// Gift lines, each in the row of its number: a row of its own when the layout gives one (a form
+// whose rows are not evenly spaced), else the stepped row. A line beyond the form's rows that
+// holds an amount is named in the not-fit list.
 void gifts(Run& r)
 {
-    const Placement& p = r.at(QStringLiteral("gifts"), QStringLiteral("HADIAH"));
-    r.fill.enterSection(QStringLiteral("gifts"));
+    const QString name = QStringLiteral("gifts");
+    const QString key = QStringLiteral("HADIAH");
+    const Placement& first = r.at(name, key);
+    const Placement* stepped = r.find(name, key, 0);
+    r.fill.enterSection(name);
     std::set<int> seen;
     for (const Record& line :
          r.all(QStringLiteral("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ? ORDER BY TCG_KEY, TCG_LINENO"),
@@ -313,13 +196,18 @@ void gifts(Run& r)
         const int n = static_cast<int>(line.value("TCG_KEY").toLongLong());
         if (n < 1 || !seen.insert(n).second)
             continue;
-        if (n > p.rows) {
+        if (const Placement* own = r.find(name, key, n)) {
+            r.f.s.line = line;
+            r.put(*own);
+            continue;
+        }
+        if (!stepped || n > stepped->rows) {
             if (line.amount("TCG_AMOUNT") != 0)
-                r.fill.notFit().add(p.label());
+                r.fill.notFit().add(first.label());
             continue;
         }
         r.f.s.line = line;
-        r.put(p, n);
+        r.put(*stepped, n);
     }
 }
 
@@ -948,7 +836,6 @@ const QStringList& profitLossKeys()
     return keys;
 }
 
-}  // namespace
 
 ProfitLoss ReadProfitLoss(db::Connection& db, const QString& refNo, const QString& ya, const AccountStyle& style)
 {

@@ -77,7 +77,8 @@ public:
     FormBState s;
 
     // The value of a placement of the layout.
-    formfill::FieldValue field(const formfill::Placement& p) const;
+    virtual ~FormBFields() = default;
+    virtual formfill::FieldValue field(const formfill::Placement& p) const;
 
     // The taxpayer's name as the heads of the pages show it.
     QString taxpayerName() const;

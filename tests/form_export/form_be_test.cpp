@@ -1,0 +1,175 @@
+// Form BE on the form-fill engine: the placements and value lists of two returns per layout
+// year against golden files (a married taxpayer with a tax agent declaring on his own behalf;
+// a single one without an agent whose return is declared on his behalf), and the rules where
+// this form's layouts differ from Form B's.
+
+#include "FormBFixture.h"
+#include "golden.h"
+
+#include "platform/document.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The text of the box at a position of a page ("<none>" when there is none).
+QString textAt(const formfill::FormFill& f, int page, double left, double top)
+{
+    for (const document::TextBox& b : f.document().boxes())
+        if (b.page == page && b.rect.left() == left && b.rect.top() == top)
+            return b.text;
+    return s("<none>");
+}
+
+struct BECase {
+    const char* ya;
+    bool married;  // with a spouse and a tax agent, declared on one's own behalf
+};
+
+class FormBETest : public FormBFixture {
+protected:
+    formfill::ExportRequest beRequest(const QString& ya, bool married = true) const
+    {
+        formfill::ExportRequest r = request(ya);
+        r.form = formfill::FormKind::BE;
+        r.keepRecord = 0;
+        if (!married) {
+            r.taxAgentKey.clear();
+            r.declarationKind = 2;
+            r.declarerName = s("Ahmad bin Kassim");
+            r.declarerIdentity = s("700101-10-5555");
+        }
+        return r;
+    }
+};
+
+class FormBEYearTest : public FormBETest, public ::testing::WithParamInterface<BECase> {};
+
+std::string caseName(const ::testing::TestParamInfo<BECase>& info)
+{
+    return std::string(info.param.ya) + (info.param.married ? "_married_agent" : "_single_no_agent");
+}
+
+}  // namespace
+
+TEST_P(FormBEYearTest, ReturnMatchesItsGoldenPlacementsAndValueList)
+{
+    const BECase c = GetParam();
+    const QString ya = s(c.ya);
+    seedReturn(ya);
+    if (!c.married)
+        db.execute(s("UPDATE TAXP_PROFILE SET TP_STATUS = '1', TP_HW_NAME = NULL, TP_HW_REF_NO_PREFIX = NULL, "
+                     "TP_HW_REF_NO1 = NULL, TP_HW_REF_NO2 = NULL, TP_HW_IC_NEW1 = NULL, TP_HW_IC_NEW2 = NULL, "
+                     "TP_HW_IC_NEW3 = NULL, TP_HW_TYPEOFINCOME = NULL, TP_TYPE_ASSESSMENT = NULL"));
+    const auto f = fill(beRequest(ya, c.married));
+    const QString stem = QStringLiteral("form_be_%1_%2").arg(ya, c.married ? "married" : "single");
+    ExpectGolden(stem + s("_placements.txt"), f->document().dump());
+    const bool withList = ya == QLatin1String("2006") || ya == QLatin1String("2007");
+    EXPECT_EQ(f->config().valueCount, ya == QLatin1String("2006") ? 172 : ya == QLatin1String("2007") ? 175 : 0);
+    if (withList) {
+        EXPECT_EQ(f->values().line().count(QLatin1Char('|')) + 1, f->config().valueCount);
+        QString slots;
+        for (int i = 1; i <= f->values().count(); ++i)
+            slots += QStringLiteral("%1|%2\n").arg(i).arg(f->values().at(i));
+        ExpectGolden(stem + s("_values.txt"), slots);
+    }
+    // Without an agent each of the agent's boxes carries the empty mark.
+    if (!c.married) {
+        EXPECT_TRUE(f->document().dump().contains(s("-|"))) << "no empty mark";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, FormBEYearTest,
+                         ::testing::Values(BECase{"2004", true}, BECase{"2004", false}, BECase{"2005", true},
+                                           BECase{"2005", false}, BECase{"2006", true}, BECase{"2006", false},
+                                           BECase{"2007", true}, BECase{"2007", false}),
+                         caseName);
+
+TEST_F(FormBETest, Reliefs21And22HoldZeroInThe2007ValueListOnly)
+{
+    seedReturn(s("2007"));
+    remove("TAX_RELIEF", "TCC_KEY", 22);
+    const auto f2007 = fill(beRequest(s("2007")));
+    EXPECT_EQ(textAt(*f2007, 4, 490, 746), s("300"));  // relief 21 as stored
+    EXPECT_EQ(textAt(*f2007, 4, 490, 770), s("0"));    // relief 22 missing: zero in its box
+    EXPECT_EQ(f2007->values().at(87), s("0"));
+    EXPECT_EQ(f2007->values().at(88), s("0"));
+    EXPECT_EQ(f2007->values().at(116), s("27250"));  // the total relief keeps its own slot
+}
+
+TEST_F(FormBETest, In2006Slots87And88BelongToRelief13AndAChildCell)
+{
+    seedReturn(s("2006"));
+    const auto f = fill(beRequest(s("2006")));
+    EXPECT_EQ(f->values().at(87), s("3500"));
+    EXPECT_EQ(f->values().at(113), s("27250"));
+}
+
+TEST_F(FormBETest, GiftLinesUpTo2004TakeTheirOwnRowsAndOnesBeyondAreReported)
+{
+    seedReturn(s("2004"));
+    set("TAX_GIFTS", {{"TCG_AMOUNT", "750"}}, "TCG_KEY", 5);
+    set("TAX_GIFTS", {{"TCG_AMOUNT", "300"}}, "TCG_KEY", 7);
+    const auto f = fill(beRequest(s("2004")));
+    EXPECT_EQ(textAt(*f, 4, 365, 619), s("500"));
+    EXPECT_EQ(textAt(*f, 4, 365, 659), s("1000"));
+    EXPECT_EQ(textAt(*f, 4, 365, 707), s("750"));  // the fifth line lies 28 points lower
+    EXPECT_TRUE(f->notFit().captions().contains(s("Gifts")));
+}
+
+TEST_F(FormBETest, ChildrenStudyingUpTo2004StopAtTheFormsRows)
+{
+    // Up to 2004 the half-rate lines follow the full-rate ones down one list of seven rows.
+    seedReturn(s("2004"));
+    for (int k = 4; k <= 9; ++k)
+        add("TAX_RELIEF_CHILD", {{"TC_KEY", 7}, {"TCC_KEY", 15}, {"TCC_LINENO", k}, {"TCC_100", "1000"}, {"TCC_50", " "}});
+    const auto f = fill(beRequest(s("2004")));
+    EXPECT_EQ(textAt(*f, 6, 226, 97), s("1000"));
+    EXPECT_EQ(textAt(*f, 6, 226, 223), s("1000"));  // the seventh row, the last the form has
+    EXPECT_EQ(textAt(*f, 6, 226, 244), s("<none>"));
+    EXPECT_EQ(textAt(*f, 6, 374, 244), s("<none>"));
+    EXPECT_TRUE(f->notFit().captions().contains(s("Children Studying")));
+}
+
+TEST_F(FormBETest, ChildrenStudyingIn2005HaveAColumnForTheHalfRate)
+{
+    seedReturn(s("2005"));
+    const auto f = fill(beRequest(s("2005")));
+    EXPECT_EQ(textAt(*f, 4, 226, 207), s("1000"));
+    EXPECT_EQ(textAt(*f, 4, 226, 231), s("4000"));
+    EXPECT_EQ(textAt(*f, 4, 366, 207), s("2000"));
+    EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
+}
+
+
+namespace {
+
+struct BalanceBox {
+    const char* ya;
+    int page;
+    double left, top;
+};
+
+class FormBEBalanceTest : public FormBETest, public ::testing::WithParamInterface<BalanceBox> {};
+
+}  // namespace
+
+TEST_P(FormBEBalanceTest, PaymentPageBalanceIsTheSenDigitsOfTheAmount)
+{
+    const BalanceBox c = GetParam();
+    seedReturn(s(c.ya));
+    // Stored with a separator and no sen, the balance is not read as 1234 sen.
+    set("TAX_COMPUTATION", {{"TC_BALANCE_TAX_PAYABLE", "1,234"}}, "TC_KEY", 7);
+    EXPECT_EQ(textAt(*fill(beRequest(s(c.ya))), c.page, c.left, c.top), s("123400"));
+    set("TAX_COMPUTATION", {{"TC_BALANCE_TAX_PAYABLE", " "}}, "TC_KEY", 7);
+    EXPECT_EQ(textAt(*fill(beRequest(s(c.ya))), c.page, c.left, c.top), s("<none>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, FormBEBalanceTest,
+                         ::testing::Values(BalanceBox{"2004", 1, 363, 658}, BalanceBox{"2005", 8, 362, 135},
+                                           BalanceBox{"2006", 7, 368, 659}, BalanceBox{"2007", 7, 368, 672}));
