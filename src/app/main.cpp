@@ -15,6 +15,7 @@
 #include "income/other_source/frmOtherSourceIncome.h"
 #include "partnership/PartnershipWindows.h"
 #include "income/preceding_year/frmPrecedingYear.h"
+#include "income/profit_loss/frmProfitLossAccount.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
@@ -109,6 +110,7 @@ void registerWindows()
     registerPartnershipWindows();
     registerInstalmentWindows();
     registerPrecedingYearWindows();
+    registerProfitLossWindows();
 }
 
 #ifndef MOVREL_NO_MAIN
