@@ -20,6 +20,7 @@
 #include "income/partnership/frmPartnershipIncome.h"
 #include "partnership/PartnershipWindows.h"
 #include "income/preceding_year/frmPrecedingYear.h"
+#include "income/profit_loss/frmProfitLossAccount.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
@@ -119,6 +120,7 @@ void registerWindows()
     registerPartnershipWindows();
     registerInstalmentWindows();
     registerPrecedingYearWindows();
+    registerProfitLossWindows();
 }
 
 #ifndef MOVREL_NO_MAIN

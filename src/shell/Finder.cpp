@@ -227,8 +227,11 @@ Settings Taxpayer(const QString& ya, const QString& callerName)
         s.Finder_Filter = {
             {QStringLiteral("%1 IN (SELECT PL_REF_NO FROM PROFIT_LOSS_ACCOUNT WHERE PL_YA = ?)").arg(refNo()), {year}}};
     else if (callerName == QLatin1String("Profit and Loss") && !year.isEmpty())
-        s.Finder_Filter = {{QStringLiteral("%1 NOT IN (SELECT PL_REF_NO FROM PROFIT_LOSS_ACCOUNT WHERE PL_YA = ? AND "
-                                           "PL_REF_NO IS NOT NULL)")
+        // An account belongs to a company: a taxpayer is offered while one of the companies of
+        // its business sources in the year has no account yet.
+        s.Finder_Filter = {{QStringLiteral("%1 IN (SELECT BC_KEY FROM BUSINESS_SOURCE WHERE BC_YA = ? AND BC_KEY IS NOT "
+                                           "NULL AND NOT EXISTS (SELECT 1 FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = "
+                                           "BC_KEY AND PL_YA = BC_YA AND PL_COMPANY = BC_COMPANY))")
                                 .arg(refNo()),
                             {year}}};
     else if (callerName == QLatin1String("Other Source Income") && !year.isEmpty())

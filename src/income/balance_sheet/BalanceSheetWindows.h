@@ -1,0 +1,104 @@
+#pragma once
+// "Balance Sheet" (menu item B.1): the list of balance sheets, and the balance-sheet window in
+// its two modes (frmBalanceSheetAdd enters one for a taxpayer, year and business source and
+// stays open for the next; frmBalanceSheetEdit changes the amounts of a stored one and closes).
+// The amounts sit on four tabs with their running totals; the save checks that assets equal
+// liability plus capital and asks before it stores a sheet that does not balance.
+
+#include "income/balance_sheet/bs_store.h"
+#include "income/common/IncomeListWindow.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+
+class DropDownCombo;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace tpui {
+class LookupBar;
+}
+
+class frmBalanceSheet : public income::IncomeListWindow {
+public:
+    frmBalanceSheet();
+
+protected:
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>& row) override;
+};
+
+class BalanceSheetWindow : public QWidget {
+public:
+    enum class Mode { Add, Edit };
+    explicit BalanceSheetWindow(Mode mode);
+    bool adding() const { return mode_ == Mode::Add; }
+
+    bool Form_Load(QWidget* caller, const QString& moduleNo, qint64 key);
+    void cmdSave_Click();
+    // The check before a save: the header (add mode), then the balance.
+    bool ValidateBalanceSheet();
+    // Add mode: the header.
+    void cboRefNo_LostFocus();
+    void cboYA_LostFocus();
+    void cboSourceNo_LostFocus();
+    void ShowBroughtForwardCapital();
+
+    QLineEdit* amountBox(const QString& name) const;
+    bs::BalanceSheet sheet() const;
+
+    DropDownCombo* cboYA = nullptr;
+    DropDownCombo* cboRefNo = nullptr;
+    DropDownCombo* cboSourceNo = nullptr;
+    tpui::LookupBar* Toolbar1 = nullptr;
+    tpui::LookupBar* Toolbar2 = nullptr;
+    tpui::LookupBar* Toolbar3 = nullptr;
+    QLineEdit* txtYA = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    QLineEdit* txtSourceNo = nullptr;
+    QLabel* lblPrefix = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtBCompanyDesc = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    void buildTabs();
+    void recompute();
+    void leave(QLineEdit* box);
+    QString yearText() const;
+    QString refNoText() const;
+    QString sourceText() const;
+    void showTaxpayer();
+    void clearAmounts();
+
+    Mode mode_;
+    QString moduleNo_;
+    QPointer<QWidget> caller_;
+    qint64 key_ = 0;
+    std::map<QString, QLineEdit*> boxes_;
+    bool recomputing_ = false;
+    bool saved_ = false;
+};
+
+class frmBalanceSheetAdd : public BalanceSheetWindow {
+public:
+    frmBalanceSheetAdd() : BalanceSheetWindow(Mode::Add) {}
+};
+class frmBalanceSheetEdit : public BalanceSheetWindow {
+public:
+    frmBalanceSheetEdit() : BalanceSheetWindow(Mode::Edit) {}
+};
+
+void RefreshBalanceSheetList();

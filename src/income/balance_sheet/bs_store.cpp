@@ -1,0 +1,270 @@
+#include "income/balance_sheet/bs_store.h"
+
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "taxpayer/profile.h"
+
+namespace bs {
+
+namespace {
+
+using S = Section;
+
+taxpayer::Refusal refusal(const QString& message, const QString& control, int style = msgbox::vbCritical)
+{
+    taxpayer::Refusal r;
+    r.message = message;
+    r.style = style;
+    r.control = control;
+    return r;
+}
+
+double sum(const BalanceSheet& s, std::initializer_list<const char*> boxes)
+{
+    double t = 0;
+    for (const char* b : boxes)
+        t += s.value(QLatin1String(b));
+    return t;
+}
+
+}  // namespace
+
+const std::vector<Field>& Fields()
+{
+    static const std::vector<Field> fields = {
+        {"txtBuilding", "BS_LAND", S::FixedAssets, false},
+        {"txtMachinery", "BS_MACHINERY", S::FixedAssets, false},
+        {"txtVehicle", "BS_TRANSPORT", S::FixedAssets, false},
+        {"txtOtherFA", "BS_OTH_FA", S::FixedAssets, false},
+        {"txtTotalFA", "BS_TOT_FA", S::Total, false},
+        {"txtInvestment", "BS_INVESTMENT", S::OtherAsset, false},
+        {"txtStock", "BS_STOCK", S::CurrentAssets, false},
+        {"txtTradeDebtors", "BS_TRADE_DEBTORS", S::CurrentAssets, false},
+        {"txtOtherDebtors", "BS_OTH_DEBTORS", S::CurrentAssets, false},
+        {"txtCashBank", "BS_CASH", S::CurrentAssets, false},
+        {"txtBank", "BS_BANK", S::CurrentAssets, true},
+        {"txtOtherCA", "BS_OTH_CA", S::CurrentAssets, false},
+        {"txtTotalCA", "BS_TOT_CA", S::Total, false},
+        {"txtTotalAssets", "BS_TOT_ASSETS", S::Total, false},
+        {"txtBorrowing", "BS_LOAN", S::CurrentLiabilities, false},
+        {"txtTradeCreditor", "BS_TRADE_CR", S::CurrentLiabilities, false},
+        {"txtOtherCreditor", "BS_OTHER_CR", S::CurrentLiabilities, false},
+        {"txtOtherCL", "BS_OTH_LIAB", S::CurrentLiabilities, false},
+        {"txtTotalCL", "BS_TOT_CUR_LIAB", S::Total, false},
+        {"txtLongTerm", "BS_LT_LIAB", S::OtherLiability, false},
+        {"txtTotalLiability", "BS_TOT_LIAB", S::Total, false},
+        {"txtTotalEquity", "BS_BROUGHT_FORWARD", S::Total, false},
+        {"txtPaidUp", "BS_CAP_CONTRIBUTION", S::Capital, true},
+        {"txtAppropriation", "BS_CY_PROFITLOSS", S::Capital, true},
+        {"txtReserves", "BS_DRAWING", S::Capital, false},
+        {"txtTotalLE", "BS_CARRIED_FORWARD", S::Total, false},
+        {"txtCapiitalaccount", "BS_CAPITALACCOUNT", S::Capital, false},
+    };
+    return fields;
+}
+
+const Field* FieldOf(const QString& box)
+{
+    for (const Field& f : Fields())
+        if (box == QLatin1String(f.box))
+            return &f;
+    return nullptr;
+}
+
+QString BalanceSheet::text(const QString& box) const
+{
+    const auto it = amounts.find(box);
+    return it == amounts.end() ? QStringLiteral("0") : it->second;
+}
+
+double BalanceSheet::value(const QString& box) const
+{
+    return amount::parse(text(box));
+}
+
+void ComputeTotals(BalanceSheet& s)
+{
+    auto put = [&s](const char* box, double v) { s.amounts[QLatin1String(box)] = amount::formatWhole(v); };
+    put("txtTotalFA", sum(s, {"txtBuilding", "txtMachinery", "txtVehicle", "txtOtherFA"}));
+    put("txtTotalCA", sum(s, {"txtStock", "txtTradeDebtors", "txtOtherDebtors", "txtCashBank", "txtBank", "txtOtherCA"}));
+    put("txtTotalAssets", sum(s, {"txtTotalFA", "txtInvestment", "txtTotalCA"}));
+    put("txtTotalCL", sum(s, {"txtBorrowing", "txtTradeCreditor", "txtOtherCreditor", "txtOtherCL"}));
+    put("txtTotalLiability", sum(s, {"txtTotalCL", "txtLongTerm"}));
+    put("txtTotalLE", sum(s, {"txtTotalEquity", "txtPaidUp", "txtAppropriation"}) - s.value(QStringLiteral("txtReserves")));
+}
+
+BalanceCheck CheckBalance(const BalanceSheet& s)
+{
+    const double assets = s.value(QStringLiteral("txtTotalAssets"));
+    const double lc = sum(s, {"txtTotalLiability", "txtTotalLE", "txtCapiitalaccount"});
+    BalanceCheck c;
+    if (lc == assets)
+        return c;
+    c.balances = false;
+    c.question = QStringLiteral("Assets Not equal to Liability + Capital !\rAssets = %1\rLiability + Capital = %2\r\r"
+                                "Do you want to save the record ?")
+                     .arg(s.text(QStringLiteral("txtTotalAssets")).trimmed(), amount::general(lc));
+    return c;
+}
+
+double BroughtForwardCapital(db::Connection& conn, const QString& refNo, const QString& ya, const QString& sourceNo)
+{
+    if (refNo.trimmed().isEmpty() || ya.trimmed().isEmpty() || sourceNo.trimmed().isEmpty())
+        return 0;
+    const QVariant key = conn.scalar(
+        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_YA = ? AND OB_REF_NO = ? ORDER BY OB_KEY"),
+        {ya.trimmed(), refNo.trimmed()});
+    if (key.isNull())
+        return 0;
+    const QVariant v = conn.scalar(QStringLiteral("SELECT OBD_AMOUNT FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND "
+                                                  "OBD_ID = 2 AND OBD_SOURCENO = ?"),
+                                   {key, sourceNo.trimmed()});
+    return v.isNull() ? 0 : amount::parse(v.toString());
+}
+
+const income::ListSource& BalanceSheetListSource()
+{
+    static const income::ListSource source = [] {
+        income::ListSource s;
+        s.table = QStringLiteral("BALANCE_SHEET");
+        s.refNoColumn = QStringLiteral("BS_REF_NO");
+        s.fileNoColumn = QStringLiteral("BS_FILE_NO");
+        s.yaColumn = QStringLiteral("BS_YA");
+        s.orderBy = QStringLiteral("BS_KEY");
+        s.columns = {{"No.", "BS_KEY", 1411, 0},         {"OG/SG", "BS_REF_PREFIX", 1411, 0},
+                     {"Reference No.", "BS_REF_NO", 2540, 0}, {"Y/A", "BS_YA", 1411, 0},
+                     {"File No", "BS_FILE_NO", 2540, 0},  {"Name", "BS_NAME", 2540, 0},
+                     {"Business Source", "BS_SOURCENO", 2540, 0}};
+        static const char* const amounts[][2] = {
+            {"Building", "BS_LAND"},
+            {"Machinery", "BS_MACHINERY"},
+            {"Vehicle", "BS_TRANSPORT"},
+            {"Other Fixed Assets", "BS_OTH_FA"},
+            {"Total Fixed Assets", "BS_TOT_FA"},
+            {"Investment", "BS_INVESTMENT"},
+            {"Stock", "BS_STOCK"},
+            {"Trade Debtors", "BS_TRADE_DEBTORS"},
+            {"Other Debtors", "BS_OTH_DEBTORS"},
+            {"Cash", "BS_CASH"},
+            {"Bank", "BS_BANK"},
+            {"Other Current Assets", "BS_OTH_CA"},
+            {"Total Current Assets", "BS_TOT_CA"},
+            {"Total Assets", "BS_TOT_ASSETS"},
+            {"Borrowing", "BS_LOAN"},
+            {"Trade Creditor", "BS_TRADE_CR"},
+            {"Other Creditor", "BS_OTHER_CR"},
+            {"Other Current Liability", "BS_OTH_LIAB"},
+            {"Total Current Liability", "BS_TOT_CUR_LIAB"},
+            {"Long Term Liability", "BS_LT_LIAB"},
+            {"Total Liability", "BS_TOT_LIAB"},
+            {"Capital account", "BS_CAPITALACCOUNT"},
+            {"Balance Brought Forward", "BS_BROUGHT_FORWARD"},
+            {"Capital Contribution", "BS_CAP_CONTRIBUTION"},
+            {"Current year Profit/Loss", "BS_CY_PROFITLOSS"},
+            {"Drawing", "BS_DRAWING"},
+            {"Balance Carried Forward", "BS_CARRIED_FORWARD"}};
+        for (const auto& a : amounts)
+            s.columns.push_back({a[0], a[1], 2540, 1});
+        s.refNoExpected = "Reference No. expected !";
+        return s;
+    }();
+    return source;
+}
+
+std::optional<qint64> FindBalanceSheet(db::Connection& conn, const QString& refNo, const QString& ya,
+                                       const QString& sourceNo)
+{
+    const QVariant v = conn.scalar(QStringLiteral("SELECT BS_KEY FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? "
+                                                  "AND TRIM(COALESCE(BS_SOURCENO, '')) = ? ORDER BY BS_KEY"),
+                                   {refNo.trimmed(), ya.trimmed(), sourceNo.trimmed()});
+    if (v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+std::optional<BalanceSheet> LoadBalanceSheet(db::Connection& conn, qint64 key)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_KEY = ?"), {key});
+    if (!rs.next())
+        return std::nullopt;
+    BalanceSheet s;
+    s.key = key;
+    s.prefix = rs.text(QStringLiteral("BS_REF_PREFIX")).trimmed();
+    s.refNo = rs.text(QStringLiteral("BS_REF_NO")).trimmed();
+    s.ya = rs.text(QStringLiteral("BS_YA")).trimmed();
+    s.name = rs.text(QStringLiteral("BS_NAME")).trimmed();
+    s.fileNo = rs.text(QStringLiteral("BS_FILE_NO")).trimmed();
+    s.sourceNo = rs.text(QStringLiteral("BS_SOURCENO")).trimmed();
+    for (const Field& f : Fields()) {
+        const QString t = rs.text(QLatin1String(f.column)).trimmed();
+        s.amounts[QLatin1String(f.box)] = t.isEmpty() ? QStringLiteral("0") : t;
+    }
+    return s;
+}
+
+namespace {
+
+db::Row amountRow(const BalanceSheet& s)
+{
+    db::Row row;
+    for (const Field& f : Fields())
+        row.emplace_back(QLatin1String(f.column), s.text(QLatin1String(f.box)).trimmed());
+    return row;
+}
+
+}  // namespace
+
+qint64 SaveNewBalanceSheet(db::Connection& conn, BalanceSheet& s, const taxpayer::RightCheck& allowed)
+{
+    if (allowed && !allowed(s.ya.trimmed(), s.refNo.trimmed(), QStringLiteral("Add")))
+        throw income::Refused(refusal(QStringLiteral("You are not authorized to add new record!"), {},
+                                      msgbox::vbInformation));
+    if (s.ya.trimmed().isEmpty())
+        throw income::Refused(refusal(QStringLiteral("Y/A expected !"), QStringLiteral("cboYA")));
+    if (s.refNo.trimmed().isEmpty())
+        throw income::Refused(refusal(QStringLiteral("Reference No. expected !"), QStringLiteral("cboRefNo")));
+    // A sheet belongs to a business source; one without would be found by no later edit.
+    if (s.sourceNo.trimmed().isEmpty())
+        throw income::Refused(refusal(QStringLiteral("Business Source expected !"), QStringLiteral("cboSourceNo")));
+    db::Transaction tx(conn);
+    if (FindBalanceSheet(conn, s.refNo, s.ya, s.sourceNo))
+        throw income::Refused(refusal(QStringLiteral("Source already exists for selected\nReference No. and Year !"),
+                                      QStringLiteral("cboSourceNo"), msgbox::vbInformation));
+    db::Row row{{QStringLiteral("BS_REF_PREFIX"), s.prefix.trimmed()}, {QStringLiteral("BS_REF_NO"), s.refNo.trimmed()},
+                {QStringLiteral("BS_YA"), s.ya.trimmed()},           {QStringLiteral("BS_NAME"), s.name.trimmed()},
+                {QStringLiteral("BS_FILE_NO"), s.fileNo.trimmed()},  {QStringLiteral("BS_SOURCENO"), s.sourceNo.trimmed()}};
+    for (auto& c : amountRow(s))
+        row.push_back(std::move(c));
+    const qint64 key = conn.insertWithNewKey(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_KEY"), row);
+    tx.commit();
+    s.key = key;
+    return key;
+}
+
+void SaveBalanceSheet(db::Connection& conn, const BalanceSheet& s, const taxpayer::RightCheck& allowed)
+{
+    db::Transaction tx(conn);
+    const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, s.key);
+    if (!stored)
+        throw income::Refused(refusal(QStringLiteral("Record not found !"), {}));
+    if (allowed && !allowed(stored->ya, stored->refNo, QStringLiteral("Edit")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    conn.updateRow(QStringLiteral("BALANCE_SHEET"), amountRow(s), {{QStringLiteral("BS_KEY"), s.key}});
+    tx.commit();
+}
+
+bool DeleteBalanceSheet(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)
+{
+    db::Transaction tx(conn);
+    const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, key);
+    if (!stored)
+        return false;
+    if (allowed && !allowed(stored->ya, stored->refNo, QStringLiteral("Delete")))
+        throw income::Refused(taxpayer::NoRightRefusal());
+    conn.execute(QStringLiteral("DELETE FROM BALANCE_SHEET WHERE BS_KEY = ?"), {key});
+    tx.commit();
+    return true;
+}
+
+}  // namespace bs

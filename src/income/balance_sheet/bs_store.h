@@ -1,0 +1,79 @@
+#pragma once
+// Balance sheets without their windows: the amount boxes with their columns and sections, the
+// running totals, the check that assets equal liability plus capital, the capital brought
+// forward from the opening balances, and the stored records (list, read, save, delete).
+//
+// One balance sheet per taxpayer, year and business source. Saves and deletes check the
+// user's right where the work happens, and a new sheet re-checks inside its transaction that
+// its taxpayer, year and source have none yet. Errors: income::Refused, db::DbError.
+
+#include "income/common/record_list.h"
+#include "income/common/record_refused.h"
+#include "taxpayer/common.h"
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace bs {
+
+// The section an input box belongs to decides which totals follow its change.
+enum class Section { FixedAssets, CurrentAssets, OtherAsset, CurrentLiabilities, OtherLiability, Capital, Total };
+
+struct Field {
+    const char* box;
+    const char* column;
+    Section section;
+    bool signedEntry;  // a minus sign may be typed
+};
+// The 27 amount boxes in the order the table stores them, then the capital account.
+const std::vector<Field>& Fields();
+const Field* FieldOf(const QString& box);
+
+struct BalanceSheet {
+    qint64 key = 0;
+    QString prefix;
+    QString refNo;
+    QString ya;
+    QString name;
+    QString fileNo;
+    QString sourceNo;
+    std::map<QString, QString> amounts;  // by box name; a missing box is "0"
+
+    QString text(const QString& box) const;
+    double value(const QString& box) const;
+};
+
+// Works every total out again from the input boxes (and the brought-forward capital).
+void ComputeTotals(BalanceSheet& sheet);
+
+// Whether assets equal liability plus capital (total liability, balance carried forward and
+// capital account); when not, the question that asks whether to save anyway.
+struct BalanceCheck {
+    bool balances = true;
+    QString question;
+};
+BalanceCheck CheckBalance(const BalanceSheet& sheet);
+
+// The capital the source brings forward: its equity line in the opening balances of the
+// taxpayer and year, 0 when there is none.
+double BroughtForwardCapital(db::Connection& conn, const QString& refNo, const QString& ya, const QString& sourceNo);
+
+const income::ListSource& BalanceSheetListSource();
+std::optional<qint64> FindBalanceSheet(db::Connection& conn, const QString& refNo, const QString& ya,
+                                       const QString& sourceNo);
+std::optional<BalanceSheet> LoadBalanceSheet(db::Connection& conn, qint64 key);
+// Stores a new sheet under a new key; refuses what the user may not add, a missing year,
+// reference number or business source, and a second sheet of the taxpayer, year and source.
+qint64 SaveNewBalanceSheet(db::Connection& conn, BalanceSheet& sheet, const taxpayer::RightCheck& allowed);
+// Saves the amounts of a stored sheet; its key, taxpayer, year and source stay as stored.
+void SaveBalanceSheet(db::Connection& conn, const BalanceSheet& sheet, const taxpayer::RightCheck& allowed);
+bool DeleteBalanceSheet(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed);
+
+}  // namespace bs

@@ -1,0 +1,790 @@
+#include "income/profit_loss/ProfitLossWindow.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/adjusted/adjusted_income.h"
+#include "income/adjusted/adjusted_store.h"
+#include "income/common/entry_lines.h"
+#include "income/common/header_controls.h"
+#include "income/common/taxpayer_identity.h"
+#include "income/profit_loss/frmLessGeneral.h"
+#include "income/profit_loss/frmProfitLossAccount.h"
+#include "income/profit_loss/pl_store.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "reference/CodeTableWindows.h"
+#include "reference/frmYearAssessment.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/Progress.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/profile.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kProfitAndLoss = QStringLiteral("Profit and Loss");
+
+// A row of a tab: a caption, and an item's box and button, a total's box, or nothing (a heading).
+struct TabRow {
+    const char* caption;
+    int item;           // 0: none
+    const char* total;  // the total box's name, or null
+};
+
+// The rows of the five tabs, top to bottom.
+const std::vector<std::vector<TabRow>>& tabRows()
+{
+    static const std::vector<std::vector<TabRow>> rows = {
+        {{"Sales / Turnover", 1, nullptr},
+         {"Less:", 0, nullptr},
+         {"Opening Stock", 2, nullptr},
+         {"Purchases", 3, nullptr},
+         {"Production Cost", 0, nullptr},
+         {"  - Depreciation", 43, nullptr},
+         {"  - Other Allowable Expenses", 44, nullptr},
+         {"  - Other Non Allowable Expenses", 45, nullptr},
+         {"", 0, "txtProduction"},
+         {"Purchases & Production Cost", 0, "txtPurchaseProduct"},
+         {"Closing Stock", 5, nullptr},
+         {"COGS (Opening + Purchases + Production Cost - Closing)", 0, "txtCOGS"},
+         {"Gross Profit (Sales - COGS)", 0, "txtGrossProfit"}},
+        {{"Business Income", 0, nullptr},
+         {"Other Business Income", 6, nullptr},
+         {"Non Business Income", 0, nullptr},
+         {"Dividend Income", 47, nullptr},
+         {"Rental Income", 48, nullptr},
+         {"Royalty Income", 49, nullptr},
+         {"Interest Income", 50, nullptr},
+         {"Others", 51, nullptr},
+         {"", 0, "txtNonBusTaxableIncome"},
+         {"Non Taxable Income", 0, nullptr},
+         {"Gain on Disposal of Fixed Assets", 7, nullptr},
+         {"Gain on Foreign Exchange ", 8, nullptr},
+         {"Gain on Investment", 9, nullptr},
+         {"Others", 10, nullptr},
+         {"", 0, "txtNTaxIn"}},
+        {{"Less:  Expenses", 0, nullptr},
+         {"Loan Interest", 11, nullptr},
+         {"Salary, Allowance, Bonus", 12, nullptr},
+         {"Rental and Mortgage", 13, nullptr},
+         {"Contract and Sub-Contract", 14, nullptr},
+         {"Commission", 15, nullptr},
+         {"Bad Debts", 16, nullptr},
+         {"Travelling, Transportation & Accommodation", 17, nullptr},
+         {"Repair and Maintenance", 52, nullptr},
+         {"Promotion and Advertisement", 53, nullptr},
+         {"EPF (Personal)", 18, nullptr},
+         {"EPF (Staff)", 19, nullptr},
+         {"Legal Fee", 20, nullptr},
+         {"Other Expenses", 46, nullptr}},
+        {{"Non Allowable Loss", 0, nullptr},
+         {"Loss on Disposal of Fixed Assets", 21, nullptr},
+         {"Loss on Foreign Exchange", 22, nullptr},
+         {"Loss on Investment", 23, nullptr},
+         {"Others", 24, nullptr},
+         {"", 0, "txtTotalNonAllowLoss"},
+         {"Non-allowable Expenditure and Charges", 0, nullptr},
+         {"Depreciation", 25, nullptr},
+         {"Entertainment", 26, nullptr},
+         {"Gift", 27, nullptr},
+         {"Donation", 28, nullptr},
+         {"Penalty / Fines / Compound", 29, nullptr},
+         {"Drawing in P/L - Stock", 30, nullptr},
+         {"Drawing in P/L - Cash", 31, nullptr},
+         {"Provision for Doubtful Debt", 32, nullptr},
+         {"Preliminary / Cessation Expenses", 33, nullptr},
+         {"Capital Expenditure", 34, nullptr},
+         {"Assets Written Off", 35, nullptr}},
+        {{"Personal Expenses", 0, nullptr},
+         {"- Motor Vehicle Usage", 36, nullptr},
+         {"- Residential Benefit", 37, nullptr},
+         {"- Telephone", 38, nullptr},
+         {"- Subscription (not related to business)", 39, nullptr},
+         {"- Seminar", 40, nullptr},
+         {"- Medical Expenses", 41, nullptr},
+         {"Other Non-allowable Expenditure and Charges", 42, nullptr},
+         {"Total Non-allowable Expenditure and Charges", 0, "txtOthExp"},
+         {"Total Expenses", 0, "txtTotExp"},
+         {"Net Profit or Loss", 0, "txtNetProfitLoss"}}};
+    return rows;
+}
+
+QLineEdit* amountBox(QWidget* parent, const QString& name)
+{
+    QLineEdit* box = tpui::NewBox(parent, name);
+    box->setText(QStringLiteral("0"));
+    box->setAlignment(Qt::AlignRight);
+    box->setFixedWidth(forms::twipsToPixels(1600));
+    tpui::Lock(box);
+    return box;
+}
+
+// Store calls: a failure of the adjusted income is reported like one of the database.
+template <class F>
+void runStore(F f)
+{
+    try {
+        f();
+    } catch (const adjusted::AdjustedIncomeError& e) {
+        throw db::DbError(e.description());
+    }
+}
+
+}  // namespace
+
+ProfitLossWindow::ProfitLossWindow(Mode mode) : mode_(mode)
+{
+    setObjectName(adding() ? QStringLiteral("frmProfitLossAccountAdd") : QStringLiteral("frmProfitLossAccountEdit"));
+    setWindowTitle(adding() ? QStringLiteral("Profit & Loss Account - Add")
+                            : QStringLiteral("Profit & Loss Account - Edit"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildHeader());
+    buildTabs();
+    layout->addWidget(SSTab1, 1);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    connect(cmdSave, &QPushButton::clicked, this, &ProfitLossWindow::cmdSave_Click);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(cmdSave);
+    layout->addLayout(bottom);
+    resize(forms::twipsToPixels(10500), forms::twipsToPixels(8400));
+}
+
+QWidget* ProfitLossWindow::buildHeader()
+{
+    auto* header = new QWidget(this);
+    auto* g = new QGridLayout(header);
+    g->setContentsMargins(0, 0, 0, 0);
+    lblPrefix = new QLabel(header);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    txtFileNo = tpui::NewBox(header, QStringLiteral("txtFileNo"));
+    txtName = tpui::NewBox(header, QStringLiteral("txtName"));
+    tpui::Lock(txtFileNo);
+    tpui::Lock(txtName);
+    QWidget* year = nullptr;
+    QWidget* ref = nullptr;
+    auto withBar = [header](QWidget* box, QWidget* bar) { return income_ui::WithLookupBar(header, box, bar); };
+    if (adding()) {
+        cboYA = income_ui::NewEntryCombo(header, QStringLiteral("cboYA"));
+        cboRefNo = income_ui::NewEntryCombo(header, QStringLiteral("cboRefNo"));
+        Toolbar1 = new tpui::LookupBar(header, QStringLiteral("Toolbar1"));
+        Toolbar2 = new tpui::LookupBar(header, QStringLiteral("Toolbar2"));
+        year = withBar(cboYA, Toolbar2);
+        ref = withBar(cboRefNo, Toolbar1);
+        cboYA->onDropDown = [this] { FillYearCombo(cboYA); };
+        cboRefNo->onDropDown = [this] { FillRefNoCombo(cboRefNo); };
+        connect(cboRefNo, &QComboBox::editTextChanged, this, [this] {
+            showTaxpayer(cboRefNo->currentText());
+            applyAddRight();
+        });
+        connect(cboYA, &QComboBox::editTextChanged, this, [this] { applyAddRight(); });
+        OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+        OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
+        connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_LostFocus(); });
+        connect(cboYA, &QComboBox::activated, this, [this] { cboYA_LostFocus(); });
+        Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+        Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+    } else {
+        txtYA = tpui::NewBox(header, QStringLiteral("txtYA"));
+        txtRefNo = tpui::NewBox(header, QStringLiteral("txtRefNo"));
+        tpui::Lock(txtYA);
+        tpui::Lock(txtRefNo);
+        year = txtYA;
+        ref = txtRefNo;
+    }
+    g->addWidget(tpui::NewLabel(header, QStringLiteral("Year of Assessment")), 0, 0);
+    g->addWidget(year, 0, 2);
+    g->addWidget(tpui::NewLabel(header, QStringLiteral("Reference No.")), 1, 0);
+    g->addWidget(lblPrefix, 1, 1);
+    g->addWidget(ref, 1, 2);
+    g->addWidget(tpui::NewLabel(header, QStringLiteral("File No")), 1, 3);
+    g->addWidget(txtFileNo, 1, 4);
+    g->addWidget(tpui::NewLabel(header, QStringLiteral("Name")), 2, 0);
+    g->addWidget(txtName, 2, 2, 1, 3);
+    g->setColumnMinimumWidth(2, forms::twipsToPixels(2600));
+    g->setColumnStretch(4, 1);
+    return header;
+}
+
+void ProfitLossWindow::buildTabs()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    int tab = 0;
+    for (const std::vector<TabRow>& rows : tabRows()) {
+        auto* scroll = new QScrollArea(SSTab1);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* page = new QWidget;
+        auto* v = new QVBoxLayout(page);
+        if (tab == 0) {
+            // The company and the main business source sit above the lines of the first tab.
+            auto* src = new QGridLayout;
+            QWidget* company = nullptr;
+            if (adding()) {
+                cboCompany = income_ui::NewEntryCombo(page, QStringLiteral("cboCompany"));
+                cboCompany->onDropDown = [this] {
+                    FillBusinessCompanyCombo(yearText(), refNoText(), cboCompany);
+                };
+                OnLostFocus(cboCompany, [this] { cboCompany_LostFocus(); });
+                connect(cboCompany, &QComboBox::activated, this, [this] { cboCompany_LostFocus(); });
+                company = cboCompany;
+            } else {
+                txtCompany = tpui::NewBox(page, QStringLiteral("txtCompany"));
+                tpui::Lock(txtCompany);
+                company = txtCompany;
+            }
+            chkDeclareInFormB = new QCheckBox(QStringLiteral("Declare in Form B"), page);
+            chkDeclareInFormB->setObjectName(QStringLiteral("chkDeclareInFormB"));
+            cboSourceNo = income_ui::NewEntryCombo(page, QStringLiteral("cboSourceNo"));
+            cboSourceNo->onDropDown = [this] {
+                FillBusinessSourceCombo(yearText(), refNoText(), cboSourceNo, companyText());
+            };
+            connect(cboSourceNo, &QComboBox::editTextChanged, this, [this] { cboSourceNo_Change(); });
+            connect(cboSourceNo, &QComboBox::activated, this, [this] { cboSourceNo_LostFocus(); });
+            OnLostFocus(cboSourceNo, [this] { cboSourceNo_LostFocus(); });
+            txtBusEntity = tpui::NewBox(page, QStringLiteral("txtBusEntity"));
+            txtSource = tpui::NewBox(page, QStringLiteral("txtSource"));
+            tpui::Lock(txtBusEntity);
+            tpui::Lock(txtSource);
+            src->addWidget(tpui::NewLabel(page, QStringLiteral("Company")), 0, 0);
+            src->addWidget(company, 0, 1);
+            src->addWidget(chkDeclareInFormB, 0, 2);
+            src->addWidget(tpui::NewLabel(page, QStringLiteral("Main Business:")), 1, 0);
+            src->addWidget(cboSourceNo, 1, 1);
+            src->addWidget(txtBusEntity, 1, 2);
+            if (adding()) {
+                Toolbar3 = new tpui::LookupBar(page, QStringLiteral("Toolbar3"));
+                Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
+                src->addWidget(Toolbar3, 1, 3);
+            }
+            src->addWidget(txtSource, 2, 2);
+            src->setColumnStretch(2, 1);
+            v->addLayout(src);
+        }
+        auto* g = new QGridLayout;
+        int r = 0;
+        for (const TabRow& row : rows) {
+            QLabel* caption = tpui::NewLabel(page, QString::fromLatin1(row.caption), row.item == 0 && !row.total);
+            g->addWidget(caption, r, 0);
+            if (row.item) {
+                const auto kind = pl::itemKind(row.item);
+                QLineEdit* box = amountBox(page, QLatin1String(kind->box));
+                QPushButton* button = tpui::NewButton(page, QLatin1String(kind->button), QStringLiteral("Add"));
+                itemBoxes_[row.item] = box;
+                itemButtons_[row.item] = button;
+                const int item = row.item;
+                connect(button, &QPushButton::clicked, this, [this, item] { OpenItemBreakdown(item); });
+                g->addWidget(box, r, 1);
+                g->addWidget(button, r, 2);
+            } else if (row.total) {
+                QLineEdit* box = amountBox(page, QLatin1String(row.total));
+                totalBoxes_[QLatin1String(row.total)] = box;
+                g->addWidget(box, r, 3);
+            }
+            ++r;
+        }
+        g->setColumnStretch(4, 1);
+        v->addLayout(g);
+        v->addStretch(1);
+        if (tab == 4) {
+            // Kept with the account, never shown: the disallowed expenses.
+            txtNAllowExp = amountBox(page, QStringLiteral("txtNAllowExp"));
+            txtNAllowExp->hide();
+        }
+        scroll->setWidget(page);
+        SSTab1->addTab(scroll, QStringLiteral("P && L %1").arg(++tab));
+    }
+}
+
+QLineEdit* ProfitLossWindow::itemBox(int item) const
+{
+    const auto it = itemBoxes_.find(item);
+    return it == itemBoxes_.end() ? nullptr : it->second;
+}
+
+QPushButton* ProfitLossWindow::itemButton(int item) const
+{
+    const auto it = itemButtons_.find(item);
+    return it == itemButtons_.end() ? nullptr : it->second;
+}
+
+QLineEdit* ProfitLossWindow::totalBox(const QString& name) const
+{
+    const auto it = totalBoxes_.find(name);
+    return it == totalBoxes_.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+bool ProfitLossWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint64 key)
+{
+    moduleNo_ = moduleNo;
+    caller_ = caller;
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    if (adding()) {
+        lblPrefix->clear();
+        cboYA->setEditText(gCurYA.trimmed());
+        cboRefNo->setEditText(gCurRefNo.trimmed());
+        rememberedYA_ = yearText();
+        rememberedRefNo_ = refNoText();
+        applyAddRight();
+        showTotals();
+        SSTab1->setCurrentIndex(0);
+        SnapshotFormValues(this);
+        return true;
+    }
+    std::optional<pl::Account> a;
+    try {
+        a = pl::LoadAccount(gConnMain, key);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    if (!a) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+        return false;
+    }
+    account_ = *a;
+    lblPrefix->setText(a->prefix);
+    txtRefNo->setText(a->refNo);
+    txtYA->setText(a->ya);
+    txtFileNo->setText(a->fileNo);
+    txtName->setText(a->name);
+    txtCompany->setText(a->company);
+    chkDeclareInFormB->setChecked(a->declareInFormB);
+    try {
+        FillBusinessSourceCombo(a->ya, a->refNo, cboSourceNo, a->company);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    cboSourceNo->setEditText(a->mainBusiness);
+    showSource(a->mainBusiness, false);
+    showTotals();
+    SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The figures
+
+void ProfitLossWindow::showTotals()
+{
+    const pl::ItemTotals items = account_.itemTotals();
+    for (const auto& [item, box] : itemBoxes_)
+        box->setText(amount::formatWhole(items[static_cast<size_t>(item)]));
+    const pl::SectionTotals t = pl::computeTotals(items);
+    const std::pair<const char*, double> totals[] = {{"txtProduction", t.productionCost},
+                                                     {"txtPurchaseProduct", t.purchasesAndProduction},
+                                                     {"txtCOGS", t.costOfGoodsSold},
+                                                     {"txtGrossProfit", t.grossProfit},
+                                                     {"txtNonBusTaxableIncome", t.nonBusinessIncome},
+                                                     {"txtNTaxIn", t.nonTaxableIncome},
+                                                     {"txtTotalNonAllowLoss", t.nonAllowableLoss},
+                                                     {"txtOthExp", t.nonAllowableExpenditure},
+                                                     {"txtTotExp", t.totalExpenses},
+                                                     {"txtNetProfitLoss", t.netProfitLoss}};
+    for (const auto& [name, value] : totals)
+        totalBoxes_.at(QLatin1String(name))->setText(amount::formatWhole(value));
+    txtNAllowExp->setText(amount::formatWhole(account_.disallowedExpenses()));
+}
+
+void ProfitLossWindow::setItemLines(int item, std::vector<pl::Line> lines)
+{
+    const pl::Account before = account_;
+    account_.setLines(item, std::move(lines));
+    // Lines that came back as they went leave the window unchanged.
+    const auto rows = [](const pl::Account& a, int n) {
+        QStringList out;
+        for (const pl::Line& l : a.linesOf(n)) {
+            for (const pl::StoredLine& r : pl::storedRows(n, l))
+                out << QStringList{QString::number(r.key), r.source, r.description, r.amount, r.flag, r.note}.join(
+                           QLatin1Char('|'));
+            for (const pl::SubLine& d : l.details)
+                out << QStringList{d.description, d.amount, d.yes ? pl::kYes : pl::kNo, d.note}.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    if (rows(before, item) != rows(account_, item))
+        MarkFormChanged(this);
+    showTotals();
+}
+
+pl::Account ProfitLossWindow::account() const
+{
+    pl::Account a = account_;
+    a.prefix = lblPrefix->text().trimmed();
+    a.ya = yearText();
+    a.refNo = refNoText();
+    a.company = companyText();
+    a.fileNo = txtFileNo->text().trimmed();
+    a.name = txtName->text().trimmed();
+    a.mainBusiness = cboSourceNo->currentText().trimmed();
+    a.declareInFormB = chkDeclareInFormB->isChecked();
+    return a;
+}
+
+QString ProfitLossWindow::yearText() const
+{
+    return (adding() ? cboYA->currentText() : txtYA->text()).trimmed();
+}
+
+QString ProfitLossWindow::refNoText() const
+{
+    return (adding() ? cboRefNo->currentText() : txtRefNo->text()).trimmed();
+}
+
+QString ProfitLossWindow::companyText() const
+{
+    return (adding() ? cboCompany->currentText() : txtCompany->text()).trimmed();
+}
+
+void ProfitLossWindow::applyAddRight()
+{
+    if (adding())
+        cmdSave->setEnabled(tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The header (add mode)
+
+void ProfitLossWindow::showTaxpayer(const QString& refNo)
+{
+    lblPrefix->clear();
+    txtName->clear();
+    txtFileNo->clear();
+    if (refNo.trimmed().isEmpty())
+        return;
+    try {
+        if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNo.trimmed())) {
+            lblPrefix->setText(t->prefix.trimmed());
+            txtName->setText(t->name.trimmed());
+            txtFileNo->setText(t->fileNo.trimmed());
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+bool ProfitLossWindow::confirmHeaderChange(const QString& remembered, const QString& now)
+{
+    if (remembered.trimmed() == now.trimmed() || account_.lineCount() == 0)
+        return true;
+    if (msgbox::MsgBox(QStringLiteral("Delete all items associate to this Reference No / Assesment Year ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+        return false;
+    clearItems();
+    return true;
+}
+
+void ProfitLossWindow::clearItems()
+{
+    account_.lines.clear();
+    showTotals();
+}
+
+void ProfitLossWindow::cboRefNo_LostFocus()
+{
+    const QString ref = refNoText();
+    if (!confirmHeaderChange(rememberedRefNo_, ref)) {
+        cboRefNo->setEditText(rememberedRefNo_);
+        return;
+    }
+    if (ref != rememberedRefNo_) {
+        cboCompany->setEditText(QString());
+        cboSourceNo->setEditText(QString());
+    }
+    if (!ref.isEmpty()) {
+        try {
+            if (!income::FindTaxpayerIdentity(gConnMain, ref)) {
+                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+                cboRefNo->setEditText(QString());
+                cboRefNo->setFocus();
+                rememberedRefNo_.clear();
+                return;
+            }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+    }
+    rememberedRefNo_ = ref;
+}
+
+void ProfitLossWindow::cboYA_LostFocus()
+{
+    const QString ya = yearText();
+    if (!confirmHeaderChange(rememberedYA_, ya)) {
+        cboYA->setEditText(rememberedYA_);
+        return;
+    }
+    if (ya != rememberedYA_) {
+        cboCompany->setEditText(QString());
+        cboSourceNo->setEditText(QString());
+    }
+    rememberedYA_ = ya;
+}
+
+void ProfitLossWindow::cboCompany_LostFocus()
+{
+    const QString company = companyText();
+    if (!confirmHeaderChange(rememberedCompany_, company)) {
+        cboCompany->setEditText(rememberedCompany_);
+        return;
+    }
+    if (company != rememberedCompany_)
+        cboSourceNo->setEditText(QString());
+    if (!company.isEmpty() && !yearText().isEmpty() && !refNoText().isEmpty()) {
+        try {
+            if (pl::CompanySources(gConnMain, refNoText(), yearText(), company).isEmpty()) {
+                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbCritical);
+                cboCompany->setEditText(QString());
+                cboCompany->setFocus();
+                rememberedCompany_.clear();
+                return;
+            }
+            if (pl::FindAccount(gConnMain, refNoText(), yearText(), company)) {
+                msgbox::MsgBox(QStringLiteral("Company already existed for the selected Year and Reference No !"),
+                               msgbox::vbCritical);
+                cboCompany->setEditText(QString());
+                cboCompany->setFocus();
+                rememberedCompany_.clear();
+                return;
+            }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+    }
+    rememberedCompany_ = company;
+}
+
+void ProfitLossWindow::showSource(const QString& source, bool reportMissing)
+{
+    const QString id = source.trimmed();
+    if (id.isEmpty()) {
+        txtBusEntity->clear();
+        txtSource->clear();
+        return;
+    }
+    try {
+        // Only a source of the account's company (of any company while none is chosen).
+        const bool ofCompany = pl::CompanySources(gConnMain, refNoText(), yearText(), companyText()).contains(id);
+        const auto s = ofCompany ? adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), id) : std::nullopt;
+        if (!s) {
+            if (reportMissing) {
+                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+                cboSourceNo->setEditText(QString());
+                txtBusEntity->clear();
+                txtSource->clear();
+            }
+            return;
+        }
+        txtBusEntity->setText(s->registration().trimmed());
+        txtSource->setText(s->codeAndType().trimmed());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void ProfitLossWindow::cboSourceNo_Change()
+{
+    showSource(cboSourceNo->currentText(), false);
+}
+
+void ProfitLossWindow::cboSourceNo_LostFocus()
+{
+    if (cboSourceNo->currentText().trimmed().isEmpty()) {
+        txtBusEntity->clear();
+        txtSource->clear();
+        return;
+    }
+    if (cboSourceNo->currentText() != cboSourceNo->currentText().trimmed())
+        cboSourceNo->setEditText(cboSourceNo->currentText().trimmed());
+    showSource(cboSourceNo->currentText(), true);
+}
+
+void ProfitLossWindow::Toolbar1_ButtonClick(const QString& key)
+{
+    cboRefNo->setEditText(rememberedRefNo_);
+    if (key == QLatin1String("New")) {
+        gProfileIsNew = true;
+        OpenNewProfile(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboRefNo;
+        FindTaxpayer(yearText(), kProfitAndLoss);
+    }
+}
+
+void ProfitLossWindow::Toolbar2_ButtonClick(const QString& key)
+{
+    cboYA->setEditText(rememberedYA_);
+    if (key == QLatin1String("New")) {
+        codetable::ShowEntry<frmYearAssessmentAdd>(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboYA;
+        FindYearOfAssessment(kProfitAndLoss);
+    }
+}
+
+void ProfitLossWindow::Toolbar3_ButtonClick(const QString& key)
+{
+    if (yearText().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical);
+        cboYA->setFocus();
+        return;
+    }
+    if (refNoText().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
+        cboRefNo->setFocus();
+        return;
+    }
+    if (key == QLatin1String("New")) {
+        OpenBusinessSourceAdd(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboSourceNo;
+        cboSourceNo->setFocus();
+        // The company's sources only, so that an account never takes another company's source.
+        FindBusinessSource(kProfitAndLoss, yearText(), refNoText(), companyText());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Breakdowns, saving and closing
+
+bool ProfitLossWindow::CheckHeader()
+{
+    if (adding()) {
+        if (yearText().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical, kCaution);
+            cboYA->setFocus();
+            return false;
+        }
+        if (refNoText().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbCritical, kCaution);
+            cboRefNo->setFocus();
+            return false;
+        }
+        if (cboSourceNo->currentText().trimmed().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Main Business Source No. expected !"), msgbox::vbCritical, kCaution);
+            SSTab1->setCurrentIndex(0);
+            cboSourceNo->setFocus();
+            return false;
+        }
+        return true;
+    }
+    if (cboSourceNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Main Business expected !"), msgbox::vbInformation, kCaution);
+        SSTab1->setCurrentIndex(0);
+        cboSourceNo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void ProfitLossWindow::OpenItemBreakdown(int item)
+{
+    if (!pl::itemKind(item) || !CheckHeader())
+        return;
+    LessGeneralContext c;
+    c.item = item;
+    c.prefix = lblPrefix->text().trimmed();
+    c.refNo = refNoText();
+    c.ya = yearText();
+    c.company = companyText();
+    c.mainBusiness = cboSourceNo->currentText().trimmed();
+    QPointer<ProfitLossWindow> self(this);
+    frmLessGeneral::Open(this, c, account_.linesOf(item), [self, item](std::vector<pl::Line> lines) {
+        if (self)
+            self->setItemLines(item, std::move(lines));
+    });
+}
+
+void ProfitLossWindow::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled() || !CheckHeader())
+        return;
+    pl::Account a = account();
+    const auto rights = tpui::Rights(moduleNo_);
+    // The save shows its steps; the re-save of the adjusted income with its recomputations may
+    // take a moment.
+    progress::Show(QStringLiteral("Add: Updating Profit and Loss Account"));
+    progress::SetValue(0);
+    const bool stored = income_ui::RunSave(this, cmdSave, [&] {
+        // Gone before any message about the save is shown.
+        struct CloseProgress {
+            ~CloseProgress() { progress::Close(); }
+        } closing;
+        computation::ComputationContext ctx = computation::ProgramContext();
+        runStore([&] {
+            if (adding())
+                pl::SaveNewAccount(ctx, a, rights);
+            else
+                pl::SaveAccount(ctx, a, rights);
+        });
+    });
+    if (!stored)
+        return;
+    if (adding()) {
+        cboYA->setEditText(QString());
+        cboRefNo->setEditText(QString());
+        cboCompany->setEditText(QString());
+        cboSourceNo->setEditText(QString());
+        lblPrefix->clear();
+        txtFileNo->clear();
+        txtName->clear();
+        txtBusEntity->clear();
+        txtSource->clear();
+        rememberedRefNo_.clear();
+        rememberedYA_.clear();
+        rememberedCompany_.clear();
+        account_ = pl::Account{};
+        showTotals();
+        msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+        SSTab1->setCurrentIndex(0);
+        RefreshProfitLossList();
+        cmdSave->setEnabled(true);
+        gSaveOK = true;
+        SnapshotFormValues(this);
+        return;
+    }
+    account_ = a;
+    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    gSaveOK = true;
+    saved_ = true;
+    SnapshotFormValues(this);
+    close();
+}
+
+void ProfitLossWindow::closeEvent(QCloseEvent* event)
+{
+    if (!saved_ && ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    if (!adding())
+        RefreshProfitLossList();
+    if (caller_)
+        caller_->setEnabled(true);
+    event->accept();
+}

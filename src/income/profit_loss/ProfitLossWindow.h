@@ -1,0 +1,127 @@
+#pragma once
+// The profit and loss entry window in its two modes: frmProfitLossAccountAdd enters a new
+// account for a taxpayer, year and company chosen in its header (one account per company), and
+// stays open for the next; frmProfitLossAccountEdit corrects a stored account, whose reference
+// number, year and company stay as they are, and closes after its save. Both show the 52 item
+// boxes and the ten totals over five tabs; an item's "Add" button opens its breakdown, which
+// hands the item's lines back to the account the window edits (pl::Account). The save is one
+// call of the store (pl_store.h).
+
+#include "income/profit_loss/pl_record.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+
+class DropDownCombo;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace tpui {
+class LookupBar;
+}
+
+class ProfitLossWindow : public QWidget {
+public:
+    enum class Mode { Add, Edit };
+    explicit ProfitLossWindow(Mode mode);
+
+    bool adding() const { return mode_ == Mode::Add; }
+
+    // Add mode (key 0): presets the working taxpayer and year. Edit mode: the stored account
+    // of `key`; false (and the user told) when there is none. The list `caller` stays disabled
+    // while the window is open.
+    bool Form_Load(QWidget* caller, const QString& moduleNo, qint64 key);
+
+    // The header check before a breakdown or the save.
+    bool CheckHeader();
+    // Opens the breakdown of an item; its lines come back when the breakdown closes.
+    void OpenItemBreakdown(int item);
+    void cmdSave_Click();
+
+    // Add mode: the header cascade.
+    void cboRefNo_LostFocus();
+    void cboYA_LostFocus();
+    void cboCompany_LostFocus();
+    void cboSourceNo_Change();
+    void cboSourceNo_LostFocus();
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+    void Toolbar3_ButtonClick(const QString& key);
+
+    // The account as the window holds it now.
+    pl::Account account() const;
+    // Takes an item's lines (as its breakdown hands them back) and shows the totals again.
+    void setItemLines(int item, std::vector<pl::Line> lines);
+
+    QLineEdit* itemBox(int item) const;
+    QPushButton* itemButton(int item) const;
+    QLineEdit* totalBox(const QString& name) const;
+
+    // Add mode
+    DropDownCombo* cboYA = nullptr;
+    DropDownCombo* cboRefNo = nullptr;
+    DropDownCombo* cboCompany = nullptr;
+    tpui::LookupBar* Toolbar1 = nullptr;
+    tpui::LookupBar* Toolbar2 = nullptr;
+    tpui::LookupBar* Toolbar3 = nullptr;
+    // Edit mode
+    QLineEdit* txtYA = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    QLineEdit* txtCompany = nullptr;
+    // Both
+    QLabel* lblPrefix = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QLineEdit* txtName = nullptr;
+    QCheckBox* chkDeclareInFormB = nullptr;
+    DropDownCombo* cboSourceNo = nullptr;
+    QLineEdit* txtBusEntity = nullptr;
+    QLineEdit* txtSource = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    void buildTabs();
+    void showTotals();
+    void showTaxpayer(const QString& refNo);
+    void showSource(const QString& source, bool reportMissing);
+    // A header value changed while lines exist: whether the user lets the lines go.
+    bool confirmHeaderChange(const QString& remembered, const QString& now);
+    void clearItems();
+    QString yearText() const;
+    QString refNoText() const;
+    QString companyText() const;
+    void applyAddRight();
+
+    Mode mode_;
+    QString moduleNo_;
+    QPointer<QWidget> caller_;
+    pl::Account account_;
+    std::map<int, QLineEdit*> itemBoxes_;
+    std::map<int, QPushButton*> itemButtons_;
+    std::map<QString, QLineEdit*> totalBoxes_;
+    QLineEdit* txtNAllowExp = nullptr;
+    QString rememberedRefNo_;
+    QString rememberedYA_;
+    QString rememberedCompany_;
+    bool saved_ = false;
+};
+
+class frmProfitLossAccountAdd : public ProfitLossWindow {
+public:
+    frmProfitLossAccountAdd() : ProfitLossWindow(Mode::Add) {}
+};
+
+class frmProfitLossAccountEdit : public ProfitLossWindow {
+public:
+    frmProfitLossAccountEdit() : ProfitLossWindow(Mode::Edit) {}
+};

@@ -1,0 +1,185 @@
+#pragma once
+// The breakdown of one profit and loss item: frmLessGeneral lists the item's lines and deletes
+// them; the line window (frmLessGeneralAdd, frmLessGeneralEdit) enters or changes a line, plain
+// or made of sub-lines; the sub-line dialog (frmLessGeneralDetailAdd, frmLessGeneralDetailEdit)
+// enters or changes one sub-line. They touch no table: the breakdown is handed the item's lines
+// by the account window and hands them back when it closes. Each window disables the one that
+// opened it while it is open.
+
+#include "income/profit_loss/pl_record.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class DropDownCombo;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+// What the account window tells a breakdown about the item and the account.
+struct LessGeneralContext {
+    int item = 0;
+    QString prefix;
+    QString refNo;
+    QString ya;
+    QString company;
+    QString mainBusiness;
+
+    QString caption() const;  // the item's name
+    // "Yes" for a class whose lines are always deductible (taxable), "No" for one whose lines
+    // never are, "Yes/No" for one whose lines are flagged one by one.
+    QString flagText() const;
+};
+
+class frmLessGeneral : public QWidget {
+public:
+    using Done = std::function<void(std::vector<pl::Line>)>;
+    frmLessGeneral();
+
+    // Shows the breakdown of the item's lines for `caller`; `done` gets the lines when it closes.
+    static frmLessGeneral* Open(QWidget* caller, const LessGeneralContext& context, const std::vector<pl::Line>& lines,
+                                Done done);
+
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+
+    const LessGeneralContext& context() const { return context_; }
+    const std::vector<pl::Line>& lines() const { return lines_; }
+    // The line windows' saves.
+    void addLine(pl::Line line);
+    void replaceLine(int index, pl::Line line);
+    int selectedIndex() const;  // -1 for an empty list
+
+    QTreeWidget* lstView = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void refresh(int select);
+
+    LessGeneralContext context_;
+    std::vector<pl::Line> lines_;
+    Done done_;
+    QPointer<QWidget> caller_;
+};
+
+class LessGeneralLine : public QWidget {
+public:
+    enum class Mode { Add, Edit };
+    explicit LessGeneralLine(Mode mode);
+
+    // Add mode: an empty line. Edit mode: the line of the breakdown's selected row.
+    void Form_Load(frmLessGeneral* breakdown);
+
+    void optYesD_Click();
+    void optNoD_Click();
+    void cmdAddD_Click();
+    void cmdEditD_Click();
+    void cmdDeleteD_Click();
+    void cmdSave_Click();
+    void cmdSaveD_Click();
+    // Shows the sub-lines and their totals again.
+    void CalculateTotal();
+
+    // The sub-line dialogs' saves.
+    const std::vector<pl::SubLine>& subLines() const { return subs_; }
+    void addSubLine(pl::SubLine sub);
+    void replaceSubLine(int index, pl::SubLine sub);
+    int selectedSubLine() const;
+    const LessGeneralContext& context() const { return context_; }
+
+    DropDownCombo* cboSourceNo = nullptr;
+    QLineEdit* txtDesc = nullptr;
+    QRadioButton* optYesD = nullptr;
+    QRadioButton* optNoD = nullptr;
+    QLineEdit* txtAmount = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QGroupBox* fraDeduct = nullptr;
+    QLabel* lblDeduct = nullptr;
+    QRadioButton* optYes = nullptr;
+    QRadioButton* optNo = nullptr;
+    QLineEdit* txtNote = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QPushButton* cmdAddD = nullptr;
+    QPushButton* cmdEditD = nullptr;
+    QPushButton* cmdDeleteD = nullptr;
+    QTreeWidget* lstView = nullptr;
+    QLineEdit* txtAmountD = nullptr;
+    QLineEdit* txtAmountDN = nullptr;
+    QPushButton* cmdSaveD = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool ValidateLineEntry();
+    bool sourceOfCompany(const QString& source);
+    void store(pl::Line line);
+    void clearForNext();
+    QString detailMode() const;
+
+    Mode mode_;
+    QPointer<frmLessGeneral> breakdown_;
+    LessGeneralContext context_;
+    int index_ = -1;  // edit mode: the line changed
+    std::vector<pl::SubLine> subs_;
+    bool saved_ = false;
+};
+
+class frmLessGeneralAdd : public LessGeneralLine {
+public:
+    frmLessGeneralAdd() : LessGeneralLine(Mode::Add) {}
+};
+class frmLessGeneralEdit : public LessGeneralLine {
+public:
+    frmLessGeneralEdit() : LessGeneralLine(Mode::Edit) {}
+};
+
+class LessGeneralDetail : public QWidget {
+public:
+    enum class Mode { Add, Edit };
+    explicit LessGeneralDetail(Mode mode);
+
+    void Form_Load(LessGeneralLine* line);
+    void cmdSave_Click();
+
+    QLineEdit* txtDesc = nullptr;
+    QLineEdit* txtAmount = nullptr;
+    QGroupBox* fraDeduct = nullptr;
+    QLabel* lblDeduct = nullptr;
+    QRadioButton* optYes = nullptr;
+    QRadioButton* optNo = nullptr;
+    QLineEdit* txtNote = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Mode mode_;
+    QPointer<LessGeneralLine> line_;
+    int index_ = -1;
+    bool saved_ = false;
+};
+
+class frmLessGeneralDetailAdd : public LessGeneralDetail {
+public:
+    frmLessGeneralDetailAdd() : LessGeneralDetail(Mode::Add) {}
+};
+class frmLessGeneralDetailEdit : public LessGeneralDetail {
+public:
+    frmLessGeneralDetailEdit() : LessGeneralDetail(Mode::Edit) {}
+};

@@ -1,0 +1,69 @@
+#include "income/profit_loss/frmProfitLossAccount.h"
+
+#include "computation/ComputationContext.h"
+#include "income/balance_sheet/BalanceSheetWindows.h"
+#include "computation/MduOmbri.h"
+#include "income/adjusted/adjusted_income.h"
+#include "income/common/entry_lines.h"
+#include "income/common/record_windows.h"
+#include "income/profit_loss/ProfitLossWindow.h"
+#include "income/profit_loss/pl_store.h"
+#include "platform/msgbox.h"
+#include "reports/ReportWindows.h"
+#include "shell/CallerWindow.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+namespace {
+
+// Cells of a row: 0 key, 2 reference number, 5 year.
+constexpr int kRefCell = 2;
+constexpr int kYaCell = 5;
+
+}  // namespace
+
+frmProfitLossAccount::frmProfitLossAccount()
+    : IncomeListWindow(QStringLiteral("frmProfitLossAccount"), QStringLiteral("Profit & Loss Account"),
+                       pl::AccountListSource(), kYaCell, kRefCell)
+{
+}
+
+void frmProfitLossAccount::addRecord()
+{
+    income_ui::OpenRecordWindow<frmProfitLossAccountAdd>(this, moduleText(), 0);
+}
+
+void frmProfitLossAccount::editRecord(const Selection& row)
+{
+    income_ui::OpenRecordWindow<frmProfitLossAccountEdit>(this, moduleText(), row.key);
+}
+
+bool frmProfitLossAccount::deleteRecord(const Selection& row)
+{
+    return income_ui::RunDelete(this, [&] {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        try {
+            pl::DeleteAccount(ctx, row.key, tpui::Rights(moduleText()));
+        } catch (const adjusted::AdjustedIncomeError& e) {
+            throw db::DbError(e.description());
+        }
+        msgbox::MsgBox(QStringLiteral("Record Deleted !"), msgbox::vbInformation);
+    });
+}
+
+void frmProfitLossAccount::printRecords(const std::optional<Selection>& row)
+{
+    const QString refNo = row ? row->cells.value(kRefCell).trimmed() : QString();
+    const QString ya = row ? row->cells.value(kYaCell).trimmed() : QString();
+    reports::OpenReportDialog(this, QStringLiteral("Profit And Loss"), refNo, ya);
+}
+
+void RefreshProfitLossList()
+{
+    income_ui::RefreshIfOpen<frmProfitLossAccount>();
+}
+
+void registerProfitLossWindows()
+{
+    menu::registerCallerWindow<frmProfitLossAccount>("frmProfitLossAccount");
+    menu::registerCallerWindow<frmBalanceSheet>("frmBalanceSheet");
+}

@@ -1,0 +1,23 @@
+#pragma once
+// "Profit & Loss Account" (menu item B.2): the accounts the user may see, searched by
+// reference number, file number or year; opens the entry window to add an account or edit the
+// selected one, deletes an account with everything derived from it, and opens the profit and
+// loss report dialog.
+
+#include "income/common/IncomeListWindow.h"
+
+class frmProfitLossAccount : public income::IncomeListWindow {
+public:
+    frmProfitLossAccount();
+
+protected:
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>& row) override;
+};
+
+// Refills the list window when it is open (after a save of the entry window).
+void RefreshProfitLossList();
+// Registers the account list and the balance sheet windows with the menu (once at start-up).
+void registerProfitLossWindows();

@@ -1,0 +1,146 @@
+// Balance sheets without their windows: the running totals, the balance check, the capital
+// brought forward, and the stored records with their refusals, on both engines.
+
+#include "engine_fixture.h"
+
+#include "income/balance_sheet/bs_store.h"
+#include "platform/db.h"
+
+#include <gtest/gtest.h>
+
+using namespace bs;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+BalanceSheet sheet(std::initializer_list<std::pair<const char*, const char*>> amounts)
+{
+    BalanceSheet s;
+    s.prefix = S("SG");
+    s.refNo = S("B100");
+    s.ya = S("2010");
+    s.name = S("Taxpayer");
+    s.sourceNo = S("1-1");
+    for (const auto& [box, text] : amounts)
+        s.amounts[QLatin1String(box)] = QLatin1String(text);
+    ComputeTotals(s);
+    return s;
+}
+
+bool allowAll(const QString&, const QString&, const QString&)
+{
+    return true;
+}
+
+class BalanceSheetStore : public engine_test::BothEnginesTest {};
+
+}  // namespace
+
+TEST(BalanceSheetRules, TotalsAndTheBalanceCheck)
+{
+    const BalanceSheet s = sheet({{"txtBuilding", "6,000"},
+                                  {"txtInvestment", "1,000"},
+                                  {"txtStock", "2,000"},
+                                  {"txtBank", "-500"},
+                                  {"txtCashBank", "1,500"},
+                                  {"txtBorrowing", "4,000"},
+                                  {"txtLongTerm", "2,000"},
+                                  {"txtTotalEquity", "1,000"},
+                                  {"txtPaidUp", "500"},
+                                  {"txtAppropriation", "-200"},
+                                  {"txtReserves", "300"}});
+    EXPECT_EQ(s.text(S("txtTotalFA")), S("6,000"));
+    EXPECT_EQ(s.text(S("txtTotalCA")), S("3,000"));
+    EXPECT_EQ(s.text(S("txtTotalAssets")), S("10,000"));
+    EXPECT_EQ(s.text(S("txtTotalLiability")), S("6,000"));
+    EXPECT_EQ(s.text(S("txtTotalLE")), S("1,000"));
+
+    struct Case {
+        const char* capitalAccount;
+        bool balances;
+        const char* lc;
+    } cases[] = {{"3,000", true, ""}, {"2,500", false, "9500"}};
+    for (const Case& c : cases) {
+        BalanceSheet t = s;
+        t.amounts[S("txtCapiitalaccount")] = QLatin1String(c.capitalAccount);
+        const BalanceCheck check = CheckBalance(t);
+        EXPECT_EQ(check.balances, c.balances) << c.capitalAccount;
+        if (!c.balances) {
+            EXPECT_EQ(check.question, S("Assets Not equal to Liability + Capital !\rAssets = 10,000\rLiability + Capital "
+                                        "= %1\r\rDo you want to save the record ?")
+                                          .arg(QLatin1String(c.lc)));
+        }
+    }
+}
+
+TEST_P(BalanceSheetStore, OneSheetPerSourceKeysWithoutLimitAndTheRightsOfEachWrite)
+{
+    // Keys go on past 32,767.
+    db().insertRow(S("BALANCE_SHEET"), {{S("BS_KEY"), 40000}, {S("BS_REF_NO"), S("X")}, {S("BS_YA"), S("2009")},
+                                        {S("BS_SOURCENO"), S("1-1")}});
+    BalanceSheet s = sheet({{"txtBuilding", "1,000"}, {"txtCapiitalaccount", "1,000"}});
+    EXPECT_EQ(SaveNewBalanceSheet(db(), s, &allowAll), 40001);
+
+    struct Case {
+        const char* what;
+        BalanceSheet sheet;
+        taxpayer::RightCheck allowed;
+        const char* message;
+    } cases[] = {
+        {"the same source again", sheet({}), &allowAll, "Source already exists for selected\nReference No. and Year !"},
+        {"no source", [] {
+             BalanceSheet b = sheet({});
+             b.sourceNo = S(" ");
+             return b;
+         }(), &allowAll, "Business Source expected !"},
+        {"no right to add", [] {
+             BalanceSheet b = sheet({});
+             b.sourceNo = S("1-2");
+             return b;
+         }(), [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Add"); },
+         "You are not authorized to add new record!"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            SaveNewBalanceSheet(db(), c.sheet, c.allowed);
+            ADD_FAILURE() << "stored";
+        } catch (const income::Refused& r) {
+            EXPECT_EQ(r.refusal().message, S(c.message));
+        }
+    }
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM BALANCE_SHEET")).toLongLong(), 2);
+
+    // The edit saves the amounts only, after its own right.
+    BalanceSheet edited = *LoadBalanceSheet(db(), s.key);
+    edited.amounts[S("txtStock")] = S("250");
+    edited.name = S("changed");
+    ComputeTotals(edited);
+    const auto noEdit = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Edit"); };
+    EXPECT_THROW(SaveBalanceSheet(db(), edited, noEdit), income::Refused);
+    SaveBalanceSheet(db(), edited, &allowAll);
+    const BalanceSheet back = *LoadBalanceSheet(db(), s.key);
+    EXPECT_EQ(back.text(S("txtTotalAssets")), S("1,250"));
+    EXPECT_EQ(back.name, S("Taxpayer"));
+
+    const auto noDelete = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Delete"); };
+    EXPECT_THROW(DeleteBalanceSheet(db(), s.key, noDelete), income::Refused);
+    EXPECT_TRUE(DeleteBalanceSheet(db(), s.key, &allowAll));
+    EXPECT_FALSE(LoadBalanceSheet(db(), s.key));
+}
+
+TEST_P(BalanceSheetStore, CapitalBroughtForwardIsTheSourcesEquityLine)
+{
+    db().insertRow(S("OPENING_BALANCE"), {{S("OB_KEY"), 7}, {S("OB_REF_NO"), S("B100")}, {S("OB_YA"), S("2010")}});
+    db().insertRow(S("OPENING_BALANCE_DE"), {{S("OB_KEY"), 7}, {S("OBD_ID"), 2}, {S("OBD_SOURCENO"), S("1-1")},
+                                             {S("OBD_AMOUNT"), S("12,345.60")}});
+    EXPECT_DOUBLE_EQ(BroughtForwardCapital(db(), S("B100"), S("2010"), S("1-1")), 12345.6);
+    EXPECT_EQ(BroughtForwardCapital(db(), S("B100"), S("2010"), S("1-2")), 0);
+    EXPECT_EQ(BroughtForwardCapital(db(), S("B100"), S("2011"), S("1-1")), 0);
+}
+
+MOVREL_ON_BOTH_ENGINES(BalanceSheetStore);
