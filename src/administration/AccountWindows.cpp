@@ -1,5 +1,6 @@
 #include "administration/AccountWindows.h"
 
+#include "administration/window_parts.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
@@ -21,37 +22,19 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using adminui::button;
+using adminui::lineEdit;
+using adminui::readOnlyBox;
+
 namespace {
 
 const QString kCaution = QStringLiteral("Caution");
-
-QLineEdit* lineEdit(QWidget* parent, const char* name, bool password = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (password)
-        e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 QRadioButton* option(QWidget* parent, const char* name, const QString& caption)
 {
     auto* o = new QRadioButton(caption, parent);
     o->setObjectName(QString::fromLatin1(name));
     return o;
-}
-
-void readOnly(QLineEdit* e)
-{
-    e->setReadOnly(true);
-    e->setStyleSheet(QStringLiteral("background: palette(button);"));
 }
 
 // Shows a refusal and moves the focus where it names.
@@ -209,11 +192,7 @@ frmSystemAdmin::frmSystemAdmin()
     cmdAdd = button(this, "cmdAdd", QStringLiteral("&Add"));
     cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit"));
     cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
-    auto* bl = new QHBoxLayout;
-    bl->addStretch();
-    bl->addWidget(cmdAdd);
-    bl->addWidget(cmdEdit);
-    bl->addWidget(cmdDelete);
+    auto* bl = adminui::buttonRow({cmdAdd, cmdEdit, cmdDelete});
     auto* l = new QVBoxLayout(this);
     l->addWidget(search);
     l->addWidget(lstView, 1);
@@ -380,9 +359,7 @@ frmSystemAdminAdd::frmSystemAdminAdd()
     auto* l = new QVBoxLayout(this);
     l->addLayout(form);
     l->addWidget(type);
-    auto* bl = new QHBoxLayout;
-    bl->addStretch();
-    bl->addWidget(cmdSave);
+    auto* bl = adminui::buttonRow({cmdSave});
     l->addLayout(bl);
     resize(380, 240);
     connect(cmdSave, &QPushButton::clicked, this, &frmSystemAdminAdd::cmdSave_Click);
@@ -435,7 +412,7 @@ frmSystemAdminEdit::frmSystemAdminEdit()
     setObjectName(QStringLiteral("frmSystemAdminEdit"));
     setWindowTitle(QStringLiteral("User Accounts - Edit"));
     txtUSERID = lineEdit(this, "txtUSERID");
-    readOnly(txtUSERID);
+    adminui::greyReadOnly(txtUSERID);
     txtUserName = lineEdit(this, "txtUserName");
     QGroupBox* type = typeFrame(this, optAdmin, optUser);
     cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
@@ -446,10 +423,7 @@ frmSystemAdminEdit::frmSystemAdminEdit()
     auto* l = new QVBoxLayout(this);
     l->addLayout(form);
     l->addWidget(type);
-    auto* bl = new QHBoxLayout;
-    bl->addStretch();
-    bl->addWidget(cmdChangePassword);
-    bl->addWidget(cmdSave);
+    auto* bl = adminui::buttonRow({cmdChangePassword, cmdSave});
     l->addLayout(bl);
     resize(380, 200);
     connect(cmdSave, &QPushButton::clicked, this, &frmSystemAdminEdit::cmdSave_Click);
@@ -523,9 +497,9 @@ frmChangePassword::frmChangePassword()
     setObjectName(QStringLiteral("frmChangePassword"));
     setWindowTitle(QStringLiteral("Change Password"));
     txtUSERID = lineEdit(this, "txtUSERID");
-    readOnly(txtUSERID);
+    adminui::greyReadOnly(txtUSERID);
     txtName = lineEdit(this, "txtName");
-    readOnly(txtName);
+    adminui::greyReadOnly(txtName);
     txtPassword = lineEdit(this, "txtPassword", true);
     txtNewPassword = lineEdit(this, "txtNewPassword", true);
     txtConfirmNewPassword = lineEdit(this, "txtConfirmNewPassword", true);
@@ -540,9 +514,7 @@ frmChangePassword::frmChangePassword()
     form->addRow(QStringLiteral("Confirm New Password"), txtConfirmNewPassword);
     auto* l = new QVBoxLayout(this);
     l->addLayout(form);
-    auto* bl = new QHBoxLayout;
-    bl->addStretch();
-    bl->addWidget(cmdSave);
+    auto* bl = adminui::buttonRow({cmdSave});
     l->addLayout(bl);
     resize(380, 220);
     connect(cmdSave, &QPushButton::clicked, this, &frmChangePassword::cmdSave_Click);
@@ -564,8 +536,7 @@ void frmChangePassword::Form_Load(QWidget* caller)
     }
     // One's own password needs the old one; an administrator resets another's without it.
     const bool own = txtUSERID->text().compare(gAdminUserId.trimmed(), Qt::CaseInsensitive) == 0;
-    txtPassword->setReadOnly(!own);
-    txtPassword->setStyleSheet(own ? QString() : QStringLiteral("background: palette(button);"));
+    adminui::greyReadOnly(txtPassword, !own);
     SnapshotFormValues(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "administration/accounts.h"
 #include "administration/locks.h"
+#include "administration/window_parts.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/FormHelpers.h"
@@ -23,6 +24,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using adminui::button;
+using adminui::lineEdit;
+using adminui::readOnlyBox;
+
 namespace {
 
 const QString kCaution = QStringLiteral("Caution");
@@ -40,22 +45,6 @@ const char* const kFunctionBoxes[6][3] = {
 const QStringList kFlagHeaders{QStringLiteral("Lock Add"),    QStringLiteral("Lock Edit"),
                                QStringLiteral("Lock Delete"), QStringLiteral("Lock Print"),
                                QStringLiteral("Lock Import/Export"), QStringLiteral("Posting")};
-
-QLineEdit* readOnlyBox(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setStyleSheet(QStringLiteral("background: palette(button);"));
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 QTreeWidget* checkList(QWidget* parent, const QStringList& headers)
 {
@@ -247,11 +236,7 @@ frmSystemSecurity::frmSystemSecurity()
     cmdAdd = button(this, "cmdAdd", QStringLiteral("&Add"));
     cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit"));
     cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
-    auto* bl = new QHBoxLayout;
-    bl->addStretch();
-    bl->addWidget(cmdAdd);
-    bl->addWidget(cmdEdit);
-    bl->addWidget(cmdDelete);
+    auto* bl = adminui::buttonRow({cmdAdd, cmdEdit, cmdDelete});
     auto* l = new QVBoxLayout(this);
     l->addWidget(search);
     l->addWidget(ListView1, 1);
@@ -476,9 +461,7 @@ frmSystemSecurityLockYearOfAssessment1::frmSystemSecurityLockYearOfAssessment1()
     LockBt2->setToolTip(QStringLiteral("lock"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("User ID"), txtUSERID);
-    auto* bl = new QHBoxLayout;
-    bl->addStretch();
-    bl->addWidget(LockBt2);
+    auto* bl = adminui::buttonRow({LockBt2});
     auto* l = new QVBoxLayout(this);
     l->addLayout(form);
     l->addWidget(ListView1, 1);
@@ -560,10 +543,7 @@ frmSystemSecurityLockYearReferenceNo1::frmSystemSecurityLockYearReferenceNo1()
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("User ID"), txtUSERID);
     form->addRow(QStringLiteral("Year Of Assessment"), cboYear);
-    auto* bl = new QHBoxLayout;
-    bl->addStretch();
-    bl->addWidget(cmdModule);
-    bl->addWidget(cmdlock);
+    auto* bl = adminui::buttonRow({cmdModule, cmdlock});
     auto* l = new QVBoxLayout(this);
     l->addLayout(form);
     l->addWidget(ListView1, 1);
@@ -726,9 +706,7 @@ frmSystemSecurityLockModule::frmSystemSecurityLockModule()
     form->addRow(QStringLiteral("User ID"), txtUSERID);
     form->addRow(QStringLiteral("Year Of Assessment"), txtyear);
     form->addRow(QStringLiteral("Reference No"), txtReferenceNo);
-    auto* bl = new QHBoxLayout;
-    bl->addStretch();
-    bl->addWidget(cmdSave);
+    auto* bl = adminui::buttonRow({cmdSave});
     auto* l = new QVBoxLayout(this);
     l->addLayout(form);
     l->addWidget(ListView1, 1);
