@@ -11,6 +11,7 @@
 #include "shell/Security.h"
 #include "shell/SignIn.h"
 #include "shell/frmMainMenu.h"
+#include "taxpayer/TaxpayerWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -199,6 +200,10 @@ TEST_F(LockWindowsTest, ATaxpayerAndModuleLockRefuseTheLockedFunction)
     EXPECT_EQ(stored[0].flags, (locks::Flags{false, true, false, false, false, false}));
 
     EXPECT_FALSE(allowed("2009", "123456", "Edit")) << "Edit of the taxpayer's year is refused";
+    // The check that the data windows' saves make.
+    gUserId = S("clerk");
+    EXPECT_FALSE(tpui::Rights(S("131"))(S("2009"), S("123456"), S("Edit")));
+    EXPECT_TRUE(tpui::Rights(S("131"))(S("2009"), S("123456"), S("Add")));
     EXPECT_TRUE(allowed("2009", "123456", "Add"));
     EXPECT_TRUE(allowed("2010", "123456", "Edit"));
     EXPECT_TRUE(allowed("2009", "7701", "Edit"));
