@@ -133,7 +133,7 @@ QString Security::moduleCode(const QString& moduleNo)
         std::map<int, QString> codes;
         db::Recordset rs = conn.query(QStringLiteral("SELECT NO, MODULENAME FROM MODULE"));
         while (rs.next())
-            codes[static_cast<int>(rs.integer(0))] = locks::menuCode(rs.text(1));
+            codes[rs.value(0).toInt()] = locks::menuCode(rs.text(1));
         cache_->codes = std::move(codes);
     }
     const auto it = cache_->codes->find(n);

@@ -177,6 +177,7 @@ TEST_F(LockWindowsTest, AYearLockedForAUserVanishesFromHisYearLists)
     EXPECT_FALSE(allowed("2009", "123456", "Print"));
 
     // The add window refuses a second set of year locks for the same user.
+    w->close();
     lockKind(0);
     EXPECT_EQ(boxes->texts().back(), S("the user already exist, cannot add new record !"));
 }
