@@ -38,11 +38,6 @@ bool allSet(const Flags& f)
     return std::all_of(f.begin(), f.end(), [](bool b) { return b; });
 }
 
-bool same(const QString& a, const QString& b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
 QStringList firstColumn(db::Recordset rs)
 {
     QStringList out;
@@ -210,63 +205,87 @@ UserLocks UserLocks::load(db::Connection& conn, const QString& user)
     return l;
 }
 
+namespace {
+
+QString keyOf(const QString& text)
+{
+    return text.trimmed().toUpper();
+}
+
+QString joined(const QString& a, const QString& b, const QString& c = {})
+{
+    return keyOf(a) + QLatin1Char('|') + keyOf(b) + QLatin1Char('|') + keyOf(c);
+}
+
+bool anyLocks(const std::vector<Flags>* rows, int function)
+{
+    if (!rows)
+        return false;
+    return std::any_of(rows->begin(), rows->end(), [&](const Flags& f) {
+        return function < 0 ? allSet(f) : f[static_cast<size_t>(function)];
+    });
+}
+
+const std::vector<Flags>* find(const QHash<QString, std::vector<Flags>>& index, const QString& key)
+{
+    const auto it = index.constFind(key);
+    return it == index.constEnd() ? nullptr : &it.value();
+}
+
+}  // namespace
+
 void UserLocks::add(const Row& row, bool moduleLock)
 {
-    Row r{row.company.trimmed(), row.year.trimmed(), row.module.trimmed(), row.flags};
-    (moduleLock ? modules_ : access_).push_back(r);
+    ++rows_;
+    const QString company = row.company.trimmed();
+    const QString year = row.year.trimmed();
+    if (moduleLock) {
+        if (!company.isEmpty() && !year.isEmpty())
+            moduleLocks_[joined(company, year, row.module)].push_back(row.flags);
+    } else if (company.isEmpty()) {
+        if (!year.isEmpty())
+            closedYears_.insert(keyOf(year));
+    } else if (year.isEmpty()) {
+        closedTaxpayers_.insert(keyOf(company));
+    } else {
+        taxpayerYears_[joined(company, year)].push_back(row.flags);
+    }
 }
 
 bool UserLocks::yearClosed(const QString& year) const
 {
-    if (year.trimmed().isEmpty())
-        return false;
-    return std::any_of(access_.begin(), access_.end(),
-                       [&](const Row& r) { return r.company.isEmpty() && same(r.year, year); });
+    return !closedYears_.isEmpty() && closedYears_.contains(keyOf(year));
 }
 
 bool UserLocks::taxpayerClosed(const QString& company) const
 {
-    if (company.trimmed().isEmpty())
-        return false;
-    return std::any_of(access_.begin(), access_.end(),
-                       [&](const Row& r) { return r.year.isEmpty() && same(r.company, company); });
+    return !closedTaxpayers_.isEmpty() && closedTaxpayers_.contains(keyOf(company));
 }
 
 bool UserLocks::listed(const QString& year, const QString& company) const
 {
+    if (rows_ == 0)
+        return true;
     if (yearClosed(year) || taxpayerClosed(company))
         return false;
     if (year.trimmed().isEmpty() || company.trimmed().isEmpty())
         return true;
-    return std::none_of(access_.begin(), access_.end(), [&](const Row& r) {
-        return same(r.company, company) && same(r.year, year) && allSet(r.flags);
-    });
+    return !anyLocks(find(taxpayerYears_, joined(company, year)), -1);
 }
 
 bool UserLocks::refuses(const QString& year, const QString& company, const QString& module, int function) const
 {
+    if (rows_ == 0)
+        return false;
     if (yearClosed(year) || taxpayerClosed(company))
         return true;
     if (year.trimmed().isEmpty() || company.trimmed().isEmpty())
         return false;
-    auto locks = [&](const Row& r) {
-        return function < 0 ? allSet(r.flags) : r.flags[static_cast<size_t>(function)];
-    };
-    if (!module.trimmed().isEmpty()) {
-        bool any = false;
-        bool refused = false;
-        for (const Row& r : modules_)
-            if (same(r.company, company) && same(r.year, year) && same(r.module, module)) {
-                any = true;
-                refused = refused || locks(r);
-            }
-        if (any)
-            return refused;
-    }
-    return std::any_of(access_.begin(), access_.end(), [&](const Row& r) {
-        return !r.company.isEmpty() && !r.year.isEmpty() && same(r.company, company) && same(r.year, year) &&
-               locks(r);
-    });
+    // Where module locks of the taxpayer, year and module exist, they decide for that module.
+    if (!module.trimmed().isEmpty())
+        if (const std::vector<Flags>* m = find(moduleLocks_, joined(company, year, module)))
+            return anyLocks(m, function);
+    return anyLocks(find(taxpayerYears_, joined(company, year)), function);
 }
 
 }  // namespace locks

@@ -17,6 +17,8 @@
 // Every save replaces what it edits in one transaction, so that a failure leaves the locks as
 // they were and a second save of the same set never writes duplicates.
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -87,7 +89,7 @@ public:
     static UserLocks load(db::Connection& conn, const QString& user);
     void add(const Row& row, bool moduleLock);
 
-    bool empty() const { return access_.empty() && modules_.empty(); }
+    bool empty() const { return rows_ == 0; }
     bool yearClosed(const QString& year) const;
     bool taxpayerClosed(const QString& company) const;  // in every year
     // Whether the taxpayer is listed in the year (both may be empty: that part is not asked).
@@ -97,8 +99,12 @@ public:
     bool refuses(const QString& year, const QString& company, const QString& module, int function) const;
 
 private:
-    std::vector<Row> access_;
-    std::vector<Row> modules_;
+    // Indexed by their keys (trimmed, upper case): a list asks for each of its rows.
+    QSet<QString> closedYears_;
+    QSet<QString> closedTaxpayers_;
+    QHash<QString, std::vector<Flags>> taxpayerYears_;   // company | year
+    QHash<QString, std::vector<Flags>> moduleLocks_;     // company | year | module
+    int rows_ = 0;
 };
 
 }  // namespace locks
