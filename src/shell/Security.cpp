@@ -1,5 +1,7 @@
 #include "shell/Security.h"
 
+#include "administration/locks.h"
+
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
@@ -7,6 +9,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -94,6 +99,15 @@ bool Security::noneMarked(const QString& condition, const db::Params& params)
     return n.toLongLong() == 0;
 }
 
+struct Security::LockCache {
+    QString user;
+    locks::UserLocks locks;
+    std::optional<std::map<int, QString>> codes;
+};
+
+Security::Security() = default;
+Security::~Security() = default;
+
 void Security::forgetLocks()
 {
     cache_.reset();
@@ -109,7 +123,7 @@ const locks::UserLocks& Security::userLocks(const QString& user)
     db::Connection& conn = locksConn ? *locksConn : gConnMain;
     if (!conn.isOpen())
         throw db::DbError(QStringLiteral("The main database is not open: the locks cannot be read."));
-    cache_ = LockCache{user.trimmed(), locks::UserLocks::load(conn, user), std::nullopt};
+    cache_ = std::make_unique<LockCache>(LockCache{user.trimmed(), locks::UserLocks::load(conn, user), std::nullopt});
     if (keep && !forgetPosted_) {
         forgetPosted_ = true;
         if (!timerContext_)

@@ -16,19 +16,25 @@
 // read once per action (a list that asks for each of its rows reads them once) and afresh for
 // the next one.
 
-#include "administration/locks.h"
 #include "platform/db.h"
 
 #include <QObject>
 
-#include <map>
 #include <memory>
-#include <optional>
 
 #include <QString>
 
+namespace locks {
+class UserLocks;
+}
+
 class Security {
 public:
+    Security();
+    ~Security();
+    Security(const Security&) = delete;
+    Security& operator=(const Security&) = delete;
+
     // The suite's connection: `cnn` names the data source, `DBF` is the open connection.
     QString cnn;
     db::Connection DBF;
@@ -74,12 +80,8 @@ private:
     const locks::UserLocks& userLocks(const QString& user);
     QString moduleCode(const QString& moduleNo);
 
-    struct LockCache {
-        QString user;
-        locks::UserLocks locks;
-        std::optional<std::map<int, QString>> codes;
-    };
-    std::optional<LockCache> cache_;
+    struct LockCache;
+    std::unique_ptr<LockCache> cache_;
     bool forgetPosted_ = false;
     std::unique_ptr<QObject> timerContext_;  // the forgetting timer dies with the checker
 
