@@ -74,6 +74,13 @@ inline constexpr const char* kFirstUserId = "ADMIN";
 void setUpProgramFolder(const QString& folder, const std::optional<ServerOptions>& server,
                         const std::function<void(const QString&)>& log = {});
 
+// After the set-up: creates the first administrator (user id kFirstUserId) of the main database
+// when it has none. The password is the first line of `passwordFile` when one is given, else it
+// is typed at the terminal (twice, not shown). Without a file and without a terminal nothing is
+// created and the program asks for the first administrator at its first start. Answers the exit
+// code of the set-up. Throws SetupError.
+int createFirstAdministrator(const QString& passwordFile, const std::function<void(const QString&)>& log = {});
+
 // The database file of a data source in a program folder set up on the embedded default.
 QString databaseFilePath(const QString& folder, const QString& dsn);
 

@@ -4,8 +4,10 @@
 
 #include "app/registerWindows.h"
 
+#include "administration/AccountWindows.h"
 #include "administration/ProgramSetup.h"
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
+#include "administration/SecurityWindows.h"
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "capital_allowances/frmCARecalculate.h"
 #include "computation/WorksheetWindows.h"
@@ -48,6 +50,7 @@ struct Options {
     QString folder;
     QString setupFolder;
     QString server;
+    QString adminPasswordFile;
     bool setup = false;
 };
 
@@ -62,17 +65,23 @@ Options parse(const QStringList& arguments)
                               QStringLiteral("With --setup: create the databases on this PostgreSQL server "
                                              "(postgresql://user@host:port/prefix)."),
                               QStringLiteral("URL"));
+    QCommandLineOption adminPassword(QStringLiteral("admin-password-file"),
+                                     QStringLiteral("With --setup: read the first administrator's password from the "
+                                                    "first line of this file (else it is asked at the terminal)."),
+                                     QStringLiteral("FILE"));
     p.addOption(folder);
     p.addOption(setup);
     p.addOption(server);
+    p.addOption(adminPassword);
     p.process(arguments);
     Options o;
     o.folder = p.value(folder);
     o.setup = p.isSet(setup);
     o.setupFolder = p.value(setup);
     o.server = p.value(server);
-    if (!o.server.isEmpty() && !o.setup) {
-        QTextStream(stderr) << "--server goes with --setup" << Qt::endl;
+    o.adminPasswordFile = p.value(adminPassword);
+    if ((!o.server.isEmpty() || !o.adminPasswordFile.isEmpty()) && !o.setup) {
+        QTextStream(stderr) << "--server and --admin-password-file go with --setup" << Qt::endl;
         std::exit(1);
     }
     return o;
@@ -87,7 +96,7 @@ int runSetup(const Options& o)
         if (!o.server.isEmpty())
             server = setup::ServerOptions::parse(o.server);
         setup::setUpProgramFolder(o.setupFolder, server, [&](const QString& line) { out << line << Qt::endl; });
-        return 0;
+        return setup::createFirstAdministrator(o.adminPasswordFile, [&](const QString& line) { out << line << Qt::endl; });
     } catch (const setup::SetupError& e) {
         err << "Set-up failed: " << e.message() << Qt::endl;
         return e.kind();
@@ -121,6 +130,8 @@ void registerWindows()
     registerInstalmentWindows();
     registerPrecedingYearWindows();
     registerProfitLossWindows();
+    registerAccountWindows();
+    registerSecurityWindows();
 }
 
 #ifndef MOVREL_NO_MAIN
@@ -146,6 +157,7 @@ int main(int argc, char* argv[])
     installProgressDialog();
     document::installPdfWriter();
     registerWindows();
+    signin::setPrompt(std::make_shared<LoginDialogPrompt>());
 
     frmMainMenu* main = forms::form<frmMainMenu>();
     if (!main->Form_Load()) {

@@ -60,6 +60,11 @@ QString gConnString;
 Security& gSecurity = makeSecurity();
 
 QString gUserId;
+QString gAdminUserId;
+QString gAdminUserType;
+QString gSecurityUserId;
+QString gSecurityMode;
+QString gPasswordUserId;
 QString gDbPath;
 QString gEBorangPath;
 QString gCurRefNo;
@@ -109,8 +114,11 @@ void ResetMainModule()
     CloseConnections();
     gSecurity.deInitializer();
     gSecurity.cnn.clear();
+    gSecurity.forgetLocks();
+    gSecurity.locksConn = nullptr;
     for (QString* s :
-         {&gConnString, &gUserId, &gDbPath, &gEBorangPath, &gCurRefNo, &gCurYA, &gScheduleYA, &gMenuNodeKey,
+         {&gConnString, &gUserId, &gAdminUserId, &gAdminUserType, &gSecurityUserId, &gSecurityMode,
+          &gPasswordUserId, &gDbPath, &gEBorangPath, &gCurRefNo, &gCurYA, &gScheduleYA, &gMenuNodeKey,
           &gItemTitle, &gItemType, &gItemRefNo, &gAmountOnFocus, &gDetailTitle, &gDetailIndex})
         s->clear();
     gSaveOK = false;

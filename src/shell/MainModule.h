@@ -21,7 +21,12 @@ extern QString gConnString;
 // The one rights checker.
 extern Security& gSecurity;
 
-extern QString gUserId;       // first line of UserId.ini
+extern QString gUserId;         // the signed-in user (UserId.ini only presets the sign-in)
+extern QString gAdminUserId;    // the signed-in user, as the account windows name him
+extern QString gAdminUserType;  // his type: "Admin" or "User"
+extern QString gSecurityUserId; // the user the next lock window works on
+extern QString gSecurityMode;   // "Add" or "Edit": how the next lock window was opened
+extern QString gPasswordUserId; // the account whose password the password window changes
 extern QString gDbPath;       // first line of MovrelB.ini, as read
 extern QString gEBorangPath;  // last line of MovrelB.ini, cut to 100 characters and trimmed
 extern QString gCurRefNo;     // working taxpayer (default account)

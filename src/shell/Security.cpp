@@ -1,5 +1,7 @@
 #include "shell/Security.h"
 
+#include "administration/locks.h"
+
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
@@ -7,6 +9,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -94,6 +99,61 @@ bool Security::noneMarked(const QString& condition, const db::Params& params)
     return n.toLongLong() == 0;
 }
 
+struct Security::LockCache {
+    QString user;
+    locks::UserLocks locks;
+    std::optional<std::map<int, QString>> codes;
+};
+
+Security::Security() = default;
+Security::~Security() = default;
+
+void Security::forgetLocks()
+{
+    cache_.reset();
+}
+
+const locks::UserLocks& Security::userLocks(const QString& user)
+{
+    // Kept for the action under way only: the next one reads what an administrator has changed
+    // since. Without an event loop (a command-line run) every check reads afresh.
+    const bool keep = QCoreApplication::instance() != nullptr;
+    if (keep && cache_ && cache_->user.compare(user.trimmed(), Qt::CaseInsensitive) == 0)
+        return cache_->locks;
+    db::Connection& conn = locksConn ? *locksConn : gConnMain;
+    if (!conn.isOpen())
+        throw db::DbError(QStringLiteral("The main database is not open: the locks cannot be read."));
+    cache_ = std::make_unique<LockCache>(LockCache{user.trimmed(), locks::UserLocks::load(conn, user), std::nullopt});
+    if (keep && !forgetPosted_) {
+        forgetPosted_ = true;
+        if (!timerContext_)
+            timerContext_ = std::make_unique<QObject>();
+        QTimer::singleShot(0, timerContext_.get(), [this] {
+            forgetPosted_ = false;
+            cache_.reset();
+        });
+    }
+    return cache_->locks;
+}
+
+QString Security::moduleCode(const QString& moduleNo)
+{
+    bool ok = false;
+    const int n = moduleNo.trimmed().toInt(&ok);
+    if (!ok || !cache_)
+        return {};
+    if (!cache_->codes) {
+        db::Connection& conn = locksConn ? *locksConn : gConnMain;
+        std::map<int, QString> codes;
+        db::Recordset rs = conn.query(QStringLiteral("SELECT NO, MODULENAME FROM MODULE"));
+        while (rs.next())
+            codes[rs.value(0).toInt()] = locks::menuCode(rs.text(1));
+        cache_->codes = std::move(codes);
+    }
+    const auto it = cache_->codes->find(n);
+    return it == cache_->codes->end() ? QString() : it->second;
+}
+
 bool Security::SecModule(const QString& pUserID, const QString& pValue, const QString& pFunc)
 {
     return firstRowRule(QStringLiteral("M"), QStringLiteral("MODULE = ?"), moduleNumber(pValue), pUserID, pFunc);
@@ -101,22 +161,32 @@ bool Security::SecModule(const QString& pUserID, const QString& pValue, const QS
 
 bool Security::SecYear(const QString& pUserID, const QString& pValue, const QString& pFunc)
 {
+    if (userLocks(pUserID).yearClosed(pValue))
+        return false;
     return firstRowRule(QStringLiteral("Y"), textKey(QStringLiteral("YEAROFASSESSMENT")), pValue, pUserID, pFunc);
 }
 
 bool Security::SecPayer(const QString& pUserID, const QString& pValue, const QString& pFunc)
 {
+    if (userLocks(pUserID).taxpayerClosed(pValue))
+        return false;
     return firstRowRule(QStringLiteral("P"), textKey(QStringLiteral("REFERENCENO")), pValue, pUserID, pFunc);
 }
 
 bool Security::SecAll(const QString& pUserID, const QString& pValue1, const QString& pValue2, const QString& pValue3,
                       const QString& pFunc)
 {
+    const locks::UserLocks& held = userLocks(pUserID);
+    const QString code = moduleCode(pValue3);
+    if (held.refuses(pValue1, pValue2, code, locks::functionIndex(pFunc)))
+        return false;
     return SecModule(pUserID, pValue3, pFunc) && SecPayer(pUserID, pValue2, pFunc) && SecYear(pUserID, pValue1, pFunc);
 }
 
 bool Security::SecListView(const QString& pUserID, const QString& pValue1, const QString& pValue2)
 {
+    if (!userLocks(pUserID).listed(pValue1, pValue2))
+        return false;
     return noneMarked(QStringLiteral("(%1 OR %2) AND %3")
                           .arg(textKey(QStringLiteral("YEAROFASSESSMENT")), textKey(QStringLiteral("REFERENCENO")),
                                textKey(QStringLiteral("USERID"))),
@@ -125,6 +195,8 @@ bool Security::SecListView(const QString& pUserID, const QString& pValue1, const
 
 bool Security::SecListViewMaster(const QString& pUserID, const QString& pValue1, const QString&)
 {
+    if (userLocks(pUserID).yearClosed(pValue1))
+        return false;
     return noneMarked(
         QStringLiteral("%1 AND %2").arg(textKey(QStringLiteral("USERID")), textKey(QStringLiteral("YEAROFASSESSMENT"))),
         {pUserID, pValue1});
@@ -138,6 +210,8 @@ bool Security::SecMaster(const QString& pUserID, int pFunModule)
 
 bool Security::SecReport(const QString& pUserID, const QString&, const QString& pValue2)
 {
+    if (userLocks(pUserID).taxpayerClosed(pValue2))
+        return false;
     return noneMarked(
         QStringLiteral("%1 AND %2").arg(textKey(QStringLiteral("REFERENCENO")), textKey(QStringLiteral("USERID"))),
         {pValue2, pUserID});

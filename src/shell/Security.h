@@ -9,13 +9,32 @@
 // as the suite database compares them. When several rows match a function check, any row that
 // marks the function denies it, so the answer never depends on the order the database returns
 // rows in. Values always travel as bound parameters.
+//
+// The same checks also refuse what an administrator locked for the user in the main database's
+// lock tables (SECURITY_ACCESS and MODULE_LOCK, see administration/locks.h): a request is
+// allowed only when neither the suite's table nor the locks refuse it. The user's lock rows are
+// read once per action (a list that asks for each of its rows reads them once) and afresh for
+// the next one.
 
 #include "platform/db.h"
 
+#include <QObject>
+
+#include <memory>
+
 #include <QString>
+
+namespace locks {
+class UserLocks;
+}
 
 class Security {
 public:
+    Security();
+    ~Security();
+    Security(const Security&) = delete;
+    Security& operator=(const Security&) = delete;
+
     // The suite's connection: `cnn` names the data source, `DBF` is the open connection.
     QString cnn;
     db::Connection DBF;
@@ -52,7 +71,20 @@ public:
     // The column of a function name, or an empty text for a name that is not one.
     static QString functionColumn(const QString& pFunc);
 
+    // The connection to the lock tables: the main connection unless set (tests).
+    db::Connection* locksConn = nullptr;
+    // Forgets the lock rows read for the action under way (after a lock window saved).
+    void forgetLocks();
+
 private:
+    const locks::UserLocks& userLocks(const QString& user);
+    QString moduleCode(const QString& moduleNo);
+
+    struct LockCache;
+    std::unique_ptr<LockCache> cache_;
+    bool forgetPosted_ = false;
+    std::unique_ptr<QObject> timerContext_;  // the forgetting timer dies with the checker
+
     bool firstRowRule(const QString& mode, const QString& keyCondition, const QVariant& key, const QString& user,
                       const QString& pFunc);
     bool noneMarked(const QString& condition, const db::Params& params);

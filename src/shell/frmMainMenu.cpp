@@ -15,6 +15,7 @@
 #include "shell/MenuData.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
+#include "shell/SignIn.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLoginBy.h"
 
@@ -217,6 +218,16 @@ void frmMainMenu::buildMenuBar()
     mnuConfiguration =
         system->addAction(QStringLiteral("Form P System Configuration"), this, &frmMainMenu::mnuConfiguration_Click);
     mnuConfiguration->setObjectName(QStringLiteral("mnuConfiguration"));
+    system->addSeparator()->setObjectName(QStringLiteral("mnuS2"));
+    mnuUserAccounts = system->addAction(QStringLiteral("User Accounts"), this, &frmMainMenu::mnuUserAccounts_Click);
+    mnuUserAccounts->setObjectName(QStringLiteral("mnuUserAccounts"));
+    mnuSystemSecurity =
+        system->addAction(QStringLiteral("K.2   System Security"), this, &frmMainMenu::mnuSystemSecurity_Click);
+    mnuSystemSecurity->setObjectName(QStringLiteral("mnuSystemSecurity"));
+    mnuChangePassword =
+        system->addAction(QStringLiteral("Change Password"), this, &frmMainMenu::mnuChangePassword_Click);
+    mnuChangePassword->setObjectName(QStringLiteral("mnuChangePassword"));
+    applySignedInUser();
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     mnuViewToolbar = view->addAction(QStringLiteral("&Toolbar"));
@@ -254,7 +265,8 @@ bool frmMainMenu::Form_Load()
     };
     try {
         mainDatabaseLine_ = files::readFirstLine(ProgramFile(QStringLiteral("MovrelB.ini")));
-        gUserId = files::readFirstLine(ProgramFile(QStringLiteral("UserId.ini")));
+        // UserId.ini only presets the sign-in's user id; the sign-in decides who works.
+        const QString presetUser = files::readFirstLine(ProgramFile(QStringLiteral("UserId.ini")));
         partnershipLine_ = files::readFirstLine(ProgramFile(QStringLiteral("MovrelP.ini")));
 
         if (mainDatabaseLine_.trimmed().isEmpty()) {
@@ -267,10 +279,11 @@ bool frmMainMenu::Form_Load()
         // before any database is opened: the account's data sources may lead to another
         // program folder's databases.
         if (!CheckProgramFolderDataSources() || !UpgradeMainDatabase(mainDatabaseLine_.trimmed()) ||
-            !OpenMainConnection() || !OpenCAConnection()) {
+            !OpenMainConnection() || !OpenCAConnection() || !signin::SignIn(presetUser)) {
             EndProgram();
             return false;
         }
+        applySignedInUser();
 
         // The toolbar is ticked in the design: the first toggle hides it.
         mnuViewToolbar_Click();
@@ -637,6 +650,51 @@ void frmMainMenu::mnuLogInPartnership_Click()
 {
     openComponent(QStringLiteral("PartnershipDefaultAccountForm"), QStringLiteral("Default Account (Partnership)"), {},
                   true);
+}
+
+void frmMainMenu::applySignedInUser()
+{
+    // The administration of accounts and locks is an administrator's: the others see their own
+    // account and the change of their own password only.
+    const bool admin = gAdminUserType == QLatin1String("Admin");
+    if (mnuSystemSecurity)
+        mnuSystemSecurity->setVisible(admin);
+}
+
+void frmMainMenu::openSystemWindow(const QString& window, const QString& caption, bool administratorsOnly)
+{
+    if (administratorsOnly && gAdminUserType != QLatin1String("Admin")) {
+        msgbox::MsgBox(QStringLiteral("You have no right to access to this module !"), msgbox::vbExclamation,
+                       QStringLiteral("Caution"));
+        return;
+    }
+    const menu::WindowFactory factory = menu::findMenuWindow(window);
+    if (!factory) {
+        menu::SayNotAvailable(caption);
+        return;
+    }
+    try {
+        if (QWidget* w = factory())
+            forms::showModeless(w);
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+}
+
+void frmMainMenu::mnuUserAccounts_Click()
+{
+    openSystemWindow(QStringLiteral("frmSystemAdmin"), QStringLiteral("User Accounts"), false);
+}
+
+void frmMainMenu::mnuSystemSecurity_Click()
+{
+    openSystemWindow(QStringLiteral("frmSystemSecurity"), QStringLiteral("K.2   System Security"), true);
+}
+
+void frmMainMenu::mnuChangePassword_Click()
+{
+    gPasswordUserId.clear();
+    openSystemWindow(QStringLiteral("frmChangePassword"), QStringLiteral("Change Password"), false);
 }
 
 void frmMainMenu::mnuConfiguration_Click()

@@ -65,6 +65,11 @@ public:
     void mnuLogin_Click();
     void mnuLogInPartnership_Click();
     void mnuConfiguration_Click();
+    void mnuUserAccounts_Click();
+    void mnuSystemSecurity_Click();
+    void mnuChangePassword_Click();
+    // Shows the System menu's administration items that the signed-in user may use.
+    void applySignedInUser();
     void mnuHelpSearchForHelpOn_Click();
     void mnuHelpAbout_Click();
     void mmuRSteps_Click();
@@ -95,6 +100,9 @@ public:
     QAction* mnuLogInPartnership = nullptr;
     QAction* Quit = nullptr;
     QAction* mnuConfiguration = nullptr;
+    QAction* mnuUserAccounts = nullptr;
+    QAction* mnuSystemSecurity = nullptr;
+    QAction* mnuChangePassword = nullptr;
     QAction* mnuViewToolbar = nullptr;
     QAction* mnuViewStatusBar = nullptr;
     QAction* mnuHelpSearchForHelpOn = nullptr;
@@ -122,6 +130,7 @@ protected:
 
 private:
     void buildMenuBar();
+    void openSystemWindow(const QString& window, const QString& caption, bool administratorsOnly);
     void applyToolbar(bool visible);
     void applyStatusBar(bool visible);
     void restorePlacement();

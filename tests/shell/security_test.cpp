@@ -190,6 +190,11 @@ TEST_F(SecurityTest, RightsTableCasesOnPostgreSQL)
     s.DBF.open(scratch.connectionText());
     s.DBF.execute(schema::createTableSql(
         *schema::registry().find(schema::DataSource::Quendaris, QStringLiteral("SECURITY_ACCESS_B"))));
+    // The lock tables, empty, on the same scratch database: they lock nothing here.
+    for (const char* t : {"SECURITY_ACCESS", "MODULE_LOCK", "MODULE"})
+        s.DBF.execute(schema::createTableSql(
+            *schema::registry().find(schema::DataSource::MovrelB, QString::fromLatin1(t))));
+    s.locksConn = &s.DBF;
     runCases(
         s, [&](const Denial& d) { insertDenial(s.DBF, d); },
         [&] { s.DBF.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS_B")); });

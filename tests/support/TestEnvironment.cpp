@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "administration/ProgramSetup.h"
+#include "administration/accounts.h"
 #include "platform/odbc_dsn.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,10 @@ void IsolatedTest::SetUp()
     previousBoxes_ = msgbox::install(boxes);
     previousDialogs_ = files::installDialogs(dialogs);
     previousStarter_ = shell::install(starter);
+    signIn = std::make_shared<signin::ScriptedPrompt>();
+    signIn->fallback = signin::Credentials{QString::fromLatin1(kTestUser), QString::fromLatin1(kTestPassword)};
+    previousSignIn_ = signin::prompt();
+    signin::setPrompt(signIn);
 }
 
 void IsolatedTest::TearDown()
@@ -45,6 +50,7 @@ void IsolatedTest::TearDown()
     msgbox::install(previousBoxes_);
     files::installDialogs(previousDialogs_);
     shell::install(previousStarter_);
+    signin::setPrompt(previousSignIn_);
 }
 
 void ProgramFolderTest::SetUp()
@@ -59,6 +65,19 @@ void ProgramFolderTest::SetUp()
         FAIL() << "set-up of the test program folder: " << e.message().toStdString();
     }
     files::setProgramFolder(folder_);
+    // The administrator the tests sign in as (few hash rounds: the tests need no strength).
+    try {
+        db::Connection main;
+        main.open(schema::dsnName(schema::DataSource::MovrelB));
+        const auto refusal = accounts::createFirstAdministrator(
+            main, {QString::fromLatin1(kTestUser), QStringLiteral("Test Administrator"), QString::fromLatin1(kTestPassword),
+                   QString::fromLatin1(kTestPassword), {}},
+            kTestIterations);
+        if (refusal)
+            FAIL() << "test administrator: " << refusal->message.toStdString();
+    } catch (const db::DbError& e) {
+        FAIL() << "test administrator: " << e.description().toStdString();
+    }
 }
 
 db::Connection& ProgramFolderTest::connection(schema::DataSource ds)

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/schema.h"
 #include "platform/shell.h"
+#include "shell/SignIn.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -18,6 +19,12 @@
 #include <optional>
 
 namespace testing_support {
+
+// The administrator that ProgramFolderTest creates; the scripted sign-in answers with him unless
+// a test queues other answers.
+inline constexpr const char* kTestUser = "ADMIN";
+inline constexpr const char* kTestPassword = "test-password";
+inline constexpr int kTestIterations = 1000;
 
 // Points ODBCINI, ODBCSYSINI and the settings at a temporary folder, and installs the scripted
 // providers. Every box that offers a choice must have a queued answer.
@@ -34,12 +41,14 @@ protected:
     std::shared_ptr<msgbox::ScriptedProvider> boxes;
     std::shared_ptr<files::ScriptedDialogs> dialogs;
     std::shared_ptr<shell::ScriptedStarter> starter;
+    std::shared_ptr<signin::ScriptedPrompt> signIn;
 
 private:
     std::unique_ptr<QTemporaryDir> tmp_;
     std::shared_ptr<msgbox::Provider> previousBoxes_;
     std::shared_ptr<files::DialogProvider> previousDialogs_;
     std::shared_ptr<shell::Starter> previousStarter_;
+    std::shared_ptr<signin::Prompt> previousSignIn_;
 };
 
 // An isolated test with a program folder set up as the installer does (shipped data,

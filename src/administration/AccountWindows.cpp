@@ -1,0 +1,596 @@
+#include "administration/AccountWindows.h"
+
+#include "administration/window_parts.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using adminui::button;
+using adminui::lineEdit;
+using adminui::readOnlyBox;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+QRadioButton* option(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* o = new QRadioButton(caption, parent);
+    o->setObjectName(QString::fromLatin1(name));
+    return o;
+}
+
+// Shows a refusal and moves the focus where it names.
+void showRefusal(QWidget* window, const accounts::Refusal& r, int style = msgbox::vbInformation)
+{
+    msgbox::MsgBox(r.message, style, kCaution);
+    if (!r.focus.isEmpty())
+        if (QWidget* w = window->findChild<QWidget*>(r.focus))
+            w->setFocus();
+}
+
+void reportFailure(const db::DbError& e)
+{
+    msgbox::MsgBox(e.description(), msgbox::vbCritical);
+}
+
+QString typeOf(const QRadioButton* admin, const QRadioButton* user)
+{
+    if (admin->isChecked())
+        return QString::fromLatin1(accounts::kAdmin);
+    if (user->isChecked())
+        return QString::fromLatin1(accounts::kUser);
+    return {};
+}
+
+QGroupBox* typeFrame(QWidget* parent, QRadioButton*& admin, QRadioButton*& user)
+{
+    auto* frame = new QGroupBox(QStringLiteral("User Type"), parent);
+    admin = option(frame, "optAdmin", QStringLiteral("Admin"));
+    user = option(frame, "optUser", QStringLiteral("User"));
+    auto* l = new QHBoxLayout(frame);
+    l->addWidget(admin);
+    l->addWidget(user);
+    return frame;
+}
+
+void refreshAccountList()
+{
+    if (frmSystemAdmin* list = forms::loaded<frmSystemAdmin>())
+        list->RefreshSystemAdminList();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Sign-in
+
+frmLogin::frmLogin()
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Sign In - ") + msgbox::appTitle());
+    txtUserId = lineEdit(this, "txtUserId");
+    txtPassword = lineEdit(this, "txtPassword", true);
+    cmdOK = button(this, "cmdOK", QStringLiteral("&OK"));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
+    cmdOK->setDefault(true);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID"), txtUserId);
+    form->addRow(QStringLiteral("Password"), txtPassword);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(360);
+}
+
+frmFirstAdministrator::frmFirstAdministrator()
+{
+    setObjectName(QStringLiteral("frmFirstAdministrator"));
+    setWindowTitle(QStringLiteral("Create the first administrator"));
+    txtUSERID = lineEdit(this, "txtUSERID");
+    txtUserName = lineEdit(this, "txtUserName");
+    txtPassword = lineEdit(this, "txtPassword", true);
+    txtConfirmPassword = lineEdit(this, "txtConfirmPassword", true);
+    cmdOK = button(this, "cmdOK", QStringLiteral("&OK"));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
+    cmdOK->setDefault(true);
+    auto* note = new QLabel(
+        QStringLiteral("This database has no administrator yet. The administrator manages the accounts\n"
+                       "and the locks of the other users."),
+        this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID"), txtUSERID);
+    form->addRow(QStringLiteral("User Name"), txtUserName);
+    form->addRow(QStringLiteral("Password"), txtPassword);
+    form->addRow(QStringLiteral("Confirm Password"), txtConfirmPassword);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(note);
+    l->addLayout(form);
+    l->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::optional<signin::Credentials> LoginDialogPrompt::askCredentials(const QString& presetId)
+{
+    frmLogin d;
+    d.txtUserId->setText(presetId);
+    (presetId.isEmpty() ? d.txtUserId : d.txtPassword)->setFocus();
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return signin::Credentials{d.txtUserId->text(), d.txtPassword->text()};
+}
+
+std::optional<signin::FirstAdministrator> LoginDialogPrompt::askFirstAdministrator()
+{
+    frmFirstAdministrator d;
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return signin::FirstAdministrator{d.txtUSERID->text(), d.txtUserName->text(), d.txtPassword->text(),
+                                      d.txtConfirmPassword->text()};
+}
+
+accounts::Account SignedInAccount()
+{
+    return {gAdminUserId, {}, gAdminUserType};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Account list
+
+frmSystemAdmin::frmSystemAdmin()
+{
+    setObjectName(QStringLiteral("frmSystemAdmin"));
+    setWindowTitle(QStringLiteral("User Accounts"));
+    auto* search = new QGroupBox(QStringLiteral("Search"), this);
+    optAll = option(search, "optAll", QStringLiteral("All Record"));
+    OptUserID = option(search, "OptUserID", QStringLiteral("User ID"));
+    optUserName = option(search, "optUserName", QStringLiteral("User Name"));
+    OptUserID->setChecked(true);
+    txtSearch = lineEdit(search, "txtSearch");
+    cmdSearch = button(search, "cmdSearch", QStringLiteral("..."));
+    auto* sl = new QHBoxLayout(search);
+    sl->addWidget(optAll);
+    sl->addWidget(OptUserID);
+    sl->addWidget(optUserName);
+    sl->addWidget(txtSearch, 1);
+    sl->addWidget(cmdSearch);
+
+    lstView = new QTreeWidget(this);
+    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView->setRootIsDecorated(false);
+    lstView->setHeaderLabels({QStringLiteral("User ID"), QStringLiteral("User Name"), QStringLiteral("User Type")});
+    lstView->header()->setSectionResizeMode(QHeaderView::Stretch);
+
+    cmdAdd = button(this, "cmdAdd", QStringLiteral("&Add"));
+    cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit"));
+    cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
+    auto* bl = adminui::buttonRow({cmdAdd, cmdEdit, cmdDelete});
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(search);
+    l->addWidget(lstView, 1);
+    l->addLayout(bl);
+    resize(560, 380);
+
+    connect(optAll, &QRadioButton::clicked, this, &frmSystemAdmin::RefreshSystemAdminList);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmSystemAdmin::cmdSearch_Click);
+    connect(txtSearch, &QLineEdit::returnPressed, this, &frmSystemAdmin::cmdSearch_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSystemAdmin::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmSystemAdmin::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmSystemAdmin::cmdDelete_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, &frmSystemAdmin::cmdEdit_Click);
+}
+
+void frmSystemAdmin::Form_Load(QWidget* caller)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    cmdAdd->setEnabled(SignedInAccount().isAdmin());
+    txtSearch->setText(gAdminUserId.trimmed());
+    RefreshSystemAdminList();
+}
+
+std::vector<accounts::Account> frmSystemAdmin::selection()
+{
+    if (optAll->isChecked())
+        return accounts::listAccounts(gConnMain);
+    const QString column = optUserName->isChecked() ? QStringLiteral("USERNAME") : QStringLiteral("USERID");
+    return accounts::listAccounts(gConnMain, column, txtSearch->text());
+}
+
+void frmSystemAdmin::fill(const std::vector<accounts::Account>& rows)
+{
+    lstView->clear();
+    for (const accounts::Account& a : rows) {
+        auto* item = new QTreeWidgetItem(lstView, {a.id, a.name, a.type});
+        item->setData(0, Qt::UserRole, a.id);
+    }
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+}
+
+void frmSystemAdmin::RefreshSystemAdminList()
+{
+    try {
+        if (!optAll->isChecked() && txtSearch->text().trimmed().isEmpty()) {
+            lstView->clear();
+            return;
+        }
+        fill(selection());
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+}
+
+void frmSystemAdmin::cmdSearch_Click()
+{
+    try {
+        if (accounts::listAccounts(gConnMain).empty()) {
+            msgbox::MsgBox(QStringLiteral("No record in the database  !"), msgbox::vbExclamation, kCaution);
+            return;
+        }
+        if (optAll->isChecked()) {
+            RefreshSystemAdminList();
+            return;
+        }
+        if (txtSearch->text().trimmed().isEmpty()) {
+            msgbox::MsgBox(optUserName->isChecked() ? QStringLiteral("User Name expected !")
+                                                    : QStringLiteral("User ID expected !"),
+                           msgbox::vbExclamation, kCaution);
+            txtSearch->setFocus();
+            return;
+        }
+        const auto rows = selection();
+        if (rows.empty()) {
+            msgbox::MsgBox(QStringLiteral("Record not found  !"), msgbox::vbExclamation, kCaution);
+            return;
+        }
+        fill(rows);
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+}
+
+QString frmSystemAdmin::selectedId() const
+{
+    QTreeWidgetItem* item = lstView->currentItem();
+    if (!item && lstView->topLevelItemCount() > 0)
+        item = lstView->topLevelItem(0);
+    return item ? item->data(0, Qt::UserRole).toString().trimmed() : QString();
+}
+
+void frmSystemAdmin::cmdAdd_Click()
+{
+    if (!SignedInAccount().isAdmin()) {
+        msgbox::MsgBox(QString::fromLatin1(accounts::kPermissionDenied), msgbox::vbCritical, kCaution);
+        return;
+    }
+    auto* w = forms::form<frmSystemAdminAdd>();
+    w->Form_Load(this);
+    forms::showModeless(w);
+}
+
+void frmSystemAdmin::cmdEdit_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, kCaution);
+        return;
+    }
+    if (const auto r = accounts::mayManage(SignedInAccount(), selectedId())) {
+        msgbox::MsgBox(r->message, msgbox::vbCritical, kCaution);
+        return;
+    }
+    auto* w = forms::form<frmSystemAdminEdit>();
+    w->Form_Load(this, selectedId());
+    forms::showModeless(w);
+}
+
+void frmSystemAdmin::cmdDelete_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+        return;
+    }
+    const QString id = selectedId();
+    if (const auto r = accounts::mayManage(SignedInAccount(), id)) {
+        msgbox::MsgBox(r->message, msgbox::vbCritical, kCaution);
+        return;
+    }
+    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+        return;
+    try {
+        if (const auto r = accounts::deleteAccount(gConnMain, SignedInAccount(), id)) {
+            msgbox::MsgBox(r->message, msgbox::vbCritical, kCaution);
+            return;
+        }
+        RefreshSystemAdminList();
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Add
+
+frmSystemAdminAdd::frmSystemAdminAdd()
+{
+    setObjectName(QStringLiteral("frmSystemAdminAdd"));
+    setWindowTitle(QStringLiteral("User Accounts - Add"));
+    txtUSERID = lineEdit(this, "txtUSERID");
+    txtUserName = lineEdit(this, "txtUserName");
+    txtPassword = lineEdit(this, "txtPassword", true);
+    txtConfirmPassword = lineEdit(this, "txtConfirmPassword", true);
+    QGroupBox* type = typeFrame(this, optAdmin, optUser);
+    optUser->setChecked(true);
+    cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID"), txtUSERID);
+    form->addRow(QStringLiteral("User Name"), txtUserName);
+    form->addRow(QStringLiteral("Password"), txtPassword);
+    form->addRow(QStringLiteral("Confirm Password"), txtConfirmPassword);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addWidget(type);
+    auto* bl = adminui::buttonRow({cmdSave});
+    l->addLayout(bl);
+    resize(380, 240);
+    connect(cmdSave, &QPushButton::clicked, this, &frmSystemAdminAdd::cmdSave_Click);
+}
+
+void frmSystemAdminAdd::Form_Load(QWidget* caller)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    SnapshotFormValues(this);
+}
+
+void frmSystemAdminAdd::cmdSave_Click()
+{
+    gSaveOK = false;
+    try {
+        const accounts::NewAccount a{txtUSERID->text(), txtUserName->text(), txtPassword->text(),
+                                     txtConfirmPassword->text(), typeOf(optAdmin, optUser)};
+        if (const auto r = accounts::addAccount(gConnMain, SignedInAccount(), a)) {
+            const bool mismatch = r->message == QLatin1String("Password does not match !");
+            showRefusal(this, *r, mismatch ? msgbox::vbExclamation : msgbox::vbInformation);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    for (QLineEdit* e : {txtUSERID, txtUserName, txtPassword, txtConfirmPassword})
+        e->clear();
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    refreshAccountList();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+}
+
+void frmSystemAdminAdd::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edit
+
+frmSystemAdminEdit::frmSystemAdminEdit()
+{
+    setObjectName(QStringLiteral("frmSystemAdminEdit"));
+    setWindowTitle(QStringLiteral("User Accounts - Edit"));
+    txtUSERID = lineEdit(this, "txtUSERID");
+    adminui::greyReadOnly(txtUSERID);
+    txtUserName = lineEdit(this, "txtUserName");
+    QGroupBox* type = typeFrame(this, optAdmin, optUser);
+    cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
+    cmdChangePassword = button(this, "cmdChangePassword", QStringLiteral("&Change Password"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID"), txtUSERID);
+    form->addRow(QStringLiteral("User Name"), txtUserName);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addWidget(type);
+    auto* bl = adminui::buttonRow({cmdChangePassword, cmdSave});
+    l->addLayout(bl);
+    resize(380, 200);
+    connect(cmdSave, &QPushButton::clicked, this, &frmSystemAdminEdit::cmdSave_Click);
+    connect(cmdChangePassword, &QPushButton::clicked, this, &frmSystemAdminEdit::cmdChangePassword_Click);
+}
+
+void frmSystemAdminEdit::Form_Load(QWidget* caller, const QString& id)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    try {
+        if (const auto a = accounts::findAccount(gConnMain, id)) {
+            txtUSERID->setText(a->id);
+            txtUserName->setText(a->name);
+            optAdmin->setChecked(a->type.trimmed() == QLatin1String(accounts::kAdmin));
+            optUser->setChecked(a->type.trimmed() == QLatin1String(accounts::kUser));
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+    const bool admin = SignedInAccount().isAdmin();
+    optAdmin->setEnabled(admin);
+    optUser->setEnabled(admin);
+    SnapshotFormValues(this);
+}
+
+void frmSystemAdminEdit::cmdSave_Click()
+{
+    gSaveOK = false;
+    const QString type = typeOf(optAdmin, optUser);
+    try {
+        if (const auto r = accounts::updateAccount(gConnMain, SignedInAccount(), txtUSERID->text(),
+                                                   txtUserName->text(),
+                                                   type.isEmpty() ? std::nullopt : std::optional<QString>(type))) {
+            showRefusal(this, *r);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    refreshAccountList();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}
+
+void frmSystemAdminEdit::cmdChangePassword_Click()
+{
+    gPasswordUserId = txtUSERID->text().trimmed();
+    auto* w = forms::form<frmChangePassword>();
+    w->Form_Load(this);
+    forms::showModeless(w);
+}
+
+void frmSystemAdminEdit::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change of password
+
+frmChangePassword::frmChangePassword()
+{
+    setObjectName(QStringLiteral("frmChangePassword"));
+    setWindowTitle(QStringLiteral("Change Password"));
+    txtUSERID = lineEdit(this, "txtUSERID");
+    adminui::greyReadOnly(txtUSERID);
+    txtName = lineEdit(this, "txtName");
+    adminui::greyReadOnly(txtName);
+    txtPassword = lineEdit(this, "txtPassword", true);
+    txtNewPassword = lineEdit(this, "txtNewPassword", true);
+    txtConfirmNewPassword = lineEdit(this, "txtConfirmNewPassword", true);
+    txtNewPassword->setMaxLength(15);
+    txtConfirmNewPassword->setMaxLength(15);
+    cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID"), txtUSERID);
+    form->addRow(QStringLiteral("Name"), txtName);
+    form->addRow(QStringLiteral("Old Password"), txtPassword);
+    form->addRow(QStringLiteral("New Password"), txtNewPassword);
+    form->addRow(QStringLiteral("Confirm New Password"), txtConfirmNewPassword);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(form);
+    auto* bl = adminui::buttonRow({cmdSave});
+    l->addLayout(bl);
+    resize(380, 220);
+    connect(cmdSave, &QPushButton::clicked, this, &frmChangePassword::cmdSave_Click);
+}
+
+void frmChangePassword::Form_Load(QWidget* caller)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    const bool fromEdit = caller && caller == forms::loaded<frmSystemAdminEdit>() && !gPasswordUserId.isEmpty();
+    const QString id = (fromEdit ? gPasswordUserId : gAdminUserId).trimmed();
+    try {
+        if (const auto a = accounts::findAccount(gConnMain, id)) {
+            txtUSERID->setText(a->id);
+            txtName->setText(a->name);
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+    // One's own password needs the old one; an administrator resets another's without it.
+    const bool own = txtUSERID->text().compare(gAdminUserId.trimmed(), Qt::CaseInsensitive) == 0;
+    adminui::greyReadOnly(txtPassword, !own);
+    SnapshotFormValues(this);
+}
+
+void frmChangePassword::cmdSave_Click()
+{
+    gSaveOK = false;
+    if (txtUSERID->text().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+        return;
+    }
+    try {
+        if (const auto r = accounts::changePassword(gConnMain, SignedInAccount(), txtUSERID->text(),
+                                                    txtPassword->text(), txtNewPassword->text(),
+                                                    txtConfirmNewPassword->text())) {
+            showRefusal(this, *r, msgbox::vbExclamation);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record saved !"), msgbox::vbExclamation, kCaution);
+    gSaveOK = true;
+    for (QLineEdit* e : {txtPassword, txtNewPassword, txtConfirmNewPassword})
+        e->clear();
+    SnapshotFormValues(this);
+    close();
+}
+
+void frmChangePassword::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void registerAccountWindows()
+{
+    menu::registerMenuWindow(QStringLiteral("frmSystemAdmin"), []() -> QWidget* {
+        if (auto* open = forms::loaded<frmSystemAdmin>())
+            return open;
+        auto* w = forms::form<frmSystemAdmin>();
+        w->Form_Load(forms::loaded<frmMainMenu>());
+        return w;
+    });
+    menu::registerMenuWindow(QStringLiteral("frmChangePassword"), []() -> QWidget* {
+        if (auto* open = forms::loaded<frmChangePassword>())
+            return open;
+        auto* w = forms::form<frmChangePassword>();
+        w->Form_Load(forms::loaded<frmMainMenu>());
+        return w;
+    });
+}

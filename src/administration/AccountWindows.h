@@ -1,0 +1,130 @@
+#pragma once
+// The sign-in windows and the account windows: the account list, its add and edit windows, and
+// the change of password. The work lives in administration/accounts.h; the windows read their
+// controls, call it, and show what it answers.
+
+#include "administration/accounts.h"
+#include "shell/SignIn.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+// The sign-in: user id and password.
+class frmLogin : public QDialog {
+public:
+    frmLogin();
+    QLineEdit* txtUserId = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+};
+
+// The first administrator of a database that has none.
+class frmFirstAdministrator : public QDialog {
+public:
+    frmFirstAdministrator();
+    QLineEdit* txtUSERID = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QLineEdit* txtConfirmPassword = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+};
+
+// The program's sign-in prompts: the two dialogs above, modal.
+class LoginDialogPrompt : public signin::Prompt {
+public:
+    std::optional<signin::Credentials> askCredentials(const QString& presetId) override;
+    std::optional<signin::FirstAdministrator> askFirstAdministrator() override;
+};
+
+// The signed-in user as the account rules see him.
+accounts::Account SignedInAccount();
+
+class frmSystemAdmin : public QWidget {
+public:
+    frmSystemAdmin();
+    void Form_Load(QWidget* caller);
+    void RefreshSystemAdminList();
+    void cmdSearch_Click();
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    QString selectedId() const;
+
+    QRadioButton* optAll = nullptr;
+    QRadioButton* OptUserID = nullptr;
+    QRadioButton* optUserName = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QTreeWidget* lstView = nullptr;
+
+private:
+    void fill(const std::vector<accounts::Account>& rows);
+    std::vector<accounts::Account> selection();
+};
+
+class frmSystemAdminAdd : public QWidget {
+public:
+    frmSystemAdminAdd();
+    void Form_Load(QWidget* caller);
+    void cmdSave_Click();
+
+    QLineEdit* txtUSERID = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QLineEdit* txtConfirmPassword = nullptr;
+    QRadioButton* optAdmin = nullptr;
+    QRadioButton* optUser = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+class frmSystemAdminEdit : public QWidget {
+public:
+    frmSystemAdminEdit();
+    void Form_Load(QWidget* caller, const QString& id);
+    void cmdSave_Click();
+    void cmdChangePassword_Click();
+
+    QLineEdit* txtUSERID = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QRadioButton* optAdmin = nullptr;
+    QRadioButton* optUser = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdChangePassword = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+class frmChangePassword : public QWidget {
+public:
+    frmChangePassword();
+    // Serves gPasswordUserId when set (the edit window's button), else the signed-in user.
+    void Form_Load(QWidget* caller);
+    void cmdSave_Click();
+
+    QLineEdit* txtUSERID = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QLineEdit* txtNewPassword = nullptr;
+    QLineEdit* txtConfirmNewPassword = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+void registerAccountWindows();

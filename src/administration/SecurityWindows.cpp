@@ -1,0 +1,794 @@
+#include "administration/SecurityWindows.h"
+
+#include "administration/accounts.h"
+#include "administration/locks.h"
+#include "administration/window_parts.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/Security.h"
+#include "shell/frmMainMenu.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using adminui::button;
+using adminui::lineEdit;
+using adminui::readOnlyBox;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kIndent = QStringLiteral("   ");
+constexpr int kCompanyRole = Qt::UserRole;
+
+const char* const kFunctionBoxes[6][3] = {
+    {"AddCheck", "Lock Add", "lock add function"},
+    {"EditCheck", "Lock Edit", "lock edit function"},
+    {"DeleteCheck", "Lock Delete", "lock delete function"},
+    {"PrintCheck", "Lock Print", "lock print function"},
+    {"ImportExportCheck", "Lock Import/Export", "lock import/export function"},
+    {"PostingCheck", "Lock Posting", "lock posting function"},
+};
+const QStringList kFlagHeaders{QStringLiteral("Lock Add"),    QStringLiteral("Lock Edit"),
+                               QStringLiteral("Lock Delete"), QStringLiteral("Lock Print"),
+                               QStringLiteral("Lock Import/Export"), QStringLiteral("Posting")};
+
+QTreeWidget* checkList(QWidget* parent, const QStringList& headers)
+{
+    auto* l = new QTreeWidget(parent);
+    l->setObjectName(QStringLiteral("ListView1"));
+    l->setRootIsDecorated(false);
+    l->setHeaderLabels(headers);
+    return l;
+}
+
+bool isAdministrator()
+{
+    return gAdminUserType == QLatin1String(accounts::kAdmin);
+}
+
+// The restriction windows are an administrator's: refused (and the window closed) for anyone else.
+bool refuseNonAdministrator(QWidget* window)
+{
+    if (isAdministrator())
+        return false;
+    msgbox::MsgBox(QString::fromLatin1(accounts::kPermissionDenied), msgbox::vbCritical, kCaution);
+    if (window)
+        window->close();
+    return true;
+}
+
+void reportFailure(const db::DbError& e)
+{
+    msgbox::MsgBox(e.description(), msgbox::vbCritical);
+}
+
+void saved()
+{
+    // The rights checker reads the new locks at its next question.
+    gSecurity.forgetLocks();
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+}
+
+locks::Flags flagsOfRow(const QTreeWidgetItem* item, int first)
+{
+    locks::Flags f{};
+    for (int i = 0; i < locks::kFunctions; ++i)
+        f[static_cast<size_t>(i)] = item->text(first + i) == QLatin1String("1");
+    return f;
+}
+
+void setFlagsOfRow(QTreeWidgetItem* item, int first, const locks::Flags& f)
+{
+    for (int i = 0; i < locks::kFunctions; ++i)
+        item->setText(first + i, f[static_cast<size_t>(i)] ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void clearLockKinds()
+{
+    if (auto* add = forms::loaded<frmSystemSecurityAdd>())
+        for (QRadioButton* o : add->optLockedType1) {
+            o->setAutoExclusive(false);
+            o->setChecked(false);
+            o->setAutoExclusive(true);
+        }
+    if (auto* edit = forms::loaded<frmSystemSecurityEdit>())
+        for (QRadioButton* o : edit->optLockedType1) {
+            o->setAutoExclusive(false);
+            o->setChecked(false);
+            o->setAutoExclusive(true);
+        }
+}
+
+QGroupBox* lockKinds(QWidget* parent, std::array<QRadioButton*, 2>& options)
+{
+    auto* frame = new QGroupBox(QStringLiteral("Lock Type"), parent);
+    options[0] = new QRadioButton(QStringLiteral("Lock Accessibility by Year of Assessment "), frame);
+    options[1] = new QRadioButton(QStringLiteral("Lock Accessibility by Year of Assessment and Reference No"), frame);
+    auto* l = new QVBoxLayout(frame);
+    for (int i = 0; i < 2; ++i) {
+        options[static_cast<size_t>(i)]->setObjectName(QStringLiteral("optLockedType1_%1").arg(i));
+        l->addWidget(options[static_cast<size_t>(i)]);
+    }
+    return frame;
+}
+
+// Opens the lock window of a kind for gSecurityUserId, with `caller` disabled meanwhile.
+void openLockWindow(int kind, QWidget* caller)
+{
+    if (kind == 0) {
+        auto* w = forms::form<frmSystemSecurityLockYearOfAssessment1>();
+        w->Form_Load(caller);
+        forms::showModeless(w);
+    } else {
+        auto* w = forms::form<frmSystemSecurityLockYearReferenceNo1>();
+        w->Form_Load(caller);
+        forms::showModeless(w);
+    }
+}
+
+QStringList allYears()
+{
+    QStringList years;
+    db::Recordset rs = gConnMain.query(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT ORDER BY YA"));
+    while (rs.next())
+        years << rs.text(0).trimmed();
+    return years;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+FunctionLockBoxes::FunctionLockBoxes(QWidget* parent, QTreeWidget* list, int firstFlagColumn)
+    : QObject(parent), list_(list), first_(firstFlagColumn)
+{
+    auto* frame = new QGroupBox(QStringLiteral("Lock Accessibility by Functions"), parent);
+    frame->setObjectName(QStringLiteral("FunctionLockFrame"));
+    auto* l = new QHBoxLayout(frame);
+    for (int i = 0; i < locks::kFunctions; ++i) {
+        auto* b = new QCheckBox(QString::fromLatin1(kFunctionBoxes[i][1]), frame);
+        b->setObjectName(QString::fromLatin1(kFunctionBoxes[i][0]));
+        b->setToolTip(QString::fromLatin1(kFunctionBoxes[i][2]));
+        b->setChecked(true);
+        boxes[static_cast<size_t>(i)] = b;
+        l->addWidget(b);
+        connect(b, &QCheckBox::toggled, this, [this, i](bool on) { boxChanged(i, on); });
+    }
+    CheckAllCheck = new QCheckBox(QStringLiteral("Check All"), frame);
+    CheckAllCheck->setObjectName(QStringLiteral("CheckAllCheck"));
+    CheckAllCheck->setToolTip(QStringLiteral("lock all function"));
+    CheckAllCheck->setChecked(true);
+    l->addWidget(CheckAllCheck);
+    connect(CheckAllCheck, &QCheckBox::clicked, this, &FunctionLockBoxes::checkAllChanged);
+    connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { showRow(item); });
+    frame_ = frame;
+}
+
+void FunctionLockBoxes::showRow(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    showing_ = true;
+    for (int i = 0; i < locks::kFunctions; ++i)
+        boxes[static_cast<size_t>(i)]->setChecked(item->text(first_ + i) == QLatin1String("1"));
+    showing_ = false;
+    syncCheckAll();
+}
+
+void FunctionLockBoxes::boxChanged(int index, bool ticked)
+{
+    if (!showing_)
+        if (QTreeWidgetItem* item = list_->currentItem())
+            item->setText(first_ + index, ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    syncCheckAll();
+}
+
+void FunctionLockBoxes::checkAllChanged(bool ticked)
+{
+    for (QCheckBox* b : boxes)
+        b->setChecked(ticked);
+}
+
+void FunctionLockBoxes::syncCheckAll()
+{
+    bool all = true;
+    for (QCheckBox* b : boxes)
+        all = all && b->isChecked();
+    CheckAllCheck->setChecked(all);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restricted-user list
+
+frmSystemSecurity::frmSystemSecurity()
+{
+    setObjectName(QStringLiteral("frmSystemSecurity"));
+    setWindowTitle(QStringLiteral("System Security"));
+    auto* search = new QGroupBox(QStringLiteral("Search"), this);
+    OptUserID = new QRadioButton(QStringLiteral("User ID"), search);
+    OptUserID->setObjectName(QStringLiteral("OptUserID"));
+    OptUserID->setChecked(true);
+    optAllRecord = new QRadioButton(QStringLiteral("All Record"), search);
+    optAllRecord->setObjectName(QStringLiteral("optAllRecord"));
+    txtSearch = new QLineEdit(search);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    cmdSearch = button(search, "cmdSearch", QStringLiteral("..."));
+    auto* sl = new QHBoxLayout(search);
+    sl->addWidget(OptUserID);
+    sl->addWidget(optAllRecord);
+    sl->addWidget(txtSearch, 1);
+    sl->addWidget(cmdSearch);
+    ListView1 = checkList(this, {QStringLiteral("USER ID")});
+    cmdAdd = button(this, "cmdAdd", QStringLiteral("&Add"));
+    cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit"));
+    cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
+    auto* bl = adminui::buttonRow({cmdAdd, cmdEdit, cmdDelete});
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(search);
+    l->addWidget(ListView1, 1);
+    l->addLayout(bl);
+    resize(460, 360);
+    connect(optAllRecord, &QRadioButton::clicked, this, &frmSystemSecurity::RefreshSecurityUserList);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmSystemSecurity::cmdSearch_Click);
+    connect(txtSearch, &QLineEdit::returnPressed, this, &frmSystemSecurity::cmdSearch_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSystemSecurity::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmSystemSecurity::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmSystemSecurity::cmdDelete_Click);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &frmSystemSecurity::cmdEdit_Click);
+}
+
+void frmSystemSecurity::Form_Load(QWidget* caller)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+}
+
+void frmSystemSecurity::fill(const QStringList& users)
+{
+    ListView1->clear();
+    for (const QString& u : users)
+        new QTreeWidgetItem(ListView1, {kIndent + u});
+    if (ListView1->topLevelItemCount() > 0)
+        ListView1->setCurrentItem(ListView1->topLevelItem(0));
+}
+
+void frmSystemSecurity::RefreshSecurityUserList()
+{
+    try {
+        ListView1->clear();
+        if (OptUserID->isChecked() && txtSearch->text().trimmed().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("User ID expected !"), msgbox::vbExclamation, kCaution);
+            txtSearch->setFocus();
+            return;
+        }
+        const QStringList users = locks::restrictedUsers(gConnMain, optAllRecord->isChecked() ? QString() : txtSearch->text());
+        if (users.isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            return;
+        }
+        fill(users);
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+}
+
+void frmSystemSecurity::cmdSearch_Click()
+{
+    try {
+        if (locks::restrictedUsers(gConnMain).isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, kCaution);
+            return;
+        }
+        if (optAllRecord->isChecked()) {
+            RefreshSecurityUserList();
+            return;
+        }
+        if (txtSearch->text().trimmed().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("User ID expected !"), msgbox::vbExclamation, kCaution);
+            txtSearch->setFocus();
+            return;
+        }
+        const QStringList users = locks::restrictedUsers(gConnMain, txtSearch->text());
+        if (users.isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            return;
+        }
+        fill(users);
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+}
+
+void frmSystemSecurity::cmdAdd_Click()
+{
+    if (refuseNonAdministrator(nullptr))
+        return;
+    gSecurityMode = QStringLiteral("Add");
+    auto* w = forms::form<frmSystemSecurityAdd>();
+    w->Form_Load(this);
+    forms::showModeless(w);
+}
+
+void frmSystemSecurity::cmdEdit_Click()
+{
+    if (ListView1->topLevelItemCount() == 0) {
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+        return;
+    }
+    QTreeWidgetItem* item = ListView1->currentItem() ? ListView1->currentItem() : ListView1->topLevelItem(0);
+    gSecurityMode = QStringLiteral("Edit");
+    gSecurityUserId = item->text(0).trimmed();
+    auto* w = forms::form<frmSystemSecurityEdit>();
+    w->Form_Load(this);
+    forms::showModeless(w);
+}
+
+void frmSystemSecurity::cmdDelete_Click()
+{
+    if (ListView1->topLevelItemCount() == 0) {
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, kCaution);
+        return;
+    }
+    if (refuseNonAdministrator(nullptr))
+        return;
+    QTreeWidgetItem* item = ListView1->currentItem() ? ListView1->currentItem() : ListView1->topLevelItem(0);
+    if (msgbox::MsgBox(QStringLiteral("are you confirm to delete all the record that related to this user ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+        return;
+    try {
+        locks::deleteUserLocks(gConnMain, item->text(0).trimmed());
+        gSecurity.forgetLocks();
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    RefreshSecurityUserList();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Add and edit: the user and the lock kind
+
+frmSystemSecurityAdd::frmSystemSecurityAdd()
+{
+    setObjectName(QStringLiteral("frmSystemSecurityAdd"));
+    setWindowTitle(QStringLiteral("System Security - Add"));
+    cboUserID = new QComboBox(this);
+    cboUserID->setObjectName(QStringLiteral("cboUserID"));
+    cboUserID->setEditable(true);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID "), cboUserID);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addWidget(lockKinds(this, optLockedType1));
+    for (int i = 0; i < 2; ++i)
+        connect(optLockedType1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { optLockedType1_Click(i); });
+}
+
+void frmSystemSecurityAdd::Form_Load(QWidget* caller)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    cboUserID->clear();
+    try {
+        for (const accounts::Account& a : accounts::listAccounts(gConnMain))
+            cboUserID->addItem(a.id);
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+    cboUserID->setCurrentIndex(-1);
+    cboUserID->setEditText(QString());
+}
+
+void frmSystemSecurityAdd::optLockedType1_Click(int index)
+{
+    const QString user = cboUserID->currentText().trimmed();
+    if (user.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("User ID expected !"), msgbox::vbExclamation, kCaution);
+        cboUserID->setFocus();
+        clearLockKinds();
+        return;
+    }
+    try {
+        const bool has = index == 0 ? locks::hasYearLocks(gConnMain, user) : locks::hasTaxpayerLocks(gConnMain, user);
+        if (has) {
+            msgbox::MsgBox(QStringLiteral("the user already exist, cannot add new record !"), msgbox::vbCritical);
+            cboUserID->setEditText(QString());
+            cboUserID->setFocus();
+            clearLockKinds();
+            return;
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    gSecurityUserId = user;
+    gSecurityMode = QStringLiteral("Add");
+    openLockWindow(index, this);
+}
+
+frmSystemSecurityEdit::frmSystemSecurityEdit()
+{
+    setObjectName(QStringLiteral("frmSystemSecurityEdit"));
+    setWindowTitle(QStringLiteral("System Security - Edit"));
+    txtUSERIDEdit = readOnlyBox(this, "txtUSERIDEdit");
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID "), txtUSERIDEdit);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addWidget(lockKinds(this, optLockedType1));
+    for (int i = 0; i < 2; ++i)
+        connect(optLockedType1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { optLockedType1_Click(i); });
+}
+
+void frmSystemSecurityEdit::Form_Load(QWidget* caller)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    txtUSERIDEdit->setText(gSecurityUserId.trimmed());
+}
+
+void frmSystemSecurityEdit::optLockedType1_Click(int index)
+{
+    gSecurityUserId = txtUSERIDEdit->text().trimmed();
+    gSecurityMode = QStringLiteral("Edit");
+    openLockWindow(index, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Year locks
+
+frmSystemSecurityLockYearOfAssessment1::frmSystemSecurityLockYearOfAssessment1()
+{
+    setObjectName(QStringLiteral("frmSystemSecurityLockYearOfAssessment1"));
+    setWindowTitle(QStringLiteral("System Security - Lock Year of Assessment"));
+    txtUSERID = readOnlyBox(this, "txtUSERID");
+    ListView1 = checkList(this, {QStringLiteral("Year Of Assessment")});
+    LockBt2 = button(this, "LockBt2", QStringLiteral("Save"));
+    LockBt2->setToolTip(QStringLiteral("lock"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID"), txtUSERID);
+    auto* bl = adminui::buttonRow({LockBt2});
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addWidget(ListView1, 1);
+    l->addLayout(bl);
+    resize(380, 420);
+    connect(LockBt2, &QPushButton::clicked, this, &frmSystemSecurityLockYearOfAssessment1::LockBt2_Click);
+}
+
+void frmSystemSecurityLockYearOfAssessment1::Form_Load(QWidget* caller)
+{
+    if (refuseNonAdministrator(this))
+        return;
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    editMode_ = gSecurityMode == QLatin1String("Edit");
+    clearLockKinds();
+    txtUSERID->setText(gSecurityUserId.trimmed());
+    try {
+        display();
+        // What is stored is shown (in add mode the add window made sure there is none), so that
+        // every save replaces the year locks it shows.
+        const QStringList stored = locks::yearLocks(gConnMain, txtUSERID->text());
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = ListView1->topLevelItem(i);
+            if (stored.contains(item->text(0).right(4)))
+                item->setCheckState(0, Qt::Checked);
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+}
+
+void frmSystemSecurityLockYearOfAssessment1::display()
+{
+    ListView1->clear();
+    for (const QString& y : allYears()) {
+        auto* item = new QTreeWidgetItem(ListView1, {kIndent + y});
+        item->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+void frmSystemSecurityLockYearOfAssessment1::LockBt2_Click()
+{
+    if (refuseNonAdministrator(nullptr))
+        return;
+    QStringList years;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
+            years << ListView1->topLevelItem(i)->text(0).trimmed().right(4);
+    try {
+        locks::saveYearLocks(gConnMain, txtUSERID->text(), years, true);
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    editMode_ = true;
+    gSecurityMode = QStringLiteral("Edit");
+    saved();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Taxpayer-and-year locks
+
+frmSystemSecurityLockYearReferenceNo1::frmSystemSecurityLockYearReferenceNo1()
+{
+    setObjectName(QStringLiteral("frmSystemSecurityLockYearReferenceNo1"));
+    setWindowTitle(QStringLiteral("System Security - Lock Year of Assessment and Reference No"));
+    txtUSERID = readOnlyBox(this, "txtUSERID");
+    cboYear = new QComboBox(this);
+    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear->setEditable(true);
+    ListView1 = checkList(this, QStringList{QStringLiteral("Reference No"), QStringLiteral("Name")} + kFlagHeaders);
+    ListView1->setColumnWidth(0, 150);
+    ListView1->setColumnWidth(1, 240);
+    functions = new FunctionLockBoxes(this, ListView1, 2);
+    cmdlock = button(this, "cmdlock", QStringLiteral("Save"));
+    cmdModule = button(this, "cmdModule", QStringLiteral("Select Modules"));
+    cmdModule->setToolTip(QStringLiteral("Click the Button to select modules that you need to Lock"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID"), txtUSERID);
+    form->addRow(QStringLiteral("Year Of Assessment"), cboYear);
+    auto* bl = adminui::buttonRow({cmdModule, cmdlock});
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addWidget(ListView1, 1);
+    l->addWidget(functions->frame());
+    l->addLayout(bl);
+    resize(1000, 520);
+    connect(cboYear, &QComboBox::currentTextChanged, this, &frmSystemSecurityLockYearReferenceNo1::cboYear_Change);
+    connect(cmdlock, &QPushButton::clicked, this, &frmSystemSecurityLockYearReferenceNo1::cmdlock_Click);
+    connect(cmdModule, &QPushButton::clicked, this, &frmSystemSecurityLockYearReferenceNo1::cmdModule_Click);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        item->setCheckState(0, Qt::Checked);
+        cmdModule_Click();
+    });
+}
+
+void frmSystemSecurityLockYearReferenceNo1::Form_Load(QWidget* caller)
+{
+    if (refuseNonAdministrator(this))
+        return;
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    editMode_ = gSecurityMode == QLatin1String("Edit");
+    clearLockKinds();
+    txtUSERID->setText(gSecurityUserId.trimmed());
+    loading_ = true;
+    try {
+        cboYear->clear();
+        cboYear->addItems(allYears());
+        // The latest year with stored locks opens; without any, no year is chosen.
+        const QString latest = locks::latestTaxpayerLockYear(gConnMain, txtUSERID->text());
+        cboYear->setCurrentIndex(-1);
+        cboYear->setEditText(latest);
+        FillTaxpayerList();
+        loadStored();
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+    loading_ = false;
+}
+
+void frmSystemSecurityLockYearReferenceNo1::FillTaxpayerList()
+{
+    ListView1->clear();
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral("SELECT TP_REF_NO_PREFIX, TP_REF_NO1, TP_REF_NO2, TP_REF_NO3, TP_NAME, %1 AS COMPANY "
+                       "FROM TAXP_PROFILE ORDER BY TP_REF_NO1, TP_REF_NO2, TP_REF_NO3")
+            .arg(RefNoSql()));
+    while (rs.next()) {
+        QString reference;
+        for (int c = 0; c < 4; ++c)
+            reference += rs.text(c).trimmed();
+        auto* item = new QTreeWidgetItem(ListView1, {kIndent + reference, rs.text(4)});
+        item->setData(0, kCompanyRole, rs.text(QStringLiteral("COMPANY")).trimmed());
+        item->setCheckState(0, Qt::Unchecked);
+        setFlagsOfRow(item, 2, locks::kAllLocked);
+    }
+    for (QCheckBox* b : functions->boxes)
+        b->setChecked(true);
+    functions->CheckAllCheck->setChecked(true);
+}
+
+void frmSystemSecurityLockYearReferenceNo1::loadStored()
+{
+    const QString year = cboYear->currentText().trimmed();
+    if (year.isEmpty())
+        return;
+    for (const locks::TaxpayerLock& t : locks::taxpayerLocks(gConnMain, txtUSERID->text(), year))
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = ListView1->topLevelItem(i);
+            if (item->data(0, kCompanyRole).toString() == t.company) {
+                item->setCheckState(0, Qt::Checked);
+                setFlagsOfRow(item, 2, t.flags);
+            }
+        }
+    functions->showRow(ListView1->currentItem());
+}
+
+void frmSystemSecurityLockYearReferenceNo1::cboYear_Change()
+{
+    if (loading_)
+        return;
+    try {
+        FillTaxpayerList();
+        loadStored();
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+}
+
+QString frmSystemSecurityLockYearReferenceNo1::selectedReference() const
+{
+    QTreeWidgetItem* item = ListView1->currentItem();
+    return item ? item->text(0).trimmed() : QString();
+}
+
+QString frmSystemSecurityLockYearReferenceNo1::selectedCompany() const
+{
+    QTreeWidgetItem* item = ListView1->currentItem();
+    return item ? item->data(0, kCompanyRole).toString() : QString();
+}
+
+void frmSystemSecurityLockYearReferenceNo1::cmdlock_Click()
+{
+    if (refuseNonAdministrator(nullptr))
+        return;
+    const QString year = cboYear->currentText().trimmed();
+    if (year.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Year Of assessment expected !"), msgbox::vbExclamation, kCaution);
+        cboYear->setFocus();
+        return;
+    }
+    std::vector<locks::TaxpayerLock> marked;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            marked.push_back({item->data(0, kCompanyRole).toString(), flagsOfRow(item, 2)});
+    }
+    try {
+        // The stored locks of the year were loaded into the list, so the save replaces them.
+        locks::saveTaxpayerLocks(gConnMain, txtUSERID->text(), year, marked, true);
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    editMode_ = true;
+    saved();
+}
+
+void frmSystemSecurityLockYearReferenceNo1::cmdModule_Click()
+{
+    if (cboYear->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Year Of assessment expected !"), msgbox::vbExclamation, kCaution);
+        return;
+    }
+    if (selectedCompany().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbExclamation, kCaution);
+        return;
+    }
+    auto* w = forms::form<frmSystemSecurityLockModule>();
+    w->Form_Load(this, cboYear->currentText().trimmed(), selectedReference(), selectedCompany());
+    forms::showModeless(w);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module locks
+
+frmSystemSecurityLockModule::frmSystemSecurityLockModule()
+{
+    setObjectName(QStringLiteral("frmSystemSecurityLockModule"));
+    setWindowTitle(QStringLiteral("System Security - Lock Module"));
+    txtUSERID = readOnlyBox(this, "txtUSERID");
+    txtyear = readOnlyBox(this, "txtyear");
+    txtReferenceNo = readOnlyBox(this, "txtReferenceNo");
+    ListView1 = checkList(this, QStringList{QStringLiteral("Child"), QStringLiteral("Module ")} + kFlagHeaders);
+    ListView1->setColumnWidth(0, 160);
+    ListView1->setColumnWidth(1, 300);
+    functions = new FunctionLockBoxes(this, ListView1, 2);
+    cmdSave = button(this, "cmdSave", QStringLiteral("Lock"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID"), txtUSERID);
+    form->addRow(QStringLiteral("Year Of Assessment"), txtyear);
+    form->addRow(QStringLiteral("Reference No"), txtReferenceNo);
+    auto* bl = adminui::buttonRow({cmdSave});
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addWidget(ListView1, 1);
+    l->addWidget(functions->frame());
+    l->addLayout(bl);
+    resize(1060, 560);
+    connect(cmdSave, &QPushButton::clicked, this, &frmSystemSecurityLockModule::cmdSave_Click);
+}
+
+void frmSystemSecurityLockModule::Form_Load(QWidget* caller, const QString& year, const QString& reference,
+                                            const QString& company)
+{
+    if (refuseNonAdministrator(this))
+        return;
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    editMode_ = gSecurityMode == QLatin1String("Edit");
+    clearLockKinds();
+    txtUSERID->setText(gSecurityUserId.trimmed());
+    txtyear->setText(year.trimmed());
+    txtReferenceNo->setText(reference.trimmed());
+    company_ = company.trimmed();
+    try {
+        ListView1->clear();
+        db::Recordset rs = gConnMain.query(QStringLiteral("SELECT CHILD, MODULENAME FROM MODULE ORDER BY MODULENAME"));
+        while (rs.next()) {
+            auto* item = new QTreeWidgetItem(ListView1, {kIndent + rs.text(0), rs.text(1)});
+            item->setCheckState(0, Qt::Unchecked);
+            setFlagsOfRow(item, 2, locks::kAllLocked);
+        }
+        // The taxpayer's stored module locks of the year: every item with the stored code.
+        for (const locks::ModuleLock& m : locks::moduleLocks(gConnMain, txtUSERID->text(), company_, year))
+            for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = ListView1->topLevelItem(i);
+                if (locks::menuCode(item->text(1)).compare(m.module, Qt::CaseInsensitive) == 0) {
+                    item->setCheckState(0, Qt::Checked);
+                    setFlagsOfRow(item, 2, m.flags);
+                }
+            }
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+    }
+}
+
+void frmSystemSecurityLockModule::cmdSave_Click()
+{
+    if (refuseNonAdministrator(nullptr))
+        return;
+    std::vector<locks::ModuleLock> ticked;
+    QStringList codes;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        const QString code = locks::menuCode(item->text(1));
+        // Items of different trees share a code: one row per code, as the code is what locks.
+        if (item->checkState(0) == Qt::Checked && !codes.contains(code)) {
+            codes << code;
+            ticked.push_back({code, flagsOfRow(item, 2)});
+        }
+    }
+    try {
+        locks::saveModuleLocks(gConnMain, txtUSERID->text(), company_, txtyear->text(), ticked, true);
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    editMode_ = true;
+    saved();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void registerSecurityWindows()
+{
+    menu::registerMenuWindow(QStringLiteral("frmSystemSecurity"), []() -> QWidget* {
+        if (auto* open = forms::loaded<frmSystemSecurity>())
+            return open;
+        if (!isAdministrator()) {
+            msgbox::MsgBox(QString::fromLatin1(accounts::kPermissionDenied), msgbox::vbCritical, kCaution);
+            return nullptr;
+        }
+        auto* w = forms::form<frmSystemSecurity>();
+        w->Form_Load(forms::loaded<frmMainMenu>());
+        return w;
+    });
+}

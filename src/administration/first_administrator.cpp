@@ -1,0 +1,90 @@
+#include "administration/ProgramSetup.h"
+#include "administration/accounts.h"
+#include "platform/db.h"
+#include "platform/schema.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace setup {
+
+namespace {
+
+// One line typed at the terminal without echo.
+QString readHidden(const char* prompt)
+{
+    std::fputs(prompt, stdout);
+    std::fflush(stdout);
+    termios old{};
+    const bool tty = tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (tty)
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    std::fputs("\n", stdout);
+    return QString::fromLocal8Bit(line.c_str());
+}
+
+}  // namespace
+
+int createFirstAdministrator(const QString& passwordFile, const std::function<void(const QString&)>& log)
+{
+    auto say = [&](const QString& line) {
+        if (log)
+            log(line);
+    };
+    db::Connection main;
+    try {
+        main.open(schema::dsnName(schema::DataSource::MovrelB));
+        if (accounts::hasAdministrator(main)) {
+            say(QStringLiteral("The main database has an administrator already."));
+            return 0;
+        }
+    } catch (const db::DbError& e) {
+        throw SetupError(SetupError::Failed, e.description());
+    }
+
+    const QString id = QString::fromLatin1(kFirstUserId);
+    QString password;
+    QString confirm;
+    if (!passwordFile.isEmpty()) {
+        QFile f(passwordFile);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw SetupError(SetupError::Failed,
+                             QStringLiteral("The password file %1 cannot be read: %2").arg(passwordFile, f.errorString()));
+        password = QTextStream(&f).readLine();
+        confirm = password;
+    } else if (isatty(STDIN_FILENO)) {
+        password = readHidden(QStringLiteral("Password of the first administrator (%1): ").arg(id).toLocal8Bit().constData());
+        confirm = readHidden("Type it again: ");
+    } else {
+        say(QStringLiteral("No administrator was created (no terminal and no --admin-password-file): the program "
+                           "asks for the first administrator at its first start."));
+        return 0;
+    }
+    try {
+        if (const auto refusal = accounts::createFirstAdministrator(
+                main, {id, QStringLiteral("Administrator"), password, confirm, {}})) {
+            throw SetupError(SetupError::Refused,
+                             QStringLiteral("The first administrator was not created: %1").arg(refusal->message));
+        }
+    } catch (const db::DbError& e) {
+        throw SetupError(SetupError::Failed, e.description());
+    }
+    say(QStringLiteral("Created the administrator %1; sign in with that user id and the password given.").arg(id));
+    return 0;
+}
+
+}  // namespace setup

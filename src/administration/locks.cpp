@@ -1,0 +1,291 @@
+#include "administration/locks.h"
+
+#include "platform/db.h"
+
+#include <algorithm>
+
+namespace locks {
+
+namespace {
+
+const QString kAccess = QStringLiteral("SECURITY_ACCESS");
+const QString kModules = QStringLiteral("MODULE_LOCK");
+const QString kUserMatch = QStringLiteral("UPPER(USERID) = UPPER(?)");
+const QString kCompanyEmpty = QStringLiteral("COALESCE(COMPANY, '') = ''");
+const QString kCompanyFilled = QStringLiteral("COALESCE(COMPANY, '') <> ''");
+
+QString flagText(bool locked)
+{
+    return locked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+Flags flagsOf(const db::Recordset& rs)
+{
+    Flags f{};
+    for (int i = 0; i < kFunctions; ++i)
+        f[static_cast<size_t>(i)] = rs.text(QStringLiteral("FUNCTION%1").arg(i + 1)).trimmed() == QLatin1String("1");
+    return f;
+}
+
+void addFlags(db::Row& row, const Flags& flags)
+{
+    for (int i = 0; i < kFunctions; ++i)
+        row.push_back({QStringLiteral("FUNCTION%1").arg(i + 1), flagText(flags[static_cast<size_t>(i)])});
+}
+
+bool allSet(const Flags& f)
+{
+    return std::all_of(f.begin(), f.end(), [](bool b) { return b; });
+}
+
+QStringList firstColumn(db::Recordset rs)
+{
+    QStringList out;
+    while (rs.next())
+        out << rs.text(0).trimmed();
+    return out;
+}
+
+}  // namespace
+
+int functionIndex(const QString& function)
+{
+    static const char* const names[] = {"Add", "Edit", "Delete", "Print", "ImportExport", "Posting"};
+    for (int i = 0; i < kFunctions; ++i)
+        if (function == QLatin1String(names[i]))
+            return i;
+    return -1;
+}
+
+QString menuCode(const QString& moduleName)
+{
+    return moduleName.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+}
+
+QStringList restrictedUsers(db::Connection& conn, const QString& beginsWith)
+{
+    if (beginsWith.trimmed().isEmpty())
+        return firstColumn(conn.query(QStringLiteral("SELECT DISTINCT USERID FROM SECURITY_ACCESS ORDER BY USERID")));
+    return firstColumn(conn.query(
+        QStringLiteral("SELECT DISTINCT USERID FROM SECURITY_ACCESS WHERE USERID LIKE ? %1 ORDER BY USERID")
+            .arg(QString::fromLatin1(db::kLikeEscape)),
+        {db::likeBeginsWith(beginsWith.trimmed())}));
+}
+
+QStringList yearLocks(db::Connection& conn, const QString& user)
+{
+    return firstColumn(conn.query(QStringLiteral("SELECT YEAROFASSESSMENT FROM SECURITY_ACCESS WHERE %1 AND %2 "
+                                                 "AND COALESCE(YEAROFASSESSMENT, '') <> '' ORDER BY YEAROFASSESSMENT")
+                                      .arg(kUserMatch, kCompanyEmpty),
+                                  {user.trimmed()}));
+}
+
+bool hasYearLocks(db::Connection& conn, const QString& user)
+{
+    return !yearLocks(conn, user).isEmpty();
+}
+
+bool hasTaxpayerLocks(db::Connection& conn, const QString& user)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SECURITY_ACCESS WHERE %1 AND %2").arg(kUserMatch, kCompanyFilled),
+                       {user.trimmed()})
+               .toLongLong() > 0;
+}
+
+QString latestTaxpayerLockYear(db::Connection& conn, const QString& user)
+{
+    const QVariant v = conn.scalar(
+        QStringLiteral("SELECT MAX(YEAROFASSESSMENT) FROM SECURITY_ACCESS WHERE %1 AND %2").arg(kUserMatch, kCompanyFilled),
+        {user.trimmed()});
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+std::vector<TaxpayerLock> taxpayerLocks(db::Connection& conn, const QString& user, const QString& year)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM SECURITY_ACCESS WHERE %1 AND %2 AND YEAROFASSESSMENT = ?")
+                                      .arg(kUserMatch, kCompanyFilled),
+                                  {user.trimmed(), year.trimmed()});
+    std::vector<TaxpayerLock> out;
+    while (rs.next())
+        out.push_back({rs.text(QStringLiteral("COMPANY")).trimmed(), flagsOf(rs)});
+    return out;
+}
+
+std::vector<ModuleLock> moduleLocks(db::Connection& conn, const QString& user, const QString& company,
+                                    const QString& year)
+{
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT * FROM MODULE_LOCK WHERE %1 AND COMPANY = ? AND YEAROFASSESSMENT = ?").arg(kUserMatch),
+        {user.trimmed(), company.trimmed(), year.trimmed()});
+    std::vector<ModuleLock> out;
+    while (rs.next())
+        out.push_back({rs.text(QStringLiteral("MODULE")).trimmed(), flagsOf(rs)});
+    return out;
+}
+
+void saveYearLocks(db::Connection& conn, const QString& user, const QStringList& years, bool replace)
+{
+    db::Transaction tx(conn);
+    if (replace)
+        conn.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS WHERE %1 AND %2").arg(kUserMatch, kCompanyEmpty),
+                     {user.trimmed()});
+    for (const QString& y : years) {
+        db::Row row{{QStringLiteral("USERID"), user.trimmed()},
+                    {QStringLiteral("COMPANY"), QString(QLatin1String(""))},
+                    {QStringLiteral("YEAROFASSESSMENT"), y.trimmed().right(4)}};
+        addFlags(row, kNoneLocked);
+        conn.insertRow(kAccess, row);
+    }
+    tx.commit();
+}
+
+void saveTaxpayerLocks(db::Connection& conn, const QString& user, const QString& year,
+                       const std::vector<TaxpayerLock>& taxpayers, bool replace)
+{
+    db::Transaction tx(conn);
+    if (replace)
+        conn.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS WHERE %1 AND %2 AND YEAROFASSESSMENT = ?")
+                         .arg(kUserMatch, kCompanyFilled),
+                     {user.trimmed(), year.trimmed()});
+    for (const TaxpayerLock& t : taxpayers) {
+        db::Row row{{QStringLiteral("USERID"), user.trimmed()},
+                    {QStringLiteral("COMPANY"), t.company.trimmed()},
+                    {QStringLiteral("YEAROFASSESSMENT"), year.trimmed()}};
+        addFlags(row, t.flags);
+        conn.insertRow(kAccess, row);
+    }
+    tx.commit();
+}
+
+void saveModuleLocks(db::Connection& conn, const QString& user, const QString& company, const QString& year,
+                     const std::vector<ModuleLock>& modules, bool replace)
+{
+    db::Transaction tx(conn);
+    if (replace)
+        conn.execute(
+            QStringLiteral("DELETE FROM MODULE_LOCK WHERE %1 AND COMPANY = ? AND YEAROFASSESSMENT = ?").arg(kUserMatch),
+            {user.trimmed(), company.trimmed(), year.trimmed()});
+    for (const ModuleLock& m : modules) {
+        db::Row row{{QStringLiteral("USERID"), user.trimmed()},
+                    {QStringLiteral("COMPANY"), company.trimmed()},
+                    {QStringLiteral("YEAROFASSESSMENT"), year.trimmed()},
+                    {QStringLiteral("MODULE"), m.module.trimmed()}};
+        addFlags(row, m.flags);
+        conn.insertRow(kModules, row);
+    }
+    tx.commit();
+}
+
+void deleteUserLocks(db::Connection& conn, const QString& user)
+{
+    db::Transaction tx(conn);
+    conn.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS WHERE %1").arg(kUserMatch), {user.trimmed()});
+    conn.execute(QStringLiteral("DELETE FROM MODULE_LOCK WHERE %1").arg(kUserMatch), {user.trimmed()});
+    tx.commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+UserLocks UserLocks::load(db::Connection& conn, const QString& user)
+{
+    UserLocks l;
+    {
+        db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM SECURITY_ACCESS WHERE %1").arg(kUserMatch),
+                                      {user.trimmed()});
+        while (rs.next())
+            l.add({rs.text(QStringLiteral("COMPANY")), rs.text(QStringLiteral("YEAROFASSESSMENT")), {}, flagsOf(rs)},
+                  false);
+    }
+    db::Recordset rs =
+        conn.query(QStringLiteral("SELECT * FROM MODULE_LOCK WHERE %1").arg(kUserMatch), {user.trimmed()});
+    while (rs.next())
+        l.add({rs.text(QStringLiteral("COMPANY")), rs.text(QStringLiteral("YEAROFASSESSMENT")),
+               rs.text(QStringLiteral("MODULE")), flagsOf(rs)},
+              true);
+    return l;
+}
+
+namespace {
+
+QString keyOf(const QString& text)
+{
+    return text.trimmed().toUpper();
+}
+
+QString joined(const QString& a, const QString& b, const QString& c = {})
+{
+    return keyOf(a) + QLatin1Char('|') + keyOf(b) + QLatin1Char('|') + keyOf(c);
+}
+
+bool anyLocks(const std::vector<Flags>* rows, int function)
+{
+    if (!rows)
+        return false;
+    return std::any_of(rows->begin(), rows->end(), [&](const Flags& f) {
+        return function < 0 ? allSet(f) : f[static_cast<size_t>(function)];
+    });
+}
+
+const std::vector<Flags>* find(const QHash<QString, std::vector<Flags>>& index, const QString& key)
+{
+    const auto it = index.constFind(key);
+    return it == index.constEnd() ? nullptr : &it.value();
+}
+
+}  // namespace
+
+void UserLocks::add(const Row& row, bool moduleLock)
+{
+    ++rows_;
+    const QString company = row.company.trimmed();
+    const QString year = row.year.trimmed();
+    if (moduleLock) {
+        if (!company.isEmpty() && !year.isEmpty())
+            moduleLocks_[joined(company, year, row.module)].push_back(row.flags);
+    } else if (company.isEmpty()) {
+        if (!year.isEmpty())
+            closedYears_.insert(keyOf(year));
+    } else if (year.isEmpty()) {
+        closedTaxpayers_.insert(keyOf(company));
+    } else {
+        taxpayerYears_[joined(company, year)].push_back(row.flags);
+    }
+}
+
+bool UserLocks::yearClosed(const QString& year) const
+{
+    return !closedYears_.isEmpty() && closedYears_.contains(keyOf(year));
+}
+
+bool UserLocks::taxpayerClosed(const QString& company) const
+{
+    return !closedTaxpayers_.isEmpty() && closedTaxpayers_.contains(keyOf(company));
+}
+
+bool UserLocks::listed(const QString& year, const QString& company) const
+{
+    if (rows_ == 0)
+        return true;
+    if (yearClosed(year) || taxpayerClosed(company))
+        return false;
+    if (year.trimmed().isEmpty() || company.trimmed().isEmpty())
+        return true;
+    return !anyLocks(find(taxpayerYears_, joined(company, year)), -1);
+}
+
+bool UserLocks::refuses(const QString& year, const QString& company, const QString& module, int function) const
+{
+    if (rows_ == 0)
+        return false;
+    if (yearClosed(year) || taxpayerClosed(company))
+        return true;
+    if (year.trimmed().isEmpty() || company.trimmed().isEmpty())
+        return false;
+    // Where module locks of the taxpayer, year and module exist, they decide for that module.
+    if (!module.trimmed().isEmpty())
+        if (const std::vector<Flags>* m = find(moduleLocks_, joined(company, year, module)))
+            return anyLocks(m, function);
+    return anyLocks(find(taxpayerYears_, joined(company, year)), function);
+}
+
+}  // namespace locks

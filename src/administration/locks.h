@@ -1,0 +1,110 @@
+#pragma once
+// The locks an administrator places on one user (SECURITY_ACCESS and MODULE_LOCK of the main
+// database), with no window: what the lock windows read and save, and what a set of lock rows
+// refuses.
+//
+// Row kinds (a row counts for its user only; ids compared without regard to case):
+// - year lock: COMPANY empty, a year; it closes that year for the user (every function, and the
+//   year vanishes from his year lists);
+// - taxpayer-and-year lock: a COMPANY (the reference number's parts joined) and a year; each
+//   flag "1" locks that function of the taxpayer in that year, six "1" also hide the taxpayer in
+//   that year, and six "0" lock nothing (the lock window showed no function ticked);
+// - taxpayer lock for all years: a COMPANY and no year; it closes the taxpayer in every year;
+// - module lock: a COMPANY, a year and a menu code ("D.1"); each flag "1" locks that function of
+//   every menu item with that code for the taxpayer in that year. Where module locks of the
+//   taxpayer, year and code exist they decide for that module, not the taxpayer-and-year row.
+//
+// Every save replaces what it edits in one transaction, so that a failure leaves the locks as
+// they were and a second save of the same set never writes duplicates.
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace locks {
+
+// Add, Edit, Delete, Print, ImportExport, Posting: FUNCTION1 to FUNCTION6.
+inline constexpr int kFunctions = 6;
+using Flags = std::array<bool, kFunctions>;
+inline constexpr Flags kAllLocked{true, true, true, true, true, true};
+inline constexpr Flags kNoneLocked{};
+
+// The index of a function name, -1 for "All" or a name that is not a function (a request for
+// access as such).
+int functionIndex(const QString& function);
+
+struct TaxpayerLock {
+    QString company;
+    Flags flags = kAllLocked;
+};
+struct ModuleLock {
+    QString module;  // menu code
+    Flags flags = kAllLocked;
+};
+
+// The menu code of a menu item's name: its first word ("D.1" of "D.1   Employment Income").
+QString menuCode(const QString& moduleName);
+
+// Readers. Throw db::DbError.
+QStringList restrictedUsers(db::Connection& conn, const QString& beginsWith = {});  // distinct, of SECURITY_ACCESS
+QStringList yearLocks(db::Connection& conn, const QString& user);
+bool hasYearLocks(db::Connection& conn, const QString& user);
+bool hasTaxpayerLocks(db::Connection& conn, const QString& user);
+QString latestTaxpayerLockYear(db::Connection& conn, const QString& user);  // empty when none
+std::vector<TaxpayerLock> taxpayerLocks(db::Connection& conn, const QString& user, const QString& year);
+std::vector<ModuleLock> moduleLocks(db::Connection& conn, const QString& user, const QString& company,
+                                    const QString& year);
+
+// Writers, each one transaction. With `replace`, the user's stored locks of the same scope are
+// deleted first (all his year locks; his taxpayer locks of the year; his module locks of the
+// taxpayer and year). Throw db::DbError.
+void saveYearLocks(db::Connection& conn, const QString& user, const QStringList& years, bool replace);
+void saveTaxpayerLocks(db::Connection& conn, const QString& user, const QString& year,
+                       const std::vector<TaxpayerLock>& taxpayers, bool replace);
+void saveModuleLocks(db::Connection& conn, const QString& user, const QString& company, const QString& year,
+                     const std::vector<ModuleLock>& modules, bool replace);
+// Every lock row of the user, in both tables. The account stays.
+void deleteUserLocks(db::Connection& conn, const QString& user);
+
+// One user's lock rows, read once, answering the rights checker's questions.
+class UserLocks {
+public:
+    struct Row {
+        QString company;
+        QString year;
+        QString module;
+        Flags flags{};
+    };
+    UserLocks() = default;
+    // Throws db::DbError.
+    static UserLocks load(db::Connection& conn, const QString& user);
+    void add(const Row& row, bool moduleLock);
+
+    bool empty() const { return rows_ == 0; }
+    bool yearClosed(const QString& year) const;
+    bool taxpayerClosed(const QString& company) const;  // in every year
+    // Whether the taxpayer is listed in the year (both may be empty: that part is not asked).
+    bool listed(const QString& year, const QString& company) const;
+    // Whether the function (functionIndex; -1 for access as such) is refused for the taxpayer in
+    // the year, in the module with menu code `module` (empty: no module).
+    bool refuses(const QString& year, const QString& company, const QString& module, int function) const;
+
+private:
+    // Indexed by their keys (trimmed, upper case): a list asks for each of its rows.
+    QSet<QString> closedYears_;
+    QSet<QString> closedTaxpayers_;
+    QHash<QString, std::vector<Flags>> taxpayerYears_;   // company | year
+    QHash<QString, std::vector<Flags>> moduleLocks_;     // company | year | module
+    int rows_ = 0;
+};
+
+}  // namespace locks

@@ -1,0 +1,61 @@
+#pragma once
+// The sign-in at start-up: after the connections open and before the menu. A database without
+// an administrator first asks for one. Then the user id (preset from UserId.ini, which decides
+// nothing) and the password are verified against the stored account; three failures or Cancel
+// end the program. The prompts are a provider: the program shows its sign-in windows, tests
+// answer from a script.
+
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace signin {
+
+struct Credentials {
+    QString id;
+    QString password;
+};
+
+struct FirstAdministrator {
+    QString id;
+    QString name;
+    QString password;
+    QString confirm;
+};
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    // The user's id and password, or nothing for Cancel.
+    virtual std::optional<Credentials> askCredentials(const QString& presetId) = 0;
+    // The first administrator's account, or nothing for Cancel.
+    virtual std::optional<FirstAdministrator> askFirstAdministrator() = 0;
+};
+
+void setPrompt(std::shared_ptr<Prompt> prompt);
+std::shared_ptr<Prompt> prompt();
+
+// Answers queued by a test, then the fallback (Cancel when none is set).
+class ScriptedPrompt : public Prompt {
+public:
+    std::deque<std::optional<Credentials>> credentials;
+    std::deque<std::optional<FirstAdministrator>> administrators;
+    std::optional<Credentials> fallback;
+    QString lastPresetId;
+    int credentialRequests = 0;
+    int administratorRequests = 0;
+
+    std::optional<Credentials> askCredentials(const QString& presetId) override;
+    std::optional<FirstAdministrator> askFirstAdministrator() override;
+};
+
+inline constexpr int kAttempts = 3;
+
+// Runs the sign-in on the main connection and, on success, sets gUserId, gAdminUserId and
+// gAdminUserType. False when the program must end (Cancel, or three failures, each shown).
+// Throws db::DbError.
+bool SignIn(const QString& presetId);
+
+}  // namespace signin

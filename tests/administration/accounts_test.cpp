@@ -1,0 +1,186 @@
+// User accounts: the password hash, the sign-in, and the checks of the account windows, on both
+// engines.
+
+#include "TestEnvironment.h"
+
+#include "administration/accounts.h"
+#include "platform/db.h"
+
+#include <functional>
+
+using namespace testing_support;
+using accounts::Account;
+using accounts::NewAccount;
+using accounts::Refusal;
+
+namespace {
+
+constexpr int kFast = 1000;
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+NewAccount na(const char* id, const char* name, const char* password, const char* confirm, const char* type)
+{
+    return {S(id), S(name), S(password), S(confirm), S(type)};
+}
+
+TEST(PasswordHash, MatchesThePublishedPbkdf2Sha256Vectors)
+{
+    // RFC 7914, section 11.
+    EXPECT_EQ(accounts::pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
+              QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                         "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+    EXPECT_EQ(accounts::pbkdf2Sha256("Password", "NaCl", 80000, 64).toHex(),
+              QByteArray("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
+                         "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"));
+}
+
+TEST(PasswordHash, StoresASaltedHashAndKnowsAPlainValue)
+{
+    const QString a = accounts::hashPassword(QStringLiteral("secret"), kFast);
+    const QString b = accounts::hashPassword(QStringLiteral("secret"), kFast);
+    EXPECT_TRUE(accounts::isHashForm(a));
+    EXPECT_NE(a, b) << "a new salt for every write";
+    EXPECT_FALSE(a.contains(QStringLiteral("secret")));
+    EXPECT_TRUE(accounts::verifyPassword(QStringLiteral("secret"), a));
+    EXPECT_FALSE(accounts::verifyPassword(QStringLiteral("Secret"), a));
+    EXPECT_TRUE(accounts::verifyPassword(QStringLiteral("plain"), QStringLiteral("plain")));
+    EXPECT_FALSE(accounts::verifyPassword(QString(), QString())) << "an empty stored value never matches";
+    EXPECT_FALSE(accounts::verifyPassword(QStringLiteral("x"), QStringLiteral("pbkdf2-sha256$0$$")));
+}
+
+class AccountsTest : public FreshMainDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        FreshMainDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_FALSE(accounts::createFirstAdministrator(conn_, na("Boss", "The Boss", "pw", "pw", ""), kFast));
+    }
+    Account boss() { return *accounts::findAccount(conn_, QStringLiteral("BOSS")); }
+    std::optional<Refusal> add(const NewAccount& a) { return accounts::addAccount(conn_, boss(), a, kFast); }
+    QString storedPassword(const QString& id)
+    {
+        return conn_.scalar(QStringLiteral("SELECT PASSWORD FROM SYSTEMADMIN WHERE USERID = ?"), {id}).toString();
+    }
+};
+
+TEST_P(AccountsTest, AddChecksRunInOrderAndWriteNothingOnFailure)
+{
+    struct Case {
+        NewAccount account;
+        const char* message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {na(" ", "n", "p", "p", "User"), "User ID expected !", "txtUSERID"},
+        {na("u", " ", "p", "p", "User"), "User Name expected !", "txtUserName"},
+        {na("u", "n", " ", "p", "User"), "Password expected !", "txtPassword"},
+        {na("u", "n", "p", "", "User"), "Please Confirm Password .", "txtConfirmPassword"},
+        {na("u", "n", "p", "p", ""), "Please select a User Type !", "optUser"},
+        // A duplicate is found whatever the case, and before the passwords are compared.
+        {na("bOSS", "n", "p", "q", "User"), "User ID already exists !", "txtUSERID"},
+        {na("u", "n", "p", "q", "User"), "Password does not match !", "txtConfirmPassword"},
+    };
+    for (const Case& c : cases) {
+        const auto r = add(c.account);
+        ASSERT_TRUE(r) << c.message;
+        EXPECT_EQ(*r, (Refusal{QString::fromLatin1(c.message), QString::fromLatin1(c.focus)}));
+    }
+    EXPECT_EQ(conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM SYSTEMADMIN")).toInt(), 1);
+
+    EXPECT_FALSE(add(na("  ann ", " Ann ", " pw ", "pw", "User")));
+    const auto ann = accounts::findAccount(conn_, QStringLiteral("ANN"));
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->id, QStringLiteral("ann"));
+    EXPECT_EQ(ann->name, QStringLiteral("Ann"));
+    EXPECT_TRUE(accounts::isHashForm(storedPassword(QStringLiteral("ann"))));
+
+    // Only an administrator adds accounts.
+    EXPECT_EQ(accounts::addAccount(conn_, *ann, na("v", "n", "p", "p", "Admin"), kFast)->message,
+              QString::fromLatin1(accounts::kPermissionDenied));
+}
+
+TEST_P(AccountsTest, SignInVerifiesThePasswordAndRehashesAPlainOne)
+{
+    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("boss"), QStringLiteral("pw")));
+    EXPECT_FALSE(accounts::signIn(conn_, QStringLiteral("boss"), QStringLiteral("PW")));
+    EXPECT_FALSE(accounts::signIn(conn_, QStringLiteral("nobody"), QStringLiteral("pw")));
+    EXPECT_FALSE(accounts::signIn(conn_, QString(), QString()));
+
+    conn_.insertRow(QStringLiteral("SYSTEMADMIN"), {{QStringLiteral("USERID"), QStringLiteral("old")},
+                                                    {QStringLiteral("USERNAME"), QStringLiteral("Old")},
+                                                    {QStringLiteral("PASSWORD"), QStringLiteral("plain1")},
+                                                    {QStringLiteral("USERTYPE"), QStringLiteral("User")}});
+    EXPECT_FALSE(accounts::signIn(conn_, QStringLiteral("old"), QStringLiteral("plain2")));
+    EXPECT_EQ(storedPassword(QStringLiteral("old")), QStringLiteral("plain1"));
+    const auto a = accounts::signIn(conn_, QStringLiteral("OLD"), QStringLiteral("plain1"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->id, QStringLiteral("old")) << "the stored id, however it was typed";
+    EXPECT_TRUE(accounts::isHashForm(storedPassword(QStringLiteral("old"))));
+    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("old"), QStringLiteral("plain1")));
+}
+
+TEST_P(AccountsTest, EditDeleteAndPasswordChangeFollowTheUserType)
+{
+    ASSERT_FALSE(add(na("ann", "Ann", "a1", "a1", "User")));
+    ASSERT_FALSE(add(na("bob", "Bob", "b1", "b1", "User")));
+    const Account ann = *accounts::findAccount(conn_, QStringLiteral("ann"));
+    const QString denied = QString::fromLatin1(accounts::kPermissionDenied);
+
+    struct Case {
+        const char* what;
+        std::function<std::optional<Refusal>()> run;
+        QString message;  // empty: allowed
+    };
+    const std::vector<Case> cases = {
+        {"a user edits his own name", [&] { return accounts::updateAccount(conn_, ann, S("ANN"), S("Ann B"), QStringLiteral("Admin")); }, {}},
+        {"a user edits another account", [&] { return accounts::updateAccount(conn_, ann, S("bob"), S("X"), std::nullopt); }, denied},
+        {"a user deletes another account", [&] { return accounts::deleteAccount(conn_, ann, S("bob")); }, denied},
+        {"own password without the old one", [&] { return accounts::changePassword(conn_, ann, S("ann"), S(""), S("n1"), S("n1"), kFast); },
+         QString::fromLatin1(accounts::kWrongOldPassword)},
+        {"own password with the old one", [&] { return accounts::changePassword(conn_, ann, S("ann"), S("a1"), S("n1"), S(" n1 "), kFast); }, {}},
+        {"a user resets another's password", [&] { return accounts::changePassword(conn_, ann, S("bob"), S("b1"), S("x"), S("x"), kFast); }, denied},
+        {"an administrator resets another's password", [&] { return accounts::changePassword(conn_, boss(), S("bob"), S(""), S("b2"), S("b2"), kFast); }, {}},
+        {"the last administrator is not deleted", [&] { return accounts::deleteAccount(conn_, boss(), S("boss")); },
+         QString::fromLatin1(accounts::kLastAdministrator)},
+        {"nor made a user", [&] { return accounts::updateAccount(conn_, boss(), S("boss"), S("B"), QStringLiteral("User")); },
+         QString::fromLatin1(accounts::kLastAdministratorType)},
+        {"an administrator promotes bob", [&] { return accounts::updateAccount(conn_, boss(), S("bob"), S("Bob"), QStringLiteral("Admin")); }, {}},
+        {"then the first administrator may go", [&] { return accounts::deleteAccount(conn_, *accounts::findAccount(conn_, S("bob")), S("boss")); }, {}},
+    };
+    for (const Case& c : cases) {
+        const auto r = c.run();
+        EXPECT_EQ(r ? r->message : QString(), c.message) << c.what;
+    }
+    EXPECT_EQ(accounts::findAccount(conn_, QStringLiteral("ann"))->type, QStringLiteral("User"))
+        << "a user's own save keeps his type";
+    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("ann"), QStringLiteral("n1")));
+    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("bob"), QStringLiteral("b2")));
+    EXPECT_FALSE(accounts::findAccount(conn_, QStringLiteral("boss")));
+}
+
+TEST_P(AccountsTest, FirstAdministratorOnlyWhileThereIsNone)
+{
+    EXPECT_EQ(accounts::createFirstAdministrator(conn_, na("x", "X", "p", "p", ""), kFast)->message,
+              QString::fromLatin1(accounts::kAdministratorExists));
+    EXPECT_TRUE(accounts::hasAdministrator(conn_));
+}
+
+TEST_P(AccountsTest, SearchMatchesTheTypedTextLiterally)
+{
+    ASSERT_FALSE(add(na("a%'b", "Odd", "p", "p", "User")));
+    ASSERT_FALSE(add(na("axb", "Plain", "p", "p", "User")));
+    const auto found = accounts::listAccounts(conn_, QStringLiteral("USERID"), QStringLiteral("a%'"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id, QStringLiteral("a%'b"));
+    EXPECT_EQ(accounts::listAccounts(conn_).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountsTest, MOVREL_ENGINES);
+
+}  // namespace
