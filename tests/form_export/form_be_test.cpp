@@ -172,4 +172,5 @@ TEST_P(FormBEBalanceTest, PaymentPageBalanceIsTheSenDigitsOfTheAmount)
 
 INSTANTIATE_TEST_SUITE_P(Years, FormBEBalanceTest,
                          ::testing::Values(BalanceBox{"2004", 1, 363, 658}, BalanceBox{"2005", 8, 362, 135},
-                                           BalanceBox{"2006", 7, 368, 659}, BalanceBox{"2007", 7, 368, 672}));
+                                           BalanceBox{"2006", 7, 368, 659}, BalanceBox{"2007", 7, 368, 672}),
+                         [](const ::testing::TestParamInfo<BalanceBox>& i) { return std::string("YA") + i.param.ya; });
