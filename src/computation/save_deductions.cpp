@@ -12,14 +12,12 @@ namespace computation::save {
 void saveGifts(const Target& t, const ComputationRecord& rec)
 {
     // The nine gift lines are kept whether used or not; rows are changed in place.
+    KeptLines lines(t, QStringLiteral("TAX_GIFTS"), QStringLiteral("TCG_KEY"),
+                    {QStringLiteral("TCG_LINENO"), QStringLiteral("TCG_TYPE"), QStringLiteral("TCG_NOTE"),
+                     QStringLiteral("TCG_AMOUNT")});
     for (int n = 1; n <= 9; ++n) {
         const NoteAmountLabel& g = rec.GiftRows[static_cast<size_t>(n)];
-        updateOrAdd(t.db, QStringLiteral("TAX_GIFTS"),
-                    {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCG_KEY"), n}},
-                    {{QStringLiteral("TCG_LINENO"), 1},
-                     {QStringLiteral("TCG_TYPE"), g[ComputationRecord::Label]},
-                     {QStringLiteral("TCG_NOTE"), g[ComputationRecord::Note]},
-                     {QStringLiteral("TCG_AMOUNT"), g[ComputationRecord::Amount]}});
+        lines.write(n, {1, g[ComputationRecord::Label], g[ComputationRecord::Note], g[ComputationRecord::Amount]});
     }
 }
 

@@ -8,6 +8,8 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 
+#include <algorithm>
+
 namespace computation::save {
 
 qint64 wholeNumber(const QString& text, const char* what)
@@ -30,13 +32,53 @@ double amountValue(const QString& text, const char* what)
     return v;
 }
 
-void updateOrAdd(db::Connection& db, const QString& table, const db::Row& keys, const db::Row& values)
+KeptLines::KeptLines(const Target& t, const QString& table, const QString& lineColumn, const QStringList& columns)
+    : t_(t), table_(table), lineColumn_(lineColumn), columns_(columns)
 {
-    if (db.updateRow(table, values, keys) > 0)
+    // The names are this file's own constants, never typed text.
+    db::Recordset rs = t.db.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE TC_KEY = ?")
+                                      .arg(lineColumn, columns.join(QLatin1String(", ")), table),
+                                  {t.key});
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        QVariantList row;
+        for (int c = 1; c < rs.columnCount(); ++c)
+            row.push_back(rs.at(r, c));
+        bool ok = false;
+        const qint64 line = rs.at(r, 0).toLongLong(&ok);
+        if (!ok)
+            allKnown_ = false;
+        stored_[line].push_back(row);
+    }
+}
+
+namespace {
+// Whether writing `wanted` would leave `stored` as it is. Only a stored value that reads back as
+// the same text counts; a NULL, or a number the server keeps in another form, is written again.
+bool unchanged(const QVariant& stored, const QVariant& wanted)
+{
+    return stored.isValid() && !stored.isNull() && wanted.isValid() && stored.toString() == wanted.toString();
+}
+}  // namespace
+
+void KeptLines::write(qint64 line, const QVariantList& values)
+{
+    const auto it = stored_.find(line);
+    if (it != stored_.end() && std::all_of(it->second.begin(), it->second.end(), [&](const QVariantList& row) {
+            for (int c = 0; c < values.size(); ++c)
+                if (!unchanged(row.value(c), values[c]))
+                    return false;
+            return true;
+        }))
         return;
-    db::Row row = keys;
-    row.insert(row.end(), values.begin(), values.end());
-    db.insertRow(table, row);
+    db::Row row;
+    for (int c = 0; c < columns_.size(); ++c)
+        row.emplace_back(columns_[c], values.value(c));
+    const db::Row keys = {{QStringLiteral("TC_KEY"), t_.key}, {lineColumn_, line}};
+    // A line with no rows is added at once, unless some stored line number could not be read.
+    if ((it != stored_.end() || !allKnown_) && t_.db.updateRow(table_, row, keys) > 0)
+        return;
+    row.insert(row.begin(), keys.begin(), keys.end());
+    t_.db.insertRow(table_, row);
 }
 
 void saveAdjustedLosses(const Target& t, const SourceLists& lists)

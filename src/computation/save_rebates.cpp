@@ -8,14 +8,13 @@ namespace computation::save {
 
 void saveRebates(const Target& t, const ComputationRecord& rec)
 {
+    KeptLines lines(t, QStringLiteral("TAX_REBATE"), QStringLiteral("TCR_KEY"),
+                    {QStringLiteral("TCR_LINENO"), QStringLiteral("TCR_TYPE"), QStringLiteral("TCR_NOTE"),
+                     QStringLiteral("TCR_AMOUNT")});
     for (int r = 1; r <= 5; ++r) {
         const LabelAmount& line = rec.RebateRows[static_cast<size_t>(r)];
-        updateOrAdd(t.db, QStringLiteral("TAX_REBATE"),
-                    {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCR_KEY"), r}},
-                    {{QStringLiteral("TCR_LINENO"), 1},
-                     {QStringLiteral("TCR_TYPE"), line[ComputationRecord::RebateLabel]},
-                     {QStringLiteral("TCR_NOTE"), QString(QLatin1String(""))},
-                     {QStringLiteral("TCR_AMOUNT"), line[ComputationRecord::RebateAmount]}});
+        lines.write(r, {1, line[ComputationRecord::RebateLabel], QString(QLatin1String("")),
+                        line[ComputationRecord::RebateAmount]});
     }
 }
 
@@ -43,15 +42,12 @@ void saveRebateDetails(const Target& t, const ComputationRecord& rec)
 
 void saveIncentiveClaims(const Target& t, const IncentiveClaims& claims)
 {
+    KeptLines lines(t, QStringLiteral("TAX_INCENTIVE_CLAIM"), QStringLiteral("TIC_KEY"),
+                    {QStringLiteral("TIC_LINENO"), QStringLiteral("TIC_TYPE"), QStringLiteral("TIC_NOTE"),
+                     QStringLiteral("TIC_CLAIM"), QStringLiteral("TIC_CF")});
     for (int n = 1; n <= 6; ++n) {
         const IncentiveClaim& c = claims[static_cast<size_t>(n)];
-        updateOrAdd(t.db, QStringLiteral("TAX_INCENTIVE_CLAIM"),
-                    {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TIC_KEY"), n}},
-                    {{QStringLiteral("TIC_LINENO"), 1},
-                     {QStringLiteral("TIC_TYPE"), c.type},
-                     {QStringLiteral("TIC_NOTE"), QString(QLatin1String(""))},
-                     {QStringLiteral("TIC_CLAIM"), c.claim},
-                     {QStringLiteral("TIC_CF"), c.carriedForward}});
+        lines.write(n, {1, c.type, QString(QLatin1String("")), c.claim, c.carriedForward});
     }
 }
 

@@ -11,15 +11,17 @@ namespace computation::save {
 void saveReliefs(const Target& t, const ComputationRecord& rec)
 {
     const QString table = QStringLiteral("TAX_RELIEF");
+    KeptLines lines(t, table, QStringLiteral("TCC_KEY"),
+                    {QStringLiteral("TCC_LINENO"), QStringLiteral("TCC_TYPE"), QStringLiteral("TCC_NOTE"),
+                     QStringLiteral("TCC_AMOUNT")});
     for (int r = 1; r <= 25; ++r) {
+        // Line 20 is the sum of its itemised lines: only the items are kept, written below.
+        if (r == 20)
+            continue;
         const NoteAmountLabel& line = rec.ReliefRows[static_cast<size_t>(r)];
-        updateOrAdd(t.db, table, {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCC_KEY"), r}},
-                    {{QStringLiteral("TCC_LINENO"), 1},
-                     {QStringLiteral("TCC_TYPE"), line[ComputationRecord::Label]},
-                     {QStringLiteral("TCC_NOTE"), line[ComputationRecord::Note]},
-                     {QStringLiteral("TCC_AMOUNT"), line[ComputationRecord::Amount]}});
+        lines.write(r, {1, line[ComputationRecord::Label], line[ComputationRecord::Note],
+                        line[ComputationRecord::Amount]});
     }
-    // Line 20 is the sum of its itemised lines: only the items are kept.
     t.db.deleteRows(table, {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCC_KEY"), 20}});
     const QString type = rec.ReliefRows[20][ComputationRecord::Label];
     for (int i = 1; i <= rec.OtherReliefRows.count(); ++i) {

@@ -10,6 +10,9 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 
+#include <algorithm>
+#include <map>
+
 namespace computation {
 
 namespace {
@@ -64,16 +67,48 @@ db::Row valuesOf(const QStringList& row, const Mapping (&mapping)[N])
     return values;
 }
 
-template <size_t N>
-void writeBusiness(db::Connection& db, const QString& refNo, const QString& ya, const ListRows& rows,
-                   const Mapping (&mapping)[N])
-{
-    for (const QStringList& r : rows)
-        db.updateRow(QStringLiteral("INCOME_ADJUSTED"), valuesOf(r, mapping),
-                     {{QStringLiteral("ADJ_REF_NO"), refNo},
-                      {QStringLiteral("ADJ_YA"), ya},
-                      {QStringLiteral("ADJ_BUSINESS"), cellOf(r, 0)}});
-}
+// The figures that several lists hold for the INCOME_ADJUSTED row of each business, gathered
+// so that each row is written by one statement (a column given twice keeps the later value, as
+// writing the lists one after another would).
+class BusinessWrites {
+public:
+    template <size_t N>
+    void add(const QStringList& r, const Mapping (&mapping)[N])
+    {
+        const QString business = cellOf(r, 0);
+        auto it = rows_.find(business);
+        if (it == rows_.end()) {
+            order_.push_back(business);
+            it = rows_.emplace(business, db::Row()).first;
+        }
+        for (const auto& [column, value] : valuesOf(r, mapping)) {
+            const auto same = std::find_if(it->second.begin(), it->second.end(),
+                                           [&](const auto& cv) { return cv.first == column; });
+            if (same != it->second.end())
+                same->second = value;
+            else
+                it->second.emplace_back(column, value);
+        }
+    }
+    template <size_t N>
+    void addAll(const ListRows& rows, const Mapping (&mapping)[N])
+    {
+        for (const QStringList& r : rows)
+            add(r, mapping);
+    }
+    void write(db::Connection& db, const QString& refNo, const QString& ya) const
+    {
+        for (const QString& business : order_)
+            db.updateRow(QStringLiteral("INCOME_ADJUSTED"), rows_.at(business),
+                         {{QStringLiteral("ADJ_REF_NO"), refNo},
+                          {QStringLiteral("ADJ_YA"), ya},
+                          {QStringLiteral("ADJ_BUSINESS"), business}});
+    }
+
+private:
+    std::vector<QString> order_;
+    std::map<QString, db::Row> rows_;
+};
 
 template <size_t N>
 void writePartnership(db::Connection& db, const QString& refNo, const QString& ya, const ListRows& rows, int sourceCell,
@@ -107,19 +142,18 @@ namespace save {
 double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QString& ya, const SourceLists& lists)
 {
     double exempted = 0;
+    BusinessWrites business;
     for (const QStringList& r : lists.lstView) {
         // A row without a source (the rental income under section 4(a)) has no record.
         if (cellOf(r, 0).trimmed().isEmpty())
             continue;
-        db.updateRow(QStringLiteral("INCOME_ADJUSTED"), valuesOf(r, kBusinessIncome),
-                     {{QStringLiteral("ADJ_REF_NO"), refNo},
-                      {QStringLiteral("ADJ_YA"), ya},
-                      {QStringLiteral("ADJ_BUSINESS"), cellOf(r, 0)}});
+        business.add(r, kBusinessIncome);
         exempted += amount::parse(cellOf(r, 21));
     }
-    writeBusiness(db, refNo, ya, lists.lstViewCA, kBusinessCA);
-    writeBusiness(db, refNo, ya, lists.lstRABusiness, kBusinessRA);
-    writeBusiness(db, refNo, ya, lists.lstEABusiness, kBusinessEA);
+    business.addAll(lists.lstViewCA, kBusinessCA);
+    business.addAll(lists.lstRABusiness, kBusinessRA);
+    business.addAll(lists.lstEABusiness, kBusinessEA);
+    business.write(db, refNo, ya);
     writePartnership(db, refNo, ya, lists.lstViewCAPI, 0, kPartnershipCA);
     writePartnership(db, refNo, ya, lists.lstViewP, 1, kPartnershipIncome);
     writePartnership(db, refNo, ya, lists.lstRAPartnership, 0, kPartnershipRA);

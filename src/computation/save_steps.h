@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <vector>
 
 namespace db {
@@ -77,10 +78,24 @@ struct IncentiveClaim {
 using IncentiveClaims = std::array<IncentiveClaim, 7>;
 void saveIncentiveClaims(const Target& t, const IncentiveClaims& claims);
 
-// Updates the rows a statement selects, or adds one row with `keys` and `values` when it
-// selects none (the rows of a computation kept per line number).
-void updateOrAdd(db::Connection& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& keys,
-                 const std::vector<std::pair<QString, QVariant>>& values);
+// The lines of a computation kept per line number (the relief, gift, rebate and incentive-claim
+// lines): a line's rows are changed in place, or one row is added when the line has none. The
+// stored lines are read once, and a line whose rows already hold the values to write is left
+// alone: a recomputation changes few of them, and on a server every statement is a round trip.
+class KeptLines {
+public:
+    KeptLines(const Target& t, const QString& table, const QString& lineColumn, const QStringList& columns);
+    // Writes `values`, one for each of the columns given above, to every row of `line`.
+    void write(qint64 line, const QVariantList& values);
+
+private:
+    Target t_;
+    QString table_;
+    QString lineColumn_;
+    QStringList columns_;
+    std::map<qint64, std::vector<QVariantList>> stored_;
+    bool allKnown_ = true;
+};
 
 }  // namespace save
 }  // namespace computation

@@ -202,4 +202,43 @@ TEST_P(SaveStepsTest, OtherSourceFiguresCompleteTheIncomeAtOtherRates)
     EXPECT_TRUE(db().scalar(s("SELECT TOTALGROSSINCOME FROM CHARGEABLE_INCOME WHERE TC_KEY = 4")).isNull());
 }
 
+// The lines kept per line number are read once: a line already holding the values costs no
+// statement, a line that differs has all its rows changed, a stored NULL is written over, a
+// missing line is added; another computation's lines are not touched.
+TEST_P(SaveStepsTest, KeptLinesWriteOnlyTheLinesThatDiffer)
+{
+    auto add = [&](qint64 computation, int line, int lineNo, const QVariant& amount) {
+        db().insertRow(s("TAX_GIFTS"), {{s("TC_KEY"), computation},
+                                        {s("TCG_KEY"), line},
+                                        {s("TCG_LINENO"), lineNo},
+                                        {s("TCG_TYPE"), s("Gift")},
+                                        {s("TCG_NOTE"), s("")},
+                                        {s("TCG_AMOUNT"), amount}});
+    };
+    add(6, 1, 1, s("1,000"));
+    add(6, 2, 1, s("1,000"));
+    add(6, 3, 1, s("300"));
+    add(6, 3, 2, s("400"));
+    add(6, 4, 1, QVariant());
+    add(7, 5, 1, s("other"));
+
+    computation::save::KeptLines lines({db(), 6}, s("TAX_GIFTS"), s("TCG_KEY"),
+                                       {s("TCG_LINENO"), s("TCG_TYPE"), s("TCG_NOTE"), s("TCG_AMOUNT")});
+    const quint64 before = db::statementCount();
+    lines.write(1, {1, s("Gift"), s(""), s("1,000")});
+    EXPECT_EQ(db::statementCount(), before);
+    lines.write(2, {1, s("Gift"), s(""), s("2,000")});
+    lines.write(3, {1, s("Gift"), s(""), s("300")});
+    lines.write(4, {1, s("Gift"), s(""), s("0")});
+    lines.write(5, {1, s("Gift"), s("new"), s("50")});
+
+    db::Recordset rs = db().query(
+        s("SELECT TC_KEY, TCG_KEY, TCG_LINENO, TCG_NOTE, TCG_AMOUNT FROM TAX_GIFTS ORDER BY TC_KEY, TCG_KEY, TCG_AMOUNT"));
+    QStringList stored;
+    while (rs.next())
+        stored << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4)}.join(QLatin1Char(' '));
+    EXPECT_EQ(stored, (QStringList{s("6 1 1  1,000"), s("6 2 1  2,000"), s("6 3 1  300"), s("6 3 1  300"),
+                                   s("6 4 1  0"), s("6 5 1 new 50"), s("7 5 1  other")}));
+}
+
 MOVREL_ON_BOTH_ENGINES(SaveStepsTest);
