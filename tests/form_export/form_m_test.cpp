@@ -1,0 +1,140 @@
+// Form M on the form-fill engine: the identity, address, employer and spouse pages of two
+// non-residents per layout year against golden placement dumps (a married one under joint
+// assessment with an extension row and a state abroad; a single one without either), and the
+// rules where this form differs from Forms B and BE.
+
+#include "FormBFixture.h"
+#include "golden.h"
+
+#include "platform/document.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The text of the box at a position of a page ("<none>" when there is none).
+QString textAt(const formfill::FormFill& f, int page, double left, double top)
+{
+    for (const document::TextBox& b : f.document().boxes())
+        if (b.page == page && b.rect.left() == left && b.rect.top() == top)
+            return b.text;
+    return s("<none>");
+}
+
+class FormMTest : public FormBFixture {
+protected:
+    // A non-resident working in Malaysia, living abroad, married under joint assessment.
+    void seedNonResident(const QString& ya, bool married)
+    {
+        seedReturn(ya);
+        db.execute(s("UPDATE TAXP_PROFILE SET TP_RESIDENCE = '2', TP_COUNTRY = 'SG', TP_NONRESIDENT = 'Yes', "
+                     "TP_PASSPORT_NO = 'E1234567P', TP_PASSWPORTDUEDATE = '2009-03-05', "
+                     "TP_IC_NEW_1 = NULL, TP_IC_NEW_2 = NULL, TP_IC_NEW_3 = NULL, TP_IC_OLD = NULL, "
+                     "TP_CURR_STATE = 'Johor', TP_EMPLOYERNAME = 'Syarikat Pembinaan Jaya Sdn Bhd'"));
+        add("COUNTRY", {{"CT_CODE", "MY"}, {"CT_DESC", "Malaysia"}});
+        add("COUNTRY", {{"CT_CODE", "SG"}, {"CT_DESC", "Singapore"}});
+        add("STATES", {{"CT_CODE", "MY"}, {"ST_DESC", "Johor"}});
+        add("STATES", {{"CT_CODE", "SG"}, {"ST_DESC", "Singapore Central"}});
+        if (married) {
+            add("TAXP_PROFILE2", {{"TP_REF_NO", kRef},
+                                  {"TP_DOB", QDate(1965, 1, 1)},
+                                  {"TP_HW_DOB", QDate(1967, 2, 2)},
+                                  {"TP_LAST_PASSPORT_NO", "E7654321"},
+                                  {"TP_HW_LAST_PASSPORT_NO", "K1112223"}});
+            db.execute(s("UPDATE TAXP_PROFILE SET TP_PASSWPORTDUEDATE2 = '2010-07-31', TP_HW_PASSPORT_NO = 'K5556667'"));
+        } else {
+            db.execute(s("UPDATE TAXP_PROFILE SET TP_STATUS = '1', TP_DATE_MARRIAGE = NULL, TP_HW_NAME = NULL, "
+                         "TP_HW_REF_NO_PREFIX = NULL, TP_HW_REF_NO1 = NULL, TP_HW_REF_NO2 = NULL, "
+                         "TP_HW_IC_NEW1 = NULL, TP_HW_IC_NEW2 = NULL, TP_HW_IC_NEW3 = NULL, "
+                         "TP_HW_TYPEOFINCOME = NULL, TP_TYPE_ASSESSMENT = NULL, TP_ASSESSMENTON = NULL"));
+        }
+    }
+
+    formfill::ExportRequest mRequest(const QString& ya) const
+    {
+        formfill::ExportRequest r = request(ya);
+        r.form = formfill::FormKind::M;
+        return r;
+    }
+};
+
+struct MCase {
+    const char* ya;
+    bool married;
+};
+
+class FormMYearTest : public FormMTest, public ::testing::WithParamInterface<MCase> {};
+
+std::string caseName(const ::testing::TestParamInfo<MCase>& info)
+{
+    return std::string(info.param.ya) + (info.param.married ? "_married" : "_single");
+}
+
+}  // namespace
+
+TEST_P(FormMYearTest, ReturnMatchesItsGoldenPlacements)
+{
+    const MCase c = GetParam();
+    seedNonResident(s(c.ya), c.married);
+    const auto f = fill(mRequest(s(c.ya)));
+    ExpectGolden(QStringLiteral("form_m_%1_%2_placements.txt").arg(s(c.ya), c.married ? "married" : "single"),
+                 f->document().dump());
+    EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, FormMYearTest,
+                         ::testing::Values(MCase{"2005", true}, MCase{"2005", false}, MCase{"2006", true},
+                                           MCase{"2006", false}, MCase{"2007", true}, MCase{"2007", false}),
+                         caseName);
+
+// An employer's name the rows cannot hold is named in the not-fit list: three rows of 26 in 2005,
+// two of 26 from 2006.
+TEST_F(FormMTest, EmployerNameBeyondItsRowsIsReported)
+{
+    struct Case {
+        const char* ya;
+        int length;
+        bool fits;
+    };
+    for (const Case c : {Case{"2005", 70, true}, Case{"2005", 90, false}, Case{"2006", 50, true},
+                         Case{"2006", 70, false}, Case{"2007", 70, false}}) {
+        SCOPED_TRACE(c.ya);
+        seedNonResident(s(c.ya), true);
+        QString name;
+        while (name.size() < c.length)
+            name += s("PERUSAHAAN ");
+        name = name.left(c.length).trimmed();
+        set("TAXP_PROFILE", {{"TP_EMPLOYERNAME", name}}, "TP_REF_NO1", kRef.left(8));
+        const auto f = fill(mRequest(s(c.ya)));
+        EXPECT_EQ(f->notFit().captions().contains(s("Employer Name")), !c.fits) << c.length;
+        db.execute(s("DELETE FROM TAXP_PROFILE"));
+        db.execute(s("DELETE FROM TAXP_PROFILE2"));
+        db.execute(s("DELETE FROM TAX_COMPUTATION"));
+        db.execute(s("DELETE FROM COUNTRY"));
+        db.execute(s("DELETE FROM STATES"));
+    }
+}
+
+TEST_F(FormMTest, SpouseTheAssessmentIsRaisedOnOnlyUnderJointAssessment)
+{
+    seedNonResident(s("2005"), true);
+    EXPECT_EQ(textAt(*fill(mRequest(s("2005"))), 1, 425, 398), s("1"));
+    db.execute(s("UPDATE TAXP_PROFILE SET TP_TYPE_ASSESSMENT = '2'"));
+    EXPECT_EQ(textAt(*fill(mRequest(s("2005"))), 1, 425, 398), s("<none>"));
+}
+
+TEST_F(FormMTest, StateShowsItsCountryWhenBothFit)
+{
+    seedNonResident(s("2007"), true);
+    db.execute(s("UPDATE TAXP_PROFILE SET TP_REG_STATE = NULL, TP_COM_STATE = 'Wilayah Persekutuan Labuan'"));
+    add("STATES", {{"CT_CODE", "MY"}, {"ST_DESC", "Wilayah Persekutuan Labuan"}});
+    const auto f = fill(mRequest(s("2007")));
+    EXPECT_EQ(textAt(*f, 3, 160, 597), s("JOHOR,MALAYSIA"));
+    EXPECT_EQ(textAt(*f, 4, 160, 181), s("<none>"));  // no state: a blank row
+    EXPECT_EQ(textAt(*f, 4, 160, 309), s("WILAYAH PERSEKUTUAN LABUAN"));
+}
