@@ -138,3 +138,27 @@ TEST_F(FormMTest, StateShowsItsCountryWhenBothFit)
     EXPECT_EQ(textAt(*f, 4, 160, 181), s("<none>"));  // no state: a blank row
     EXPECT_EQ(textAt(*f, 4, 160, 309), s("WILAYAH PERSEKUTUAN LABUAN"));
 }
+
+// The income page of 2006: three partnerships whose figures carry sen are listed row by row;
+// their rounding leaves no rest to be written over the statutory income below them. Four
+// partnerships list two and add up the others on the third row.
+TEST_F(FormMTest, PartnershipRowsOf2006)
+{
+    seedNonResident(s("2006"), true);
+    auto f = fill(mRequest(s("2006")));
+    EXPECT_EQ(textAt(*f, 5, 350, 240), s("1501"));
+    EXPECT_EQ(textAt(*f, 5, 350, 268), s("2000"));
+    EXPECT_EQ(textAt(*f, 5, 350, 296), s("200"));  // 300 and -100 together
+    remove("INCOME_PARTNERSHIP", "PN_KEY", 4);
+    set("INCOME_PARTNERSHIP", {{"PS_SCH_7A_STAT_INCOME", "300.49"}}, "PN_KEY", 3);  // rounding leaves 0.09
+    f = fill(mRequest(s("2006")));
+    EXPECT_EQ(textAt(*f, 5, 158, 296).trimmed(), s("876543330"));
+    EXPECT_EQ(textAt(*f, 5, 350, 296), s("300"));
+    // One box on the third row, and at the row below it only the statutory income.
+    for (const double top : {296.0, 324.0}) {
+        int boxes = 0;
+        for (const document::TextBox& b : f->document().boxes())
+            boxes += b.page == 5 && b.rect.left() == 350 && b.rect.top() == top ? 1 : 0;
+        EXPECT_EQ(boxes, 1) << top;
+    }
+}

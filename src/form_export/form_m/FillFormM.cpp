@@ -46,6 +46,19 @@ void fillForm(formb::Run& r, FormMFields& fields)
     fields.birthDate = formb::DateOf(fields.profile2.value("TP_HW_DOB"));
     r.section(QStringLiteral("spouse"));
     progress::SetValue(20);
+    // The income page: business and partnership rows, then the computation's figures.
+    if (r.find(QStringLiteral("business"), QStringLiteral("AMAUNPERNIAGAAN"))) {
+        r.section(QStringLiteral("sources_head"));
+        // A rest of the business sources is shown even when it is 0, that of the
+        // partnerships only above 0; exactly three partnerships leave no rest.
+        formb::businessLines(r, true);
+        progress::SetValue(24);
+        formb::partnershipLines(r, false);
+        progress::SetValue(28);
+        if (fields.s.computation.exists())
+            r.section(QStringLiteral("statutory_income"));
+        progress::SetValue(32);
+    }
     progress::SetValue(100);
 }
 

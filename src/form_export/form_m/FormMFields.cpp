@@ -54,6 +54,12 @@ FieldValue FormMFields::field(const Placement& p) const
         const QString both = state + country;
         return FieldValue::ofText((both.size() > p.rowWidth() ? state : both).toUpper());
     }
+    // The claim for exemption under a double-taxation agreement and its country.
+    const formb::Record& c = s.computation;
+    if (p.key == QLatin1String("CLAIM_EXEMPTION"))
+        return FieldValue::ofText(c.amount("TC_EXEMPT_CLAIM") > 0 ? c.text("TC_EXEMPT_CLAIM") : QStringLiteral(" "));
+    if (p.key == QLatin1String("CLAIM_COUNTRY"))
+        return FieldValue::ofText(c.text("TC_EXEMPT_COUNTRY"));
     return formb::FormBFields::field(p);
 }
 
