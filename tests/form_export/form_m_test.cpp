@@ -162,3 +162,24 @@ TEST_F(FormMTest, PartnershipRowsOf2006)
         EXPECT_EQ(boxes, 1) << top;
     }
 }
+
+// Payments to non-residents in 2006: sections 1 to 4 each have their row; a payment under a
+// section the form has no row for (5, 6) is passed over, and the rows without one show 0.
+TEST_F(FormMTest, NonResidentPaymentsBySection)
+{
+    seedNonResident(s("2006"), true);
+    add("NON_RESIDENT", {{"NR_KEY", 4}, {"NR_REF_NO", kRef}, {"NR_YA", "2006"}, {"NR_SECTION", "6"},
+                         {"NR_GROSS_TOTAL", "600"}, {"NR_WITHHOLD", "60"}});
+    const auto f = fill(mRequest(s("2006")));
+    struct Row {
+        double top;
+        const char* gross;
+        const char* withheld;
+    };
+    for (const Row& row : {Row{375, "10000", "1000"}, Row{404, "0", "0"}, Row{464, "0", "0"}}) {
+        EXPECT_EQ(textAt(*f, 9, 165, row.top), s(row.gross)) << row.top;
+        EXPECT_EQ(textAt(*f, 9, 349, row.top), s(row.withheld)) << row.top;
+    }
+    for (const document::TextBox& b : f->document().boxes())
+        EXPECT_FALSE(b.page == 9 && (b.text == QLatin1String("600") || b.text == QLatin1String("900"))) << b.text.toStdString();
+}

@@ -150,6 +150,8 @@ void readTaxpayer(Run& r);
 // when it is 0 or more, not only above 0.
 void businessLines(Run& r, bool restFromZero);
 void partnershipLines(Run& r, bool restFromZero);
+// Payments to non-residents, one row per withholding section 1 to 4; other sections have none.
+void nonResidents(Run& r);
 // The husband's or wife's type of income shown under a joint assessment.
 void spouseIncomeType(Run& r);
 void gifts(Run& r);

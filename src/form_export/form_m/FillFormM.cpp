@@ -59,6 +59,11 @@ void fillForm(formb::Run& r, FormMFields& fields)
             r.section(QStringLiteral("statutory_income"));
         progress::SetValue(32);
     }
+    if (r.find(QStringLiteral("nonresident"), QStringLiteral("SEKSYEN1K"))) {
+        r.section(QStringLiteral("page9_head"));
+        formb::nonResidents(r);
+        progress::SetValue(76);
+    }
     progress::SetValue(100);
 }
 
