@@ -156,10 +156,10 @@ TEST_F(FormMTest, PartnershipRowsOf2006)
     EXPECT_EQ(textAt(*f, 5, 350, 296), s("300"));
     // One box on the third row, and at the row below it only the statutory income.
     for (const double top : {296.0, 324.0}) {
-        int boxes = 0;
+        int found = 0;
         for (const document::TextBox& b : f->document().boxes())
-            boxes += b.page == 5 && b.rect.left() == 350 && b.rect.top() == top ? 1 : 0;
-        EXPECT_EQ(boxes, 1) << top;
+            found += b.page == 5 && b.rect.left() == 350 && b.rect.top() == top ? 1 : 0;
+        EXPECT_EQ(found, 1) << top;
     }
 }
 
