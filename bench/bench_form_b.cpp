@@ -1,7 +1,8 @@
 // One Form B export of a full return (three business sources, four partnerships, gifts, five
 // children, preceding years, two accounts, a balance sheet, a tax agent), from the database to
 // the PDF and the value list beside it, for each layout year (target at most 1 s); and the same
-// return as Form BE, which leaves the business parts out. Runs offscreen on an SQLite database
+// return as Form BE, which leaves the business parts out, and as Form M (the pages built so far
+// for a non-resident). Runs offscreen on an SQLite database
 // made here; no display needed.
 
 #include "form_b_seed.h"
@@ -9,6 +10,7 @@
 #include "form_export/engine/fill_run.h"
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
+#include "form_export/form_m/FillFormM.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/pdf_document.h"
@@ -30,7 +32,8 @@ const QString kRef = QStringLiteral("1234567890");
 void BM_Export(benchmark::State& state, formfill::FormKind form, const char* ya)
 {
     const bool be = form == formfill::FormKind::BE;
-    const QString kind = be ? QStringLiteral("BE") : QStringLiteral("B");
+    const bool m = form == formfill::FormKind::M;
+    const QString kind = be ? QStringLiteral("BE") : m ? QStringLiteral("M") : QStringLiteral("B");
     QTemporaryDir dir;
     const QString forms = dir.filePath(QStringLiteral("prog/forms/") + kind);
     const QString source = QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/") + kind + QLatin1Char('/');
@@ -45,8 +48,10 @@ void BM_Export(benchmark::State& state, formfill::FormKind form, const char* ya)
     SeedFormBReturn(db, kRef, QString::fromLatin1(ya));
     formfill::ClearFills();
     formfill::RegisterFill(form, *formfill::LayoutYear(form, QString::fromLatin1(ya)),
-                           [&db, be](formfill::FormFill& f, const formfill::ExportRequest& r) {
-                               if (be)
+                           [&db, be, m](formfill::FormFill& f, const formfill::ExportRequest& r) {
+                               if (m)
+                                   formm::FillFormM(f, r, db, QDate(2008, 4, 30));
+                               else if (be)
                                    formbe::FillFormBE(f, r, db, QDate(2008, 4, 30));
                                else
                                    formb::FillFormB(f, r, db, QDate(2008, 4, 30));
@@ -86,6 +91,11 @@ void BM_ExportFormBE(benchmark::State& state, const char* ya)
     BM_Export(state, formfill::FormKind::BE, ya);
 }
 
+void BM_ExportFormM(benchmark::State& state, const char* ya)
+{
+    BM_Export(state, formfill::FormKind::M, ya);
+}
+
 BENCHMARK_CAPTURE(BM_ExportFormB, ya2004, "2004")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportFormB, ya2005, "2005")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportFormB, ya2006, "2006")->Unit(benchmark::kMillisecond);
@@ -94,6 +104,9 @@ BENCHMARK_CAPTURE(BM_ExportFormBE, ya2004, "2004")->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_ExportFormBE, ya2005, "2005")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportFormBE, ya2006, "2006")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportFormBE, ya2007, "2007")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFormM, ya2005, "2005")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFormM, ya2006, "2006")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFormM, ya2007, "2007")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

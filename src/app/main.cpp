@@ -14,6 +14,7 @@
 #include "form_export/FormExportWindows.h"
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
+#include "form_export/form_m/FillFormM.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/instalments/frmInstalment.h"
@@ -120,6 +121,7 @@ void registerWindows()
     registerFormExportWindows();
     formb::RegisterFormBFills();
     formbe::RegisterFormBEFills();
+    formm::RegisterFormMFills();
     registerOtherSourceWindows();
     registerPartnershipIncomeWindows();
     registerOpeningBalanceWindows();

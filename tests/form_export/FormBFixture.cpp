@@ -5,6 +5,7 @@
 #include "form_export/engine/layout_file.h"
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
+#include "form_export/form_m/FillFormM.h"
 #include "platform/schema.h"
 
 const QString FormBFixture::kRef = QStringLiteral("1234567890");
@@ -76,12 +77,16 @@ formfill::ExportRequest FormBFixture::request(const QString& ya) const
 std::unique_ptr<formfill::FormFill> FormBFixture::fill(const formfill::ExportRequest& r)
 {
     const bool be = r.form == formfill::FormKind::BE;
+    const bool m = r.form == formfill::FormKind::M;
     const QString year = formfill::LayoutYear(r.form, r.ya).value_or(QString());
-    const QString base = QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/%1/").arg(be ? "BE" : "B") + year;
+    const QString base =
+        QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/%1/").arg(be ? "BE" : m ? "M" : "B") + year;
     const formfill::FormYear config = formfill::FormYear::load(base + QStringLiteral(".conf"));
     const formfill::Layout layout = formfill::Layout::load(base + QStringLiteral(".tsv"), config);
     auto f = std::make_unique<formfill::FormFill>(config, layout);
-    if (be)
+    if (m)
+        formm::FillFormM(*f, r, db, kToday);
+    else if (be)
         formbe::FillFormBE(*f, r, db, kToday);
     else
         formb::FillFormB(*f, r, db, kToday);

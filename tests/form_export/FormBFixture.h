@@ -1,5 +1,5 @@
 #pragma once
-// A fresh main database for Forms B and BE, the full return of form_b_seed.h, and the fill of a layout
+// A fresh main database for Forms B, BE and M, the full return of form_b_seed.h, and the fill of a layout
 // year from the layout files shipped in data/forms/B.
 
 #include "TestEnvironment.h"
@@ -31,7 +31,7 @@ protected:
 
     // A request as the Form B window hands it over for `ya`.
     formfill::ExportRequest request(const QString& ya) const;
-    // Fills Form B (or Form BE, by the request's form) from the layout files shipped in
+    // Fills Form B (or Form BE or M, by the request's form) from the layout files shipped in
     // data/forms.
     std::unique_ptr<formfill::FormFill> fill(const formfill::ExportRequest& r);
     std::unique_ptr<formfill::FormFill> fill(const QString& ya) { return fill(request(ya)); }

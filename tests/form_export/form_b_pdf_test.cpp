@@ -1,4 +1,4 @@
-// Forms B and BE through the engine's run, for each year up to 2007: the PDF (a layout copy, no
+// Forms B, BE and M through the engine's run, for each year up to 2007: the PDF (a layout copy, no
 // blank being at hand) and the value list beside it, and the text read back from the page of
 // the taxpayer's particulars. With MOVREL_REVIEW_PAGES set, every page is also rendered as a
 // picture for a person to look at (the positions designed without the official blank are
@@ -8,6 +8,7 @@
 
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
+#include "form_export/form_m/FillFormM.h"
 #include "platform/document.h"
 #include "platform/files.h"
 #include "platform/pdf_document.h"
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         FormBFixture::SetUp();
-        for (const char* form : {"B", "BE"}) {
+        for (const char* form : {"B", "BE", "M"}) {
             const QString forms = path(s("prog/forms/") + s(form));
             const QString source = s(MOVREL_SOURCE_DATA_DIR "/forms/") + s(form) + QLatin1Char('/');
             QDir().mkpath(forms);
@@ -59,6 +60,12 @@ protected:
                                    [this](formfill::FormFill& f, const formfill::ExportRequest& r) {
                                        formbe::FillFormBE(f, r, db, kToday);
                                    });
+            if (s(year) == QLatin1String("2004"))
+                continue;  // Form M has no layout before 2005
+            formfill::RegisterFill(formfill::FormKind::M, s(year),
+                                   [this](formfill::FormFill& f, const formfill::ExportRequest& r) {
+                                       formm::FillFormM(f, r, db, kToday);
+                                   });
         }
     }
 
@@ -74,7 +81,9 @@ protected:
 
 std::string caseName(const ::testing::TestParamInfo<PdfCase>& info)
 {
-    return std::string(info.param.form == formfill::FormKind::BE ? "BE_" : "B_") + info.param.ya;
+    const formfill::FormKind form = info.param.form;
+    return std::string(form == formfill::FormKind::BE ? "BE_" : form == formfill::FormKind::M ? "M_" : "B_") +
+           info.param.ya;
 }
 
 }  // namespace
@@ -83,17 +92,19 @@ TEST_P(ReturnPdfTest, WritesThePdfAndValueListAndTheParticularsReadBack)
 {
     const PdfCase c = GetParam();
     const bool be = c.form == formfill::FormKind::BE;
+    const bool m = c.form == formfill::FormKind::M;
+    const QString kind = be ? s("BE") : m ? s("M") : s("B");
     const QString ya = s(c.ya);
     seedReturn(ya);
     formfill::ExportRequest r = request(ya);
     r.form = c.form;
     QDir().mkpath(path(s("out")));
-    r.outputPath = path(QStringLiteral("out/Form%1OG%2_%3.pdf").arg(be ? "BE" : "B", kRef, ya));
+    r.outputPath = path(QStringLiteral("out/Form%1OG%2_%3.pdf").arg(kind, kRef, ya));
     const formfill::FillOutcome out = formfill::RunFill(r, QString());
     ASSERT_TRUE(out.ok) << out.section.toStdString() << ": " << out.error.toStdString();
     EXPECT_TRUE(out.layoutCopy);
     // Form B's fourth further deduction has no row on the form.
-    EXPECT_EQ(out.notFit.contains(s("Further Deductions")), !be);
+    EXPECT_EQ(out.notFit.contains(s("Further Deductions")), c.form == formfill::FormKind::B);
 
     EXPECT_EQ(QFile::exists(out.valueList), c.valueCount > 0);
     if (c.valueCount > 0) {
@@ -119,7 +130,7 @@ TEST_P(ReturnPdfTest, WritesThePdfAndValueListAndTheParticularsReadBack)
         for (int page = 0; page < pdf.pageCount(); ++page)
             pdf.render(page, QSize(1240, 1754))
                 .save(QStringLiteral(MOVREL_REVIEW_DIR "/form_%1_%2_page%3.png")
-                          .arg(be ? "be" : "b", ya)
+                          .arg(kind.toLower(), ya)
                           .arg(page + 1));
     }
 }
@@ -132,5 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Years, ReturnPdfTest,
                                            PdfCase{formfill::FormKind::BE, "2004", 8, 2, 0},
                                            PdfCase{formfill::FormKind::BE, "2005", 8, 0, 0},
                                            PdfCase{formfill::FormKind::BE, "2006", 7, 2, 172},
-                                           PdfCase{formfill::FormKind::BE, "2007", 7, 2, 175}),
+                                           PdfCase{formfill::FormKind::BE, "2007", 7, 2, 175},
+                                           PdfCase{formfill::FormKind::M, "2005", 14, 0, 0},
+                                           PdfCase{formfill::FormKind::M, "2006", 14, 2, 0},
+                                           PdfCase{formfill::FormKind::M, "2007", 14, 2, 0}),
                          caseName);

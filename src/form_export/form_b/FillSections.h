@@ -145,6 +145,13 @@ public:
 
 // Reads the taxpayer's profile, the computation of the year and the tax agent chosen.
 void readTaxpayer(Run& r);
+// The business and partnership rows of the income page: the first sources listed, the rest
+// added up on the last row ("0" on the rows left empty). `restFromZero`: the rest is shown
+// when it is 0 or more, not only above 0.
+void businessLines(Run& r, bool restFromZero);
+void partnershipLines(Run& r, bool restFromZero);
+// Payments to non-residents, one row per withholding section 1 to 4; other sections have none.
+void nonResidents(Run& r);
 // The husband's or wife's type of income shown under a joint assessment.
 void spouseIncomeType(Run& r);
 void gifts(Run& r);

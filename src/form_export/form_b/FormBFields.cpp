@@ -700,6 +700,11 @@ bool isTotalKey(const QString& key)
 
 }  // namespace
 
+QDate DateOf(const QVariant& v)
+{
+    return dateOf(v);
+}
+
 QString NewIdentityNumber(const Record& profile)
 {
     QString out;

@@ -110,5 +110,7 @@ QString FirmPhone(const QString& stored, bool trimWithoutDash);
 // The correspondence address block of the closing page: the name, the address lines, postcode
 // and city, and state, each on its own line (CR LF), in capitals; columns left out when blank.
 QString SlipAddressBlock(const Record& profile);
+// A stored date (a date, a date and time, or an ISO text); invalid when NULL or unreadable.
+QDate DateOf(const QVariant& v);
 
 }  // namespace formb

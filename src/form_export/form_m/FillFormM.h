@@ -1,0 +1,26 @@
+#pragma once
+// Form M (non-resident individuals) for the years of assessment 2005 to 2007, filled by the
+// form-fill engine: the layouts are data (forms/M/<year>.tsv and .conf), the values come from
+// FormMFields. One procedure serves the three years; the layouts differ in pages and
+// positions, and the 2005 form alone repeats the name and identity number on its page 10 and
+// asks for the spouse on whose income a joint assessment is raised in a box of its own.
+
+#include "form_export/engine/field_writer.h"
+#include "form_export/engine/fill_run.h"
+
+#include <QDate>
+
+namespace db {
+class Connection;
+}
+
+namespace formm {
+
+// Fills the layout year of the request from the database. `today` is the date of filling.
+void FillFormM(formfill::FormFill& fill, const formfill::ExportRequest& request, db::Connection& conn,
+               const QDate& today);
+
+// Registers the layout years with the engine (at start-up).
+void RegisterFormMFills();
+
+}  // namespace formm

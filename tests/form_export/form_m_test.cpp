@@ -1,0 +1,180 @@
+// Form M on the form-fill engine: the identity, address, employer and spouse pages of two
+// non-residents per layout year against golden placement dumps (a married one under joint
+// assessment with an extension row and a state abroad; a single one without either), and the
+// rules where this form differs from Forms B and BE.
+
+#include "FormBFixture.h"
+#include "golden.h"
+
+#include "platform/document.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The text of the box at a position of a page ("<none>" when there is none).
+QString textAt(const formfill::FormFill& f, int page, double left, double top)
+{
+    for (const document::TextBox& b : f.document().boxes())
+        if (b.page == page && b.rect.left() == left && b.rect.top() == top)
+            return b.text;
+    return s("<none>");
+}
+
+class FormMTest : public FormBFixture {
+protected:
+    // A non-resident working in Malaysia, living abroad, married under joint assessment.
+    void seedNonResident(const QString& ya, bool married)
+    {
+        seedReturn(ya);
+        db.execute(s("UPDATE TAXP_PROFILE SET TP_RESIDENCE = '2', TP_COUNTRY = 'SG', TP_NONRESIDENT = 'Yes', "
+                     "TP_PASSPORT_NO = 'E1234567P', TP_PASSWPORTDUEDATE = '2009-03-05', "
+                     "TP_IC_NEW_1 = NULL, TP_IC_NEW_2 = NULL, TP_IC_NEW_3 = NULL, TP_IC_OLD = NULL, "
+                     "TP_CURR_STATE = 'Johor', TP_EMPLOYERNAME = 'Syarikat Pembinaan Jaya Sdn Bhd'"));
+        add("COUNTRY", {{"CT_CODE", "MY"}, {"CT_DESC", "Malaysia"}});
+        add("COUNTRY", {{"CT_CODE", "SG"}, {"CT_DESC", "Singapore"}});
+        add("STATES", {{"CT_CODE", "MY"}, {"ST_DESC", "Johor"}});
+        add("STATES", {{"CT_CODE", "SG"}, {"ST_DESC", "Singapore Central"}});
+        if (married) {
+            add("TAXP_PROFILE2", {{"TP_REF_NO", kRef},
+                                  {"TP_DOB", QDate(1965, 1, 1)},
+                                  {"TP_HW_DOB", QDate(1967, 2, 2)},
+                                  {"TP_LAST_PASSPORT_NO", "E7654321"},
+                                  {"TP_HW_LAST_PASSPORT_NO", "K1112223"}});
+            db.execute(s("UPDATE TAXP_PROFILE SET TP_PASSWPORTDUEDATE2 = '2010-07-31', TP_HW_PASSPORT_NO = 'K5556667'"));
+        } else {
+            db.execute(s("UPDATE TAXP_PROFILE SET TP_STATUS = '1', TP_DATE_MARRIAGE = NULL, TP_HW_NAME = NULL, "
+                         "TP_HW_REF_NO_PREFIX = NULL, TP_HW_REF_NO1 = NULL, TP_HW_REF_NO2 = NULL, "
+                         "TP_HW_IC_NEW1 = NULL, TP_HW_IC_NEW2 = NULL, TP_HW_IC_NEW3 = NULL, "
+                         "TP_HW_TYPEOFINCOME = NULL, TP_TYPE_ASSESSMENT = NULL, TP_ASSESSMENTON = NULL"));
+        }
+    }
+
+    formfill::ExportRequest mRequest(const QString& ya) const
+    {
+        formfill::ExportRequest r = request(ya);
+        r.form = formfill::FormKind::M;
+        return r;
+    }
+};
+
+struct MCase {
+    const char* ya;
+    bool married;
+};
+
+class FormMYearTest : public FormMTest, public ::testing::WithParamInterface<MCase> {};
+
+std::string caseName(const ::testing::TestParamInfo<MCase>& info)
+{
+    return std::string(info.param.ya) + (info.param.married ? "_married" : "_single");
+}
+
+}  // namespace
+
+TEST_P(FormMYearTest, ReturnMatchesItsGoldenPlacements)
+{
+    const MCase c = GetParam();
+    seedNonResident(s(c.ya), c.married);
+    const auto f = fill(mRequest(s(c.ya)));
+    ExpectGolden(QStringLiteral("form_m_%1_%2_placements.txt").arg(s(c.ya), c.married ? "married" : "single"),
+                 f->document().dump());
+    EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, FormMYearTest,
+                         ::testing::Values(MCase{"2005", true}, MCase{"2005", false}, MCase{"2006", true},
+                                           MCase{"2006", false}, MCase{"2007", true}, MCase{"2007", false}),
+                         caseName);
+
+// An employer's name the rows cannot hold is named in the not-fit list: three rows of 26 in 2005,
+// two of 26 from 2006.
+TEST_F(FormMTest, EmployerNameBeyondItsRowsIsReported)
+{
+    struct Case {
+        const char* ya;
+        int length;
+        bool fits;
+    };
+    seedNonResident(s("2006"), true);
+    for (const Case c : {Case{"2005", 40, true}, Case{"2005", 90, false}, Case{"2006", 40, true},
+                         Case{"2006", 70, false}, Case{"2007", 70, false}}) {
+        SCOPED_TRACE(c.ya);
+        QString name;
+        while (name.size() < c.length)
+            name += s("PERUSAHAAN ");
+        name = name.left(c.length).trimmed();
+        db.execute(QStringLiteral("UPDATE TAXP_PROFILE SET TP_EMPLOYERNAME = '%1'").arg(name));
+        const auto f = fill(mRequest(s(c.ya)));
+        EXPECT_EQ(f->notFit().captions().contains(s("Employer Name")), !c.fits) << c.length;
+    }
+}
+
+TEST_F(FormMTest, SpouseTheAssessmentIsRaisedOnOnlyUnderJointAssessment)
+{
+    seedNonResident(s("2005"), true);
+    EXPECT_EQ(textAt(*fill(mRequest(s("2005"))), 1, 425, 398), s("1"));
+    db.execute(s("UPDATE TAXP_PROFILE SET TP_TYPE_ASSESSMENT = '2'"));
+    EXPECT_EQ(textAt(*fill(mRequest(s("2005"))), 1, 425, 398), s("<none>"));
+}
+
+TEST_F(FormMTest, StateShowsItsCountryWhenBothFit)
+{
+    seedNonResident(s("2007"), true);
+    db.execute(s("UPDATE TAXP_PROFILE SET TP_REG_STATE = NULL, TP_COM_STATE = 'Wilayah Persekutuan Labuan'"));
+    add("STATES", {{"CT_CODE", "MY"}, {"ST_DESC", "Wilayah Persekutuan Labuan"}});
+    const auto f = fill(mRequest(s("2007")));
+    EXPECT_EQ(textAt(*f, 3, 160, 597), s("JOHOR,MALAYSIA"));
+    EXPECT_EQ(textAt(*f, 4, 160, 181), s(" "));  // no state: a blank row
+    EXPECT_EQ(textAt(*f, 4, 160, 309), s("WILAYAH PERSEKUTUAN LABUAN"));
+}
+
+// The income page of 2006: three partnerships whose figures carry sen are listed row by row;
+// their rounding leaves no rest to be written over the statutory income below them. Four
+// partnerships list two and add up the others on the third row.
+TEST_F(FormMTest, PartnershipRowsOf2006)
+{
+    seedNonResident(s("2006"), true);
+    auto f = fill(mRequest(s("2006")));
+    EXPECT_EQ(textAt(*f, 5, 350, 240), s("1501"));
+    EXPECT_EQ(textAt(*f, 5, 350, 268), s("2000"));
+    EXPECT_EQ(textAt(*f, 5, 350, 296), s("200"));  // 300 and -100 together
+    remove("INCOME_PARTNERSHIP", "PN_KEY", 4);
+    set("INCOME_PARTNERSHIP", {{"PS_SCH_7A_STAT_INCOME", "300.49"}}, "PN_KEY", 3);  // rounding leaves 0.09
+    f = fill(mRequest(s("2006")));
+    EXPECT_EQ(textAt(*f, 5, 158, 296).trimmed(), s("876543330"));
+    EXPECT_EQ(textAt(*f, 5, 350, 296), s("300"));
+    // One box on the third row, and at the row below it only the statutory income.
+    for (const double top : {296.0, 324.0}) {
+        int found = 0;
+        for (const document::TextBox& b : f->document().boxes())
+            found += b.page == 5 && b.rect.left() == 350 && b.rect.top() == top ? 1 : 0;
+        EXPECT_EQ(found, 1) << top;
+    }
+}
+
+// Payments to non-residents in 2006: sections 1 to 4 each have their row; a payment under a
+// section the form has no row for (5, 6) is passed over, and the rows without one show 0.
+TEST_F(FormMTest, NonResidentPaymentsBySection)
+{
+    seedNonResident(s("2006"), true);
+    add("NON_RESIDENT", {{"NR_KEY", 4}, {"NR_REF_NO", kRef}, {"NR_YA", "2006"}, {"NR_SECTION", "6"},
+                         {"NR_GROSS_TOTAL", "600"}, {"NR_WITHHOLD", "60"}});
+    const auto f = fill(mRequest(s("2006")));
+    struct Row {
+        double top;
+        const char* gross;
+        const char* withheld;
+    };
+    for (const Row& row : {Row{375, "10000", "1000"}, Row{404, "0", "0"}, Row{464, "0", "0"}}) {
+        EXPECT_EQ(textAt(*f, 9, 165, row.top), s(row.gross)) << row.top;
+        EXPECT_EQ(textAt(*f, 9, 349, row.top), s(row.withheld)) << row.top;
+    }
+    for (const document::TextBox& b : f->document().boxes())
+        EXPECT_FALSE(b.page == 9 && (b.text == QLatin1String("600") || b.text == QLatin1String("900"))) << b.text.toStdString();
+}
