@@ -1,10 +1,14 @@
 // The speed of the profit and loss account on the generated database of bench_computation:
 // opening a stored account of 200 lines with its breakdowns (sub-lines), and saving it with
-// its postings and the re-save of three adjusted-income records, each recomputing.
+// its postings and the re-save of three adjusted-income records, each recomputing. The same run
+// goes on PostgreSQL too (the server MOVREL_TEST_PG names, else a throw-away one), on a new set
+// of databases.
 //
 //   bench_profit_loss                  generate the database in a temporary folder
 //   bench_profit_loss --folder DIR     use a program folder made by bench_computation --generate DIR
 
+#include "bench_server.h"
+#include "bench_support.h"
 #include "generated_folder.h"
 
 #include "computation/ComputationContext.h"
@@ -66,13 +70,18 @@ pl::Account account(int t)
     return a;
 }
 
-int measure(const QString& folder)
+struct Figures {
+    double open = 0, openP90 = 0, save = 0, saveP90 = 0;
+    size_t runs = 0;
+};
+
+Figures measure(const bench::Engine& engine, const QString& folder)
 {
     files::setProgramFolder(folder);
     db::Connection main;
-    main.open(bench::sqliteDataSource(folder, "MOVREL_B"));
+    main.open(engine.dataSource(folder, "MOVREL_B"));
     db::Connection ca;
-    ca.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
+    ca.open(engine.dataSource(folder, "MOVREL_CA_B"));
     computation::ComputationContext ctx(main);
     ctx.capitalAllowance = &ca;
 
@@ -109,16 +118,52 @@ int measure(const QString& folder)
             saves.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
     }
-    const double open = bench::median(opens);
-    const double save = bench::median(saves);
-    std::printf("Opening a stored account of %d lines with its sub-lines: median %.2f ms, 90th percentile %.2f ms "
-                "(%zu runs; limit 100 ms)\n",
-                kLines, open, bench::percentile(opens, 0.9), opens.size());
-    std::printf("Saving it with its postings and three adjusted-income records recomputed: median %.2f ms, 90th "
-                "percentile %.2f ms (%zu runs; limit 250 ms)\n",
-                save, bench::percentile(saves, 0.9), saves.size());
-    const bool ok = open <= 100 && save <= 250;
+    return Figures{bench::median(opens), bench::percentile(opens, 0.9), bench::median(saves),
+                   bench::percentile(saves, 0.9), opens.size()};
+}
+
+int measureAll(const QString& generated, const QString& root)
+{
+    std::vector<std::pair<QString, Figures>> runs;
+    runs.emplace_back(QStringLiteral("SQLite"), measure(bench::Engine{}, generated));
+    bench::isolate(root + QStringLiteral("/server"));
+    bench::BenchServer pg(root);
+    if (pg.server()) {
+        bench::Engine engine;
+        engine.name = QStringLiteral("PostgreSQL");
+        engine.server = pg.server();
+        engine.server->prefix = QStringLiteral("movrelbenchpl%1").arg(QCoreApplication::applicationPid());
+        const QString folder = root + QStringLiteral("/server/folder");
+        try {
+            setup::setUpProgramFolder(folder, engine.server);
+            runs.emplace_back(engine.name, measure(engine, folder));
+        } catch (...) {
+            bench::dropDatabases(*engine.server);
+            throw;
+        }
+        bench::dropDatabases(*engine.server);
+    }
+    std::printf("%-84s", "");
+    for (const auto& run : runs)
+        std::printf(" %12s", qPrintable(run.first));
+    std::printf("\n");
+    auto row = [&](const char* caption, double Figures::*field) {
+        std::printf("%-84s", caption);
+        for (const auto& run : runs)
+            std::printf(" %12.2f", run.second.*field);
+        std::printf("\n");
+    };
+    std::printf("Accounts of %d lines with their sub-lines, %zu runs each\n", kLines, runs.front().second.runs);
+    row("Opening a stored account: median ms (limit 100)", &Figures::open);
+    row("  90th percentile ms", &Figures::openP90);
+    row("Saving it with postings and three adjusted-income records: median ms (limit 250)", &Figures::save);
+    row("  90th percentile ms", &Figures::saveP90);
+    bool ok = true;
+    for (const auto& run : runs)
+        ok = ok && run.second.open <= 100 && run.second.save <= 250;
     std::printf("%s\n", ok ? "Within the limits." : "OVER THE LIMIT.");
+    if (runs.size() == 1)
+        std::printf("(No PostgreSQL server: its column is left out.)\n");
     return ok ? 0 : 2;
 }
 
@@ -132,7 +177,7 @@ int main(int argc, char** argv)
     if (folder.isEmpty())
         return 1;
     try {
-        return measure(folder);
+        return measureAll(folder, root.path());
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     } catch (const computation::ComputationError& e) {
