@@ -1,6 +1,7 @@
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
 
 #include "capital_allowances/ca_window_support.h"
+#include "income/common/entry_lines.h"
 #include "capital_allowances/frmIECAOpening.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
@@ -418,21 +419,10 @@ void frmCapitalAllowancesAddition::cmdDelete_Click()
     if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
                        msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    income_ui::RunDelete(this, [&] {
         computation::ComputationContext ctx = computation::ProgramContext();
         DeleteAddition(ctx, selectedKey(), rights_->check());
-        QApplication::restoreOverrideCursor();
-    } catch (const Refused& r) {
-        QApplication::restoreOverrideCursor();
-        r.refusal().show();
-    } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-    } catch (const computation::ComputationError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-    }
+    });
     RefreshCapitalAllowancesAdditionList();
 }
 

@@ -9,6 +9,7 @@
 // never leave one row of a pool with figures that another row lacks. Each write runs in one
 // transaction together with the recomputation of the taxpayer's computations.
 
+#include "income/common/record_refused.h"
 #include "taxpayer/common.h"
 
 #include <QString>
@@ -79,15 +80,9 @@ struct OpeningBalance {
 
 enum class EntryMode { Add, Edit };
 
-// A write the store refused before anything was stored.
-class Refused : public std::runtime_error {
-public:
-    explicit Refused(taxpayer::Refusal r) : std::runtime_error(r.message.toStdString()), refusal_(std::move(r)) {}
-    const taxpayer::Refusal& refusal() const { return refusal_; }
-
-private:
-    taxpayer::Refusal refusal_;
-};
+// A write the store refused before anything was stored: the same refusal the income stores
+// raise, so the windows' shared save and delete runners show it.
+using Refused = income::Refused;
 
 // The required entries and the order of the two years, in the order of the mode; the refusal
 // names the control to focus.
