@@ -7,6 +7,7 @@
 #include "income/adjusted/frmAdjustedIncome.h"
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
 #include "income/adjusted/frmAdjustedIncomeView.h"
+#include "income/common/header_controls.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -86,15 +87,6 @@ void refill(QComboBox* combo, const QStringList& items)
     combo->blockSignals(blocked);
 }
 
-DropDownCombo* newCombo(QWidget* parent, const QString& name)
-{
-    auto* c = new DropDownCombo(parent);
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
 // The item buttons and the category each opens.
 struct ItemButton {
     const char* name;
@@ -171,25 +163,15 @@ void AdjustedIncomeWindow::buildHeader()
     QWidget* ref = nullptr;
     QWidget* source = nullptr;
     if (adding()) {
-        cboYA = newCombo(header, QStringLiteral("cboYA"));
-        cboRefNo = newCombo(header, QStringLiteral("cboRefNo"));
-        cboSourceNo = newCombo(header, QStringLiteral("cboSourceNo"));
+        cboYA = income_ui::NewEntryCombo(header, QStringLiteral("cboYA"));
+        cboRefNo = income_ui::NewEntryCombo(header, QStringLiteral("cboRefNo"));
+        cboSourceNo = income_ui::NewEntryCombo(header, QStringLiteral("cboSourceNo"));
         Toolbar1 = new tpui::LookupBar(header, QStringLiteral("Toolbar1"), false);
         Toolbar2 = new tpui::LookupBar(header, QStringLiteral("Toolbar2"), false);
         Toolbar3 = new tpui::LookupBar(header, QStringLiteral("Toolbar3"), true);
-        auto withBar = [&](QWidget* box, QWidget* bar) {
-            auto* w = new QWidget(header);
-            auto* h = new QHBoxLayout(w);
-            h->setContentsMargins(0, 0, 0, 0);
-            box->setParent(w);
-            bar->setParent(w);
-            h->addWidget(box, 1);
-            h->addWidget(bar);
-            return w;
-        };
-        year = withBar(cboYA, Toolbar2);
-        ref = withBar(cboRefNo, Toolbar1);
-        source = withBar(cboSourceNo, Toolbar3);
+        year = income_ui::WithLookupBar(header, cboYA, Toolbar2);
+        ref = income_ui::WithLookupBar(header, cboRefNo, Toolbar1);
+        source = income_ui::WithLookupBar(header, cboSourceNo, Toolbar3);
 
         connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
         connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Change(); });
