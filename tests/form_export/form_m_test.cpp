@@ -1,12 +1,16 @@
-// Form M on the form-fill engine: the identity, address, employer and spouse pages of two
-// non-residents per layout year against golden placement dumps (a married one under joint
-// assessment with an extension row and a state abroad; a single one without either), and the
-// rules where this form differs from Forms B and BE.
+// Form M on the form-fill engine: every page of two non-residents per layout year against golden
+// placement dumps (a married one under joint assessment with an extension row, a state abroad,
+// three partnerships, payments under every withholding section and income taxed at other rates,
+// who makes the return; a single one with four partnerships, none of those, whose return is made
+// on their behalf), both with a profit and loss account and a balance sheet; and the rules
+// where this form differs from Forms B and BE.
 
 #include "FormBFixture.h"
 #include "golden.h"
 
 #include "platform/document.h"
+
+#include <QPointF>
 
 #include <gtest/gtest.h>
 
@@ -81,10 +85,35 @@ TEST_P(FormMYearTest, ReturnMatchesItsGoldenPlacements)
 {
     const MCase c = GetParam();
     seedNonResident(s(c.ya), c.married);
-    const auto f = fill(mRequest(s(c.ya)));
+    formfill::ExportRequest request = mRequest(s(c.ya));
+    if (c.married) {
+        // Three partnerships, payments under every withholding section 1 to 6 and income taxed
+        // at other rates; the return made by the taxpayer.
+        remove("INCOME_PARTNERSHIP", "PN_KEY", 4);
+        for (const int section : {2, 4, 6})
+            add("NON_RESIDENT", {{"NR_KEY", 2 + section}, {"NR_REF_NO", kRef}, {"NR_YA", c.ya},
+                                 {"NR_SECTION", QString::number(section)},
+                                 {"NR_GROSS_TOTAL", QString::number(section * 1000)},
+                                 {"NR_WITHHOLD", QString::number(section * 100)}});
+        add("CHARGEABLE_INCOME", {{"TC_KEY", 7}, {"CHARGEABLE0", "20,000.00"}, {"CHARGEABLE1", "0.00"},
+                                  {"CHARGEABLE2", "12,345.67"}, {"CHARGEABLE3", "0.00"}, {"CHARGEABLE4", "0.00"},
+                                  {"CHARGEABLE5", "0.00"}, {"CHARGEABLE6", "5,000.00"}, {"INCOME0", "2,000.00"},
+                                  {"INCOME1", "0.00"}, {"INCOME2", "1,234.56"}, {"INCOME3", "0.00"},
+                                  {"INCOME4", "0.00"}, {"INCOME5", "0.00"}, {"INCOME6", "750.00"},
+                                  {"RATE1", "15"}, {"TOTALAMOUNT", "3,984.56"}, {"INTEREST", "20,000.00"},
+                                  {"ROYALTIES", "12,345.67"}, {"SECTION4A", QVariant()}, {"OTHERINCOME", "5,000.50"}});
+    } else {
+        // Four partnerships and no income at other rates; the return made on the taxpayer's
+        // behalf.
+        request.declarationKind = 2;
+        request.declarerName = s("Ahmad bin Ali");
+        request.declarerIdentity = s("A1234567");
+    }
+    const auto f = fill(request);
     ExpectGolden(QStringLiteral("form_m_%1_%2_placements.txt").arg(s(c.ya), c.married ? "married" : "single"),
                  f->document().dump());
-    EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
+    // The seeded businesses claim five further deductions; the form has lines for four.
+    EXPECT_EQ(f->notFit().text(), s("Further Deductions"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, FormMYearTest,
@@ -177,4 +206,70 @@ TEST_F(FormMTest, NonResidentPaymentsBySection)
     }
     for (const document::TextBox& b : f->document().boxes())
         EXPECT_FALSE(b.page == 9 && (b.text == QLatin1String("600") || b.text == QLatin1String("900"))) << b.text.toStdString();
+}
+
+// The printed account adds up: the gross result, the income and the expenses give the net result
+// as printed, though another account of the year has a business of another company with a gross
+// profit of 7,000 (it is that account's, not this one's); the balance sheet's totals are the
+// stored ones.
+struct AccountPositions {
+    const char* ya;
+    int page;  // of the account; the balance sheet is on the next
+    QPointF grossMark, gross, income, expenses, netMark, net, assets, liabilities;
+};
+
+class FormMAccountTest : public FormMTest, public ::testing::WithParamInterface<AccountPositions> {};
+
+std::string yearName(const ::testing::TestParamInfo<AccountPositions>& param)
+{
+    return param.param.ya;
+}
+
+TEST_P(FormMAccountTest, PrintedAccountAddsUp)
+{
+    const AccountPositions& c = GetParam();
+    seedNonResident(s(c.ya), true);
+    const auto f = fill(mRequest(s(c.ya)));
+    auto at = [&](int page, QPointF p) { return textAt(*f, page, p.x(), p.y()); };
+    auto withMark = [&](QPointF mark, QPointF amount) {
+        const double v = at(c.page, amount).toDouble();
+        return at(c.page, mark) == s("X") ? -v : v;
+    };
+    const double gross = withMark(c.grossMark, c.gross);
+    const double income = at(c.page, c.income).toDouble();
+    const double expenses = at(c.page, c.expenses).toDouble();
+    const double net = withMark(c.netMark, c.net);
+    EXPECT_EQ(gross, 15000);
+    EXPECT_EQ(income, 4950);  // 500 + 1,200.40 + 3,000 + 250: the account's own income only
+    EXPECT_EQ(expenses, 28700);
+    EXPECT_EQ(net, -8750);
+    EXPECT_EQ(gross + income - expenses, net);
+    EXPECT_EQ(at(c.page + 1, c.assets), s("188500"));
+    EXPECT_EQ(at(c.page + 1, c.liabilities), s("57600"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Years, FormMAccountTest,
+    ::testing::Values(AccountPositions{"2005", 8, {350, 254}, {336, 254}, {336, 411}, {336, 642}, {350, 669},
+                                       {336, 669}, {339, 423}, {339, 535}},
+                      AccountPositions{"2006", 10, {342, 259}, {349, 260}, {349, 422}, {348, 702}, {341, 727},
+                                       {348, 727}, {351, 459}, {351, 583}},
+                      AccountPositions{"2007", 10, {342, 255}, {356, 255}, {356, 424}, {356, 717}, {340, 740},
+                                       {356, 740}, {358, 463}, {358, 592}}),
+    yearName);
+
+// The gifts follow one another, every line of a kind in its own row: a second line of the first
+// kind takes the second row; a line with an amount beyond the rows (the sixth kind's, here) is
+// named in the not-fit list.
+TEST_F(FormMTest, GiftLinesFollowOneAnother)
+{
+    seedNonResident(s("2005"), true);
+    add("TAX_GIFTS", {{"TC_KEY", 7}, {"TCG_KEY", 1}, {"TCG_LINENO", 2}, {"TCG_AMOUNT", "250"}});
+    set("TAX_GIFTS", {{"TCG_AMOUNT", "300"}}, "TCG_KEY", 6);
+    const auto f = fill(mRequest(s("2005")));
+    EXPECT_EQ(textAt(*f, 4, 337, 237), s("500"));
+    EXPECT_EQ(textAt(*f, 4, 337, 262), s("250"));
+    EXPECT_EQ(textAt(*f, 4, 337, 287), s("0"));
+    EXPECT_EQ(textAt(*f, 4, 337, 312), s("1000"));
+    EXPECT_TRUE(f->notFit().captions().contains(s("Gifts"))) << f->notFit().text().toStdString();
 }

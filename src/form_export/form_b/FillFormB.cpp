@@ -181,8 +181,9 @@ void partnershipLines(Run& r, bool restFromZero)
 
 // Gift lines, each in the row of its number: a row of its own when the layout gives one (a form
 // whose rows are not evenly spaced), else the stepped row. A line beyond the form's rows that
-// holds an amount is named in the not-fit list.
-void gifts(Run& r)
+// holds an amount is named in the not-fit list. `oneAfterAnother`: every line of the kinds the
+// form has rows for, one below the other in kind order, as many as there are rows.
+void gifts(Run& r, bool oneAfterAnother)
 {
     const QString name = QStringLiteral("gifts");
     const QString key = QStringLiteral("HADIAH");
@@ -190,10 +191,24 @@ void gifts(Run& r)
     const Placement* stepped = r.find(name, key, 0);
     r.fill.enterSection(name);
     std::set<int> seen;
+    int row = 0;
     for (const Record& line :
          r.all(QStringLiteral("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ? ORDER BY TCG_KEY, TCG_LINENO"),
                {r.computationKey()})) {
         const int n = static_cast<int>(line.value("TCG_KEY").toLongLong());
+        if (oneAfterAnother) {
+            if (n < 1 || n > first.rows)
+                continue;
+            if (++row > first.rows) {
+                // Lines beyond the rows would run over the fields below the list.
+                if (line.amount("TCG_AMOUNT") != 0)
+                    r.fill.notFit().add(first.label());
+                continue;
+            }
+            r.f.s.line = line;
+            r.put(first, row);
+            continue;
+        }
         if (n < 1 || !seen.insert(n).second)
             continue;
         if (const Placement* own = r.find(name, key, n)) {
@@ -510,16 +525,18 @@ void furtherDeductions(Run& r)
 
 // Incentive claims, each on the line of its key; the balance alone on the lines from key 3,
 // when there is one.
-void incentives(Run& r)
+int incentives(Run& r)
 {
     if (!r.f.s.computation.exists())
-        return;
+        return 0;
+    int count = 0;
     const QString name = QStringLiteral("incentives");
     r.fill.enterSection(name);
     for (const Record& claim :
          r.all(QStringLiteral("SELECT * FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? ORDER BY TIC_KEY, TIC_LINENO"),
                {r.computationKey()})) {
         const int key = static_cast<int>(claim.value("TIC_KEY").toLongLong());
+        ++count;
         r.f.s.line = claim;
         for (const Placement* p : r.rows(name)) {
             if (p->index != key)
@@ -529,6 +546,7 @@ void incentives(Run& r)
             r.put(*p);
         }
     }
+    return count;
 }
 
 // -- Profit and loss account, balance sheet ------------------------------------------------------
@@ -901,7 +919,7 @@ ProfitLoss ReadProfitLoss(db::Connection& db, const QString& refNo, const QStrin
         other += account.amount("PL_GROSS_PROFIT") - gross;
         for (const Record& o : others)
             other += o.amount("PL_GROSS_PROFIT");
-    } else {
+    } else if (!style.ownIncomeOnly) {
         for (const Record& o : others)
             other += SumOtherSourcesPL(db, o.value("PL_KEY").toLongLong(), company, pl.mainBusiness, refNo, ya);
     }
@@ -956,7 +974,9 @@ ProfitLoss ReadProfitLoss(db::Connection& db, const QString& refNo, const QStrin
     // The net result counts the account's own income only: the other accounts' part shows in
     // the other business income and its total, not in this account's profit.
     l[QStringLiteral("UNTUNGRUGIBERSIHN")] = gross + income - otherAccounts - totalExpenses;
-    l[QStringLiteral("TAKDIBENARKANN")] = sumLines(expenses, {}, true) + sumLines(nonAllowable, {}, true) +
+    const double otherNotAllowable =
+        style.otherExpensesNotAllowable ? sumLines(expenses, {18, 19, 20, 46}) : sumLines(expenses, {}, true);
+    l[QStringLiteral("TAKDIBENARKANN")] = otherNotAllowable + sumLines(nonAllowable, {}, true) +
                                           sumLines(personal, {}, true) + sumLines(production, {43, 45}, true);
     return pl;
 }

@@ -36,6 +36,12 @@ struct AccountStyle {
     bool storedTrading = false;
     // From 2006 repairs and promotion have lines of their own; before they are other expenses.
     bool separateRepairs = false;
+    // The account shows its own figures only: the other accounts' gross profits stay out of its
+    // other business income, so that its income, expenses and net result add up as printed.
+    bool ownIncomeOnly = false;
+    // The other expenses (provident fund, legal fees, the rest) count as not allowable as a
+    // whole, whatever their lines say.
+    bool otherExpensesNotAllowable = false;
 };
 
 // The profit and loss account the form shows: the main company's account of the year (the

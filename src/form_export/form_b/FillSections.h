@@ -8,6 +8,7 @@
 #include "form_export/engine/field_writer.h"
 #include "form_export/engine/form_year.h"
 #include "form_export/engine/text_rules.h"
+#include "form_export/form_b/FillFormB.h"
 #include "form_export/form_b/FormBFields.h"
 #include "platform/db.h"
 
@@ -154,7 +155,9 @@ void partnershipLines(Run& r, bool restFromZero);
 void nonResidents(Run& r);
 // The husband's or wife's type of income shown under a joint assessment.
 void spouseIncomeType(Run& r);
-void gifts(Run& r);
+// The gift lines: each kind's first line in the row of its number, or (`oneAfterAnother`) every
+// line one below the other.
+void gifts(Run& r, bool oneAfterAnother = false);
 void reliefs(Run& r);
 void childGrid(Run& r);
 // Children studying, the full-rate lines then the half-rate ones (`halfBelowFull`: in one list,
@@ -163,7 +166,16 @@ double childrenStudying(Run& r, bool halfBelowFull);
 // The answers to the disposal questions.
 void disposal(Run& r);
 void rebates(Run& r);
+// Capital allowances of the first two business (partnership) sources, the rest on the third line.
+void businessAllowances(Run& r);
+void partnershipAllowances(Run& r);
+// Further deductions: the first four claims and the total of all of them.
+void furtherDeductions(Run& r);
+// Incentive claims on the lines of their keys; returns the number of claim lines.
+int incentives(Run& r);
 void precedingYears(Run& r);
+// The profit and loss account of the main business and the balance sheet of its source.
+void profitLossAndBalanceSheet(Run& r, const AccountStyle& style);
 void closingPage(Run& r);
 
 }  // namespace formb

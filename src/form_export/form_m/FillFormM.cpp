@@ -28,6 +28,18 @@ void readExtras(formb::Run& r, FormMFields& fields)
     }
 }
 
+// The income taxed at other rates: the gross incomes, and each rate's chargeable income and tax;
+// zeros in their boxes when the computation has no such income.
+void otherIncome(formb::Run& r, const FormMFields& fields)
+{
+    r.section(fields.chargeable.exists() ? QStringLiteral("other_income") : QStringLiteral("other_income_fill"));
+}
+
+void otherRates(formb::Run& r, const FormMFields& fields)
+{
+    r.section(fields.chargeable.exists() ? QStringLiteral("other_rates") : QStringLiteral("other_rates_fill"));
+}
+
 void fillForm(formb::Run& r, FormMFields& fields)
 {
     const formb::Record& profile = fields.s.profile;
@@ -46,24 +58,92 @@ void fillForm(formb::Run& r, FormMFields& fields)
     fields.birthDate = formb::DateOf(fields.profile2.value("TP_HW_DOB"));
     r.section(QStringLiteral("spouse"));
     progress::SetValue(20);
-    // The income page: business and partnership rows, then the computation's figures.
-    if (r.find(QStringLiteral("business"), QStringLiteral("AMAUNPERNIAGAAN"))) {
-        r.section(QStringLiteral("sources_head"));
-        // A rest of the business sources is shown even when it is 0, that of the
-        // partnerships only above 0; exactly three partnerships leave no rest.
-        formb::businessLines(r, true);
-        progress::SetValue(24);
-        formb::partnershipLines(r, false);
-        progress::SetValue(28);
-        if (fields.s.computation.exists())
-            r.section(QStringLiteral("statutory_income"));
-        progress::SetValue(32);
+    // The income page: business and partnership rows, then the computation's figures. The rest
+    // of the business sources is shown from 2006 even when it is 0, that of the partnerships
+    // only above 0; exactly three partnerships leave no rest.
+    r.optionalSection(QStringLiteral("sources_head"));
+    formb::businessLines(r, fields.year() >= 2006);
+    progress::SetValue(24);
+    formb::partnershipLines(r, false);
+    progress::SetValue(28);
+    fields.chargeable = r.first(QStringLiteral("SELECT * FROM CHARGEABLE_INCOME WHERE TC_KEY = ? ORDER BY TC_KEY"),
+                                {r.computationKey()});
+    // The income taxed at other rates lies among the computation's figures from 2006; the 2005
+    // form asks for it after the declaration.
+    const bool ratesWithComputation = fields.year() >= 2006;
+    const bool withComputation = fields.s.computation.exists();
+    if (withComputation) {
+        r.section(QStringLiteral("statutory_income"));
+        progress::SetValue(36);
+        r.optionalSection(QStringLiteral("total_income"));
+        formb::gifts(r, true);
+        if (ratesWithComputation)
+            otherIncome(r, fields);
+        progress::SetValue(40);
+        r.optionalSection(QStringLiteral("chargeable"));
+        if (ratesWithComputation)
+            otherRates(r, fields);
+        r.section(QStringLiteral("tax"));
+        progress::SetValue(48);
+        r.section(QStringLiteral("tax_payable"));
+        progress::SetValue(54);
+        r.section(QStringLiteral("losses"));
     }
-    if (r.find(QStringLiteral("nonresident"), QStringLiteral("SEKSYEN1K"))) {
-        r.section(QStringLiteral("page9_head"));
-        formb::nonResidents(r);
-        progress::SetValue(76);
+    r.optionalSection(QStringLiteral("page_heads"));
+
+    formb::precedingYears(r);
+    progress::SetValue(64);
+    // Only the 2005 form asks about disposals.
+    if (r.find(QStringLiteral("disposal"), QStringLiteral("SYER")))
+        formb::disposal(r);
+    r.section(QStringLiteral("administrator"));
+    progress::SetValue(68);
+    r.section(QStringLiteral("allowance_head"));
+    formb::businessAllowances(r);
+    // The 2005 form asks for the pioneer income beside the allowances, 0 without a computation.
+    if (r.find(QStringLiteral("pioneer"), QStringLiteral("PIONEER")))
+        r.section(withComputation ? QStringLiteral("pioneer") : QStringLiteral("pioneer_fill"));
+    formb::partnershipAllowances(r);
+    progress::SetValue(76);
+    formb::nonResidents(r);
+    formb::furtherDeductions(r);
+    // From 2006 the incentive lines show 0 when there is no claim at all.
+    if (formb::incentives(r) == 0)
+        r.optionalSection(QStringLiteral("incentives_fill"));
+    if (r.find(QStringLiteral("exempted"), QStringLiteral("PIONEEREXEMPTED")))
+        r.section(withComputation ? QStringLiteral("exempted") : QStringLiteral("exempted_fill"));
+
+    // The account shows the main business's own figures, so that it adds up as printed; the
+    // 2005 form counts the other expenses as not allowable as a whole, and has no lines of
+    // their own for repairs and promotion.
+    formb::AccountStyle style;
+    style.separateRepairs = fields.year() >= 2006;
+    style.ownIncomeOnly = true;
+    style.otherExpensesNotAllowable = fields.year() == 2005;
+    formb::profitLossAndBalanceSheet(r, style);
+    progress::SetValue(96);
+
+    // The declaration: in 2005 its date alone (the name and identity number head the page); from
+    // 2006 the taxpayer's own, or the declarer's on the taxpayer's behalf.
+    r.optionalSection(QStringLiteral("declaration"));
+    r.optionalSection(QStringLiteral("declaration_head"));
+    if (fields.year() >= 2006) {
+        const int declaration = r.f.request().declarationKind;
+        if (declaration == 1)
+            r.section(QStringLiteral("declaration_own"));
+        else if (declaration == 2)
+            r.section(QStringLiteral("declaration_behalf"));
     }
+    if (fields.s.agent.exists())
+        r.section(QStringLiteral("agent"));
+    if (!ratesWithComputation) {
+        otherIncome(r, fields);
+        otherRates(r, fields);
+    }
+    r.section(QStringLiteral("closing_head"));
+    // The payment slip of the last page, from 2006.
+    if (fields.year() >= 2006)
+        formb::closingPage(r);
     progress::SetValue(100);
 }
 

@@ -22,6 +22,8 @@ public:
     QDate birthDate;
     // The upper-case country of each state the addresses name (read from the database).
     QHash<QString, QString> countryOfState;
+    // CHARGEABLE_INCOME of the computation: the income taxed at other rates; absent for most.
+    formb::Record chargeable;
 };
 
 }  // namespace formm
