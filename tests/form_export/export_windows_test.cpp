@@ -338,6 +338,18 @@ TEST_F(ExportWindowsTest, FormMServesNonResidentsFrom2005)
     EXPECT_EQ(w->txtOpenFile->text(), QString());
     w->cmdPost_Click();
     EXPECT_EQ(boxes->texts().back(), s("There is no Form M layout for YA 2004 in this version: nothing was written."));
+
+    // The declarer's identity box takes passport and card numbers as typed, commas and full
+    // stops, and refuses blanks, dashes and slashes with a beep.
+    w->optAkuan[1]->click();
+    w->txtIdentity->setFocus();
+    const int beeps = boxes->beeps;
+    for (const QChar c : s("a1234567 -/,.B")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w->txtIdentity, &key);
+    }
+    EXPECT_EQ(w->txtIdentity->text(), s("a1234567,.B"));
+    EXPECT_EQ(boxes->beeps - beeps, 3);
 }
 
 TEST_F(ExportWindowsTest, PartnershipWindowsTakeTheWorkingPartnershipAndPost)

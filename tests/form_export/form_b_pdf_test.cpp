@@ -103,8 +103,8 @@ TEST_P(ReturnPdfTest, WritesThePdfAndValueListAndTheParticularsReadBack)
     const formfill::FillOutcome out = formfill::RunFill(r, QString());
     ASSERT_TRUE(out.ok) << out.section.toStdString() << ": " << out.error.toStdString();
     EXPECT_TRUE(out.layoutCopy);
-    // Form B's fourth further deduction has no row on the form.
-    EXPECT_EQ(out.notFit.contains(s("Further Deductions")), c.form == formfill::FormKind::B);
+    // The fifth further deduction has no row on Forms B and M; Form BE has no such rows.
+    EXPECT_EQ(out.notFit.contains(s("Further Deductions")), !be);
 
     EXPECT_EQ(QFile::exists(out.valueList), c.valueCount > 0);
     if (c.valueCount > 0) {

@@ -95,6 +95,9 @@ FieldValue FormMFields::field(const Placement& p) const
         return FieldValue::ofSen(chargeable.amount("TOTALAMOUNT"));
     if (p.key == QLatin1String("RATE1"))
         return FieldValue::ofNumber(chargeable.amount("RATE1") * 10);
+    // A figure the fill worked out for a line without a key of its own.
+    if (p.key == QLatin1String("NTOTAL"))
+        return FieldValue::ofWhole(s.figure);
     // The taxpayer's name over the declaration's rows.
     if (p.key == QLatin1String("NAME2"))
         return FieldValue::ofText(taxpayerName().trimmed(), QStringLiteral("Tax Payer Name"));

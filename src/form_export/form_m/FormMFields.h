@@ -2,7 +2,8 @@
 // The field resolver of Form M (non-resident individuals). The identity, address, employer and
 // spouse keys read the same columns as on Form B; the keys only this form has (the head of the
 // later pages, passport expiry dates, dates of birth and last passports, states with their
-// country) are resolved here, the rest by the Form B resolver it derives from.
+// country, the income taxed at other rates) and those whose figure differs from Form B's are
+// resolved here, the rest by the Form B resolver it derives from.
 
 #include "form_export/form_b/FormBFields.h"
 
