@@ -5,6 +5,7 @@
 #include "golden.h"
 
 #include "partnership/cp30_rows.h"
+#include "partnership/cp30_statement.h"
 #include "partnership/formp_record.h"
 #include "partnership/partnership_register.h"
 
@@ -270,6 +271,45 @@ TEST_P(FormPStore, DeleteTakesEverything)
     EXPECT_EQ(record(b) + cp30(b), record(99) + cp30(99));
     EXPECT_EQ(record(a) + cp30(a), kept);
     EXPECT_EQ(saved(sample("1001", "2012")), b);
+}
+
+// A partner's statement corrected in the CP30 editor keeps its corrections until the next
+// rebuild; a text that is no amount is refused, and a row gone since loading is not recreated.
+TEST_P(FormPStore, CorrectedStatementLastsUntilTheNextRebuild)
+{
+    registerFirm(firm("1001", "100", {partner("1", "7001", "60"), partner("2", "7002", "40")}));
+    const qint64 key = saved(sample());
+    partnership::CP30Statement st = partnership::LoadCP30Statement(p(), key, 1, s("1001"));
+    ASSERT_TRUE(st.found);
+    ASSERT_TRUE(st.partnerFound);
+    EXPECT_EQ(st.amounts[s("CP_B_DIV_INCOME_LOSS")], s("6,000"));
+    ASSERT_EQ(st.lines.size(), 2u);
+
+    st.amounts[s("CP_DIVS_EXP_3")] = s("1-2");
+    EXPECT_EQ(partnership::CheckStatementAmounts(st), s("Gift of Money to the Government / State Government, local "
+                                                         "authorities or approved institutions and organizations"));
+    st.amounts[s("CP_DIVS_EXP_3")] = s("450");
+    st.amounts[s("CP_B_DIV_INCOME_LOSS")] = s("6,100");
+    st.lines[0].amount = s("650");
+    st.pioneer = true;
+    EXPECT_FALSE(partnership::CheckStatementAmounts(st));
+    const QString other = dump("CP30", "CP_KEY", key).section(s("--\n"), 1);
+    ASSERT_TRUE(partnership::SaveCP30Statement(p(), key, 1, st));
+    EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
+              (QStringList{s("6,100"), s("4,000")}));
+    EXPECT_EQ(column("SELECT PY_AMOUNT FROM CP30_PRECEDING_YEAR WHERE P_KEY = ? ORDER BY CP_KEY, PY_DKEY", key),
+              (QStringList{s("650"), s("301"), s("400"), s("200")}));
+    EXPECT_EQ(column("SELECT CP_B_PIONEER_INCOME FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
+              (QStringList{s("1"), s("0")}));
+    EXPECT_EQ(dump("CP30", "CP_KEY", key).section(s("--\n"), 1), other);
+
+    partnership::GenerateCP30Rows(p(), key, s("2010"), s("1001"));
+    EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
+              (QStringList{s("6,000"), s("4,000")}));
+
+    DeleteFormP(p(), key);
+    EXPECT_FALSE(partnership::SaveCP30Statement(p(), key, 1, st));
+    EXPECT_EQ(count(p(), s("CP30_PRECEDING_YEAR"), s("1 = 1"), {}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormPStore, MOVREL_ENGINES);
