@@ -7,6 +7,7 @@
 #include "administration/AccountWindows.h"
 #include "administration/ProgramSetup.h"
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
+#include "capital_allowances/frmCapitalAllowancesDisposal.h"
 #include "administration/SecurityWindows.h"
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "capital_allowances/frmCARecalculate.h"
@@ -127,6 +128,7 @@ void registerWindows()
     registerOpeningBalanceWindows();
     registerCapitalAllowanceWindows();
     registerCapitalAllowanceAdditionWindows();
+    registerCapitalAllowanceDisposalWindows();
     registerCARecalculateWindow();
     registerPartnershipWindows();
     registerInstalmentWindows();
