@@ -8,6 +8,7 @@
 #include "administration/ProgramSetup.h"
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
 #include "administration/SecurityWindows.h"
+#include "administration/frmUpdateYear.h"
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "capital_allowances/frmCARecalculate.h"
 #include "computation/WorksheetWindows.h"
@@ -134,6 +135,7 @@ void registerWindows()
     registerProfitLossWindows();
     registerAccountWindows();
     registerSecurityWindows();
+    registerYearEndWindow();
 }
 
 #ifndef MOVREL_NO_MAIN
