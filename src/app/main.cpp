@@ -7,7 +7,9 @@
 #include "administration/AccountWindows.h"
 #include "administration/ProgramSetup.h"
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
+#include "capital_allowances/frmCapitalAllowancesDisposal.h"
 #include "administration/SecurityWindows.h"
+#include "administration/frmUpdateYear.h"
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "capital_allowances/frmCARecalculate.h"
 #include "computation/WorksheetWindows.h"
@@ -127,6 +129,7 @@ void registerWindows()
     registerOpeningBalanceWindows();
     registerCapitalAllowanceWindows();
     registerCapitalAllowanceAdditionWindows();
+    registerCapitalAllowanceDisposalWindows();
     registerCARecalculateWindow();
     registerPartnershipWindows();
     registerInstalmentWindows();
@@ -134,6 +137,7 @@ void registerWindows()
     registerProfitLossWindows();
     registerAccountWindows();
     registerSecurityWindows();
+    registerYearEndWindow();
 }
 
 #ifndef MOVREL_NO_MAIN

@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
 #include "computation/computation_store.h"
+#include "computation/load_reads.h"
 #include "computation/loading.h"
 #include "computation/worksheet_save.h"
 #include "platform/db.h"
@@ -138,12 +139,12 @@ void lockTaxpayerOf(db::Connection& conn, qint64 key)
     taxpayer::LockTaxpayer(conn, refNo.toString());
 }
 
-void recomputeLoaded(ComputationContext& ctx, qint64 key)
+void recomputeLoaded(ComputationContext& ctx, qint64 key, std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr)
 {
     Worksheet ws(ctx);
     ws.gComputationKey = QString::number(key);
     ws.gSilentRecalc = true;
-    LoadWorksheet(ws);
+    LoadWorksheet(ws, std::move(taxpayer));
     ws.set("txtBtnCheck", QStringLiteral("True"));
     ToUpdate_IncomeCalc(ws);
 }
@@ -207,9 +208,11 @@ void RecalcAllComputations(ComputationContext& ctx, const QString&, const QStrin
         db::Recordset rs = ctx.main.query(
             QStringLiteral("SELECT TC_KEY, TC_YA FROM TAX_COMPUTATION WHERE TC_REF_NO = ? ORDER BY TC_YA"),
             {refNo.trimmed()});
+        // The taxpayer's own records are read once for all the years.
+        const auto taxpayer = std::make_shared<loading::TaxpayerReads>();
         while (rs.next()) {
             year = rs.text(QStringLiteral("TC_YA"));
-            recomputeLoaded(ctx, rs.integer(QStringLiteral("TC_KEY")));
+            recomputeLoaded(ctx, rs.integer(QStringLiteral("TC_KEY")), taxpayer);
         }
         tx.commit();
     } catch (const ComputationError& e) {

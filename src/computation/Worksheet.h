@@ -33,6 +33,9 @@ namespace computation {
 
 struct ComputationContext;
 struct StatutoryState;
+namespace loading {
+struct LoadReads;
+}
 class Worksheet;
 
 // Box name of a figure, or of a control whose state a step sets ("cmdView(13)").
@@ -244,6 +247,9 @@ public:
     std::vector<TaxScaleBand> scaleBands;
     QString scaleBandsYear;
     bool scaleBandsRead = false;
+
+    // What the stages of the load under way have read (load_reads.h); none outside a load.
+    std::unique_ptr<loading::LoadReads> loadReads;
 
 private:
     int index(FigureName figure) const;  // throws std::logic_error for an unknown name

@@ -2,6 +2,7 @@
 // initial allowances, balancing adjustments of the year's disposals, hire-purchase groups) and
 // the capital allowance each business source utilises against its own income.
 
+#include "computation/load_reads.h"
 #include "computation/statutory_steps.h"
 #include "computation/statutory_util.h"
 #include "computation/year_rules.h"
@@ -62,14 +63,16 @@ QString yearDigits(double year)
 
 using Register = AssetRegister;
 
-Register readRegister(db::Connection& ca, const QString& ref)
+Register readRegister(Worksheet& ws, db::Connection& ca, const QString& ref)
 {
     Register r;
     r.ref = ref;
-    db::Recordset rs = ca.query(QStringLiteral("SELECT CA_KEY, CA_COMPANY_CODE, CA_SOURCENO, CA_YA, CA_PURCHASE_YEAR, "
-                                               "CA_QUALIFYING_COST, CA_TWDV, CA_RATE_IA, CA_RATE_AA, HP_CODE "
-                                               "FROM CA WHERE CA_REF_NO = ?"),
-                                {ref});
+    db::Recordset rs = loading::readOnceForTaxpayer(
+        ws, ca,
+        QStringLiteral("SELECT CA_KEY, CA_COMPANY_CODE, CA_SOURCENO, CA_YA, CA_PURCHASE_YEAR, "
+                       "CA_QUALIFYING_COST, CA_TWDV, CA_RATE_IA, CA_RATE_AA, HP_CODE "
+                       "FROM CA WHERE CA_REF_NO = ?"),
+        {ref});
     while (rs.next()) {
         Asset a;
         a.key = rs.integer(QStringLiteral("CA_KEY"));
@@ -89,11 +92,12 @@ Register readRegister(db::Connection& ca, const QString& ref)
     }
     if (r.assets.empty())
         return r;
-    db::Recordset ds =
-        ca.query(QStringLiteral("SELECT d.CA_KEY, d.CA_DISP_YA, d.CA_DISP_QC, d.CA_DISP_TWDV, d.CA_DISP_BALANCE, "
-                                "d.CA_DISP_BABC FROM CA_DISPOSAL d, CA c "
-                                "WHERE d.CA_KEY = c.CA_KEY AND c.CA_REF_NO = ? ORDER BY d.CA_DISP_KEY"),
-                 {ref});
+    db::Recordset ds = loading::readOnceForTaxpayer(
+        ws, ca,
+        QStringLiteral("SELECT d.CA_KEY, d.CA_DISP_YA, d.CA_DISP_QC, d.CA_DISP_TWDV, d.CA_DISP_BALANCE, "
+                       "d.CA_DISP_BABC FROM CA_DISPOSAL d, CA c "
+                       "WHERE d.CA_KEY = c.CA_KEY AND c.CA_REF_NO = ? ORDER BY d.CA_DISP_KEY"),
+        {ref});
     while (ds.next())
         r.disposals.push_back({ds.integer(QStringLiteral("CA_KEY")), ds.text(QStringLiteral("CA_DISP_YA")).trimmed(),
                                ds.number(QStringLiteral("CA_DISP_QC")), ds.number(QStringLiteral("CA_DISP_TWDV")),
@@ -142,7 +146,7 @@ std::shared_ptr<const Register> registerOf(Worksheet& ws, db::Connection& ca)
     StatutoryState& s = *ws.statutory;
     const QString ref = ws.gCurComputation.RefNo.trimmed();
     if (!s.assetRegister || s.assetRegister->ref != ref)
-        s.assetRegister = std::make_shared<Register>(readRegister(ca, ref));
+        s.assetRegister = std::make_shared<Register>(readRegister(ws, ca, ref));
     return s.assetRegister;
 }
 

@@ -3,6 +3,7 @@
 // disposals, worked year by year from the year their balances stand at to the year of the
 // computation.
 
+#include "computation/load_reads.h"
 #include "computation/statutory_steps.h"
 #include "computation/statutory_util.h"
 #include "computation/year_rules.h"
@@ -62,7 +63,7 @@ std::map<qint64, std::vector<Disposal>> disposalsByKey(Worksheet& ws, const QStr
                                   "SELECT d.CA_OPN_ADD_KEY, d.CA_DISP_YA, d.CA_DISP_BYA, d.CA_DISP_QC, d.CA_DISP_TWDV "
                                   "FROM CA_DISPOSAL d, CA_ADDITION a WHERE d.CA_OPN_ADD_TBL = ? "
                                   "AND d.CA_OPN_ADD_KEY = a.CA_ADD_KEY AND a.CA_ADD_REF_NO = ? ORDER BY d.CA_DISP_KEY");
-    db::Recordset rs = ws.db().query(sql, {QString::fromLatin1(table), ref});
+    db::Recordset rs = loading::readOnceForTaxpayer(ws, ws.db(), sql, {QString::fromLatin1(table), ref});
     std::map<qint64, std::vector<Disposal>> out;
     while (rs.next())
         out[rs.integer(QStringLiteral("CA_OPN_ADD_KEY"))].push_back(
@@ -76,7 +77,7 @@ std::map<qint64, std::vector<Disposal>> disposalsByKey(Worksheet& ws, const QStr
 std::map<qint64, double> firstAmounts(Worksheet& ws, const QString& sql, const QString& ref, const char* keyColumn,
                                       const char* column)
 {
-    db::Recordset rs = ws.db().query(sql, {ref});
+    db::Recordset rs = loading::readOnceForTaxpayer(ws, ws.db(), sql, {ref});
     std::map<qint64, double> out;
     while (rs.next())
         out.try_emplace(rs.integer(QLatin1String(keyColumn)), tableAmount(rs, column));
@@ -113,10 +114,11 @@ void Calculate_AnnualAllowance_Pools(Worksheet& ws)
 
     // The pools of the taxpayer up to the year; the rows an addition inserts (without the year
     // its balances stand at) name a source but are no pool.
-    db::Recordset rs =
-        ws.db().query(QStringLiteral("SELECT CA_OPN_KEY, CA_OPN_YA, CA_OPN_SOURCENO, CA_OPN_RATE, CA_OPN_QC_BAL, "
-                                     "CA_OPN_CURR_YEAR FROM CA_OPENING WHERE CA_OPN_REF_NO = ?"),
-                      {ref});
+    db::Recordset rs = loading::readOnceForTaxpayer(
+        ws, ws.db(),
+        QStringLiteral("SELECT CA_OPN_KEY, CA_OPN_YA, CA_OPN_SOURCENO, CA_OPN_RATE, CA_OPN_QC_BAL, "
+                       "CA_OPN_CURR_YEAR FROM CA_OPENING WHERE CA_OPN_REF_NO = ?"),
+        {ref});
     std::vector<QString> sources;
     std::vector<Pool> pools;
     while (rs.next()) {
@@ -154,7 +156,8 @@ void Calculate_AnnualAllowance_Pools(Worksheet& ws)
 
     std::vector<Pool> additions;
     {
-        db::Recordset adds = ws.db().query(
+        db::Recordset adds = loading::readOnceForTaxpayer(
+            ws, ws.db(),
             QStringLiteral("SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_SOURCENO, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION "
                            "WHERE CA_ADD_REF_NO = ?"),
             {ref});

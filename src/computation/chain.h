@@ -6,6 +6,11 @@
 
 #include <optional>
 
+class QString;
+namespace db {
+class Recordset;
+}
+
 namespace computation {
 
 class FigureCatalog;
@@ -52,5 +57,8 @@ void CAlEmploymentIncome(Worksheet& ws);
 // The band of the scale of tax charged of the worksheet's year that holds x (both limits
 // included), the first such band; none when no band holds it. The scale is read once per load.
 std::optional<TaxScaleBand> findScaleBand(Worksheet& ws, double x);
+// Keeps the bands of `rs` (rows of TAX_SCHE_TAXCHARGE of `year`, in band order) as the scale
+// that findScaleBand reads for that year.
+void keepScaleBands(Worksheet& ws, db::Recordset& rs, const QString& year);
 
 }  // namespace computation

@@ -71,23 +71,29 @@ void CalcChargeableIncome(Worksheet& ws)
     ws.set("txtChargeableIncome(2)", ws.text("txtChargeableIncome(1)"));
 }
 
+void keepScaleBands(Worksheet& ws, db::Recordset& rs, const QString& year)
+{
+    ws.scaleBands.clear();
+    rs.moveFirst();
+    for (; !rs.eof(); rs.next())
+        ws.scaleBands.push_back(
+            {rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")),
+             rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")), rs.number(QStringLiteral("TC_TAX_FIRST")),
+             rs.number(QStringLiteral("TC_RATE_FIRST")), rs.number(QStringLiteral("TC_RATE_NEXT")),
+             rs.text(QStringLiteral("TC_ROWSTATUS")).remove(QLatin1Char(' ')) == QLatin1String("L")});
+    ws.scaleBandsYear = year;
+    ws.scaleBandsRead = true;
+}
+
 std::optional<TaxScaleBand> findScaleBand(Worksheet& ws, double x)
 {
     const QString year = ws.text("txtYA").trimmed();
     if (!ws.scaleBandsRead || ws.scaleBandsYear != year) {
-        ws.scaleBands.clear();
         db::Recordset rs = ws.db().query(
             QStringLiteral("SELECT TC_CHARGEABLE_INCOME_FIRST, TC_CHARGEABLE_INCOME_NEXT, TC_TAX_FIRST, TC_RATE_FIRST, "
                            "TC_RATE_NEXT, TC_ROWSTATUS FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO"),
             {year});
-        while (rs.next())
-            ws.scaleBands.push_back(
-                {rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")),
-                 rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")), rs.number(QStringLiteral("TC_TAX_FIRST")),
-                 rs.number(QStringLiteral("TC_RATE_FIRST")), rs.number(QStringLiteral("TC_RATE_NEXT")),
-                 rs.text(QStringLiteral("TC_ROWSTATUS")).remove(QLatin1Char(' ')) == QLatin1String("L")});
-        ws.scaleBandsYear = year;
-        ws.scaleBandsRead = true;
+        keepScaleBands(ws, rs, year);
     }
     for (const TaxScaleBand& b : ws.scaleBands)
         if (b.holds(x))

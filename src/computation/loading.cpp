@@ -1,6 +1,7 @@
 #include "computation/loading.h"
 
 #include "computation/chain.h"
+#include "computation/load_reads.h"
 #include "computation/loading_util.h"
 #include "computation/statutory.h"
 #include "computation/year_rules.h"
@@ -82,8 +83,7 @@ void workOutAggregateIncome(Worksheet& ws)
 void LoadComputationYearSettings(Worksheet& ws)
 {
     ComputationRecord& cur = ws.gCurComputation;
-    db::Recordset rs =
-        ws.db().query(QStringLiteral("SELECT TC_YA FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {computationKey(ws)});
+    db::Recordset rs = storedComputationRow(ws, computationKey(ws));
     // A key without a row keeps the year of the previous load.
     if (rs.next())
         cur.YA = rs.text(QStringLiteral("TC_YA"));
@@ -203,8 +203,16 @@ void LoadAndComputeComputation(Worksheet& ws)
     }
 }
 
-void LoadWorksheet(Worksheet& ws)
+void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer)
 {
+    // The reads are kept for this load alone, whichever way it ends.
+    ws.loadReads = std::make_unique<loading::LoadReads>();
+    if (taxpayer)
+        ws.loadReads->taxpayer = std::move(taxpayer);
+    struct Forget {
+        Worksheet& ws;
+        ~Forget() { ws.loadReads.reset(); }
+    } forget{ws};
     try {
         LoadComputationYearSettings(ws);
     } catch (const db::DbError& e) {
@@ -259,10 +267,20 @@ void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
         // spares every recomputation the writes.
         db::Recordset rs = ws.db().query(
             QStringLiteral("SELECT * FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO"), {year});
+        bool rewritten = false;
         if (year.isEmpty() || !(reference::keepsStoredScale(year) && !rs.isEmpty())) {
             const auto bands = reference::readScaleForYear(files::programPath(QStringLiteral("TaxSchedule.txt")), year);
-            if (!sameBands(rs, bands.rowsOrThrow()))
+            if (!sameBands(rs, bands.rowsOrThrow())) {
                 reference::loadTaxScaleYear(ws.db(), year);
+                rewritten = true;
+            }
+        }
+        // The rows just read are the scale the tax is worked out with, unless they were
+        // rewritten: then the bands are read again from the table at the next lookup.
+        if (rewritten) {
+            ws.scaleBandsRead = false;
+        } else {
+            keepScaleBands(ws, rs, year);
         }
     } catch (const files::FileError& e) {
         throw ComputationError(
@@ -271,8 +289,6 @@ void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
         throw ComputationError(
             QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.error().description()));
     }
-    // The bands are read again from the table at the next lookup.
-    ws.scaleBandsRead = false;
 }
 
 }  // namespace computation

@@ -8,15 +8,21 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace computation {
 
 class Worksheet;
+namespace loading {
+struct TaxpayerReads;
+}
 
 // The whole load of the worksheet: the year settings, the sixteen stages, and for a
-// non-resident the non-resident layout, which works the tax out once more.
-void LoadWorksheet(Worksheet& ws);
+// non-resident the non-resident layout, which works the tax out once more. The records that
+// several stages read are read once for the load (load_reads.h); a run over several years of
+// one taxpayer passes the same `taxpayer` reads to each year's load.
+void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr);
 
 // Resets the working records for the computation's year (labels, limits, rebates, rates).
 void LoadComputationYearSettings(Worksheet& ws);

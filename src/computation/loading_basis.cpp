@@ -1,6 +1,7 @@
 // Stage 2 of a load: residence and the assessment basis, settled afresh from the profile, so
 // that a change of the profile takes effect at the next recomputation.
 
+#include "computation/load_reads.h"
 #include "computation/loading.h"
 #include "computation/loading_util.h"
 #include "computation/year_rules.h"
@@ -22,20 +23,16 @@ QString readAssessmentBasis(Worksheet& ws, const QString& refNo)
     basis.SpouseRefNo.clear();
     QString label = QStringLiteral("Separated Assessment");
 
-    db::Recordset rs = ws.db().query(QStringLiteral("SELECT TP_GENDER, TP_TYPE_ASSESSMENT, TP_ASSESSMENTON, "
-                                                    "TP_HW_REF_NO1, TP_STATUS FROM TAXP_PROFILE WHERE ") +
-                                         joinedProfileRef() + QStringLiteral(" = ?"),
-                                     {refNo.trimmed()});
-    if (rs.next()) {
-        basis.SpouseRefNo = rs.text(QStringLiteral("TP_HW_REF_NO1"));
-        const QString gender = rs.text(QStringLiteral("TP_GENDER"));
+    if (const auto profile = profileOf(ws, refNo.trimmed())) {
+        basis.SpouseRefNo = profile->spouseRef;
+        const QString& gender = profile->gender;
         basis.TaxpayerGender = gender == QLatin1String("1")   ? QStringLiteral("Male")
                                : gender == QLatin1String("2") ? QStringLiteral("Female")
                                                               : QString();
-        basis.AssessmentType = rs.text(QStringLiteral("TP_TYPE_ASSESSMENT"));
-        basis.MaritalStatus = rs.text(QStringLiteral("TP_STATUS"));
+        basis.AssessmentType = profile->assessmentType;
+        basis.MaritalStatus = profile->status;
         basis.AssessedPerson = QLatin1String(kSelf);
-        const QString on = rs.text(QStringLiteral("TP_ASSESSMENTON"));
+        const QString& on = profile->assessmentOn;
         if (basis.AssessmentType == QLatin1String("1")) {
             basis.IsCombinedAssessment = true;
             label = QStringLiteral("Combined Assessment under ");
@@ -62,12 +59,7 @@ QString readAssessmentBasis(Worksheet& ws, const QString& refNo)
 void SettleResidenceAndBasis(Worksheet& ws)
 {
     const QString refNo = ws.text("txtRefNo");
-    const qint64 nonResident = ws.db()
-                                   .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE ") +
-                                               joinedProfileRef() + QStringLiteral(" = ? AND TP_NONRESIDENT = 'Yes'"),
-                                           {refNo})
-                                   .toLongLong();
-    ws.IsNonResident = nonResident > 0;
+    ws.IsNonResident = profileMarksNonResident(ws, refNo);
     ws.set("lblRes", ws.IsNonResident ? QStringLiteral("Non Resident") : QStringLiteral("Resident"));
 
     ComputationRecord& rec = ws.gCurComputation;
@@ -98,11 +90,7 @@ void SettleResidenceAndBasis(Worksheet& ws)
     ws.setLocked("txtInstalmentTransferTo", !(combined && basis.AssessedPerson == QLatin1String(kHusbandWife)));
 
     // The further husbands or wives.
-    ws.AssessmentBasis.OtherSpouseRefList.clear();
-    db::Recordset others = ws.db().query(
-        QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?"), {refNo.trimmed()});
-    while (others.next())
-        ws.AssessmentBasis.OtherSpouseRefList << others.text(QStringLiteral("TP_HW_REF_NO1"));
+    ws.AssessmentBasis.OtherSpouseRefList = furtherSpousesOf(ws, refNo.trimmed());
     ws.changed("gCurComputation");
 }
 

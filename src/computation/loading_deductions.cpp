@@ -55,17 +55,19 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
 void LoadSectionReliefLines(Worksheet& ws)
 {
     const qint64 key = computationKey(ws);
-    const QString sql = QStringLiteral(
-        "SELECT TCS_LINENO, TCS_KEY, TCS_GROSS, TCS_STATUTORY_INCOME, TCS_TAX_DEDUCTED FROM TAX_RELIEF_SEC "
-        "WHERE TC_KEY = ? AND TCS_TYPE = ? ORDER BY TCS_LINENO");
-    db::Recordset s132 = ws.db().query(sql, {key, QStringLiteral("S132")});
-    while (s132.next())
-        ws.lstviewTax.push_back({cellOf(s132, "TCS_LINENO"), cellOf(s132, "TCS_KEY"), cellOf(s132, "TCS_GROSS"),
-                                 cellOf(s132, "TCS_STATUTORY_INCOME"), cellOf(s132, "TCS_TAX_DEDUCTED")});
-    db::Recordset s133 = ws.db().query(sql, {key, QStringLiteral("S133")});
-    while (s133.next())
-        ws.LstViewtax2.push_back({cellOf(s133, "TCS_LINENO"), cellOf(s133, "TCS_KEY"), cellOf(s133, "TCS_GROSS"),
-                                  cellOf(s133, "TCS_TAX_DEDUCTED")});
+    // Both sections in one read, each in line order.
+    db::Recordset rs = ws.db().query(
+        QStringLiteral("SELECT TCS_TYPE, TCS_LINENO, TCS_KEY, TCS_GROSS, TCS_STATUTORY_INCOME, TCS_TAX_DEDUCTED "
+                       "FROM TAX_RELIEF_SEC WHERE TC_KEY = ? AND TCS_TYPE IN ('S132', 'S133') ORDER BY TCS_LINENO"),
+        {key});
+    while (rs.next()) {
+        if (rs.text(QStringLiteral("TCS_TYPE")) == QLatin1String("S132"))
+            ws.lstviewTax.push_back({cellOf(rs, "TCS_LINENO"), cellOf(rs, "TCS_KEY"), cellOf(rs, "TCS_GROSS"),
+                                     cellOf(rs, "TCS_STATUTORY_INCOME"), cellOf(rs, "TCS_TAX_DEDUCTED")});
+        else
+            ws.LstViewtax2.push_back({cellOf(rs, "TCS_LINENO"), cellOf(rs, "TCS_KEY"), cellOf(rs, "TCS_GROSS"),
+                                      cellOf(rs, "TCS_TAX_DEDUCTED")});
+    }
     ws.changed("lstviewTax");
     ws.changed("LstViewtax2");
     // The reliefs as loaded, which the relief boxes get back when the user types over them.
@@ -84,18 +86,27 @@ void LoadWithdrawalItems(Worksheet& ws)
     static constexpr Kind kinds[] = {{"TAX_WITHDRAWAL_RAITA", "WITH_", "WITH"},
                                      {"TAX_RA_WITHDRAWAL", "RAW_", "RAW"},
                                      {"TAX_RA_ADJUSTMENT", "RAADJ_", "RAA"}};
-    for (const Kind& k : kinds) {
-        const QString p = QLatin1String(k.prefix);
-        db::Recordset rs = ws.db().query(QStringLiteral("SELECT %1BUSINESS, %1ID, %1ITEM, %1AMOUNT, %1NOTE FROM %2 "
-                                                        "WHERE %1KEY = ? ORDER BY %1ID")
-                                             .arg(p, QLatin1String(k.table)),
-                                         {key});
-        while (rs.next())
-            ws.lvWithdrawal.push_back(
-                {rs.text(p + QStringLiteral("ID")).trimmed(), rs.text(p + QStringLiteral("ITEM")).trimmed(),
-                 rs.text(p + QStringLiteral("AMOUNT")).trimmed(), rs.text(p + QStringLiteral("NOTE")).trimmed(),
-                 QLatin1String(k.mode), rs.text(p + QStringLiteral("BUSINESS")).trimmed()});
+    // The three tables (one layout, their own column prefixes) in one read: kind by kind, each
+    // in the order of its item numbers.
+    QString sql;
+    db::Params params;
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(" UNION ALL ");
+        // The names are this file's own constants, never typed text.
+        sql += QStringLiteral(
+                   "SELECT %1 AS ITEM_KIND, %2BUSINESS AS ITEM_BUSINESS, %2ID AS ITEM_ID, %2ITEM AS "
+                   "ITEM_ITEM, %2AMOUNT AS ITEM_AMOUNT, %2NOTE AS ITEM_NOTE FROM %3 WHERE %2KEY = ?")
+                   .arg(QString::number(i), QLatin1String(kinds[i].prefix), QLatin1String(kinds[i].table));
+        params << key;
     }
+    db::Recordset rs = ws.db().query(sql + QStringLiteral(" ORDER BY ITEM_KIND, ITEM_ID"), params);
+    while (rs.next())
+        ws.lvWithdrawal.push_back(
+            {rs.text(QStringLiteral("ITEM_ID")).trimmed(), rs.text(QStringLiteral("ITEM_ITEM")).trimmed(),
+             rs.text(QStringLiteral("ITEM_AMOUNT")).trimmed(), rs.text(QStringLiteral("ITEM_NOTE")).trimmed(),
+             QLatin1String(kinds[static_cast<size_t>(rs.integer(QStringLiteral("ITEM_KIND")))].mode),
+             rs.text(QStringLiteral("ITEM_BUSINESS")).trimmed()});
     ws.changed("lvWithdrawal");
 }
 

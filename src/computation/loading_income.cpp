@@ -3,6 +3,7 @@
 // section 4A income and the other gains without section 110 lines are income at other rates.
 
 #include "computation/chain.h"
+#include "computation/load_reads.h"
 #include "computation/loading.h"
 #include "computation/loading_util.h"
 #include "computation/statutory.h"
@@ -22,9 +23,7 @@ QString whole(double v)
 
 void gatherEmployment(Worksheet& ws, const QString& ya, const QString& refNo)
 {
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT EI_STATUTORY_INCOME FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ?"),
-        {ya, refNo});
+    db::Recordset rs = readOnce(ws, kEmploymentOfYear, {ya, refNo});
     double sum = 0;
     bool readable = true;
     while (rs.next()) {
@@ -57,9 +56,7 @@ void GatherEmploymentAndOtherSourceIncome(Worksheet& ws)
                           "txtSec110Dividend", "txtSec110Others", "txtGrossIncome"})
         ws.set(f, QStringLiteral("0"));
 
-    db::Recordset os = ws.db().query(
-        QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-        {ya, refNo});
+    db::Recordset os = readOnce(ws, kOtherSourceOfYear, {ya, refNo});
     if (!os.next())
         return;
     ws.OtherSourceKey = os.integer(QStringLiteral("OS_KEY"));

@@ -2,6 +2,7 @@
 // its year made current, the spouses' dividends transferred in, the stored loss, pioneer,
 // Schedule 7A figures and child counts, the employment exemption, and the carry-back total.
 
+#include "computation/load_reads.h"
 #include "computation/loading.h"
 #include "computation/loading_util.h"
 #include "computation/year_rules.h"
@@ -42,33 +43,6 @@ double storedNumber(const db::Recordset& rs, const char* column)
     return *v;
 }
 
-struct ProfileRow {
-    QString gender;
-    QString assessmentOn;
-    QString spouseRef;
-};
-
-std::optional<ProfileRow> profileByRef(Worksheet& ws, const QString& ref)
-{
-    db::Recordset rs =
-        ws.db().query(QStringLiteral("SELECT TP_GENDER, TP_ASSESSMENTON, TP_HW_REF_NO1 FROM TAXP_PROFILE WHERE ") +
-                          joinedProfileRef() + QStringLiteral(" = ?"),
-                      {ref});
-    if (!rs.next())
-        return std::nullopt;
-    return ProfileRow{rs.text(QStringLiteral("TP_GENDER")), rs.text(QStringLiteral("TP_ASSESSMENTON")),
-                      rs.text(QStringLiteral("TP_HW_REF_NO1"))};
-}
-
-bool profileMarksNonResident(Worksheet& ws, const QString& ref)
-{
-    return ws.db()
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE ") + joinedProfileRef() +
-                           QStringLiteral(" = ? AND TP_NONRESIDENT = 'Yes'"),
-                       {ref})
-               .toLongLong() > 0;
-}
-
 // Under combined assessment raised in the taxpayer's name, the husband's or wives' dividends
 // come to the taxpayer. A spouse qualifies when the spouse's profile raises the combined
 // assessment under the taxpayer's side: the husband's name for a male taxpayer, the wife's for
@@ -76,23 +50,20 @@ bool profileMarksNonResident(Worksheet& ws, const QString& ref)
 // Returns whether the taxpayer has a profile (without one nothing is transferred).
 bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
 {
-    const auto own = profileByRef(ws, refNo.trimmed());
+    const auto own = profileOf(ws, refNo.trimmed());
     if (!own)
         return false;
     ws.setEnabled("cmdView(13)", true);
 
     QStringList candidates;
-    if (const auto named = profileByRef(ws, refNo))
+    if (const auto named = profileOf(ws, refNo))
         candidates << named->spouseRef;
-    db::Recordset others =
-        ws.db().query(QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?"), {refNo});
-    while (others.next())
-        candidates << others.text(QStringLiteral("TP_HW_REF_NO1"));
+    candidates << furtherSpousesOf(ws, refNo);
 
     for (const QString& candidate : candidates) {
         if (candidate.trimmed().isEmpty())
             continue;
-        const auto spouse = profileByRef(ws, candidate.trimmed());
+        const auto spouse = profileOf(ws, candidate.trimmed());
         if (!spouse)
             continue;
         const bool qualifies = (own->gender == QLatin1String("1") && spouse->assessmentOn == QLatin1String("1")) ||
@@ -285,7 +256,7 @@ void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
 // amounts are texts.
 void loadCarryBackTotal(Worksheet& ws, qint64 key)
 {
-    db::Recordset rs = ws.db().query(QStringLiteral("SELECT TCA_CBL FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ?"), {key});
+    db::Recordset rs = readOnce(ws, kAdjustedLossLines, {key});
     if (rs.isEmpty())
         return;
     double total = 0;
@@ -301,7 +272,7 @@ void LoadStoredComputation(Worksheet& ws)
 {
     ws.IsNonResident = false;
     const qint64 key = computationKey(ws);
-    db::Recordset rs = ws.db().query(QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
+    db::Recordset rs = storedComputationRow(ws, key);
     if (rs.next()) {
         loadStoredFigures(ws, rs);
         loadStoredLedgers(ws, rs);

@@ -2,6 +2,7 @@
 // and the year, the itemised other reliefs, the children and premium lines behind some relief
 // lines, and the lines the year of assessment does not have.
 
+#include "computation/load_reads.h"
 #include "computation/loading.h"
 #include "computation/loading_util.h"
 #include "computation/year_rules.h"
@@ -12,24 +13,29 @@ using namespace loading;
 
 namespace {
 
-// Reads the lines of one group of a detail table into a line table: counted first, then read
-// in line-number order; lines beyond the count are not taken.
+// Reads the lines of one group of a detail table into a line table: as many lines as the group
+// has line numbers, in line-number order. The table is read once per load, ordered by group
+// and line, and each group takes its part.
 void loadGroup(Worksheet& ws, LineTable& table, int columns, const QString& table_, const QString& groupColumn,
                const QString& lineColumn, int group, const std::vector<const char*>& cells)
 {
-    const qint64 key = computationKey(ws);
-    const qint64 n = ws.db()
-                         .scalar(QStringLiteral("SELECT COUNT(%1) FROM %2 WHERE TC_KEY = ? AND %3 = ?")
-                                     .arg(lineColumn, table_, groupColumn),
-                                 {key, group})
-                         .toLongLong();
+    // The names are this file's own constants, never typed text.
+    db::Recordset rs = readOnce(
+        ws, QStringLiteral("SELECT * FROM %1 WHERE TC_KEY = ? ORDER BY %2, %3").arg(table_, groupColumn, lineColumn),
+        {computationKey(ws)});
+    std::vector<int> rows;
+    qint64 n = 0;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        rs.seek(r);
+        if (rs.isNull(groupColumn) || rs.integer(groupColumn) != group)
+            continue;
+        rows.push_back(r);
+        if (!rs.isNull(lineColumn))
+            ++n;
+    }
     table.reset(static_cast<int>(n), columns);
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT * FROM %1 WHERE TC_KEY = ? AND %2 = ? ORDER BY %3").arg(table_, groupColumn, lineColumn),
-        {key, group});
-    int row = 0;
-    while (rs.next() && row < n) {
-        ++row;
+    for (int row = 1; row <= n; ++row) {
+        rs.seek(rows[static_cast<size_t>(row - 1)]);
         for (size_t c = 0; c < cells.size(); ++c)
             table.cell(row, static_cast<int>(c)) = cellOf(rs, cells[c]);
     }
@@ -42,10 +48,10 @@ void LoadPersonalReliefs(Worksheet& ws)
     const qint64 key = computationKey(ws);
     ComputationRecord& rec = ws.gCurComputation;
 
-    db::Recordset rs = ws.db().query(
-        QStringLiteral(
-            "SELECT TCC_KEY, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
-        {key});
+    // One read of the lines: the 25 relief lines, and the itemised lines of line 20 in line order.
+    db::Recordset rs = ws.db().query(QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF "
+                                                    "WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
+                                     {key});
     while (rs.next()) {
         const qint64 line = rs.integer(QStringLiteral("TCC_KEY"), -1);
         if (line < 0 || line > 25)
@@ -73,28 +79,30 @@ void LoadPersonalReliefs(Worksheet& ws)
         rec.ReliefRows[10][ComputationRecord::Amount] = QString::fromLatin1(year_rules::kWifeReliefNoIncome);
 
     // The itemised other reliefs make up line 20.
-    const qint64 n =
-        ws.db()
-            .scalar(QStringLiteral("SELECT COUNT(TCC_LINENO) FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 20"), {key})
-            .toLongLong();
+    std::vector<int> items;
+    qint64 n = 0;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        rs.seek(r);
+        if (rs.isNull(QStringLiteral("TCC_KEY")) || rs.integer(QStringLiteral("TCC_KEY")) != 20)
+            continue;
+        items.push_back(r);
+        if (!rs.isNull(QStringLiteral("TCC_LINENO")))
+            ++n;
+    }
     rec.OtherReliefRows.reset(static_cast<int>(n), 4);
-    db::Recordset items = ws.db().query(
-        QStringLiteral(
-            "SELECT TCC_KEY, TCC_LINENO, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 20 "
-            "ORDER BY TCC_LINENO"),
-        {key});
     double total = 0;
     int i = 0;
-    while (items.next()) {
+    for (const int r : items) {
+        rs.seek(r);
         ++i;
         if (i <= n) {
             QStringList& row = rec.OtherReliefRows[i];
-            row[0] = cellOf(items, "TCC_KEY");
-            row[1] = cellOf(items, "TCC_LINENO");
-            row[2] = cellOf(items, "TCC_NOTE");
-            row[3] = cellOf(items, "TCC_AMOUNT");
+            row[0] = cellOf(rs, "TCC_KEY");
+            row[1] = cellOf(rs, "TCC_LINENO");
+            row[2] = cellOf(rs, "TCC_NOTE");
+            row[3] = cellOf(rs, "TCC_AMOUNT");
         }
-        if (const auto v = amountOf(items, "TCC_AMOUNT"))
+        if (const auto v = amountOf(rs, "TCC_AMOUNT"))
             total += *v;
     }
     rec.ReliefRows[20][ComputationRecord::Amount] = amount::general(total);

@@ -3,6 +3,7 @@
 // a non-resident.
 
 #include "computation/chain.h"
+#include "computation/load_reads.h"
 #include "computation/loading_util.h"
 #include "computation/statutory.h"
 #include "computation/year_rules.h"
@@ -58,12 +59,8 @@ void Calculate_IncomeAtOtherRates(Worksheet& ws)
     constexpr int Tax = ComputationRecord::Tax;
 
     QString country;
-    {
-        db::Recordset rs = ws.db().query(
-            QStringLiteral("SELECT TP_COUNTRY FROM TAXP_PROFILE WHERE %1 = ?").arg(loading::joinedProfileRef()), {ref});
-        if (rs.next())
-            country = rs.text(QStringLiteral("TP_COUNTRY")).trimmed();
-    }
+    if (const auto profile = loading::profileOf(ws, ref))
+        country = profile->country.trimmed();
 
     // Every run starts afresh.
     for (RateRow& row : rec.OtherRateRows) {

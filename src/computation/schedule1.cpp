@@ -2,6 +2,7 @@
 // apportioned by the share of the qualifying employment income in the total gross income of
 // every source.
 
+#include "computation/load_reads.h"
 #include "computation/statutory.h"
 #include "computation/statutory_steps.h"
 #include "computation/statutory_util.h"
@@ -38,9 +39,7 @@ Schedule1Records readSchedule1Records(Worksheet& ws)
     r.ref = ref;
     r.ya = ya;
 
-    db::Recordset emp = ws.db().query(
-        QStringLiteral("SELECT EI_SCHEDULE1, EI_GROSS FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"),
-        {ref, ya});
+    db::Recordset emp = loading::readOnce(ws, loading::kEmploymentOfYear, {ya, ref});
     while (emp.next()) {
         r.employment += addend(emp, "EI_SCHEDULE1");
         r.total += addend(emp, "EI_GROSS");
@@ -54,12 +53,7 @@ Schedule1Records readSchedule1Records(Worksheet& ws)
     if (pl.next())
         r.total += addend(pl, "PL_SALES");
 
-    db::Recordset os = ws.db().query(
-        QStringLiteral(
-            "SELECT OS_DV_GROSS_DIVIDEND, OS_RT_GROSS_RENTAL, OS_INT_LOAN, OS_INT_GROSS_RECEIVED, "
-            "OS_RY_ROYALTY_INCOME, OS_RY_GROSS_ROYALTY110, OS_SEC4A, OS_PENSION_AND_ETC, OS_OTHER_GAINS_TOTAL "
-            "FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"),
-        {ref, ya});
+    db::Recordset os = loading::readOnce(ws, loading::kOtherSourceOfYear, {ya, ref});
     if (os.next()) {
         for (const char* c : {"OS_DV_GROSS_DIVIDEND", "OS_RT_GROSS_RENTAL", "OS_INT_LOAN", "OS_INT_GROSS_RECEIVED",
                               "OS_RY_ROYALTY_INCOME", "OS_RY_GROSS_ROYALTY110", "OS_SEC4A", "OS_PENSION_AND_ETC",

@@ -2,6 +2,7 @@
 // works it out, the business-source list and the row of section 4(a) rental income.
 
 #include "computation/chain.h"
+#include "computation/load_reads.h"
 #include "computation/statutory.h"
 #include "computation/statutory_steps.h"
 #include "computation/statutory_util.h"
@@ -281,9 +282,7 @@ void Load_BusinessSources(Worksheet& ws)
 
 void Load_Sec4ARentalIncome(Worksheet& ws)
 {
-    db::Recordset rs = ws.db().query(QStringLiteral("SELECT OS_RT_SEC4A_RENTAL FROM INCOME_OTHERSOURCE "
-                                                    "WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-                                     {yearText(ws), refNo(ws)});
+    db::Recordset rs = loading::readOnce(ws, loading::kOtherSourceOfYear, {yearText(ws), refNo(ws)});
     double rental = 0;
     if (rs.next() && !rs.isNull(QStringLiteral("OS_RT_SEC4A_RENTAL"))) {
         const QString t = rs.text(QStringLiteral("OS_RT_SEC4A_RENTAL"));

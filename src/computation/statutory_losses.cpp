@@ -3,6 +3,7 @@
 // the aggregate income (the main company's first), the carry-back amounts and the balances
 // carried forward.
 
+#include "computation/load_reads.h"
 #include "computation/statutory.h"
 #include "computation/statutory_steps.h"
 #include "computation/statutory_util.h"
@@ -93,10 +94,7 @@ LossRecords readLossRecords(Worksheet& ws)
     bool ok = false;
     const qint64 key = ws.gComputationKey.trimmed().toLongLong(&ok);
     if (ok) {
-        db::Recordset cbl =
-            db.query(QStringLiteral("SELECT TCA_MODE, TCA_COMPANY, TCA_SOURCE, TCA_CBL FROM TAX_ADJUSTED_LOSS "
-                                    "WHERE TC_KEY = ? ORDER BY TCA_KEY"),
-                     {key});
+        db::Recordset cbl = loading::readOnce(ws, loading::kAdjustedLossLines, {key});
         while (cbl.next()) {
             const QString mode = cbl.text(QStringLiteral("TCA_MODE"));
             const QString amountText = storedOrZero(cbl, "TCA_CBL");

@@ -1,6 +1,7 @@
 #include "partnership/PartnershipWindows.h"
 
 #include "partnership/MduFormP.h"
+#include "partnership/frmPartnershipIncomeP.h"
 #include "partnership/frmPartnershipInfoChangeRefNo.h"
 #include "partnership/frmPartnershipInformation.h"
 #include "partnership/frmPartnershipSystemConf.h"
@@ -11,6 +12,7 @@
 #include "shell/MenuWindows.h"
 
 #include <QComboBox>
+#include <QScrollArea>
 
 void registerPartnershipWindows()
 {
@@ -28,6 +30,7 @@ void registerPartnershipWindows()
                                   });
     menu::registerCallerWindow<frmPartnershipInfoChangeRefNo>("frmPartnershipInfoChangeRefNo");
     menu::registerCallerWindow<frmPartnershipSystemConf>("frmPartnershipSystemConf");
+    registerFormPWindows();
 }
 
 void FillPartnerRefNoCombo(QComboBox* combo, const QString& ya, const QString& partnershipRefNo)
@@ -46,4 +49,13 @@ void RefreshPartnershipProfileList(bool reportNotFound)
 {
     if (frmPartnershipInformation* list = forms::loaded<frmPartnershipInformation>())
         list->RefreshPartnershipProfileList(reportNotFound);
+}
+
+QWidget* ScrolledPage(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(page);
+    return area;
 }

@@ -5,8 +5,10 @@
 #include <QString>
 
 class QComboBox;
+class QWidget;
 
-// Registers the register (the partnership component's "Partnership Information"), the change
+// Registers the register (the partnership component's "Partnership Information"), the Form P
+// list ("Partnership Income"), the change
 // of a partnership's reference number and the partnership database configuration.
 void registerPartnershipWindows();
 
@@ -18,3 +20,6 @@ void FillPartnerSourceNoCombo(QComboBox* combo, const QString& refNo, const QStr
 
 // Refills the register list, when it is open, by its current search.
 void RefreshPartnershipProfileList(bool reportNotFound);
+
+// A page of a tab control that scrolls when the window is too small for it.
+QWidget* ScrolledPage(QWidget* page);

@@ -2,6 +2,8 @@
 
 #include "form_export/export_lookups.h"
 #include "partnership/MduFormP.h"
+#include "partnership/cp30_rows.h"
+#include "partnership/frmPartnershipCP30.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
@@ -144,9 +146,19 @@ void frmPartnershipExportFormCP30::cmdRefreshIncome_Click()
         cboRefNo->setFocus();
         return;
     }
-    // The rebuild of the partners' CP30 rows belongs to the apportionment, which comes with the
-    // partnership figures.
-    menu::SayNotAvailable(QStringLiteral("Refresh Partner's Income"));
+    // The rebuild replaces whatever was corrected in the CP30 editor: the user is told first.
+    if (msgbox::MsgBox(QStringLiteral("The partners' CP30 figures will be worked out again from the Form P record; "
+                                      "corrections made in the CP30 editor will be lost.\rAre you sure you want to "
+                                      "proceed ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
+        return;
+    try {
+        const qint64 key = formexport::PartnershipIncomeKey(gConnP, cboRefNo->currentText().trimmed(),
+                                                            cboYA->currentText().trimmed());
+        partnership::GenerateCP30Rows(gConnP, key, cboYA->currentText(), cboRefNo->currentText());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
     LoadCP30PartnerList();
 }
 
@@ -156,7 +168,17 @@ void frmPartnershipExportFormCP30::cmdEdit_Click()
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
         return;
     }
-    menu::SayNotAvailable(QStringLiteral("Partnership Income - CP30"));
+    const QTreeWidgetItem* partner = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
+    CP30EditorContext c;
+    c.ya = cboYA->currentText();
+    c.refNo = cboRefNo->currentText();
+    c.fileNo = txtFileNo->text();
+    c.name = txtName->text();
+    c.pKey = incomeKey_;
+    c.partnerKey = partner->text(0).trimmed().toLongLong();
+    c.partnerPrefix = partner->text(1);
+    c.partnerRefNo = partner->text(2);
+    frmPartnershipCP30::Open(this, c);
 }
 
 formexport::PostInput frmPartnershipExportFormCP30::postInput()

@@ -325,8 +325,13 @@ QString categoryName(db::Connection& conn, const QString& code, QHash<QString, Q
     return v.isNull() ? QString() : v.toString();
 }
 
-bool fill(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& choice, const CAScheduleSource& source)
+bool fill(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& choice, const CAScheduleSource& source,
+          const CAScheduleFilter& filter = {})
 {
+    const auto passes = [&](const QString& category, double rate) {
+        return (!filter.categoryCode || category.trimmed() == filter.categoryCode->trimmed()) &&
+               (!filter.rate || rate == *filter.rate);
+    };
     const bool recon = table == CAScheduleTable::Reconciliation;
     const QString ref = choice.refNo.trimmed();
     const QString sourceNo = choice.sourceNo.trimmed();
@@ -353,7 +358,7 @@ bool fill(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& c
         {ref, sourceNo});
     for (int i = 0; i < pools.recordCount(); ++i) {
         const auto text = [&](int c) { return pools.at(i, c).isNull() ? QString() : pools.at(i, c).toString(); };
-        if (YearNumber(text(2)) > year)
+        if (YearNumber(text(2)) > year || !passes(text(8), pools.at(i, 3).toDouble()))
             continue;
         // A pool with nothing left and no description is no asset.
         if (num(text(4)) == 0 && text(6).isEmpty())
@@ -402,7 +407,7 @@ bool fill(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& c
         const auto text = [&](int c) {
             return additions.at(i, c).isNull() ? QString() : additions.at(i, c).toString();
         };
-        if (YearNumber(text(2)) > year)
+        if (YearNumber(text(2)) > year || !passes(text(8), additions.at(i, 3).toDouble()))
             continue;
         if (recon && (additions.at(i, 9).isNull() || text(9) == QLatin1String("0")))
             continue;
@@ -479,9 +484,10 @@ CAScheduleSource ClearCAScheduleTables(db::Connection& conn, const CAScheduleCho
     return s;
 }
 
-bool FillCAScheduleRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
+bool FillCAScheduleRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source,
+                        const CAScheduleFilter& filter)
 {
-    return fill(conn, CAScheduleTable::Detail, choice, source);
+    return fill(conn, CAScheduleTable::Detail, choice, source, filter);
 }
 
 bool FillCAReconciliationRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)

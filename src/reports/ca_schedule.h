@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace reports {
 
 // What the reports window shows of its choice.
@@ -35,9 +37,17 @@ QString tableName(CAScheduleTable t);
 // Empties the session's rows of both work tables and reads the business source's type and
 // entity.
 CAScheduleSource ClearCAScheduleTables(db::Connection& conn, const CAScheduleChoice& choice);
+// Narrows the rows to one category and, when given, one rate (the disposal entry works out one
+// asset's written-down value from the rows of its category and rate only).
+struct CAScheduleFilter {
+    std::optional<QString> categoryCode;
+    std::optional<double> rate;
+};
+
 // Appends one row per pool brought forward and per addition of the taxpayer and source up to
 // the year; true when at least one row was added.
-bool FillCAScheduleRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source);
+bool FillCAScheduleRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source,
+                        const CAScheduleFilter& filter = {});
 bool FillCAReconciliationRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source);
 
 // The six balance steps in their order (disposals of the year, written-down value and qualifying

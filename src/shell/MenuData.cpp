@@ -153,6 +153,7 @@ const std::vector<MenuEntry>& CaptionTable()
         component("B.3.6   Capital Allowance - Opening", ca, {QStringLiteral("OPENING"), ombri}, true, false);
         component("B.3.7   Capital Allowance - Addition", ca, {QStringLiteral("ADDITION"), ombri}, true, false);
         component("B.3.8   Capital Allowance - Recalculate", ca, {QStringLiteral("RECALCULATE"), ombri}, true, false);
+        component("B.3.9   Capital Allowance - Disposal", ca, {QStringLiteral("DISPOSAL"), ombri}, true, false);
         component("B.3.5   Migration - Import from Old Database", "CapitalAllowanceMigrationForm",
                   {QStringLiteral("MIGRATE"), ombri}, true, false);
         window("B.4   Adjusted Income", "frmAdjustedIncome");

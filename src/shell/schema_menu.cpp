@@ -88,6 +88,7 @@ constexpr Item kItems[] = {
     {"CapitalAllowances", "B.3.6   Capital Allowance - Opening", 5, 213, " "},
     {"CapitalAllowances", "B.3.7   Capital Allowance - Addition", 5, 214, " "},
     {"CapitalAllowances", "B.3.8   Capital Allowance - Recalculate", 5, 215, " "},
+    {"CapitalAllowances", "B.3.9   Capital Allowance - Disposal", 5, 216, " "},
     {"AuditedAccount", "B.4   Adjusted Income", 5, 212, " "},
 
     {"PartnershipIncome", "C.1   Partnership Income", 3, 301, " "},

@@ -182,6 +182,8 @@ TEST_F(PartnershipWindows, MenuItemsOpenTheirWindows)
         processEvents();
     }
     EXPECT_TRUE(menu::findComponentWindow(QStringLiteral("PartnershipForm"), QStringLiteral("PartnershipInformation")));
+    EXPECT_TRUE(
+        menu::findComponentWindow(QStringLiteral("PartnershipForm"), QStringLiteral("PartnershipIncomeCalculation")));
 }
 
 // The configuration looks at a chosen file before the data source moves onto it: a database that

@@ -123,21 +123,8 @@ public:
             fill.setValue(n, text);
     }
 
-    Record first(const QString& sql, const db::Params& params)
-    {
-        db::Recordset rs = db.query(sql, params);
-        rs.next();
-        return Record::current(rs);
-    }
-
-    std::vector<Record> all(const QString& sql, const db::Params& params)
-    {
-        db::Recordset rs = db.query(sql, params);
-        std::vector<Record> out;
-        while (rs.next())
-            out.push_back(Record::current(rs));
-        return out;
-    }
+    Record first(const QString& sql, const db::Params& params) { return Record::first(db, sql, params); }
+    std::vector<Record> all(const QString& sql, const db::Params& params) { return Record::all(db, sql, params); }
 
     const QString& ref() const { return f.refNo(); }
     const QString& ya() const { return f.ya(); }

@@ -26,6 +26,22 @@ Record Record::current(const db::Recordset& rs)
     return r;
 }
 
+Record Record::first(db::Connection& db, const QString& sql, const QVariantList& params)
+{
+    db::Recordset rs = db.query(sql, params);
+    rs.next();
+    return current(rs);
+}
+
+std::vector<Record> Record::all(db::Connection& db, const QString& sql, const QVariantList& params)
+{
+    db::Recordset rs = db.query(sql, params);
+    std::vector<Record> out;
+    while (rs.next())
+        out.push_back(current(rs));
+    return out;
+}
+
 QVariant Record::value(const char* column) const
 {
     if (!exists_)

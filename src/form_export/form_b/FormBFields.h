@@ -18,7 +18,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 namespace db {
+class Connection;
 class Recordset;
 }
 
@@ -31,6 +34,9 @@ public:
     Record() = default;
     // The current row of a result set; an absent row when the set is at its end.
     static Record current(const db::Recordset& rs);
+    // The first row a query gives (an absent row for none), and every row in order.
+    static Record first(db::Connection& db, const QString& sql, const QVariantList& params);
+    static std::vector<Record> all(db::Connection& db, const QString& sql, const QVariantList& params);
 
     bool exists() const { return exists_; }
     QVariant value(const char* column) const;

@@ -1,0 +1,148 @@
+// The speed of the year-end roll-forward on the generated database of bench_computation
+// (500 taxpayers, years 2008 to 2010): one taxpayer with 5 business sources and 3 profit and
+// loss accounts carried from 2009 into 2010 with every option (the run's limit is 2 s, the
+// embedded database's lock time-out for the other workstations being 5 s), and the whole office
+// of 500 taxpayers carried from 2010 into 2011, one run each.
+//
+//   bench_yearend                 generate the database in a temporary folder
+//   bench_yearend --folder DIR    use a program folder made by bench_computation --generate DIR
+
+#include "bench_support.h"
+
+#include "administration/yearend.h"
+#include "computation/ComputationContext.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The user answers Yes to every question.
+struct AnswerYes : msgbox::Provider {
+    msgbox::Answer show(const QString&, int style, const QString&) override
+    {
+        return msgbox::buttonsOf(style) == msgbox::vbYesNo ? msgbox::vbYes : msgbox::vbOK;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    void beep() override {}
+};
+
+QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+void insert(db::Connection& conn, const char* table, db::Row row)
+{
+    conn.insertRow(S(table), row);
+}
+
+// Three more business sources (five in all), three accounts with lines, a balance sheet per
+// account, for the taxpayer in 2009.
+void enlarge(db::Connection& c, const QString& ref)
+{
+    db::Transaction tx(c);
+    for (int n = 3; n <= 5; ++n)
+        insert(c, "BUSINESS_SOURCE", {{S("BC_KEY"), ref}, {S("BC_PREFIX"), S("SG")}, {S("BC_SOURCEKEY"), n},
+                                      {S("BC_YA"), S("2009")}, {S("BC_SOURCENO"), n}, {S("BC_COMPANY"), QString::number(n - 1)},
+                                      {S("BC_BUSINESSSOURCE"), QStringLiteral("%1-1").arg(n - 1)}});
+    c.execute(S("DELETE FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = '2009'"), {ref});
+    for (int a = 1; a <= 3; ++a) {
+        const qint64 key = c.insertWithNewKey(S("PROFIT_LOSS_ACCOUNT"), S("PL_KEY"),
+                                              {{S("PL_KEY"), QVariant()}, {S("PL_REF_NO"), ref}, {S("PL_YA"), S("2009")},
+                                               {S("PL_COMPANY"), QString::number(a)}, {S("PL_SALES"), S("100,000")}});
+        for (int l = 1; l <= 10; ++l) {
+            insert(c, "PL_SALES", {{S("PL_KEY"), key}, {S("PL_PLTYPE"), 1}, {S("PL_PLFCSKEY"), l}, {S("PL_AMOUNT"), S("10,000")}});
+            insert(c, "PL_SALES_DETAIL", {{S("PLD_KEY"), key}, {S("PLD_PLFCSKEY"), l}, {S("PLD_PLFCSDKEY"), 1},
+                                          {S("PLD_AMOUNT"), S("10,000")}});
+            insert(c, "PL_EXPENSES", {{S("EXA_KEY"), key}, {S("EXA_PLTYPE"), 20}, {S("EXA_EXAKEY"), l},
+                                      {S("EXA_AMOUNT"), S("1,000")}, {S("EXA_DEDUCTIBLE"), S("Yes")}});
+        }
+        c.insertWithNewKey(S("BALANCE_SHEET"), S("BS_KEY"),
+                           {{S("BS_KEY"), QVariant()}, {S("BS_REF_NO"), ref}, {S("BS_YA"), S("2009")},
+                            {S("BS_SOURCENO"), QStringLiteral("%1-1").arg(a)}, {S("BS_CARRIED_FORWARD"), S("12,000")}});
+    }
+    tx.commit();
+}
+
+bool carry(computation::ComputationContext& ctx, const QString& ref, const QString& ya)
+{
+    yearend::Request r;
+    r.refNo = ref;
+    r.ya = ya;
+    r.options = {true, true, true, true, true, true};
+    r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+    return yearend::run(ctx, r).outcome == yearend::Outcome::Done;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString folder;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--folder") == 0)
+            folder = QDir(QString::fromLocal8Bit(argv[i + 1])).absolutePath();
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
+    if (folder.isEmpty()) {
+        bench::isolate(root.path());
+        folder = root.path() + QStringLiteral("/program");
+        std::printf("Generating the database with bench_computation...\n");
+        if (QProcess::execute(QStringLiteral(MOVREL_BENCH_COMPUTATION), {QStringLiteral("--generate"), folder}) != 0) {
+            std::fprintf(stderr, "The generator failed.\n");
+            return 1;
+        }
+    }
+    msgbox::install(std::make_shared<AnswerYes>());
+    files::setProgramFolder(folder);
+    db::Connection main, ca;
+    try {
+        main.open(bench::sqliteDataSource(folder, "MOVREL_B"));
+        ca.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
+        computation::ComputationContext ctx(main);
+        ctx.capitalAllowance = &ca;
+        ctx.userId = S("ADMIN");
+
+        const QString first = main.scalar(S("SELECT MIN(TP_REF_NO1) FROM TAXP_PROFILE")).toString();
+        enlarge(main, first);
+        std::vector<double> ms;
+        for (int i = 0; i < 15; ++i) {
+            QElapsedTimer t;
+            t.start();
+            if (!carry(ctx, first, S("2009"))) {
+                std::fprintf(stderr, "The year end of %s failed.\n", qPrintable(first));
+                return 1;
+            }
+            ms.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("One taxpayer, 5 business sources and 3 accounts (10 lines each), every option, 2009 to 2010: "
+                    "median %.0f ms, worst %.0f ms over %zu runs (limit 2,000 ms)\n",
+                    bench::median(ms), *std::max_element(ms.begin(), ms.end()), ms.size());
+
+        const db::Recordset refs = main.query(S("SELECT TP_REF_NO1 FROM TAXP_PROFILE ORDER BY TP_REF_NO1"));
+        QElapsedTimer t;
+        t.start();
+        int failed = 0;
+        for (int i = 0; i < refs.recordCount(); ++i)
+            failed += carry(ctx, refs.at(i, 0).toString(), S("2010")) ? 0 : 1;
+        const double total = t.nsecsElapsed() / 1e9;
+        std::printf("The office: %d taxpayers carried from 2010 to 2011, every option: %.1f s in all, %.0f ms each "
+                    "(%d failed)\n",
+                    refs.recordCount(), total, 1000 * total / std::max(1, refs.recordCount()), failed);
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,314 @@
+#include "administration/frmUpdateYear.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/taxpayer_identity.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmMainMenu.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaller = QStringLiteral("Year End Processing");
+
+QCheckBox* option(QWidget* parent, const char* name, const char* caption)
+{
+    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+// The steps of a run that the bar counts, with their weights.
+int weight(yearend::Step s)
+{
+    switch (s) {
+        case yearend::Step::ProfitLoss:
+            return 6;
+        case yearend::Step::Computation:
+            return 3;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
+frmUpdateYear::frmUpdateYear()
+{
+    setObjectName(QStringLiteral("frmUpdateYear"));
+    setWindowTitle(QStringLiteral("Year End Processing"));
+    Label1 = tpui::NewLabel(this, QStringLiteral("Reference No."));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    lblPrefix = tpui::NewLabel(this, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    cboRefNo = new DropDownCombo(this);
+    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
+    cboRefNo->setEditable(true);
+    cboRefNo->setInsertPolicy(QComboBox::NoInsert);
+    Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
+    Label2 = tpui::NewLabel(this, QStringLiteral("Current Y/A"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    cboYA = new QComboBox(this);
+    cboYA->setObjectName(QStringLiteral("cboYA"));
+    cboYA->setEditable(true);
+    cboYA->setInsertPolicy(QComboBox::NoInsert);
+    Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
+    chkCurrYear = option(this, "chkCurrYear", "Update Current Y/A to next year");
+    chkCurrBS = option(this, "chkCurrBS", "Carry forward Balance Sheet to next year");
+    chkCurrPL = option(this, "chkCurrPL", "Carry forward Profit && Loss Account to next year");
+    chkCurrRent = option(this, "chkCurrRent", "Carry forward Rental to next year");
+    chkCurrDiv = option(this, "chkCurrDiv", "Carry forward Dividend to next year");
+    chkCurrEmp = option(this, "chkCurrEmp", "Carry Forward Employment Income to next year");
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    cmdUpdate = tpui::NewButton(this, QStringLiteral("cmdUpdate"), QStringLiteral("&Update"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(lblPrefix, 0, 1);
+    grid->addWidget(cboRefNo, 0, 2);
+    grid->addWidget(Toolbar1, 0, 3);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(cboYA, 1, 2);
+    grid->addWidget(Toolbar2, 1, 3);
+    grid->setColumnStretch(2, 1);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(grid);
+    for (QCheckBox* box : {chkCurrYear, chkCurrBS, chkCurrPL, chkCurrRent, chkCurrDiv, chkCurrEmp})
+        v->addWidget(box);
+    v->addStretch(1);
+    v->addWidget(ProgressBar1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdUpdate);
+    v->addLayout(bottom);
+    resize(forms::twipsToPixels(6000), forms::twipsToPixels(4400));
+
+    cboRefNo->onDropDown = [this] {
+        try {
+            const QString typed = cboRefNo->currentText();
+            FillRefNoCombo(cboRefNo);
+            cboRefNo->setEditText(typed);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    };
+    connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { cboRefNo_Change(); });
+    OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+    connect(cboYA, &QComboBox::currentTextChanged, this, [this] { applyRightIfGiven(); });
+    OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
+    for (tpui::LookupBar* bar : {Toolbar1, Toolbar2})
+        bar->onButton = [this, bar](const QString& key) {
+            if (key == QLatin1String("Search"))
+                Toolbar_ButtonClick(bar);
+        };
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmUpdateYear::cmdUpdate_Click);
+}
+
+void frmUpdateYear::Form_Load(QWidget* caller)
+{
+    moduleNo_ = tpui::ModuleNoText();
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    try {
+        FillYearCombo(cboYA);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    // Every option starts unticked: carrying the sources replaces the next year's sources and
+    // opening balance, which the user must choose.
+    setOptions({});
+    cboRefNo->setEditText(gCurRefNo.trimmed());
+    if (!gCurYA.trimmed().isEmpty())
+        cboYA->setEditText(gCurYA.trimmed());
+    ApplyPostingRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+yearend::Options frmUpdateYear::options() const
+{
+    yearend::Options o;
+    o.currentYear = chkCurrYear->isChecked();
+    o.balanceSheet = chkCurrBS->isChecked();
+    o.profitLoss = chkCurrPL->isChecked();
+    o.rental = chkCurrRent->isChecked();
+    o.dividend = chkCurrDiv->isChecked();
+    o.employment = chkCurrEmp->isChecked();
+    return o;
+}
+
+void frmUpdateYear::setOptions(const yearend::Options& o)
+{
+    chkCurrYear->setChecked(o.currentYear);
+    chkCurrBS->setChecked(o.balanceSheet);
+    chkCurrPL->setChecked(o.profitLoss);
+    chkCurrRent->setChecked(o.rental);
+    chkCurrDiv->setChecked(o.dividend);
+    chkCurrEmp->setChecked(o.employment);
+}
+
+void frmUpdateYear::ApplyPostingRight(const QString& ya, const QString& refNo)
+{
+    cmdUpdate->setEnabled(tpui::Allowed(moduleNo_, ya.trimmed(), refNo.trimmed(), QStringLiteral("Posting")));
+}
+
+void frmUpdateYear::applyRightIfGiven()
+{
+    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+        ApplyPostingRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void frmUpdateYear::cboRefNo_Change()
+{
+    const QString ref = cboRefNo->currentText().trimmed();
+    if (!ref.isEmpty()) {
+        try {
+            if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
+                lblPrefix->setText(who->prefix.trimmed());
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
+    applyRightIfGiven();
+}
+
+void frmUpdateYear::cboRefNo_LostFocus()
+{
+    const QString text = cboRefNo->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    try {
+        // Only a taxpayer the user may see completes the text.
+        const taxpayer::VisibleCheck visible = tpui::PayerVisible();
+        for (const QString& ref : taxpayer::LookupValues(gConnMain, taxpayer::LookupList::ReferenceNumber))
+            if (ref.startsWith(text) && visible(QString(), ref)) {
+                cboRefNo->setEditText(ref);
+                return;
+            }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+    cboRefNo->setFocus();
+}
+
+void frmUpdateYear::cboYA_LostFocus()
+{
+    const QString text = cboYA->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    try {
+        if (const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, text)) {
+            cboYA->setEditText(*found);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+    cboYA->setFocus();
+}
+
+void frmUpdateYear::Toolbar_ButtonClick(tpui::LookupBar* bar)
+{
+    try {
+        if (bar == Toolbar1) {
+            tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
+            gFinderTarget = cboRefNo;
+            // The lookup lists only the taxpayers the user may see.
+            FindTaxpayer(QString(), kCaller);
+        } else {
+            tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
+            gFinderTarget = cboYA;
+            FindYearOfAssessment(kCaller);
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmUpdateYear::cmdUpdate_Click()
+{
+    if (!cmdUpdate->isEnabled())
+        return;
+    yearend::Request request;
+    request.refNo = cboRefNo->currentText();
+    request.ya = cboYA->currentText();
+    request.options = options();
+    request.allowed = tpui::Rights(moduleNo_);
+    int total = 0, done = 0;
+    request.beforeStep = [&](yearend::Step s) {
+        if (total == 0) {
+            // The bar's total is fixed when the writing begins, by the options still ticked.
+            const yearend::Options& t = request.options;
+            total = weight(yearend::Step::YearOfAssessment) + weight(yearend::Step::Computation);
+            total += (t.currentYear ? weight(yearend::Step::Sources) : 0) +
+                     (t.profitLoss ? weight(yearend::Step::ProfitLoss) : 0) +
+                     (t.balanceSheet ? weight(yearend::Step::BalanceSheet) : 0) +
+                     (t.dividend ? weight(yearend::Step::Dividends) : 0) +
+                     (t.rental ? weight(yearend::Step::Rental) : 0) +
+                     (t.employment ? weight(yearend::Step::Employment) : 0);
+            cmdUpdate->setEnabled(false);
+        }
+        ProgressBar1->setValue(100 * done / total);
+        done += weight(s);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    computation::ComputationContext ctx = computation::ProgramContext();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    yearend::Result result;
+    try {
+        result = yearend::run(ctx, request);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    // Options a check or a No left out show unticked.
+    setOptions(request.options);
+    switch (result.outcome) {
+        case yearend::Outcome::Stopped:
+            if (QWidget* w = findChild<QWidget*>(result.focus))
+                w->setFocus();
+            break;
+        case yearend::Outcome::Done:
+            cboYA->setEditText(result.nextYear);
+            break;
+        case yearend::Outcome::Failed:
+            break;
+    }
+    ProgressBar1->setValue(0);
+    ApplyPostingRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void registerYearEndWindow()
+{
+    menu::registerMenuWindow(QStringLiteral("frmUpdateYear"), []() -> QWidget* {
+        if (auto* open = forms::loaded<frmUpdateYear>())
+            return open;
+        auto* w = forms::form<frmUpdateYear>();
+        w->Form_Load(forms::loaded<frmMainMenu>());
+        return w;
+    });
+}

@@ -1,0 +1,727 @@
+#include "administration/yearend.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/taxpayer_identity.h"
+#include "income/employment/employment_store.h"
+#include "income/employment/preceding_year.h"
+#include "income/opening_balance/opening_balance.h"
+#include "income/profit_loss/pl_account.h"
+#include "income/profit_loss/pl_store.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/schema.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <tuple>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace yearend {
+
+namespace {
+
+using db::Connection;
+using db::Params;
+using db::Recordset;
+using db::Row;
+
+const QString kCaution = QStringLiteral("Caution");
+
+QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// --- copying rows by the registered columns -------------------------------------------------------
+
+const schema::Table& tableOf(const QString& name)
+{
+    const schema::Table* t = schema::registry().find(schema::DataSource::MovrelB, name);
+    if (!t)
+        throw std::logic_error("year end: table " + name.toStdString() + " is not registered");
+    return *t;
+}
+
+// Columns the roll-forward sets itself; every other registered column is copied as stored.
+using Overrides = std::vector<std::pair<QString, QVariant>>;
+
+QVariant storedValue(const Recordset& rs, const QString& column)
+{
+    if (!rs.hasColumn(column) || rs.isNull(column))
+        return db::Null();
+    return rs.value(column);
+}
+
+Row copyOf(const schema::Table& t, const Recordset& rs, const Overrides& set)
+{
+    Row row;
+    row.reserve(t.columns.size());
+    for (const schema::Column& c : t.columns) {
+        const auto it = std::find_if(set.begin(), set.end(), [&](const auto& p) {
+            return p.first.compare(c.name, Qt::CaseInsensitive) == 0;
+        });
+        row.emplace_back(c.name, it != set.end() ? it->second : storedValue(rs, c.name));
+    }
+    return row;
+}
+
+// Copies every row of `table` whose `keyColumn` holds `oldKey`, under `newKey`.
+void copyChildren(Connection& c, const QString& table, const QString& keyColumn, qint64 oldKey, qint64 newKey,
+                  Overrides set = {})
+{
+    const schema::Table& t = tableOf(table);
+    Recordset rows = c.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t.name, keyColumn), {oldKey});
+    set.emplace_back(keyColumn, newKey);
+    while (rows.next())
+        c.insertRow(t.name, copyOf(t, rows, set));
+}
+
+// A date of a carried line, moved on one calendar year (29 February becomes 28 February). A
+// line without a date keeps none; a text that reads as no date is kept as it stands.
+QVariant shiftDateOneYear(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant(QMetaType(QMetaType::QDate));
+    QDate d;
+    if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+    else if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else if (v.toString().trimmed().isEmpty())
+        return QVariant(QMetaType(QMetaType::QDate));
+    else if (const auto read = taxpayer::ListDateFromText(v.toString()))
+        d = *read;
+    return d.isValid() ? QVariant(d.addYears(1)) : v;
+}
+
+// --- the run's identity -----------------------------------------------------------------------------
+
+struct Carry {
+    Connection& c;
+    QString ref;   // trimmed
+    QString ya;    // trimmed
+    QString next;  // ya + 1
+    QString prefix, name, fileNo, ic;
+};
+
+qint64 findOrAddOpeningBalance(const Carry& r)
+{
+    const QVariant key = r.c.scalar(
+        S("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ? ORDER BY OB_KEY"), {r.ref, r.next});
+    if (key.isValid() && !key.isNull())
+        return key.toLongLong();
+    return r.c.insertWithNewKey(S("OPENING_BALANCE"), S("OB_KEY"),
+                                {{S("OB_KEY"), QVariant()},
+                                 {S("OB_PREFIX"), r.prefix},
+                                 {S("OB_REF_NO"), r.ref},
+                                 {S("OB_YA"), r.next},
+                                 {S("OB_NAME"), r.name},
+                                 {S("OB_FILE_NO"), r.fileNo}});
+}
+
+// --- sources and brought-forward balances -----------------------------------------------------------
+
+void carrySources(const Carry& r)
+{
+    struct SourceTable {
+        const char *table, *key, *ya, *prefix, *number;
+    };
+    for (const SourceTable& s : {SourceTable{"BUSINESS_SOURCE", "BC_KEY", "BC_YA", "BC_PREFIX", "BC_SOURCEKEY"},
+                                 SourceTable{"TAXP_PARTNERSHIP", "PS_KEY", "PS_YA", "PS_PREFIX", "PS_SOURCEKEY"}}) {
+        const schema::Table& t = tableOf(S(s.table));
+        Recordset rs = r.c.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4")
+                                     .arg(t.name, S(s.key), S(s.ya), S(s.number)),
+                                 {r.ref, r.ya});
+        // A current year without sources of a kind leaves the next year's of that kind alone.
+        if (rs.isEmpty())
+            continue;
+        r.c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(t.name, S(s.key), S(s.ya)),
+                    {r.ref, r.next});
+        // Each source keeps its own row number.
+        while (rs.next())
+            r.c.insertRow(t.name, copyOf(t, rs, {{S(s.prefix), r.prefix}, {S(s.key), r.ref}, {S(s.ya), r.next}}));
+    }
+
+    // The next year's opening balance is rebuilt whole (the user agreed to replace it).
+    const Recordset headers = r.c.query(
+        S("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?"), {r.ref, r.next});
+    for (int i = 0; i < headers.recordCount(); ++i) {
+        r.c.execute(S("DELETE FROM OPENING_BALANCE_DE WHERE OB_KEY = ?"), {headers.at(i, 0)});
+        r.c.execute(S("DELETE FROM OPENING_BALANCE WHERE OB_KEY = ?"), {headers.at(i, 0)});
+    }
+    const qint64 obKey = findOrAddOpeningBalance(r);
+
+    const QVariant tc = r.c.scalar(S("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
+                                   {r.ref, r.ya});
+    if (!tc.isValid() || tc.isNull())
+        return;
+
+    // Losses come from the computation's adjusted-loss lines, the allowance balances from the
+    // source records, so no balance has two origins.
+    const QString loss = S("SELECT TCA_BALANCE_CF AS AMOUNT, %1 AS SOURCE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND "
+                           "TCA_MODE = ?");
+    const QString adjusted = S("SELECT %1 AS AMOUNT, ADJ_BUSINESS AS SOURCE FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
+                               "ADJ_YA = ? ORDER BY ADJ_KEY");
+    const QString partnership = S("SELECT %1 AS AMOUNT, PS_SOURCE AS SOURCE FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
+                                  "AND PN_YA = ? ORDER BY PN_KEY");
+    const Params lossBusiness{tc, S("Business")}, lossPartnership{tc, S("Partnership")}, year{r.ref, r.ya};
+    const std::vector<std::tuple<int, QString, Params>> kinds = {
+        {1, loss.arg(S("TCA_COMPANY")), lossBusiness},    {3, adjusted.arg(S("ADJ_B7A_CF")), year},
+        {4, partnership.arg(S("PS_P7A_CF")), year},       {5, adjusted.arg(S("ADCA_BAL_CF")), year},
+        {6, partnership.arg(S("PSCA_BAL_CF")), year},     {7, loss.arg(S("TCA_SOURCE")), lossPartnership},
+        {8, adjusted.arg(S("ADJ_EA_CF")), year},          {9, partnership.arg(S("PS_EA_CF")), year},
+    };
+    for (const auto& [id, sql, params] : kinds) {
+        Recordset rs = r.c.query(sql, params);
+        int line = 1;
+        while (rs.next()) {
+            const QString amount = rs.text(S("AMOUNT"));
+            if (amount == QLatin1String("0"))
+                continue;
+            r.c.insertRow(S("OPENING_BALANCE_DE"),
+                          {{S("OB_KEY"), obKey},
+                           {S("OBD_ID"), id},
+                           {S("OBD_TYPE"), S(opening_balance::KindOfLineType(id)->type)},
+                           {S("OBD_LINE"), line++},
+                           {S("OBD_SOURCENO"), rs.text(S("SOURCE")).trimmed()},
+                           {S("OBD_AMOUNT"), amount::formatTwo(amount::parse(amount))}});
+        }
+    }
+}
+
+// --- profit and loss accounts -------------------------------------------------------------------------
+
+struct AdjustmentTable {
+    const char *table, *key, *prefix, *ref, *ya;
+};
+const AdjustmentTable kAdjustmentTables[] = {
+    {"INCOME_ADJ_NON_TAXABLE_INCOME", "NT_KEY", "NT_PREFIT", "NT_REF_NO", "NT_YA"},
+    {"INCOME_ADJ_NON_ALLOW_LOSS", "NL_KEY", "NL_PREFIX", "NL_REF_NO", "NL_YA"},
+};
+
+std::pair<QString, QString> accountKeyColumns(pl::LineShape shape)
+{
+    return shape == pl::LineShape::PL ? std::pair{S("PL_KEY"), S("PLD_KEY")} : std::pair{S("EXA_KEY"), S("EXAD_KEY")};
+}
+
+void carryProfitLoss(const Carry& r)
+{
+    // The next year's accounts go with every row that carries their key, and the next year's
+    // adjustment lines with them, whatever their category.
+    const Recordset old = r.c.query(S("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"),
+                                    {r.ref, r.next});
+    for (int i = 0; i < old.recordCount(); ++i) {
+        const qint64 k = old.at(i, 0).toLongLong();
+        pl::DeleteAccountLines(r.c, k);
+        r.c.execute(S("DELETE FROM OTHER_BUSINESS_INCOME WHERE OBI_KEY = ?"), {k});
+        r.c.execute(S("DELETE FROM PROFIT_LOSS_ACCOUNT WHERE PL_KEY = ?"), {k});
+    }
+    for (const AdjustmentTable& a : kAdjustmentTables)
+        r.c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(S(a.table), S(a.ref), S(a.ya)),
+                    {r.ref, r.next});
+
+    const schema::Table& accounts = tableOf(S("PROFIT_LOSS_ACCOUNT"));
+    Recordset rs = r.c.query(S("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY"),
+                             {r.ref, r.ya});
+    if (rs.isEmpty())
+        return;
+    while (rs.next()) {
+        const qint64 oldKey = rs.integer(S("PL_KEY"));
+        const qint64 newKey = r.c.insertWithNewKey(accounts.name, S("PL_KEY"),
+                                                   copyOf(accounts, rs,
+                                                          {{S("PL_KEY"), QVariant()},
+                                                           {S("PL_REF_PREFIX"), r.prefix},
+                                                           {S("PL_REF_NO"), r.ref},
+                                                           {S("PL_FILENO"), r.fileNo},
+                                                           {S("PL_NAME"), r.name},
+                                                           {S("PL_YA"), r.next}}));
+        copyChildren(r.c, S("OTHER_BUSINESS_INCOME"), S("OBI_KEY"), oldKey, newKey);
+        for (const pl::LineTable& t : pl::lineTables()) {
+            const auto [key, detailKey] = accountKeyColumns(t.shape);
+            copyChildren(r.c, S(t.lineTable), key, oldKey, newKey);
+            copyChildren(r.c, S(t.detailTable), detailKey, oldKey, newKey);
+        }
+    }
+    // The adjustment lines belong to the taxpayer and year, not to an account: carried once.
+    for (const AdjustmentTable& a : kAdjustmentTables) {
+        const schema::Table& t = tableOf(S(a.table));
+        Recordset lines = r.c.query(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4").arg(t.name, S(a.ref), S(a.ya), S(a.key)),
+            {r.ref, r.ya});
+        while (lines.next())
+            r.c.insertWithNewKey(
+                t.name, S(a.key),
+                copyOf(t, lines, {{S(a.key), QVariant()}, {S(a.prefix), r.prefix}, {S(a.ref), r.ref}, {S(a.ya), r.next}}));
+    }
+}
+
+// --- balance sheets -----------------------------------------------------------------------------------
+
+void carryBalanceSheets(const Carry& r)
+{
+    r.c.execute(S("DELETE FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), {r.ref, r.next});
+    const schema::Table& t = tableOf(S("BALANCE_SHEET"));
+    Recordset rs =
+        r.c.query(S("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY"), {r.ref, r.ya});
+    while (rs.next()) {
+        const QString closing = rs.text(S("BS_CARRIED_FORWARD"));
+        // The next year starts from this year's closing capital; its own closing capital adds
+        // the carried contribution and profit and takes off the drawings, as the window's rule does.
+        const double carried = amount::parse(closing) + amount::parse(rs.text(S("BS_CAP_CONTRIBUTION"))) +
+                               amount::parse(rs.text(S("BS_CY_PROFITLOSS"))) - amount::parse(rs.text(S("BS_DRAWING")));
+        r.c.insertWithNewKey(t.name, S("BS_KEY"),
+                             copyOf(t, rs,
+                                    {{S("BS_KEY"), QVariant()},
+                                     {S("BS_REF_PREFIX"), r.prefix},
+                                     {S("BS_REF_NO"), r.ref},
+                                     {S("BS_YA"), r.next},
+                                     {S("BS_NAME"), r.name},
+                                     {S("BS_FILE_NO"), r.fileNo},
+                                     {S("BS_BROUGHT_FORWARD"), closing},
+                                     {S("BS_CARRIED_FORWARD"), amount::formatWhole(carried)}}));
+
+        // One "Balance Sheet" line per business source, updated in place when it exists.
+        const qint64 obKey = findOrAddOpeningBalance(r);
+        const QString source = rs.text(S("BS_SOURCENO")).trimmed();
+        const QString opening = amount::formatWhole(amount::parse(closing));
+        const QVariant line =
+            r.c.scalar(S("SELECT OBD_LINE FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_SOURCENO = ? "
+                         "ORDER BY OBD_LINE"),
+                       {obKey, source});
+        if (line.isValid() && !line.isNull()) {
+            r.c.execute(S("UPDATE OPENING_BALANCE_DE SET OBD_AMOUNT = ? WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_LINE = ?"),
+                        {opening, obKey, line});
+            continue;
+        }
+        const QVariant highest =
+            r.c.scalar(S("SELECT MAX(OBD_LINE) FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2"), {obKey});
+        r.c.insertRow(S("OPENING_BALANCE_DE"), {{S("OB_KEY"), obKey},
+                                               {S("OBD_ID"), 2},
+                                               {S("OBD_TYPE"), S(opening_balance::KindOfLineType(2)->type)},
+                                               {S("OBD_LINE"), highest.toLongLong() + 1},
+                                               {S("OBD_SOURCENO"), source},
+                                               {S("OBD_AMOUNT"), opening}});
+    }
+}
+
+// --- dividends and rents ------------------------------------------------------------------------------
+
+const QStringList kOtherSourceIdentity = {S("OS_KEY"),  S("OS_YA"),   S("OS_REF_PREFIX"), S("OS_REF_NO"),
+                                          S("OS_FILENO"), S("OS_NAME"), S("OS_IC")};
+
+struct LineCopy {
+    const char* table;
+    const char* dateColumn;  // moved on one year; null for none
+    const char* flagColumn;  // a missing value becomes 0; null for none
+};
+
+// The other-source record of the next year takes the carried columns (those that begin with
+// `prefix`) of the current year's; a record it creates holds 0 in every other figure. The lines
+// of `lines` are replaced by copies of the current year's.
+void carryOtherSource(const Carry& r, const QString& prefix, const std::vector<LineCopy>& lines)
+{
+    const schema::Table& t = tableOf(S("INCOME_OTHERSOURCE"));
+    Recordset cur =
+        r.c.query(S("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"), {r.ref, r.ya});
+    if (!cur.next())
+        return;
+    const qint64 curKey = cur.integer(S("OS_KEY"));
+    Row carried;
+    for (const schema::Column& c : t.columns)
+        if (c.name.startsWith(prefix, Qt::CaseInsensitive))
+            carried.emplace_back(c.name, storedValue(cur, c.name));
+
+    const QVariant found = r.c.scalar(
+        S("SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"), {r.ref, r.next});
+    qint64 nextKey = 0;
+    if (found.isValid() && !found.isNull()) {
+        nextKey = found.toLongLong();
+        r.c.updateRow(t.name, carried, {{S("OS_KEY"), nextKey}});
+    } else {
+        Overrides set = {{S("OS_KEY"), QVariant()}, {S("OS_YA"), r.next}, {S("OS_REF_NO"), r.ref}};
+        for (const schema::Column& c : t.columns)
+            if (!kOtherSourceIdentity.contains(c.name, Qt::CaseInsensitive) &&
+                !c.name.startsWith(prefix, Qt::CaseInsensitive))
+                set.emplace_back(c.name, S("0"));
+        nextKey = r.c.insertWithNewKey(t.name, S("OS_KEY"), copyOf(t, cur, set));
+    }
+
+    for (const LineCopy& l : lines) {
+        const schema::Table& lt = tableOf(S(l.table));
+        r.c.execute(QStringLiteral("DELETE FROM %1 WHERE OS_KEY = ?").arg(lt.name), {nextKey});
+        Recordset rs = r.c.query(QStringLiteral("SELECT * FROM %1 WHERE OS_KEY = ?").arg(lt.name), {curKey});
+        while (rs.next()) {
+            Overrides set = {{S("OS_KEY"), nextKey}};
+            if (l.dateColumn)
+                set.emplace_back(S(l.dateColumn), shiftDateOneYear(storedValue(rs, S(l.dateColumn))));
+            if (l.flagColumn && rs.isNull(S(l.flagColumn)))
+                set.emplace_back(S(l.flagColumn), S("0"));
+            r.c.insertRow(lt.name, copyOf(lt, rs, set));
+        }
+    }
+}
+
+// --- employment income --------------------------------------------------------------------------------
+
+void carryEmployment(const Carry& r)
+{
+    // Employers keep their own numbers.
+    const schema::Table& employers = tableOf(S("TAXP_EMPLOYMENT"));
+    r.c.execute(S("DELETE FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ?"), {r.ref, r.next});
+    Recordset em =
+        r.c.query(S("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"), {r.ref, r.ya});
+    while (em.next())
+        r.c.insertRow(employers.name, copyOf(employers, em, {{S("EM_KEY"), r.ref}, {S("EM_YA"), r.next}}));
+
+    const Recordset old =
+        r.c.query(S("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});
+    for (int i = 0; i < old.recordCount(); ++i) {
+        const qint64 k = old.at(i, 0).toLongLong();
+        r.c.execute(S("DELETE FROM INCOME_EMPLOYMENT2 WHERE EI_KEY = ?"), {k});
+        employment::DeleteEmploymentDetails(r.c, k);
+    }
+    r.c.execute(S("DELETE FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});
+
+    // Every item table of a record, the receipt details included; the spare columns start empty.
+    const std::vector<std::pair<const char*, Overrides>> items = {
+        {"INCOME_EMPLOYMENT2", {}},
+        {"INCOME_EMP_RECEIPT", {{S("EIR_1"), QString()}}},
+        {"INCOME_EMP_RECEIPT_DET", {}},
+        {"INCOME_EMP_GRATUITY", {{S("EIR_1"), QString()}}},
+        {"INCOME_EMP_TA", {{S("EITA_1"), QString()}}},
+        {"INCOME_EMP_BENEFIT", {{S("EIB_1"), QString()}}},
+        {"INCOME_EMP_BENEFIT_DET", {{S("EIBD_1"), QString()}}},
+        {"INCOME_EMP_ACCOM", {}},
+    };
+    const schema::Table& records = tableOf(S("INCOME_EMPLOYMENT"));
+    Recordset rs =
+        r.c.query(S("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ? ORDER BY EI_KEY"), {r.ref, r.ya});
+    while (rs.next()) {
+        const qint64 oldKey = rs.integer(S("EI_KEY"));
+        Overrides set = {{S("EI_KEY"), QVariant()}, {S("EI_YA"), r.next}, {S("EI_REF_NO"), r.ref}};
+        for (int i = 1; i <= 5; ++i)
+            set.emplace_back(QStringLiteral("EI_%1").arg(i), QString());
+        const qint64 newKey = r.c.insertWithNewKey(records.name, S("EI_KEY"), copyOf(records, rs, set));
+        for (const auto& [table, spare] : items)
+            copyChildren(r.c, S(table), S("EI_KEY"), oldKey, newKey, spare);
+    }
+
+    // Preceding-year income: only the lines the employment records generate (mode "E") are
+    // replaced; lines entered for the next year stay, and each carried line keeps its mode and
+    // its EPF figure.
+    const Recordset nextHeaders = r.c.query(
+        S("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"), {r.ref, r.next});
+    for (int i = 0; i < nextHeaders.recordCount(); ++i) {
+        const qint64 k = nextHeaders.at(i, 0).toLongLong();
+        r.c.execute(S("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E'"), {k});
+        employment::ReOrderPrecedingYearIncome(r.c, k);
+    }
+    const schema::Table& headerTable = tableOf(S("PRECEDING_YEAR"));
+    const schema::Table& lineTable = tableOf(S("PRECEDING_YEAR_DETAIL"));
+    Recordset headers =
+        r.c.query(S("SELECT * FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"), {r.ref, r.ya});
+    std::optional<qint64> target;
+    if (!nextHeaders.isEmpty())
+        target = nextHeaders.at(0, 0).toLongLong();
+    while (headers.next()) {
+        Recordset lines = r.c.query(
+            S("SELECT * FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E' ORDER BY PY_DKEY"),
+            {headers.integer(S("PY_KEY"))});
+        if (lines.isEmpty())
+            continue;
+        if (!target)
+            target = r.c.insertWithNewKey(
+                headerTable.name, S("PY_KEY"),
+                copyOf(headerTable, headers, {{S("PY_KEY"), QVariant()}, {S("PY_REF_NO"), r.ref}, {S("PY_YA"), r.next}}));
+        while (lines.next()) {
+            const QVariant highest =
+                r.c.scalar(S("SELECT MAX(PY_DKEY) FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ?"), {*target});
+            r.c.insertRow(lineTable.name,
+                          copyOf(lineTable, lines, {{S("PY_KEY"), *target}, {S("PY_DKEY"), highest.toLongLong() + 1}}));
+        }
+    }
+}
+
+// --- the checks and questions ---------------------------------------------------------------------------
+
+bool refuse(Result& result, const QString& message, int style, const QString& focus)
+{
+    msgbox::MsgBox(message, style, kCaution);
+    result.focus = focus;
+    return false;
+}
+
+bool askYes(const QString& question)
+{
+    return msgbox::MsgBox(question, msgbox::vbQuestion | msgbox::vbYesNo, kCaution) == msgbox::vbYes;
+}
+
+QString overwrite(const QString& what, const QString& object)
+{
+    return QStringLiteral("%1 exists for the following year ! Are you sure you want to overwrite the following year %2 ?")
+        .arg(what, object);
+}
+
+bool any(Connection& c, const QString& sql, const Params& params)
+{
+    return !c.query(sql, params).isEmpty();
+}
+
+// Whether the next year's other-source record holds lines or figures of the kind that a carry
+// would replace.
+bool otherSourceKindExists(Connection& c, const QString& ref, const QString& next, const QString& prefix,
+                           const QStringList& lineTables)
+{
+    Recordset rec = c.query(S("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ?"), {ref, next});
+    while (rec.next()) {
+        for (const QString& t : lineTables)
+            if (any(c, QStringLiteral("SELECT 1 FROM %1 WHERE OS_KEY = ?").arg(t), {rec.value(S("OS_KEY"))}))
+                return true;
+        for (const QString& col : rec.columnNames())
+            if (col.startsWith(prefix, Qt::CaseInsensitive) && amount::parse(rec.text(col)) != 0)
+                return true;
+    }
+    return false;
+}
+
+bool checkAndAsk(Connection& c, Request& q, const QString& ref, const QString& ya, const QString& next, Result& result)
+{
+    Options& o = q.options;
+    if (ref.isEmpty())
+        return refuse(result, S("Reference No. expected !"), msgbox::vbInformation, S("cboRefNo"));
+    if (ya.isEmpty())
+        return refuse(result, S("Year of Assessment expected !"), msgbox::vbInformation, S("cboYA"));
+    if (!o.any())
+        return refuse(result, S("Please select an option to update !"), msgbox::vbInformation, S("chkCurrYear"));
+    // Nothing is written for a taxpayer without a profile or a year that is not a year of
+    // assessment.
+    if (!income::FindTaxpayerIdentity(c, ref))
+        return refuse(result, S("Record not found !"), msgbox::vbExclamation, S("cboRefNo"));
+    if (next.isEmpty() || !any(c, S("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {ya}))
+        return refuse(result, S("Record not found !"), msgbox::vbExclamation, S("cboYA"));
+    // The run writes the next year: the Posting right is needed there, as on the year shown.
+    for (const QString& year : {ya, next})
+        if (!q.allowed || !q.allowed(year, ref, S("Posting")))
+            return refuse(result,
+                          QStringLiteral("You have no right to post to the year of assessment %1 for this taxpayer !")
+                              .arg(year),
+                          msgbox::vbExclamation, S("cboYA"));
+
+    const Params current{ref, ya}, following{ref, next};
+    struct Needed {
+        bool* option;
+        const char* sql;
+        const char* message;
+    };
+    const Needed needs[] = {
+        {&o.balanceSheet, "SELECT 1 FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?",
+         "Balance Sheet does not exists for current year !"},
+        {&o.profitLoss, "SELECT 1 FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?",
+         "Profit & Loss Account does not exists for current year !"},
+        {&o.employment, "SELECT 1 FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?",
+         "Employment income does not exists for current year !"},
+    };
+    for (const Needed& n : needs)
+        if (*n.option && !any(c, S(n.sql), current)) {
+            msgbox::MsgBox(S(n.message), msgbox::vbExclamation, kCaution);
+            *n.option = false;
+        }
+
+    // The balance sheet and the account name business sources of the next year. Carrying the
+    // sources replaces the next year's, so the user is asked, never signed up silently.
+    if ((o.balanceSheet || o.profitLoss) && !o.currentYear &&
+        !any(c, S("SELECT 1 FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"), following))
+        o.currentYear = askYes(
+            S("Business Source does not exist for the following year ! Do you want to carry forward the business "
+              "sources too (option \"Update Current Y/A to next year\") ?"));
+
+    // A question for every kind of next-year rows that the run would replace; No leaves that
+    // option out.
+    struct Replaced {
+        bool* option;
+        std::function<bool()> exists;
+        QString question;
+    };
+    const auto sourcesCarried = [&](const char* table, const char* key, const char* year) {
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?").arg(S(table), S(key), S(year));
+        return any(c, sql, current) && any(c, sql, following);
+    };
+    const std::vector<Replaced> replaced = {
+        {&o.currentYear,
+         [&] {
+             return sourcesCarried("BUSINESS_SOURCE", "BC_KEY", "BC_YA") ||
+                    sourcesCarried("TAXP_PARTNERSHIP", "PS_KEY", "PS_YA");
+         },
+         overwrite(S("Business Source"), S("Business Source"))},
+        {&o.currentYear,
+         [&] { return any(c, S("SELECT 1 FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?"), following); },
+         overwrite(S("Opening Balance"), S("Opening Balance"))},
+        {&o.balanceSheet, [&] { return any(c, S("SELECT 1 FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), following); },
+         overwrite(S("Balance Sheet"), S("Balance Sheet"))},
+        {&o.profitLoss,
+         [&] { return any(c, S("SELECT 1 FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"), following); },
+         overwrite(S("Profit & Loss Account"), S("Profit & Loss Account"))},
+        {&o.profitLoss,
+         [&] {
+             return any(c, S("SELECT 1 FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE NT_REF_NO = ? AND NT_YA = ?"), following) ||
+                    any(c, S("SELECT 1 FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE NL_REF_NO = ? AND NL_YA = ?"), following);
+         },
+         overwrite(S("Adjustment to adjusted income"), S("adjustments to adjusted income"))},
+        {&o.rental,
+         [&] {
+             return any(c, S("SELECT 1 FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ?"), current) &&
+                    otherSourceKindExists(c, ref, next, S("OS_RT_"), {S("INCOME_OS_RENTAL"), S("INCOME_OS_RENTAL_DE")});
+         },
+         overwrite(S("Rental"), S("Rental"))},
+        {&o.dividend,
+         [&] {
+             return any(c, S("SELECT 1 FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ?"), current) &&
+                    otherSourceKindExists(c, ref, next, S("OS_DV_"), {S("INCOME_OS_DIVIDEND")});
+         },
+         overwrite(S("Dividend"), S("Dividend"))},
+        {&o.employment,
+         [&] {
+             return any(c, S("SELECT 1 FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), following) ||
+                    any(c, S("SELECT 1 FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ?"), following) ||
+                    any(c, S("SELECT 1 FROM PRECEDING_YEAR H, PRECEDING_YEAR_DETAIL D WHERE H.PY_KEY = D.PY_KEY AND "
+                             "H.PY_REF_NO = ? AND H.PY_YA = ? AND D.PY_MODE = 'E'"),
+                        following);
+         },
+         S("Employment income exists for the following year ! Are you sure you want to overwrite the following year "
+           "employment income?")},
+    };
+    for (const Replaced& r : replaced)
+        if (*r.option && r.exists() && !askYes(r.question))
+            *r.option = false;
+
+    if (!o.any())
+        return false;
+    return askYes(S("Are you sure you want to update the current year to the following year ?"));
+}
+
+}  // namespace
+
+QString StepName(Step step)
+{
+    switch (step) {
+        case Step::Sources:
+            return S("the business and partnership sources and the brought-forward balances");
+        case Step::ProfitLoss:
+            return S("the profit and loss accounts");
+        case Step::BalanceSheet:
+            return S("the balance sheets");
+        case Step::Dividends:
+            return S("the dividends");
+        case Step::Rental:
+            return S("the rental income");
+        case Step::Employment:
+            return S("the employment income");
+        case Step::YearOfAssessment:
+            return S("the new year of assessment");
+        case Step::Computation:
+            return S("the next year's tax computation");
+    }
+    return {};
+}
+
+QString NextYear(const QString& ya)
+{
+    static const QRegularExpression fourDigits(S("^\\d{4}$"));
+    const QString t = ya.trimmed();
+    if (!fourDigits.match(t).hasMatch())
+        return {};
+    return QString::number(t.toInt() + 1);
+}
+
+Result run(computation::ComputationContext& ctx, Request& request)
+{
+    Result result;
+    Connection& c = ctx.main;
+    const QString ref = request.refNo.trimmed();
+    const QString ya = request.ya.trimmed();
+    const QString next = NextYear(ya);
+    try {
+        if (!checkAndAsk(c, request, ref, ya, next, result))
+            return result;
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        return result;
+    }
+
+    const Options o = request.options;
+    Step step = Step::Sources;
+    const auto begin = [&](Step s) {
+        step = s;
+        if (request.beforeStep)
+            request.beforeStep(s);
+    };
+    QString failure;
+    try {
+        db::Transaction tx(c);
+        // One run per taxpayer at a time, from any workstation.
+        taxpayer::LockTaxpayer(c, ref);
+        const auto who = income::FindTaxpayerIdentity(c, ref);
+        if (!who)
+            throw db::DbError(S("Record not found !"));
+        const Carry r{c, ref, ya, next, who->prefix.trimmed(), who->name, who->fileNo, who->ic};
+        if (o.currentYear) {
+            begin(Step::Sources);
+            carrySources(r);
+        }
+        if (o.profitLoss) {
+            begin(Step::ProfitLoss);
+            carryProfitLoss(r);
+        }
+        if (o.balanceSheet) {
+            begin(Step::BalanceSheet);
+            carryBalanceSheets(r);
+        }
+        if (o.dividend) {
+            begin(Step::Dividends);
+            carryOtherSource(r, S("OS_DV_"), {{"INCOME_OS_DIVIDEND", "DIV_DATE", nullptr}});
+        }
+        if (o.rental) {
+            begin(Step::Rental);
+            carryOtherSource(r, S("OS_RT_"),
+                             {{"INCOME_OS_RENTAL", "RT_DATE", "RT_1"}, {"INCOME_OS_RENTAL_DE", nullptr, nullptr}});
+        }
+        if (o.employment) {
+            begin(Step::Employment);
+            carryEmployment(r);
+        }
+        begin(Step::YearOfAssessment);
+        if (!any(c, S("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {next}))
+            c.insertRow(S("YEAR_ASSESSMENT"), {{S("YA"), next}});
+        // What was carried counts in the next year's computation, not the current one's.
+        begin(Step::Computation);
+        computation::UpdateComputation(ctx, next, r.prefix, ref, r.fileNo, r.name, r.ic);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        failure = e.description();
+    } catch (const computation::ComputationError& e) {
+        failure = e.description();
+    } catch (const std::runtime_error& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    if (!failure.isEmpty()) {
+        result.outcome = Outcome::Failed;
+        result.failedStep = step;
+        msgbox::MsgBox(QStringLiteral("Year End Processing stopped at %1 !\n\n%2\n\nNothing has been carried forward.")
+                           .arg(StepName(step), failure),
+                       msgbox::vbCritical, kCaution);
+        return result;
+    }
+    result.outcome = Outcome::Done;
+    result.nextYear = next;
+    msgbox::MsgBox(S("Year End Processing done !"), msgbox::vbInformation);
+    return result;
+}
+
+}  // namespace yearend

@@ -1,0 +1,87 @@
+#pragma once
+// The year-end roll-forward without its window: carries one taxpayer's data of a year of
+// assessment into the next year, kind by kind, as a starting point for the next year's entries.
+//
+// A run has two phases. The checks and questions come first and write nothing: the input, the
+// taxpayer's profile, the year, the user's Posting right for the year the run writes, the data
+// each ticked kind needs in the current year, and a question for every kind whose next-year rows
+// would be replaced. Then everything the run writes (the carried kinds, the next year in the
+// years of assessment and the next year's tax computation, recomputed) is written in one
+// transaction, with the taxpayer locked against a second run from another workstation: a
+// failure leaves the database as it was and says where the run stopped.
+//
+// The columns a step copies are the registered columns of the table, so a column added to a
+// table is carried without touching this code; only the columns the roll-forward sets itself
+// (keys, year, identity, carried figures) are named here.
+
+#include "taxpayer/common.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace computation {
+struct ComputationContext;
+}
+
+namespace yearend {
+
+// The options of the window, in their order there.
+struct Options {
+    bool currentYear = false;   // "Update Current Y/A to next year": sources and brought-forward balances
+    bool balanceSheet = false;  // balance sheets and their opening-balance lines
+    bool profitLoss = false;    // profit and loss accounts with their lines and adjustment lines
+    bool rental = false;
+    bool dividend = false;
+    bool employment = false;    // employers, employment records with their lines, preceding-year lines
+    bool any() const { return currentYear || balanceSheet || profitLoss || rental || dividend || employment; }
+};
+
+// The steps of the writing phase, in the order they run.
+enum class Step {
+    Sources,
+    ProfitLoss,
+    BalanceSheet,
+    Dividends,
+    Rental,
+    Employment,
+    YearOfAssessment,
+    Computation,
+};
+// What the step carries, for the message that says where a run stopped.
+QString StepName(Step step);
+
+struct Request {
+    QString refNo;  // the taxpayer's joined reference number (blanks around it are ignored)
+    QString ya;     // the current year of assessment
+    Options options;
+    // The user's right for a function on a year and taxpayer (the window binds the user and its
+    // module number). The run needs "Posting" on both the current and the next year.
+    taxpayer::RightCheck allowed;
+    // Called before each step of the writing phase (the window's progress bar). A step that throws
+    // db::DbError here fails like a failing statement of that step.
+    std::function<void(Step)> beforeStep;
+};
+
+enum class Outcome {
+    Stopped,  // refused by a check, or the user answered No: nothing was written
+    Done,
+    Failed,  // a step failed: nothing was written, the box said where
+};
+
+struct Result {
+    Outcome outcome = Outcome::Stopped;
+    QString nextYear;      // set when Done
+    QString focus;         // the control a refusal puts the focus on, empty for none
+    Step failedStep = Step::Sources;
+};
+
+// The next year of a year text ("2009" gives "2010"); empty when the text is no four-digit year.
+QString NextYear(const QString& ya);
+
+// Runs the year end: the checks and questions (message boxes), then the writing phase, then
+// "Year End Processing done !" or the failure box. Options that a check or a No unticks are
+// unticked in `request.options` too, as the window shows them afterwards.
+Result run(computation::ComputationContext& ctx, Request& request);
+
+}  // namespace yearend

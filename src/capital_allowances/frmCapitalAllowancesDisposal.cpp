@@ -1,0 +1,1260 @@
+#include "capital_allowances/frmCapitalAllowancesDisposal.h"
+
+#include "capital_allowances/ca_window_support.h"
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/RecordListRights.h"
+#include "income/common/entry_lines.h"
+#include "income/common/taxpayer_identity.h"
+#include "income/other_source/other_source_ui.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "reference/CodeTableWindows.h"
+#include "reference/frmYearAssessment.h"
+#include "reports/ReportWindows.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "shell/MenuWindows.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace capital_allowances;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kCaller = QStringLiteral("Capital Allowance - Disposal");
+constexpr int kRefNoColumn = 2;
+constexpr int kYearColumn = 4;
+const QDate kNoDate(1900, 1, 1);
+
+double num(const QString& t)
+{
+    return amount::parse(t);
+}
+
+bool isNumber(const QString& t)
+{
+    return !t.trimmed().isEmpty() && amount::isNumeric(t);
+}
+
+void setSection(QTreeWidget* list, int column, int twips, bool right)
+{
+    list->header()->resizeSection(column, forms::twipsToPixels(twips));
+    if (right)
+        list->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QDateEdit* newDateBox(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QLatin1String(name));
+    d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(kNoDate);
+    d->setSpecialValueText(QStringLiteral(" "));
+    return d;
+}
+
+void warn(const char* text, QWidget* focus)
+{
+    msgbox::MsgBox(QLatin1String(text), msgbox::vbExclamation, kCaution);
+    if (focus)
+        focus->setFocus();
+}
+
+}  // namespace
+
+// --- the list ------------------------------------------------------------------------------
+
+frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
+{
+    setObjectName(QStringLiteral("frmCapitalAllowancesDisposal"));
+    setWindowTitle(QStringLiteral("Capital Allowances - Disposal"));
+
+    auto* frame = new QGroupBox(QStringLiteral("Search"), this);
+    auto option = [&](const char* name, const char* text) {
+        auto* o = new QRadioButton(QLatin1String(text), frame);
+        o->setObjectName(QLatin1String(name));
+        return o;
+    };
+    optRefNo = option("optRefNo", "Reference No");
+    optFileNo = option("optFileNo", "File No");
+    optYA = option("optYA", "Year of Assessment");
+    optBYA = option("optBYA", "Bought In Y/E");
+    optAll = option("optAll", "All Record");
+    optRefNo->setChecked(true);
+    txtSearch = tpui::NewBox(frame, QStringLiteral("txtSearch"));
+    cmdSearch = tpui::NewButton(frame, QStringLiteral("cmdSearch"), QStringLiteral("..."));
+    cmdSearch->setFixedWidth(forms::twipsToPixels(400));
+    auto* search = new QHBoxLayout(frame);
+    for (QRadioButton* o : {optRefNo, optFileNo, optYA, optBYA, optAll})
+        search->addWidget(o);
+    search->addStretch(1);
+    search->addWidget(txtSearch, 2);
+    search->addWidget(cmdSearch);
+
+    const QStringList headers = {QStringLiteral("No."),           QStringLiteral("OG/SG"),
+                                 QStringLiteral("Reference No."), QStringLiteral("File No"),
+                                 QStringLiteral("Y/A"),           QStringLiteral("Source No."),
+                                 QStringLiteral("Bought In Y/E"), QStringLiteral("Rate %"),
+                                 QStringLiteral("Assets"),        QStringLiteral("Qualifying Cost"),
+                                 QStringLiteral("TWDV"),          QStringLiteral("Proceeds"),
+                                 QStringLiteral("Balancing Charges")};
+    lstView = tpui::NewList(this, QStringLiteral("lstView"), headers, {});
+    const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 1300};
+    for (int c = 0; c < 13; ++c)
+        setSection(lstView, c, widths[c], c >= 9);
+    lstView2 = tpui::NewList(this, QStringLiteral("lstView2"), {}, {});
+    lstView2->setFixedHeight(forms::twipsToPixels(750));
+    lstView2->setSelectionMode(QAbstractItemView::NoSelection);
+    lstView2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstView2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The strip follows the list sideways, so each total stays under its column.
+    connect(lstView->horizontalScrollBar(), &QScrollBar::valueChanged, lstView2->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(lstView->header(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (column >= 9) {
+            lstView2->header()->resizeSection(column - 8, size);
+            return;
+        }
+        int fixed = 0;
+        for (int c = 0; c < 9; ++c)
+            fixed += lstView->header()->sectionSize(c);
+        lstView2->header()->resizeSection(0, fixed);
+    });
+
+    cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
+    cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
+    cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    cmdPrint = tpui::NewButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint})
+        buttons->addWidget(b);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(frame);
+    v->addWidget(lstView, 1);
+    v->setSpacing(0);
+    v->addWidget(lstView2);
+    v->addSpacing(6);
+    v->addLayout(buttons);
+    resize(forms::twipsToPixels(14200), forms::twipsToPixels(6600));
+
+    rights_ = new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
+    rights_->onClick = [this] { lstView_Click(); };
+    rights_->onDeleteKey = [this] {
+        if (cmdDelete->isEnabled())
+            cmdDelete_Click();
+    };
+    InstallKeyFilter(txtSearch, [this](int& key) {
+        if (key == 13) {
+            key = kRefusedKey;
+            cmdSearch_Click();
+            return;
+        }
+        FilterTextKey(key);
+    });
+    connect(cmdSearch, &QPushButton::clicked, this, &frmCapitalAllowancesDisposal::cmdSearch_Click);
+    connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesDisposal::cmdSearch_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
+    connect(cmdAdd, &QPushButton::clicked, this, &frmCapitalAllowancesDisposal::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmCapitalAllowancesDisposal::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmCapitalAllowancesDisposal::cmdDelete_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmCapitalAllowancesDisposal::cmdPrint_Click);
+}
+
+const QString& frmCapitalAllowancesDisposal::moduleNo() const
+{
+    return rights_->moduleNo();
+}
+
+void frmCapitalAllowancesDisposal::Form_Load(QWidget* caller)
+{
+    rights_->setModule(tpui::ModuleNoText());
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    txtSearch->setText(gCurRefNo.trimmed());
+    lstView2->clear();
+    lstView2->setColumnCount(5);
+    lstView2->setHeaderLabels({QString(), QStringLiteral("Qualifying Cost"), QStringLiteral("TWDV"),
+                               QStringLiteral("Proceeds"), QStringLiteral("Balancing Charges / Allowances")});
+    setSection(lstView2, 0, 8050, false);
+    for (int c = 1; c <= 4; ++c)
+        setSection(lstView2, c, 1300, true);
+    RefreshCapitalAllowancesDisposalList();
+    rights_->apply(QString(), QString());
+}
+
+DisposalSearch frmCapitalAllowancesDisposal::mode() const
+{
+    return optAll->isChecked()      ? DisposalSearch::All
+           : optRefNo->isChecked()  ? DisposalSearch::RefNo
+           : optFileNo->isChecked() ? DisposalSearch::FileNo
+           : optYA->isChecked()     ? DisposalSearch::YA
+                                    : DisposalSearch::BoughtYA;
+}
+
+bool frmCapitalAllowancesDisposal::fill()
+{
+    const QSignalBlocker quiet(lstView);
+    lstView->clear();
+    lstView2->clear();
+    const DisposalList list = ListDisposals(gConnMain, mode(), txtSearch->text(), tpui::YearAndPayerVisible());
+    if (!list.any)
+        return false;
+    for (const DisposalListRow& r : list.rows) {
+        auto* item = new QTreeWidgetItem(lstView, r.cells);
+        for (int c = 9; c < 13; ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    const QStringList total = {QStringLiteral("Total"), amount::formatWhole(amount::round(list.qc, 0)),
+                               amount::formatWhole(amount::round(list.twdv, 0)),
+                               amount::formatWhole(amount::round(list.proceeds, 0)),
+                               amount::formatWhole(amount::round(list.balancing, 0))};
+    auto* row = new QTreeWidgetItem(lstView2, total);
+    for (int c = 1; c < 5; ++c)
+        row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+    return true;
+}
+
+void frmCapitalAllowancesDisposal::RefreshCapitalAllowancesDisposalList()
+{
+    try {
+        fill();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmCapitalAllowancesDisposal::SearchCapitalAllowancesDisposalList()
+{
+    try {
+        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM CA_DISPOSAL")).toLongLong() == 0) {
+            msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, kCaution);
+            lstView->clear();
+            lstView2->clear();
+            return;
+        }
+        const DisposalSearch m = mode();
+        if (m != DisposalSearch::All && txtSearch->text().trimmed().isEmpty()) {
+            const char* message = m == DisposalSearch::RefNo    ? "Reference No. expected !"
+                                  : m == DisposalSearch::FileNo ? "File No expected !"
+                                  : m == DisposalSearch::YA     ? "Year of Assessment expected !"
+                                                                : "Bought in Y/E expected !";
+            warn(message, txtSearch);
+            return;
+        }
+        if (!fill())
+            ca_ui::RecordNotFound();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmCapitalAllowancesDisposal::cmdSearch_Click()
+{
+    SearchCapitalAllowancesDisposalList();
+}
+
+qint64 frmCapitalAllowancesDisposal::selectedKey() const
+{
+    const int row = rights_->selectedRow();
+    return row < 0 ? 0 : lstView->topLevelItem(row)->text(0).trimmed().toLongLong();
+}
+
+void frmCapitalAllowancesDisposal::lstView_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        ca_ui::NoRecordListed();
+        return;
+    }
+    rights_->apply(rights_->selectedYear(), rights_->selectedRefNo());
+}
+
+void frmCapitalAllowancesDisposal::lstView_DblClick()
+{
+    if (cmdEdit->isEnabled())
+        cmdEdit_Click();
+}
+
+void frmCapitalAllowancesDisposal::cmdAdd_Click()
+{
+    auto* w = forms::loaded<frmCapitalAllowancesDisposalAdd>();
+    if (!w) {
+        w = forms::form<frmCapitalAllowancesDisposalAdd>();
+        w->Form_Load(this, moduleNo());
+    }
+    forms::ShowListForm(w);
+    // With a current taxpayer the user starts by choosing the asset.
+    if (!gCurRefNo.trimmed().isEmpty()) {
+        w->reset_CADisposal_value();
+        w->showPicker();
+    }
+}
+
+void frmCapitalAllowancesDisposal::cmdEdit_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        ca_ui::NoRecordListed();
+        return;
+    }
+    // The button may be older than the selection: the row's own right decides.
+    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Edit"))) {
+        cmdEdit->setEnabled(false);
+        return;
+    }
+    if (forms::loaded<frmCapitalAllowancesDisposalEdit>())
+        return;
+    auto* w = forms::form<frmCapitalAllowancesDisposalEdit>();
+    if (w->Form_Load(this, selectedKey()))
+        forms::ShowListForm(w);
+    else
+        w->deleteLater();
+}
+
+void frmCapitalAllowancesDisposal::cmdDelete_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        ca_ui::NoRecordListed();
+        return;
+    }
+    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Delete"))) {
+        cmdDelete->setEnabled(false);
+        return;
+    }
+    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+        return;
+    income_ui::RunDelete(this, [&] {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        DeleteDisposal(ctx, selectedKey(), rights_->check());
+    });
+    RefreshCapitalAllowancesDisposalList();
+}
+
+void frmCapitalAllowancesDisposal::cmdPrint_Click()
+{
+    reports::OpenReportDialog(this, QStringLiteral("Capital Allowances Disposal"), QString(), QString());
+}
+
+void RefreshCapitalAllowancesDisposalList()
+{
+    if (auto* list = forms::loaded<frmCapitalAllowancesDisposal>())
+        list->RefreshCapitalAllowancesDisposalList();
+}
+
+// --- the entry and amendment windows -------------------------------------------------------
+
+CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit) : edit_(edit)
+{
+    setWindowTitle(edit ? QStringLiteral("Disposal - Edit") : QStringLiteral("Disposal - Add"));
+
+    lblPrefix = tpui::NewLabel(this, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    if (edit) {
+        txtRefNo = ca_ui::LockedBox(this, "txtRefNo");
+        txtYA = ca_ui::LockedBox(this, "txtYA");
+        txtBYA = ca_ui::LockedBox(this, "txtBYA");
+    } else {
+        cboRefNo = ca_ui::NewCodeCombo(this, "cboRefNo");
+        cboYA = ca_ui::NewCodeCombo(this, "cboYA");
+        cboBYA = ca_ui::NewCodeCombo(this, "cboBYA");
+        cboBYA->setEnabled(false);
+        Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
+        Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
+    }
+    txtFileNo = ca_ui::LockedBox(this, "txtFileNo");
+    txtName = ca_ui::LockedBox(this, "txtName");
+    txtSourceNo = ca_ui::LockedBox(this, "txtSourceNo");
+    txtBusiness = ca_ui::LockedBox(this, "txtBusiness");
+    txtRate = ca_ui::LockedBox(this, "txtRate");
+    txtRate->setAlignment(Qt::AlignRight);
+    txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));
+    txtIARate->setAlignment(Qt::AlignRight);
+    txtIARate->setText(QStringLiteral("0"));
+    if (edit)
+        tpui::Lock(txtIARate);
+    txtAssets = tpui::NewBox(this, QStringLiteral("txtAssets"), 255);
+    txtCategory = ca_ui::LockedBox(this, "txtCategory");
+    txtCategoryDesc = ca_ui::LockedBox(this, "txtCategoryDesc");
+    txtHPCode = ca_ui::LockedBox(this, "txtHPCode");
+    DTPDatePurchase = newDateBox(this, "DTPDatePurchase");
+    DTPDateDisposal = newDateBox(this, "DTPDateDisposal");
+    optWithin2Years[0] = new QRadioButton(QStringLiteral("Yes"), this);
+    optWithin2Years[1] = new QRadioButton(QStringLiteral("No"), this);
+    optWithin2Years[0]->setObjectName(QStringLiteral("optWithin2Years_0"));
+    optWithin2Years[1]->setObjectName(QStringLiteral("optWithin2Years_1"));
+    optWithin2Years[1]->setChecked(!edit);
+    txtAmount = osui::NewAmountBox(this, QStringLiteral("txtAmount"), false);
+    txtQC = osui::NewAmountBox(this, QStringLiteral("txtQC"), edit);
+    txtRQC = osui::NewAmountBox(this, QStringLiteral("txtRQC"), true);
+    txtTWDV = osui::NewAmountBox(this, QStringLiteral("txtTWDV"), false);
+    txtProceeds = osui::NewAmountBox(this, QStringLiteral("txtProceeds"), false);
+    txtBalancing = osui::NewAmountBox(this, QStringLiteral("txtBalancing"), false);
+    for (QLineEdit* b : {txtAmount, txtQC, txtRQC, txtTWDV, txtProceeds, txtBalancing})
+        b->setText(QStringLiteral("0"));
+    txtNote = new QPlainTextEdit(this);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setTabChangesFocus(true);
+    txtKey = new QLineEdit(this);
+    txtKey->setObjectName(QStringLiteral("txtKey"));
+    txtKey->hide();
+    txtTbl = new QLineEdit(this);
+    txtTbl->setObjectName(QStringLiteral("txtTbl"));
+    txtTbl->hide();
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+
+    auto grid = [this](QGridLayout* g, int& row, const char* caption, QWidget* w, QWidget* after = nullptr,
+                       QWidget* after2 = nullptr) {
+        g->addWidget(tpui::NewLabel(this, QLatin1String(caption)), row, 0);
+        auto* h = new QHBoxLayout;
+        h->addWidget(w, 1);
+        if (after)
+            h->addWidget(after);
+        if (after2)
+            h->addWidget(after2);
+        g->addLayout(h, row++, 1);
+    };
+    auto* left = new QGridLayout;
+    int l = 0;
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(lblPrefix);
+        h->addWidget(edit ? static_cast<QWidget*>(txtRefNo) : cboRefNo, 1);
+        if (Toolbar1)
+            h->addWidget(Toolbar1);
+        left->addWidget(tpui::NewLabel(this, QStringLiteral("Reference No.")), l, 0);
+        left->addLayout(h, l++, 1);
+    }
+    grid(left, l, "Name", txtName);
+    grid(left, l, "Year of Assessment", edit ? static_cast<QWidget*>(txtYA) : cboYA, Toolbar2);
+    grid(left, l, "Source No.", txtSourceNo);
+    grid(left, l, "Type of Business", txtBusiness);
+    grid(left, l, "AA Rate", txtRate, tpui::NewLabel(this, QStringLiteral("%")));
+    grid(left, l, "IA Rate", txtIARate, tpui::NewLabel(this, QStringLiteral("%")));
+    grid(left, l, "Bought In Y/E", edit ? static_cast<QWidget*>(txtBYA) : cboBYA);
+    grid(left, l, "Assets", txtAssets);
+    grid(left, l, "Category Code", txtCategory);
+    left->addWidget(txtCategoryDesc, l++, 1);
+    grid(left, l, "Hire Purchase Code", txtHPCode);
+    grid(left, l, "Date of Purchase", DTPDatePurchase);
+    grid(left, l, "Date of Disposal", DTPDateDisposal);
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(optWithin2Years[0]);
+        h->addWidget(optWithin2Years[1]);
+        h->addStretch(1);
+        left->addWidget(tpui::NewLabel(this, QStringLiteral("Within 2 Years ?")), l, 0);
+        left->addLayout(h, l++, 1);
+    }
+
+    auto* right = new QGridLayout;
+    int r = 0;
+    grid(right, r, "File No", txtFileNo);
+    const auto rm = [this] { return tpui::NewLabel(this, QStringLiteral("RM")); };
+    grid(right, r, "Purchase Amount", txtAmount, rm());
+    grid(right, r, "Qualifying Cost", txtQC, rm());
+    grid(right, r, "Remaining Qualifying Cost", txtRQC, rm());
+    grid(right, r, "TWDV", txtTWDV, rm());
+    grid(right, r, "Proceeds", txtProceeds, rm());
+    grid(right, r, "(Balancing Allowances) / Balancing Charges", txtBalancing, rm());
+    right->addWidget(tpui::NewLabel(this, QStringLiteral("Description / Note")), r++, 0, 1, 2);
+    right->addWidget(txtNote, r++, 0, 1, 2);
+    right->setRowStretch(r - 1, 1);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addSpacing(12);
+    body->addLayout(right, 1);
+    auto* bottom = new QHBoxLayout;
+    if (!edit) {
+        auto* note = tpui::NewLabel(
+            this, QStringLiteral("Note : To select item for disposal, press <Enter> at Reference No. field or select "
+                                 "Reference No."));
+        note->setWordWrap(true);
+        bottom->addWidget(note, 1);
+    } else {
+        bottom->addStretch(1);
+    }
+    bottom->addWidget(cmdSave);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(body, 1);
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    v->addWidget(rule);
+    v->addLayout(bottom);
+    resize(forms::twipsToPixels(12500), forms::twipsToPixels(7600));
+
+    // Amount boxes: digits, comma, point and backspace (the balancing box also the minus sign); an
+    // emptied box shows 0; a number works the derived figures out again; leaving formats.
+    for (QLineEdit* b : {txtAmount, txtQC, txtTWDV, txtProceeds, txtBalancing}) {
+        if (b == txtBalancing)
+            InstallKeyFilter(b, [](int& key) {
+                if (key == '-')
+                    return;
+                if (!UnsignedAmountKeyAllowed(key)) {
+                    key = kRefusedKey;
+                    QApplication::beep();
+                }
+            });
+        else
+            osui::AmountKeys(b);
+        SelectAllOnFocus(b);
+        connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
+            if (t.isEmpty()) {
+                b->setText(QStringLiteral("0"));
+                return;
+            }
+            if (b == txtBalancing || !isNumber(t))
+                return;
+            if (b == txtQC && !isEdit())
+                txtRQC->setText(amount::formatTwo(assetQC_ - num(t)));
+            ComputeBalancing();
+        });
+        if (b != txtQC && b != txtTWDV)
+            OnLostFocus(b, [this, b] { amountLeft(b); });
+    }
+    connect(DTPDatePurchase, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
+    connect(DTPDateDisposal, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
+    for (QRadioButton* o : optWithin2Years)
+        connect(o, &QRadioButton::clicked, this, [this] { ComputeBalancing(); });
+    connect(cmdSave, &QPushButton::clicked, this, &CapitalAllowancesDisposalEntry::cmdSave_Click);
+}
+
+QString CapitalAllowancesDisposalEntry::refText() const
+{
+    return isEdit() ? txtRefNo->text() : cboRefNo->currentText();
+}
+
+QString CapitalAllowancesDisposalEntry::yaText() const
+{
+    return isEdit() ? txtYA->text() : cboYA->currentText();
+}
+
+QString CapitalAllowancesDisposalEntry::boughtText() const
+{
+    return isEdit() ? txtBYA->text() : cboBYA->currentText();
+}
+
+void CapitalAllowancesDisposalEntry::setPurchaseDate(const std::optional<QDate>& d)
+{
+    DTPDatePurchase->setDate(d && d->isValid() ? *d : kNoDate);
+}
+
+std::optional<QDate> CapitalAllowancesDisposalEntry::purchaseDate() const
+{
+    const QDate d = DTPDatePurchase->date();
+    if (d == kNoDate)
+        return std::nullopt;
+    return d;
+}
+
+void CapitalAllowancesDisposalEntry::setWithin(Within w)
+{
+    // Neither option: both unset, which a radio group alone cannot show.
+    for (QRadioButton* o : optWithin2Years)
+        o->setAutoExclusive(false);
+    optWithin2Years[0]->setChecked(w == Within::Yes);
+    optWithin2Years[1]->setChecked(w == Within::No);
+    for (QRadioButton* o : optWithin2Years)
+        o->setAutoExclusive(true);
+}
+
+Within CapitalAllowancesDisposalEntry::within() const
+{
+    return optWithin2Years[0]->isChecked()   ? Within::Yes
+           : optWithin2Years[1]->isChecked() ? Within::No
+                                             : Within::Unset;
+}
+
+void CapitalAllowancesDisposalEntry::dateChanged()
+{
+    if (const auto bought = purchaseDate())
+        setWithin(WithinTwoYears(*bought, DTPDateDisposal->date()));
+    ComputeBalancing();
+}
+
+void CapitalAllowancesDisposalEntry::ComputeBalancing()
+{
+    for (QLineEdit* b : {txtQC, txtAmount, txtTWDV, txtProceeds})
+        if (!isNumber(b->text()))
+            return;
+    if (const auto b = BalancingAmount(within(), num(txtQC->text()), num(txtAmount->text()), num(txtTWDV->text()),
+                                       num(txtProceeds->text())))
+        txtBalancing->setText(amount::formatTwo(*b));
+}
+
+void CapitalAllowancesDisposalEntry::amountLeft(QLineEdit* box)
+{
+    if (isNumber(box->text())) {
+        box->setText(amount::formatTwo(num(box->text())));
+        return;
+    }
+    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
+    box->setText(QStringLiteral("0"));
+}
+
+Disposal CapitalAllowancesDisposalEntry::disposal() const
+{
+    Disposal d;
+    d.prefix = lblPrefix->text();
+    d.refNo = refText();
+    d.fileNo = txtFileNo->text();
+    d.ya = yaText();
+    d.boughtYa = boughtText();
+    d.sourceNo = txtSourceNo->text();
+    d.rate = txtRate->text();
+    d.iaRate = txtIARate->text();
+    d.assets = txtAssets->text();
+    d.qualifyingCost = txtQC->text();
+    d.twdv = txtTWDV->text();
+    d.proceeds = txtProceeds->text();
+    d.balancing = txtBalancing->text();
+    d.amount = txtAmount->text();
+    d.purchaseDate = purchaseDate();
+    d.disposalDate = DTPDateDisposal->date();
+    d.within = within();
+    d.note = txtNote->toPlainText();
+    d.table = txtTbl->text().trimmed();
+    d.assetKey = txtKey->text().trimmed().toLongLong();
+    d.category = txtCategory->text();
+    d.hpCode = txtHPCode->text().isEmpty() ? QStringLiteral("0") : txtHPCode->text();
+    return d;
+}
+
+void CapitalAllowancesDisposalEntry::cmdSave_Click()
+{
+    if (!isEdit() && !cmdSave->isEnabled())
+        return;
+    bool saved = false;
+    try {
+        saved = save();
+    } catch (const Refused& r) {
+        QApplication::restoreOverrideCursor();
+        tpui::ShowRefusal(this, r.refusal());
+        return;
+    } catch (const db::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+        return;
+    } catch (const computation::ComputationError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+        return;
+    } catch (const std::runtime_error& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(QString::fromStdString(e.what()));
+        return;
+    }
+    if (!saved)
+        return;
+    if (isEdit()) {
+        gSaveOK = true;
+        SnapshotFormValues(this);
+        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+        ::RefreshCapitalAllowancesDisposalList();
+        close();
+        return;
+    }
+    static_cast<frmCapitalAllowancesDisposalAdd*>(this)->reset_CADisposal_value();
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    ::RefreshCapitalAllowancesDisposalList();
+    cboRefNo->setFocus();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+}
+
+void CapitalAllowancesDisposalEntry::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    if (isEdit())
+        ::RefreshCapitalAllowancesDisposalList();
+    if (auto* list = forms::loaded<frmCapitalAllowancesDisposal>())
+        list->setEnabled(true);
+    event->accept();
+}
+
+// --- the entry window ----------------------------------------------------------------------
+
+frmCapitalAllowancesDisposalAdd::frmCapitalAllowancesDisposalAdd() : CapitalAllowancesDisposalEntry(false)
+{
+    setObjectName(QStringLiteral("frmCapitalAllowancesDisposalAdd"));
+    osui::AmountKeys(txtIARate);
+    connect(txtIARate, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            txtIARate->setText(QStringLiteral("0"));
+    });
+    connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
+    connect(cboRefNo, &QComboBox::activated, this, [this] {
+        if (cboRefNo->currentText().isEmpty() && cboYA->currentText().isEmpty())
+            return;
+        EnableSaveByRights(cboYA->currentText(), cboRefNo->currentText());
+        reset_CADisposal_value();
+        if (lookUpTaxpayer())
+            showPicker();
+    });
+    InstallKeyFilter(cboRefNo, [this](int& key) {
+        if (key != 13 || cboRefNo->currentText().isEmpty())
+            return;
+        key = kRefusedKey;
+        if (lookUpTaxpayer())
+            showPicker();
+    });
+    OnLostFocus(cboRefNo, [this] {
+        if (!cboRefNo->currentText().isEmpty())
+            lookUpTaxpayer();
+    });
+    connect(cboYA, &QComboBox::currentTextChanged, this, [this] {
+        if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+            EnableSaveByRights(cboYA->currentText(), cboRefNo->currentText());
+    });
+    connect(cboYA, &QComboBox::activated, this, [this] { txtIARate->setFocus(); });
+    OnLostFocus(cboYA, [this] { yearLeft(); });
+    OnLostFocus(txtQC, [this] { qcLeft(); });
+    OnLostFocus(txtTWDV, [this] {
+        if (!isNumber(txtTWDV->text())) {
+            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
+            txtTWDV->setText(QStringLiteral("0"));
+            return;
+        }
+        if (cboRefNo->currentText().trimmed().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
+            cboRefNo->setFocus();
+            return;
+        }
+        txtTWDV->setText(amount::formatTwo(num(txtTWDV->text())));
+    });
+    // The year of the disposal comes first: the figures below depend on it.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtIARate, txtAssets, txtAmount, txtQC, txtTWDV, txtProceeds,
+                                                      txtBalancing, DTPDatePurchase, DTPDateDisposal,
+                                                      optWithin2Years[0], optWithin2Years[1]})
+        OnGotFocus(w, [this] { RequireYearOfAssessment(); });
+    for (tpui::LookupBar* bar : {Toolbar1, Toolbar2})
+        bar->onButton = [this, bar](const QString& k) { Toolbar_ButtonClick(bar, k); };
+    setTabOrder(cboRefNo, Toolbar1);
+    setTabOrder(Toolbar1, cboYA);
+    setTabOrder(cboYA, Toolbar2);
+    setTabOrder(Toolbar2, txtIARate);
+    setTabOrder(txtIARate, cboBYA);
+    setTabOrder(cboBYA, txtAssets);
+    setTabOrder(txtAssets, DTPDatePurchase);
+    setTabOrder(DTPDatePurchase, DTPDateDisposal);
+    setTabOrder(DTPDateDisposal, optWithin2Years[0]);
+    setTabOrder(optWithin2Years[0], optWithin2Years[1]);
+    setTabOrder(optWithin2Years[1], txtAmount);
+    setTabOrder(txtAmount, txtQC);
+    setTabOrder(txtQC, txtTWDV);
+    setTabOrder(txtTWDV, txtProceeds);
+    setTabOrder(txtProceeds, txtBalancing);
+    setTabOrder(txtBalancing, txtNote);
+    setTabOrder(txtNote, cmdSave);
+}
+
+void frmCapitalAllowancesDisposalAdd::Form_Load(QWidget* caller, const QString& moduleNo)
+{
+    moduleNo_ = moduleNo;
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    try {
+        FillYearCombo(cboYA);
+        FillYearCombo(cboBYA);
+        FillRefNoCombo(cboRefNo);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    cboBYA->setCurrentIndex(-1);
+    cboYA->setCurrentIndex(-1);
+    DTPDatePurchase->setDate(QDate::currentDate());
+    DTPDateDisposal->setDate(QDate::currentDate());
+    setWithin(Within::No);
+    cboRefNo->setCurrentText(gCurRefNo.trimmed());
+    if (!gCurYA.trimmed().isEmpty())
+        cboYA->setCurrentText(gCurYA.trimmed());
+    cboRefNo->setFocus();
+    SnapshotFormValues(this);
+}
+
+void frmCapitalAllowancesDisposalAdd::EnableSaveByRights(const QString& ya, const QString& refNo)
+{
+    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+}
+
+bool frmCapitalAllowancesDisposalAdd::RequireYearOfAssessment()
+{
+    if (!cboYA->currentText().trimmed().isEmpty())
+        return true;
+    msgbox::MsgBox(QStringLiteral("Please select Year of Assessment."), msgbox::vbExclamation);
+    cboYA->setFocus();
+    return false;
+}
+
+void frmCapitalAllowancesDisposalAdd::reset_CADisposal_value()
+{
+    cboBYA->setCurrentText(QString());
+    txtRate->clear();
+    txtIARate->setText(QStringLiteral("0"));
+    for (QLineEdit* b : {txtSourceNo, txtBusiness, txtAssets})
+        b->clear();
+    DTPDatePurchase->setDate(QDate::currentDate());
+    DTPDateDisposal->setDate(QDate::currentDate());
+    for (QLineEdit* b : {txtAmount, txtQC, txtRQC, txtTWDV, txtProceeds, txtBalancing})
+        b->setText(QStringLiteral("0"));
+    setWithin(Within::No);
+    txtNote->clear();
+    for (QLineEdit* b : {txtCategory, txtCategoryDesc, txtHPCode, txtKey})
+        b->clear();
+}
+
+void frmCapitalAllowancesDisposalAdd::refNoChanged()
+{
+    reset_CADisposal_value();
+    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+        EnableSaveByRights(cboYA->currentText(), cboRefNo->currentText());
+}
+
+bool frmCapitalAllowancesDisposalAdd::lookUpTaxpayer()
+{
+    try {
+        const auto ref = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber,
+                                                     cboRefNo->currentText().trimmed());
+        if (!ref) {
+            ca_ui::RecordNotFound();
+            cboRefNo->setFocus();
+            return false;
+        }
+        if (cboRefNo->currentText() != ref->trimmed())
+            cboRefNo->setCurrentText(ref->trimmed());
+        if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref->trimmed())) {
+            lblPrefix->setText(who->prefix.trimmed());
+            txtFileNo->setText(who->fileNo.trimmed());
+            txtName->setText(who->name.trimmed());
+        }
+        return true;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+}
+
+void frmCapitalAllowancesDisposalAdd::showPicker()
+{
+    auto* picker = forms::form<frmCAItemDisposal>();
+    picker->Form_Load(this);
+    forms::showModeless(picker);
+}
+
+void frmCapitalAllowancesDisposalAdd::takeAsset(const AssetFigures& f)
+{
+    assetQC_ = f.currentAmount;
+    txtRate->setText(f.rate);
+    txtIARate->setText(f.iaRate);
+    cboBYA->setCurrentText(f.boughtYa);
+    txtSourceNo->setText(f.sourceNo);
+    txtAssets->setText(f.description);
+    setPurchaseDate(f.purchaseDate);
+    txtAmount->setText(amount::formatTwo(f.purchaseAmountLeft));
+    txtQC->setText(amount::formatTwo(f.currentAmount));
+    txtRQC->setText(QStringLiteral("0.00"));
+    txtCategory->setText(f.category);
+    txtHPCode->setText(f.hpCode);
+    txtKey->setText(QString::number(f.key));
+    txtTbl->setText(f.table);
+    txtCategoryDesc->setText(f.categoryName);
+    try {
+        if (const auto business = BusinessOfSource(gConnMain, f.sourceNo, cboRefNo->currentText(), f.boughtYa))
+            txtBusiness->setText(*business);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    if (!cboYA->currentText().trimmed().isEmpty())
+        reset_TWDV();
+}
+
+void frmCapitalAllowancesDisposalAdd::reset_TWDV()
+{
+    ValueRequest r;
+    r.refNo = cboRefNo->currentText().trimmed();
+    r.prefix = lblPrefix->text().trimmed();
+    r.fileNo = txtFileNo->text().trimmed();
+    r.sourceNo = txtSourceNo->text().trimmed();
+    r.ya = cboYA->currentText().trimmed();
+    r.table = txtTbl->text().trimmed();
+    r.key = txtKey->text().trimmed().toLongLong();
+    r.category = txtCategory->text();
+    r.rate = txtRate->text();
+    r.iaRate = txtIARate->text();
+    r.qc = num(txtQC->text());
+    r.remainingQc = num(txtRQC->text());
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const std::optional<double> v = DisposedWrittenDownValue(gConnMain, r);
+        QApplication::restoreOverrideCursor();
+        if (v)
+            txtTWDV->setText(amount::formatTwo(*v));
+        else
+            msgbox::MsgBox(QStringLiteral("No Record Found"), msgbox::vbOKOnly);
+    } catch (const db::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        msgbox::MsgBox(e.description(), msgbox::vbExclamation, kCaution);
+    } catch (const std::runtime_error& e) {
+        QApplication::restoreOverrideCursor();
+        msgbox::MsgBox(QString::fromStdString(e.what()), msgbox::vbExclamation, kCaution);
+    }
+}
+
+void frmCapitalAllowancesDisposalAdd::yearLeft()
+{
+    const QString text = cboYA->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    try {
+        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = ?"), {text}).toLongLong() ==
+            0) {
+            ca_ui::RecordNotFound();
+            cboYA->setFocus();
+            return;
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (cboYA->currentText() != text)
+        cboYA->setCurrentText(text);
+    if (txtKey->text().trimmed().isEmpty() || cboRefNo->currentText().trimmed().isEmpty()) {
+        warn("Please select an item to dispose !", cboRefNo);
+        return;
+    }
+    reset_TWDV();
+}
+
+void frmCapitalAllowancesDisposalAdd::qcLeft()
+{
+    if (!isNumber(txtQC->text())) {
+        msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
+        txtQC->setText(QStringLiteral("0"));
+        return;
+    }
+    if (cboRefNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
+        cboRefNo->setFocus();
+        return;
+    }
+    txtQC->setText(amount::formatTwo(num(txtQC->text())));
+    const double qc = num(txtQC->text());
+    try {
+        const Disposal d = disposal();
+        const PoolFigures pool = SumPoolFigures(gConnMain, d.pool());
+        // Only a pool with rows limits the disposal: its balance brought forward and its additions.
+        const bool poolRows =
+            gConnMain
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND CA_OPN_YA = ? AND "
+                                       "CA_OPN_RATE = ? AND CA_OPN_SOURCENO = ?"),
+                        {d.pool().refNo, d.pool().ya, d.pool().rate, d.pool().sourceNo})
+                .toLongLong() > 0;
+        const double limit = pool.qcb + pool.aqc;
+        if (poolRows && qc > amount::round(limit, 2)) {
+            msgbox::MsgBox(QStringLiteral("Disposal is greater than Balance + Addition !"), msgbox::vbOKOnly);
+            txtQC->setText(amount::formatTwo(limit));
+            txtQC->setFocus();
+            return;
+        }
+        if (!txtKey->text().trimmed().isEmpty() && qc > amount::round(assetQC_, 2)) {
+            msgbox::MsgBox(QStringLiteral("QC is greater than Remaining QC !"), msgbox::vbOKOnly);
+            txtQC->setFocus();
+            return;
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    yearLeft();
+}
+
+void frmCapitalAllowancesDisposalAdd::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)
+{
+    const bool isNew = key == QLatin1String("New");
+    try {
+        if (bar == Toolbar1) {
+            tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
+            if (isNew) {
+                gProfileIsNew = true;
+                OpenNewProfile(this);
+            } else {
+                gFinderTarget = cboRefNo;
+                FindTaxpayer(cboYA->currentText(), kCaller);
+            }
+            return;
+        }
+        if (txtKey->text().trimmed().isEmpty() || cboRefNo->currentText().trimmed().isEmpty()) {
+            warn("Please select an item to dispose !", cboRefNo);
+            return;
+        }
+        tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
+        if (isNew) {
+            codetable::ShowEntry<frmYearAssessmentAdd>(this);
+        } else {
+            gFinderTarget = cboYA;
+            FindYearOfAssessment(kCaller);
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+bool frmCapitalAllowancesDisposalAdd::save()
+{
+    const Disposal d = disposal();
+    if (const auto r = CheckDisposalEntries(gConnMain, d)) {
+        tpui::ShowRefusal(this, *r);
+        return false;
+    }
+    bool carryOver = false;
+    const std::vector<HirePurchaseSibling> siblings = HirePurchaseSiblings(gConnMain, d);
+    if (!siblings.empty())
+        carryOver = msgbox::MsgBox(QStringLiteral("Do you want to duplicate the disposal\r\nfor the same Hire Purchase "
+                                                  "Code assets ?"),
+                                   msgbox::vbYesNo | msgbox::vbQuestion) == msgbox::vbYes;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    computation::ComputationContext ctx = computation::ProgramContext();
+    RecordDisposal(ctx, d, carryOver, tpui::Rights(moduleNo_));
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+// --- the amendment window ------------------------------------------------------------------
+
+frmCapitalAllowancesDisposalEdit::frmCapitalAllowancesDisposalEdit() : CapitalAllowancesDisposalEntry(true)
+{
+    setObjectName(QStringLiteral("frmCapitalAllowancesDisposalEdit"));
+    OnLostFocus(txtTWDV, [this] { twdvLeft(); });
+    setTabOrder(txtAssets, DTPDatePurchase);
+    setTabOrder(DTPDatePurchase, DTPDateDisposal);
+    setTabOrder(DTPDateDisposal, optWithin2Years[0]);
+    setTabOrder(optWithin2Years[0], optWithin2Years[1]);
+    setTabOrder(optWithin2Years[1], txtAmount);
+    setTabOrder(txtAmount, txtTWDV);
+    setTabOrder(txtTWDV, txtProceeds);
+    setTabOrder(txtProceeds, txtBalancing);
+    setTabOrder(txtBalancing, txtNote);
+    setTabOrder(txtNote, cmdSave);
+}
+
+bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)
+{
+    std::optional<Disposal> d;
+    try {
+        d = LoadDisposal(gConnMain, key);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    if (!d) {
+        ca_ui::RecordNotFound();
+        return false;
+    }
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    key_ = key;
+    lblPrefix->setText(d->prefix);
+    txtRefNo->setText(d->refNo);
+    txtFileNo->setText(d->fileNo);
+    txtYA->setText(d->ya);
+    txtSourceNo->setText(d->sourceNo);
+    txtRate->setText(d->rate);
+    txtIARate->setText(d->iaRate);
+    txtBYA->setText(d->boughtYa);
+    txtAssets->setText(d->assets);
+    {
+        // The stored flag and amounts are shown as stored, not worked out again.
+        const QSignalBlocker a(DTPDatePurchase);
+        const QSignalBlocker b(DTPDateDisposal);
+        setPurchaseDate(d->purchaseDate);
+        DTPDateDisposal->setDate(d->disposalDate.isValid() ? d->disposalDate : QDate::currentDate());
+    }
+    setWithin(d->within);
+    txtAmount->setText(d->amount);
+    txtQC->setText(d->qualifyingCost);
+    txtTWDV->setText(d->twdv);
+    txtProceeds->setText(d->proceeds);
+    txtBalancing->setText(d->balancing);
+    txtKey->setText(QString::number(d->assetKey));
+    txtTbl->setText(d->table);
+    txtNote->setPlainText(d->note);
+    txtCategory->setText(d->category);
+    txtHPCode->setText(d->hpCode);
+    try {
+        if (const auto f = LoadAssetFigures(gConnMain, d->table, d->assetKey)) {
+            assetQC_ = f->currentAmount;
+            txtRQC->setText(amount::formatTwo(f->currentAmount));
+            txtCategoryDesc->setText(f->categoryName);
+        }
+        if (const auto who = income::FindTaxpayerIdentity(gConnMain, d->refNo.trimmed()))
+            txtName->setText(who->name.trimmed());
+        if (const auto business = BusinessOfSource(gConnMain, d->sourceNo, d->refNo, d->boughtYa))
+            txtBusiness->setText(*business);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    txtAssets->setFocus();
+    SnapshotFormValues(this);
+    return true;
+}
+
+void frmCapitalAllowancesDisposalEdit::twdvLeft()
+{
+    if (!isNumber(txtTWDV->text())) {
+        msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
+        txtTWDV->setText(QStringLiteral("0"));
+        return;
+    }
+    txtTWDV->setText(amount::formatTwo(num(txtTWDV->text())));
+    try {
+        const Pool p = disposal().pool();
+        const db::Recordset rs = gConnMain.query(
+            QStringLiteral("SELECT CA_TWDV_BAL, CA_TWDV_ADD FROM CA_TWDV_BALANCE WHERE CA_TWDV_BAL_REF_NO = ? AND "
+                           "CA_TWDV_BAL_YA = ? AND CA_TWDV_BAL_RATE = ? AND CA_TWDV_BAL_SOURCENO = ? "
+                           "ORDER BY CA_TWDV_BAL_KEY"),
+            {p.refNo, p.ya, p.rate, p.sourceNo});
+        if (rs.isEmpty())
+            return;
+        double limit = num(rs.at(0, 1).toString());
+        for (int i = 0; i < rs.recordCount(); ++i)
+            limit += num(rs.at(i, 0).toString());
+        if (num(txtTWDV->text()) > amount::round(limit, 2)) {
+            msgbox::MsgBox(QStringLiteral("Disposal is greater than Balance + Addition!"), msgbox::vbOKOnly);
+            txtTWDV->setText(amount::formatTwo(limit));
+            txtTWDV->setFocus();
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+bool frmCapitalAllowancesDisposalEdit::save()
+{
+    Disposal d = disposal();
+    d.key = key_;
+    if (const auto r = CheckDisposalAmendment(d)) {
+        tpui::ShowRefusal(this, *r);
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    computation::ComputationContext ctx = computation::ProgramContext();
+    const QString moduleNo = forms::loaded<frmCapitalAllowancesDisposal>()
+                                 ? forms::loaded<frmCapitalAllowancesDisposal>()->moduleNo()
+                                 : tpui::ModuleNoText();
+    UpdateDisposal(ctx, d, tpui::Rights(moduleNo));
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+// --- the asset picker ----------------------------------------------------------------------
+
+frmCAItemDisposal::frmCAItemDisposal()
+{
+    setObjectName(QStringLiteral("frmCAItemDisposal"));
+    setWindowTitle(QStringLiteral("Item to Dispose"));
+    lstView = tpui::NewList(this, QStringLiteral("lstView"),
+                            {QStringLiteral("Key"), QStringLiteral("No."), QStringLiteral("Y/A"),
+                             QStringLiteral("Source No."), QStringLiteral("AA Rate"), QStringLiteral("Asset"),
+                             QStringLiteral("Qualifying Cost")},
+                            {});
+    const int widths[] = {650, 600, 650, 1000, 800, 2200, 1440};
+    for (int c = 0; c < 7; ++c)
+        setSection(lstView, c, widths[c], c == 4 || c == 6);
+    cmdSelect = tpui::NewButton(this, QStringLiteral("cmdSelect"), QStringLiteral("&Select"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(lstView, 1);
+    auto* h = new QHBoxLayout;
+    h->addStretch(1);
+    h->addWidget(cmdSelect);
+    v->addLayout(h);
+    resize(forms::twipsToPixels(8000), forms::twipsToPixels(4200));
+    connect(cmdSelect, &QPushButton::clicked, this, &frmCAItemDisposal::cmdSelect_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdSelect_Click(); });
+}
+
+void frmCAItemDisposal::Form_Load(frmCapitalAllowancesDisposalAdd* entry)
+{
+    entry_ = entry;
+    forms::disableCallerWhileOpen(this, entry);
+    lstView->clear();
+    try {
+        for (const DisposableAsset& a : AssetsToDispose(gConnMain, entry->cboRefNo->currentText())) {
+            auto* item = new QTreeWidgetItem(lstView, {a.table, QString::number(a.key), a.ya, a.sourceNo, a.rate,
+                                                       a.description, a.qualifyingCost});
+            item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+            item->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+}
+
+void frmCAItemDisposal::cmdSelect_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        ca_ui::NoRecordListed();
+        return;
+    }
+    const QTreeWidgetItem* item = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
+    std::optional<AssetFigures> f;
+    try {
+        f = LoadAssetFigures(gConnMain, item->text(0), item->text(1).toLongLong());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    auto* entry = entry_;
+    close();
+    if (entry && f)
+        entry->takeAsset(*f);
+}
+
+// The disposals have a menu item of their own (the component stand-in's "DISPOSAL" entry), with
+// its own module number for the rights.
+void registerCapitalAllowanceDisposalWindows()
+{
+    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QStringLiteral("DISPOSAL"),
+                                  [](const QStringList&) -> QWidget* {
+                                      if (auto* open = forms::loaded<frmCapitalAllowancesDisposal>())
+                                          return open;
+                                      auto* w = forms::form<frmCapitalAllowancesDisposal>();
+                                      w->Form_Load(nullptr);
+                                      return w;
+                                  });
+}

@@ -1,0 +1,189 @@
+#pragma once
+// The capital-allowance disposals: the list window "Capital Allowances - Disposal" (with a totals
+// strip and a search), the entry window "Disposal - Add" (stays open for the next disposal of the
+// same taxpayer and year), the asset picker "Item to Dispose" and the amendment window
+// "Disposal - Edit" (closes after its save). The work is the store's (disposal_store.h).
+
+#include "capital_allowances/disposal_store.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace income_ui {
+class RecordListRights;
+}
+namespace tpui {
+class LookupBar;
+}
+
+class frmCapitalAllowancesDisposal : public QWidget {
+public:
+    frmCapitalAllowancesDisposal();
+
+    void Form_Load(QWidget* caller);
+    void RefreshCapitalAllowancesDisposalList();
+    void SearchCapitalAllowancesDisposalList();
+
+    void cmdSearch_Click();
+    void lstView_Click();
+    void lstView_DblClick();
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdPrint_Click();
+
+    qint64 selectedKey() const;
+    const QString& moduleNo() const;
+
+    QRadioButton* optRefNo = nullptr;
+    QRadioButton* optFileNo = nullptr;
+    QRadioButton* optYA = nullptr;
+    QRadioButton* optBYA = nullptr;
+    QRadioButton* optAll = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QTreeWidget* lstView = nullptr;
+    QTreeWidget* lstView2 = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdPrint = nullptr;
+
+private:
+    capital_allowances::DisposalSearch mode() const;
+    // Fills both lists; false when the selection holds no row at all.
+    bool fill();
+
+    income_ui::RecordListRights* rights_ = nullptr;
+};
+
+// The entry and the amendment window share their boxes, the date rule, the balancing rule and the
+// rules of the amount boxes.
+class CapitalAllowancesDisposalEntry : public QWidget {
+public:
+    bool isEdit() const { return edit_; }
+    capital_allowances::Disposal disposal() const;
+    void cmdSave_Click();
+    void ComputeBalancing();
+
+    QLabel* lblPrefix = nullptr;
+    QComboBox* cboRefNo = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QLineEdit* txtName = nullptr;
+    QComboBox* cboYA = nullptr;
+    QLineEdit* txtYA = nullptr;
+    QLineEdit* txtSourceNo = nullptr;
+    QLineEdit* txtBusiness = nullptr;
+    QLineEdit* txtRate = nullptr;
+    QLineEdit* txtIARate = nullptr;
+    QComboBox* cboBYA = nullptr;
+    QLineEdit* txtBYA = nullptr;
+    QLineEdit* txtAssets = nullptr;
+    QLineEdit* txtCategory = nullptr;
+    QLineEdit* txtCategoryDesc = nullptr;
+    QLineEdit* txtHPCode = nullptr;
+    QDateEdit* DTPDatePurchase = nullptr;
+    QDateEdit* DTPDateDisposal = nullptr;
+    QRadioButton* optWithin2Years[2] = {nullptr, nullptr};  // 0 "Yes", 1 "No"
+    QLineEdit* txtAmount = nullptr;
+    QLineEdit* txtQC = nullptr;
+    QLineEdit* txtRQC = nullptr;
+    QLineEdit* txtTWDV = nullptr;
+    QLineEdit* txtProceeds = nullptr;
+    QLineEdit* txtBalancing = nullptr;
+    QPlainTextEdit* txtNote = nullptr;
+    QLineEdit* txtKey = nullptr;
+    QLineEdit* txtTbl = nullptr;
+    QPushButton* cmdSave = nullptr;
+    tpui::LookupBar* Toolbar1 = nullptr;  // reference number
+    tpui::LookupBar* Toolbar2 = nullptr;  // year
+
+    // The qualifying cost the chosen asset still holds.
+    double assetQC() const { return assetQC_; }
+
+protected:
+    explicit CapitalAllowancesDisposalEntry(bool edit);
+    void closeEvent(QCloseEvent* event) override;
+
+    // A purchase date box shows nothing for a pool without a year.
+    void setPurchaseDate(const std::optional<QDate>& d);
+    std::optional<QDate> purchaseDate() const;
+    void setWithin(capital_allowances::Within w);
+    capital_allowances::Within within() const;
+
+    QString refText() const;
+    QString yaText() const;
+    QString boughtText() const;
+    virtual bool save() = 0;
+
+    bool edit_;
+    QString moduleNo_;
+    double assetQC_ = 0;
+
+private:
+    void dateChanged();
+    void amountLeft(QLineEdit* box);
+};
+
+class frmCapitalAllowancesDisposalAdd : public CapitalAllowancesDisposalEntry {
+public:
+    frmCapitalAllowancesDisposalAdd();
+    void Form_Load(QWidget* caller, const QString& moduleNo);
+
+    void reset_CADisposal_value();
+    void reset_TWDV();
+    // Copies a chosen asset into the window, as the picker's Select does.
+    void takeAsset(const capital_allowances::AssetFigures& f);
+    void showPicker();
+
+private:
+    bool save() override;
+    bool RequireYearOfAssessment();
+    void EnableSaveByRights(const QString& ya, const QString& refNo);
+    // Looks the typed beginning of a reference number up; false (and a message) when none.
+    bool lookUpTaxpayer();
+    void refNoChanged();
+    void yearLeft();
+    void qcLeft();
+    void Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key);
+};
+
+class frmCapitalAllowancesDisposalEdit : public CapitalAllowancesDisposalEntry {
+public:
+    frmCapitalAllowancesDisposalEdit();
+    // False (and a message shown) when the disposal is no longer stored.
+    bool Form_Load(QWidget* caller, qint64 key);
+
+private:
+    bool save() override;
+    void twdvLeft();
+    qint64 key_ = 0;
+};
+
+// "Item to Dispose": the taxpayer's assets that still hold a qualifying cost.
+class frmCAItemDisposal : public QWidget {
+public:
+    frmCAItemDisposal();
+    void Form_Load(frmCapitalAllowancesDisposalAdd* entry);
+    void cmdSelect_Click();
+
+    QTreeWidget* lstView = nullptr;
+    QPushButton* cmdSelect = nullptr;
+
+private:
+    frmCapitalAllowancesDisposalAdd* entry_ = nullptr;
+};
+
+// Refills the disposal list when it is open.
+void RefreshCapitalAllowancesDisposalList();
+
+void registerCapitalAllowanceDisposalWindows();

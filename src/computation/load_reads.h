@@ -1,0 +1,87 @@
+#pragma once
+// The records that several stages of a load read: read once and handed from stage to stage,
+// not read again by each stage that needs them (on a server every read is a round trip).
+//
+// A load holds them only while it runs (LoadWorksheet), so that whatever runs afterwards (the
+// user's changes in the worksheet, the next load) reads afresh. A recomputation of every year
+// of one taxpayer hands each year's load the same taxpayer records: a recomputation never
+// writes them, and it runs with the taxpayer locked.
+
+#include "platform/db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace computation {
+
+class Worksheet;
+
+namespace loading {
+
+// The columns of a TAXP_PROFILE row that a computation reads.
+struct ProfileRow {
+    QString gender;            // TP_GENDER
+    QString assessmentType;    // TP_TYPE_ASSESSMENT
+    QString assessmentOn;      // TP_ASSESSMENTON
+    QString spouseRef;         // TP_HW_REF_NO1
+    QString status;            // TP_STATUS
+    QString country;           // TP_COUNTRY
+    bool nonResident = false;  // TP_NONRESIDENT is exactly "Yes"
+};
+
+// The taxpayer's records that every year's load reads the same: the profiles (the taxpayer's
+// and the husband's or wives'), the further husbands or wives, and the records read through
+// readOnceForTaxpayer.
+struct TaxpayerReads {
+    // By the reference number as it was compared (the profile's parts joined).
+    std::map<QString, std::vector<ProfileRow>> profiles;
+    // TAXP_PROFILE_HW_OTHERS by TP_REF_NO as it was compared.
+    std::map<QString, QStringList> furtherSpouses;
+    // The rows of the queries run through readOnceForTaxpayer.
+    std::map<QString, db::Recordset> queries;
+};
+
+// What one load has read.
+struct LoadReads {
+    std::shared_ptr<TaxpayerReads> taxpayer = std::make_shared<TaxpayerReads>();
+    // The rows of the queries run through readOnce, by the statement and the values bound.
+    std::map<QString, db::Recordset> queries;
+};
+
+// The profiles whose joined reference number equals `ref` (compared as given), in the order the
+// database gives them.
+std::vector<ProfileRow> profilesOf(Worksheet& ws, const QString& ref);
+// The first of them, or none.
+std::optional<ProfileRow> profileOf(Worksheet& ws, const QString& ref);
+// Whether a profile of `ref` marks the taxpayer non-resident.
+bool profileMarksNonResident(Worksheet& ws, const QString& ref);
+// The further husbands or wives of `refNo` (TAXP_PROFILE_HW_OTHERS), compared as given.
+QStringList furtherSpousesOf(Worksheet& ws, const QString& refNo);
+// The stored TAX_COMPUTATION row (every column) of the key; empty when there is none.
+db::Recordset storedComputationRow(Worksheet& ws, qint64 key);
+// The rows of `sql` (a query of the engine's own text) with these values bound: during a load
+// run once and shared by every stage that runs the same query with the same values (the
+// records a load reads do not change while it runs); outside a load read every time. The
+// cursor stands before the first row.
+db::Recordset readOnce(Worksheet& ws, const QString& sql, const db::Params& params);
+
+// The same for the taxpayer's records that no recomputation writes (the capital-allowance
+// pools, additions, disposals and asset register, read by reference number alone), on the
+// connection given: shared also by the loads of every year in a run over the taxpayer's years.
+db::Recordset readOnceForTaxpayer(Worksheet& ws, db::Connection& conn, const QString& sql, const db::Params& params);
+
+// Queries that several stages run through readOnce.
+// The other-source records of a year and reference number (bound in that order).
+extern const QString kOtherSourceOfYear;
+// The employment records of a year and reference number (bound in that order).
+extern const QString kEmploymentOfYear;
+// The adjusted-loss lines of a computation key, in line order.
+extern const QString kAdjustedLossLines;
+
+}  // namespace loading
+}  // namespace computation

@@ -1,0 +1,1009 @@
+#include "form_export/efiling/DataFileItems.h"
+
+#include "form_export/engine/text_rules.h"
+#include "form_export/form_b/FormBFields.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+
+#include <QDate>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace efiling {
+
+using formb::Record;
+
+QStringList Result::codes() const
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const Item& i : items)
+        if (!seen.contains(i.code)) {
+            seen.insert(i.code);
+            out << i.code;
+        }
+    return out;
+}
+
+namespace {
+
+QString upper(const QString& s) { return s.toUpper(); }
+
+// One run of the fill: what it writes, and the conversions that name what they cannot convert.
+class Fill {
+public:
+    Fill(db::Connection& conn, const Request& request, const Progress& progress, bool formBE)
+        : db(conn), rq(request), be(formBE), progress_(progress)
+    {
+    }
+
+    db::Connection& db;
+    const Request& rq;
+    const bool be;  // Form BE: no business, its own item codes and empty-field rules
+    Result out;
+
+    void put(const QString& code, const QString& value) { out.items.push_back({code, value}); }
+    void at(int percent)
+    {
+        if (progress_)
+            progress_(percent);
+    }
+
+    Record first(const QString& sql, const db::Params& params) { return Record::first(db, sql, params); }
+    std::vector<Record> all(const QString& sql, const db::Params& params) { return Record::all(db, sql, params); }
+
+    [[noreturn]] static void fail(const QString& item, const char* column, const QString& what)
+    {
+        throw ItemError(QStringLiteral("Item %1: %2 %3.").arg(item, QString::fromLatin1(column), what));
+    }
+
+    // The column as stored; a NULL has no text for the item.
+    static QString stored(const Record& r, const char* column, const QString& item)
+    {
+        if (r.isNull(column))
+            fail(item, column, QStringLiteral("is empty (no value stored)"));
+        return r.raw(column);
+    }
+
+    // The column read as an amount (thousands separators allowed, empty is 0).
+    static double number(const Record& r, const char* column, const QString& item)
+    {
+        const QString text = stored(r, column, item);
+        bool ok = false;
+        const double v = amount::parse(text, &ok);
+        if (!ok)
+            fail(item, column, QStringLiteral("holds \"%1\", which is not an amount").arg(text));
+        return v;
+    }
+
+    static QString whole(const Record& r, const char* column, const QString& item)
+    {
+        return formfill::WholeNumber(number(r, column, item));
+    }
+
+    // The stored text through the format "0": a number is rounded to units, any other text
+    // stays as it is.
+    static QString formatted(const Record& r, const char* column, const QString& item)
+    {
+        const QString text = stored(r, column, item);
+        return amount::isNumeric(text) ? formfill::WholeNumber(amount::parse(text)) : text;
+    }
+
+    // The amount in sen as digits; an amount too large for the item's twelve characters stops
+    // the fill rather than lose its leading digits.
+    static QString senDigits(double value, const QString& item, const char* column)
+    {
+        const auto digits = formfill::SenDigits(value, false, 12);
+        if (!digits)
+            fail(item, column,
+                 QStringLiteral("holds %1, which does not fit the form's boxes").arg(amount::format(value, 2)));
+        return *digits;
+    }
+
+    // A name over one or two items of `width` characters, cut at a word when it is longer.
+    void name(const QString& item1, const QString& item2, const QString& text, int width, bool toUpper,
+              const QStringList& copies1 = {}, const QStringList& copies2 = {})
+    {
+        const auto fix = [&](const QString& s) { return toUpper ? upper(s) : s; };
+        if (text.size() <= width) {
+            put(item1, fix(text));
+            for (const QString& c : copies1)
+                put(c, fix(text));
+            return;
+        }
+        const formfill::Cut cut = formfill::CutLine(text, width);
+        put(item1, fix(cut.first));
+        for (const QString& c : copies1)
+            put(c, fix(cut.first));
+        put(item2, fix(cut.rest.left(width)));
+        for (const QString& c : copies2)
+            put(c, fix(cut.rest.left(width)));
+        if (cut.rest.size() > width)
+            out.cut << item1;
+    }
+
+    // An address joined from three lines over up to three items of `width` characters.
+    void address(int width, const QString& item1, const QString& item2, const QString& item3, const Record& r,
+                 const char* line1, const char* line2, const char* line3)
+    {
+        const QString t = formfill::JoinAddress(r.raw(line1), r.raw(line2), r.raw(line3));
+        if (t.size() <= width) {
+            put(item1, t.trimmed().isEmpty() ? QStringLiteral("-") : t);
+            return;
+        }
+        const formfill::Cut a = formfill::CutLine(t, width);
+        put(item1, upper(a.first));
+        if (a.rest.size() > width) {
+            const formfill::Cut b = formfill::CutLine(a.rest, width);
+            put(item2, upper(b.first));
+            put(item3, upper(b.rest.left(40)));
+            if (b.rest.size() > 40)
+                out.cut << item1;
+        } else {
+            put(item2, upper(a.rest));
+        }
+    }
+
+private:
+    Progress progress_;
+};
+
+bool blank(const QString& s) { return s.trimmed().isEmpty(); }
+
+// A column as stored, else the dash default when NULL or blank.
+QString orDash(const Record& r, const char* column, double width)
+{
+    return blank(r.raw(column)) ? formfill::DashFill(width) : r.raw(column);
+}
+
+// A stored date as ddmmyyyy; texts that are no date stay as they are.
+QString dateText(const Record& r, const char* column)
+{
+    const QDate d = formb::DateOf(r.value(column));
+    return d.isValid() ? formfill::DdMmYyyy(d) : r.raw(column);
+}
+
+// "0" as stored gives the empty text.
+QString zeroEmpty(const QString& s) { return s == u"0" ? QString() : s; }
+
+// ---- particulars and part A ----
+
+void particulars(Fill& f, const Record& p)
+{
+    f.name(QStringLiteral("1_1"), QStringLiteral("1_2"), Fill::stored(p, "TP_NAME", "1_1"), 28, true,
+           {QStringLiteral("Akuan_1")}, {QStringLiteral("Akuan_2")});
+    f.put("2_1", f.rq.prefix);
+    f.put("2_2", f.rq.refNo);
+    // Form B leaves the number out when a part is missing; Form BE joins the parts it has.
+    const QString ic = f.be ? p.text("TP_IC_NEW_1") + p.text("TP_IC_NEW_2") + p.text("TP_IC_NEW_3")
+                            : formb::NewIdentityNumber(p);
+    f.put("3", ic);
+    f.put("Akuan_3", ic);
+    if (f.be)
+        f.put("4", orDash(p, "TP_IC_OLD", 8));
+    else
+        f.put("4", blank(p.raw("TP_IC_OLD")) ? QString() : p.raw("TP_IC_OLD"));
+    f.put("5", orDash(p, "TP_POLICE_NO", 12));
+    f.put("6", orDash(p, "TP_ARMY_NO", 8));
+    f.put("7", orDash(p, "TP_PASSPORT_NO", 12));
+
+    f.put("A1", Fill::stored(p, "TP_RESIDENCE", "A1"));
+    f.put("A2", blank(p.raw("TP_COUNTRY")) ? QString() : p.raw("TP_COUNTRY"));
+    f.put("A3", Fill::stored(p, "TP_GENDER", "A3"));
+    f.put("A4", Fill::stored(p, "TP_STATUS", "A4"));
+    const QString noDate = f.be ? QString() : formfill::DashFill(8);
+    f.put("A5", blank(p.raw("TP_DATE_MARRIAGE")) ? noDate : dateText(p, "TP_DATE_MARRIAGE"));
+    f.put("A6", p.isNull("TP_DATE_DIVORCE") ? noDate : dateText(p, "TP_DATE_DIVORCE"));
+    f.put("A7", p.raw("TP_TYPE_ASSESSMENT").isNull() ? QString() : p.raw("TP_TYPE_ASSESSMENT"));
+    f.put("A8", blank(p.raw("TP_ASSESSMENTON")) ? QString() : zeroEmpty(p.raw("TP_ASSESSMENTON")));
+    f.put("A9", blank(p.raw("TP_KUP")) ? QString() : zeroEmpty(p.raw("TP_KUP")));
+
+    struct Address {
+        const char* item;
+        const char* line1;
+        const char* line2;
+        const char* line3;
+        const char* postcode;
+        const char* city;
+        const char* state;
+        bool fixed;
+    };
+    const auto addressBlock = [&](const Address& a) {
+        const QString i = QString::fromLatin1(a.item);
+        f.address(40, i + "_1", i + "_2", i + "_3", p, a.line1, a.line2, a.line3);
+        f.put(i + "_4", Fill::stored(p, a.postcode, i + "_4"));
+        f.put(i + "_5", upper(Fill::stored(p, a.city, i + "_5")));
+        f.put(i + "_6", blank(p.raw(a.state)) ? QString() : upper(p.raw(a.state)));
+        if (a.fixed)
+            f.put(i + "_7", QStringLiteral("0"));
+    };
+    addressBlock({"A10", "TP_CURR_ADD_LINE1", "TP_CURR_ADD_LINE2", "TP_CURR_ADD_LINE3", "TP_CURR_POSTCODE",
+                  "TP_CURR_CITY", "TP_CURR_STATE", true});
+    addressBlock({"A11", "TP_REG_ADD_LINE1", "TP_REG_ADD_LINE2", "TP_REG_ADD_LINE3", "TP_REG_POSTCODE", "TP_REG_CITY",
+                  "TP_REG_STATE", true});
+    // Form BE has no business address: the items after it are numbered one lower.
+    if (!f.be)
+        addressBlock({"A12", "TP_COM_ADD_LINE1", "TP_COM_ADD_LINE2", "TP_COM_ADD_LINE3", "TP_COM_POSTCODE",
+                      "TP_COM_CITY", "TP_COM_STATE", true});
+    const int n = f.be ? 12 : 13;
+    const auto a = [&](int k) { return QStringLiteral("A%1").arg(k); };
+
+    if (blank(p.raw("TP_EMPLOYERNAME")))
+        f.put(a(n) + "_1", formfill::DashFill(26));
+    else
+        f.name(a(n) + "_1", a(n) + "_2", p.raw("TP_EMPLOYERNAME"), 26, false);
+    f.put(a(n + 1), blank(p.raw("TP_STAFF_NO")) ? formfill::DashFill(12) : upper(p.raw("TP_STAFF_NO")));
+    const QString employerNo = upper(p.raw("TP_EMPLOYER_NO2") + p.raw("TP_EMPLOYER_NO3"));
+    f.put(a(n + 2), blank(employerNo) ? QString() : employerNo);
+    const auto phone = [&](const QString& item, const char* code, const char* number) {
+        bool fits = true;
+        const QString t = formfill::JoinPhone(p.raw(code), p.raw(number), &fits);
+        if (!fits)
+            f.out.cut << item;
+        f.put(item, blank(t) ? formfill::DashFill(13) : t);
+    };
+    phone(a(n + 3), "TP_TEL1", "TP_TEL2");
+    phone(a(n + 4), "TP_EMPLOYER_TEL1", "TP_EMPLOYER_TEL2");
+    f.put(a(n + 5), p.raw("TP_EMAIL").left(26));
+    f.put(a(n + 6), p.raw("TP_BANK").left(26));
+    f.put(a(n + 7), blank(p.raw("TP_BANK_ACC")) ? formfill::DashFill(26) : p.raw("TP_BANK_ACC"));
+    const QByteArray bank = a(n + 8).toLatin1();
+    addressBlock({bank.constData(), "TP_BANK_ADD_LINE1", "TP_BANK_ADD_LINE2", "TP_BANK_ADD_LINE3", "TP_BANK_POSTCODE",
+                  "TP_BANK_CITY", "TP_BANK_STATE", false});
+    if (f.be)
+        f.at(28);
+}
+
+// ---- part B and lines C1 to C6 ----
+
+void partB(Fill& f, const Record& p)
+{
+    const QString name = p.raw("TP_HW_NAME");
+    if (blank(name))
+        f.put("B1_1", formfill::DashFill(28));
+    else
+        f.name(QStringLiteral("B1_1"), QStringLiteral("B1_2"), name, 28, true);
+    f.put("B2_1", Fill::stored(p, "TP_HW_REF_NO_PREFIX", "B2_1"));
+    f.put("B2_2", p.raw("TP_HW_REF_NO1") + p.raw("TP_HW_REF_NO2") + p.raw("TP_HW_REF_NO3"));
+    const QString ic = p.raw("TP_HW_IC_NEW1") + p.raw("TP_HW_IC_NEW2") + p.raw("TP_HW_IC_NEW3");
+    f.put("B3", blank(ic) ? QString() : ic);
+    f.put("B4", orDash(p, "TP_HW_IC_OLD", 8));
+    f.put("B5", orDash(p, "TP_HW_POLICE_NO", 12));
+    f.put("B6", orDash(p, "TP_HW_ARMY_NO", 8));
+    f.put("B7", orDash(p, "TP_HW_PASSPORT_NO", 12));
+    if (f.be)
+        f.at(32);
+}
+
+void businessSlots(Fill& f)
+{
+    const std::vector<Record> rows = f.all(
+        QStringLiteral("SELECT ADJ_BUSINESS, ADJSI_NET_STAT_INCOME FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
+                       "ADJ_YA = ? ORDER BY ADJ_BUSINESS"),
+        {f.rq.refNo, f.rq.ya});
+    int n = static_cast<int>(rows.size());
+    double s = 0;
+    double rental = 0;
+    const Record os = f.first(QStringLiteral("SELECT OS_RT_SEC4A_RENTAL FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND "
+                                             "OS_REF_NO = ?"),
+                              {f.rq.ya, f.rq.refNo});
+    if (os.exists() && !os.isNull("OS_RT_SEC4A_RENTAL")) {
+        bool ok = false;
+        const double v = amount::parse(os.raw("OS_RT_SEC4A_RENTAL"), &ok);
+        if (ok && v > 0)
+            rental = v;
+    }
+    const auto code = [&](int slot, const Record& row) {
+        const QString item = QStringLiteral("C%1_1").arg(slot);
+        const Record bc = f.first(QStringLiteral("SELECT BC_CODE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? "
+                                                 "AND BC_BUSINESSSOURCE = ?"),
+                                  {f.rq.refNo, f.rq.ya, row.raw("ADJ_BUSINESS")});
+        if (bc.exists())
+            f.put(item, Fill::stored(bc, "BC_CODE", item));
+    };
+    for (int slot = 1; slot <= 2 && slot <= n; ++slot) {
+        const Record& row = rows[static_cast<size_t>(slot - 1)];
+        code(slot, row);
+        const QString item = QStringLiteral("C%1_2").arg(slot);
+        const QString w = Fill::whole(row, "ADJSI_NET_STAT_INCOME", item);
+        f.put(item, w);
+        s += amount::parse(w);
+    }
+    if (n > 2) {
+        if (rental > 0 || n > 3) {
+            double total = 0;
+            for (const Record& row : rows)
+                total += Fill::number(row, "ADJSI_NET_STAT_INCOME", QStringLiteral("C3_2"));
+            const double rest = rental + total - s;
+            if (rest > 0) {
+                code(3, rows[2]);
+                f.put("C3_2", formfill::WholeNumber(rest));
+            }
+        } else {
+            code(3, rows[2]);
+            f.put("C3_2", Fill::whole(rows[2], "ADJSI_NET_STAT_INCOME", "C3_2"));
+        }
+    } else if (rental > 0) {
+        f.put(QStringLiteral("C%1_2").arg(n + 1), formfill::WholeNumber(rental));
+    }
+    if (rental > 0)
+        ++n;
+    if (n == 0)
+        f.put("C1_2", "0");
+    if (n <= 1)
+        f.put("C2_2", "0");
+    if (n <= 2)
+        f.put("C3_2", "0");
+    f.at(24);
+}
+
+void partnershipSlots(Fill& f)
+{
+    const std::vector<Record> rows =
+        f.all(QStringLiteral("SELECT PS_SOURCE, PS_SCH_7A_STAT_INCOME FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND "
+                             "PN_YA = ? ORDER BY PS_SOURCE"),
+              {f.rq.refNo, f.rq.ya});
+    const int m = static_cast<int>(rows.size());
+    double s = 0;
+    const int shown = std::min(m, m == 3 ? 3 : 2);
+    for (int i = 0; i < shown; ++i) {
+        const Record& row = rows[static_cast<size_t>(i)];
+        const int slot = 4 + i;
+        const Record tp = f.first(QStringLiteral("SELECT PS_FILE_NO2, PS_FILE_NO3 FROM TAXP_PARTNERSHIP WHERE "
+                                                 "PS_KEY = ? AND PS_YA = ? AND PS_SOURCENO = ?"),
+                                  {f.rq.refNo, f.rq.ya, row.value("PS_SOURCE").toLongLong()});
+        const QString fileItem = QStringLiteral("C%1_1").arg(slot);
+        if (tp.exists())
+            f.put(fileItem, Fill::stored(tp, "PS_FILE_NO2", fileItem) + Fill::stored(tp, "PS_FILE_NO3", fileItem));
+        const QString item = QStringLiteral("C%1_2").arg(slot);
+        const QString w = Fill::whole(row, "PS_SCH_7A_STAT_INCOME", item);
+        f.put(item, w);
+        s += amount::parse(w);
+    }
+    if (m > 2) {
+        double total = 0;
+        for (const Record& row : rows)
+            total += row.isNull("PS_SCH_7A_STAT_INCOME") ? 0 : Fill::number(row, "PS_SCH_7A_STAT_INCOME", "C6_2");
+        const double rest = total - s;
+        if (rest > 0)
+            f.put("C6_2", formfill::WholeNumber(rest));
+    }
+    if (m == 0)
+        f.put("C4_2", "0");
+    if (m <= 1)
+        f.put("C5_2", "0");
+    if (m <= 2)
+        f.put("C6_2", "0");
+    f.at(28);
+}
+
+// ---- the computation: C8 to F3, K1a, K1b ----
+
+// Writes "0" to each item; "|N" sets the progress to N.
+void zeros(Fill& f, std::initializer_list<const char*> items)
+{
+    for (const char* z : items) {
+        if (z[0] == '|')
+            f.at(QString::fromLatin1(z + 1).toInt());
+        else
+            f.put(z, "0");
+    }
+}
+
+void computation(Fill& f, const Record& tc)
+{
+    if (!tc.exists()) {
+        if (f.be) {
+            zeros(f, {"C1", "C2", "C3", "C4", "C5", "C6", "|36", "C8", "C9", "C10", "C11", "C12", "C13", "C15",
+                      "C17b", "C18b", "|40", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9", "|44", "D14a_2",
+                      "D14a_4", "D14c_2", "D14c_4", "|56", "D15", "D16", "D17", "D18", "E6", "E7", "E8", "E11",
+                      "E12", "E13", "E14", "F2", "F3", "|60"});
+            return;
+        }
+        f.put("C8", "0");
+        f.at(32);
+        zeros(f, {"C10", "C11", "C12", "C13", "C14", "C15", "C16", "C17", "C18", "C19", "C20", "C21", "C22", "|36",
+                  "C23", "C24", "C25", "C26", "C27", "C28", "C29", "C31", "C32A", "C33b", "C34b", "|40", "D1", "D2",
+                  "D3", "D4", "D5", "D6", "D7", "D8", "D9", "|44", "D14a_2", "D14a_4", "D14c_2", "D14c_4", "|56",
+                  "D15", "D16", "D17", "D18", "E6", "E7", "E8", "E11", "E12", "E13", "E14", "F2", "F3", "|60", "K1a",
+                  "K1b"});
+        return;
+    }
+    const auto whole = [&](const char* item, const char* column) { f.put(item, Fill::whole(tc, column, item)); };
+    const auto plainSum = [&](const char* item, const char* a, const char* b) {
+        const double v = Fill::number(tc, a, item) + (b ? Fill::number(tc, b, item) : 0);
+        f.put(item, amount::general(v));
+    };
+    const auto sen = [&](const char* item, const char* column, bool blankIsZero) {
+        if (blankIsZero && blank(tc.raw(column))) {
+            f.put(item, "0");
+            return;
+        }
+        f.put(item, Fill::senDigits(Fill::number(tc, column, item), item, column));
+    };
+    const QVariant key = tc.value("TC_KEY");
+    // The gift lines found, in key order, into consecutive items from `first`.
+    const auto gifts = [&](int first) {
+        int giftItem = first;
+        for (int k = 1; k <= 6; ++k) {
+            const Record g = f.first(
+                QStringLiteral("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ? ORDER BY TCG_KEY"),
+                {key, k});
+            if (!g.exists())
+                continue;
+            const QString item = QStringLiteral("C%1").arg(giftItem++);
+            f.put(item, Fill::whole(g, "TCG_AMOUNT", item));
+        }
+    };
+
+    if (f.be) {
+        whole("C1", "TC_EMPLOYMENT_INCOME");
+        whole("C2", "TC_DIVIDEND");
+        plainSum("C3", "TC_DISCOUNT", "TC_INTEREST");
+        plainSum("C4", "TC_PREMIUM", "TC_RENTAL_ROYALTY");
+        whole("C5", "TC_PENSION_AND_ETC");
+        plainSum("C6", "TC_SEC4A", "TC_OTHER_GAIN_PROFIT");
+        f.at(36);
+        gifts(8);
+        whole("C15", "TC_OTHER_DEDUCTION");
+        sen("C17b", "TC_TAX_DED_TRANSFER_TO_HW", false);
+        whole("C18b", "TC_INCOME_TRANSFER_FROM_HW");
+    } else {
+        whole("C8", "TC_BUSINESSLOSS_BF");
+        f.at(32);
+        whole("C10", "TC_EMPLOYMENT_INCOME");
+        whole("C11", "TC_DIVIDEND");
+        plainSum("C12", "TC_DISCOUNT", "TC_INTEREST");
+        plainSum("C13", "TC_PREMIUM", "TC_RENTAL_ROYALTY");
+        whole("C14", "TC_PENSION_AND_ETC");
+        plainSum("C15", "TC_SEC4A", "TC_OTHER_GAIN_PROFIT");
+        plainSum("C16", "TC_ADDITION_43", nullptr);
+        plainSum("C19", "TC_BUSINESSLOSS_CY", nullptr);
+        plainSum("C21", "TC_PROSPECTING", nullptr);
+        plainSum("C22", "TC_QUALIFYING_AG_EXP", nullptr);
+        f.at(36);
+        gifts(24);
+        whole("C31", "TC_OTHER_DEDUCTION");
+        f.put("C32A", blank(tc.raw("TC_3")) ? QStringLiteral("0") : Fill::whole(tc, "TC_3", "C32A"));
+        sen("C33b", "TC_TAX_DED_TRANSFER_TO_HW", false);
+        whole("C34b", "TC_INCOME_TRANSFER_FROM_HW");
+    }
+    f.at(40);
+    // Relief lines: 1 to 13 and 17 to 19 must exist; line 4 and 10 to 13 stored as "0" are
+    // left empty.
+    const auto relief = [&](int line) {
+        const Record r = f.first(QStringLiteral("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"),
+                                 {key, line});
+        if (!r.exists())
+            throw ItemError(QStringLiteral("The tax computation has no relief line %1: recompute it first.").arg(line));
+        return r;
+    };
+    const auto reliefItem = [&](int line, const QString& item, bool zeroIsEmpty) {
+        const Record r = relief(line);
+        if (zeroIsEmpty && r.raw("TCC_AMOUNT").trimmed() == u"0")
+            f.put(item, QString());
+        else
+            f.put(item, Fill::whole(r, "TCC_AMOUNT", item));
+    };
+    for (int k = 1; k <= 9; ++k)
+        reliefItem(k, QStringLiteral("D%1").arg(k), k == 4);
+    f.at(44);
+    for (int k = 10; k <= 13; ++k)
+        reliefItem(k, QStringLiteral("D%1").arg(k), true);
+    for (int k = 17; k <= 19; ++k)
+        reliefItem(k, QStringLiteral("D%1").arg(k - 2), false);
+    double line20 = 0;
+    for (const Record& r :
+         f.all(QStringLiteral("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 20"), {key}))
+        line20 += Fill::number(r, "TCC_AMOUNT", QStringLiteral("D18"));
+    f.put("D18", amount::general(line20));
+    f.at(48);
+
+    f.put("D14a_2", Fill::stored(tc, "TC_CHILD_BELOW18_100", "D14a_2"));
+    f.put("D14a_4", Fill::stored(tc, "TC_CHILD_BELOW18_50", "D14a_4"));
+    f.put("D14c_2", Fill::stored(tc, "TC_CHILD_DISABLE_100", "D14c_2"));
+    f.put("D14c_4", Fill::stored(tc, "TC_CHILD_DISABLE_50", "D14c_4"));
+    // The children of the studying line: one row each, full-rate children first, five rows.
+    const std::vector<Record> children = f.all(
+        QStringLiteral("SELECT TCC_100, TCC_50 FROM TAX_RELIEF_CHILD WHERE TC_KEY = ? AND TCC_KEY = 15"), {key});
+    const auto none = [](const Record& r, const char* column) {
+        return r.isNull(column) || r.raw(column) == u" ";
+    };
+    int item = 1;
+    int full = 0;
+    for (const Record& c : children) {
+        if (!none(c, "TCC_50"))
+            continue;
+        if (full++ < 5) {
+            const QString code = QStringLiteral("D14b_%1").arg(item);
+            f.put(code, amount::general(Fill::number(c, "TCC_100", code)));
+            item += 2;
+        }
+    }
+    ++item;
+    int half = 0;
+    for (const Record& c : children) {
+        if (full >= 5 || !none(c, "TCC_100"))
+            continue;
+        if (half++ >= 5 - full)
+            break;
+        const QString code = item == 2 ? QStringLiteral("D14d_2") : QStringLiteral("D14b_%1").arg(item);
+        f.put(code, amount::general(Fill::number(c, "TCC_50", code)));
+        item += 2;
+    }
+    f.at(56);
+
+    for (int k = 3; k <= 5; ++k) {
+        const Record r = f.first(QStringLiteral("SELECT TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? AND TCR_KEY = ?"),
+                                 {key, k});
+        if (!r.exists())
+            continue;
+        const QString code = QStringLiteral("E%1").arg(k + 3);
+        const double v = Fill::number(r, "TCR_AMOUNT", code);
+        f.put(code, formfill::WholeNumber(k == 4 ? v : v * 100));
+    }
+    sen("E11", "TC_SEC110_DIVIDEND", false);
+    sen("E12", "TC_SEC110_OTHERS", false);
+    sen("E13", "TC_1", true);
+    sen("E14", "TC_2", true);
+    sen("F2", "TC_INSTALLMENT_PAYMENT_SELF", false);
+    sen("F3", "TC_INSTALLMENT_PAYMENT_HW", false);
+    f.at(60);
+    if (!f.be) {
+        whole("K1a", "TC_AL_CY_UNASORBED_LOSS");
+        whole("K1b", "TC_AL_BAL_UNASORBED_LOSS");
+    }
+}
+
+// ---- K1d, G, H, J ----
+
+void pioneerAndParticulars(Fill& f, const Record& tc)
+{
+    if (f.be) {
+        // Form BE has no pioneer items.
+    } else if (tc.exists()) {
+        f.put("K1d_1", Fill::formatted(tc, "TC_PIONEER", "K1d_1"));
+        f.put("K1d_2", Fill::formatted(tc, "TC_PIONEER_CF", "K1d_2"));
+    } else {
+        f.put("K1d_1", "0");
+        f.put("K1d_2", "0");
+    }
+
+    int count = 0;
+    const Record py = f.first(QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? "
+                                             "ORDER BY PY_KEY"),
+                              {f.rq.refNo, f.rq.ya});
+    if (py.exists()) {
+        const std::vector<Record> lines =
+            f.all(QStringLiteral("SELECT PY_INCOME_TYPE, PY_PAYMENT_YEAR, PY_AMOUNT, PY_EPF FROM PRECEDING_YEAR_DETAIL "
+                                 "WHERE PY_KEY = ? ORDER BY PY_DKEY"),
+                  {py.value("PY_KEY")});
+        for (const Record& l : lines) {
+            if (count == 3)
+                break;
+            ++count;
+            const QString g = QStringLiteral("G%1_").arg(count);
+            if (count > 1)
+                f.put(g + "1", upper(Fill::stored(l, "PY_INCOME_TYPE", g + "1")));
+            f.put(g + "2", blank(l.raw("PY_PAYMENT_YEAR")) ? QString() : l.raw("PY_PAYMENT_YEAR"));
+            f.put(g + "3", l.isNull("PY_AMOUNT") ? QStringLiteral("0") : Fill::whole(l, "PY_AMOUNT", g + "3"));
+            f.put(g + "4", blank(l.raw("PY_EPF")) ? QStringLiteral("0") : Fill::whole(l, "PY_EPF", g + "4"));
+        }
+    }
+    for (int slot = count + 1; slot <= 3; ++slot) {
+        const QString g = QStringLiteral("G%1_").arg(slot);
+        f.put(g + "2", QString());
+        f.put(g + "3", "0");
+        f.put(g + "4", "0");
+    }
+    f.at(64);
+
+    const Record dp = f.first(QStringLiteral("SELECT DP_DISPOSAL, DP_DECLARE FROM DISPOSAL WHERE DP_REF_NO = ? AND "
+                                             "DP_YA = ? ORDER BY DP_KEY"),
+                              {f.rq.refNo, f.rq.ya});
+    const auto yesNo = [&](const char* item, const char* column) {
+        const QString v = upper(dp.raw(column));
+        if (v == u"YES")
+            f.put(item, "1");
+        else if (v == u"NO")
+            f.put(item, "2");
+    };
+    if (!dp.exists()) {
+        f.put("H1", "2");
+    } else {
+        yesNo("H1", "DP_DISPOSAL");
+        yesNo("H2", "DP_DECLARE");
+    }
+    f.at(68);
+
+    const Record p = f.first(QStringLiteral("SELECT * FROM TAXP_PROFILE WHERE COALESCE(TP_REF_NO1, '') || "
+                                            "COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, '') = ?"),
+                             {f.rq.refNo});
+    if (!p.exists())
+        return;
+    if (f.be && blank(p.raw("TP_ADM_NAME")))
+        f.put("J1_1", "-");
+    // Most taxpayers have no administrator: no name stored is an empty one.
+    const QString name = p.raw("TP_ADM_NAME");
+    if (!f.be || !blank(name))
+        f.name(QStringLiteral("J1_1"), QStringLiteral("J1_2"), name, 28, false);
+    const QString lastName = name.size() > 28 ? formfill::CutLine(name, 28).rest.left(28) : name;
+    const QString ic = p.raw("TP_ADM_IC_NEW1") + p.raw("TP_ADM_IC_NEW2") + p.raw("TP_ADM_IC_NEW3");
+    // An empty name item clears the number; Form BE's "-" for no name counts as a name.
+    f.put("J2", blank(lastName) && !(f.be && blank(name)) ? QString() : ic);
+    const auto dashed = [&](const char* item, const char* column) {
+        f.put(item, blank(p.raw(column)) ? QStringLiteral("-") : p.raw(column));
+    };
+    dashed("J3", "TP_ADM_IC_OLD");
+    f.put("J4", p.isNull("TP_ADM_POLICE_NO") ? QStringLiteral("-") : p.raw("TP_ADM_POLICE_NO"));
+    dashed("J5", "TP_ADM_ARMY_NO");
+    dashed("J6", "TP_ADM_PASSPORT_NO");
+}
+
+// ---- K2, K3, L, M ----
+
+void allowancesAndClaims(Fill& f, const Record& tc)
+{
+    // K2: the first two sources by id, then the rest of them together.
+    struct Run {
+        const char* table;
+        const char* ref;
+        const char* ya;
+        const char* order;
+        const char* used;
+        const char* carried;
+        const char* items[3];
+        int progress;
+    };
+    const Run runs[] = {
+        {"INCOME_ADJUSTED", "ADJ_REF_NO", "ADJ_YA", "ADJ_BUSINESS", "ADCA_UTIL", "ADCA_BAL_CF", {"K2a", "K2b", "K2c"}, 72},
+        {"INCOME_PARTNERSHIP", "PN_REF_NO", "PN_YA", "PS_SOURCE", "PSCA_UTIL", "PSCA_BAL_CF", {"K2d", "K2e", "K2f"}, 76},
+    };
+    for (const Run& r : runs) {
+        const std::vector<Record> rows = f.all(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? ORDER BY %6")
+                                                   .arg(r.used, r.carried, r.table, r.ref, r.ya, r.order),
+                                               {f.rq.refNo, f.rq.ya});
+        int count = 0;
+        double su = 0, sb = 0, tu = 0, tb = 0;
+        for (const Record& row : rows) {
+            ++count;
+            const QString item = QString::fromLatin1(r.items[std::min(count, 3) - 1]);
+            if (count <= 2) {
+                const double u = Fill::number(row, r.used, item + "_1");
+                const double b = Fill::number(row, r.carried, item + "_2");
+                su += u;
+                sb += b;
+                f.put(item + "_1", formfill::WholeNumber(u));
+                f.put(item + "_2", formfill::WholeNumber(b));
+            }
+            tu += row.amount(r.used);
+            tb += row.amount(r.carried);
+        }
+        count = std::min(count, 2);
+        if (!rows.empty() && (tu - su > 0 || tb - sb > 0)) {
+            ++count;
+            f.put(QString::fromLatin1(r.items[2]) + "_1", formfill::WholeNumber(tu - su));
+            f.put(QString::fromLatin1(r.items[2]) + "_2", formfill::WholeNumber(tb - sb));
+        }
+        for (int k = count; k < 3; ++k) {
+            f.put(QString::fromLatin1(r.items[k]) + "_1", "0");
+            f.put(QString::fromLatin1(r.items[k]) + "_2", "0");
+        }
+        f.at(r.progress);
+    }
+
+    // K3: one pair per withholding section 1 to 4, from the first four rows.
+    bool marked[5] = {};
+    const std::vector<Record> nr = f.all(QStringLiteral("SELECT NR_SECTION, NR_GROSS_TOTAL, NR_WITHHOLD FROM NON_RESIDENT "
+                                                        "WHERE NR_REF_NO = ? AND NR_YA = ? ORDER BY NR_SECTION"),
+                                         {f.rq.refNo, f.rq.ya});
+    const auto k3 = [](int section) { return QStringLiteral("K3%1").arg(QChar(u'a' + section - 1)); };
+    for (size_t i = 0; i < nr.size() && i < 4; ++i) {
+        const int section = static_cast<int>(Fill::number(nr[i], "NR_SECTION", QStringLiteral("K3")));
+        if (section < 1 || section > 4)
+            continue;
+        marked[section] = true;
+        f.put(k3(section) + "_1", Fill::whole(nr[i], "NR_GROSS_TOTAL", k3(section) + "_1"));
+        f.put(k3(section) + "_2", Fill::whole(nr[i], "NR_WITHHOLD", k3(section) + "_2"));
+    }
+    for (int section = 1; section <= 4; ++section)
+        if (!marked[section]) {
+            f.put(k3(section) + "_1", "0");
+            f.put(k3(section) + "_2", "0");
+        }
+
+    // L: the first four further-deduction lines, record by record.
+    int slot = 1;
+    for (const Record& adj : f.all(QStringLiteral("SELECT ADJ_KEY FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
+                                                  "ADJ_YA = ? ORDER BY ADJ_BUSINESS, ADJ_KEY"),
+                                   {f.rq.refNo, f.rq.ya})) {
+        for (const Record& line : f.all(QStringLiteral("SELECT ADJD_CLAIM_CODE, ADJD_AMOUNT FROM INCOME_ADJ_FURTHER "
+                                                       "WHERE ADJ_KEY = ? ORDER BY ADJD_ID"),
+                                        {adj.value("ADJ_KEY")})) {
+            if (slot > 4)
+                break;
+            const QString l = QStringLiteral("L%1_").arg(slot++);
+            f.put(l + "1", Fill::stored(line, "ADJD_CLAIM_CODE", l + "1"));
+            f.put(l + "2", Fill::whole(line, "ADJD_AMOUNT", l + "2"));
+        }
+    }
+    for (; slot <= 4; ++slot)
+        f.put(QStringLiteral("L%1_2").arg(slot), "0");
+    f.at(80);
+
+    // M: incentive claims and the exempt pioneer income.
+    if (!tc.exists()) {
+        zeros(f, {"M1_1", "M1_2", "M2_1", "M2_2", "M3", "M4", "M5"});
+    } else {
+        for (const Record& c : f.all(QStringLiteral("SELECT TIC_KEY, TIC_CLAIM, TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE "
+                                                    "TC_KEY = ? ORDER BY TIC_KEY"),
+                                     {tc.value("TC_KEY")})) {
+            const int k = c.value("TIC_KEY").toInt();
+            if (k == 1 || k == 2) {
+                const QString m = QStringLiteral("M%1_").arg(k);
+                f.put(m + "1", Fill::whole(c, "TIC_CLAIM", m + "1"));
+                f.put(m + "2", blank(c.raw("TIC_CF")) ? QStringLiteral("0") : Fill::whole(c, "TIC_CF", m + "2"));
+            } else if ((k == 3 || k == 4) && !c.isNull("TIC_CF")) {
+                const QString m = QStringLiteral("M%1").arg(k);
+                f.put(m, blank(c.raw("TIC_CF")) ? QStringLiteral("0") : Fill::whole(c, "TIC_CF", m));
+            }
+        }
+        f.put("M5", Fill::formatted(tc, "TC_PIONEER_EXEMPTED", "M5"));
+    }
+    f.at(84);
+}
+
+// ---- part N: the main business's profit and loss account and balance sheet ----
+
+struct ExaLine {
+    int type = 0;
+    double amount = 0;
+    bool notDeductible = false;
+};
+
+void accounts(Fill& f)
+{
+    std::vector<Record> chosen = f.all(QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND "
+                                                      "PL_YA = ? AND PL_MAINCOMPANY = '1' ORDER BY PL_KEY"),
+                                       {f.rq.refNo, f.rq.ya});
+    if (chosen.empty())
+        chosen = f.all(QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY "
+                                      "PL_KEY"),
+                       {f.rq.refNo, f.rq.ya});
+    QString source;
+    double d = 0;
+    if (chosen.empty()) {
+        f.put("N1", QString());
+        zeros(f, {"N2", "N3", "N4", "N5", "N8", "N9", "N10", "N11", "N12", "N14", "N15", "N16", "N17", "N18", "N19",
+                  "N20", "N21", "N23_2"});
+    } else {
+        const Record& acc = chosen.front();
+        const QVariant key = acc.value("PL_KEY");
+        source = Fill::stored(acc, "PL_MAIN_BUSINESS", "N1").trimmed();
+        const Record bc = f.first(QStringLiteral("SELECT BC_CODE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? "
+                                                 "AND BC_BUSINESSSOURCE = ?"),
+                                  {f.rq.refNo, f.rq.ya, source});
+        if (bc.exists())
+            f.put("N1", Fill::stored(bc, "BC_CODE", "N1"));
+        // Lines of the main business source only; amounts summed here, never in SQL.
+        const auto trading = [&](const char* table) {
+            double sum = 0;
+            for (const Record& r : f.all(QStringLiteral("SELECT PL_AMOUNT FROM %1 WHERE PL_KEY = ? AND PL_SOURCENO = ?")
+                                             .arg(QString::fromLatin1(table)),
+                                         {key, source}))
+                sum += r.amount("PL_AMOUNT");
+            return sum;
+        };
+        // Expense tables flag each line deductible or not; income tables have no such flag.
+        const auto lines = [&](const char* table, bool expense) {
+            std::vector<ExaLine> out;
+            for (const Record& r : f.all(QStringLiteral("SELECT * FROM %1 WHERE EXA_KEY = ? AND EXA_SOURCENO = ?")
+                                             .arg(QString::fromLatin1(table)),
+                                         {key, source}))
+                out.push_back({r.value("EXA_PLTYPE").toInt(), r.amount("EXA_AMOUNT"),
+                               expense && r.text("EXA_DEDUCTIBLE").compare(u"No", Qt::CaseInsensitive) == 0});
+            return out;
+        };
+        const auto sum = [](const std::vector<ExaLine>& ls, const std::function<bool(const ExaLine&)>& take) {
+            double t = 0;
+            for (const ExaLine& l : ls)
+                if (take(l))
+                    t += l.amount;
+            return t;
+        };
+        const auto any = [](const ExaLine&) { return true; };
+        const auto type = [](std::initializer_list<int> types) {
+            return [types](const ExaLine& l) { return std::find(types.begin(), types.end(), l.type) != types.end(); };
+        };
+        const auto w = [&](const char* item, double v) { f.put(item, formfill::WholeNumber(v)); };
+
+        const std::vector<ExaLine> production = lines("PL_PRODUCTION_COST", true);
+        const std::vector<ExaLine> otherBusiness = lines("PL_INCOME_OTHERBUSINESS", false);
+        const std::vector<ExaLine> nonTaxable = lines("PL_INCOME_NONTAXABLE", false);
+        const std::vector<ExaLine> nonBusiness = lines("PL_INCOME_NONBUSINESS", false);
+        const std::vector<ExaLine> expenses = lines("PL_EXPENSES", true);
+        const std::vector<ExaLine> nonAllowLoss = lines("PL_EXP_NONALLOWLOSS", true);
+        const std::vector<ExaLine> nonAllowExp = lines("PL_EXP_NONALLOWEXPEND", true);
+        const std::vector<ExaLine> personal = lines("PL_EXP_PERSONAL", true);
+
+        const double sales = trading("PL_SALES");
+        const double open = trading("PL_OPENSTOCK");
+        const double purchases = trading("PL_PURCHASE") + sum(production, any);
+        const double close = trading("PL_CLOSESTOCK");
+        w("N2", sales);
+        w("N3", open);
+        w("N4", purchases);
+        w("N5", close);
+        const double gross = sales - (open + purchases - close);
+        const double otherIncome = sum(otherBusiness, any);
+        double others = 0;
+        for (const Record& r : f.all(QStringLiteral("SELECT PL_KEY, PL_GROSS_PROFIT FROM PROFIT_LOSS_ACCOUNT WHERE "
+                                                    "PL_REF_NO = ? AND PL_YA = ? AND PL_KEY <> ?"),
+                                     {f.rq.refNo, f.rq.ya, key}))
+            others += r.amount("PL_GROSS_PROFIT");
+        w("N8", Fill::number(acc, "PL_GROSS_PROFIT", "N8") - gross + otherIncome + others);
+        const double n9 = sum(nonBusiness, type({47}));
+        const double n10 = sum(nonBusiness, type({50}));
+        const double n11 = sum(nonBusiness, type({48, 49}));
+        const double n12 = sum(nonBusiness, type({51})) + sum(nonTaxable, any);
+        w("N9", n9);
+        w("N10", n10);
+        w("N11", n11);
+        w("N12", n12);
+        double spent = 0;
+        for (int t = 11; t <= 17; ++t) {
+            const double v = sum(expenses, type({t}));
+            spent += v;
+            w(QStringLiteral("N%1").arg(t + 3).toLatin1().constData(), v);
+        }
+        const double n21 =
+            sum(expenses, type({18, 19, 20, 46})) + sum(nonAllowLoss, any) + sum(nonAllowExp, any) + sum(personal, any);
+        spent += n21;
+        w("N21", n21);
+        const double net = gross + otherIncome + n9 + n10 + n11 + n12 - spent;
+        if (net < 0)
+            f.put("N23_1", "X");
+        w("N23_2", std::fabs(net));
+        d = sum(expenses, [](const ExaLine& l) { return l.notDeductible; }) + sum(nonAllowExp, [](const ExaLine& l) {
+                return l.notDeductible;
+            }) + sum(personal, [](const ExaLine& l) { return l.notDeductible; }) +
+            sum(production, [](const ExaLine& l) { return l.notDeductible && (l.type == 43 || l.type == 45); });
+    }
+    f.at(88);
+    f.put("N24", formfill::WholeNumber(d));
+
+    // The balance sheet of the main business source (none when there is no account).
+    const Record bs = f.first(QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? AND "
+                                             "COALESCE(BS_SOURCENO, '') = ? ORDER BY BS_SOURCENO, BS_KEY"),
+                              {f.rq.refNo, f.rq.ya, source});
+    if (!bs.exists()) {
+        zeros(f, {"N25", "N26", "N27", "N28", "|92", "N30", "N31", "N32", "N33", "N34", "N35", "N36", "N39", "N40",
+                  "N41", "N43", "N44_2", "N45_2", "N46_2", "N47_2"});
+        f.at(96);
+        return;
+    }
+    const auto value = [&](const char* column, const char* item) { return Fill::number(bs, column, item); };
+    const auto plain = [&](const char* item, const char* column) {
+        f.put(item, formfill::WholeNumber(value(column, item)));
+    };
+    plain("N25", "BS_LAND");
+    plain("N26", "BS_MACHINERY");
+    plain("N27", "BS_TRANSPORT");
+    plain("N28", "BS_OTH_FA");
+    f.at(92);
+    plain("N30", "BS_INVESTMENT");
+    plain("N31", "BS_STOCK");
+    plain("N32", "BS_TRADE_DEBTORS");
+    plain("N33", "BS_OTH_DEBTORS");
+    plain("N34", "BS_CASH");
+    plain("N35", "BS_BANK");
+    plain("N36", "BS_OTH_CA");
+    plain("N39", "BS_LOAN");
+    plain("N40", "BS_TRADE_CR");
+    f.put("N41", formfill::WholeNumber(value("BS_OTH_LIAB", "N41") + value("BS_OTHER_CR", "N41") +
+                                       value("BS_LT_LIAB", "N41")));
+    plain("N43", "BS_CAPITALACCOUNT");
+    const auto signedPair = [&](const char* item, double v) {
+        const QString i = QString::fromLatin1(item);
+        if (v < 0)
+            f.put(i + "_1", "X");
+        f.put(i + "_2", formfill::WholeNumber(std::fabs(v)));
+    };
+    signedPair("N44", value("BS_BROUGHT_FORWARD", "N44_2"));
+    signedPair("N45", value("BS_CY_PROFITLOSS", "N45_2"));
+    signedPair("N46", value("BS_CAP_CONTRIBUTION", "N46_2") - value("BS_DRAWING", "N46_2"));
+    signedPair("N47", value("BS_CARRIED_FORWARD", "N47_2"));
+    f.at(96);
+}
+
+// ---- the declaration and the tax agent ----
+
+// The firm's telephone: the part before the first "-" ends in the third character and the
+// dashes and blanks are left out; without a dash three blanks lead.
+QString firmPhone(const QString& stored)
+{
+    const QString t = stored.trimmed();
+    if (!stored.contains(QLatin1Char('-')))
+        return QStringLiteral("   ") + t;
+    const qsizetype p = t.indexOf(QLatin1Char('-')) + 1;
+    const qsizetype k = std::max<qsizetype>(0, 3 - (p - 1));
+    QString digits = t;
+    digits.remove(QLatin1Char('-')).remove(QLatin1Char(' '));
+    return QString(k, QLatin1Char(' ')) + digits;
+}
+
+void declaration(Fill& f)
+{
+    f.put("Akuan_4", "1");
+    if (f.rq.taxAgentKey.isEmpty())
+        return;
+    const Record a = f.first(QStringLiteral("SELECT * FROM TAXA_PROFILE WHERE TA_KEY = ?"), {f.rq.taxAgentKey});
+    if (!a.exists())
+        return;
+    if (f.be && blank(a.raw("TA_CO_NAME")))
+        f.put("a_1", "-");
+    else
+        f.name(QStringLiteral("a_1"), QStringLiteral("a_2"), Fill::stored(a, "TA_CO_NAME", "a_1"), 26, true);
+    f.address(30, "b_1", "b_2", "b_3", a, "TA_ADD_LINE1", "TA_ADD_LINE2", "TA_ADD_LINE3");
+    f.put("b_4", Fill::stored(a, "TA_ADD_POSTCODE", "b_4"));
+    f.put("b_5", upper(Fill::stored(a, "TA_ADD_CITY", "b_5")));
+    f.put("b_6", blank(a.raw("TA_ADD_STATE")) ? QStringLiteral("-") : a.raw("TA_ADD_STATE"));
+    f.put("c", firmPhone(Fill::stored(a, "TA_TEL_NO", "c")));
+    if (!blank(a.raw("TA_MOBILE")))
+        f.put("d", firmPhone(a.raw("TA_MOBILE")));
+    f.put("e", blank(a.raw("TA_EMAIL")) ? QString() : a.raw("TA_EMAIL").left(26));
+    f.put("f", blank(a.raw("TA_LICENSE")) ? formfill::DashFill(f.be ? 13 : 10) : a.raw("TA_LICENSE"));
+    f.put("TkhFirma", formfill::DdMmYyyy(f.rq.today));
+    f.put("JwtFirma", "-");
+}
+
+}  // namespace
+
+namespace {
+
+Result items(db::Connection& main, const Request& request, const Progress& progress, bool be)
+{
+    Fill f(main, request, progress, be);
+    f.at(0);
+    const Record p = f.first(QStringLiteral("SELECT * FROM TAXP_PROFILE WHERE COALESCE(TP_REF_NO1, '') || "
+                                            "COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, '') = ?"),
+                             {request.refNo});
+    if (!p.exists())
+        throw ItemError(QStringLiteral("No taxpayer has the reference number %1.").arg(request.refNo));
+    particulars(f, p);
+    partB(f, p);
+    if (!be) {
+        businessSlots(f);
+        partnershipSlots(f);
+    }
+    const Record tc = f.first(QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ?"),
+                              {request.refNo, request.ya});
+    computation(f, tc);
+    pioneerAndParticulars(f, tc);
+    if (!be) {
+        allowancesAndClaims(f, tc);
+        accounts(f);
+    } else {
+        f.at(96);
+    }
+    declaration(f);
+    f.at(100);
+    return std::move(f.out);
+}
+
+}  // namespace
+
+Result FormBItems(db::Connection& main, const Request& request, const Progress& progress)
+{
+    return items(main, request, progress, false);
+}
+
+Result FormBEItems(db::Connection& main, const Request& request, const Progress& progress)
+{
+    return items(main, request, progress, true);
+}
+
+}  // namespace efiling

@@ -1,0 +1,65 @@
+#pragma once
+// The items of the e-filing data files of Forms B and BE: for one taxpayer, year and tax agent,
+// every item code with its text, in the order they are written. No window and no file: Post
+// applies the items to the template the user chose (efiling_post.h).
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace efiling {
+
+struct Item {
+    QString code;
+    QString value;
+    bool operator==(const Item&) const = default;
+};
+using Items = std::vector<Item>;
+
+// An item that cannot be worked out: a column that must hold a number or a text and does not,
+// or an amount too large for its boxes. The text names the item, the column and the value.
+class ItemError : public std::runtime_error {
+public:
+    explicit ItemError(const QString& description)
+        : std::runtime_error(description.toStdString()), description_(description)
+    {
+    }
+    const QString& description() const { return description_; }
+
+private:
+    QString description_;
+};
+
+struct Request {
+    QString prefix;  // the reference number's prefix shown in the window
+    QString refNo;   // the three parts joined, trimmed
+    QString ya;      // trimmed
+    QString taxAgentKey;
+    QDate today = QDate::currentDate();  // the firm's signing date
+};
+
+// Called with the fill's progress (0 to 100) at its fixed points.
+using Progress = std::function<void(int)>;
+
+struct Result {
+    // In the order of writing; an item written twice appears twice and the later text wins.
+    Items items;
+    // The items whose text was cut to fit the form's boxes, for the completion message.
+    QStringList cut;
+    // Every code written, once each.
+    QStringList codes() const;
+};
+
+// Every item of the return. Throws ItemError; a database error reaches the caller.
+Result FormBItems(db::Connection& main, const Request& request, const Progress& progress = {});
+Result FormBEItems(db::Connection& main, const Request& request, const Progress& progress = {});
+
+}  // namespace efiling

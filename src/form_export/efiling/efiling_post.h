@@ -1,0 +1,44 @@
+#pragma once
+// What the e-filing windows (Forms B and BE) do on Post, without a window: the checks and
+// questions in their order, the items worked out, the template patched and saved, and the
+// messages at the end. Messages go through the msgbox layer; the window hands in its boxes'
+// texts and puts the focus where a refusal says.
+
+#include "form_export/efiling/DataFileItems.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace efiling {
+
+enum class Form { B, BE };
+
+struct PostInput {
+    Form form = Form::B;
+    QString prefix;
+    QString refNo;         // as the combo shows it
+    QString ya;            // as the combo shows it
+    QString templatePath;  // the template box
+    QString savePath;      // the save-as box
+    QString taxAgentKey;
+    std::function<bool()> allowed;  // the user's right to post, asked now
+};
+
+struct PostResult {
+    enum Outcome { Refused, Declined, Written, Failed } outcome = Refused;
+    QString focus;  // the control the window gives the focus to (empty: none)
+};
+
+PostResult Post(db::Connection& main, const PostInput& input);
+
+// The items of a return of either form.
+Result ReturnItems(db::Connection& main, Form form, const Request& request, const Progress& progress = {});
+
+// Patches the template with the items and saves it: refuses a template that lacks any of them
+// (naming them all) and a save over the template itself; nothing is written on a failure.
+// Throws xmldata::XmlDataError.
+void WriteDataFile(const QString& templatePath, const QString& savePath, const Items& items);
+
+}  // namespace efiling

@@ -1,0 +1,61 @@
+#pragma once
+// One partner's CP30 statement as the CP30 editor shows and corrects it: the partner's CP30 row,
+// his particulars (shown only) and his preceding-year lines. The editor never creates or deletes
+// a row; the next rebuild of the record's CP30 rows replaces what it corrected.
+
+#include "platform/db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace partnership {
+
+// An amount box of the editor and its CP30 column.
+struct StatementField {
+    const char* column;
+    const char* control;
+    const char* caption;
+};
+// Every amount the editor shows and saves, tab by tab ("Income 1", "Income 2", "Other Income",
+// "Divisible Income"); the total of benefits and the adjusted income are worked out, not typed.
+const std::vector<StatementField>& StatementFields();
+
+struct StatementLine {
+    QString no;  // PY_DKEY
+    QString incomeType;
+    QString paymentYear;
+    QString amount;
+    QString taxDeduction;
+    QString mode;
+};
+
+struct CP30Statement {
+    bool found = false;  // the CP30 row exists
+    std::map<QString, QString> amounts;  // by CP30 column
+    bool pioneer = false;
+    bool otherPioneer = false;
+    QString businessCode;
+    QString otherRefNo;
+    std::vector<StatementLine> lines;
+
+    // The partner's particulars, shown only.
+    bool partnerFound = false;
+    QString name, identity, share, basis, amendNo, appointed, ceased;
+    bool originalApp = false, amendedApp = false;
+};
+
+CP30Statement LoadCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const QString& refNo);
+
+// The first amount that is not a number, as its caption; none when every amount is one.
+std::optional<QString> CheckStatementAmounts(const CP30Statement& s);
+
+// Writes the statement's amounts, flags and preceding-year amounts back to the partner's rows in
+// one transaction. False, writing nothing, when the CP30 row is gone (rebuilt or deleted since
+// the editor loaded it). Throws db::DbError.
+bool SaveCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const CP30Statement& s);
+
+}  // namespace partnership

@@ -1,0 +1,107 @@
+#pragma once
+// The business-income line dialog of the Form P window ("Partnership Income - Add"), and the
+// partner's benefits dialog it opens for the main business line. The line dialog is handed the
+// caller's lines (and, to edit one, its index) and hands the changed lines back after each save;
+// the benefits dialog is handed the ten benefits and hands them back with their total.
+
+#include "partnership/formp_record.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class DropDownCombo;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmPartnershipIncomePDetailsAdd : public QWidget {
+public:
+    using Lines = std::vector<formp::BusinessLine>;
+    using Changed = std::function<void(const Lines&)>;
+
+    frmPartnershipIncomePDetailsAdd();
+
+    // `editIndex` -1 adds lines (the dialog stays open after each save), else edits that line
+    // (the dialog closes after its save). The caller stays disabled while the dialog is open.
+    static frmPartnershipIncomePDetailsAdd* Open(QWidget* caller, const QString& ya, const QString& partnershipRefNo,
+                                                 const Lines& lines, int editIndex, Changed changed);
+    void Form_Load(QWidget* caller, const QString& ya, const QString& partnershipRefNo, const Lines& lines,
+                   int editIndex, Changed changed);
+
+    void optType_Click(int index);
+    void cboRefNo_Change();
+    void cboRefNo_LostFocus();
+    void cboSourceNo_Change();
+    void cboSourceNo_GotFocus();
+    void cboSourceNo_LostFocus();
+    bool CheckSourceChosen();
+    void ResetDetailAmounts();
+    void LockMainBusinessOption();
+    void cmdAdd_Click();
+    void cmdSave_Click();
+
+    QLineEdit* txtYA = nullptr;
+    QRadioButton* optType[2] = {nullptr, nullptr};
+    QLabel* lblPrefix = nullptr;
+    DropDownCombo* cboRefNo = nullptr;
+    QLineEdit* txtName = nullptr;
+    DropDownCombo* cboSourceNo = nullptr;
+    QLineEdit* txtSource = nullptr;
+    QLineEdit* txtPSource = nullptr;
+    QLabel* lblDivIncLoss = nullptr;
+    QLineEdit* txtDivIncLoss = nullptr;
+    QLabel* lblPartnerBenefits = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QLineEdit* txtPartnerBenefits = nullptr;
+    QLineEdit* txtBalancingCharges = nullptr;
+    QLineEdit* txtBalCapAllowance = nullptr;
+    QLineEdit* txtSched7AAllowance = nullptr;
+    QLineEdit* txtExportsAllowance = nullptr;
+    QCheckBox* chkPioneer = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+    std::array<QString, 10> benefits;  // the ten partner's benefits of the line
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLineEdit* amountBox(const QString& name);
+    void PresetPartnershipRefNo();
+    bool edit() const { return editIndex_ >= 0; }
+
+    QPointer<QWidget> caller_;
+    QString partnershipRefNo_;
+    qint64 partnershipKey_ = 0;
+    QString lastRefNo_;
+    QString lastSourceNo_;
+    Lines lines_;
+    int editIndex_ = -1;
+    Changed changed_;
+};
+
+class frmPartnershipIncomePDetailsBenfAdd : public QWidget {
+public:
+    using Saved = std::function<void(const std::array<QString, 10>& benefits, const QString& total)>;
+
+    frmPartnershipIncomePDetailsBenfAdd();
+    void Form_Load(QWidget* caller, const std::array<QString, 10>& benefits, Saved saved);
+    void RecalcBenefitTotal();
+    void cmdSave_Click();
+
+    QLineEdit* txtBenefit[10] = {};
+    QLineEdit* txtBParBenefitTotal = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Saved saved_;
+};

@@ -1,0 +1,500 @@
+#include "platform/xmldata.h"
+
+#include "platform/files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace xmldata {
+
+namespace {
+
+// The file's code units: bytes, or the 16-bit units of a UTF-16 file.
+struct Units {
+    const QByteArray* bytes = nullptr;
+    const QString* wide = nullptr;
+
+    qsizetype size() const { return bytes ? bytes->size() : wide->size(); }
+    char16_t at(qsizetype i) const
+    {
+        return bytes ? static_cast<char16_t>(static_cast<unsigned char>(bytes->at(i))) : wide->at(i).unicode();
+    }
+    bool startsWith(qsizetype i, const char* ascii) const
+    {
+        for (qsizetype k = 0; ascii[k]; ++k)
+            if (i + k >= size() || at(i + k) != static_cast<char16_t>(ascii[k]))
+                return false;
+        return true;
+    }
+    // The position of `ascii` at or after i, or -1.
+    qsizetype find(qsizetype i, const char* ascii) const
+    {
+        for (; i < size(); ++i)
+            if (startsWith(i, ascii))
+                return i;
+        return -1;
+    }
+};
+
+bool isSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool endsName(char16_t c) { return isSpace(c) || c == '>' || c == '/' || c == '=' || c == '<'; }
+
+QString unescape(const QString& s)
+{
+    if (!s.contains(QLatin1Char('&')))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] != QLatin1Char('&')) {
+            out += s[i];
+            continue;
+        }
+        const qsizetype semi = s.indexOf(QLatin1Char(';'), i);
+        if (semi < 0) {
+            out += s.mid(i);
+            break;
+        }
+        const QString ref = s.mid(i + 1, semi - i - 1);
+        if (ref == u"lt")
+            out += QLatin1Char('<');
+        else if (ref == u"gt")
+            out += QLatin1Char('>');
+        else if (ref == u"amp")
+            out += QLatin1Char('&');
+        else if (ref == u"quot")
+            out += QLatin1Char('"');
+        else if (ref == u"apos")
+            out += QLatin1Char('\'');
+        else if (ref.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const uint code = ref.startsWith(u"#x") ? ref.mid(2).toUInt(&ok, 16) : ref.mid(1).toUInt(&ok, 10);
+            if (ok) {
+                const char32_t c = code;
+                out += QString::fromUcs4(&c, 1);
+            } else {
+                out += QLatin1Char('&') + ref + QLatin1Char(';');
+            }
+        } else {
+            out += QLatin1Char('&') + ref + QLatin1Char(';');
+        }
+        i = semi;
+    }
+    return out;
+}
+
+}  // namespace
+
+XmlDataFile XmlDataFile::load(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw XmlDataError(QStringLiteral("The data file cannot be read: %1 (%2)").arg(path, f.errorString()));
+    XmlDataFile doc = parse(f.readAll(), path);
+    doc.path_ = path;
+    return doc;
+}
+
+XmlDataFile XmlDataFile::parse(const QByteArray& bytes, const QString& source)
+{
+    XmlDataFile doc;
+    doc.raw_ = bytes;
+    const auto fail = [&](const QString& what) {
+        return XmlDataError(QStringLiteral("The data file cannot be read: %1%2")
+                                .arg(source.isEmpty() ? QString() : source + QStringLiteral(": "), what));
+    };
+
+    // The encoding: a byte-order mark, else the declaration.
+    auto b = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : -1; };
+    if (b(0) == 0xFF && b(1) == 0xFE)
+        doc.enc_ = Enc::Utf16LE;
+    else if (b(0) == 0xFE && b(1) == 0xFF)
+        doc.enc_ = Enc::Utf16BE;
+    else if (b(0) == '<' && b(1) == 0 && b(2) == '?' && b(3) == 0)
+        doc.enc_ = Enc::Utf16LE;
+    else if (b(0) == 0 && b(1) == '<' && b(2) == 0 && b(3) == '?')
+        doc.enc_ = Enc::Utf16BE;
+    else {
+        qsizetype from = (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) ? 3 : 0;
+        doc.start_ = from;
+        if (bytes.mid(from, 5) == "<?xml") {
+            const qsizetype end = bytes.indexOf("?>", from);
+            if (end < 0)
+                throw fail(QStringLiteral("the declaration is not closed (line 1)"));
+            static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+            const auto m = re.match(QString::fromLatin1(bytes.mid(from, end - from)));
+            if (m.hasMatch()) {
+                const QString e = m.captured(1).toLower();
+                if (e == u"utf-8" || e == u"utf8" || e == u"us-ascii" || e == u"ascii")
+                    doc.enc_ = Enc::Utf8;
+                else if (e == u"iso-8859-1" || e == u"latin1" || e == u"iso_8859-1" || e == u"latin-1")
+                    doc.enc_ = Enc::Latin1;
+                else if (e == u"windows-1252" || e == u"cp1252")
+                    doc.enc_ = Enc::Cp1252;
+                else if (e.startsWith(u"utf-16"))
+                    throw fail(QStringLiteral("the file declares UTF-16 but has no byte-order mark"));
+                else
+                    throw fail(QStringLiteral("the encoding \"%1\" is not supported").arg(m.captured(1)));
+            }
+        }
+    }
+    if (doc.wide()) {
+        if (bytes.size() % 2 != 0)
+            throw fail(QStringLiteral("the UTF-16 file has an odd number of bytes"));
+        doc.units_.resize(bytes.size() / 2);
+        for (qsizetype i = 0; i < doc.units_.size(); ++i) {
+            const auto lo = static_cast<unsigned char>(bytes[2 * i + (doc.enc_ == Enc::Utf16LE ? 0 : 1)]);
+            const auto hi = static_cast<unsigned char>(bytes[2 * i + (doc.enc_ == Enc::Utf16LE ? 1 : 0)]);
+            doc.units_[i] = QChar(static_cast<char16_t>(lo | (hi << 8)));
+        }
+        doc.start_ = (!doc.units_.isEmpty() && doc.units_[0] == QChar(0xFEFF)) ? 1 : 0;
+    }
+
+    Units u;
+    if (doc.wide())
+        u.wide = &doc.units_;
+    else
+        u.bytes = &doc.raw_;
+    const qsizetype n = u.size();
+    const auto where = [&](qsizetype pos) {
+        int line = 1;
+        qsizetype lineStart = doc.start_;
+        for (qsizetype i = doc.start_; i < pos && i < n; ++i)
+            if (u.at(i) == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        return QStringLiteral("line %1, column %2").arg(line).arg(pos - lineStart + 1);
+    };
+    const auto text = [&](qsizetype from, qsizetype to) { return doc.decodeRange(from, to); };
+
+    struct Open {
+        QString name;
+        int field = -1;
+    };
+    std::vector<Open> stack;
+    bool sawRoot = false;
+    qsizetype i = doc.start_;
+    while (i < n) {
+        if (u.at(i) != '<') {
+            ++i;
+            continue;
+        }
+        const qsizetype tagStart = i;
+        if (u.startsWith(i, "<!--")) {
+            const qsizetype e = u.find(i + 4, "-->");
+            if (e < 0)
+                throw fail(QStringLiteral("a comment is not closed (%1)").arg(where(tagStart)));
+            i = e + 3;
+        } else if (u.startsWith(i, "<![CDATA[")) {
+            const qsizetype e = u.find(i + 9, "]]>");
+            if (e < 0)
+                throw fail(QStringLiteral("a CDATA section is not closed (%1)").arg(where(tagStart)));
+            i = e + 3;
+        } else if (u.startsWith(i, "<?")) {
+            const qsizetype e = u.find(i + 2, "?>");
+            if (e < 0)
+                throw fail(QStringLiteral("a processing instruction is not closed (%1)").arg(where(tagStart)));
+            i = e + 2;
+        } else if (u.startsWith(i, "<!")) {
+            // A document type declaration, with its internal subset and quoted texts.
+            int depth = 0;
+            char16_t quote = 0;
+            for (i += 2; i < n; ++i) {
+                const char16_t c = u.at(i);
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '[')
+                    ++depth;
+                else if (c == ']')
+                    --depth;
+                else if (c == '>' && depth <= 0)
+                    break;
+            }
+            if (i >= n)
+                throw fail(QStringLiteral("a declaration is not closed (%1)").arg(where(tagStart)));
+            ++i;
+        } else if (u.startsWith(i, "</")) {
+            qsizetype j = i + 2;
+            while (j < n && !endsName(u.at(j)))
+                ++j;
+            const QString name = text(i + 2, j);
+            while (j < n && isSpace(u.at(j)))
+                ++j;
+            if (j >= n || u.at(j) != '>')
+                throw fail(QStringLiteral("the end tag \"%1\" is not closed (%2)").arg(name, where(tagStart)));
+            if (stack.empty() || stack.back().name != name)
+                throw fail(QStringLiteral("the end tag \"%1\" matches no open element (%2)").arg(name, where(tagStart)));
+            if (stack.back().field >= 0)
+                doc.fields_[stack.back().field].contentEnd = tagStart;
+            stack.pop_back();
+            i = j + 1;
+        } else {
+            qsizetype j = i + 1;
+            while (j < n && !endsName(u.at(j)))
+                ++j;
+            const QString name = text(i + 1, j);
+            if (name.isEmpty())
+                throw fail(QStringLiteral("a tag has no name (%1)").arg(where(tagStart)));
+            if (stack.empty() && sawRoot)
+                throw fail(QStringLiteral("a second root element \"%1\" (%2)").arg(name, where(tagStart)));
+            sawRoot = true;
+            QString itemName;
+            bool hasItemName = false;
+            bool selfClosing = false;
+            qsizetype slash = -1;
+            for (;;) {
+                while (j < n && isSpace(u.at(j)))
+                    ++j;
+                if (j >= n)
+                    throw fail(QStringLiteral("the tag \"%1\" is not closed (%2)").arg(name, where(tagStart)));
+                if (u.at(j) == '>') {
+                    ++j;
+                    break;
+                }
+                if (u.at(j) == '/' && j + 1 < n && u.at(j + 1) == '>') {
+                    selfClosing = true;
+                    slash = j;
+                    j += 2;
+                    break;
+                }
+                const qsizetype an = j;
+                while (j < n && !endsName(u.at(j)))
+                    ++j;
+                const QString attr = text(an, j);
+                while (j < n && isSpace(u.at(j)))
+                    ++j;
+                if (attr.isEmpty() || j >= n || u.at(j) != '=')
+                    throw fail(QStringLiteral("a malformed attribute in \"%1\" (%2)").arg(name, where(j)));
+                ++j;
+                while (j < n && isSpace(u.at(j)))
+                    ++j;
+                if (j >= n || (u.at(j) != '"' && u.at(j) != '\''))
+                    throw fail(QStringLiteral("an attribute value without quotes in \"%1\" (%2)").arg(name, where(j)));
+                const char16_t q = u.at(j);
+                const qsizetype vs = ++j;
+                while (j < n && u.at(j) != q && u.at(j) != '<')
+                    ++j;
+                if (j >= n || u.at(j) != q)
+                    throw fail(QStringLiteral("an attribute value is not closed in \"%1\" (%2)").arg(name, where(vs)));
+                if (attr == u"name" && !hasItemName) {
+                    itemName = unescape(text(vs, j));
+                    hasItemName = true;
+                }
+                ++j;
+            }
+            int fieldIndex = -1;
+            if (name == u"field" && hasItemName) {
+                Field f;
+                f.name = itemName;
+                f.selfClosing = selfClosing;
+                f.contentBegin = selfClosing ? slash : j;
+                f.contentEnd = selfClosing ? j : -1;
+                fieldIndex = static_cast<int>(doc.fields_.size());
+                doc.fields_.push_back(f);
+                if (!doc.index_.contains(itemName))
+                    doc.index_.insert(itemName, fieldIndex);
+            }
+            if (!selfClosing)
+                stack.push_back({name, fieldIndex});
+            i = j;
+        }
+    }
+    if (!stack.empty())
+        throw fail(QStringLiteral("the element \"%1\" is not closed at the end of the file").arg(stack.back().name));
+    if (!sawRoot)
+        throw fail(QStringLiteral("the file holds no element"));
+    return doc;
+}
+
+QString XmlDataFile::encoding() const
+{
+    switch (enc_) {
+    case Enc::Utf8: return QStringLiteral("UTF-8");
+    case Enc::Utf16LE: return QStringLiteral("UTF-16LE");
+    case Enc::Utf16BE: return QStringLiteral("UTF-16BE");
+    case Enc::Latin1: return QStringLiteral("ISO-8859-1");
+    case Enc::Cp1252: return QStringLiteral("windows-1252");
+    }
+    return {};
+}
+
+QStringList XmlDataFile::missing(const QStringList& items) const
+{
+    QStringList out;
+    for (const QString& item : items)
+        if (!index_.contains(item))
+            out << item;
+    return out;
+}
+
+QStringList XmlDataFile::items() const
+{
+    QStringList out;
+    for (const Field& f : fields_)
+        out << f.name;
+    return out;
+}
+
+void XmlDataFile::set(const QString& item, const QString& text)
+{
+    const auto it = index_.constFind(item);
+    if (it == index_.constEnd())
+        throw XmlDataError(QStringLiteral("The data file has no item \"%1\".").arg(item));
+    values_[it.value()] = text;
+}
+
+QString XmlDataFile::text(const QString& item) const
+{
+    const auto it = index_.constFind(item);
+    if (it == index_.constEnd())
+        throw XmlDataError(QStringLiteral("The data file has no item \"%1\".").arg(item));
+    if (const auto v = values_.find(it.value()); v != values_.end())
+        return v->second;
+    const Field& f = fields_[it.value()];
+    if (f.selfClosing)
+        return {};
+    // The content: character data with entities resolved, CDATA as it stands, comments and
+    // processing instructions left out.
+    const QString raw = decodeRange(f.contentBegin, f.contentEnd);
+    QString out;
+    qsizetype i = 0;
+    while (i < raw.size()) {
+        if (raw.mid(i, 9) == u"<![CDATA[") {
+            const qsizetype e = raw.indexOf(u"]]>", i + 9);
+            out += raw.mid(i + 9, e - i - 9);
+            i = e + 3;
+        } else if (raw.mid(i, 4) == u"<!--") {
+            i = raw.indexOf(u"-->", i + 4) + 3;
+        } else if (raw.mid(i, 2) == u"<?") {
+            i = raw.indexOf(u"?>", i + 2) + 2;
+        } else if (raw[i] == QLatin1Char('<')) {
+            i = raw.indexOf(QLatin1Char('>'), i) + 1;  // a nested element's tags
+        } else {
+            qsizetype e = raw.indexOf(QLatin1Char('<'), i);
+            if (e < 0)
+                e = raw.size();
+            out += unescape(raw.mid(i, e - i));
+            i = e;
+        }
+    }
+    return out;
+}
+
+QString XmlDataFile::decodeRange(qsizetype begin, qsizetype end) const
+{
+    if (wide())
+        return units_.mid(begin, end - begin);
+    const QByteArray part = raw_.mid(begin, end - begin);
+    switch (enc_) {
+    case Enc::Latin1: return QString::fromLatin1(part);
+    case Enc::Cp1252: return files::fromCp1252(part);
+    default: return QString::fromUtf8(part);
+    }
+}
+
+// The text escaped for element content, with what the encoding cannot hold as references.
+QByteArray XmlDataFile::encodeText(const QString& text) const
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    const QList<uint> codes = text.toUcs4();
+    for (const uint c : codes) {
+        bool holds = true;
+        if (enc_ == Enc::Latin1)
+            holds = c <= 0xFF;
+        else if (enc_ == Enc::Cp1252) {
+            const char32_t ch = c;
+            const QString s = QString::fromUcs4(&ch, 1);
+            holds = c < 0x80 || files::fromCp1252(files::toCp1252(s)) == s;
+        }
+        if (c == '&')
+            escaped += QStringLiteral("&amp;");
+        else if (c == '<')
+            escaped += QStringLiteral("&lt;");
+        else if (c == '>')
+            escaped += QStringLiteral("&gt;");
+        else if (c == '\r' || !holds)
+            escaped += QStringLiteral("&#%1;").arg(c);
+        else {
+            const char32_t ch = c;
+            escaped += QString::fromUcs4(&ch, 1);
+        }
+    }
+    switch (enc_) {
+    case Enc::Utf8: return escaped.toUtf8();
+    case Enc::Latin1: return escaped.toLatin1();
+    case Enc::Cp1252: return files::toCp1252(escaped);
+    case Enc::Utf16LE:
+    case Enc::Utf16BE: {
+        QByteArray out;
+        out.reserve(escaped.size() * 2);
+        for (const QChar ch : escaped) {
+            const char16_t c = ch.unicode();
+            const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+            if (enc_ == Enc::Utf16LE) {
+                out += lo;
+                out += hi;
+            } else {
+                out += hi;
+                out += lo;
+            }
+        }
+        return out;
+    }
+    }
+    return {};
+}
+
+// Markup (ASCII) in the file's encoding.
+QByteArray XmlDataFile::markup(const QString& ascii) const
+{
+    if (!wide())
+        return ascii.toLatin1();
+    QByteArray out;
+    for (const QChar ch : ascii) {
+        const char c = static_cast<char>(ch.unicode());
+        out += enc_ == Enc::Utf16LE ? QByteArray(1, c) + QByteArray(1, '\0') : QByteArray(1, '\0') + QByteArray(1, c);
+    }
+    return out;
+}
+
+QByteArray XmlDataFile::bytes() const
+{
+    const qsizetype unit = wide() ? 2 : 1;
+    QByteArray out;
+    out.reserve(raw_.size() + raw_.size() / 8);
+    qsizetype pos = 0;  // in code units
+    for (const auto& [index, value] : values_) {
+        const Field& f = fields_[index];
+        out += raw_.mid(pos * unit, (f.contentBegin - pos) * unit);
+        if (f.selfClosing)  // "<field name="x"/>" becomes "<field name="x">value</field>"
+            out += markup(QStringLiteral(">")) + encodeText(value) + markup(QStringLiteral("</field>"));
+        else
+            out += encodeText(value);
+        pos = f.contentEnd;
+    }
+    out += raw_.mid(pos * unit);
+    return out;
+}
+
+void XmlDataFile::saveAs(const QString& path) const
+{
+    const QFileInfo target(path);
+    if (!path_.isEmpty() && target.exists()
+        && target.canonicalFilePath() == QFileInfo(path_).canonicalFilePath())
+        throw XmlDataError(QStringLiteral("The data file cannot be saved over its template: %1").arg(path));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw XmlDataError(QStringLiteral("The data file cannot be saved: %1 (%2)").arg(path, f.errorString()));
+    const QByteArray data = bytes();
+    if (f.write(data) != data.size() || !f.commit())
+        throw XmlDataError(QStringLiteral("The data file cannot be saved: %1 (%2)").arg(path, f.errorString()));
+}
+
+}  // namespace xmldata

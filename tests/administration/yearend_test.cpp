@@ -1,0 +1,497 @@
+// The year-end roll-forward on both engines: a golden next year for a taxpayer with data of every
+// kind, a failure at each step that leaves nothing behind, a user locked on the next year, two
+// runs that agree, and the questions asked before next-year rows are replaced.
+
+#include "TestEnvironment.h"
+
+#include "administration/locks.h"
+#include "administration/yearend.h"
+#include "computation/ComputationContext.h"
+#include "platform/db.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <algorithm>
+
+using namespace testing_support;
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The tables the roll-forward reads or writes, dumped whole.
+const char* const kTables[] = {
+    "BUSINESS_SOURCE",        "TAXP_PARTNERSHIP",       "OPENING_BALANCE",
+    "OPENING_BALANCE_DE",     "PROFIT_LOSS_ACCOUNT",    "PL_SALES",
+    "PL_SALES_DETAIL",        "PL_PURCHASE",            "PL_PURCHASE_DETAIL",
+    "PL_CLOSESTOCK",          "PL_EXPENSES",            "PL_EXPENSES_DETAIL",
+    "PL_INCOME_NONBUSINESS",  "OTHER_BUSINESS_INCOME",  "INCOME_ADJ_NON_TAXABLE_INCOME",
+    "INCOME_ADJ_NON_ALLOW_LOSS", "BALANCE_SHEET",       "INCOME_OTHERSOURCE",
+    "INCOME_OS_DIVIDEND",     "INCOME_OS_RENTAL",       "INCOME_OS_RENTAL_DE",
+    "TAXP_EMPLOYMENT",        "INCOME_EMPLOYMENT",      "INCOME_EMPLOYMENT2",
+    "INCOME_EMP_RECEIPT",     "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_GRATUITY",
+    "INCOME_EMP_TA",          "INCOME_EMP_BENEFIT",     "INCOME_EMP_BENEFIT_DET",
+    "INCOME_EMP_ACCOM",       "PRECEDING_YEAR",         "PRECEDING_YEAR_DETAIL",
+    "YEAR_ASSESSMENT",
+};
+
+QString cell(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return S("<null>");
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date().toString(Qt::ISODate);
+    return v.toString();
+}
+
+const yearend::Options kEveryOption{true, true, true, true, true, true};
+
+// Answers every question Yes but those that begin with `no`.
+struct Answering : msgbox::Provider {
+    QString no;
+    std::vector<QString> texts;
+    msgbox::Answer show(const QString& text, int style, const QString&) override
+    {
+        texts.push_back(text);
+        if (msgbox::buttonsOf(style) != msgbox::vbYesNo)
+            return msgbox::vbOK;
+        return text.startsWith(no) ? msgbox::vbNo : msgbox::vbYes;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    void beep() override {}
+};
+
+// A program folder (the computation reads its tax scale), with the main database on the
+// embedded engine or on the PostgreSQL test server.
+class YearEndTest : public ProgramFolderTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (GetParam() == Engine::PostgreSQL) {
+            const auto server = testPgServer();
+            if (!server)
+                GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+            pg_ = std::make_unique<PgScratchDatabase>(*server);
+            pgConn_ = std::make_unique<db::Connection>();
+            pgConn_->open(pg_->connectionText());
+            schema::createDatabase(*pgConn_, schema::DataSource::MovrelB);
+        }
+        ctx_ = std::make_unique<computation::ComputationContext>(db());
+        ctx_->userId = S("ann");
+    }
+    void TearDown() override
+    {
+        ctx_.reset();
+        pgConn_.reset();
+        pg_.reset();
+        ProgramFolderTest::TearDown();
+    }
+
+    db::Connection& db() { return pgConn_ ? *pgConn_ : connection(schema::DataSource::MovrelB); }
+
+    void add(const char* table, const db::Row& row) { db().insertRow(S(table), row); }
+
+    // A taxpayer with data of every kind in 2009, and next-year rows of every kind that the run
+    // replaces (or, for the entered preceding-year line, keeps).
+    void seed()
+    {
+        add("TAXP_PROFILE", {{S("TP_REF_NO_PREFIX"), S("OG")},
+                             {S("TP_REF_NO1"), S("123")},
+                             {S("TP_REF_NO2"), S("")},
+                             {S("TP_REF_NO3"), S("")},
+                             {S("TP_NAME"), S("Ali bin Abu")},
+                             {S("TP_FILE_NO"), S("F-1")},
+                             {S("TP_IC_NEW_1"), S("700101")},
+                             {S("TP_IC_NEW_2"), S("10")},
+                             {S("TP_IC_NEW_3"), S("5555")},
+                             {S("TP_NONRESIDENT"), S("No")},
+                             {S("TP_GENDER"), S("1")},
+                             {S("TP_STATUS"), S("1")},
+                             {S("TP_TYPE_ASSESSMENT"), S("2")},
+                             {S("TP_ASSESSMENTON"), S("0")}});
+        for (int n : {1, 2})
+            add("BUSINESS_SOURCE", {{S("BC_KEY"), S("123")},      {S("BC_PREFIX"), S("OG")},
+                                    {S("BC_SOURCEKEY"), n},       {S("BC_YA"), S("2009")},
+                                    {S("BC_SOURCENO"), n},        {S("BC_CODE"), S("4711")},
+                                    {S("BC_COMPANY"), S("1")},    {S("BC_BUSINESSSOURCE"), QStringLiteral("1-%1").arg(n)}});
+        add("BUSINESS_SOURCE", {{S("BC_KEY"), S("123")}, {S("BC_SOURCEKEY"), 1}, {S("BC_YA"), S("2010")}, {S("BC_SOURCENO"), 9}});
+        add("TAXP_PARTNERSHIP", {{S("PS_KEY"), S("123")},      {S("PS_PREFIX"), S("OG")},   {S("PS_YA"), S("2009")},
+                                 {S("PS_SOURCENO"), 1},        {S("PS_SOURCEKEY"), 3},      {S("PS_FILE_NO1"), S("D")},
+                                 {S("PS_COM_NAME"), S("Abu & Co")}});
+        // The computation of 2009 with its losses, and the allowance balances of the sources.
+        add("TAX_COMPUTATION", {{S("TC_KEY"), 5}, {S("TC_YA"), S("2009")}, {S("TC_REF_NO"), S("123")}});
+        const auto loss = [&](const char* mode, const char* company, int source, const char* cf) {
+            add("TAX_ADJUSTED_LOSS", {{S("TC_KEY"), 5},
+                                      {S("TCA_COMPANY"), S(company)},
+                                      {S("TCA_SOURCE"), source},
+                                      {S("TCA_MODE"), S(mode)},
+                                      {S("TCA_BALANCE_CF"), S(cf)}});
+        };
+        loss("Business", "1", 0, "1,500");
+        loss("Business", "2", 0, "0");
+        loss("Partnership", "", 1, "250.5");
+        add("INCOME_ADJUSTED", {{S("ADJ_KEY"), 1},
+                                {S("ADJ_YA"), S("2009")},
+                                {S("ADJ_REF_NO"), S("123")},
+                                {S("ADJ_BUSINESS"), S(" 1-1 ")},
+                                {S("ADJ_B7A_CF"), S("0")},
+                                {S("ADCA_BAL_CF"), S("12345.5")},
+                                {S("ADJ_EA_CF"), S("0.00")}});
+        add("INCOME_PARTNERSHIP", {{S("PN_KEY"), 1},
+                                   {S("PN_YA"), S("2009")},
+                                   {S("PN_REF_NO"), S("123")},
+                                   {S("PS_SOURCE"), 1},
+                                   {S("PS_P7A_CF"), S("100")},
+                                   {S("PSCA_BAL_CF"), S("0")},
+                                   {S("PS_EA_CF"), S("-40")}});
+        // The next year's opening balance with a line entered by hand.
+        add("OPENING_BALANCE", {{S("OB_KEY"), 1}, {S("OB_REF_NO"), S("123 ")}, {S("OB_YA"), S("2010")}});
+        add("OPENING_BALANCE_DE", {{S("OB_KEY"), 1}, {S("OBD_ID"), 1}, {S("OBD_TYPE"), S("Business Loss")},
+                                   {S("OBD_LINE"), 1}, {S("OBD_SOURCENO"), S("1")}, {S("OBD_AMOUNT"), S("99.00")}});
+
+        // A profit and loss account with lines in several tables, and one of the next year.
+        for (auto [key, ya] : {std::pair{7, "2009"}, std::pair{8, "2010"}})
+            add("PROFIT_LOSS_ACCOUNT", {{S("PL_KEY"), key},           {S("PL_REF_PREFIX"), S("XX")},
+                                        {S("PL_REF_NO"), S("123")},    {S("PL_YA"), S(ya)},
+                                        {S("PL_NAME"), S("Old name")}, {S("PL_COMPANY"), S("1")},
+                                        {S("PL_MAINCOMPANY"), S("1")}, {S("PL_MAIN_BUSINESS"), S("1-1")},
+                                        {S("PL_SALES"), S("100,000")}, {S("PL_OP_STK"), S("5,000")},
+                                        {S("PL_CLS_STK"), S("8,000")}, {S("PL_NET_PROFIT_LOSS"), S("30,000")}});
+        for (auto [table, key] : {std::pair{"PL_SALES", 7}, std::pair{"PL_CLOSESTOCK", 7}, std::pair{"PL_SALES", 8}})
+            add(table, {{S("PL_KEY"), key}, {S("PL_PLTYPE"), 1}, {S("PL_PLFCSKEY"), 1}, {S("PL_SOURCENO"), S("1-1")},
+                        {S("PL_DESC"), S("Goods")}, {S("PL_AMOUNT"), S("100,000")}});
+        add("PL_SALES_DETAIL", {{S("PLD_KEY"), 7}, {S("PLD_PLTYPE"), 1}, {S("PLD_PLFCSKEY"), 1}, {S("PLD_PLFCSDKEY"), 2},
+                                {S("PLD_DESC"), S("Shop's sales")}, {S("PLD_AMOUNT"), S("60,000")}});
+        add("PL_PURCHASE", {{S("PL_KEY"), 7}, {S("PL_PLTYPE"), 3}, {S("PL_PLFCSKEY"), 1}, {S("PL_AMOUNT"), S("40,000")},
+                            {S("PL_DEDUCTIBLE"), S("Yes")}});
+        add("PL_PURCHASE_DETAIL", {{S("PLD_KEY"), 7}, {S("PLD_PLFCSKEY"), 1}, {S("PLD_PLFCSDKEY"), 1},
+                                   {S("PLD_AMOUNT"), S("40,000")}, {S("PLD_DEDUCTIBLE"), S("No")}});
+        add("PL_EXPENSES", {{S("EXA_KEY"), 7}, {S("EXA_PLTYPE"), 20}, {S("EXA_EXAKEY"), 1}, {S("EXA_DESC"), S("Rent")},
+                            {S("EXA_AMOUNT"), S("12,000")}, {S("EXA_DEDUCTIBLE"), S("Yes")}});
+        add("PL_EXPENSES_DETAIL", {{S("EXAD_KEY"), 7}, {S("EXAD_EXAKEY"), 1}, {S("EXAD_EXADKEY"), 1},
+                                   {S("EXAD_AMOUNT"), S("12,000")}, {S("EXAD_DEDUCTIBLE"), S("Yes")}});
+        add("PL_INCOME_NONBUSINESS", {{S("EXA_KEY"), 7}, {S("EXA_EXAKEY"), 1}, {S("EXA_AMOUNT"), S("700")},
+                                      {S("EXA_TAXABLE"), S("Yes")}});
+        add("OTHER_BUSINESS_INCOME", {{S("OBI_KEY"), 7}, {S("OBI_SEQ"), 1}, {S("OBI_SOURCENO"), S("1-1")},
+                                      {S("OBI_GROSS_INCOME"), S("2,000")}});
+        add("INCOME_ADJ_NON_TAXABLE_INCOME", {{S("NT_KEY"), 3}, {S("NT_REF_NO"), S("123")}, {S("NT_YA"), S("2009")},
+                                              {S("NT_DESC"), S("Gain on disposal")}, {S("NT_AMOUNT"), S("500")},
+                                              {S("NT_CATEGORIZED"), S("PNL")}});
+        add("INCOME_ADJ_NON_ALLOW_LOSS", {{S("NL_KEY"), 4}, {S("NL_REF_NO"), S("123")}, {S("NL_YA"), S("2010")},
+                                          {S("NL_DESC"), S("Entered for 2010")}, {S("NL_CATEGORIZED"), S("OTHER")}});
+
+        add("BALANCE_SHEET", {{S("BS_KEY"), 2},
+                              {S("BS_REF_NO"), S("123")},
+                              {S("BS_YA"), S("2009")},
+                              {S("BS_SOURCENO"), S("1-1 ")},
+                              {S("BS_STOCK"), S("8,000")},
+                              {S("BS_TOT_ASSETS"), S("20,000")},
+                              {S("BS_BROUGHT_FORWARD"), S("10,000")},
+                              {S("BS_CAP_CONTRIBUTION"), S("1,000")},
+                              {S("BS_CY_PROFITLOSS"), S("5,000")},
+                              {S("BS_DRAWING"), S("2,000")},
+                              {S("BS_CARRIED_FORWARD"), S("12,000")}});
+        add("BALANCE_SHEET", {{S("BS_KEY"), 3}, {S("BS_REF_NO"), S("123")}, {S("BS_YA"), S("2010")}, {S("BS_SOURCENO"), S("1-9")}});
+
+        // Other-source income: dividends and rents in 2009; 2010 holds interest and old lines.
+        db::Row os{{S("OS_KEY"), 4},           {S("OS_YA"), S("2009")},          {S("OS_REF_PREFIX"), S("OG")},
+                   {S("OS_REF_NO"), S("123")}, {S("OS_NAME"), S("Ali bin Abu")}, {S("OS_DV_NET_DIVIDEND"), S("730.00")},
+                   {S("OS_DV_GROSS_DIVIDEND"), S("1,000.00")}, {S("OS_RT_GROSS_RENTAL"), S("24,000.00")},
+                   {S("OS_INT_GROSS_INTEREST"), S("50.00")}};
+        add("INCOME_OTHERSOURCE", os);
+        add("INCOME_OTHERSOURCE", {{S("OS_KEY"), 6}, {S("OS_YA"), S("2010")}, {S("OS_REF_NO"), S("123")},
+                                   {S("OS_INT_GROSS_INTEREST"), S("80.00")}, {S("OS_DV_NET_DIVIDEND"), S("1.00")}});
+        add("INCOME_OS_DIVIDEND", {{S("OS_KEY"), 4}, {S("DIV_DIVIDENDKEY"), 1}, {S("DIV_DATE"), QDate(2008, 2, 29)},
+                                   {S("DIV_COMPANY"), S("Maybank")}, {S("DIV_NET"), S("730.00")},
+                                   {S("DIV_YEAR_END"), QDate(2008, 12, 31)}});
+        add("INCOME_OS_DIVIDEND", {{S("OS_KEY"), 4}, {S("DIV_DIVIDENDKEY"), 2}, {S("DIV_COMPANY"), S("No date")}});
+        add("INCOME_OS_DIVIDEND", {{S("OS_KEY"), 6}, {S("DIV_DIVIDENDKEY"), 1}, {S("DIV_COMPANY"), S("Old 2010 line")}});
+        add("INCOME_OS_RENTAL", {{S("OS_KEY"), 4}, {S("RT_KEY"), 1}, {S("RT_ADDRESS"), S("Jalan 1")},
+                                 {S("RT_DATE"), QDate(2009, 3, 15)}, {S("RT_AMOUNT"), S("24,000.00")}});
+        add("INCOME_OS_RENTAL", {{S("OS_KEY"), 6}, {S("RT_KEY"), 1}, {S("RT_ADDRESS"), S("Old 2010 property")}});
+        add("INCOME_OS_RENTAL_DE", {{S("OS_KEY"), 4}, {S("RT_KEY"), 1}, {S("RTE_KEY"), 1}, {S("RTE_TYPE"), S("Quit rent")},
+                                    {S("RTE_AMOUNT"), S("300.00")}});
+
+        // Employment: two employers, one record with every item table, preceding-year lines.
+        for (int n : {1, 2})
+            add("TAXP_EMPLOYMENT", {{S("EM_PREFIX"), S("OG")},   {S("EM_KEY"), S("123")},     {S("EM_YA"), S("2009")},
+                                    {S("EM_SOURCENO"), n},        {S("EM_SOURCEKEY"), n},      {S("EM_EMP_NAME"), S("Employer")},
+                                    {S("EM_COMMENCE_DATE"), QDate(2005, 1, 3)}});
+        add("INCOME_EMPLOYMENT", {{S("EI_KEY"), 9},
+                                  {S("EI_YA"), S("2009")},
+                                  {S("EI_REF_PREFIX"), S("OG")},
+                                  {S("EI_REF_NO"), S("123")},
+                                  {S("EI_NAME"), S("Ali bin Abu")},
+                                  {S("EI_SOURCE_NO"), 1},
+                                  {S("EI_CASH_RECEIPT"), S("50,000")},
+                                  {S("EI_TOTAL1"), S("50,000")},
+                                  {S("EI_GROSS"), S("50,000")},
+                                  {S("EI_STATUTORY_INCOME"), S("50,000")},
+                                  {S("EI_1"), S("spare")}});
+        add("INCOME_EMPLOYMENT2", {{S("EI_KEY"), 9}, {S("EIG_PAYMENTDATE"), QDate(2009, 6, 30)}, {S("EIRF_EMPLOYER"), S("10")}});
+        for (int id : {1, 9})
+            add("INCOME_EMP_RECEIPT", {{S("EI_KEY"), 9}, {S("EIR_ID"), id}, {S("EIR_LINENO"), id},
+                                       {S("EIR_AMOUNT"), S("25,000")}, {S("EIR_1"), S("x")}});
+        add("INCOME_EMP_RECEIPT_DET", {{S("EI_KEY"), 9}, {S("EIR_ID"), 9}, {S("EIRD_ID"), 1}, {S("EIRD_AMOUNT"), S("25,000")}});
+        add("INCOME_EMP_GRATUITY", {{S("EI_KEY"), 9}, {S("EIG_ID"), 1}, {S("EIR_YA"), S("2008")}, {S("EIR_AMOUNT"), S("1,000")}});
+        add("INCOME_EMP_TA", {{S("EI_KEY"), 9}, {S("EITA_ID"), 1}, {S("EITA_DATE"), QDate(2009, 4, 1)}, {S("EITA_1"), S("x")}});
+        add("INCOME_EMP_BENEFIT", {{S("EI_KEY"), 9}, {S("EIB_ID"), 3}, {S("EIB_AMOUNT"), S("1,200")}});
+        add("INCOME_EMP_BENEFIT_DET", {{S("EI_KEY"), 9}, {S("EIB_ID"), 3}, {S("EIBD_ID"), 1}, {S("EIBD_AMOUNT"), S("1,200")}});
+        add("INCOME_EMP_ACCOM", {{S("EI_KEY"), 9}, {S("EIA_ID"), 1}, {S("EIA_POST"), S("1")}});
+        add("PRECEDING_YEAR", {{S("PY_KEY"), 1}, {S("PY_PREFIX"), S("OG")}, {S("PY_REF_NO"), S("123")}, {S("PY_YA"), S("2009")}});
+        add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 1}, {S("PY_DKEY"), 1}, {S("PY_PAYMENT_YEAR"), S("2007")},
+                                      {S("PY_AMOUNT"), S("1,000")}, {S("PY_EPF"), S("110")}, {S("PY_MODE"), S("E")}});
+        add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 1}, {S("PY_DKEY"), 2}, {S("PY_AMOUNT"), S("400")},
+                                      {S("PY_MODE"), S("P")}});
+        add("PRECEDING_YEAR", {{S("PY_KEY"), 2}, {S("PY_REF_NO"), S("123")}, {S("PY_YA"), S("2010")}});
+        add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 2}, {S("PY_DKEY"), 1}, {S("PY_AMOUNT"), S("900")}, {S("PY_MODE"), S("E")}});
+        add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 2}, {S("PY_DKEY"), 2}, {S("PY_AMOUNT"), S("800")},
+                                      {S("PY_MODE"), S("P")}});
+    }
+
+    // Every row of the tables above, and the next year's computation, one line per row, sorted.
+    QString dump()
+    {
+        QStringList out;
+        const auto table = [&](const QString& name, const QString& sql) {
+            db::Recordset rs = db().query(sql);
+            QStringList rows;
+            while (rs.next()) {
+                QStringList cells;
+                for (int i = 0; i < rs.columnCount(); ++i)
+                    cells << rs.columnNames()[i].toUpper() + S("=") + cell(rs.value(i));
+                rows << name + S(": ") + cells.join(S(" | "));
+            }
+            rows.sort();
+            out << rows;
+        };
+        for (const char* t : kTables)
+            table(S(t), QStringLiteral("SELECT * FROM %1").arg(S(t)));
+        table(S("TAX_COMPUTATION"),
+              S("SELECT TC_KEY, TC_YA, TC_PREFIX, TC_REF_NO, TC_FILENO, TC_NAME, TC_EMPLOYMENT_INCOME, TC_DIVIDEND, "
+                "TC_RENTAL_ROYALTY FROM TAX_COMPUTATION"));
+        return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+
+    yearend::Result runYearEnd(yearend::Options options, const QString& ya = S("2009"),
+                               taxpayer::RightCheck allowed = {})
+    {
+        yearend::Request r;
+        r.refNo = S(" 123 ");
+        r.ya = ya;
+        r.options = options;
+        r.allowed = allowed ? allowed : [](const QString&, const QString&, const QString&) { return true; };
+        r.beforeStep = beforeStep;
+        lastOptions = r.options;
+        const yearend::Result result = yearend::run(*ctx_, r);
+        lastOptions = r.options;
+        return result;
+    }
+
+    void queueYes(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            boxes->queue(msgbox::vbYes);
+    }
+
+    std::unique_ptr<PgScratchDatabase> pg_;
+    std::unique_ptr<db::Connection> pgConn_;
+    std::unique_ptr<computation::ComputationContext> ctx_;
+    std::function<void(yearend::Step)> beforeStep;
+    yearend::Options lastOptions;
+};
+
+// 8 questions about next-year rows (the seed has every kind) and the final confirmation.
+constexpr int kQuestions = 9;
+
+TEST_P(YearEndTest, CarriesEveryKindIntoTheNextYear)
+{
+    seed();
+    queueYes(kQuestions);
+    const yearend::Result result = runYearEnd(kEveryOption);
+    ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+    EXPECT_EQ(result.nextYear, S("2010"));
+    EXPECT_TRUE(boxes->sawText(S("Year End Processing done !")));
+
+    const QString path = QStringLiteral(MOVREL_ADMINISTRATION_GOLDEN_DIR "/yearend_next_year.txt");
+    const QString actual = dump();
+    if (qEnvironmentVariableIsSet("MOVREL_UPDATE_GOLDEN") && GetParam() == Engine::SQLite) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(actual.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
+
+    // A second run gives the same next year.
+    queueYes(kQuestions);
+    ASSERT_EQ(runYearEnd(kEveryOption).outcome, yearend::Outcome::Done);
+    EXPECT_EQ(dump().toStdString(), actual.toStdString());
+}
+
+TEST_P(YearEndTest, AFailureAtAnyStepLeavesNothingBehind)
+{
+    seed();
+    const QString before = dump();
+    for (yearend::Step failing :
+         {yearend::Step::Sources, yearend::Step::ProfitLoss, yearend::Step::BalanceSheet, yearend::Step::Dividends,
+          yearend::Step::Rental, yearend::Step::Employment, yearend::Step::YearOfAssessment,
+          yearend::Step::Computation}) {
+        // Fails when the step begins, after every step before it has written its rows.
+        beforeStep = [failing](yearend::Step s) {
+            if (s == failing)
+                throw db::DbError(S("The disk is full"));
+        };
+        queueYes(kQuestions);
+        const yearend::Result result = runYearEnd(kEveryOption, S("2009"));
+        EXPECT_EQ(result.outcome, yearend::Outcome::Failed);
+        EXPECT_EQ(result.failedStep, failing);
+        EXPECT_TRUE(boxes->texts().back().contains(yearend::StepName(failing))) << boxes->texts().back().toStdString();
+        EXPECT_TRUE(boxes->texts().back().contains(S("The disk is full")));
+        EXPECT_EQ(dump().toStdString(), before.toStdString()) << yearend::StepName(failing).toStdString();
+    }
+}
+
+TEST_P(YearEndTest, TheRightIsCheckedOnTheYearTheRunWrites)
+{
+    seed();
+    const QString before = dump();
+    struct Case {
+        const char* what;
+        std::function<void()> lock;
+    };
+    const std::vector<Case> cases = {
+        {"Posting locked for the taxpayer in 2010",
+         [&] { locks::saveTaxpayerLocks(db(), S("ann"), S("2010"), {{S("123"), {false, false, false, false, false, true}}}, true); }},
+        {"2010 closed to the user", [&] { locks::saveYearLocks(db(), S("ann"), {S("2010")}, true); }},
+    };
+    for (const Case& c : cases) {
+        db().execute(S("DELETE FROM SECURITY_ACCESS"));
+        c.lock();
+        const taxpayer::RightCheck allowed = [&](const QString& year, const QString& ref, const QString& f) {
+            return !locks::UserLocks::load(db(), S("ann")).refuses(year, ref, S("J.1"), locks::functionIndex(f));
+        };
+        const yearend::Result result = runYearEnd(kEveryOption, S("2009"), allowed);
+        EXPECT_EQ(result.outcome, yearend::Outcome::Stopped) << c.what;
+        EXPECT_TRUE(boxes->texts().back().contains(S("2010"))) << c.what;
+        EXPECT_EQ(dump().toStdString(), before.toStdString()) << c.what;
+    }
+}
+
+TEST_P(YearEndTest, RefusesBeforeWritingWithoutAProfileOrAYear)
+{
+    seed();
+    const QString before = dump();
+    struct Case {
+        const char* refNo;
+        const char* ya;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "2009", "Reference No. expected !"},
+        {"123", " ", "Year of Assessment expected !"},
+        {"999", "2009", "Record not found !"},  // no profile
+        {"123", "20O9", "Record not found !"},  // not a year
+        {"123", "1999", "Record not found !"},  // not a year of assessment
+    };
+    for (const Case& c : cases) {
+        yearend::Request r;
+        r.refNo = S(c.refNo);
+        r.ya = S(c.ya);
+        r.options = kEveryOption;
+        r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+        EXPECT_EQ(yearend::run(*ctx_, r).outcome, yearend::Outcome::Stopped) << c.message;
+        EXPECT_EQ(boxes->texts().back(), S(c.message));
+    }
+    EXPECT_EQ(dump().toStdString(), before.toStdString());
+}
+
+// Each question about existing next-year rows: No leaves that kind out (and its rows as they
+// were); the balance sheet's question about the sources never ticks the option by itself.
+TEST_P(YearEndTest, AsksBeforeReplacingNextYearRows)
+{
+    seed();
+    struct Case {
+        const char* question;  // the beginning of the question answered No
+        bool yearend::Options::*option;
+        const char* table;  // a table whose next-year rows stay as they were
+        const char* where;
+    };
+    const Case cases[] = {
+        {"Business Source exists", &yearend::Options::currentYear, "BUSINESS_SOURCE", "BC_YA = '2010'"},
+        {"Opening Balance exists", &yearend::Options::currentYear, "OPENING_BALANCE_DE", "OB_KEY = 1"},
+        {"Balance Sheet exists", &yearend::Options::balanceSheet, "BALANCE_SHEET", "BS_YA = '2010'"},
+        {"Profit & Loss Account exists", &yearend::Options::profitLoss, "PROFIT_LOSS_ACCOUNT", "PL_YA = '2010'"},
+        {"Adjustment to adjusted income exists", &yearend::Options::profitLoss, "INCOME_ADJ_NON_ALLOW_LOSS", "NL_YA = '2010'"},
+        {"Rental exists", &yearend::Options::rental, "INCOME_OS_RENTAL", "OS_KEY = 6"},
+        {"Dividend exists", &yearend::Options::dividend, "INCOME_OS_DIVIDEND", "OS_KEY = 6"},
+        {"Employment income exists", &yearend::Options::employment, "PRECEDING_YEAR_DETAIL", "PY_KEY = 2"},
+    };
+    for (const Case& c : cases) {
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(S(c.table), S(c.where));
+        const auto rowsOf = [&] {
+            QStringList rows;
+            db::Recordset rs = db().query(sql);
+            while (rs.next())
+                for (int i = 0; i < rs.columnCount(); ++i)
+                    rows << cell(rs.value(i));
+            return rows;
+        };
+        const QStringList kept = rowsOf();
+        yearend::Options only;
+        only.*(c.option) = true;
+        // Every question is answered Yes but the one of the case.
+        auto answering = std::make_shared<Answering>();
+        answering->no = S(c.question);
+        const auto previous = msgbox::install(answering);
+        const yearend::Result result = runYearEnd(only);
+        msgbox::install(previous);
+        EXPECT_TRUE(std::any_of(answering->texts.begin(), answering->texts.end(),
+                                [&](const QString& t) { return t.startsWith(answering->no); }))
+            << c.question;
+        EXPECT_FALSE(lastOptions.*(c.option)) << c.question;
+        EXPECT_EQ(rowsOf(), kept) << c.question;
+    }
+
+    // The balance sheet alone, with no business source in the next year: the user is asked
+    // whether to carry the sources; No leaves "Update Current Y/A" unticked.
+    db().execute(S("DELETE FROM BUSINESS_SOURCE WHERE BC_YA = '2010'"));
+    boxes->answers.clear();
+    boxes->queue(msgbox::vbNo);   // carry the sources too ?
+    boxes->queue(msgbox::vbYes);  // overwrite the balance sheet
+    boxes->queue(msgbox::vbYes);  // final confirmation
+    yearend::Options bs;
+    bs.balanceSheet = true;
+    EXPECT_EQ(runYearEnd(bs).outcome, yearend::Outcome::Done);
+    EXPECT_FALSE(lastOptions.currentYear);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM BUSINESS_SOURCE WHERE BC_YA = '2010'")).toInt(), 0);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM BALANCE_SHEET WHERE BS_YA = '2010'")).toInt(), 1);
+}
+
+TEST_P(YearEndTest, TheLastYearOfTheListGainsItsSuccessor)
+{
+    seed();
+    db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_YA = '2026'"));
+    db().execute(S("DELETE FROM YEAR_ASSESSMENT WHERE YA = '2027'"));
+    yearend::Options emp;
+    emp.employment = true;
+    boxes->queue(msgbox::vbYes);
+    const yearend::Result result = runYearEnd(emp, S("2026"));
+    ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2027'")).toInt(), 1);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_YA = '2027' AND TC_REF_NO = '123'")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, YearEndTest, MOVREL_ENGINES);
+
+}  // namespace

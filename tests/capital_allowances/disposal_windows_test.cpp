@@ -1,0 +1,181 @@
+// The disposal windows as the staff use them: the list from its own menu item, the entry window
+// with the asset picker (the asset's figures, its written-down value and the balancing amount
+// worked out while typing), the save, the amendment and the delete.
+
+#include "TaxpayerUiTest.h"
+
+#include "capital_allowances/addition_store.h"
+#include "capital_allowances/frmCapitalAllowancesDisposal.h"
+#include "computation/ComputationContext.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace taxpayer_ui;
+using namespace capital_allowances;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+constexpr int kDisposalModule = 216;
+
+void leave(QWidget* w)
+{
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &left);
+}
+
+class DisposalWindows : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerCapitalAllowanceDisposalWindows();
+        addTaxpayer(S("1001"), S(""), S(""), S("Aminah"), S("SG"));
+        mainDb().insertRow(S("CA_CATEGORY"), {{S("CA_CODE"), S("C1")}, {S("CA_CATEGORY"), S("Machinery")}});
+        mainDb().insertRow(S("BUSINESS_SOURCE"), {{S("BC_KEY"), S("1001")},
+                                                  {S("BC_YA"), S("2011")},
+                                                  {S("BC_COMPANY"), S("1")},
+                                                  {S("BC_SOURCENO"), 1},
+                                                  {S("BC_CODE"), S("B01")},
+                                                  {S("BC_TYPE"), S("Trading")}});
+        Addition a;
+        a.prefix = S("SG");
+        a.refNo = S("1001");
+        a.ya = S("2011");
+        a.sourceNo = S("1-1");
+        a.rate = S("20");
+        a.iaRate = S("20");
+        a.assets = S("Lorry");
+        a.purchaseDate = QDate(2011, 3, 1);
+        a.amount = a.qualifyingCost = S("10,000.00");
+        a.category = S("C1");
+        computation::ComputationContext ctx(mainDb());
+        AddAddition(ctx, a, nullptr);
+    }
+
+    QStringList column(const char* table, const char* col, const char* key)
+    {
+        db::Recordset rs = mainDb().query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                              .arg(QLatin1String(col), QLatin1String(table), QLatin1String(key)));
+        QStringList out;
+        while (rs.next())
+            out << rs.text(0);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(DisposalWindows, ADisposalPickedEnteredListedAmendedAndDeleted)
+{
+    gCurRefNo = S("1001");
+    gCurYA = S("2012");
+    openedAs(kDisposalModule);
+    const menu::ComponentWindowFactory f = menu::findComponentWindow(S("CapitalAllowanceForm"), S("DISPOSAL"));
+    ASSERT_TRUE(f);
+    auto* list = static_cast<frmCapitalAllowancesDisposal*>(f({}));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), S("Capital Allowances - Disposal"));
+    EXPECT_EQ(list->lstView->headerItem()->text(6), S("Bought In Y/E"));
+    EXPECT_EQ(list->lstView2->headerItem()->text(4), S("Balancing Charges / Allowances"));
+
+    // Add with a current taxpayer: the picker offers the addition.
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesDisposalAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    auto* picker = forms::loaded<frmCAItemDisposal>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(add->isEnabled());
+    ASSERT_EQ(picker->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(picker->lstView->topLevelItem(0)->text(0), S("ADD"));
+    EXPECT_EQ(picker->lstView->topLevelItem(0)->text(6), S("10,000.00"));
+    picker->cmdSelect_Click();
+    processEvents();
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_EQ(add->cboBYA->currentText(), S("2011"));
+    EXPECT_EQ(add->txtIARate->text(), S("20"));
+    EXPECT_EQ(add->txtBusiness->text(), S("B01-Trading"));
+    EXPECT_EQ(add->txtCategoryDesc->text(), S("Machinery"));
+    EXPECT_EQ(add->DTPDatePurchase->date(), QDate(2011, 3, 1));
+    EXPECT_EQ(add->txtQC->text(), S("10,000.00"));
+    // 2011 took 2,000 initial and 2,000 annual allowance: 6,000 is left in 2012.
+    EXPECT_EQ(add->txtTWDV->text(), S("6,000.00"));
+
+    // Half of it goes: the rest, the share of the value and the balancing amount follow.
+    type(add, S("txtQC"), S("5000"));
+    EXPECT_EQ(add->txtRQC->text(), S("5,000.00"));
+    leave(add->txtQC);
+    EXPECT_EQ(add->txtQC->text(), S("5,000.00"));
+    EXPECT_EQ(add->txtTWDV->text(), S("3,000.00"));
+    type(add, S("txtAmount"), S("5000"));
+    type(add, S("txtProceeds"), S("4000"));
+    EXPECT_EQ(add->txtBalancing->text(), S("1,000.00"));
+    // Sold within two years of the purchase: the charge is all the allowances given.
+    add->DTPDateDisposal->setDate(QDate(2012, 6, 30));
+    EXPECT_TRUE(add->optWithin2Years[0]->isChecked());
+    EXPECT_EQ(add->txtBalancing->text(), S("2,000.00"));
+    // A sale dated before the purchase is refused.
+    add->DTPDateDisposal->setDate(QDate(2011, 1, 31));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Date of Disposal cannot be earlier than Date of Purchase !")));
+    EXPECT_TRUE(column("CA_DISPOSAL", "CA_DISP_KEY", "CA_DISP_KEY").isEmpty());
+
+    add->DTPDateDisposal->setDate(QDate(2012, 6, 30));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_BALANCE", "CA_DISP_KEY"), QStringList{S("2,000.00")});
+    EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_WITHIN", "CA_DISP_KEY"), QStringList{S("Yes")});
+    EXPECT_EQ(column("CA_ADDITION", "CA_ADD_CURR_AMT", "CA_ADD_KEY"), QStringList{S("5,000.00")});
+    EXPECT_EQ(add->txtKey->text(), QString());  // ready for the next disposal
+    EXPECT_EQ(add->cboYA->currentText(), S("2012"));
+    add->close();
+    processEvents();
+    EXPECT_TRUE(list->isEnabled());
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(9), S("5,000.00"));
+    EXPECT_EQ(list->lstView2->topLevelItem(0)->text(4), S("2,000"));
+
+    // The amendment shows the stored figures and changes the value.
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmCapitalAllowancesDisposalEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->windowTitle(), S("Disposal - Edit"));
+    EXPECT_EQ(edit->txtRQC->text(), S("5,000.00"));
+    EXPECT_EQ(edit->txtBalancing->text(), S("2,000.00"));
+    EXPECT_TRUE(edit->optWithin2Years[0]->isChecked());
+    type(edit, S("txtTWDV"), S("2500"));
+    leave(edit->txtTWDV);
+    edit->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Updated !")));
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmCapitalAllowancesDisposalEdit>(), nullptr);
+    EXPECT_EQ(column("CA_TWDV_DISPOSAL", "CA_TWDV_DISP", "CA_TWDV_DISP_KEY"), QStringList{S("2,500.00")});
+    EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_BALANCE", "CA_DISP_KEY"), QStringList{S("2,500.00")});
+
+    boxes->queue(msgbox::vbYes);
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    list->cmdDelete_Click();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+    EXPECT_EQ(column("CA_ADDITION", "CA_ADD_CURR_AMT", "CA_ADD_KEY"), QStringList{S("10,000.00")});
+    list->close();
+    processEvents();
+}

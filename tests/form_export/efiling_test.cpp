@@ -1,0 +1,285 @@
+// The e-filing data files of Forms B and BE: the items of seeded returns against golden lists,
+// the items whose rules matter most, and Post from its checks to the saved file, which must
+// differ from its template only in the items' texts.
+
+#include "FormBFixture.h"
+#include "golden.h"
+
+#include "form_export/efiling/DataFileItems.h"
+#include "form_export/efiling/efiling_post.h"
+#include "platform/xmldata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using efiling::Item;
+using efiling::Items;
+
+namespace {
+
+const QString kData = QStringLiteral(MOVREL_FORM_GOLDEN_DIR "/../data/");
+
+QString dump(const Items& items)
+{
+    QString out;
+    for (const Item& i : items)
+        out += QStringLiteral("%1 = \"%2\"\n").arg(i.code, i.value);
+    return out;
+}
+
+// The text an item holds last (a null text for an item not written).
+QString last(const Items& items, const QString& code)
+{
+    QString v;
+    for (const Item& i : items)
+        if (i.code == code)
+            v = i.value;
+    return v;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class EFilingTest : public FormBFixture {
+protected:
+    efiling::Request rq(const QString& ya = QStringLiteral("2005")) const
+    {
+        return {QStringLiteral("OG"), kRef, ya, QStringLiteral("3"), QDate(2006, 3, 5)};
+    }
+    Items formB() { return efiling::FormBItems(db, rq()).items; }
+    Items formBE() { return efiling::FormBEItems(db, rq()).items; }
+};
+
+}  // namespace
+
+TEST_F(EFilingTest, FullReturnsGiveTheGoldenItems)
+{
+    seedReturn(QStringLiteral("2005"));
+    std::vector<int> points;
+    const efiling::Result b = efiling::FormBItems(db, rq(), [&](int p) { points.push_back(p); });
+    ExpectGolden(QStringLiteral("efiling_b_2005_full.txt"), dump(b.items));
+    EXPECT_TRUE(std::is_sorted(points.begin(), points.end()));
+    EXPECT_EQ(points.back(), 100);
+    ExpectGolden(QStringLiteral("efiling_be_2005_full.txt"), dump(formBE()));
+
+    // Every item the fills write is in the test templates made from the forms' item lists.
+    for (const auto& [file, items] : {std::pair{"BorangB2005_Data.xml", b.items}, {"BorangBE2005_Data.xml", formBE()}}) {
+        const xmldata::XmlDataFile tpl = xmldata::XmlDataFile::load(kData + QString::fromLatin1(file));
+        QStringList codes;
+        for (const Item& i : items)
+            codes << i.code;
+        EXPECT_EQ(tpl.missing(codes), QStringList()) << file;
+    }
+}
+
+TEST_F(EFilingTest, WithoutAComputationTheComputedItemsAreZero)
+{
+    seedReturn(QStringLiteral("2005"));
+    remove("TAX_COMPUTATION", "TC_KEY", 7);
+    ExpectGolden(QStringLiteral("efiling_b_2005_no_computation.txt"), dump(formB()));
+    const Items be = formBE();
+    for (const char* code : {"C1", "C8", "C13", "C17b", "D4", "D18", "E6", "F3"})
+        EXPECT_EQ(last(be, code), QStringLiteral("0")) << code;
+    EXPECT_TRUE(last(be, "D10").isNull());
+}
+
+// Business ids are ordered as texts: 1-10 comes before 1-2, and the fourth source and the
+// rental go to the third line together.
+TEST_F(EFilingTest, FourBusinessSourcesFillTheSlotsInTextOrder)
+{
+    seedReturn(QStringLiteral("2005"));
+    set("INCOME_ADJUSTED", {{"ADJ_BUSINESS", "1-10"}}, "ADJ_KEY", 3);
+    set("BUSINESS_SOURCE", {{"BC_BUSINESSSOURCE", "1-10"}}, "BC_BUSINESSSOURCE", "2-1");
+    add("BUSINESS_SOURCE", {{"BC_KEY", kRef}, {"BC_YA", "2005"}, {"BC_COMPANY", "1"}, {"BC_BUSINESSSOURCE", "1-3"},
+                            {"BC_CODE", "46103"}});
+    add("INCOME_ADJUSTED", {{"ADJ_KEY", 9}, {"ADJ_REF_NO", kRef}, {"ADJ_YA", "2005"}, {"ADJ_BUSINESS", "1-3"},
+                            {"ADJSI_NET_STAT_INCOME", "500.50"}, {"ADCA_UTIL", "10"}, {"ADCA_BAL_CF", "20"}});
+    const Items b = formB();
+    // 1-1: 12,345.50; 1-10: 2,000; 1-2: -1,000; 1-3: 500.50; rental 3,000.
+    const std::pair<const char*, const char*> expected[] = {
+        {"C1_1", "46101"}, {"C1_2", "12346"}, {"C2_1", "47111"}, {"C2_2", "2000"},
+        {"C3_1", "46102"}, {"C3_2", "2500"},  // -1,000 + 500.50 + 3,000, less nothing written yet
+        {"K2a_1", "1000"}, {"K2b_1", "700"},  {"K2c_1", "1010"}, {"K2c_2", "20"},
+    };
+    for (const auto& [code, value] : expected)
+        EXPECT_EQ(last(b, code), QString::fromLatin1(value)) << code;
+}
+
+// The rules whose slips would file a wrong return.
+TEST_F(EFilingTest, AmountsThatDoNotFitOrCannotBeReadStopTheFillNamingThem)
+{
+    seedReturn(QStringLiteral("2005"));
+    struct Case {
+        const char* column;
+        const char* value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"TC_SEC110_DIVIDEND", "10,000,000,000.00", "Item E11: TC_SEC110_DIVIDEND holds 10,000,000,000.00"},
+        {"TC_INSTALLMENT_PAYMENT_SELF", "12a", "Item F2: TC_INSTALLMENT_PAYMENT_SELF holds \"12a\""},
+    };
+    for (const Case& c : cases) {
+        set("TAX_COMPUTATION", {{c.column, c.value}}, "TC_KEY", 7);
+        try {
+            formB();
+            ADD_FAILURE() << c.column;
+        } catch (const efiling::ItemError& e) {
+            EXPECT_TRUE(e.description().startsWith(QString::fromLatin1(c.says))) << e.description().toStdString();
+        }
+        set("TAX_COMPUTATION", {{c.column, "0"}}, "TC_KEY", 7);
+    }
+    // The largest amount that fits keeps all its digits.
+    set("TAX_COMPUTATION", {{"TC_SEC110_DIVIDEND", "9,999,999,999.99"}}, "TC_KEY", 7);
+    EXPECT_EQ(last(formB(), "E11"), QStringLiteral("999999999999"));
+}
+
+class EFilingPostTest : public EFilingTest {
+protected:
+    void SetUp() override
+    {
+        EFilingTest::SetUp();
+        seedReturn(QStringLiteral("2005"));
+        QDir().mkpath(path("Template/XML"));
+        tpl = path("Template/XML/BorangB2005_Data.xml");
+        QFile::copy(kData + "BorangB2005_Data.xml", tpl);
+        out = path("BorangBOG1234567890_2005.xml");
+    }
+
+    efiling::PostInput input() const
+    {
+        efiling::PostInput in;
+        in.prefix = QStringLiteral("OG");
+        in.refNo = kRef;
+        in.ya = QStringLiteral("2005");
+        in.templatePath = tpl;
+        in.savePath = out;
+        in.taxAgentKey = QStringLiteral("3");
+        return in;
+    }
+
+    QString tpl;
+    QString out;
+};
+
+TEST_F(EFilingPostTest, RefusesBadChoicesBeforeWritingAnything)
+{
+    struct Case {
+        const char* what;
+        std::function<void(efiling::PostInput&)> change;
+        int answers;  // Yes answers the run gets (the confirmation)
+        const char* message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        // Without a year no computation is found: the instalment question comes first.
+        {"no year", [](auto& in) { in.ya.clear(); }, 1,
+         "Please select a Reference No and Year of Assessment to proceed ", ""},
+        {"no template", [](auto& in) { in.templatePath = "  "; }, 0, "Please select an export file !", "cmdBrowse0"},
+        {"template missing", [&](auto& in) { in.templatePath = path("nothing.xml"); }, 0, "Select file not found !",
+         "cmdBrowse0"},
+        {"dialog pattern", [&](auto& in) { in.templatePath = path("Template/XML/*.xml"); }, 0,
+         "Select file not found !", "cmdBrowse0"},
+        {"no output", [](auto& in) { in.savePath.clear(); }, 0, "Please select a Save As file !", "cmdBrowse1"},
+        {"upper-case extension", [&](auto& in) { in.savePath = path("out.XML"); }, 0, "Invalid File Name !2",
+         "cmdBrowse1"},
+        {"output is the template", [&](auto& in) { in.savePath = path("Template/XML/../XML/BorangB2005_Data.xml"); },
+         0, "The Save As file cannot be the data file chosen to fill !", "cmdBrowse1"},
+        {"other form", [&](auto& in) {
+             QFile::copy(tpl, path("Template/XML/borangb2005_data.xml"));
+             in.templatePath = path("Template/XML/borangb2005_data.xml");
+         }, 1, "Invalid file !", "cmdBrowse0"},
+        {"template of another year", [&](auto& in) {
+             QFile::copy(tpl, path("Template/XML/BorangB2006_Data.xml"));
+             in.templatePath = path("Template/XML/BorangB2006_Data.xml");
+         }, 1, "Invalid file !", "cmdBrowse0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->shown.clear();
+        efiling::PostInput in = input();
+        c.change(in);
+        for (int i = 0; i < c.answers; ++i)
+            boxes->queue(msgbox::vbYes);
+        const efiling::PostResult r = efiling::Post(db, in);
+        EXPECT_EQ(r.outcome, efiling::PostResult::Refused);
+        EXPECT_EQ(r.focus, QString::fromLatin1(c.focus));
+        ASSERT_FALSE(boxes->shown.empty());
+        EXPECT_EQ(boxes->shown.back().text, QString::fromLatin1(c.message));
+        EXPECT_FALSE(QFile::exists(out));
+    }
+
+    // A year without a data file.
+    efiling::PostInput in = input();
+    in.ya = QStringLiteral("2006");
+    in.templatePath = path("Template/XML/BorangB2006_Data.xml");
+    boxes->queue(msgbox::vbYes);  // no computation of 2006: instalments of RM 0.00
+    boxes->queue(msgbox::vbYes);
+    efiling::Post(db, in);
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("e-Filing unable for year 2006!"));
+}
+
+TEST_F(EFilingPostTest, WritesTheTemplateWithOnlyTheItemTextsChanged)
+{
+    boxes->queue(msgbox::vbYes);  // the confirmation
+    const efiling::PostResult r = efiling::Post(db, input());
+    ASSERT_EQ(r.outcome, efiling::PostResult::Written);
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(QStringLiteral("Export completed !")));
+    EXPECT_EQ(boxes->shown.back().title, QStringLiteral("Process Completed"));
+
+    // Emptying every item's text of the output gives the template back, byte for byte.
+    const QByteArray written = readAll(out);
+    QString text = QString::fromUtf8(written);
+    text.replace(QRegularExpression(QStringLiteral("(<field name=\"[^\"]*\">)[^<]*(</field>)")),
+                 QStringLiteral("\\1\\2"));
+    EXPECT_EQ(text.toUtf8(), readAll(tpl));
+    const xmldata::XmlDataFile saved = xmldata::XmlDataFile::load(out);
+    EXPECT_EQ(saved.text("2_2"), kRef);
+    EXPECT_EQ(saved.text("N6"), QString());  // written by no step
+
+    // An existing output is replaced only after a question.
+    const QByteArray before = readAll(out);
+    boxes->queue(msgbox::vbYes);
+    boxes->queue(msgbox::vbNo);
+    EXPECT_EQ(efiling::Post(db, input()).outcome, efiling::PostResult::Declined);
+    EXPECT_TRUE(boxes->shown.back().text.contains(QStringLiteral("already exists")));
+    EXPECT_EQ(readAll(out), before);
+}
+
+TEST_F(EFilingPostTest, ATemplateLackingItemsIsRefusedNamingThemAndNothingIsSaved)
+{
+    QByteArray raw = readAll(tpl);
+    raw.replace("  <field name=\"A9\"></field>\r\n", "");
+    raw.replace("  <field name=\"N47_2\"></field>\r\n", "");
+    QFile f(tpl);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(raw);
+    f.close();
+    boxes->queue(msgbox::vbYes);
+    const efiling::PostResult r = efiling::Post(db, input());
+    EXPECT_EQ(r.outcome, efiling::PostResult::Failed);
+    EXPECT_EQ(boxes->shown.back().title, QStringLiteral("Error"));
+    EXPECT_TRUE(boxes->shown.back().text.contains(QStringLiteral(": A9, N47_2."))) << boxes->shown.back().text.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(boxes->sawText(QStringLiteral("Export completed !")));
+}
+
+TEST_F(EFilingPostTest, FormBEWritesWithoutATaxAgent)
+{
+    const QString be = path("Template/XML/BorangBE2005_Data.xml");
+    QFile::copy(kData + "BorangBE2005_Data.xml", be);
+    efiling::PostInput in = input();
+    in.form = efiling::Form::BE;
+    in.templatePath = be;
+    in.taxAgentKey.clear();
+    boxes->queue(msgbox::vbYes);
+    ASSERT_EQ(efiling::Post(db, in).outcome, efiling::PostResult::Written);
+    const xmldata::XmlDataFile saved = xmldata::XmlDataFile::load(out);
+    EXPECT_EQ(saved.text("Akuan_4"), QStringLiteral("1"));
+    EXPECT_EQ(saved.text("a_1"), QString());
+}

@@ -1,0 +1,378 @@
+// The Form P record stored and read back, its totals, its saves and delete each storing all or
+// nothing, and the partners' CP30 rows that every save rebuilds.
+
+#include "TaxpayerDatabases.h"
+#include "golden.h"
+
+#include "partnership/cp30_rows.h"
+#include "partnership/cp30_statement.h"
+#include "partnership/formp_record.h"
+#include "partnership/partnership_register.h"
+
+using namespace taxpayer_test;
+using namespace formp;
+using schema::DataSource;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+partnership::PartnerRow partner(const char* no, const char* refNo, const char* share)
+{
+    partnership::PartnerRow r;
+    r.no = s(no);
+    r.name = s("Partner ") + s(no);
+    r.prefix = s("OG");
+    r.refNo = s(refNo);
+    r.share = s(share);
+    return r;
+}
+
+partnership::PartnershipRecord firm(const char* refNo, const char* basis, std::vector<partnership::PartnerRow> partners)
+{
+    partnership::PartnershipRecord r;
+    r.profile.name = s("Lim & Tan Trading");
+    r.profile.refNo = s(refNo);
+    r.profile.apportionment = s(basis);
+    partnership::SourceRow source;
+    source.no = s("1");
+    source.year = s("2010");
+    source.refNo = s(refNo);
+    source.sourceNo = s("1");
+    source.code = s("46100");
+    r.sources = {source};
+    r.partners = std::move(partners);
+    return r;
+}
+
+BusinessLine line(const char* type, const char* refNo, const char* sourceNo, const char* income, const char* benefit)
+{
+    BusinessLine b;
+    b.type = s(type);
+    b.pioneer = s("0");
+    b.refNo = s(refNo);
+    b.sourceNo = s(sourceNo);
+    b.incomeLoss = s(income);
+    b.benefitTotal = s(benefit);
+    b.balancingCharge = s("1,000");
+    b.balancingAllowance = s("2,500");
+    b.allowance7A = s("0");
+    b.exportAllowance = s("0");
+    b.benefits.fill(s("0"));
+    b.benefits[0] = s(benefit);
+    return b;
+}
+
+FormPRecord sample(const char* refNo = "1001", const char* ya = "2010")
+{
+    FormPRecord r;
+    r.refNo = s(refNo);
+    r.ya = s(ya);
+    r.amounts = {
+        {s("P_DIV_MALDIV"), s("5,000")},    {s("P_TAX_MALDIV"), s("1,234.56")}, {s("P_DIVISIBLE_INT_DIS"), s("333")},
+        {s("P_TAXDED_110"), s("")},         {s("P_DIVS_EXP_3"), s("750")},      {s("P_WITHTAX_109_GROSS"), s("900")},
+        {s("PPL_SALES"), s("1,000")},       {s("PPL_OP_STK"), s("200")},        {s("PPL_PURCHASES_COST"), s("500")},
+        {s("PPL_CLS_STK"), s("100")},       {s("PPL_EXP_SALARY"), s("150")},    {s("BS_BANK"), s("4,000")},
+        {s("BS_BROUGHT_FORWARD"), s("10,000")}, {s("BS_CY_PROFITLOSS"), s("250")}, {s("BS_DRAWING"), s("3,000")},
+    };
+    ApplyTotals(r.amounts);
+    r.cp30Original = true;
+    r.cp30OriginalDate = QDate(2011, 3, 31);
+    r.cp30Revised = s("1");
+    r.disposal = true;
+    r.pnlSourceNo = s("1");
+    r.business = {line("Yes", refNo, "1", "10,000", "500"), line("", "3003", "2", "-1,200", "0"),
+                  line("", "2002", "1", "800", "0")};
+    r.claims = {{s("1"), s("C01"), s("Claim one"), s("Printing"), s("1,234.50")}};
+    r.preceding = {{s("1"), s("Interest"), s("2008"), s("1,000"), s("100"), s("P")},
+                   {s("2"), s("Rent"), s("2009"), s("501"), s(""), s("P")}};
+    return r;
+}
+
+class FormPStore : public TaxpayerDatabases {
+protected:
+    db::Connection& p() { return open(DataSource::MovrelP); }
+
+    void registerFirm(const partnership::PartnershipRecord& f)
+    {
+        ASSERT_FALSE(partnership::InsertPartnership(p(), f).refTaken);
+    }
+
+    // Every row of a table under a key, one column a line, in the given order.
+    QString dump(const char* table, const char* order, qint64 key)
+    {
+        db::Recordset rs = p().query(QStringLiteral("SELECT * FROM %1 WHERE P_KEY = ? ORDER BY %2")
+                                         .arg(QLatin1String(table), QLatin1String(order)),
+                                     {key});
+        QString out = QStringLiteral("== %1 (%2 rows)\n").arg(QLatin1String(table)).arg(rs.recordCount());
+        while (rs.next()) {
+            for (int i = 0; i < rs.columnCount(); ++i) {
+                const QString column = rs.columnNames()[i].toUpper();
+                // The account's and balance sheet's own counters depend on other records.
+                if (column == QLatin1String("PPL_KEY") || column == QLatin1String("BS_KEY"))
+                    continue;
+                out += column + QLatin1Char('=') + comparable(rs.value(i)) + QLatin1Char('\n');
+            }
+            out += QLatin1String("--\n");
+        }
+        return out;
+    }
+    QString record(qint64 key)
+    {
+        return dump("PARTNERSHIP_INCOME", "P_KEY", key) + dump("P_BUSINESS_INCOME", "PI_KEY", key) +
+               dump("P_OTHER_CLAIMS", "PC_KEY", key) + dump("PRECEDING_YEAR", "PY_DKEY", key) +
+               dump("P_PROFIT_AND_LOSS", "P_KEY", key) + dump("P_BALANCE_SHEET", "P_KEY", key);
+    }
+    QString cp30(qint64 key)
+    {
+        return dump("CP30", "CP_KEY", key) + dump("CP30_PRECEDING_YEAR", "CP_KEY, PY_DKEY", key);
+    }
+    QStringList column(const char* sql, qint64 key)
+    {
+        db::Recordset rs = p().query(s(sql), {key});
+        QStringList out;
+        while (rs.next())
+            out << rs.text(0);
+        return out;
+    }
+    qint64 saved(const FormPRecord& r)
+    {
+        const SaveResult result = SaveNewFormP(p(), r);
+        EXPECT_EQ(result.outcome, SaveResult::Saved);
+        return result.key;
+    }
+};
+
+// A new record stores its header, lines, account and balance sheet, and each partner (60/40)
+// gets his share; the second other-partnership line cannot be carried and is named.
+TEST_P(FormPStore, NewRecordAndPartnersRows)
+{
+    registerFirm(firm("1001", "100", {partner("1", "7001", "60"), partner("2", "7002", "40")}));
+    const SaveResult result = SaveNewFormP(p(), sample());
+    ASSERT_EQ(result.outcome, SaveResult::Saved);
+    EXPECT_EQ(result.key, 1);
+    EXPECT_EQ(result.notCarried, QStringList{s("D3003 source 2")});
+    ExpectGolden(s("formp_record.txt"), record(result.key));
+    ExpectGolden(s("formp_cp30.txt"), cp30(result.key));
+
+    // What was stored reads back as the window held it.
+    const std::optional<FormPRecord> loaded = LoadFormP(p(), result.key);
+    ASSERT_TRUE(loaded);
+    FormPRecord expected = sample();
+    expected.key = result.key;
+    for (auto& [column, value] : expected.amounts)
+        EXPECT_EQ(loaded->amount(column), value) << column.toStdString();
+    EXPECT_EQ(loaded->business.size(), 3u);
+    EXPECT_EQ(loaded->business[1].cells().mid(1), expected.business[1].cells().mid(1));
+    EXPECT_EQ(loaded->claims[0], expected.claims[0]);
+    EXPECT_EQ(loaded->preceding[1], expected.preceding[1]);
+    EXPECT_EQ(loaded->cp30OriginalDate, expected.cp30OriginalDate);
+    EXPECT_EQ(loaded->disposalDeclared, std::nullopt);
+    EXPECT_EQ(loaded->pnlSourceNo, s("1"));
+}
+
+// Shares are rounded partner by partner: 10,001 among three equal partners is 3,334 each.
+TEST_P(FormPStore, EqualThirdsRoundEachPartner)
+{
+    registerFirm(firm("1001", "3", {partner("1", "7001", "1"), partner("2", "7002", "1"), partner("3", "7003", "1")}));
+    FormPRecord r = sample();
+    r.business = {line("Yes", "1001", "1", "10,001", "0")};
+    const qint64 key = saved(r);
+    EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
+              (QStringList{s("3,334"), s("3,334"), s("3,334")}));
+    EXPECT_EQ(column("SELECT CP_OP_REF_NO FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
+              (QStringList{s("0"), s("0"), s("0")}));
+    EXPECT_EQ(column("SELECT PY_AMOUNT FROM CP30_PRECEDING_YEAR WHERE P_KEY = ? ORDER BY CP_KEY, PY_DKEY", key),
+              (QStringList{s("333"), s("167"), s("333"), s("167"), s("333"), s("167")}));
+}
+
+// A second record of the same partnership and year is refused and stores nothing.
+TEST_P(FormPStore, DuplicateReferenceAndYearRefused)
+{
+    registerFirm(firm("1001", "100", {partner("1", "7001", "100")}));
+    saved(sample());
+    const QString before = record(1) + cp30(1);
+    FormPRecord again = sample();
+    again.refNo = s(" 1001 ");
+    EXPECT_EQ(SaveNewFormP(p(), again).outcome, SaveResult::Duplicate);
+    EXPECT_EQ(count(p(), s("PARTNERSHIP_INCOME"), s("1 = 1"), {}), 1);
+    EXPECT_EQ(record(1) + cp30(1), before);
+    EXPECT_EQ(count(p(), s("P_BUSINESS_INCOME"), s("P_KEY = 2"), {}), 0);
+}
+
+// A changed record keeps its key, partnership and year, renumbers its lines, and its partners'
+// rows follow; another record's CP30 rows stay as they were.
+TEST_P(FormPStore, ChangedRecordRebuildsOnlyItsRows)
+{
+    registerFirm(firm("1001", "100", {partner("1", "7001", "60"), partner("2", "7002", "40")}));
+    registerFirm(firm("2002", "100", {partner("1", "8001", "100")}));
+    const qint64 a = saved(sample("1001"));
+    const qint64 b = saved(sample("2002"));
+    const QString otherRows = cp30(b);
+
+    FormPRecord changed = *LoadFormP(p(), a);
+    changed.refNo = s("9999");  // the stored identity holds, whatever the window shows
+    changed.business.erase(changed.business.begin() + 1);
+    changed.business[0].incomeLoss = s("20,000");
+    const SaveResult result = SaveChangedFormP(p(), changed);
+    ASSERT_EQ(result.outcome, SaveResult::Saved);
+    EXPECT_TRUE(result.notCarried.isEmpty());
+    EXPECT_EQ(column("SELECT PI_KEY FROM P_BUSINESS_INCOME WHERE P_KEY = ? ORDER BY PI_KEY", a),
+              (QStringList{s("1"), s("2")}));
+    EXPECT_EQ(column("SELECT P_REF_NO FROM PARTNERSHIP_INCOME WHERE P_KEY = ?", a), QStringList{s("1001")});
+    EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", a),
+              (QStringList{s("12,000"), s("8,000")}));
+    EXPECT_EQ(column("SELECT CP_OP_REF_NO FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", a),
+              (QStringList{s("2002"), s("2002")}));
+    EXPECT_EQ(cp30(b), otherRows);
+
+    // Gone since it was loaded: nothing is written under its key.
+    DeleteFormP(p(), a);
+    EXPECT_EQ(SaveChangedFormP(p(), changed).outcome, SaveResult::NotFound);
+    EXPECT_EQ(record(a) + cp30(a), record(99) + cp30(99));
+}
+
+// A failure anywhere in a save, the partners' rows included, leaves every table as it was.
+TEST_P(FormPStore, FailingSaveChangesNothing)
+{
+    registerFirm(firm("1001", "100", {partner("1", "7001", "60"), partner("2", "7002", "40")}));
+    const qint64 key = saved(sample());
+    const QString before = record(key) + cp30(key);
+
+    FormPRecord changed = *LoadFormP(p(), key);
+    changed.business.pop_back();
+    changed.claims.clear();
+    changed.amounts[s("PPL_SALES")] = s("9,999");
+    p().execute(s("ALTER TABLE CP30_PRECEDING_YEAR RENAME COLUMN PY_MODE TO PY_MODE_GONE"));
+    EXPECT_THROW(SaveChangedFormP(p(), changed), db::DbError);
+    FormPRecord other = sample("1001", "2011");
+    EXPECT_THROW(SaveNewFormP(p(), other), db::DbError);
+    p().execute(s("ALTER TABLE CP30_PRECEDING_YEAR RENAME COLUMN PY_MODE_GONE TO PY_MODE"));
+    EXPECT_EQ(record(key) + cp30(key), before);
+    EXPECT_EQ(count(p(), s("PARTNERSHIP_INCOME"), s("1 = 1"), {}), 1);
+
+    changed.claims = {{s("1"), s("C01"), s("x"), QString(300, QLatin1Char('y')), s("1.00")}};
+    EXPECT_THROW(SaveChangedFormP(p(), changed), schema::ValueTooLong);
+    EXPECT_EQ(record(key) + cp30(key), before);
+}
+
+// The delete takes the record with every child row (preceding-year lines too) and its CP30
+// rows; the next record may reuse the key and starts clean.
+TEST_P(FormPStore, DeleteTakesEverything)
+{
+    registerFirm(firm("1001", "100", {partner("1", "7001", "100")}));
+    const qint64 a = saved(sample("1001", "2010"));
+    const qint64 b = saved(sample("1001", "2011"));
+    const QString kept = record(a) + cp30(a);
+    DeleteFormP(p(), b);
+    EXPECT_EQ(record(b) + cp30(b), record(99) + cp30(99));
+    EXPECT_EQ(record(a) + cp30(a), kept);
+    EXPECT_EQ(saved(sample("1001", "2012")), b);
+}
+
+// A partner's statement corrected in the CP30 editor keeps its corrections until the next
+// rebuild; a text that is no amount is refused, and a row gone since loading is not recreated.
+TEST_P(FormPStore, CorrectedStatementLastsUntilTheNextRebuild)
+{
+    registerFirm(firm("1001", "100", {partner("1", "7001", "60"), partner("2", "7002", "40")}));
+    const qint64 key = saved(sample());
+    partnership::CP30Statement st = partnership::LoadCP30Statement(p(), key, 1, s("1001"));
+    ASSERT_TRUE(st.found);
+    ASSERT_TRUE(st.partnerFound);
+    EXPECT_EQ(st.amounts[s("CP_B_DIV_INCOME_LOSS")], s("6,000"));
+    ASSERT_EQ(st.lines.size(), 2u);
+
+    st.amounts[s("CP_DIVS_EXP_3")] = s("1-2");
+    EXPECT_EQ(partnership::CheckStatementAmounts(st), s("Gift of Money to the Government / State Government, local "
+                                                         "authorities or approved institutions and organizations"));
+    st.amounts[s("CP_DIVS_EXP_3")] = s("450");
+    st.amounts[s("CP_B_DIV_INCOME_LOSS")] = s("6,100");
+    st.lines[0].amount = s("650");
+    st.pioneer = true;
+    EXPECT_FALSE(partnership::CheckStatementAmounts(st));
+    const QString other = dump("CP30", "CP_KEY", key).section(s("--\n"), 1);
+    ASSERT_TRUE(partnership::SaveCP30Statement(p(), key, 1, st));
+    EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
+              (QStringList{s("6,100"), s("4,000")}));
+    EXPECT_EQ(column("SELECT PY_AMOUNT FROM CP30_PRECEDING_YEAR WHERE P_KEY = ? ORDER BY CP_KEY, PY_DKEY", key),
+              (QStringList{s("650"), s("301"), s("400"), s("200")}));
+    EXPECT_EQ(column("SELECT CP_B_PIONEER_INCOME FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
+              (QStringList{s("1"), s("0")}));
+    EXPECT_EQ(dump("CP30", "CP_KEY", key).section(s("--\n"), 1), other);
+
+    partnership::GenerateCP30Rows(p(), key, s("2010"), s("1001"));
+    EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
+              (QStringList{s("6,000"), s("4,000")}));
+
+    DeleteFormP(p(), key);
+    EXPECT_FALSE(partnership::SaveCP30Statement(p(), key, 1, st));
+    EXPECT_EQ(count(p(), s("CP30_PRECEDING_YEAR"), s("1 = 1"), {}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormPStore, MOVREL_ENGINES);
+
+// The running totals: a total is 0 while any of its inputs is not a number.
+TEST(FormPTotals, Chain)
+{
+    struct Case {
+        std::map<QString, QString> inputs;
+        std::map<QString, QString> totals;
+    };
+    const std::vector<Case> cases = {
+        {{{s("PPL_SALES"), s("1,000")}, {s("PPL_OP_STK"), s("200")}, {s("PPL_PURCHASES_COST"), s("500")},
+          {s("PPL_CLS_STK"), s("100")}},
+         {{s("PPL_COGS"), s("600")}, {s("PPL_GROSS_PROFIT"), s("400")}, {s("PPL_NET_PROFIT"), s("400")}}},
+        {{{s("PPL_SALES"), s("300")}, {s("PPL_PURCHASES_COST"), s("500")}, {s("PPL_OTH_IN_OTHER"), s("50")}},
+         {{s("PPL_GROSS_PROFIT"), s("-200")}, {s("PPL_OTH_IN"), s("50")}, {s("PPL_NET_PROFIT"), s("-150")}}},
+        {{{s("PPL_SALES"), s("100.6")}}, {{s("PPL_GROSS_PROFIT"), s("101")}}},
+        {{{s("PPL_SALES"), s("1,000")}, {s("PPL_EXP_SALARY"), s("300")}, {s("PPL_BAD_DEBTS"), s("")}},
+         {{s("PPL_TOT_EXP"), s("0")}, {s("PPL_NET_PROFIT"), s("1,000")}}},
+        {{{s("BS_LAND"), s("5,000")}, {s("BS_INVESTMENT"), s("700")}, {s("BS_STOCK"), s("300")}, {s("BS_BANK"), s("-")}},
+         {{s("BS_TOT_FA"), s("5,000")}, {s("BS_TOT_CA"), s("0")}, {s("BS_TOT_ASSETS"), s("5,700")}}},
+        {{{s("BS_LOAN"), s("1,000")}, {s("BS_TRADE_CR"), s("2,000")}, {s("BS_OTHER_CR"), s("3")}},
+         {{s("BS_TOT_LIAB"), s("3,003")}}},
+        // Drawings lower the balance whichever sign they were typed with.
+        {{{s("BS_BROUGHT_FORWARD"), s("10,000")}, {s("BS_CY_PROFITLOSS"), s("4,000")}, {s("BS_DRAWING"), s("-3,000")}},
+         {{s("BS_CARRIED_FORWARD"), s("11,000")}}},
+        {{{s("BS_BROUGHT_FORWARD"), s("10,000")}, {s("BS_CY_PROFITLOSS"), s("4,000")}, {s("BS_DRAWING"), s("3,000")},
+          {s("BS_CAPITALACCOUNT"), s("50,000")}},
+         {{s("BS_CARRIED_FORWARD"), s("11,000")}}},
+        {{{s("BS_BROUGHT_FORWARD"), s("10,000")}, {s("BS_CAPITALACCOUNT"), s("abc")}},
+         {{s("BS_CARRIED_FORWARD"), s("0")}}},
+    };
+    for (const Case& c : cases) {
+        std::map<QString, QString> a = c.inputs;
+        ApplyTotals(a);
+        for (const auto& [column, value] : c.totals)
+            EXPECT_EQ(a[column], value) << column.toStdString() << " of case " << (&c - cases.data());
+    }
+}
+
+TEST(FormPTotals, DisposalFlags)
+{
+    EXPECT_EQ(SetDisposalFlags(true, false, false).declared, QString());
+    EXPECT_EQ(SetDisposalFlags(true, false, false).disposal, s("Yes"));
+    EXPECT_EQ(SetDisposalFlags(true, false, true).declared, s("No"));
+    EXPECT_EQ(SetDisposalFlags(false, true, false).disposal, s("No"));
+    EXPECT_EQ(SetDisposalFlags(false, true, false).declared, QString());
+}
+
+TEST(Cp30Apportion, RatiosAndRounding)
+{
+    using partnership::Apportion;
+    using partnership::PartnerRatio;
+    EXPECT_EQ(Apportion(s("5,002"), 0.2), s("1,000"));
+    EXPECT_EQ(Apportion(s("-12,000"), 0.25), s("-3,000"));
+    EXPECT_EQ(Apportion(s("1,234.56"), 0.5, true), s("617.28"));
+    EXPECT_EQ(Apportion(s(""), 0.5, true), s("0.00"));
+    EXPECT_EQ(Apportion(s("-1"), 0.2), s("0"));
+    EXPECT_EQ(PartnerRatio(s("60"), s("100")), 0.6);
+    for (const char* basis : {"0", "", "x"})
+        EXPECT_EQ(PartnerRatio(s("60"), s(basis)), 0.0) << basis;
+    EXPECT_EQ(PartnerRatio(s("n/a"), s("100")), 0.0);
+}
+
+}  // namespace

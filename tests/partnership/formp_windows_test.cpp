@@ -1,0 +1,276 @@
+// The Form P windows as a user drives them from "Partnership Income": a record added with a
+// business line, its account's running totals, saved, listed, edited and deleted, and the
+// partners' CP30 rows that follow every save.
+
+#include "TaxpayerUiTest.h"
+
+#include "partnership/MduFormP.h"
+#include "partnership/PartnershipWindows.h"
+#include "partnership/frmPartnershipIncomeP.h"
+#include "partnership/frmPartnershipCP30.h"
+#include "partnership/frmPartnershipIncomePDetailsAdd.h"
+#include "partnership/partnership_register.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MenuWindows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace taxpayer_ui;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class FormPWindows : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerPartnershipWindows();
+        gConnP.open(s("MOVREL_P"));
+        gConnCAP.open(s("MOVREL_CA_P"));
+        partnership::PartnershipRecord firm;
+        firm.profile.name = s("Lim & Tan Trading");
+        firm.profile.refNo = s("1001");
+        firm.profile.fileNo = s("F/12");
+        partnership::SourceRow source;
+        source.no = s("1");
+        source.year = s("2010");
+        source.refNo = s("1001");
+        source.sourceNo = s("1");
+        source.code = s("46100");
+        source.type = s("Wholesale");
+        firm.sources = {source};
+        partnership::PartnerRow a, b;
+        a.no = s("1");
+        a.name = s("Lim");
+        a.refNo = s("7001");
+        a.share = s("60");
+        b.no = s("2");
+        b.name = s("Tan");
+        b.refNo = s("7002");
+        b.share = s("40");
+        firm.partners = {a, b};
+        partnership::InsertPartnership(gConnP, firm);
+    }
+    void TearDown() override
+    {
+        TaxpayerUiTest::TearDown();
+        gConnP.close();
+        gConnCAP.close();
+    }
+
+    frmPartnershipIncomeP* openList()
+    {
+        QWidget* w = menu::findComponentWindow(s("PartnershipForm"), s("PartnershipIncomeCalculation"))({});
+        EXPECT_NE(w, nullptr);
+        forms::ShowMenuForm(w);
+        return static_cast<frmPartnershipIncomeP*>(w);
+    }
+    QStringList cp30Income()
+    {
+        db::Recordset rs = gConnP.query(s("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 ORDER BY CP_KEY"));
+        QStringList out;
+        while (rs.next())
+            out << rs.text(0);
+        return out;
+    }
+};
+
+TEST_F(FormPWindows, AddListEditDelete)
+{
+    frmPartnershipIncomeP* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmPartnershipIncomePAdd>();
+    ASSERT_NE(add, nullptr);
+
+    // Nothing can be entered before the year and the partnership are chosen.
+    add->cboYA->setEditText(QString());
+    add->cboRefNo->setEditText(QString());
+    add->cmdAdd->click();
+    EXPECT_EQ(boxes->texts().back(), s("Year of Assessment expected !"));
+    EXPECT_EQ(forms::loaded<frmPartnershipIncomePDetailsAdd>(), nullptr);
+    add->cboYA->setEditText(s("2010"));
+    add->cboRefNo->setEditText(s("1001"));
+    EXPECT_EQ(add->txtName->text(), s("Lim & Tan Trading"));
+    EXPECT_EQ(add->txtFileNo->text(), s("F/12"));
+
+    // The business line: the dialog starts on the partnership's own business.
+    add->cmdAdd->click();
+    auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->optType[0]->isChecked());
+    EXPECT_EQ(detail->cboRefNo->currentText(), s("1001"));
+    detail->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Source No. expected !"));
+    detail->cboSourceNo->setEditText(s("1"));
+    EXPECT_EQ(detail->txtSource->text(), s("46100 - Wholesale"));
+    detail->txtDivIncLoss->setText(s("10,000"));
+    detail->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    // A second main business line is not offered; the line is in the window's list.
+    EXPECT_FALSE(detail->optType[0]->isEnabled());
+    EXPECT_TRUE(detail->optType[1]->isChecked());
+    ASSERT_EQ(add->lstView_P->topLevelItemCount(), 1);
+    EXPECT_EQ(add->lstView_P->topLevelItem(0)->text(1), s("Yes"));
+    detail->close();
+    processEvents();
+
+    // The running totals follow each figure.
+    add->box(s("txtPNLSales"))->setText(s("1,000"));
+    add->box(s("txtPNLOpeningStock"))->setText(s("200"));
+    add->box(s("txtPNLPurchaseProCost"))->setText(s("500"));
+    add->box(s("txtPNLClosingStock"))->setText(s("100"));
+    EXPECT_EQ(add->box(s("txtPNLCostOfSales"))->text(), s("600"));
+    EXPECT_EQ(add->box(s("txtPNLGrossLoss"))->text(), s("400"));
+    EXPECT_EQ(add->box(s("txtPNLNetProfitLoss"))->text(), s("400"));
+    add->box(s("txtBSBalanceBF"))->setText(s("10,000"));
+    add->box(s("txtBSDrawing"))->setText(s("-3,000"));
+    EXPECT_EQ(add->box(s("txtBSBalanceCF"))->text(), s("7,000"));
+
+    // Figures of an account need the business source they belong to.
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Source No expected !"));
+    EXPECT_EQ(add->SSTab1->currentIndex(), 4);
+    add->cboPNLSourceNo->setEditText(s("1"));
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    EXPECT_EQ(cp30Income(), (QStringList{s("6,000"), s("4,000")}));
+    // The window is ready for the next record.
+    EXPECT_TRUE(add->cboYA->currentText().isEmpty());
+    EXPECT_EQ(add->lstView_P->topLevelItemCount(), 0);
+    add->close();
+    processEvents();
+
+    list->optAll->click();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), s("10,000"));
+
+    list->cmdEdit->click();
+    auto* edit = forms::loaded<frmPartnershipIncomePEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->txtRefNo->text(), s("1001"));
+    EXPECT_EQ(edit->box(s("txtPNLGrossLoss"))->text(), s("400"));
+    EXPECT_EQ(edit->box(s("txtBSBalanceCF"))->text(), s("7,000"));
+    EXPECT_EQ(edit->cboPNLSourceNo->currentText(), s("1"));
+    ASSERT_EQ(edit->lstView_P->topLevelItemCount(), 1);
+    edit->lstView_P->setCurrentItem(edit->lstView_P->topLevelItem(0));
+    edit->cmdEdit->click();
+    detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(detail->cboRefNo->isEnabled());
+    detail->txtDivIncLoss->setText(s("20,000"));
+    detail->cmdSave->click();
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmPartnershipIncomePDetailsAdd>(), nullptr);
+    edit->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmPartnershipIncomePEdit>(), nullptr);
+    EXPECT_EQ(cp30Income(), (QStringList{s("12,000"), s("8,000")}));
+
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete->click();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
+    EXPECT_TRUE(cp30Income().isEmpty());
+    EXPECT_EQ(gConnP.scalar(s("SELECT COUNT(*) FROM PRECEDING_YEAR")).toLongLong(), 0);
+}
+
+// The partner's benefits dialog hands its ten amounts and their total to the line.
+TEST_F(FormPWindows, PartnerBenefits)
+{
+    frmPartnershipIncomeP* list = openList();
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmPartnershipIncomePAdd>();
+    add->cboYA->setEditText(s("2010"));
+    add->cboRefNo->setEditText(s("1001"));
+    add->cmdAdd->click();
+    auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
+    ASSERT_NE(detail, nullptr);
+    detail->cboSourceNo->setEditText(s("1"));
+    detail->cmdAdd->click();
+    auto* benefits = forms::loaded<frmPartnershipIncomePDetailsBenfAdd>();
+    ASSERT_NE(benefits, nullptr);
+    EXPECT_EQ(benefits->txtBParBenefitTotal->text(), s("0"));
+    benefits->txtBenefit[0]->setText(s("1,000"));
+    benefits->txtBenefit[3]->setText(s("-200"));
+    EXPECT_EQ(benefits->txtBParBenefitTotal->text(), s("800"));
+    benefits->cmdSave->click();
+    processEvents();
+    EXPECT_EQ(detail->txtPartnerBenefits->text(), s("800"));
+    detail->cmdSave->click();
+    ASSERT_EQ(add->lstView_P->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = add->lstView_P->topLevelItem(0);
+    EXPECT_EQ(row->text(7), s("800"));
+    EXPECT_EQ(row->text(12), s("1,000"));
+    EXPECT_EQ(row->text(15), s("-200"));
+    detail->close();
+    boxes->queue(msgbox::vbNo);  // the record was never saved
+    add->close();
+    processEvents();
+}
+
+// The CP30 editor corrects one partner's statement: every amount must be a figure, and a
+// statement whose row is gone is not saved.
+TEST_F(FormPWindows, CP30Editor)
+{
+    formp::FormPRecord r;
+    r.refNo = s("1001");
+    r.ya = s("2010");
+    formp::BusinessLine own;
+    own.type = s("Yes");
+    own.refNo = s("1001");
+    own.sourceNo = s("1");
+    own.incomeLoss = s("10,000");
+    own.benefitTotal = s("0");
+    own.benefits.fill(s("0"));
+    r.business = {own};
+    const qint64 key = formp::SaveNewFormP(gConnP, r).key;
+    ASSERT_GT(key, 0);
+
+    frmPartnershipIncomeP* list = openList();
+    CP30EditorContext c{s("2010"), s("1001"), s("F/12"), s("Lim & Tan Trading"), key, 2, s("OG"), s("7002")};
+    auto* editor = frmPartnershipCP30::Open(list, c);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(editor->box(s("txtBDivIncomeLoss"))->text(), s("4,000"));
+    EXPECT_EQ(editor->txtPartnerName->text(), s("Tan"));
+    editor->box(s("txtBPartnersBenefit_0"))->setText(s("1500"));
+    EXPECT_EQ(editor->box(s("txtBParBenefitTotal"))->text(), s("1500"));
+    EXPECT_EQ(editor->box(s("txtBAdjustIncomeLoss"))->text(), s("5,500"));
+    editor->box(s("txtParagraph43"))->setText(s("1-2"));
+    editor->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Numeric Data Expected !\rAdditions Pursuant to Paragraph 43(1)(c)"));
+    editor->box(s("txtParagraph43"))->setText(s("12"));
+    editor->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    processEvents();
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(gConnP.scalar(s("SELECT CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2")).toString(), s("5,500"));
+
+    editor = frmPartnershipCP30::Open(list, c);
+    EXPECT_EQ(editor->box(s("txtParagraph43"))->text(), s("12"));
+    formp::DeleteFormP(gConnP, key);
+    editor->box(s("txtParagraph43"))->setText(s("13"));
+    editor->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Record not found"));
+    boxes->queue(msgbox::vbNo);
+    editor->close();
+    processEvents();
+}
+
+}  // namespace
