@@ -841,6 +841,23 @@ void frmCapitalAllowancesDisposalAdd::reset_CADisposal_value()
 void frmCapitalAllowancesDisposalAdd::refNoChanged()
 {
     reset_CADisposal_value();
+    // The prefix and file number go into the disposal: they follow the reference number at once,
+    // not only when the box is left.
+    lblPrefix->clear();
+    txtFileNo->clear();
+    txtName->clear();
+    const QString ref = cboRefNo->currentText().trimmed();
+    if (!ref.isEmpty()) {
+        try {
+            if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref)) {
+                lblPrefix->setText(who->prefix.trimmed());
+                txtFileNo->setText(who->fileNo.trimmed());
+                txtName->setText(who->name.trimmed());
+            }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
     if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
         EnableSaveByRights(cboYA->currentText(), cboRefNo->currentText());
 }
