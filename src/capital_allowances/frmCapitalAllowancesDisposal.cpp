@@ -165,7 +165,7 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
     v->addWidget(lstView2);
     v->addSpacing(6);
     v->addLayout(buttons);
-    resize(forms::twipsToPixels(14200), forms::twipsToPixels(6600));
+    resize(forms::twipsToPixels(15600), forms::twipsToPixels(6600));
 
     rights_ = new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
     rights_->onClick = [this] { lstView_Click(); };
