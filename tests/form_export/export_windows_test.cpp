@@ -445,6 +445,12 @@ TEST_F(ExportWindowsTest, EFilingWindowsWriteTheDataFileOfTheReturn)
         EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(out));
 
         EXPECT_TRUE(postAnsweringYes(w).startsWith(s("Export completed !")));
+        // With MOVREL_REVIEW_PAGES set, a picture of the window for a person to look at.
+        if (qEnvironmentVariableIsSet("MOVREL_REVIEW_PAGES")) {
+            QDir().mkpath(s(MOVREL_REVIEW_DIR));
+            w->show();
+            w->grab().save(s(MOVREL_REVIEW_DIR "/") + w->objectName() + s(".png"));
+        }
         EXPECT_TRUE(QFile::exists(out));
         EXPECT_TRUE(w->cmdPost->isEnabled());
         QFile::remove(out);
