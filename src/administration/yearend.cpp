@@ -561,7 +561,11 @@ bool checkAndAsk(Connection& c, Request& q, const QString& ref, const QString& y
          },
          overwrite(S("Business Source"), S("Business Source"))},
         {&o.currentYear,
-         [&] { return any(c, S("SELECT 1 FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?"), following); },
+         [&] {
+             return any(c, S("SELECT 1 FROM OPENING_BALANCE H, OPENING_BALANCE_DE D WHERE H.OB_KEY = D.OB_KEY AND "
+                             "TRIM(H.OB_REF_NO) = ? AND H.OB_YA = ?"),
+                        following);
+         },
          overwrite(S("Opening Balance"), S("Opening Balance"))},
         {&o.balanceSheet, [&] { return any(c, S("SELECT 1 FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), following); },
          overwrite(S("Balance Sheet"), S("Balance Sheet"))},

@@ -165,7 +165,7 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
     v->addWidget(lstView2);
     v->addSpacing(6);
     v->addLayout(buttons);
-    resize(forms::twipsToPixels(14200), forms::twipsToPixels(6600));
+    resize(forms::twipsToPixels(15600), forms::twipsToPixels(6600));
 
     rights_ = new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
     rights_->onClick = [this] { lstView_Click(); };
@@ -841,6 +841,23 @@ void frmCapitalAllowancesDisposalAdd::reset_CADisposal_value()
 void frmCapitalAllowancesDisposalAdd::refNoChanged()
 {
     reset_CADisposal_value();
+    // The prefix and file number go into the disposal: they follow the reference number at once,
+    // not only when the box is left.
+    lblPrefix->clear();
+    txtFileNo->clear();
+    txtName->clear();
+    const QString ref = cboRefNo->currentText().trimmed();
+    if (!ref.isEmpty()) {
+        try {
+            if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref)) {
+                lblPrefix->setText(who->prefix.trimmed());
+                txtFileNo->setText(who->fileNo.trimmed());
+                txtName->setText(who->name.trimmed());
+            }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
     if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
         EnableSaveByRights(cboYA->currentText(), cboRefNo->currentText());
 }

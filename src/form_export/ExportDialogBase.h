@@ -35,15 +35,16 @@ class ExportDialogBase : public QWidget {
 public:
     const formexport::FormProfile& profile() const { return formexport::Profile(form_); }
 
-    void cmdBrowse_Click(int index);
-    void cmdPost_Click();
+    virtual ~ExportDialogBase() = default;
+    virtual void cmdBrowse_Click(int index);
+    virtual void cmdPost_Click();
     void cmdRefresh_Click();
     // The year lookup: a typed text that begins no year is emptied first.
     void Toolbar2_ButtonClick(const QString& key);
     void FillTaxAgentCombo();
     void cboTaxAgent_LostFocus();
     // Proposes the year's template in txtOpenFile (empty for a year without one).
-    void SetFormTemplatePath();
+    virtual void SetFormTemplatePath();
 
     const QString& taxAgentKey() const { return taxAgentKey_; }
 

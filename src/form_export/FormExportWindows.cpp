@@ -1,6 +1,7 @@
 #include "form_export/FormExportWindows.h"
 
 #include "form_export/ReturnExportDialog.h"
+#include "form_export/frmEFiling.h"
 #include "partnership/frmPartnershipExportFormCP30.h"
 #include "partnership/frmPartnershipExportFormP.h"
 #include "shell/CallerWindow.h"
@@ -10,6 +11,8 @@ void registerFormExportWindows()
     menu::registerCallerWindow<frmExportToPDF2>("frmExportToPDF2");
     menu::registerCallerWindow<frmExportToPDF>("frmExportToPDF");
     menu::registerCallerWindow<frmExportToFormM>("frmExportToFormM");
+    menu::registerCallerWindow<frmEFilingB>("frmEFilingB");
+    menu::registerCallerWindow<frmEFilingBE>("frmEFilingBE");
     menu::registerCallerWindow<frmPartnershipExportFormP>("frmPartnershipExportFormP");
     menu::registerCallerWindow<frmPartnershipExportFormCP30>("frmPartnershipExportFormCP30");
 }

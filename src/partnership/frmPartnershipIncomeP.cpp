@@ -370,7 +370,7 @@ PartnershipIncomePWindow::PartnershipIncomePWindow(Mode mode) : mode_(mode)
         if (cmdSave)
             cmdSave->setEnabled(true);
     });
-    resize(forms::twipsToPixels(12600), forms::twipsToPixels(8400));
+    resize(forms::twipsToPixels(16800), forms::twipsToPixels(8400));
 }
 
 QLineEdit* PartnershipIncomePWindow::amountBox(QWidget* parent, const Field& f)

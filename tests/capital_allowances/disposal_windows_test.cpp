@@ -143,6 +143,7 @@ TEST_F(DisposalWindows, ADisposalPickedEnteredListedAmendedAndDeleted)
     EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
     EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_BALANCE", "CA_DISP_KEY"), QStringList{S("2,000.00")});
     EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_WITHIN", "CA_DISP_KEY"), QStringList{S("Yes")});
+    EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_PREFIX", "CA_DISP_KEY"), QStringList{S("SG")});
     EXPECT_EQ(column("CA_ADDITION", "CA_ADD_CURR_AMT", "CA_ADD_KEY"), QStringList{S("5,000.00")});
     EXPECT_EQ(add->txtKey->text(), QString());  // ready for the next disposal
     EXPECT_EQ(add->cboYA->currentText(), S("2012"));

@@ -6,6 +6,8 @@
 
 #include "form_export/FormExportWindows.h"
 #include "form_export/ReturnExportDialog.h"
+#include "form_export/frmEFiling.h"
+#include "form_b_seed.h"
 #include "form_export/export_road.h"
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
@@ -414,4 +416,56 @@ TEST_F(ExportWindowsTest, PartnershipWindowsTakeTheWorkingPartnershipAndPost)
     EXPECT_EQ(cp30->txtPrimary->text(), s("0"));
     cp30->cmdPost_Click();
     EXPECT_EQ(boxes->texts().back(), s("Please select a Reference No and Year of Assessment to proceed !"));
+}
+
+// The e-filing windows: a full return of 2005 written into a copy of the form's data file.
+TEST_F(ExportWindowsTest, EFilingWindowsWriteTheDataFileOfTheReturn)
+{
+    const QString ref = s("1234567890");
+    SeedFormBReturn(mainDb(), ref, s("2005"));
+    struct Case {
+        const char* caption;
+        int moduleNo;
+        const char* title;
+        const char* templateName;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"H.4   e-Filing - Form B", 1104, "e-Filing - Form B", "BorangB2005_Data.xml", "Form B Template (PDF)"},
+        {"H.5   e-Filing - Form BE", 1105, "E-Filing - Form BE", "BorangBE2005_Data.xml", "Form BE Template (PDF)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto* w = openFromMenu<EFilingDialog>(c.caption, c.moduleNo);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), s(c.title));
+        EXPECT_EQ(w->cmdFormB->text(), s(c.button));
+        w->cboRefNo->setEditText(ref);
+        w->cboYA->setEditText(s("2005"));
+        EXPECT_EQ(w->lblPrefix->text(), s("OG"));
+        EXPECT_TRUE(w->cmdPost->isEnabled());
+
+        const QString tpl = files::programPath(s("Template/XML/") + s(c.templateName));
+        QDir().mkpath(QFileInfo(tpl).path());
+        QFile::copy(s(MOVREL_EFILING_DATA_DIR "/") + s(c.templateName), tpl);
+        dialogs->answers.push_back(tpl);
+        w->cmdBrowse_Click(0);
+        EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(tpl));
+        const QString out = files::programPath(s("filled.xml"));
+        dialogs->answers.push_back(out);
+        w->cmdBrowse_Click(1);
+        EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(out));
+
+        EXPECT_TRUE(postAnsweringYes(w).startsWith(s("Export completed !")));
+        // With MOVREL_REVIEW_PAGES set, a picture of the window for a person to look at.
+        if (qEnvironmentVariableIsSet("MOVREL_REVIEW_PAGES")) {
+            QDir().mkpath(s(MOVREL_REVIEW_DIR));
+            w->show();
+            w->grab().save(s(MOVREL_REVIEW_DIR "/") + w->objectName() + s(".png"));
+        }
+        EXPECT_TRUE(QFile::exists(out));
+        EXPECT_TRUE(w->cmdPost->isEnabled());
+        QFile::remove(out);
+        w->close();
+    }
 }
