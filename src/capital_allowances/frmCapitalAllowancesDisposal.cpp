@@ -127,7 +127,7 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
                                  QStringLiteral("TWDV"),          QStringLiteral("Proceeds"),
                                  QStringLiteral("Balancing Charges")};
     lstView = tpui::NewList(this, QStringLiteral("lstView"), headers, {});
-    const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 1300};
+    const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 1900};
     for (int c = 0; c < 13; ++c)
         setSection(lstView, c, widths[c], c >= 9);
     lstView2 = tpui::NewList(this, QStringLiteral("lstView2"), {}, {});
@@ -206,8 +206,9 @@ void frmCapitalAllowancesDisposal::Form_Load(QWidget* caller)
     lstView2->setHeaderLabels({QString(), QStringLiteral("Qualifying Cost"), QStringLiteral("TWDV"),
                                QStringLiteral("Proceeds"), QStringLiteral("Balancing Charges / Allowances")});
     setSection(lstView2, 0, 8050, false);
-    for (int c = 1; c <= 4; ++c)
+    for (int c = 1; c <= 3; ++c)
         setSection(lstView2, c, 1300, true);
+    setSection(lstView2, 4, 1900, true);
     RefreshCapitalAllowancesDisposalList();
     rights_->apply(QString(), QString());
 }
