@@ -127,7 +127,7 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
                                  QStringLiteral("TWDV"),          QStringLiteral("Proceeds"),
                                  QStringLiteral("Balancing Charges")};
     lstView = tpui::NewList(this, QStringLiteral("lstView"), headers, {});
-    const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 1900};
+    const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 2900};
     for (int c = 0; c < 13; ++c)
         setSection(lstView, c, widths[c], c >= 9);
     lstView2 = tpui::NewList(this, QStringLiteral("lstView2"), {}, {});
@@ -165,7 +165,7 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
     v->addWidget(lstView2);
     v->addSpacing(6);
     v->addLayout(buttons);
-    resize(forms::twipsToPixels(15600), forms::twipsToPixels(6600));
+    resize(forms::twipsToPixels(16400), forms::twipsToPixels(6600));
 
     rights_ = new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
     rights_->onClick = [this] { lstView_Click(); };
@@ -208,7 +208,9 @@ void frmCapitalAllowancesDisposal::Form_Load(QWidget* caller)
     setSection(lstView2, 0, 8050, false);
     for (int c = 1; c <= 3; ++c)
         setSection(lstView2, c, 1300, true);
-    setSection(lstView2, 4, 1900, true);
+    // Fixed, not stretched: the strip keeps each total under its column of the main list.
+    lstView2->header()->setStretchLastSection(false);
+    setSection(lstView2, 4, 2900, true);
     RefreshCapitalAllowancesDisposalList();
     rights_->apply(QString(), QString());
 }
