@@ -5,6 +5,7 @@
 #include "app/registerWindows.h"
 
 #include "administration/AccountWindows.h"
+#include "administration/BackupWindow.h"
 #include "administration/ProgramSetup.h"
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
 #include "administration/SecurityWindows.h"
@@ -134,6 +135,7 @@ void registerWindows()
     registerProfitLossWindows();
     registerAccountWindows();
     registerSecurityWindows();
+    registerBackupWindow();
 }
 
 #ifndef MOVREL_NO_MAIN
