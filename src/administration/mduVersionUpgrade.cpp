@@ -1,8 +1,11 @@
 #include "administration/mduVersionUpgrade.h"
 
+#include "administration/upgrade.h"
 #include "platform/db.h"
+#include "platform/db_backup.h"
 #include "platform/msgbox.h"
 #include "platform/odbc_dsn.h"
+#include "shell/Progress.h"
 
 #include <QFileInfo>
 
@@ -11,9 +14,14 @@ namespace {
 const QString kUpdateQuestion =
     QStringLiteral("Your version of Movrel Ombri database is not updated.\nDo you wish to update your database ?");
 
+bool onServer(const QString& path)
+{
+    return path.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive);
+}
+
 void openAt(db::Connection& conn, const QString& path)
 {
-    if (path.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)) {
+    if (onServer(path)) {
         conn.open(QStringLiteral("MOVREL_B"));
         return;
     }
@@ -32,41 +40,82 @@ bool declined()
     return false;
 }
 
+struct ProgressDialog {
+    ProgressDialog()
+    {
+        progress::Show(QStringLiteral("Updating Database"));
+        progress::SetValue(0);
+    }
+    ~ProgressDialog() { progress::Close(); }
+};
+
 }  // namespace
 
-bool UpgradeMainDatabase(const QString& pathArg)
+QString automaticBackupPath(const QString& databaseFile)
+{
+    return databaseFile + QStringLiteral(".before-") + QString::fromLatin1(kMainDatabaseVersion);
+}
+
+bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options)
 {
     const QString path = pathArg.trimmed();
-    try {
-        db::Connection conn;
-        openAt(conn, path);
-        if (!conn.tableExists(QStringLiteral("RNQTAX_VERSIONS"))) {
-            if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo) != msgbox::vbYes)
-                return declined();
-        } else {
-            const QVariant found = conn.scalar(QStringLiteral("SELECT VERSION FROM RNQTAX_VERSIONS WHERE VERSION = ?"),
-                                               {QString::fromLatin1(kMainDatabaseVersion)});
-            if (found.isValid())
+    bool accepted = false;
+    for (;;) {
+        try {
+            db::Connection conn;
+            openAt(conn, path);
+            // The kind first: a database of something else is refused before anything is
+            // asked or created in it.
+            switch (upgrade::databaseKind(conn)) {
+            case upgrade::Kind::NoKindTable:
+                msgbox::MsgBox(QStringLiteral("Invalid Database !"), msgbox::vbCritical);
+                return false;
+            case upgrade::Kind::Other:
+                msgbox::MsgBox(QStringLiteral("This database is not belong to Movrel Ombri !"), msgbox::vbExclamation,
+                               QStringLiteral("Caution"));
+                return false;
+            case upgrade::Kind::Main:
+                break;
+            }
+            if (upgrade::isCurrent(conn))
                 return true;
-            if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | msgbox::vbCritical) != msgbox::vbYes)
-                return declined();
+            if (!accepted) {
+                const bool stamped = conn.tableExists(QStringLiteral("RNQTAX_VERSIONS"));
+                if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | (stamped ? msgbox::vbCritical : 0)) != msgbox::vbYes)
+                    return declined();
+                accepted = true;
+                // The copy of the file as it stood, before the first change.
+                if (!onServer(path))
+                    db::backupDatabaseFile(path, automaticBackupPath(path));
+            }
+            upgrade::Outcome outcome;
+            {
+                ProgressDialog dialog;
+                upgrade::Options run = options;
+                run.progress = [&](int step) {
+                    progress::SetValue(100.0 * step / (upgrade::kStepCount + 1));
+                    if (options.progress)
+                        options.progress(step);
+                };
+                outcome = upgrade::run(conn, run);
+                progress::SetValue(100);
+            }
+            if (!outcome.skipped.isEmpty())
+                msgbox::MsgBox(QStringLiteral("These rows could not be converted and were left as they were:\n\n") +
+                                   outcome.skipped.join(QLatin1Char('\n')),
+                               msgbox::vbExclamation);
+            msgbox::MsgBox(QStringLiteral("Database Updated !"), msgbox::vbInformation);
+            return true;
+        } catch (const db::DbError& e) {
+            const bool resume = msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"),
+                                               msgbox::vbYesNo | msgbox::vbCritical, QStringLiteral("Error")) == msgbox::vbYes;
+            // Before the user agreed nothing was changed, and the start-up reports what it finds
+            // itself. After it, everything was rolled back: Yes tries again, No ends, and the
+            // program never works on a database that is not current.
+            if (!accepted)
+                return resume;
+            if (!resume)
+                return false;
         }
-        if (!conn.tableExists(QStringLiteral("DATABASEID"))) {
-            msgbox::MsgBox(QStringLiteral("Invalid Database !"), msgbox::vbCritical);
-            return false;
-        }
-        if (!conn.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID WHERE DATABASEID = 'B'")).isValid()) {
-            msgbox::MsgBox(QStringLiteral("This database is not belong to Movrel Ombri !"), msgbox::vbExclamation,
-                           QStringLiteral("Caution"));
-            return false;
-        }
-        msgbox::MsgBox(QStringLiteral("This version of Movrel Ombri cannot bring the database %1 up to version %2. "
-                                      "Movrel Ombri will now exit.")
-                           .arg(path, QString::fromLatin1(kMainDatabaseVersion)),
-                       msgbox::vbCritical);
-        return false;
-    } catch (const db::DbError& e) {
-        return msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"), msgbox::vbYesNo | msgbox::vbCritical,
-                              QStringLiteral("Error")) == msgbox::vbYes;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Bringing a main database to the current structure at start-up.
 
+#include "administration/upgrade.h"
+
 #include <QString>
 
 // The structure version of a current main database.
@@ -8,10 +10,13 @@ inline constexpr const char* kMainDatabaseVersion = "2012.4";
 
 // Checks the main database named by `path` (the first line of MovrelB.ini: a database file, or
 // a postgresql:// location for a database on a server, reached through MOVREL_B) before the
-// start-up opens its connections. True when the start-up may go on: a current database passes
-// without a word. Otherwise the user is asked first (a refusal answers false); a file that is
-// not a main database of the system answers false after its own message. The steps that bring
-// an older main database up to date are not part of this program yet: such a database is
-// refused (false), rather than worked on in a structure the program does not know. Any other
-// failure asks whether to go on (No answers false). The caller ends the program on false.
-[[nodiscard]] bool UpgradeMainDatabase(const QString& path);
+// start-up opens its connections. True when the start-up may go on. A current database passes
+// without a word. A database that is not this system's main database is refused (false) with
+// its message, before anything is asked or created. An older main database is upgraded once the
+// user agrees (a refusal answers false): a file is first copied to automaticBackupPath, then the
+// whole upgrade runs in one transaction. A failure rolls it all back and asks "Resume ?": Yes
+// tries again, No answers false. The caller ends the program on false.
+[[nodiscard]] bool UpgradeMainDatabase(const QString& path, const upgrade::Options& options = {});
+
+// Where the upgrade keeps the copy of a database file as it stood before the upgrade.
+QString automaticBackupPath(const QString& databaseFile);

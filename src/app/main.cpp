@@ -5,6 +5,7 @@
 #include "app/registerWindows.h"
 
 #include "administration/AccountWindows.h"
+#include "administration/BackupWindow.h"
 #include "administration/ProgramSetup.h"
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
 #include "capital_allowances/frmCapitalAllowancesDisposal.h"
@@ -138,6 +139,7 @@ void registerWindows()
     registerAccountWindows();
     registerSecurityWindows();
     registerYearEndWindow();
+    registerBackupWindow();
 }
 
 #ifndef MOVREL_NO_MAIN

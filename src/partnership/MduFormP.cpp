@@ -1,9 +1,13 @@
 #include "partnership/MduFormP.h"
 
+#include "administration/upgrade.h"
 #include "platform/db.h"
+#include "platform/db_backup.h"
+#include "shell/Progress.h"
 #include "platform/msgbox.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -53,42 +57,55 @@ bool CheckPartnershipConnection()
     return false;
 }
 
-bool UpgradePartnershipDatabase(const QString& path)
+bool UpgradePartnershipDatabase(const QString& pathArg)
 {
-    (void)path;  // the checks run on the open partnership connection, which names the same file
+    const QString path = pathArg.trimmed();
     auto declined = [] {
         msgbox::MsgBox(QStringLiteral("Movrel Ombri will now exit."), msgbox::vbInformation);
         gConnP.close();
         gConnCAP.close();
         return false;
     };
-    try {
-        bool agreed = false;
-        if (!gConnP.tableExists(QStringLiteral("VERSION"))) {
-            if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo) != msgbox::vbYes)
-                return declined();
-            gConnP.execute(QStringLiteral("CREATE TABLE VERSION (VERSION VARCHAR(10) NOT NULL)"));
-            agreed = true;
-        }
-        const QVariant found = gConnP.scalar(QStringLiteral("SELECT VERSION FROM VERSION WHERE VERSION = ?"),
-                                             {QString::fromLatin1(kPartnershipVersion)});
-        if (found.isValid())
+    bool agreed = false;
+    for (;;) {
+        try {
+            if (upgrade::isPartnershipCurrent(gConnP))
+                return true;
+            if (!agreed) {
+                const bool marked = gConnP.tableExists(QStringLiteral("VERSION"));
+                if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | (marked ? msgbox::vbCritical : 0)) != msgbox::vbYes)
+                    return declined();
+                agreed = true;
+                // The copy of the file as it stood, before the first change.
+                if (!path.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) && QFileInfo(path).isFile())
+                    db::backupDatabaseFile(path, path + QStringLiteral(".before-") + QString::fromLatin1(kPartnershipVersion));
+            }
+            progress::Show(QStringLiteral("Updating Database"));
+            progress::SetValue(0);
+            upgrade::Options o;
+            o.progress = [](int step) { progress::SetValue(step * 50.0); };
+            try {
+                upgrade::runPartnership(gConnP, o);
+            } catch (...) {
+                progress::Close();
+                throw;
+            }
+            progress::SetValue(100);
+            progress::Close();
+            msgbox::MsgBox(QStringLiteral("Database Updated !"), msgbox::vbInformation);
             return true;
-        if (!agreed && msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | msgbox::vbCritical) != msgbox::vbYes)
-            return declined();
-        // The steps that bring an older partnership database up to date are not part of this
-        // program yet: working on the old structure could damage it, so the partnership side
-        // stays closed and the main side goes on.
-        msgbox::MsgBox(QStringLiteral("This version of Movrel Ombri cannot bring the partnership database %1 up to "
-                                      "version %2. The partnership side stays closed until a current partnership "
-                                      "database is configured.")
-                           .arg(path, QString::fromLatin1(kPartnershipVersion)),
-                       msgbox::vbExclamation, QStringLiteral("Caution"));
-        gConnP.close();
-        gConnCAP.close();
-        return true;
-    } catch (const db::DbError& e) {
-        return msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"), msgbox::vbYesNo | msgbox::vbCritical,
-                              QStringLiteral("Error")) == msgbox::vbYes;
+        } catch (const db::DbError& e) {
+            const bool resume = msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"),
+                                               msgbox::vbYesNo | msgbox::vbCritical, QStringLiteral("Error")) == msgbox::vbYes;
+            // Everything was rolled back: Yes tries again, No ends; the partnership side never
+            // works on a database that is half upgraded.
+            if (!agreed)
+                return resume;
+            if (!resume) {
+                gConnP.close();
+                gConnCAP.close();
+                return false;
+            }
+        }
     }
 }

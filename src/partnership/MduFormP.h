@@ -19,11 +19,11 @@ void OpenPartnershipConnections(const QString& mode);
 bool IsPartnershipConnected();
 // True when the partnership connection is open; otherwise says so and returns false.
 bool CheckPartnershipConnection();
-// Checks that the partnership database carries the structure mark "2015.3" (asking first, as
-// the upgrade does). False when the program is to end: the user refused the update, or chose
-// not to go on after a failure; the caller ends it. This program cannot yet bring an older
-// partnership database up to date: it says so and closes the partnership connections, which
-// the start-up then leaves closed (true, and IsPartnershipConnected() is false afterwards).
+// Brings the partnership database on gConnP to the structure mark "2015.3" at start-up. A
+// current database passes without a word. An older one is upgraded once the user agrees (a
+// refusal answers false): a file is first copied beside itself ("<file>.before-2015.3"), then
+// the whole upgrade runs in one transaction, its marks last. A failure rolls it all back and
+// asks "Resume ?": Yes tries again, No answers false. The caller ends the program on false.
 [[nodiscard]] bool UpgradePartnershipDatabase(const QString& path);
 
 // The structure mark a current partnership database carries.

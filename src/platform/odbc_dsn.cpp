@@ -185,14 +185,22 @@ void RegisterAccessDsn(const QString& dsnName, const QString& driverName, const 
                      (request == ODBC_ADD_DSN_REQUEST && databasePath.trimmed() != registered.trimmed());
     if (!act)
         return;
-    if (!QFileInfo(databasePath).isFile()) {
+    // Removing a registration needs no file: it is most often removed because the file is gone.
+    if (request == ODBC_ADD_DSN_REQUEST && !QFileInfo(databasePath).isFile()) {
         msgbox::MsgBox(QStringLiteral("Database file doesn't exist !"), msgbox::vbCritical | msgbox::vbOKOnly);
         return;
     }
-    if (request == ODBC_ADD_DSN_REQUEST)
-        registerDsn(dsnName, driverName, fileDsnAttributes(databasePath));
-    else
-        removeDsn(dsnName);
+    QString error;
+    const bool done = request == ODBC_ADD_DSN_REQUEST ? registerDsn(dsnName, driverName, fileDsnAttributes(databasePath), &error)
+                                                      : removeDsn(dsnName);
+    if (!done) {
+        if (error.isEmpty())
+            error = installerError();
+        msgbox::MsgBox(QStringLiteral("The data source %1 could not be %2: %3")
+                           .arg(dsnName, request == ODBC_ADD_DSN_REQUEST ? QStringLiteral("registered") : QStringLiteral("removed"),
+                                error),
+                       msgbox::vbCritical | msgbox::vbOKOnly);
+    }
 }
 
 }  // namespace db

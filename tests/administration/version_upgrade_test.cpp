@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/db.h"
+#include "platform/odbc_dsn.h"
+
 #include <functional>
 
 using namespace testing_support;
@@ -61,15 +64,9 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesStopTheStartUp
          QStringLiteral("Movrel Ombri will now exit."),
          msgbox::Icon::Information,
          false},
-        {"an older main database, upgrade accepted",
-         [&] { return file(schema::DataSource::MovrelB); },
-         {msgbox::vbYes},
-         QStringLiteral("This version of Movrel Ombri cannot bring"),
-         msgbox::Icon::Critical,
-         false},
         {"the partnership database",
          [&] { return file(schema::DataSource::MovrelP); },
-         {msgbox::vbYes},
+         {},
          QStringLiteral("This database is not belong to Movrel Ombri !"),
          msgbox::Icon::Exclamation,
          false},
@@ -80,7 +77,7 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesStopTheStartUp
              c.execute(QStringLiteral("CREATE TABLE NOTES (N INTEGER)"));
              return path(QStringLiteral("other.sqlite"));
          },
-         {msgbox::vbYes},
+         {},
          QStringLiteral("Invalid Database !"),
          msgbox::Icon::Critical,
          false},
@@ -105,6 +102,81 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesStopTheStartUp
         EXPECT_TRUE(boxes->answers.empty());
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.sqlite"))));
+    // Nothing was created in a database that is not a main database.
+    db::Connection other;
+    db::openDatabaseFile(other, path(QStringLiteral("other.sqlite")));
+    EXPECT_EQ(other.tableNames(), QStringList{QStringLiteral("NOTES")});
+    EXPECT_FALSE(connection(schema::DataSource::MovrelP).tableExists(QStringLiteral("RNQTAX_VERSIONS")));
+}
+
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// A main database stamped current, but missing the columns of its last steps.
+void stampedButIncomplete(db::Connection& c)
+{
+    c.execute(QStringLiteral("DROP TABLE TAX_RELIEF_SEC"));
+}
+
+TEST_F(VersionUpgradeTest, AnOlderDatabaseIsUpgradedAfterOneYes)
+{
+    const QString main = file(schema::DataSource::MovrelB);
+    stampedButIncomplete(connection(schema::DataSource::MovrelB));
+    boxes->queue(msgbox::vbYes);
+    EXPECT_TRUE(UpgradeMainDatabase(main));
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Your version of Movrel Ombri database is not updated.\nDo you wish to update your database ?"));
+    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);  // the version table was there
+    EXPECT_EQ(boxes->shown[1].text, QStringLiteral("Database Updated !"));
+    EXPECT_TRUE(connection(schema::DataSource::MovrelB).tableExists(QStringLiteral("TAX_RELIEF_SEC")));
+
+    // The file as it stood is kept beside it, and opens as a main database.
+    db::Connection before;
+    db::openDatabaseFile(before, automaticBackupPath(main));
+    EXPECT_FALSE(before.tableExists(QStringLiteral("TAX_RELIEF_SEC")));
+    EXPECT_TRUE(before.tableExists(QStringLiteral("DATABASEID")));
+
+    // Current now: the next start passes without a word.
+    boxes->shown.clear();
+    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+TEST_F(VersionUpgradeTest, ADeclinedOrFailedUpgradeLeavesTheFileAsItWas)
+{
+    const QString main = file(schema::DataSource::MovrelB);
+    stampedButIncomplete(connection(schema::DataSource::MovrelB));
+    connection(schema::DataSource::MovrelB).close();
+    const QByteArray original = bytesOf(main);
+
+    boxes->queue(msgbox::vbNo);
+    EXPECT_FALSE(UpgradeMainDatabase(main));
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Movrel Ombri will now exit."));
+    EXPECT_EQ(bytesOf(main), original);
+    EXPECT_FALSE(QFileInfo::exists(automaticBackupPath(main)));
+
+    // Yes to the question, then a failure: Yes tries again, No ends; the file never changed.
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    boxes->queue(msgbox::vbYes);
+    boxes->queue(msgbox::vbNo);
+    upgrade::Options failing;
+    failing.failAtStep = 90;
+    int attempts = 0;
+    failing.progress = [&](int step) { attempts += step == 1; };
+    EXPECT_FALSE(UpgradeMainDatabase(main, failing));
+    EXPECT_EQ(attempts, 2);
+    ASSERT_EQ(boxes->shown.size(), 3u);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(boxes->shown[i].title, QStringLiteral("Error"));
+        EXPECT_TRUE(boxes->shown[i].text.endsWith(QStringLiteral(" !\n\nResume ?"))) << boxes->shown[i].text.toStdString();
+    }
+    EXPECT_EQ(bytesOf(main), original);
+    EXPECT_EQ(endings, 0);
 }
 
 TEST_F(VersionUpgradeTest, APathThatWouldAddConnectionAttributesIsRefused)

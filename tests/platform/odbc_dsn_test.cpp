@@ -93,23 +93,34 @@ TEST_F(RegisterDsnTest, LetterCaseOfThePathCounts)
     EXPECT_EQ(registered(), upper);
 }
 
-TEST_F(RegisterDsnTest, MissingFileIsReportedAndNothingChanges)
+TEST_F(RegisterDsnTest, AMissingFileStopsAnAddButNotARemoval)
 {
     callAdd(path(QStringLiteral("missing.sqlite")));
     EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B_TEMP")));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Database file doesn't exist !"));
+    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
+    EXPECT_EQ(boxes->shown[0].title, msgbox::appTitle());
 
+    // A registration whose file is gone is the one most in need of removing.
     const QString a = makeFile(QStringLiteral("a.sqlite"));
     callAdd(a);
     QFile::remove(a);
     db::RegisterAccessDsn(QStringLiteral("MOVREL_B_TEMP"), QStringLiteral("SQLite3"), a, 3);
-    EXPECT_EQ(registered(), a);  // removal needs the file, as the installer's did
+    EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B_TEMP")));
+    EXPECT_EQ(boxes->shown.size(), 1u);
+}
 
-    ASSERT_EQ(boxes->shown.size(), 2u);
-    for (const auto& box : boxes->shown) {
-        EXPECT_EQ(box.text, QStringLiteral("Database file doesn't exist !"));
-        EXPECT_EQ(box.icon, msgbox::Icon::Critical);
-        EXPECT_EQ(box.title, msgbox::appTitle());
-    }
+TEST_F(RegisterDsnTest, AnInstallerRefusalIsReported)
+{
+    // An existing file whose path would carry attributes of its own into the registration.
+    const QString crafted = makeFile(QStringLiteral("a;Driver=x.sqlite"));
+    callAdd(crafted);
+    EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B_TEMP")));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(QStringLiteral("The data source MOVREL_B_TEMP could not be registered")))
+        << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(boxes->shown[0].text.contains(QStringLiteral("cannot carry")));
 }
 
 }  // namespace

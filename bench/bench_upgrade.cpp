@@ -1,0 +1,85 @@
+// The start-up's question "is the main database current?" on a new main database: the version row
+// and the catalog check of every registered table and column, asked on every start. Also the
+// backup of the main database file with VACUUM INTO, with the database grown to the size given
+// by MOVREL_BENCH_BACKUP_MB (default 20 MB, so that the default run stays short).
+
+#include "administration/upgrade.h"
+#include "platform/db.h"
+#include "platform/db_backup.h"
+#include "platform/odbc_dsn.h"
+#include "platform/schema.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QTemporaryDir* gDir = nullptr;
+
+QString mainDatabase()
+{
+    static const QString file = [] {
+        const QString f = gDir->path() + QStringLiteral("/b.sqlite");
+        db::Connection c;
+        db::openDatabaseFile(c, f, true);
+        schema::createDatabase(c, schema::DataSource::MovrelB);
+        return f;
+    }();
+    return file;
+}
+
+void IsCurrent(benchmark::State& state)
+{
+    db::Connection conn;
+    db::openDatabaseFile(conn, mainDatabase());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(upgrade::isCurrent(conn));
+}
+BENCHMARK(IsCurrent)->Unit(benchmark::kMillisecond);
+
+// The whole check as the start-up makes it: opening the file, then asking.
+void OpenAndCheck(benchmark::State& state)
+{
+    for (auto _ : state) {
+        db::Connection conn;
+        db::openDatabaseFile(conn, mainDatabase());
+        benchmark::DoNotOptimize(upgrade::databaseKind(conn));
+        benchmark::DoNotOptimize(upgrade::isCurrent(conn));
+    }
+}
+BENCHMARK(OpenAndCheck)->Unit(benchmark::kMillisecond);
+
+void Backup(benchmark::State& state)
+{
+    const QString file = gDir->path() + QStringLiteral("/big.sqlite");
+    const int megabytes = qEnvironmentVariableIsSet("MOVREL_BENCH_BACKUP_MB") ? qEnvironmentVariableIntValue("MOVREL_BENCH_BACKUP_MB") : 20;
+    {
+        db::Connection c;
+        db::openDatabaseFile(c, file, true);
+        c.execute(QStringLiteral("CREATE TABLE T (N INTEGER PRIMARY KEY, V TEXT)"));
+        const QString filler(1000, QLatin1Char('x'));
+        db::Transaction tx(c);
+        for (int i = 0; i < megabytes * 1000; ++i)
+            c.execute(QStringLiteral("INSERT INTO T (N, V) VALUES (?, ?)"), {i, filler});
+        tx.commit();
+    }
+    for (auto _ : state)
+        db::backupDatabaseFile(file, gDir->path() + QStringLiteral("/copy.sqlite"));
+    state.counters["MB"] = megabytes;
+}
+BENCHMARK(Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    gDir = &dir;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Bringing a main database written by an older version of the system to the current structure.
+//
+// The whole upgrade runs in one transaction on the caller's connection: the tables and columns
+// the registry has and the database lacks, the retyped columns, the filled defaults and the
+// converted rows, then the version row, last. A failure anywhere rolls all of it back, so a
+// database is either as it was or current; never stamped with steps missing. While it runs the
+// transaction holds the database's write lock, so another workstation neither works on the
+// tables being rebuilt nor starts a second upgrade.
+
+#include "platform/db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace upgrade {
+
+inline constexpr int kStepCount = 101;
+
+enum class Kind {
+    Main,         // DATABASEID holds 'B'
+    NoKindTable,  // no DATABASEID table: not a database of this system
+    Other,        // a database of this system of another kind (the partnership database)
+};
+
+// Reads only: what kind of database the connection is on.
+Kind databaseKind(db::Connection& conn);
+
+// The registry's tables ("TABLE") and columns ("TABLE.COLUMN") that the database lacks.
+QStringList missingStructure(db::Connection& conn);
+
+// Current: the version row is there and every table and column of the registry exists. A
+// database stamped before all of its steps ran fails the second half and is upgraded again.
+bool isCurrent(db::Connection& conn);
+
+struct Options {
+    // Called at the start of every step (1 to kStepCount) and once more at the end.
+    std::function<void(int step)> progress;
+    // For the tests: the step at which to fail (0: none).
+    int failAtStep = 0;
+    // Runs the steps even on a database that is current already (they change nothing there).
+    bool evenWhenCurrent = false;
+};
+
+struct Outcome {
+    // Rows the conversions had to leave as they were, one line each ("TABLE: why").
+    QStringList skipped;
+    // Tables the upgrade created.
+    QStringList created;
+};
+
+// Runs every step and stamps the version; on a database that is current by the time the lock is
+// held (another workstation upgraded it meanwhile) it changes nothing. Throws db::DbError, after
+// rolling everything back. The caller checks the kind first.
+Outcome run(db::Connection& conn, const Options& options = {});
+
+// The same for the partnership database: current when its VERSION holds "2015.3" and every
+// table and column of the registry exists; runPartnership brings an older one there in one
+// transaction, its marks "2009.4" and "2015.3" written last.
+bool isPartnershipCurrent(db::Connection& conn);
+Outcome runPartnership(db::Connection& conn, const Options& options = {});
+
+// The company code of a business-source identifier: the text before the first hyphen, leading
+// blanks removed ("12-4" -> "12"); nothing when the text holds no hyphen.
+std::optional<QString> companyOfSource(const QString& identifier);
+
+// A source number of the older numbering as an identifier: " 4 " -> "1-4"; nothing for a text
+// that is not a number (an identifier already, or empty).
+std::optional<QString> identifierOfSourceNumber(const QString& sourceNumber);
+
+// The first partnership source of a computation with a partnership business loss, worked out
+// again: the adjusted income (none while the loss is positive), the total with the balancing
+// charges, the allowance (at most the total), the statutory income, the reinvestment allowance
+// (at most 70% of the statutory income) and what remains after it, in whole ringgit.
+struct PartnershipFigures {
+    double adjustedIncome = 0;
+    double total = 0;
+    double allowance = 0;
+    double statutory = 0;
+    double schedule7A = 0;
+    double afterSchedule7A = 0;
+};
+PartnershipFigures partnershipFigures(double loss, double adjustedIncome, double balancingCharges, double allowance);
+
+}  // namespace upgrade

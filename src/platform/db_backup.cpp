@@ -1,0 +1,151 @@
+#include "platform/db_backup.h"
+
+#include "platform/db.h"
+#include "platform/odbc_dsn.h"
+#include "platform/shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace db {
+
+namespace {
+
+// The path a file has, or would have once written: its folder resolved (links, "." and ".."),
+// then its own name, resolved as well when it already exists (a link to another file).
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A name beside `destination` that no file has: the copy is written there first.
+QString partialPath(const QString& destination)
+{
+    const QFileInfo info(destination);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
+           QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".partial");
+}
+
+void replaceWith(const QString& partial, const QString& destination)
+{
+    // rename() replaces the destination in one step: a reader sees the old backup or the new one.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0) {
+        const int err = errno;
+        throw DbError(QStringLiteral("Cannot write the backup file %1: %2").arg(destination, QString::fromLocal8Bit(strerror(err))));
+    }
+}
+
+struct RemoveUnlessKept {
+    QString path;
+    bool keep = false;
+    ~RemoveUnlessKept()
+    {
+        if (!keep)
+            QFile::remove(path);
+    }
+};
+
+}  // namespace
+
+std::optional<QString> overwritesLiveDatabase(const QString& destination, const QStringList& databaseFiles)
+{
+    const QString target = resolvedPath(destination);
+    for (const QString& file : databaseFiles) {
+        if (file.trimmed().isEmpty())
+            continue;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            const QString live = file + QString::fromLatin1(suffix);
+            if (resolvedPath(live) == target || sameFile(live, destination))
+                return QStringLiteral("%1 is the database %2 in use").arg(destination, live);
+        }
+    }
+    return std::nullopt;
+}
+
+void backupDatabaseFile(const QString& source, const QString& destination)
+{
+    if (!QFileInfo(source).isFile())
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(source));
+    if (const auto why = overwritesLiveDatabase(destination, {source}))
+        throw DbError(QStringLiteral("Cannot overwrite the original database: %1").arg(*why));
+    if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
+        throw DbError(QStringLiteral("The folder of %1 does not exist.").arg(destination));
+
+    RemoveUnlessKept partial{partialPath(destination)};
+    QStringList sourceTables;
+    {
+        Connection conn;
+        openDatabaseFile(conn, source);
+        sourceTables = conn.tableNames();
+        // The engine copies the last committed state in one read transaction, the log included,
+        // while other connections go on writing.
+        conn.execute(QStringLiteral("VACUUM INTO ?"), {partial.path});
+    }
+    {
+        Connection copy;
+        openDatabaseFile(copy, partial.path);
+        const QString verdict = copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (verdict != QLatin1String("ok"))
+            throw DbError(QStringLiteral("The backup copy is damaged: %1").arg(verdict));
+        if (copy.tableNames() != sourceTables)
+            throw DbError(QStringLiteral("The backup copy does not hold the tables of %1.").arg(source));
+    }
+    replaceWith(partial.path, destination);
+    partial.keep = true;
+}
+
+QStringList pgDumpArguments(const ServerDatabase& s, const QString& file)
+{
+    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--host"), s.host,
+                     QStringLiteral("--port"), QString::number(s.port)};
+    if (!s.user.isEmpty())
+        args << QStringLiteral("--username") << s.user;
+    args << QStringLiteral("--file") << file << QStringLiteral("--") << s.database;
+    return args;
+}
+
+void backupServerDatabase(const ServerDatabase& s, const QString& destination)
+{
+    if (s.database.isEmpty() || s.database.startsWith(QLatin1Char('-')))
+        throw DbError(QStringLiteral("\"%1\" is not a database name").arg(s.database));
+    if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
+        throw DbError(QStringLiteral("The folder of %1 does not exist.").arg(destination));
+    RemoveUnlessKept partial{partialPath(destination)};
+    const int dumped = shell::StartProgramAndWait(QStringLiteral("pg_dump"), pgDumpArguments(s, partial.path));
+    if (dumped != 0)
+        throw DbError(dumped < 0 ? QStringLiteral("pg_dump could not be started.")
+                                 : QStringLiteral("pg_dump could not back up %1 (exit code %2); a password for the "
+                                                  "server belongs in ~/.pgpass.")
+                                       .arg(s.database)
+                                       .arg(dumped));
+    const int listed =
+        shell::StartProgramAndWait(QStringLiteral("pg_restore"), {QStringLiteral("--list"), partial.path});
+    if (listed != 0 || !QFileInfo(partial.path).isFile() || QFileInfo(partial.path).size() == 0)
+        throw DbError(QStringLiteral("The backup archive of %1 cannot be read back.").arg(s.database));
+    replaceWith(partial.path, destination);
+    partial.keep = true;
+}
+
+}  // namespace db

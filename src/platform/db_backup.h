@@ -1,0 +1,42 @@
+#pragma once
+// Backups of a database: a consistent copy of what was committed, checked before it replaces
+// the destination. A plain copy of a live file is not one: it misses what still waits in the
+// write-ahead log and can be torn by a commit halfway through the copy.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace db {
+
+// Why writing `destination` would overwrite one of the live databases (each file with its
+// -wal, -shm and -journal companions), judged by the resolved path and by the file's identity
+// on the disk, never by the text typed; nothing when it would not.
+std::optional<QString> overwritesLiveDatabase(const QString& destination, const QStringList& databaseFiles);
+
+// Copies the last committed state of the embedded database file `source` to `destination`,
+// which it replaces when it exists. The copy is written beside the destination under another
+// name, checked (the engine's integrity check, and the same tables as the source) and only then
+// renamed over it; on any failure the destination is as it was and no partial file remains.
+// Throws DbError.
+void backupDatabaseFile(const QString& source, const QString& destination);
+
+// A database on a server, as the data source registration names it.
+struct ServerDatabase {
+    QString host;
+    int port = 5432;
+    QString user;
+    QString database;
+};
+
+// The same for a database on a server, through pg_dump's own archive format. The password is
+// never handed over: pg_dump takes it from the account's password file (~/.pgpass, or the file
+// $PGPASSFILE names) and never asks for one. The archive is checked with pg_restore --list
+// before it replaces the destination. Throws DbError.
+void backupServerDatabase(const ServerDatabase& server, const QString& destination);
+
+// The arguments of the pg_dump run that writes `file`.
+QStringList pgDumpArguments(const ServerDatabase& server, const QString& file);
+
+}  // namespace db

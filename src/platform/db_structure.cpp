@@ -1,0 +1,119 @@
+#include "platform/db_structure.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace db {
+
+bool TableInfo::hasColumn(const QString& c) const
+{
+    return column(c) != nullptr;
+}
+
+const ColumnInfo* TableInfo::column(const QString& c) const
+{
+    for (const ColumnInfo& info : columns)
+        if (info.name.compare(c, Qt::CaseInsensitive) == 0)
+            return &info;
+    return nullptr;
+}
+
+QString normalType(const QString& typeArg)
+{
+    QString t = typeArg.simplified().toUpper();
+    t.replace(QRegularExpression(QStringLiteral("\\s*\\(\\s*")), QStringLiteral("("));
+    t.replace(QRegularExpression(QStringLiteral("\\s*\\)")), QStringLiteral(")"));
+    t.replace(QRegularExpression(QStringLiteral("\\s*,\\s*")), QStringLiteral(","));
+    if (t.startsWith(QLatin1String("CHARACTER VARYING")))
+        t = QStringLiteral("VARCHAR") + t.mid(17);
+    else if (t == QLatin1String("TIMESTAMP WITHOUT TIME ZONE"))
+        t = QStringLiteral("TIMESTAMP");
+    else if (t == QLatin1String("INT") || t == QLatin1String("INT4"))
+        t = QStringLiteral("INTEGER");
+    else if (t == QLatin1String("INT2"))
+        t = QStringLiteral("SMALLINT");
+    else if (t == QLatin1String("FLOAT8") || t == QLatin1String("DOUBLE"))
+        t = QStringLiteral("DOUBLE PRECISION");
+    return t;
+}
+
+TableInfo describe(Connection& conn, const QString& table)
+{
+    if (!isIdentifier(table))
+        throw DbError(QStringLiteral("\"%1\" is not a table name").arg(table));
+    TableInfo info;
+    info.name = table;
+    if (conn.dialect() == Dialect::PostgreSQL) {
+        const QString name = table.toLower();
+        Recordset rs = conn.query(QStringLiteral("SELECT column_name, data_type, character_maximum_length "
+                                                 "FROM information_schema.columns "
+                                                 "WHERE table_schema = current_schema() AND table_name = ? "
+                                                 "ORDER BY ordinal_position"),
+                                  {name});
+        while (rs.next()) {
+            QString type = rs.text(1);
+            if (!rs.isNull(QStringLiteral("character_maximum_length")))
+                type += QStringLiteral("(%1)").arg(rs.text(2));
+            info.columns.push_back({rs.text(0), normalType(type)});
+        }
+        Recordset keys = conn.query(QStringLiteral("SELECT kcu.column_name FROM information_schema.table_constraints tc "
+                                                   "JOIN information_schema.key_column_usage kcu "
+                                                   "ON kcu.constraint_name = tc.constraint_name "
+                                                   "AND kcu.table_schema = tc.table_schema "
+                                                   "WHERE tc.table_schema = current_schema() AND tc.table_name = ? "
+                                                   "AND tc.constraint_type = 'PRIMARY KEY' ORDER BY kcu.ordinal_position"),
+                                    {name});
+        while (keys.next())
+            info.key << keys.text(0).toUpper();
+        Recordset ix = conn.query(QStringLiteral("SELECT i.relname FROM pg_index x "
+                                                 "JOIN pg_class i ON i.oid = x.indexrelid "
+                                                 "JOIN pg_class t ON t.oid = x.indrelid "
+                                                 "JOIN pg_namespace n ON n.oid = t.relnamespace "
+                                                 "WHERE n.nspname = current_schema() AND t.relname = ? "
+                                                 "AND NOT x.indisprimary"),
+                                  {name});
+        while (ix.next())
+            info.indexes << ix.text(0).toUpper();
+    } else {
+        Recordset rs = conn.query(
+            QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {table});
+        std::vector<std::pair<int, QString>> keyOrder;
+        while (rs.next()) {
+            const int pk = static_cast<int>(rs.integer(QStringLiteral("pk")));
+            info.columns.push_back({rs.text(0), normalType(rs.text(1)), pk > 0});
+            if (pk > 0)
+                keyOrder.emplace_back(pk, rs.text(0).toUpper());
+        }
+        std::sort(keyOrder.begin(), keyOrder.end());
+        for (const auto& [order, name] : keyOrder)
+            info.key << name;
+        // Only the indexes made by CREATE INDEX: the engine's own (for a key) have no statement.
+        Recordset ix = conn.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                 "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
+                                  {table});
+        while (ix.next())
+            info.indexes << ix.text(0).toUpper();
+    }
+    for (ColumnInfo& c : info.columns)
+        c.primaryKey = c.primaryKey || info.key.contains(c.name.toUpper());
+    info.indexes.sort();
+    return info;
+}
+
+QHash<QString, QStringList> tableColumns(Connection& conn)
+{
+    QHash<QString, QStringList> out;
+    Recordset rs = conn.dialect() == Dialect::PostgreSQL
+                       ? conn.query(QStringLiteral("SELECT c.table_name, c.column_name FROM information_schema.columns c "
+                                                   "JOIN information_schema.tables t ON t.table_schema = c.table_schema "
+                                                   "AND t.table_name = c.table_name AND t.table_type = 'BASE TABLE' "
+                                                   "WHERE c.table_schema = current_schema()"))
+                       : conn.query(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                                   "WHERE m.type = 'table'"));
+    for (int r = 0; r < rs.recordCount(); ++r)
+        out[rs.at(r, 0).toString().toUpper()] << rs.at(r, 1).toString().toUpper();
+    return out;
+}
+
+}  // namespace db

@@ -1,0 +1,44 @@
+#pragma once
+// What a database holds, read from its own catalog: the tables, their columns in order with
+// their declared types and keys, and the indexes. The upgrade compares it with the schema
+// registry; the tests compare two databases by it.
+
+#include "platform/db.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace db {
+
+struct ColumnInfo {
+    QString name;  // as the catalog spells it (upper case on the embedded engine, lower on a server)
+    QString type;  // in the registry's spelling: INTEGER, VARCHAR(12), DOUBLE PRECISION, ...
+    bool primaryKey = false;
+};
+
+struct TableInfo {
+    QString name;
+    std::vector<ColumnInfo> columns;  // in their stored order
+    QStringList key;                  // primary-key columns, upper case, in key order
+    QStringList indexes;              // index names, upper case, sorted (the key's own left out)
+
+    bool hasColumn(const QString& column) const;
+    const ColumnInfo* column(const QString& column) const;
+};
+
+// A type in one spelling for both engines: upper case, single blanks, no blanks inside the
+// brackets, the server's long names mapped to the registry's ("character varying" + 12 ->
+// "VARCHAR(12)", "timestamp without time zone" -> "TIMESTAMP").
+QString normalType(const QString& type);
+
+// The table's columns, key and indexes; a table that is not there has no columns.
+TableInfo describe(Connection& conn, const QString& table);
+
+// Every table with its column names, both upper case, in one question to the catalog: what the
+// start-up asks to decide whether a database is current.
+QHash<QString, QStringList> tableColumns(Connection& conn);
+
+}  // namespace db

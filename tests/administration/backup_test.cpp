@@ -1,0 +1,125 @@
+#include "TestEnvironment.h"
+
+#include "platform/db.h"
+#include "platform/db_backup.h"
+#include "platform/odbc_dsn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace testing_support;
+
+namespace {
+
+class BackupTest : public IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        live = path(QStringLiteral("live.sqlite"));
+        db::openDatabaseFile(writer, live, true);
+        writer.execute(QStringLiteral("CREATE TABLE T (N INTEGER PRIMARY KEY, V VARCHAR(20))"));
+        for (int i = 1; i <= 100; ++i)
+            writer.insertRow(QStringLiteral("T"), {{QStringLiteral("N"), i}, {QStringLiteral("V"), QStringLiteral("row")}});
+    }
+    qint64 rowsIn(const QString& file)
+    {
+        db::Connection c;
+        db::openDatabaseFile(c, file);
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toLongLong();
+    }
+    QStringList leftovers() { return QDir(root()).entryList(QStringList{QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden); }
+
+    QString live;
+    db::Connection writer;
+};
+
+// What another workstation has committed is in the copy, what it has not is not, and the copy
+// is whole, in the engine's default journal and in write-ahead logging alike.
+TEST_F(BackupTest, ACopyTakenWhileAnotherConnectionWritesHoldsWhatWasCommitted)
+{
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "write-ahead log" : "rollback journal");
+        if (wal)
+            writer.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+        const qint64 committed = writer.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toLongLong();
+        db::Transaction tx(writer);
+        writer.insertRow(QStringLiteral("T"), {{QStringLiteral("N"), 1000 + committed}, {QStringLiteral("V"), QStringLiteral("open")}});
+        const QString copy = path(wal ? QStringLiteral("wal-copy.sqlite") : QStringLiteral("copy.sqlite"));
+        db::backupDatabaseFile(live, copy);
+        tx.commit();
+        EXPECT_EQ(rowsIn(copy), committed);
+        db::Connection c;
+        db::openDatabaseFile(c, copy);
+        EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(BackupTest, AnExistingBackupIsReplaced)
+{
+    const QString copy = path(QStringLiteral("copy.sqlite"));
+    db::backupDatabaseFile(live, copy);
+    writer.insertRow(QStringLiteral("T"), {{QStringLiteral("N"), 500}, {QStringLiteral("V"), QStringLiteral("later")}});
+    db::backupDatabaseFile(live, copy);
+    EXPECT_EQ(rowsIn(copy), 101);
+}
+
+// The live database and its journals are refused however the destination is written.
+TEST_F(BackupTest, TheLiveDatabaseIsNeverTheDestination)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("sub"))));
+    ASSERT_TRUE(QFile::link(live, path(QStringLiteral("link.sqlite"))));
+    const QStringList refused = {live,
+                                 root() + QStringLiteral("/./live.sqlite"),
+                                 path(QStringLiteral("sub/../live.sqlite")),
+                                 path(QStringLiteral("link.sqlite")),
+                                 live + QStringLiteral("-wal"),
+                                 live + QStringLiteral("-journal")};
+    for (const QString& dest : refused) {
+        SCOPED_TRACE(dest.toStdString());
+        EXPECT_TRUE(db::overwritesLiveDatabase(dest, {live}).has_value());
+        EXPECT_THROW(db::backupDatabaseFile(live, dest), db::DbError);
+    }
+    EXPECT_FALSE(db::overwritesLiveDatabase(path(QStringLiteral("sub/live.sqlite")), {live}).has_value());
+    EXPECT_EQ(rowsIn(live), 100);
+}
+
+TEST_F(BackupTest, AFailedBackupLeavesNeitherAFileNorAPartialCopy)
+{
+    const QString notADatabase = path(QStringLiteral("notes.txt"));
+    QFile f(notADatabase);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("these are not the pages of a database");
+    f.close();
+    EXPECT_THROW(db::backupDatabaseFile(notADatabase, path(QStringLiteral("copy.sqlite"))), db::DbError);
+    EXPECT_THROW(db::backupDatabaseFile(live, path(QStringLiteral("missing-folder/copy.sqlite"))), db::DbError);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("copy.sqlite"))));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// pg_dump gets its arguments as a list, never a password, and an archive that cannot be read
+// back replaces nothing.
+TEST_F(BackupTest, AServerDatabaseIsDumpedWithoutAPassword)
+{
+    const QString dest = path(QStringLiteral("server.dump"));
+    db::ServerDatabase s{QStringLiteral("db.example"), 5433, QStringLiteral("office"), QStringLiteral("movrel_movrel_b")};
+    EXPECT_THROW(db::backupServerDatabase(s, dest), db::DbError);
+    ASSERT_EQ(starter->calls.size(), 2u);
+    EXPECT_EQ(starter->calls[0].target, QStringLiteral("pg_dump"));
+    const QStringList args = starter->calls[0].arguments;
+    EXPECT_EQ(args.mid(0, 8), (QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--host"),
+                                           QStringLiteral("db.example"), QStringLiteral("--port"), QStringLiteral("5433"),
+                                           QStringLiteral("--username"), QStringLiteral("office")}));
+    EXPECT_EQ(args.last(), QStringLiteral("movrel_movrel_b"));
+    EXPECT_EQ(starter->calls[1].target, QStringLiteral("pg_restore"));
+    EXPECT_FALSE(QFileInfo::exists(dest));
+
+    starter->calls.clear();
+    starter->exitCode = 1;
+    EXPECT_THROW(db::backupServerDatabase(s, dest), db::DbError);
+    EXPECT_EQ(starter->calls.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,463 @@
+#include "TestEnvironment.h"
+
+#include "administration/mduVersionUpgrade.h"
+#include "administration/upgrade.h"
+#include "platform/db_structure.h"
+#include "platform/schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTextStream>
+
+#include <map>
+
+using namespace testing_support;
+
+namespace {
+
+// One line of the structure file: what a step of the upgrade adds.
+struct Change {
+    int step = 0;
+    QString op;
+    QString table;
+    QString column;
+    QString oldType;
+};
+
+std::vector<Change> readStructureFile(const char* name)
+{
+    {
+        std::vector<Change> out;
+        QFile f(QStringLiteral(MOVREL_TEST_DATA_DIR "/") + QString::fromLatin1(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine().trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            Change c;
+            c.step = w.value(0).toInt();
+            c.op = w.value(1);
+            c.table = w.value(2);
+            c.column = w.value(3);
+            c.oldType = w.value(4);
+            out.push_back(c);
+        }
+        return out;
+    }
+}
+
+const std::vector<Change>& structureFile()
+{
+    static const std::vector<Change> changes = readStructureFile("upgrade_structure.txt");
+    return changes;
+}
+
+// Tables, columns in order with their types, keys and indexes: what must equal a new database's.
+QString structureDump(db::Connection& conn)
+{
+    QStringList tables;
+    for (const QString& t : conn.tableNames())
+        tables << t.toUpper();
+    tables.sort();
+    QStringList lines;
+    for (const QString& t : tables) {
+        const db::TableInfo info = db::describe(conn, t);
+        QStringList cols;
+        for (const db::ColumnInfo& c : info.columns)
+            cols << c.name.toUpper() + QLatin1Char(' ') + c.type;
+        lines << QStringLiteral("%1 key(%2) ix(%3): %4")
+                     .arg(t, info.key.join(QLatin1Char(',')), info.indexes.join(QLatin1Char(',')), cols.join(QStringLiteral(", ")));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Every row of every table, in a stable order: what a second run must leave as it was.
+QString dataDump(db::Connection& conn)
+{
+    QStringList tables = conn.tableNames();
+    tables.sort(Qt::CaseInsensitive);
+    QStringList out;
+    for (const QString& t : tables) {
+        db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM %1").arg(t));
+        QStringList rows;
+        while (rs.next()) {
+            QStringList values;
+            for (int i = 0; i < rs.columnCount(); ++i)
+                values << (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.text(i));
+            rows << values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out << t.toUpper() + QLatin1Char(':') << rows;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+QString menuDump(db::Connection& conn)
+{
+    QStringList out;
+    for (const char* sql : {"SELECT NO, CHILD, MODULENAME, IMAGE, STATUS, FLAG FROM MODULE ORDER BY NO, CHILD",
+                            "SELECT NO, PARENT, CHILD, CAPTION, IMAGE FROM TREEVIEW ORDER BY NO, CHILD"}) {
+        db::Recordset rs = conn.query(QString::fromLatin1(sql));
+        while (rs.next()) {
+            QStringList v;
+            for (int i = 0; i < rs.columnCount(); ++i)
+                v << rs.text(i);
+            out << v.join(QLatin1Char('|'));
+        }
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// Writes a table anew with the given columns and key, keeping the rows of the columns it keeps.
+void rewriteTable(db::Connection& conn, const QString& table, const std::vector<std::pair<QString, QString>>& columns,
+                  const QStringList& key)
+{
+    const db::TableInfo have = db::describe(conn, table);
+    const QString tmp = table + QStringLiteral("_OLD");
+    QStringList defs;
+    QStringList common;
+    for (const auto& [name, type] : columns) {
+        defs << name + QLatin1Char(' ') + type + (key.contains(name) ? QStringLiteral(" NOT NULL") : QString());
+        if (have.hasColumn(name))
+            common << name;
+    }
+    if (!key.isEmpty())
+        defs << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QStringLiteral(", ")));
+    conn.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(tmp, defs.join(QStringLiteral(", "))));
+    conn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(tmp, common.join(QStringLiteral(", ")), table));
+    conn.execute(QStringLiteral("DROP TABLE %1").arg(table));
+    conn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, table));
+}
+
+// A database as an older version of the system left it: a new one with steps `fromStep` and
+// later undone. `stamped` keeps the version row (a database stamped before its last steps ran).
+void undoSteps(db::Connection& conn, const std::vector<Change>& file, int fromStep)
+{
+    QSet<QString> present;
+    for (const QString& t : conn.tableNames())
+        present.insert(t.toUpper());
+    QSet<QString> dropped;
+    std::map<QString, std::vector<const Change*>> altered;
+    for (const Change& c : file) {
+        if (c.step < fromStep)
+            continue;
+        if (c.op == QLatin1String("create") && present.contains(c.table)) {
+            conn.execute(QStringLiteral("DROP TABLE %1").arg(c.table));
+            dropped.insert(c.table);
+        } else if (c.op == QLatin1String("module")) {
+            conn.execute(QStringLiteral("DELETE FROM MODULE WHERE NO = ?"), {c.table.toInt()});
+        } else if (c.op == QLatin1String("node")) {
+            conn.execute(QStringLiteral("DELETE FROM TREEVIEW WHERE NO = ?"), {c.table.toInt()});
+        } else if (present.contains(c.table)) {
+            altered[c.table].push_back(&c);
+        }
+    }
+    for (const auto& [table, changes] : altered) {
+        if (dropped.contains(table))
+            continue;
+        const db::TableInfo info = db::describe(conn, table);
+        std::vector<std::pair<QString, QString>> columns;
+        QStringList key = info.key;
+        bool keyGiven = false;
+        for (const Change* c : changes)
+            if (c->op == QLatin1String("key")) {
+                key = c->column == QLatin1String("-") ? QStringList() : c->column.split(QLatin1Char(','));
+                keyGiven = true;
+            }
+        for (const db::ColumnInfo& col : info.columns) {
+            const QString name = col.name.toUpper();
+            QString type = col.type;
+            bool removed = false;
+            for (const Change* c : changes) {
+                if (c->column.toUpper() != name)
+                    continue;
+                removed = removed || c->op == QLatin1String("add");
+                if (c->op == QLatin1String("retype"))
+                    type = c->oldType;
+            }
+            if (removed) {
+                if (!keyGiven && key.contains(name))
+                    key.clear();
+                continue;
+            }
+            columns.push_back({name, type});
+        }
+        rewriteTable(conn, table, columns, key);
+    }
+}
+
+void makeOlder(db::Connection& conn, int fromStep, bool stamped = false)
+{
+    undoSteps(conn, structureFile(), fromStep);
+    // The capital-allowance items that the newer menu no longer has.
+    if (fromStep <= 82) {
+        const std::pair<int, const char*> old[] = {{211, "B.3.8   ReCalculate after Opening, Addition or Disposal is Edited"},
+                                                   {210, "B.3.7   Hire Purchase Report"},
+                                                   {209, "B.3.6   Fixed Assets Reconciliation Report"}};
+        for (const auto& [no, caption] : old)
+            conn.insertRow(QStringLiteral("MODULE"), {{QStringLiteral("CHILD"), QStringLiteral("CapitalAllowances")},
+                                                      {QStringLiteral("MODULENAME"), QString::fromLatin1(caption)},
+                                                      {QStringLiteral("IMAGE"), QStringLiteral("4")},
+                                                      {QStringLiteral("NO"), no},
+                                                      {QStringLiteral("STATUS"), QStringLiteral("N")},
+                                                      {QStringLiteral("FLAG"), QStringLiteral(" ")}});
+    }
+    if (!stamped) {
+        if (fromStep <= 1)
+            conn.execute(QStringLiteral("DROP TABLE RNQTAX_VERSIONS"));
+        else
+            conn.execute(QStringLiteral("DELETE FROM RNQTAX_VERSIONS"));
+    }
+}
+
+class UpgradeTest : public FreshMainDatabaseTest {
+protected:
+    void recreate()
+    {
+        for (const QString& t : conn_.tableNames())
+            conn_.execute(QStringLiteral("DROP TABLE %1").arg(t));
+        schema::createDatabase(conn_, schema::DataSource::MovrelB);
+    }
+    QString text(const QString& sql, const db::Params& params = {})
+    {
+        const QVariant v = conn_.scalar(sql, params);
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    }
+};
+
+TEST_P(UpgradeTest, EveryOlderGenerationEndsAsANewDatabase)
+{
+    const QString fresh = structureDump(conn_);
+    const QString freshMenu = menuDump(conn_);
+    struct Generation {
+        int fromStep;
+        bool stamped;
+    };
+    for (const Generation g : {Generation{1, false}, {45, false}, {63, false}, {76, false}, {79, false}, {83, false}, {83, true}}) {
+        SCOPED_TRACE(QStringLiteral("older than step %1%2").arg(g.fromStep).arg(g.stamped ? ", stamped" : "").toStdString());
+        recreate();
+        makeOlder(conn_, g.fromStep, g.stamped);
+        ASSERT_FALSE(upgrade::isCurrent(conn_));
+        EXPECT_NE(structureDump(conn_), fresh);
+
+        upgrade::run(conn_);
+        EXPECT_TRUE(upgrade::isCurrent(conn_));
+        EXPECT_EQ(structureDump(conn_), fresh);
+        EXPECT_EQ(menuDump(conn_), freshMenu);
+        EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM RNQTAX_VERSIONS")), QStringLiteral("1"));
+
+        // A second run of every step changes nothing (the oldest and the stamped generations
+        // cover every step's guard between them).
+        if (g.fromStep != 1 && !g.stamped)
+            continue;
+        const QString data = dataDump(conn_);
+        upgrade::Options again;
+        again.evenWhenCurrent = true;
+        upgrade::run(conn_, again);
+        EXPECT_EQ(dataDump(conn_), data);
+        EXPECT_EQ(structureDump(conn_), fresh);
+    }
+}
+
+TEST_P(UpgradeTest, AFailureAtAnyPointLeavesTheDatabaseAsItWas)
+{
+    makeOlder(conn_, 1);
+    const QString before = structureDump(conn_) + dataDump(conn_);
+    for (int step : {1, 101}) {
+        SCOPED_TRACE(step);
+        upgrade::Options o;
+        o.failAtStep = step;
+        EXPECT_THROW(upgrade::run(conn_, o), db::DbError);
+        EXPECT_EQ(structureDump(conn_) + dataDump(conn_), before);
+        EXPECT_FALSE(upgrade::isCurrent(conn_));
+    }
+}
+
+// Rows in the older numbering and layout, and what the upgrade makes of them.
+TEST_P(UpgradeTest, TheOldestDataIsConverted)
+{
+    makeOlder(conn_, 1);
+    conn_.insertRow(QStringLiteral("BUSINESS_SOURCE"), {{QStringLiteral("BC_KEY"), QStringLiteral("R1")},
+                                                        {QStringLiteral("BC_YA"), QStringLiteral("2008")},
+                                                        {QStringLiteral("BC_SOURCENO"), 3}});
+    for (const auto& [id, source] : {std::pair<int, int>{2, 7}, {2, 0}, {5, 7}, {6, 4}})
+        conn_.insertRow(QStringLiteral("OPENING_BALANCE_DE"),
+                        {{QStringLiteral("OB_KEY"), 1}, {QStringLiteral("OBD_ID"), id}, {QStringLiteral("OBD_SOURCENO"), source}});
+    conn_.insertRow(QStringLiteral("PL_SALES"), {{QStringLiteral("PL_PLTYPE"), 1}, {QStringLiteral("PL_KEY"), 1},
+                                                 {QStringLiteral("PL_PLFCSKEY"), 1}, {QStringLiteral("PL_SOURCENO"), 4}});
+    conn_.insertRow(QStringLiteral("PL_PURCHASE"), {{QStringLiteral("PL_PLTYPE"), 1}, {QStringLiteral("PL_KEY"), 1},
+                                                    {QStringLiteral("PL_PLFCSKEY"), 1}, {QStringLiteral("PL_SOURCENO"), 2}});
+
+    const upgrade::Outcome o = upgrade::run(conn_);
+    EXPECT_TRUE(o.skipped.isEmpty()) << o.skipped.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT BC_COMPANY || '/' || BC_BUSINESSSOURCE FROM BUSINESS_SOURCE")), QStringLiteral("1/1-3"));
+    // A balance-sheet line (type 2) belonged to the one business of the older numbering.
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM OPENING_BALANCE_DE WHERE OBD_ID = 2 AND OBD_SOURCENO = '1-1'")), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM OPENING_BALANCE_DE WHERE OBD_ID = 2 AND OBD_SOURCENO = '0'")), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("SELECT OBD_SOURCENO FROM OPENING_BALANCE_DE WHERE OBD_ID = 5")), QStringLiteral("1-7"));
+    EXPECT_EQ(text(QStringLiteral("SELECT OBD_SOURCENO FROM OPENING_BALANCE_DE WHERE OBD_ID = 6")), QStringLiteral("1-4"));
+    EXPECT_EQ(text(QStringLiteral("SELECT PL_SOURCENO FROM PL_SALES")), QStringLiteral("1-4"));
+    // The purchase line gains its deductible flag, now part of its key.
+    EXPECT_EQ(text(QStringLiteral("SELECT PL_SOURCENO || '/' || PL_DEDUCTIBLE FROM PL_PURCHASE")), QStringLiteral("1-2/Yes"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM BANK")), QString::number(33));
+}
+
+// Rows of a database that already had the business-source identifiers (steps 1 to 44).
+TEST_P(UpgradeTest, LaterConversionsTouchOnlyRowsStillInTheirOldState)
+{
+    makeOlder(conn_, 45);
+    auto adjusted = [&](int key, const char* business) {
+        conn_.insertRow(QStringLiteral("INCOME_ADJUSTED"), {{QStringLiteral("ADJ_KEY"), key},
+                                                            {QStringLiteral("ADJ_REF_NO"), QStringLiteral("R1")},
+                                                            {QStringLiteral("ADJ_YA"), QStringLiteral("2010")},
+                                                            {QStringLiteral("ADJ_BUSINESS"), QString::fromLatin1(business)}});
+    };
+    adjusted(1, "1-1");
+    adjusted(2, "2-1");
+    adjusted(3, "1-10");
+    adjusted(4, "1-1-5");
+    adjusted(5, "A7");
+    conn_.insertRow(QStringLiteral("TAX_COMPUTATION"), {{QStringLiteral("TC_KEY"), 1},
+                                                        {QStringLiteral("TC_REF_NO"), QStringLiteral("R1")},
+                                                        {QStringLiteral("TC_YA"), QStringLiteral("2010")},
+                                                        {QStringLiteral("TC_B7A_BF"), QStringLiteral("100")},
+                                                        {QStringLiteral("TC_B7A_CURR_CLAIM"), QStringLiteral("20")},
+                                                        {QStringLiteral("TC_B7A_TOTAL"), QStringLiteral("120")},
+                                                        {QStringLiteral("TC_B7A_CURR_CLAIM_UTIL"), QStringLiteral("50")},
+                                                        {QStringLiteral("TC_B7A_CF"), QStringLiteral("70")},
+                                                        {QStringLiteral("TC_AL_BL_PARTNERSHIP"), QStringLiteral("-300")}});
+    conn_.insertRow(QStringLiteral("INCOME_PARTNERSHIP"), {{QStringLiteral("PN_KEY"), 1},
+                                                           {QStringLiteral("PN_REF_NO"), QStringLiteral("R1")},
+                                                           {QStringLiteral("PN_YA"), QStringLiteral("2010")},
+                                                           {QStringLiteral("PS_SOURCE"), 1},
+                                                           {QStringLiteral("PS_ADJ_INCOME"), QStringLiteral("10,000")},
+                                                           {QStringLiteral("PS_BAL_CHARGES"), QStringLiteral("500")},
+                                                           {QStringLiteral("PS_CA_BA"), QStringLiteral("3,000")}});
+    for (const auto& [key, source] : {std::pair<int, const char*>{1, " 12-4"}, {2, "3-2"}, {3, "A7"}})
+        conn_.insertRow(QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), key},
+                                                        {QStringLiteral("CA_ADD_SOURCENO"), QString::fromLatin1(source)}});
+
+    const upgrade::Outcome o = upgrade::run(conn_);
+    // The identifier without a hyphen stops nothing; both of its rows are listed.
+    ASSERT_EQ(o.skipped.size(), 2) << o.skipped.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(o.skipped[0].startsWith(QStringLiteral("CA_ADDITION: ")));
+    EXPECT_TRUE(o.skipped[1].startsWith(QStringLiteral("INCOME_ADJUSTED: ")));
+
+    auto figures = [&](int key) {
+        return text(QStringLiteral("SELECT ADJ_B7A_BF || '/' || ADJ_B7A_CURR_CLAIM || '/' || ADJ_B7A_TOTAL || '/' || "
+                                   "ADJ_B7A_CURR_CLAIM_UTIL || '/' || ADJ_B7A_CF FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?"),
+                    {key});
+    };
+    EXPECT_EQ(figures(1), QStringLiteral("100/20/120/50/70"));
+    EXPECT_EQ(figures(2), QStringLiteral("100/20/120/50/70"));
+    EXPECT_EQ(figures(3), QStringLiteral("0/0/0/0/0"));
+    EXPECT_EQ(figures(4), QStringLiteral("100/20/120/50/70"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CA_ADD_COMPANY FROM CA_ADDITION WHERE CA_ADD_KEY = 1")), QStringLiteral("12"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CA_ADD_COMPANY FROM CA_ADDITION WHERE CA_ADD_KEY = 2")), QStringLiteral("3"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CA_ADD_COMPANY FROM CA_ADDITION WHERE CA_ADD_KEY = 3")), QString());
+    EXPECT_EQ(text(QStringLiteral("SELECT PS_ADJ_INCOME || '/' || PS_ADJ_LOSS || '/' || PS_TOTAL || '/' || PS_CA_BA || '/' || "
+                                  "PS_STAT_INCOME || '/' || PS_SCH_7A || '/' || PS_SCH_7A_STAT_INCOME FROM INCOME_PARTNERSHIP")),
+              QStringLiteral("10000/-300/10500/3000/7500/3000/4500"));
+
+    // What the users change afterwards survives a second run: a depreciation rate, a figure.
+    conn_.execute(QStringLiteral("UPDATE CA_ADDITION SET CA_ADD_DEP_RATE = 20"));
+    conn_.execute(QStringLiteral("UPDATE INCOME_ADJUSTED SET ADJ_B7A_BF = '555' WHERE ADJ_KEY = 1"));
+    conn_.execute(QStringLiteral("UPDATE INCOME_PARTNERSHIP SET PS_TOTAL = '1'"));
+    const QString data = dataDump(conn_);
+    upgrade::Options again;
+    again.evenWhenCurrent = true;
+    upgrade::run(conn_, again);
+    EXPECT_EQ(dataDump(conn_), data);
+}
+
+// A partnership database of mark "2009.4" reaches the new structure; a failure changes nothing.
+TEST_P(UpgradeTest, APartnershipDatabaseOfTheEarlierMarkEndsAsANewOne)
+{
+    for (const QString& t : conn_.tableNames())
+        conn_.execute(QStringLiteral("DROP TABLE %1").arg(t));
+    schema::createDatabase(conn_, schema::DataSource::MovrelP);
+    const QString fresh = structureDump(conn_);
+    static const std::vector<Change> file = readStructureFile("upgrade_structure_partnership.txt");
+    undoSteps(conn_, file, 1);
+    conn_.execute(QStringLiteral("DELETE FROM VERSION WHERE VERSION = '2015.3'"));
+    conn_.insertRow(QStringLiteral("P_PROFIT_AND_LOSS"), {{QStringLiteral("PPL_MAIN_BUSINESS"), QStringLiteral("A")}});
+    conn_.insertRow(QStringLiteral("P_PROFIT_AND_LOSS"), {{QStringLiteral("PPL_MAIN_BUSINESS"), QStringLiteral("B")}});
+    ASSERT_FALSE(upgrade::isPartnershipCurrent(conn_));
+
+    const QString before = structureDump(conn_) + dataDump(conn_);
+    upgrade::Options failing;
+    failing.failAtStep = 2;
+    EXPECT_THROW(upgrade::runPartnership(conn_, failing), db::DbError);
+    EXPECT_EQ(structureDump(conn_) + dataDump(conn_), before);
+
+    upgrade::runPartnership(conn_);
+    EXPECT_TRUE(upgrade::isPartnershipCurrent(conn_));
+    EXPECT_EQ(structureDump(conn_), fresh);
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM VERSION")), QStringLiteral("2"));
+    // The two older accounts are numbered, and their new amounts are 0.
+    EXPECT_EQ(text(QStringLiteral("SELECT MIN(PPL_KEY) || '-' || MAX(PPL_KEY) FROM P_PROFIT_AND_LOSS")), QStringLiteral("1-2"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM P_PROFIT_AND_LOSS WHERE PPL_EXP_PRO_ADV = '0' AND PPL_CHECK = '0'")),
+              QStringLiteral("2"));
+
+    const QString data = dataDump(conn_);
+    upgrade::Options again;
+    again.evenWhenCurrent = true;
+    upgrade::runPartnership(conn_, again);
+    EXPECT_EQ(dataDump(conn_), data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, UpgradeTest, MOVREL_ENGINES);
+
+TEST(UpgradeConversions, SourceNumbersAndCompanyCodes)
+{
+    struct Case {
+        const char* in;
+        std::optional<QString> identifier;
+        std::optional<QString> company;
+    };
+    const Case cases[] = {
+        {" 4 ", QStringLiteral("1-4"), std::nullopt},
+        {"7", QStringLiteral("1-7"), std::nullopt},
+        {"1-3", std::nullopt, QStringLiteral("1")},
+        {"12-1", std::nullopt, QStringLiteral("12")},
+        {" 12-4", std::nullopt, QStringLiteral("12")},
+        {"12 -4", std::nullopt, QStringLiteral("12 ")},
+        {"-4", std::nullopt, QString()},
+        {"4.5", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(upgrade::identifierOfSourceNumber(QString::fromLatin1(c.in)), c.identifier);
+        EXPECT_EQ(upgrade::companyOfSource(QString::fromLatin1(c.in)), c.company);
+    }
+}
+
+TEST(UpgradeConversions, PartnershipIncomeWithABusinessLoss)
+{
+    struct Case {
+        double loss, income, charges, allowance;
+        double ai, total, ca, statutory, sch7a, after;
+    };
+    const Case cases[] = {
+        {5000, 8000, 1200, 2000, 0, 1200, 1200, 0, 0, 0},
+        {-300, 10000, 500, 3000, 10000, 10500, 3000, 7500, 3000, 4500},
+        {-1, 1000, 0, 900, 1000, 1000, 900, 100, 70, 30},
+        {0, 1000, 0, 900, 1000, 1000, 900, 100, 70, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loss);
+        const auto f = upgrade::partnershipFigures(c.loss, c.income, c.charges, c.allowance);
+        EXPECT_EQ(f.adjustedIncome, c.ai);
+        EXPECT_EQ(f.total, c.total);
+        EXPECT_EQ(f.allowance, c.ca);
+        EXPECT_EQ(f.statutory, c.statutory);
+        EXPECT_EQ(f.schedule7A, c.sch7a);
+        EXPECT_EQ(f.afterSchedule7A, c.after);
+    }
+}
+
+}  // namespace
