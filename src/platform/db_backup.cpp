@@ -89,7 +89,7 @@ void backupDatabaseFile(const QString& source, const QString& destination)
     if (!QFileInfo(source).isFile())
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(source));
     if (const auto why = overwritesLiveDatabase(destination, {source}))
-        throw DbError(QStringLiteral("Cannot overwrite the original database: %1").arg(*why));
+        throw DbError(QStringLiteral("Cannot overwrite the database being backed up: %1").arg(*why));
     if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
         throw DbError(QStringLiteral("The folder of %1 does not exist.").arg(destination));
 

@@ -119,15 +119,20 @@ void rewriteTable(db::Connection& conn, const QString& table, const std::vector<
     const QString tmp = table + QStringLiteral("_OLD");
     QStringList defs;
     QStringList common;
+    QStringList values;
     for (const auto& [name, type] : columns) {
         defs << name + QLatin1Char(' ') + type + (key.contains(name) ? QStringLiteral(" NOT NULL") : QString());
-        if (have.hasColumn(name))
+        if (have.hasColumn(name)) {
             common << name;
+            // The server checks the copy's types even with no rows: a retyped column is cast back.
+            values << (conn.dialect() == db::Dialect::PostgreSQL ? QStringLiteral("CAST(%1 AS %2)").arg(name, type) : name);
+        }
     }
     if (!key.isEmpty())
         defs << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QStringLiteral(", ")));
     conn.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(tmp, defs.join(QStringLiteral(", "))));
-    conn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(tmp, common.join(QStringLiteral(", ")), table));
+    conn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                     .arg(tmp, common.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), table));
     conn.execute(QStringLiteral("DROP TABLE %1").arg(table));
     conn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, table));
 }

@@ -119,18 +119,13 @@ TEST_F(StartupTest, ABadConfigurationEndsTheStartUpWithItsMessage)
          {msgbox::vbYes, msgbox::vbNo},
          QStringLiteral("Could not find file"),
          QStringLiteral("Error")},
+        // Refused before the upgrade question: nothing is offered for a database of another kind.
         {"the partnership database named as the main one",
          QStringLiteral("MovrelB.ini"),
          partnershipFile.toUtf8() + "\r\n",
-         {msgbox::vbYes, msgbox::vbYes},
+         {msgbox::vbYes},
          QStringLiteral("This database is not belong to Movrel Ombri !"),
          QStringLiteral("Caution")},
-        {"an upgrade that the user declines",
-         QStringLiteral("MovrelB.ini"),
-         partnershipFile.toUtf8() + "\r\n",
-         {msgbox::vbYes, msgbox::vbNo},
-         QStringLiteral("Movrel Ombri will now exit."),
-         msgbox::appTitle()},
         {"data sources kept on another folder's databases",
          QStringLiteral("MovrelB.ini"),
          partnershipFile.toUtf8() + "\r\n",
@@ -180,7 +175,7 @@ TEST_F(StartupTest, AMissingPartnershipDataSourceLeavesThePartnershipSideClosed)
     EXPECT_EQ(endings, 0);
 }
 
-TEST_F(StartupTest, AnOutdatedPartnershipDatabaseIsLeftClosed)
+TEST_F(StartupTest, AnOutdatedPartnershipDatabaseIsUpgradedAfterOneYes)
 {
     partnershipDb().execute(QStringLiteral("DELETE FROM VERSION"));
     boxes->queue(msgbox::vbYes);
@@ -189,11 +184,12 @@ TEST_F(StartupTest, AnOutdatedPartnershipDatabaseIsLeftClosed)
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
     EXPECT_TRUE(
         boxes->shown[0].text.startsWith(QStringLiteral("Your version of Partnership database is not updated.")));
-    EXPECT_TRUE(boxes->shown[1].text.contains(QStringLiteral("partnership side stays closed")));
-    EXPECT_FALSE(IsPartnershipConnected());
+    EXPECT_EQ(boxes->shown[1].text, QStringLiteral("Database Updated !"));
+    EXPECT_TRUE(IsPartnershipConnected());
     EXPECT_TRUE(gConnMain.isOpen());
 
     // Declining the upgrade ends the program.
+    partnershipDb().execute(QStringLiteral("DELETE FROM VERSION"));
     ResetMainModule();
     boxes->shown.clear();
     boxes->queue(msgbox::vbNo);
