@@ -2,10 +2,20 @@
 // What the capital-allowance windows share: their code boxes, their locked display boxes, their
 // fixed messages, and the completion of a typed beginning when a code box is left.
 
+#include "income/common/RecordListRights.h"
+#include "shell/ComboFillers.h"
+#include "shell/MduOmbri.h"
 #include "taxpayer/lookups.h"
 
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <initializer_list>
+
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
+class QRadioButton;
 class QWidget;
 
 namespace ca_ui {
@@ -24,5 +34,50 @@ void NoRecordListed();
 bool CompleteFromList(QComboBox* box, taxpayer::LookupList list);
 // The same over the rates the box itself lists (ascending).
 bool CompleteRate(QComboBox* box);
+
+// The "Search" frame of a list window: its option buttons in a row (the first one selected), then
+// the search box and its "..." button.
+struct SearchOption {
+    QRadioButton** button;
+    const char* name;
+    const char* caption;
+};
+QGroupBox* NewSearchFrame(QWidget* parent, std::initializer_list<SearchOption> options, QLineEdit*& box,
+                          QPushButton*& button);
+
+// The totals strip under a list: one row, no scroll bars of its own. It follows the list sideways
+// and keeps its first column as wide as the list's first `fixedColumns` together, each further
+// column as wide as the list's column above it, so every total stays under its column.
+QTreeWidget* NewTotalsStrip(QWidget* parent, QTreeWidget* list, int fixedColumns);
+
+// The rights, keys and buttons every capital-allowance list window wires the same way: the rights
+// follow the selected row, Delete presses "Delete", Enter in the search box searches, a double
+// click opens the row, and the four buttons call their handlers.
+template <class Window>
+income_ui::RecordListRights* WireRecordList(Window* w, int yearColumn, int refNoColumn)
+{
+    auto* rights = new income_ui::RecordListRights(w->lstView, yearColumn, refNoColumn,
+                                                   {w->cmdAdd, w->cmdEdit, w->cmdDelete, w->cmdPrint});
+    rights->onClick = [w] { w->lstView_Click(); };
+    rights->onDeleteKey = [w] {
+        if (w->cmdDelete->isEnabled())
+            w->cmdDelete_Click();
+    };
+    InstallKeyFilter(w->txtSearch, [w](int& key) {
+        if (key == 13) {
+            key = kRefusedKey;
+            w->cmdSearch_Click();
+            return;
+        }
+        FilterTextKey(key);
+    });
+    QObject::connect(w->cmdSearch, &QPushButton::clicked, w, &Window::cmdSearch_Click);
+    QObject::connect(w->lstView, &QTreeWidget::itemDoubleClicked, w, [w] { w->lstView_DblClick(); });
+    QObject::connect(w->cmdAdd, &QPushButton::clicked, w, &Window::cmdAdd_Click);
+    QObject::connect(w->cmdEdit, &QPushButton::clicked, w, &Window::cmdEdit_Click);
+    QObject::connect(w->cmdDelete, &QPushButton::clicked, w, &Window::cmdDelete_Click);
+    QObject::connect(w->cmdPrint, &QPushButton::clicked, w, &Window::cmdPrint_Click);
+    return rights;
+}
 
 }  // namespace ca_ui

@@ -112,47 +112,15 @@ frmCapitalAllowancesAddition::frmCapitalAllowancesAddition()
     setObjectName(QStringLiteral("frmCapitalAllowancesAddition"));
     setWindowTitle(QStringLiteral("Capital Allowances - Addition during the year"));
 
-    auto* frame = new QGroupBox(QStringLiteral("Search"), this);
-    auto option = [&](const char* name, const char* text) {
-        auto* o = new QRadioButton(QLatin1String(text), frame);
-        o->setObjectName(QLatin1String(name));
-        return o;
-    };
-    optRefNo = option("optRefNo", "Reference No");
-    optFileNo = option("optFileNo", "File No");
-    optYA = option("optYA", "Year of Assessment");
-    optAll = option("optAll", "All Record");
-    optRefNo->setChecked(true);
-    txtSearch = tpui::NewBox(frame, QStringLiteral("txtSearch"));
-    cmdSearch = tpui::NewButton(frame, QStringLiteral("cmdSearch"), QStringLiteral("..."));
-    cmdSearch->setFixedWidth(forms::twipsToPixels(400));
-    auto* search = new QHBoxLayout(frame);
-    for (QRadioButton* o : {optRefNo, optFileNo, optYA, optAll})
-        search->addWidget(o);
-    search->addStretch(1);
-    search->addWidget(txtSearch, 2);
-    search->addWidget(cmdSearch);
+    QGroupBox* frame = ca_ui::NewSearchFrame(this,
+                                             {{&optRefNo, "optRefNo", "Reference No"},
+                                              {&optFileNo, "optFileNo", "File No"},
+                                              {&optYA, "optYA", "Year of Assessment"},
+                                              {&optAll, "optAll", "All Record"}},
+                                             txtSearch, cmdSearch);
 
     lstView = tpui::NewList(this, QStringLiteral("lstView"), {}, {});
-    lstView2 = tpui::NewList(this, QStringLiteral("lstView2"), {}, {});
-    lstView2->setFixedHeight(forms::twipsToPixels(750));
-    lstView2->setSelectionMode(QAbstractItemView::NoSelection);
-    lstView2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstView2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The strip follows the list sideways, so each total stays under its rate.
-    connect(lstView->horizontalScrollBar(), &QScrollBar::valueChanged, lstView2->horizontalScrollBar(),
-            &QScrollBar::setValue);
-    // The strip scrolls with the list so the rate columns stay one under the other.
-    connect(lstView->header(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (column >= kFixedColumns)
-            lstView2->header()->resizeSection(column - kFixedColumns + 1, size);
-        else {
-            int fixed = 0;
-            for (int c = 0; c < kFixedColumns; ++c)
-                fixed += lstView->header()->sectionSize(c);
-            lstView2->header()->resizeSection(0, fixed);
-        }
-    });
+    lstView2 = ca_ui::NewTotalsStrip(this, lstView, kFixedColumns);
 
     cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
     cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
@@ -174,27 +142,8 @@ frmCapitalAllowancesAddition::frmCapitalAllowancesAddition()
     v->addLayout(buttons);
     resize(forms::twipsToPixels(14500), forms::twipsToPixels(6600));
 
-    rights_ = new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
-    rights_->onClick = [this] { lstView_Click(); };
-    rights_->onDeleteKey = [this] {
-        if (cmdDelete->isEnabled())
-            cmdDelete_Click();
-    };
-    InstallKeyFilter(txtSearch, [this](int& key) {
-        if (key == 13) {
-            key = kRefusedKey;
-            cmdSearch_Click();
-            return;
-        }
-        FilterTextKey(key);
-    });
-    connect(cmdSearch, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdSearch_Click);
+    rights_ = ca_ui::WireRecordList(this, kYearColumn, kRefNoColumn);
     connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesAddition::cmdSearch_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
-    connect(cmdAdd, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdDelete_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdPrint_Click);
     connect(cmdIE, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdIE_Click);
 }
 

@@ -97,27 +97,13 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
     setObjectName(QStringLiteral("frmCapitalAllowancesDisposal"));
     setWindowTitle(QStringLiteral("Capital Allowances - Disposal"));
 
-    auto* frame = new QGroupBox(QStringLiteral("Search"), this);
-    auto option = [&](const char* name, const char* text) {
-        auto* o = new QRadioButton(QLatin1String(text), frame);
-        o->setObjectName(QLatin1String(name));
-        return o;
-    };
-    optRefNo = option("optRefNo", "Reference No");
-    optFileNo = option("optFileNo", "File No");
-    optYA = option("optYA", "Year of Assessment");
-    optBYA = option("optBYA", "Bought In Y/E");
-    optAll = option("optAll", "All Record");
-    optRefNo->setChecked(true);
-    txtSearch = tpui::NewBox(frame, QStringLiteral("txtSearch"));
-    cmdSearch = tpui::NewButton(frame, QStringLiteral("cmdSearch"), QStringLiteral("..."));
-    cmdSearch->setFixedWidth(forms::twipsToPixels(400));
-    auto* search = new QHBoxLayout(frame);
-    for (QRadioButton* o : {optRefNo, optFileNo, optYA, optBYA, optAll})
-        search->addWidget(o);
-    search->addStretch(1);
-    search->addWidget(txtSearch, 2);
-    search->addWidget(cmdSearch);
+    QGroupBox* frame = ca_ui::NewSearchFrame(this,
+                                             {{&optRefNo, "optRefNo", "Reference No"},
+                                              {&optFileNo, "optFileNo", "File No"},
+                                              {&optYA, "optYA", "Year of Assessment"},
+                                              {&optBYA, "optBYA", "Bought In Y/E"},
+                                              {&optAll, "optAll", "All Record"}},
+                                             txtSearch, cmdSearch);
 
     const QStringList headers = {QStringLiteral("No."),           QStringLiteral("OG/SG"),
                                  QStringLiteral("Reference No."), QStringLiteral("File No"),
@@ -130,24 +116,7 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
     const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 2900};
     for (int c = 0; c < 13; ++c)
         setSection(lstView, c, widths[c], c >= 9);
-    lstView2 = tpui::NewList(this, QStringLiteral("lstView2"), {}, {});
-    lstView2->setFixedHeight(forms::twipsToPixels(750));
-    lstView2->setSelectionMode(QAbstractItemView::NoSelection);
-    lstView2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstView2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The strip follows the list sideways, so each total stays under its column.
-    connect(lstView->horizontalScrollBar(), &QScrollBar::valueChanged, lstView2->horizontalScrollBar(),
-            &QScrollBar::setValue);
-    connect(lstView->header(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (column >= 9) {
-            lstView2->header()->resizeSection(column - 8, size);
-            return;
-        }
-        int fixed = 0;
-        for (int c = 0; c < 9; ++c)
-            fixed += lstView->header()->sectionSize(c);
-        lstView2->header()->resizeSection(0, fixed);
-    });
+    lstView2 = ca_ui::NewTotalsStrip(this, lstView, 9);
 
     cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
     cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
@@ -167,27 +136,8 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
     v->addLayout(buttons);
     resize(forms::twipsToPixels(16400), forms::twipsToPixels(6600));
 
-    rights_ = new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
-    rights_->onClick = [this] { lstView_Click(); };
-    rights_->onDeleteKey = [this] {
-        if (cmdDelete->isEnabled())
-            cmdDelete_Click();
-    };
-    InstallKeyFilter(txtSearch, [this](int& key) {
-        if (key == 13) {
-            key = kRefusedKey;
-            cmdSearch_Click();
-            return;
-        }
-        FilterTextKey(key);
-    });
-    connect(cmdSearch, &QPushButton::clicked, this, &frmCapitalAllowancesDisposal::cmdSearch_Click);
+    rights_ = ca_ui::WireRecordList(this, kYearColumn, kRefNoColumn);
     connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesDisposal::cmdSearch_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
-    connect(cmdAdd, &QPushButton::clicked, this, &frmCapitalAllowancesDisposal::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmCapitalAllowancesDisposal::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmCapitalAllowancesDisposal::cmdDelete_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmCapitalAllowancesDisposal::cmdPrint_Click);
 }
 
 const QString& frmCapitalAllowancesDisposal::moduleNo() const

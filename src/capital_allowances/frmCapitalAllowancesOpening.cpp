@@ -100,27 +100,13 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
     setObjectName(QStringLiteral("frmCapitalAllowancesOpening"));
     setWindowTitle(QStringLiteral("Capital Allowances - Opening"));
 
-    Frame1 = new QGroupBox(QStringLiteral("Search"), this);
+    Frame1 = ca_ui::NewSearchFrame(this,
+                                   {{&optRefNo, "optRefNo", "Reference No"},
+                                    {&optFileNo, "optFileNo", "File No"},
+                                    {&optYA, "optYA", "Purchase Y/E"},
+                                    {&optAll, "optAll", "All Record"}},
+                                   txtSearch, cmdSearch);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto option = [&](const char* name, const char* text) {
-        auto* o = new QRadioButton(QLatin1String(text), Frame1);
-        o->setObjectName(QLatin1String(name));
-        return o;
-    };
-    optRefNo = option("optRefNo", "Reference No");
-    optFileNo = option("optFileNo", "File No");
-    optYA = option("optYA", "Purchase Y/E");
-    optAll = option("optAll", "All Record");
-    optRefNo->setChecked(true);
-    txtSearch = tpui::NewBox(Frame1, QStringLiteral("txtSearch"));
-    cmdSearch = tpui::NewButton(Frame1, QStringLiteral("cmdSearch"), QStringLiteral("..."));
-    cmdSearch->setFixedWidth(forms::twipsToPixels(400));
-    auto* search = new QHBoxLayout(Frame1);
-    for (QRadioButton* o : {optRefNo, optFileNo, optYA, optAll})
-        search->addWidget(o);
-    search->addStretch(1);
-    search->addWidget(txtSearch, 2);
-    search->addWidget(cmdSearch);
 
     lstView = tpui::NewList(this, QStringLiteral("lstView"),
                             {QStringLiteral("No."), QStringLiteral("OG/SG"), QStringLiteral("Reference No."),
@@ -148,27 +134,8 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
     v->addLayout(buttons);
     resize(forms::twipsToPixels(13000), forms::twipsToPixels(6600));
 
-    rights_ = new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
-    rights_->onClick = [this] { lstView_Click(); };
-    rights_->onDeleteKey = [this] {
-        if (cmdDelete->isEnabled())
-            cmdDelete_Click();
-    };
-    InstallKeyFilter(txtSearch, [this](int& key) {
-        if (key == 13) {
-            key = kRefusedKey;
-            cmdSearch_Click();
-            return;
-        }
-        FilterTextKey(key);
-    });
-    connect(cmdSearch, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdSearch_Click);
+    rights_ = ca_ui::WireRecordList(this, kYearColumn, kRefNoColumn);
     connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesOpening::optAll_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
-    connect(cmdAdd, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdDelete_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdPrint_Click);
     connect(cmdIE, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdIE_Click);
 }
 
