@@ -1,6 +1,7 @@
 #include "partnership/frmPartnershipIncomeP.h"
 
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
+#include "income/common/TaxpayerYearHeader.h"
 #include "form_export/export_lookups.h"
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "partnership/MduFormP.h"
@@ -11,7 +12,6 @@
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
-#include "reference/frmYearAssessment.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -1215,18 +1215,7 @@ void frmPartnershipIncomePAdd::Toolbar1_ButtonClick(const QString& key)
 
 void frmPartnershipIncomePAdd::Toolbar2_ButtonClick(const QString& key)
 {
-    try {
-        tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    if (key == QLatin1String("New")) {
-        codetable::ShowEntry<frmYearAssessmentAdd>(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboYA;
-        FindYearOfAssessment(S("Partnership Income"));
-    }
+    income_ui::YearLookupButton(cboYA, this, S("Partnership Income"), key);
 }
 
 frmPartnershipIncomePAdd* frmPartnershipIncomePAdd::Open(QWidget* opener)

@@ -111,6 +111,19 @@ void samplePartnership(db::Connection& p)
                  {QStringLiteral("BS_DRAWING"), QStringLiteral("-3,000")},
                  {QStringLiteral("P_DIVISIBLE_INT_DIS"), QStringLiteral("333")}};
     formp::ApplyTotals(f.amounts);
+    formp::BusinessLine b;
+    b.type = QStringLiteral("Yes");
+    b.pioneer = QStringLiteral("0");
+    b.refNo = firm.profile.refNo;
+    b.sourceNo = QStringLiteral("1");
+    b.incomeLoss = QStringLiteral("10,000");
+    b.benefitTotal = QStringLiteral("0");
+    b.balancingCharge = QStringLiteral("500");
+    b.balancingAllowance = QStringLiteral("2,000");
+    b.allowance7A = QStringLiteral("0");
+    b.exportAllowance = QStringLiteral("0");
+    b.benefits.fill(QStringLiteral("0"));
+    f.business = {b};
     formp::SaveNewFormP(p, f);
 }
 
