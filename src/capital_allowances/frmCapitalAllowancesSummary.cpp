@@ -221,15 +221,7 @@ CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : kind_(kind)
     connect(cboYA, &QComboBox::currentTextChanged, this, [this] { applyRightIfGiven(); });
     OnGotFocus(cboYA, [this] { oldText_ = cboYA->currentText().trimmed(); });
     OnLostFocus(cboYA, [this] { yearLeft(); });
-    OnGotFocus(cboSourceNo, [this] {
-        try {
-            const QString typed = cboSourceNo->currentText();
-            FillBusinessSourceCombo(cboYA->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
-            cboSourceNo->setEditText(typed);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    });
+    ca_ui::FillSourcesOnFocus({lblPrefix, cboRefNo, cboYA, cboSourceNo});
     OnLostFocus(cboSourceNo, [this] { sourceLeft(); });
     OnLostFocus(cboRateFrom, [this] { rateLeft(cboRateFrom); });
     OnLostFocus(cboRateTo, [this] { rateLeft(cboRateTo); });
@@ -308,16 +300,7 @@ void CAScheduleWindow::applyRightIfGiven()
 
 void CAScheduleWindow::refNoChanged()
 {
-    lblPrefix->clear();
-    const QString ref = cboRefNo->currentText().trimmed();
-    if (!ref.isEmpty()) {
-        try {
-            if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
-                lblPrefix->setText(who->prefix.trimmed());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    }
+    ca_ui::ShowTaxpayerPrefix({lblPrefix, cboRefNo, cboYA, cboSourceNo});
     applyRightIfGiven();
 }
 
@@ -374,20 +357,7 @@ void CAScheduleWindow::sourceLeft()
         skipSourceCheck_ = false;
         return;
     }
-    const QString text = cboSourceNo->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    try {
-        if (!BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText())) {
-            ca_ui::RecordNotFound();
-            cboSourceNo->setEditText(QString());
-            cboSourceNo->setFocus();
-            return;
-        }
-        cboSourceNo->setEditText(text);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    ca_ui::CheckSourceLeft({lblPrefix, cboRefNo, cboYA, cboSourceNo}, true);
 }
 
 void CAScheduleWindow::rateLeft(QComboBox* box)
@@ -455,34 +425,16 @@ void CAScheduleWindow::categorySearch(QComboBox* box)
 
 void CAScheduleWindow::Toolbar_ButtonClick(tpui::LookupBar* bar)
 {
+    const ca_ui::SourceBoxes boxes{lblPrefix, cboRefNo, cboYA, cboSourceNo};
     try {
-        if (bar == Toolbar4 || bar == Toolbar5) {
+        if (bar == Toolbar4 || bar == Toolbar5)
             categorySearch(bar == Toolbar4 ? cboCategoryFrom : cboCategoryTo);
-        } else if (bar == Toolbar1) {
-            tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
-            gFinderTarget = cboRefNo;
-            FindTaxpayer(QString(), callerTitle());
-        } else if (bar == Toolbar3) {
-            tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
-            gFinderTarget = cboYA;
-            FindYearOfAssessment(callerTitle());
-        } else {
-            if (cboRefNo->currentText().trimmed().isEmpty()) {
-                information(QStringLiteral("Reference No. expected !"));
-                cboRefNo->setFocus();
-                return;
-            }
-            if (cboYA->currentText().trimmed().isEmpty()) {
-                information(QStringLiteral("Year of Assessment expected !"));
-                cboYA->setFocus();
-                return;
-            }
-            if (!cboSourceNo->currentText().trimmed().isEmpty() &&
-                !BusinessOfSource(gConnMain, cboSourceNo->currentText(), cboRefNo->currentText(), cboYA->currentText()))
-                cboSourceNo->setEditText(QString());
-            gFinderTarget = cboSourceNo;
-            FindBusinessSource(callerTitle(), cboYA->currentText(), cboRefNo->currentText(), QString());
-        }
+        else if (bar == Toolbar1)
+            ca_ui::SearchTaxpayer(boxes, callerTitle());
+        else if (bar == Toolbar3)
+            ca_ui::SearchYear(boxes, callerTitle());
+        else
+            ca_ui::SearchSource(boxes, callerTitle());
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
