@@ -25,25 +25,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using formexport::Residence;
 
 namespace {
 
 const QString kCaution = QStringLiteral("Caution");
 const QString kFilter = QStringLiteral("Excel Workbook (*.xlsx)");
-
-QWidget* inRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
-    auto* w = new QWidget(parent);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* c : widgets) {
-        c->setParent(w);
-        h->addWidget(c);
-    }
-    h->addStretch(1);
-    return w;
-}
 
 DropDownCombo* newCombo(QWidget* parent, const char* name, int widthTwips)
 {
@@ -64,6 +53,20 @@ auto lookup(F&& f) -> decltype(f())
         tpui::ReportFailure(e.description());
         return std::nullopt;
     }
+}
+
+// Refills a combo's list when it drops down, keeping the typed text.
+void FillOnDropDown(DropDownCombo* combo, std::function<void()> fill)
+{
+    combo->onDropDown = [combo, fill = std::move(fill)] {
+        const QString text = combo->currentText();
+        try {
+            fill();
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+        combo->setEditText(text);
+    };
 }
 
 }  // namespace
@@ -98,11 +101,11 @@ frmExportToEA::frmExportToEA()
         grid->addWidget(tpui::NewLabel(this, caption), row, 0);
         grid->addWidget(field, row++, 1);
     };
-    addRow(QStringLiteral("Reference No."), inRow(this, {lblPrefix, cboRefNo, Toolbar1}));
+    addRow(QStringLiteral("Reference No."), tpui::InRow(this, {lblPrefix, cboRefNo, Toolbar1}));
     addRow(QStringLiteral("Name"), txtName);
-    addRow(QStringLiteral("Current Y/A"), inRow(this, {cboYA, Toolbar2}));
-    addRow(QStringLiteral("Employment File No"), inRow(this, {tpui::NewLabel(this, QStringLiteral("E"), true), cboEmpNo}));
-    addRow(QStringLiteral("Language"), inRow(this, {OptEng, OptMal}));
+    addRow(QStringLiteral("Current Y/A"), tpui::InRow(this, {cboYA, Toolbar2}));
+    addRow(QStringLiteral("Employment File No"), tpui::InRow(this, {tpui::NewLabel(this, QStringLiteral("E"), true), cboEmpNo}));
+    addRow(QStringLiteral("Language"), tpui::InRow(this, {OptEng, OptMal}));
 
     auto* fraDeclaration = new QGroupBox(QStringLiteral("Declaration"), this);
     fraDeclaration->setObjectName(QStringLiteral("fraDeclaration"));
@@ -147,38 +150,14 @@ frmExportToEA::frmExportToEA()
 
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
     connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Change(); });
-    cboRefNo->onDropDown = [this] {
-        const QString text = cboRefNo->currentText();
-        try {
-            FillResidentRefNoCombo(cboRefNo);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-        cboRefNo->setEditText(text);
-    };
+    FillOnDropDown(cboRefNo, [this] { FillResidentRefNoCombo(cboRefNo); });
     OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
     connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
     connect(cboYA, &QComboBox::activated, this, [this] { cboYA_Change(); });
-    cboYA->onDropDown = [this] {
-        const QString text = cboYA->currentText();
-        try {
-            FillYearCombo(cboYA);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-        cboYA->setEditText(text);
-    };
+    FillOnDropDown(cboYA, [this] { FillYearCombo(cboYA); });
     OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
     connect(cboEmpNo, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
-    cboEmpNo->onDropDown = [this] {
-        const QString text = cboEmpNo->currentText();
-        try {
-            FillEmployerNoCombo(cboRefNo->currentText(), cboYA->currentText(), cboEmpNo);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-        cboEmpNo->setEditText(text);
-    };
+    FillOnDropDown(cboEmpNo, [this] { FillEmployerNoCombo(cboRefNo->currentText(), cboYA->currentText(), cboEmpNo); });
     OnLostFocus(cboEmpNo, [this] { cboEmpNo_LostFocus(); });
     connect(OptEng, &QRadioButton::clicked, this, [this] { SetEATemplatePath(); });
     connect(OptMal, &QRadioButton::clicked, this, [this] { SetEATemplatePath(); });

@@ -42,13 +42,7 @@ frmIntegration::frmIntegration()
     Toolbar1 = new tpui::LookupBar(frame, QStringLiteral("Toolbar1"), false);
     txtYA = tpui::NewBox(frame, QStringLiteral("txtYA"));
     txtYA->setMaximumWidth(forms::twipsToPixels(1200));
-    auto* ref = new QWidget(frame);
-    auto* h = new QHBoxLayout(ref);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(Label3);
-    h->addWidget(cboRefNo);
-    h->addWidget(Toolbar1);
-    h->addStretch(1);
+    QWidget* ref = tpui::InRow(frame, {Label3, cboRefNo, Toolbar1});
     auto* label1 = tpui::NewLabel(frame, QStringLiteral("C Reference No."));
     label1->setObjectName(QStringLiteral("Label1"));
     auto* label2 = tpui::NewLabel(frame, QStringLiteral("Year of Assessment"));
