@@ -56,7 +56,7 @@ protected:
     void profile()
     {
         insert(conn_, "TAXP_PROFILE",
-               {{"TP_REF_NO_PREFIX", "C"}, {"TP_REF_NO1", "23456"}, {"TP_REF_NO2", "78901"}, {"TP_REF_NO3", ""},
+               {{"TP_REF_NO_PREFIX", "C"}, {"TP_REF_NO1", "23456789"}, {"TP_REF_NO2", "01"}, {"TP_REF_NO3", ""},
                 {"TP_COM_NAME", "Syarikat O'Brien Sdn Bhd"}, {"TP_FILE_NO", "C 2345678901"},
                 {"TP_EMPLOYER_NO", "E 9988776"}, {"TP_RESIDENCE", "1"}, {"TP_COUNTRY", "MY"},
                 {"TP_ROC_NO", "654321-K"}, {"TP_ACC_PERIOD_FR", "01/01/2008"}, {"TP_ACC_PERIOD_TO", "31/12/2008"},

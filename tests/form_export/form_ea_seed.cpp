@@ -12,9 +12,9 @@ void SeedFormEA(db::Connection& db)
     const QString emp = QString::fromLatin1(kEAEmployer);
     insert(db, "TAXP_PROFILE",
            {{"TP_REF_NO_PREFIX", "SG"},
-            {"TP_REF_NO1", "12345"},
-            {"TP_REF_NO2", "6789"},
-            {"TP_REF_NO3", "0"},
+            {"TP_REF_NO1", "12345678"},
+            {"TP_REF_NO2", "90"},
+            {"TP_REF_NO3", ""},
             {"TP_NAME", "Siti binti Ahmad"},
             {"TP_NONRESIDENT", "No"},
             {"TP_IC_NEW_1", "800101"},
