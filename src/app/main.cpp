@@ -9,6 +9,7 @@
 #include "administration/ProgramSetup.h"
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
 #include "capital_allowances/frmCapitalAllowancesDisposal.h"
+#include "capital_allowances/frmCapitalAllowancesSummary.h"
 #include "administration/SecurityWindows.h"
 #include "administration/frmUpdateYear.h"
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
@@ -131,6 +132,7 @@ void registerWindows()
     registerCapitalAllowanceWindows();
     registerCapitalAllowanceAdditionWindows();
     registerCapitalAllowanceDisposalWindows();
+    registerCAScheduleWindows();
     registerCARecalculateWindow();
     registerPartnershipWindows();
     registerInstalmentWindows();
