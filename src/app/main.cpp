@@ -19,6 +19,7 @@
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
 #include "form_export/form_m/FillFormM.h"
+#include "form_export/cp30/FillCP30.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/instalments/frmInstalment.h"
@@ -126,6 +127,7 @@ void registerWindows()
     formb::RegisterFormBFills();
     formbe::RegisterFormBEFills();
     formm::RegisterFormMFills();
+    cp30form::RegisterCP30Fills();
     registerOtherSourceWindows();
     registerPartnershipIncomeWindows();
     registerOpeningBalanceWindows();
