@@ -32,8 +32,9 @@ Kind databaseKind(db::Connection& conn);
 // The registry's tables ("TABLE") and columns ("TABLE.COLUMN") that the database lacks.
 QStringList missingStructure(db::Connection& conn);
 
-// Current: the version row is there and every table and column of the registry exists. A
-// database stamped before all of its steps ran fails the second half and is upgraded again.
+// Current: the version row is there, every table and column of the registry exists and the menu
+// has every item a new database has. A database stamped before all of its steps ran, or before
+// a later version added menu items, fails the second half and is upgraded again.
 bool isCurrent(db::Connection& conn);
 
 struct Options {
@@ -62,6 +63,12 @@ Outcome run(db::Connection& conn, const Options& options = {});
 // transaction, its marks "2009.4" and "2015.3" written last.
 bool isPartnershipCurrent(db::Connection& conn);
 Outcome runPartnership(db::Connection& conn, const Options& options = {});
+
+// The capital-allowance database beside the main one (MOVREL_CA_B): current when every table and
+// column of the registry exists. runCapitalAllowance brings an older one there in one transaction
+// and gives the flags its older rows never had their defaults; a second run changes nothing.
+bool isCapitalAllowanceCurrent(db::Connection& conn);
+Outcome runCapitalAllowance(db::Connection& conn, const Options& options = {});
 
 // The company code of a business-source identifier: the text before the first hyphen, leading
 // blanks removed ("12-4" -> "12"); nothing when the text holds no hyphen.
