@@ -1026,8 +1026,7 @@ QStringList missingStructure(db::Connection& conn)
 bool isCurrent(db::Connection& conn)
 {
     const auto catalog = db::tableColumns(conn);
-    return hasVersionRow(conn, catalog, kVersionTable, kMainDatabaseVersion) && missingIn(catalog).isEmpty() &&
-           menu_rows::missing(conn).isEmpty();
+    return hasVersionRow(conn, catalog, kVersionTable, kMainDatabaseVersion) && missingIn(catalog).isEmpty();
 }
 
 std::optional<QString> companyOfSource(const QString& identifier)

@@ -32,9 +32,8 @@ Kind databaseKind(db::Connection& conn);
 // The registry's tables ("TABLE") and columns ("TABLE.COLUMN") that the database lacks.
 QStringList missingStructure(db::Connection& conn);
 
-// Current: the version row is there, every table and column of the registry exists and the menu
-// has every item a new database has. A database stamped before all of its steps ran, or before
-// a later version added menu items, fails the second half and is upgraded again.
+// Current: the version row is there and every table and column of the registry exists. A
+// database stamped before all of its steps ran fails the second half and is upgraded again.
 bool isCurrent(db::Connection& conn);
 
 struct Options {

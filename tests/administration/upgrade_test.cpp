@@ -519,10 +519,11 @@ TEST_P(UpgradeTest, BankCodesAndPublicRulingsComeFromTheShippedLists)
     EXPECT_EQ(boxes->shown.size(), 2u);
 }
 
-// Menu items that a later version added reach a database that was current before them.
-TEST_P(UpgradeTest, MenuItemsAddedSinceReachACurrentDatabase)
+// Menu items that versions after the steps added reach an older database with its upgrade.
+TEST_P(UpgradeTest, MenuItemsAddedSinceReachAnUpgradedDatabase)
 {
     const QString freshMenu = menuDump(conn_);
+    makeOlder(conn_, 83, true);
     conn_.execute(QStringLiteral("DELETE FROM MODULE WHERE NO = 216"));
     conn_.execute(QStringLiteral("DELETE FROM TREEVIEW WHERE NO = 111"));
     conn_.execute(QStringLiteral("UPDATE MODULE SET MODULENAME = 'Our caption' WHERE NO = 1001"));
