@@ -9,6 +9,7 @@
 #include "administration/ProgramSetup.h"
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
 #include "capital_allowances/frmCapitalAllowancesDisposal.h"
+#include "capital_allowances/frmCapitalAllowancesSummary.h"
 #include "administration/SecurityWindows.h"
 #include "administration/frmUpdateYear.h"
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
@@ -18,6 +19,7 @@
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
 #include "form_export/form_m/FillFormM.h"
+#include "form_export/cp30/FillCP30.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/instalments/frmInstalment.h"
@@ -125,12 +127,14 @@ void registerWindows()
     formb::RegisterFormBFills();
     formbe::RegisterFormBEFills();
     formm::RegisterFormMFills();
+    cp30form::RegisterCP30Fills();
     registerOtherSourceWindows();
     registerPartnershipIncomeWindows();
     registerOpeningBalanceWindows();
     registerCapitalAllowanceWindows();
     registerCapitalAllowanceAdditionWindows();
     registerCapitalAllowanceDisposalWindows();
+    registerCAScheduleWindows();
     registerCARecalculateWindow();
     registerPartnershipWindows();
     registerInstalmentWindows();

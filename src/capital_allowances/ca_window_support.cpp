@@ -1,15 +1,19 @@
 #include "capital_allowances/ca_window_support.h"
 
+#include "capital_allowances/opening_store.h"
+#include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -75,6 +79,88 @@ bool CompleteRate(QComboBox* box)
     RecordNotFound();
     box->setFocus();
     return false;
+}
+
+void ShowTaxpayerPrefix(const SourceBoxes& b)
+{
+    b.prefix->clear();
+    const QString ref = b.refNo->currentText().trimmed();
+    if (ref.isEmpty())
+        return;
+    try {
+        if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
+            b.prefix->setText(who->prefix.trimmed());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void FillSourcesOnFocus(const SourceBoxes& b)
+{
+    OnGotFocus(b.source, [b] {
+        try {
+            const QString typed = b.source->currentText();
+            FillBusinessSourceCombo(b.ya->currentText(), b.refNo->currentText(), b.source, QString());
+            b.source->setEditText(typed);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    });
+}
+
+bool CheckSourceLeft(const SourceBoxes& b, bool emptyWhenNotFound)
+{
+    const QString text = b.source->currentText().trimmed();
+    if (text.isEmpty())
+        return true;
+    try {
+        if (!capital_allowances::BusinessOfSource(gConnMain, text, b.refNo->currentText(), b.ya->currentText())) {
+            RecordNotFound();
+            if (emptyWhenNotFound)
+                b.source->setEditText(QString());
+            b.source->setFocus();
+            return false;
+        }
+        b.source->setEditText(text);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    return true;
+}
+
+void SearchTaxpayer(const SourceBoxes& b, const QString& callerTitle)
+{
+    tpui::ClearUnlessListed(b.refNo, taxpayer::LookupList::ReferenceNumber);
+    gFinderTarget = b.refNo;
+    FindTaxpayer(QString(), callerTitle);
+}
+
+void SearchYear(const SourceBoxes& b, const QString& callerTitle)
+{
+    tpui::ClearUnlessListed(b.ya, taxpayer::LookupList::Year);
+    gFinderTarget = b.ya;
+    FindYearOfAssessment(callerTitle);
+}
+
+void SearchSource(const SourceBoxes& b, const QString& callerTitle)
+{
+    const QString caution = QStringLiteral("Caution");
+    if (b.refNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, caution);
+        b.refNo->setFocus();
+        return;
+    }
+    if (b.ya->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbInformation, caution);
+        b.ya->setFocus();
+        return;
+    }
+    if (!b.source->currentText().trimmed().isEmpty() &&
+        !capital_allowances::BusinessOfSource(gConnMain, b.source->currentText(), b.refNo->currentText(),
+                                              b.ya->currentText()))
+        b.source->setEditText(QString());
+    gFinderTarget = b.source;
+    FindBusinessSource(callerTitle, b.ya->currentText(), b.refNo->currentText(), QString());
 }
 
 QGroupBox* NewSearchFrame(QWidget* parent, std::initializer_list<SearchOption> options, QLineEdit*& box,

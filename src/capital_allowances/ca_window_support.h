@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QWidget;
@@ -34,6 +35,27 @@ void NoRecordListed();
 bool CompleteFromList(QComboBox* box, taxpayer::LookupList list);
 // The same over the rates the box itself lists (ascending).
 bool CompleteRate(QComboBox* box);
+
+// The taxpayer, year and business-source boxes that the recalculation and the schedule windows
+// share, with the prefix label beside the reference number.
+struct SourceBoxes {
+    QLabel* prefix = nullptr;
+    QComboBox* refNo = nullptr;
+    QComboBox* ya = nullptr;
+    QComboBox* source = nullptr;
+};
+// The prefix label shows the prefix of the taxpayer the box names (blank for none).
+void ShowTaxpayerPrefix(const SourceBoxes& b);
+// The source list is filled afresh from the taxpayer and year each time the box gets the focus.
+void FillSourcesOnFocus(const SourceBoxes& b);
+// Leaving the source box: a source the taxpayer lacks in the year says "Record not found !" and
+// takes the focus back (the box emptied when `emptyWhenNotFound`); false then.
+bool CheckSourceLeft(const SourceBoxes& b, bool emptyWhenNotFound);
+// The three search buttons: the lookup of taxpayers, of years, and of the taxpayer's sources in
+// the year (which first asks for the reference number and the year).
+void SearchTaxpayer(const SourceBoxes& b, const QString& callerTitle);
+void SearchYear(const SourceBoxes& b, const QString& callerTitle);
+void SearchSource(const SourceBoxes& b, const QString& callerTitle);
 
 // The "Search" frame of a list window: its option buttons in a row (the first one selected), then
 // the search box and its "..." button.

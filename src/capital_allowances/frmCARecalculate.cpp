@@ -79,15 +79,7 @@ frmCARecalculate::frmCARecalculate()
     OnLostFocus(cboRefNo, [this] { refNoLeft(); });
     connect(cboYA, &QComboBox::currentTextChanged, this, [this] { applyRightIfGiven(); });
     OnLostFocus(cboYA, [this] { yearLeft(); });
-    OnGotFocus(cboSourceNo, [this] {
-        try {
-            const QString typed = cboSourceNo->currentText();
-            FillBusinessSourceCombo(cboYA->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
-            cboSourceNo->setEditText(typed);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    });
+    ca_ui::FillSourcesOnFocus({lblPrefix, cboRefNo, cboYA, cboSourceNo});
     OnLostFocus(cboSourceNo, [this] { sourceLeft(); });
     for (tpui::LookupBar* bar : {Toolbar1, Toolbar3, Toolbar2})
         bar->onButton = [this, bar](const QString& key) {
@@ -129,15 +121,7 @@ void frmCARecalculate::applyRightIfGiven()
 
 void frmCARecalculate::refNoChanged()
 {
-    const QString ref = cboRefNo->currentText().trimmed();
-    if (!ref.isEmpty()) {
-        try {
-            if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
-                lblPrefix->setText(who->prefix.trimmed());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    }
+    ca_ui::ShowTaxpayerPrefix({lblPrefix, cboRefNo, cboYA, cboSourceNo});
     applyRightIfGiven();
 }
 
@@ -162,49 +146,19 @@ void frmCARecalculate::sourceLeft()
         SkipSourceCheck = false;
         return;
     }
-    const QString text = cboSourceNo->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    try {
-        if (!BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText())) {
-            ca_ui::RecordNotFound();
-            cboSourceNo->setFocus();
-            return;
-        }
-        cboSourceNo->setCurrentText(text);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    ca_ui::CheckSourceLeft({lblPrefix, cboRefNo, cboYA, cboSourceNo}, false);
 }
 
 void frmCARecalculate::Toolbar_ButtonClick(tpui::LookupBar* bar)
 {
+    const ca_ui::SourceBoxes boxes{lblPrefix, cboRefNo, cboYA, cboSourceNo};
     try {
-        if (bar == Toolbar1) {
-            tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
-            gFinderTarget = cboRefNo;
-            FindTaxpayer(QString(), kCaller);
-        } else if (bar == Toolbar3) {
-            tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
-            gFinderTarget = cboYA;
-            FindYearOfAssessment(kCaller);
-        } else {
-            if (cboRefNo->currentText().trimmed().isEmpty()) {
-                msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
-                cboRefNo->setFocus();
-                return;
-            }
-            if (cboYA->currentText().trimmed().isEmpty()) {
-                msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbInformation, kCaution);
-                cboYA->setFocus();
-                return;
-            }
-            if (!cboSourceNo->currentText().trimmed().isEmpty() &&
-                !BusinessOfSource(gConnMain, cboSourceNo->currentText(), cboRefNo->currentText(), cboYA->currentText()))
-                cboSourceNo->setEditText(QString());
-            gFinderTarget = cboSourceNo;
-            FindBusinessSource(kCaller, cboYA->currentText(), cboRefNo->currentText(), QString());
-        }
+        if (bar == Toolbar1)
+            ca_ui::SearchTaxpayer(boxes, kCaller);
+        else if (bar == Toolbar3)
+            ca_ui::SearchYear(boxes, kCaller);
+        else
+            ca_ui::SearchSource(boxes, kCaller);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }

@@ -16,6 +16,7 @@
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
+#include "shell/Progress.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
@@ -24,6 +25,7 @@
 #include "taxpayer/lookups.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -888,6 +890,14 @@ void frmCapitalAllowancesDisposalAdd::reset_TWDV()
     r.iaRate = txtIARate->text();
     r.qc = num(txtQC->text());
     r.remainingQc = num(txtRQC->text());
+    // Working the value forward reads every asset of the category and rate: the user sees it is
+    // under way.
+    progress::Show(QStringLiteral("Calculating TWDV"));
+    progress::SetValue(10);
+    const auto done = qScopeGuard([] {
+        progress::SetValue(100);
+        progress::Close();
+    });
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const std::optional<double> v = DisposedWrittenDownValue(gConnMain, r);

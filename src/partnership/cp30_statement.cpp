@@ -87,6 +87,8 @@ CP30Statement LoadCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, co
             const QString c = S(column);
             return n.isNull(c) ? QString() : QLocale::c().toString(n.value(c).toDate(), S("dd MMM yyyy"));
         };
+        s.prefix = n.text(S("PN_PREFIX"));
+        s.refNo = n.text(S("PN_REF_NO"));
         s.name = n.text(S("PN_NAME"));
         s.identity = n.text(S("PN_IDENTITY"));
         s.share = n.text(S("PN_SHARE"));

@@ -44,6 +44,7 @@ struct CP30Statement {
 
     // The partner's particulars, shown only.
     bool partnerFound = false;
+    QString prefix, refNo;  // of the partner's own tax reference number
     QString name, identity, share, basis, amendNo, appointed, ceased;
     bool originalApp = false, amendedApp = false;
 };

@@ -326,13 +326,15 @@ QString categoryName(db::Connection& conn, const QString& code, QHash<QString, Q
 }
 
 bool fill(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& choice, const CAScheduleSource& source,
-          const CAScheduleFilter& filter = {})
+          const CARowOptions& options)
 {
-    const auto passes = [&](const QString& category, double rate) {
-        return (!filter.categoryCode || category.trimmed() == filter.categoryCode->trimmed()) &&
-               (!filter.rate || rate == *filter.rate);
+    const auto passes = [&](const QString& category, double rate, const QString& hirePurchase) {
+        return !options.accepts || options.accepts(category, rate, hirePurchase);
     };
     const bool recon = table == CAScheduleTable::Reconciliation;
+    const auto leftOut = [&](const QVariant& hirePurchase) {
+        return options.hirePurchaseOnly && (hirePurchase.isNull() || hirePurchase.toString() == QLatin1String("0"));
+    };
     const QString ref = choice.refNo.trimmed();
     const QString sourceNo = choice.sourceNo.trimmed();
     const int year = YearNumber(choice.ya.trimmed());
@@ -340,9 +342,11 @@ bool fill(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& c
     int added = 0;
     db::Transaction tx(conn);
     const auto insert = [&](db::Row row, const QString& categoryCode, bool categoryKnown, const QString& categoryText) {
-        if (categoryKnown)
-            row.emplace_back(QStringLiteral("CA_CATEGORY"), categoryText);
-        row.emplace_back(QStringLiteral("CA_CATEGORY_CODE"), categoryCode);
+        if (options.categoryColumns) {
+            if (categoryKnown)
+                row.emplace_back(QStringLiteral("CA_CATEGORY"), categoryText);
+            row.emplace_back(QStringLiteral("CA_CATEGORY_CODE"), categoryCode);
+        }
         row.emplace_back(QStringLiteral("CA_OPN_PREFIX"), choice.prefix);
         row.emplace_back(QStringLiteral("CA_OPN_FILENO"), source.fileNo);
         row.emplace_back(QStringLiteral("SESSION_ID"), db::sessionId());
@@ -358,15 +362,15 @@ bool fill(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& c
         {ref, sourceNo});
     for (int i = 0; i < pools.recordCount(); ++i) {
         const auto text = [&](int c) { return pools.at(i, c).isNull() ? QString() : pools.at(i, c).toString(); };
-        if (YearNumber(text(2)) > year || !passes(text(8), pools.at(i, 3).toDouble()))
+        if (YearNumber(text(2)) > year || !passes(text(8), pools.at(i, 3).toDouble(), text(9)))
             continue;
         // A pool with nothing left and no description is no asset.
         if (num(text(4)) == 0 && text(6).isEmpty())
             continue;
-        if (recon && (pools.at(i, 9).isNull() || text(9) == QLatin1String("0")))
+        if (leftOut(pools.at(i, 9)))
             continue;
         QString desc = text(6);
-        if (recon && desc.isEmpty())
+        if (options.spaceForEmptyDescription && desc.isEmpty())
             desc = QStringLiteral(" ");
         db::Row row{{QStringLiteral("CA_OPN_KEY"), pools.at(i, 0).toLongLong()},
                     {QStringLiteral("CA_OPN_REF_NO"), text(1)},
@@ -407,9 +411,9 @@ bool fill(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& c
         const auto text = [&](int c) {
             return additions.at(i, c).isNull() ? QString() : additions.at(i, c).toString();
         };
-        if (YearNumber(text(2)) > year || !passes(text(8), additions.at(i, 3).toDouble()))
+        if (YearNumber(text(2)) > year || !passes(text(8), additions.at(i, 3).toDouble(), text(9)))
             continue;
-        if (recon && (additions.at(i, 9).isNull() || text(9) == QLatin1String("0")))
+        if (leftOut(additions.at(i, 9)))
             continue;
         const bool allowances = additions.at(i, 3).toDouble() != 0 || additions.at(i, 6).toDouble() != 0;
         db::Row row{{QStringLiteral("CA_OPN_KEY"), additions.at(i, 0).toLongLong()},
@@ -471,15 +475,18 @@ CAScheduleSource ClearCAScheduleTables(db::Connection& conn, const CAScheduleCho
     s.taxpayerName = choice.name.trimmed();
     s.fileNo = choice.fileNo.trimmed();
     const db::Recordset rs = conn.query(
-        QStringLiteral("SELECT BC_BUS_ENTITY, BC_TYPE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? AND %1 = ?")
+        QStringLiteral("SELECT BC_BUS_ENTITY, BC_TYPE, BC_BUSINESSSOURCE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND "
+                       "BC_YA = ? AND %1 = ?")
             .arg(BusinessSourceIdSql()),
         {choice.refNo.trimmed(), choice.ya.trimmed(), choice.sourceNo.trimmed()});
     if (rs.isEmpty()) {
         s.sourceType = QStringLiteral("-");
         s.businessEntity = QStringLiteral("-");
+        s.sourceId = QStringLiteral("-");
     } else {
         s.businessEntity = rs.at(0, 0).toString();
         s.sourceType = rs.at(0, 1).toString();
+        s.sourceId = rs.at(0, 2).toString();
     }
     return s;
 }
@@ -487,12 +494,27 @@ CAScheduleSource ClearCAScheduleTables(db::Connection& conn, const CAScheduleCho
 bool FillCAScheduleRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source,
                         const CAScheduleFilter& filter)
 {
-    return fill(conn, CAScheduleTable::Detail, choice, source, filter);
+    CARowOptions options;
+    if (filter.categoryCode || filter.rate)
+        options.accepts = [filter](const QString& category, double rate, const QString&) {
+            return (!filter.categoryCode || category.trimmed() == filter.categoryCode->trimmed()) &&
+                   (!filter.rate || rate == *filter.rate);
+        };
+    return fill(conn, CAScheduleTable::Detail, choice, source, options);
 }
 
 bool FillCAReconciliationRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
 {
-    return fill(conn, CAScheduleTable::Reconciliation, choice, source);
+    CARowOptions options;
+    options.hirePurchaseOnly = true;
+    options.spaceForEmptyDescription = true;
+    return fill(conn, CAScheduleTable::Reconciliation, choice, source, options);
+}
+
+bool FillCARows(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& choice,
+                const CAScheduleSource& source, const CARowOptions& options)
+{
+    return fill(conn, table, choice, source, options);
 }
 
 void RunBalanceSteps(db::Connection& conn, CAScheduleTable table, const QString& reportYear)
@@ -500,14 +522,18 @@ void RunBalanceSteps(db::Connection& conn, CAScheduleTable table, const QString&
     BalanceSteps(conn, table, reportYear).run();
 }
 
-void AddMissingCASummaryRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
+void AddEmptyYearRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source,
+                      const std::vector<double>& rates, const std::optional<std::vector<CACategory>>& categories)
 {
     const int y = YearNumber(choice.ya);
     const QString table = tableName(CAScheduleTable::Detail);
-    // The years each pair of rate and category already has.
+    const bool byCategory = categories.has_value();
+    // The years each rate (or pair of category and rate) already has.
     QSet<QString> present;
     QSet<QString> older;
-    const auto pairKey = [](double rate, const QString& code) { return QString::number(rate) + QChar(0x1f) + code; };
+    const auto pairKey = [&](double rate, const QString& code) {
+        return byCategory ? QString::number(rate) + QChar(0x1f) + code : QString::number(rate);
+    };
     const db::Recordset rows = conn.query(
         QStringLiteral("SELECT CA_OPN_RATE, CA_CATEGORY_CODE, CA_OPN_YA FROM %1 WHERE SESSION_ID = ?").arg(table),
         {db::sessionId()});
@@ -518,10 +544,8 @@ void AddMissingCASummaryRows(db::Connection& conn, const CAScheduleChoice& choic
         if (ya < y - 10)
             older.insert(k);
     }
-    const db::Recordset categories = conn.query(QStringLiteral("SELECT CA_CODE, CA_CATEGORY FROM CA_CATEGORY"));
-    const db::Recordset rates = conn.query(QStringLiteral("SELECT CA_RATE FROM CA_RATE"));
     db::Transaction tx(conn);
-    const auto zeroRow = [&](double rate, const QString& code, const QString& name, int year) {
+    const auto zeroRow = [&](double rate, const CACategory* category, int year) {
         db::Row row{{QStringLiteral("CA_OPN_KEY"), 0},
                     {QStringLiteral("CA_OPN_REF_NO"), choice.refNo},
                     {QStringLiteral("CA_OPN_YA"), QString::number(year)},
@@ -532,34 +556,53 @@ void AddMissingCASummaryRows(db::Connection& conn, const CAScheduleChoice& choic
         row.emplace_back(QStringLiteral("CA_OPN_DESC"), QStringLiteral(" "));
         row.emplace_back(QStringLiteral("CA_REF_TABLE"), QStringLiteral("CA_OPENING"));
         row.emplace_back(QStringLiteral("CA_CURR_YA"), choice.ya);
-        row.emplace_back(QStringLiteral("CA_CATEGORY_CODE"), code);
-        row.emplace_back(QStringLiteral("CA_CATEGORY"), name);
+        if (category) {
+            row.emplace_back(QStringLiteral("CA_CATEGORY_CODE"), category->code);
+            row.emplace_back(QStringLiteral("CA_CATEGORY"), category->name);
+        }
         row.emplace_back(QStringLiteral("CA_OPN_PREFIX"), choice.prefix);
         row.emplace_back(QStringLiteral("CA_OPN_FILENO"), source.fileNo);
         row.emplace_back(QStringLiteral("SESSION_ID"), db::sessionId());
         conn.insertRow(table, row);
     };
-    for (int c = 0; c < categories.recordCount(); ++c) {
-        const QString code = categories.at(c, 0).toString();
-        const QString name = categories.at(c, 1).toString();
-        for (int r = 0; r < rates.recordCount(); ++r) {
-            const double rate = rates.at(r, 0).toDouble();
-            const QString k = pairKey(rate, code);
+    const auto complete = [&](const CACategory* category) {
+        for (double rate : rates) {
+            const QString k = pairKey(rate, category ? category->code : QString());
             if (!older.contains(k))
-                zeroRow(rate, code, name, y - 11);
+                zeroRow(rate, category, y - 11);
             for (int year = y - 10; year <= y; ++year)
                 if (!present.contains(k + QChar(0x1f) + QString::number(year)))
-                    zeroRow(rate, code, name, year);
+                    zeroRow(rate, category, year);
         }
+    };
+    if (byCategory) {
+        for (const CACategory& c : *categories)
+            complete(&c);
+    } else {
+        complete(nullptr);
     }
     tx.commit();
 }
 
-void RemoveEmptyCAScheduleRows(db::Connection& conn, CAScheduleTable table)
+void AddMissingCASummaryRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
+{
+    std::vector<CACategory> categories;
+    const db::Recordset cs = conn.query(QStringLiteral("SELECT CA_CODE, CA_CATEGORY FROM CA_CATEGORY"));
+    for (int c = 0; c < cs.recordCount(); ++c)
+        categories.push_back({cs.at(c, 0).toString(), cs.at(c, 1).toString()});
+    std::vector<double> rates;
+    const db::Recordset rs = conn.query(QStringLiteral("SELECT CA_RATE FROM CA_RATE"));
+    for (int r = 0; r < rs.recordCount(); ++r)
+        rates.push_back(rs.at(r, 0).toDouble());
+    AddEmptyYearRows(conn, choice, source, rates, categories);
+}
+
+void RemoveEmptyCAScheduleRows(db::Connection& conn, CAScheduleTable table, bool withPurchaseCost)
 {
     conn.execute(QStringLiteral("DELETE FROM %1 WHERE SESSION_ID = ? AND CA_OPN_QC_BAL = '0.00' AND "
-                                "CA_ADD_AMOUNT = '0.00' AND CA_DISP_QC = '0.00' AND CA_OPN_BAL_CF = '0.00'")
-                     .arg(tableName(table)),
+                                "CA_ADD_AMOUNT = '0.00' AND CA_DISP_QC = '0.00' AND CA_OPN_BAL_CF = '0.00'%2")
+                     .arg(tableName(table), withPurchaseCost ? QStringLiteral(" AND CA_PURCHASE_COST_CF = '0.00'")
+                                                             : QString()),
                  {db::sessionId()});
 }
 

@@ -9,7 +9,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace reports {
 
@@ -29,6 +31,7 @@ struct CAScheduleSource {
     QString taxpayerName;
     QString sourceType;      // "-" when the source is not found
     QString businessEntity;  // "-" when the source is not found
+    QString sourceId;        // the source's identifier as stored; "-" when the source is not found
 };
 
 enum class CAScheduleTable { Detail, Reconciliation };
@@ -50,6 +53,17 @@ bool FillCAScheduleRows(db::Connection& conn, const CAScheduleChoice& choice, co
                         const CAScheduleFilter& filter = {});
 bool FillCAReconciliationRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source);
 
+// Which pools and additions a schedule takes and how their rows are written.
+struct CARowOptions {
+    // Takes a pool or addition by its category code, rate and hire-purchase code; none takes all.
+    std::function<bool(const QString& categoryCode, double rate, const QString& hirePurchaseCode)> accepts;
+    bool categoryColumns = true;           // the rows carry the category code and name
+    bool hirePurchaseOnly = false;         // only assets bought on hire purchase (code other than "0")
+    bool spaceForEmptyDescription = false;  // a pool without a description prints one blank
+};
+bool FillCARows(db::Connection& conn, CAScheduleTable table, const CAScheduleChoice& choice,
+                const CAScheduleSource& source, const CARowOptions& options);
+
 // The six balance steps in their order (disposals of the year, written-down value and qualifying
 // cost brought forward, written-down value of the year's disposals, initial and annual
 // allowance), and the carried-forward figures.
@@ -64,7 +78,19 @@ void CompleteCAReconciliation(db::Connection& conn, const CAScheduleChoice& choi
 // Every pair of asset category and rate gets a row for each of the eleven years up to the
 // report year and one before them, zero rows where the assets give none.
 void AddMissingCASummaryRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source);
-void RemoveEmptyCAScheduleRows(db::Connection& conn, CAScheduleTable table);
+// One asset category (code and name) of the summary's grid.
+struct CACategory {
+    QString code;
+    QString name;
+};
+// Every rate given (and, when categories are given, every pair of category and rate) gets a zero
+// row for each of the eleven years up to the report year and one before them where the rows give
+// none. Without categories the rows are matched by rate alone and carry no category.
+void AddEmptyYearRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source,
+                      const std::vector<double>& rates, const std::optional<std::vector<CACategory>>& categories);
+// Removes the rows that carry no amount; withPurchaseCost also asks for no purchase cost carried
+// forward.
+void RemoveEmptyCAScheduleRows(db::Connection& conn, CAScheduleTable table, bool withPurchaseCost = false);
 
 // The number at the start of a year text (leading blanks skipped), 0 when there is none.
 int YearNumber(const QString& text);

@@ -154,6 +154,10 @@ const std::vector<MenuEntry>& CaptionTable()
         component("B.3.7   Capital Allowance - Addition", ca, {QStringLiteral("ADDITION"), ombri}, true, false);
         component("B.3.8   Capital Allowance - Recalculate", ca, {QStringLiteral("RECALCULATE"), ombri}, true, false);
         component("B.3.9   Capital Allowance - Disposal", ca, {QStringLiteral("DISPOSAL"), ombri}, true, false);
+        component("B.3.10   Capital Allowances Summary Report", ca, {QStringLiteral("SUMMARY"), ombri}, true, false);
+        component("B.3.11   Capital Allowances Detail Report", ca, {QStringLiteral("DETAIL"), ombri}, true, false);
+        component("B.3.12   Fixed Assets Reconciliation Report", ca, {QStringLiteral("FAREC"), ombri}, true, false);
+        component("B.3.13   Hire Purchase Report", ca, {QStringLiteral("HPREPORT"), ombri}, true, false);
         component("B.3.5   Migration - Import from Old Database", "CapitalAllowanceMigrationForm",
                   {QStringLiteral("MIGRATE"), ombri}, true, false);
         window("B.4   Adjusted Income", "frmAdjustedIncome");

@@ -93,6 +93,10 @@ constexpr Item kItems[] = {
     {"CapitalAllowances", "B.3.7   Capital Allowance - Addition", 5, 214, " "},
     {"CapitalAllowances", "B.3.8   Capital Allowance - Recalculate", 5, 215, " "},
     {"CapitalAllowances", "B.3.9   Capital Allowance - Disposal", 5, 216, " "},
+    {"CapitalAllowances", "B.3.10   Capital Allowances Summary Report", 5, 217, " "},
+    {"CapitalAllowances", "B.3.11   Capital Allowances Detail Report", 5, 218, " "},
+    {"CapitalAllowances", "B.3.12   Fixed Assets Reconciliation Report", 5, 219, " "},
+    {"CapitalAllowances", "B.3.13   Hire Purchase Report", 5, 220, " "},
     {"AuditedAccount", "B.4   Adjusted Income", 5, 212, " "},
 
     {"PartnershipIncome", "C.1   Partnership Income", 3, 301, " "},

@@ -10,6 +10,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/Progress.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,6 +33,21 @@ QString S(const char* s)
 }
 
 constexpr int kDisposalModule = 216;
+
+// The progress dialog's captions as they were shown, and whether it is open.
+struct ProgressRecorder : progress::Provider {
+    void show(const QString& caption) override
+    {
+        captions << caption;
+        open = true;
+    }
+    void setValue(double v) override { value_ = v; }
+    double value() const override { return value_; }
+    void close() override { open = false; }
+    QStringList captions;
+    bool open = false;
+    double value_ = 0;
+};
 
 void leave(QWidget* w)
 {
@@ -107,8 +123,13 @@ TEST_F(DisposalWindows, ADisposalPickedEnteredListedAmendedAndDeleted)
     ASSERT_EQ(picker->lstView->topLevelItemCount(), 1);
     EXPECT_EQ(picker->lstView->topLevelItem(0)->text(0), S("ADD"));
     EXPECT_EQ(picker->lstView->topLevelItem(0)->text(6), S("10,000.00"));
+    auto progressShown = std::make_shared<ProgressRecorder>();
+    progress::install(progressShown);
     picker->cmdSelect_Click();
     processEvents();
+    progress::install(nullptr);
+    EXPECT_EQ(progressShown->captions, QStringList{S("Calculating TWDV")});
+    EXPECT_FALSE(progressShown->open);
     EXPECT_TRUE(add->isEnabled());
     EXPECT_EQ(add->cboBYA->currentText(), S("2011"));
     EXPECT_EQ(add->txtIARate->text(), S("20"));

@@ -11,6 +11,7 @@
 #include "form_export/export_road.h"
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
+#include "form_export/cp30/FillCP30.h"
 #include "platform/pdf_document.h"
 #include "partnership/MduFormP.h"
 #include "partnership/frmPartnershipExportFormCP30.h"
@@ -26,6 +27,8 @@
 #include "shell/frmMainMenu.h"
 
 #include <QApplication>
+#include <QPdfDocument>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -416,6 +419,67 @@ TEST_F(ExportWindowsTest, PartnershipWindowsTakeTheWorkingPartnershipAndPost)
     EXPECT_EQ(cp30->txtPrimary->text(), s("0"));
     cp30->cmdPost_Click();
     EXPECT_EQ(boxes->texts().back(), s("Please select a Reference No and Year of Assessment to proceed !"));
+}
+
+// A partner's CP30 of 2006 posted from "D.2   Form CP30" as a PDF (a layout copy: no blank at
+// hand), its first page read back: the partnership, the partner and the business figures.
+TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
+{
+    firmDb().insertRow(s("TAXP_PROFILE"), {{s("PT_KEY"), 5},
+                                           {s("PT_REF_PREFIX"), s("D")},
+                                           {s("PT_REF_NO"), s("123")},
+                                           {s("PT_FILE_NO"), s("F5")},
+                                           {s("PT_NAME"), s("ALPHA TRADING")},
+                                           {s("PT_DATE_BASIS_FROM"), QDate(2005, 1, 1)},
+                                           {s("PT_DATE_BASIS_TO"), QDate(2005, 12, 31)}});
+    firmDb().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), 9}, {s("P_REF_NO"), s("123")}, {s("P_YA"), s("2006")}});
+    firmDb().insertRow(s("TAXP_PARTNERS"), {{s("PT_KEY"), 5},
+                                            {s("PN_KEY"), 7},
+                                            {s("PN_PREFIX"), s("SG")},
+                                            {s("PN_REF_NO"), s("1234567890")},
+                                            {s("PN_NAME"), s("LEE CHONG WEI")},
+                                            {s("PN_IDENTITY"), s("700101105555")},
+                                            {s("PN_SHARE"), s("50")},
+                                            {s("PN_BASIS_APP"), s("100")},
+                                            {s("PN_ORIGINAL_APP"), s("1")}});
+    firmDb().insertRow(s("CP30"), {{s("P_KEY"), 9},
+                                   {s("CP_KEY"), 7},
+                                   {s("P_REF_NO"), s("123")},
+                                   {s("P_YA"), s("2006")},
+                                   {s("P_BISINESS_CODE"), s("46100")},
+                                   {s("CP_B_PIONEER_INCOME"), s("0")},
+                                   {s("CP_OP_PIONEER_INCOME"), s("0")},
+                                   {s("CP_B_DIV_INCOME_LOSS"), s("12,345")},
+                                   {s("CP_B_P_BEBEFIT1"), s("500")},
+                                   {s("CP_TAX_MALDIV"), s("617.28")}});
+    writeFile(s("DefaultAccP.ini"), "123,2006\r\n");
+    cp30form::RegisterCP30Fills();
+    document::installPdfWriter();
+
+    auto* cp30 = openFromMenu<frmPartnershipExportFormCP30>("D.2   Form CP30", 2015);
+    ASSERT_NE(cp30, nullptr);
+    ASSERT_EQ(cp30->lstView->topLevelItemCount(), 1);
+    cp30->txtPosition->setText(s("Partner"));
+    dialogs->answers.push_back(std::nullopt);
+    cp30->cmdBrowse_Click(1);
+    const QString pdf = QDir::fromNativeSeparators(cp30->txtSaveAs->text());
+    const QString done = postAnsweringYes(cp30);
+    EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
+    formfill::ClearFills();
+
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    EXPECT_EQ(doc.pageCount(), 2);
+    // Each character sits in its own box, so the text reads back spaced: compare it without blanks.
+    QString text = doc.getAllText(0).text();
+    text.remove(QRegularExpression(s("\\s")));
+    for (const char* expected : {"ALPHATRADING", "123", "01012005", "31122005", "46100", "2006", "LEECHONGWEI",
+                                 "1234567890", "700101105555", "SG", "5000", "12345", "500"})
+        EXPECT_TRUE(text.contains(s(expected))) << expected << " not in " << text.toStdString();
+    text = doc.getAllText(1).text();
+    text.remove(QRegularExpression(s("\\s")));
+    EXPECT_TRUE(text.contains(s("61728"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(s("Partner"))) << text.toStdString();
 }
 
 // The e-filing windows: a full return of 2005 written into a copy of the form's data file.

@@ -6,6 +6,7 @@
 
 #include "ReportsFixture.h"
 
+#include "capital_allowances/schedule_run.h"
 #include "platform/files.h"
 #include "platform/report_render.h"
 #include "reports/ca_schedule.h"
@@ -33,7 +34,57 @@ struct Golden {
     QStringList parameters;
     QString selection;
     std::function<void(db::Connection&)> prepare;
+    // The parameters that the preparation hands over, when it decides them.
+    std::shared_ptr<QStringList> prepared = nullptr;
 };
+
+// The schedule windows' fixture beside the sample office's pool (20%, hire purchase, a part
+// disposed of at a balancing charge) and delivery van (14%, hire purchase): office furniture
+// bought in 2007 at 10% outright and sold in 2008 below its written-down value (a balancing
+// allowance), in a second category.
+void addScheduleAssets(db::Connection& c)
+{
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM CA_ADDITION WHERE CA_ADD_KEY = 2")).toInt() > 0)
+        return;
+    insert(c, "CA_CATEGORY", {{"CA_CODE", "2"}, {"CA_CATEGORY", "Furniture and Fittings"}});
+    insert(c, "CA_ADDITION",
+           {{"CA_ADD_KEY", 2}, {"CA_ADD_REF_NO", kResident}, {"CA_ADD_SOURCENO", "1-1"}, {"CA_ADD_YA", "2007"},
+            {"CA_ADD_RATE", 10.0}, {"CA_ADD_IA_RATE", 20.0}, {"CA_ADD_ASSET", "Office furniture"},
+            {"CA_ADD_AMOUNT", "3,000.00"}, {"CA_ADD_QC", "3,000.00"}, {"CA_ADD_CATEGORY_CODE", "2"},
+            {"CA_ADD_SUB_CATEGORY_CODE", "0"}});
+    insert(c, "CA_TWDV_IA", {{"CA_TWDV_IA_KEY", 2}, {"CA_ADD_KEY", 2}, {"CA_TWDV_IA_YA", "2007"}, {"CA_TWDV_IA", "600.00"}});
+    insert(c, "CA_DISPOSAL",
+           {{"CA_DISP_KEY", 2}, {"CA_DISP_REF_NO", kResident}, {"CA_DISP_YA", "2008"}, {"CA_DISP_BYA", "2007"},
+            {"CA_DISP_ASSET", "Office furniture"}, {"CA_DISP_QC", "3,000.00"}, {"CA_DISP_AMOUNT", "3,000.00"},
+            {"CA_DISP_TWDV", "2,100.00"}, {"CA_DISP_PROCEEDS", "1,000.00"}, {"CA_DISP_BALANCE", "-1,100.00"},
+            {"CA_DISP_SOURCENO", "1-1"}, {"CA_OPN_ADD_KEY", 2}, {"CA_OPN_ADD_TBL", "ADD"}});
+    insert(c, "CA_TWDV_DISPOSAL", {{"CA_TWDV_DISP_KEY", 2}, {"CA_DISP_KEY", 2}, {"CA_TWDV_DISP", "2,100.00"}});
+}
+
+// A schedule window's run on the fixture: rates 10 to 20, categories 1 to 2, every
+// hire-purchase code.
+Golden scheduleGolden(const char* file, capital_allowances::ScheduleKind kind, bool by)
+{
+    auto prepared = std::make_shared<QStringList>();
+    const auto prepare = [=](db::Connection& c) {
+        addScheduleAssets(c);
+        capital_allowances::ScheduleSelection s;
+        s.refNo = kResident;
+        s.ya = QStringLiteral("2008");
+        s.sourceNo = QStringLiteral("1-1");
+        s.prefix = QStringLiteral("SG");
+        s.rates = {QStringLiteral("20"), QStringLiteral("10")};
+        s.byCategory = by;
+        s.categories = {QStringLiteral("1"), QStringLiteral("2")};
+        s.bySubCategory = by;
+        s.allSubCategories = true;
+        const capital_allowances::ScheduleRun run = capital_allowances::RunSchedule(c, kind, s);
+        ASSERT_EQ(run.outcome, capital_allowances::ScheduleRun::Ready) << file;
+        ASSERT_EQ(run.reportFile, QLatin1String(file));
+        *prepared = run.parameterFields;
+    };
+    return {file, {}, {}, prepare, prepared};
+}
 
 QString refRange(const char* field, const QString& ref)
 {
@@ -157,6 +208,13 @@ std::vector<Golden> goldens()
         {"rptHK14_MAL_2006.rpt", {}, tc, {}},
         {"rptLampiranH.rpt", rulings, {}, {}},
         {"rptLampiranH_MAL.rpt", rulings, {}, {}},
+        // The schedule windows' reports come last: their fixture adds assets.
+        scheduleGolden("CA_Summary.rpt", capital_allowances::ScheduleKind::Summary, false),
+        scheduleGolden("CA_Summary_Category.rpt", capital_allowances::ScheduleKind::Summary, true),
+        scheduleGolden("CA_SummaryDetail.rpt", capital_allowances::ScheduleKind::Detail, false),
+        scheduleGolden("CA_SummaryDetail_Category.rpt", capital_allowances::ScheduleKind::Detail, true),
+        scheduleGolden("CA_FixedAssetsRec.rpt", capital_allowances::ScheduleKind::Reconciliation, false),
+        scheduleGolden("CA_FixedAssetsRec_SubCategory.rpt", capital_allowances::ScheduleKind::Reconciliation, true),
     };
 }
 
@@ -201,7 +259,7 @@ TEST_F(GoldenReports, EveryShippedReportPrintsAsItsGoldenFile)
         if (g.prepare)
             g.prepare(main());
         report::Request r = reports::NewRequest(file, QStringLiteral("Preview"), reports::PrintRights{QStringLiteral("0")});
-        r.parameterFields = g.parameters;
+        r.parameterFields = g.prepared ? *g.prepared : g.parameters;
         r.selection = g.selection;
         r.printDate = QDate(2025, 1, 15);
         report::Document doc;

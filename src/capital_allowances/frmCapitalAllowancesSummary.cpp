@@ -1,0 +1,600 @@
+#include "capital_allowances/frmCapitalAllowancesSummary.h"
+
+#include "capital_allowances/ca_window_support.h"
+#include "capital_allowances/opening_store.h"
+#include "income/common/taxpayer_identity.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/report.h"
+#include "reference/ReferenceCombos.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace capital_allowances;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+void information(const QString& text)
+{
+    msgbox::MsgBox(text, msgbox::vbInformation, kCaution);
+}
+
+void exclamation(const QString& text)
+{
+    msgbox::MsgBox(text, msgbox::vbExclamation, kCaution);
+}
+
+QString windowName(ScheduleKind kind)
+{
+    switch (kind) {
+    case ScheduleKind::Summary:
+        return QStringLiteral("frmCapitalAllowancesSummary");
+    case ScheduleKind::Detail:
+        return QStringLiteral("frmCapitalAllowancesSummaryDetail");
+    case ScheduleKind::Reconciliation:
+        return QStringLiteral("frmCapitalAllowancesSummaryDetail2");
+    default:
+        return QStringLiteral("frmCapitalAllowancesSummaryDetail3");
+    }
+}
+
+QString caption(ScheduleKind kind)
+{
+    return kind == ScheduleKind::HirePurchase ? QStringLiteral("Hire Purchase Report") : ScheduleTitle(kind);
+}
+
+QCheckBox* tick(QWidget* parent, const char* name, const char* text)
+{
+    auto* box = new QCheckBox(QLatin1String(text), parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+// A range's From and To row.
+void rangeRow(QGridLayout* grid, int row, QWidget* parent, QWidget* from, QWidget* fromBar, QWidget* to, QWidget* toBar)
+{
+    grid->addWidget(tpui::NewLabel(parent, QStringLiteral("From")), row, 0);
+    grid->addWidget(from, row, 1);
+    if (fromBar)
+        grid->addWidget(fromBar, row, 2);
+    grid->addWidget(tpui::NewLabel(parent, QStringLiteral("To")), row, 3);
+    grid->addWidget(to, row, 4);
+    if (toBar)
+        grid->addWidget(toBar, row, 5);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
+}
+
+}  // namespace
+
+CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : kind_(kind)
+{
+    setObjectName(windowName(kind));
+    setWindowTitle(caption(kind));
+
+    // Taxpayer, year and source.
+    auto* Frame3 = new QGroupBox(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    lblPrefix = tpui::NewLabel(Frame3, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    cboRefNo = ca_ui::NewCodeCombo(Frame3, "cboRefNo");
+    cboYA = ca_ui::NewCodeCombo(Frame3, "cboYA");
+    cboSourceNo = ca_ui::NewCodeCombo(Frame3, "cboSourceNo");
+    Toolbar1 = new tpui::LookupBar(Frame3, QStringLiteral("Toolbar1"), false);
+    Toolbar3 = new tpui::LookupBar(Frame3, QStringLiteral("Toolbar3"), false);
+    Toolbar2 = new tpui::LookupBar(Frame3, QStringLiteral("Toolbar2"), false);
+    auto* grid = new QGridLayout(Frame3);
+    const auto line = [&](int row, const QString& text, QWidget* before, QComboBox* box, QWidget* bar) {
+        grid->addWidget(tpui::NewLabel(Frame3, text), row, 0);
+        if (before)
+            grid->addWidget(before, row, 1);
+        grid->addWidget(box, row, 2);
+        grid->addWidget(bar, row, 3);
+    };
+    line(0, kind == ScheduleKind::Summary ? QStringLiteral("Reference No.") : QStringLiteral("Reference No"), lblPrefix,
+         cboRefNo, Toolbar1);
+    line(1, QStringLiteral("Year of Assessment"), nullptr, cboYA, Toolbar3);
+    line(2, QStringLiteral("Source No."), nullptr, cboSourceNo, Toolbar2);
+    grid->setColumnStretch(2, 1);
+
+    // Rates.
+    Frame4 = new QGroupBox(this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    chkByRate = tick(Frame4, "chkByRate", "Print By Rates");
+    chkByRate->setChecked(true);
+    chkByRate->setEnabled(false);
+    chkAll = tick(Frame4, "chkAll", "All &Rates");
+    cboRateFrom = ca_ui::NewCodeCombo(Frame4, "cboRateFrom");
+    cboRateTo = ca_ui::NewCodeCombo(Frame4, "cboRateTo");
+    auto* rates = new QGridLayout(Frame4);
+    rates->addWidget(chkByRate, 0, 0, 1, 3);
+    rates->addWidget(chkAll, 0, 3, 1, 3);
+    rangeRow(rates, 1, Frame4, cboRateFrom, nullptr, cboRateTo, nullptr);
+    Frame4->setVisible(!reconciliation());
+
+    // Categories.
+    chkByCategory = tick(this, "chkByCategory", "&Print By Category");
+    fraCategory = new QGroupBox(this);
+    fraCategory->setObjectName(QStringLiteral("fraCategory"));
+    chkCategoryAll = tick(fraCategory, "chkCategoryAll", "All &Category");
+    cboCategoryFrom = ca_ui::NewCodeCombo(fraCategory, "cboCategoryFrom");
+    cboCategoryTo = ca_ui::NewCodeCombo(fraCategory, "cboCategoryTo");
+    Toolbar4 = new tpui::LookupBar(fraCategory, QStringLiteral("Toolbar4"), false);
+    Toolbar5 = new tpui::LookupBar(fraCategory, QStringLiteral("Toolbar5"), false);
+    auto* categories = new QGridLayout(fraCategory);
+    categories->addWidget(chkCategoryAll, 0, 0, 1, 6);
+    rangeRow(categories, 1, fraCategory, cboCategoryFrom, Toolbar4, cboCategoryTo, Toolbar5);
+    if (reconciliation()) {
+        chkByCategory->setChecked(true);
+        chkByCategory->setEnabled(false);
+    }
+    if (kind == ScheduleKind::HirePurchase)
+        chkCategoryAll->setChecked(true);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Frame3);
+    v->addWidget(Frame4);
+    v->addWidget(chkByCategory);
+    v->addWidget(fraCategory);
+
+    // Hire-purchase codes.
+    if (reconciliation()) {
+        chkBySubCategory = tick(this, "chkBySubCategory", "Print By &Hire Purchase Code");
+        chkBySubCategory->setChecked(true);
+        fraSubCategory = new QGroupBox(this);
+        fraSubCategory->setObjectName(QStringLiteral("fraSubCategory"));
+        chkSubCategoryAll = tick(fraSubCategory, "chkSubCategoryAll", "&All Hire Purchase Code");
+        txtSubCategoryFrom = new QLineEdit(fraSubCategory);
+        txtSubCategoryFrom->setObjectName(QStringLiteral("txtSubCategoryFrom"));
+        txtSubCategoryTo = new QLineEdit(fraSubCategory);
+        txtSubCategoryTo->setObjectName(QStringLiteral("txtSubCategoryTo"));
+        auto* codes = new QGridLayout(fraSubCategory);
+        codes->addWidget(chkSubCategoryAll, 0, 0, 1, 6);
+        rangeRow(codes, 1, fraSubCategory, txtSubCategoryFrom, nullptr, txtSubCategoryTo, nullptr);
+        if (kind == ScheduleKind::HirePurchase)
+            chkBySubCategory->setEnabled(false);
+        v->addWidget(chkBySubCategory);
+        v->addWidget(fraSubCategory);
+        connect(chkSubCategoryAll, &QCheckBox::toggled, this, [this] { chkSubCategoryAll_Click(); });
+        connect(chkBySubCategory, &QCheckBox::toggled, this,
+                [this](bool on) { fraSubCategory->setEnabled(on); });
+    }
+
+    auto* Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::HLine);
+    Frame1->setFrameShadow(QFrame::Sunken);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    cmdView = tpui::NewButton(this, QStringLiteral("cmdView"), QStringLiteral("&View"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(ProgressBar1, 1);
+    bottom->addWidget(cmdView);
+    v->addStretch(1);
+    v->addWidget(Frame1);
+    v->addLayout(bottom);
+    resize(forms::twipsToPixels(6600), sizeHint().height());
+
+    // Tab order: the boxes, the selection, View.
+    QWidget* previous = cboRefNo;
+    for (QWidget* w : std::initializer_list<QWidget*>{cboYA, cboSourceNo, chkAll, cboRateFrom, cboRateTo, chkByCategory,
+                                                      chkCategoryAll, cboCategoryFrom, cboCategoryTo}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+    if (reconciliation())
+        for (QWidget* w : std::initializer_list<QWidget*>{chkBySubCategory, chkSubCategoryAll, txtSubCategoryFrom,
+                                                          txtSubCategoryTo}) {
+            setTabOrder(previous, w);
+            previous = w;
+        }
+    setTabOrder(previous, cmdView);
+
+    connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
+    OnGotFocus(cboRefNo, [this] { oldText_ = cboRefNo->currentText().trimmed(); });
+    OnLostFocus(cboRefNo, [this] { refNoLeft(); });
+    connect(cboYA, &QComboBox::currentTextChanged, this, [this] { applyRightIfGiven(); });
+    OnGotFocus(cboYA, [this] { oldText_ = cboYA->currentText().trimmed(); });
+    OnLostFocus(cboYA, [this] { yearLeft(); });
+    ca_ui::FillSourcesOnFocus({lblPrefix, cboRefNo, cboYA, cboSourceNo});
+    OnLostFocus(cboSourceNo, [this] { sourceLeft(); });
+    OnLostFocus(cboRateFrom, [this] { rateLeft(cboRateFrom); });
+    OnLostFocus(cboRateTo, [this] { rateLeft(cboRateTo); });
+    OnLostFocus(cboCategoryFrom, [this] { categoryLeft(cboCategoryFrom); });
+    OnLostFocus(cboCategoryTo, [this] { categoryLeft(cboCategoryTo); });
+    for (tpui::LookupBar* bar : {Toolbar1, Toolbar3, Toolbar2, Toolbar4, Toolbar5})
+        bar->onButton = [this, bar](const QString& key) {
+            if (key == QLatin1String("Search"))
+                Toolbar_ButtonClick(bar);
+        };
+    connect(chkAll, &QCheckBox::toggled, this, [this] { chkAll_Click(); });
+    connect(chkCategoryAll, &QCheckBox::toggled, this, [this] { chkCategoryAll_Click(); });
+    connect(chkByCategory, &QCheckBox::toggled, this, [this](bool on) { fraCategory->setEnabled(on); });
+    connect(cmdView, &QPushButton::clicked, this, &CAScheduleWindow::cmdView_Click);
+}
+
+bool CAScheduleWindow::reconciliation() const
+{
+    return kind_ == ScheduleKind::Reconciliation || kind_ == ScheduleKind::HirePurchase;
+}
+
+QString CAScheduleWindow::callerTitle() const
+{
+    switch (kind_) {
+    case ScheduleKind::Summary:
+        return QStringLiteral("Capital Allowance - Summary Report");
+    case ScheduleKind::Detail:
+        return QStringLiteral("Capital Allowance - Detail Report");
+    case ScheduleKind::Reconciliation:
+        return QStringLiteral("Capital Allowance - FA Rec Report");
+    default:
+        return QStringLiteral("Capital Allowance - Hire Purchase Report");
+    }
+}
+
+void CAScheduleWindow::Form_Load(QWidget* caller)
+{
+    moduleNo_ = tpui::ModuleNoText();
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    try {
+        FillRefNoCombo(cboRefNo);
+        FillYearCombo(cboYA);
+        FillCARateCombo(cboRateFrom);
+        FillCARateCombo(cboRateTo);
+        FillCACategoryCombo(cboCategoryFrom);
+        FillCACategoryCombo(cboCategoryTo);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    for (QComboBox* box : {cboRateFrom, cboRateTo, cboCategoryFrom, cboCategoryTo})
+        box->setEditText(QString());
+    cboRefNo->setCurrentText(gCurRefNo.trimmed());
+    refNoChanged();
+    cboYA->setCurrentText(gCurYA.trimmed());
+    if (kind_ == ScheduleKind::Summary || kind_ == ScheduleKind::Detail) {
+        chkByCategory->setChecked(false);
+        fraCategory->setEnabled(false);
+    } else if (kind_ == ScheduleKind::Reconciliation) {
+        chkBySubCategory->setChecked(false);
+        fraSubCategory->setEnabled(false);
+    }
+    ApplyPrintRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void CAScheduleWindow::ApplyPrintRight(const QString& ya, const QString& refNo)
+{
+    cmdView->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Print")));
+}
+
+void CAScheduleWindow::applyRightIfGiven()
+{
+    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+        ApplyPrintRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void CAScheduleWindow::refNoChanged()
+{
+    ca_ui::ShowTaxpayerPrefix({lblPrefix, cboRefNo, cboYA, cboSourceNo});
+    applyRightIfGiven();
+}
+
+void CAScheduleWindow::refNoLeft()
+{
+    if (!ca_ui::CompleteFromList(cboRefNo, taxpayer::LookupList::ReferenceNumber)) {
+        cboRefNo->setEditText(QString());
+        return;
+    }
+    if (cboRefNo->currentText().isEmpty() && cboYA->currentText().isEmpty())
+        return;
+    applyRightIfGiven();
+    // The source belonged to the previous taxpayer.
+    if (!oldText_.isEmpty() && oldText_ != cboRefNo->currentText().trimmed()) {
+        cboSourceNo->clear();
+        cboSourceNo->setEditText(QString());
+    }
+}
+
+void CAScheduleWindow::yearLeft()
+{
+    skipSourceCheck_ = false;
+    bool found = true;
+    if (kind_ == ScheduleKind::HirePurchase) {
+        // Only a whole year is taken here.
+        const QString typed = cboYA->currentText().trimmed();
+        if (!typed.isEmpty() &&
+            !taxpayer::LookupValues(gConnMain, taxpayer::LookupList::Year).contains(typed)) {
+            ca_ui::RecordNotFound();
+            cboYA->setFocus();
+            found = false;
+        }
+    } else {
+        found = ca_ui::CompleteFromList(cboYA, taxpayer::LookupList::Year);
+    }
+    if (!found) {
+        // The source box, left next, does not say it again.
+        skipSourceCheck_ = true;
+        cboYA->setEditText(QString());
+        return;
+    }
+    if (cboRefNo->currentText().isEmpty() && cboYA->currentText().isEmpty())
+        return;
+    applyRightIfGiven();
+    if (!oldText_.isEmpty() && oldText_ != cboYA->currentText().trimmed()) {
+        cboSourceNo->clear();
+        cboSourceNo->setEditText(QString());
+    }
+}
+
+void CAScheduleWindow::sourceLeft()
+{
+    if (skipSourceCheck_) {
+        skipSourceCheck_ = false;
+        return;
+    }
+    ca_ui::CheckSourceLeft({lblPrefix, cboRefNo, cboYA, cboSourceNo}, true);
+}
+
+void CAScheduleWindow::rateLeft(QComboBox* box)
+{
+    if (box->currentText().isEmpty())
+        return;
+    try {
+        const QString typed = box->currentText().trimmed();
+        bool number = false;
+        const double rate = typed.toDouble(&number);
+        const QVariant found =
+            number ? gConnMain.scalar(QStringLiteral("SELECT CA_RATE FROM CA_RATE WHERE CA_RATE = ? ORDER BY CA_RATE"),
+                                      {rate})
+                   : QVariant();
+        if (!found.isNull()) {
+            box->setEditText(QString::number(found.toDouble()));
+            return;
+        }
+        exclamation(kind_ == ScheduleKind::Summary ? QStringLiteral("Rate not found !")
+                                                    : QStringLiteral("Record not found !"));
+        box->setEditText(QString());
+        box->setFocus();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+namespace {
+
+QVariant categoryCode(const QString& text)
+{
+    return gConnMain.scalar(QStringLiteral("SELECT CA_CODE FROM CA_CATEGORY WHERE CA_CODE = ? ORDER BY CA_CODE"),
+                            {text.trimmed()});
+}
+
+}  // namespace
+
+void CAScheduleWindow::categoryLeft(QComboBox* box)
+{
+    if (box->currentText().isEmpty())
+        return;
+    try {
+        const QVariant found = categoryCode(box->currentText());
+        if (!found.isNull()) {
+            box->setEditText(found.toString().trimmed());
+            return;
+        }
+        exclamation(kind_ == ScheduleKind::Summary ? QStringLiteral("Category not found !")
+                                                    : QStringLiteral("Record not found !"));
+        if (kind_ != ScheduleKind::HirePurchase)
+            box->setEditText(QString());
+        box->setFocus();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void CAScheduleWindow::categorySearch(QComboBox* box)
+{
+    if (!box->currentText().isEmpty() && categoryCode(box->currentText()).isNull())
+        box->setEditText(QString());
+    gFinderTarget = box;
+    FindCACategory();
+}
+
+void CAScheduleWindow::Toolbar_ButtonClick(tpui::LookupBar* bar)
+{
+    const ca_ui::SourceBoxes boxes{lblPrefix, cboRefNo, cboYA, cboSourceNo};
+    try {
+        if (bar == Toolbar4 || bar == Toolbar5)
+            categorySearch(bar == Toolbar4 ? cboCategoryFrom : cboCategoryTo);
+        else if (bar == Toolbar1)
+            ca_ui::SearchTaxpayer(boxes, callerTitle());
+        else if (bar == Toolbar3)
+            ca_ui::SearchYear(boxes, callerTitle());
+        else
+            ca_ui::SearchSource(boxes, callerTitle());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void CAScheduleWindow::chkAll_Click()
+{
+    const bool all = chkAll->isChecked();
+    for (QComboBox* box : {cboRateFrom, cboRateTo}) {
+        box->setEnabled(!all);
+        if (all)
+            box->setEditText(QString());
+    }
+}
+
+void CAScheduleWindow::chkCategoryAll_Click()
+{
+    const bool all = chkCategoryAll->isChecked();
+    for (QComboBox* box : {cboCategoryFrom, cboCategoryTo}) {
+        box->setEnabled(!all);
+        if (all)
+            box->setEditText(QString());
+    }
+    Toolbar4->setEnabled(!all);
+    Toolbar5->setEnabled(!all);
+}
+
+void CAScheduleWindow::chkSubCategoryAll_Click()
+{
+    const bool all = chkSubCategoryAll->isChecked();
+    for (QLineEdit* box : {txtSubCategoryFrom, txtSubCategoryTo}) {
+        box->setEnabled(!all);
+        if (all)
+            box->clear();
+    }
+}
+
+ScheduleSelection CAScheduleWindow::selection() const
+{
+    ScheduleSelection s;
+    s.refNo = cboRefNo->currentText();
+    s.ya = cboYA->currentText();
+    s.sourceNo = cboSourceNo->currentText();
+    s.prefix = lblPrefix->text();
+    s.allRates = chkAll->isChecked();
+    s.rates = {cboRateFrom->currentText(), cboRateTo->currentText()};
+    s.byCategory = chkByCategory->isChecked();
+    s.allCategories = chkCategoryAll->isChecked();
+    s.categories = {cboCategoryFrom->currentText(), cboCategoryTo->currentText()};
+    if (chkBySubCategory) {
+        s.bySubCategory = chkBySubCategory->isChecked();
+        s.allSubCategories = chkSubCategoryAll->isChecked();
+        s.subCategories = {txtSubCategoryFrom->text(), txtSubCategoryTo->text()};
+    }
+    return s;
+}
+
+bool CAScheduleWindow::CheckScheduleSelection()
+{
+    const auto failure = capital_allowances::CheckScheduleSelection(kind_, selection());
+    if (!failure)
+        return true;
+    information(failure->message);
+    switch (failure->focus) {
+    case ScheduleControl::RefNo:
+        cboRefNo->setFocus();
+        break;
+    case ScheduleControl::SourceNo:
+        cboSourceNo->setFocus();
+        break;
+    case ScheduleControl::RateTo:
+        cboRateTo->setFocus();
+        break;
+    case ScheduleControl::CategoryFrom:
+        cboCategoryFrom->setFocus();
+        break;
+    case ScheduleControl::SubCategoryFrom:
+        txtSubCategoryFrom->setFocus();
+        break;
+    }
+    return false;
+}
+
+void CAScheduleWindow::cmdView_Click()
+{
+    if (!cmdView->isEnabled() || !CheckScheduleSelection())
+        return;
+    ProgressBar1->setRange(0, 100);
+    cmdView->setEnabled(false);
+    QString failure;
+    ScheduleRun run;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        run = RunSchedule(gConnMain, kind_, selection(), [this](int p) { ProgressBar1->setValue(p); });
+    } catch (const db::DbError& e) {
+        failure = e.description();
+    } catch (const std::runtime_error& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        // The rows written so far stay until the next run replaces them; the window stays usable.
+        exclamation(failure);
+        ProgressBar1->setValue(0);
+        cmdView->setEnabled(true);
+        return;
+    }
+    if (run.outcome == ScheduleRun::NoProfile) {
+        ProgressBar1->setValue(0);
+        msgbox::MsgBox(QStringLiteral("Tax Payer Profile not entered."), msgbox::vbOKOnly);
+        return;
+    }
+    if (run.outcome == ScheduleRun::NoRecord) {
+        ProgressBar1->setValue(0);
+        msgbox::MsgBox(QStringLiteral("No Record Found !"), msgbox::vbCritical, kCaution);
+        cmdView->setEnabled(true);
+        return;
+    }
+    if (!run.removalFailure.isEmpty())
+        exclamation(run.removalFailure);
+    QApplication::processEvents();
+    report::Print(ScheduleReportRequest(run, gConnMain));
+    cmdView->setEnabled(true);
+    ProgressBar1->setValue(0);
+}
+
+frmCapitalAllowancesSummary::frmCapitalAllowancesSummary() : CAScheduleWindow(ScheduleKind::Summary) {}
+frmCapitalAllowancesSummaryDetail::frmCapitalAllowancesSummaryDetail() : CAScheduleWindow(ScheduleKind::Detail) {}
+frmCapitalAllowancesSummaryDetail2::frmCapitalAllowancesSummaryDetail2()
+    : CAScheduleWindow(ScheduleKind::Reconciliation)
+{
+}
+frmCapitalAllowancesSummaryDetail3::frmCapitalAllowancesSummaryDetail3()
+    : CAScheduleWindow(ScheduleKind::HirePurchase)
+{
+}
+
+namespace {
+
+template <class Window>
+void registerSchedule(const char* entry)
+{
+    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QLatin1String(entry),
+                                  [](const QStringList&) -> QWidget* {
+                                      if (auto* open = forms::loaded<Window>())
+                                          return open;
+                                      auto* w = forms::form<Window>();
+                                      w->Form_Load(nullptr);
+                                      return w;
+                                  });
+}
+
+}  // namespace
+
+// Each schedule has a menu item of its own (an entry of the component stand-in), with its own
+// module number for the rights.
+void registerCAScheduleWindows()
+{
+    registerSchedule<frmCapitalAllowancesSummary>("SUMMARY");
+    registerSchedule<frmCapitalAllowancesSummaryDetail>("DETAIL");
+    registerSchedule<frmCapitalAllowancesSummaryDetail2>("FAREC");
+    registerSchedule<frmCapitalAllowancesSummaryDetail3>("HPREPORT");
+}
