@@ -292,6 +292,21 @@ int check(const QString& folder, const QString& ref, const QString& ya)
     return 0;
 }
 
+// The generated program folder's two databases, opened as the program's own, and the context of
+// its computations.
+struct Opened {
+    Opened(const bench::Engine& engine, const QString& folder)
+    {
+        files::setProgramFolder(folder);
+        main.open(engine.dataSource(folder, "MOVREL_B"));
+        ca.open(engine.dataSource(folder, "MOVREL_CA_B"));
+        ctx.capitalAllowance = &ca;
+    }
+    db::Connection main;
+    db::Connection ca;
+    computation::ComputationContext ctx{main};
+};
+
 // The figures of one engine.
 struct Figures {
     double generateSeconds = 0;
@@ -311,13 +326,9 @@ Figures measure(const bench::Engine& engine, const QString& root)
     generate(folder, engine);
     f.generateSeconds = static_cast<double>(clock.elapsed()) / 1000.0;
 
-    files::setProgramFolder(folder);
-    db::Connection main;
-    main.open(engine.dataSource(folder, "MOVREL_B"));
-    db::Connection ca;
-    ca.open(engine.dataSource(folder, "MOVREL_CA_B"));
-    computation::ComputationContext ctx(main);
-    ctx.capitalAllowance = &ca;
+    Opened opened(engine, folder);
+    db::Connection& main = opened.main;
+    computation::ComputationContext& ctx = opened.ctx;
 
     // What one write transaction costs: most of a recomputation when the disk is slow to flush.
     std::vector<double> commits;
@@ -378,18 +389,14 @@ Figures measure(const bench::Engine& engine, const QString& root)
 }
 
 // Prints each statement that one UpdateComputation after a change and one RecalcAllComputations
-// send, in order, on a small generated database: where the round trips of an operation go.
+// send, in order, on the generated database: where the round trips of an operation go.
 void trace(const bench::Engine& engine, const QString& root)
 {
     const QString folder = root + QStringLiteral("/trace-") + engine.name.toLower();
     generate(folder, engine);
-    files::setProgramFolder(folder);
-    db::Connection main;
-    main.open(engine.dataSource(folder, "MOVREL_B"));
-    db::Connection ca;
-    ca.open(engine.dataSource(folder, "MOVREL_CA_B"));
-    computation::ComputationContext ctx(main);
-    ctx.capitalAllowance = &ca;
+    Opened opened(engine, folder);
+    db::Connection& main = opened.main;
+    computation::ComputationContext& ctx = opened.ctx;
     const QString ref = QStringLiteral("700003");
     auto update = [&](const char* ya) {
         computation::UpdateComputation(ctx, QLatin1String(ya), QStringLiteral("SG"), ref, QStringLiteral("F") + ref,
