@@ -82,22 +82,26 @@ void businessIncome(formb::Run& r, FormPFields& f)
 
 void claims(formb::Run& r, FormPFields& f)
 {
-    // Every claim counts in the total; the rows beyond the form's ten are named.
+    // The total is that of the rows the form shows; the claims beyond its ten rows are named
+    // with their count and their own total, so that nothing is dropped unseen.
     f.claimsTotal = 0;
+    double beyond = 0;
     int row = 0;
     if (f.record) {
         for (const formp::ClaimLine& c : f.record->claims) {
-            f.claimsTotal += formfill::AmountOf(QVariant(c.amount));
-            ++row;
-            if (row > kClaimRows)
+            const double amount = formfill::AmountOf(QVariant(c.amount));
+            if (++row > kClaimRows) {
+                beyond += amount;
                 continue;
+            }
+            f.claimsTotal += amount;
             f.claim = &c;
             r.sectionRow(S("claim"), row);
         }
     }
     f.claim = nullptr;
     if (row > kClaimRows)
-        r.fill.notFit().add(S("Other Claims (%1 beyond the form's %2)").arg(row - kClaimRows).arg(kClaimRows));
+        r.fill.notFit().add(S("Other Claims (%1 more, total %2)").arg(row - kClaimRows).arg(formfill::WholeNumber(beyond)));
     for (int k = row + 1; k <= kClaimRows; ++k)
         r.sectionRow(S("claim_blank"), k);
     r.section(S("claims_total"));
