@@ -3,6 +3,7 @@
 // rows, no record for the year), and the rules that decide what the boxes show.
 
 #include "TaxpayerDatabases.h"
+#include "form_boxes.h"
 #include "golden.h"
 
 #include "form_export/engine/layout_file.h"
@@ -143,15 +144,6 @@ protected:
                                              {s("TA_LICENSE"), s("TA/1234")}});
     }
 };
-
-// The text of the box at a position of a page ("<none>" when there is none).
-QString textAt(const formfill::FormFill& f, int page, double left, double top)
-{
-    for (const document::TextBox& b : f.document().boxes())
-        if (b.page == page && b.rect.left() == left && b.rect.top() == top)
-            return b.text;
-    return s("<none>");
-}
 
 }  // namespace
 
