@@ -36,7 +36,7 @@ void businessIncome(formb::Run& r, FormPFields& f)
     auto lookUpCode = [&](const formp::BusinessLine& b) {
         const formb::Record source = r.first(
             S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? AND PS_SOURCENO = ? ORDER BY PS_KEY"),
-            {r.ref(), r.ya(), b.sourceNo.trimmed()});
+            {r.ref(), r.ya(), b.sourceNo.trimmed().toLongLong()});
         f.businessCode = source.exists() ? std::optional<QString>(source.raw("PS_CODE")) : std::nullopt;
     };
 
@@ -178,7 +178,7 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main)
     r.section(S("disposal"));
     if (f.record) {
         const formb::Record source =
-            r.first(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? ORDER BY PS_SOURCENO, PS_KEY"),
+            r.first(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? ORDER BY PS_KEY"),
                     {r.ref(), r.ya()});
         if (source.exists())
             f.accountCode = source.raw("PS_CODE");
