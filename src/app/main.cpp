@@ -20,6 +20,7 @@
 #include "form_export/form_be/FillFormBE.h"
 #include "form_export/form_m/FillFormM.h"
 #include "form_export/cp30/FillCP30.h"
+#include "form_export/form_p/FillFormP.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/instalments/frmInstalment.h"
@@ -128,6 +129,7 @@ void registerWindows()
     formbe::RegisterFormBEFills();
     formm::RegisterFormMFills();
     cp30form::RegisterCP30Fills();
+    formp_form::RegisterFormPFills();
     registerOtherSourceWindows();
     registerPartnershipIncomeWindows();
     registerOpeningBalanceWindows();

@@ -16,6 +16,7 @@
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
 #include "form_export/cp30/FillCP30.h"
+#include "form_export/form_p/FillFormP.h"
 #include "platform/pdf_document.h"
 #include "partnership/MduFormP.h"
 #include "partnership/frmPartnershipExportFormCP30.h"
@@ -485,6 +486,62 @@ TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
     text.remove(QRegularExpression(s("\\s")));
     EXPECT_TRUE(text.contains(s("61728"))) << text.toStdString();
     EXPECT_TRUE(text.contains(s("Partner"))) << text.toStdString();
+}
+
+// A partnership's Form P of 2005 posted from "D.1   Form P" as a PDF (a layout copy: no blank
+// at hand): eight pages, read back: the particulars, the dividends page, the partners, the
+// declaration with the tax agent.
+TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
+{
+    firmDb().insertRow(s("TAXP_PROFILE"), {{s("PT_KEY"), 5},
+                                           {s("PT_REF_PREFIX"), s("D")},
+                                           {s("PT_REF_NO"), s("123")},
+                                           {s("PT_FILE_NO"), s("F5")},
+                                           {s("PT_NAME"), s("ALPHA TRADING")},
+                                           {s("PT_REGISTER_NO"), s("RC-778")},
+                                           {s("PT_REG_ADDRESS1"), s("12 Jalan Ampang")},
+                                           {s("PT_REG_CITY"), s("Kuala Lumpur")}});
+    firmDb().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), 9},
+                                                 {s("P_REF_NO"), s("123")},
+                                                 {s("P_YA"), s("2005")},
+                                                 {s("P_DIV_MALDIV"), s("4,321")},
+                                                 {s("P_TAX_MALDIV"), s("617.28")}});
+    firmDb().insertRow(s("TAXP_PARTNERS"), {{s("PT_KEY"), 5},
+                                            {s("PN_KEY"), 7},
+                                            {s("PN_NAME"), s("LEE CHONG WEI")},
+                                            {s("PN_IDENTITY"), s("700101105555")},
+                                            {s("PN_SHARE"), s("50")}});
+    addAgent(3, s("AUDIT THREE"), true);
+    writeFile(s("DefaultAccP.ini"), "123,2005\r\n");
+    formp_form::RegisterFormPFills();
+    document::installPdfWriter();
+
+    auto* p = openFromMenu<frmPartnershipExportFormP>("D.1   Form P", 2014);
+    ASSERT_NE(p, nullptr);
+    p->txtPositionAkuan->setText(s("Partner"));
+    p->txtPositionFirma->setText(s("Manager"));
+    dialogs->answers.push_back(std::nullopt);
+    p->cmdBrowse_Click(1);
+    const QString pdf = QDir::fromNativeSeparators(p->txtSaveAs->text());
+    const QString done = postAnsweringYes(p);
+    EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
+    formfill::ClearFills();
+
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    ASSERT_EQ(doc.pageCount(), 8);
+    auto page = [&](int n) {
+        QString text = doc.getAllText(n - 1).text();
+        text.remove(QRegularExpression(s("\\s")));
+        return text;
+    };
+    const std::pair<int, const char*> expected[] = {
+        {1, "ALPHATRADING"}, {1, "RC-778"},   {2, "4321"},        {2, "61728"},       {3, "12JALANAMPANG"},
+        {3, "KUALALUMPUR"},  {4, "LEECHONG"}, {4, "700101105555"}, {5, "5000"},        {8, "AUDITTHREE"},
+        {8, "Partner"},      {8, "Manager"},
+    };
+    for (const auto& [n, text] : expected)
+        EXPECT_TRUE(page(n).contains(s(text))) << text << " not on page " << n << ": " << page(n).toStdString();
 }
 
 // The e-filing windows: a full return of 2005 written into a copy of the form's data file.

@@ -3,6 +3,7 @@
 // digits, the pioneer column, losses, the preceding-year lines, names beyond their rows).
 
 #include "TaxpayerDatabases.h"
+#include "form_boxes.h"
 #include "golden.h"
 
 #include "form_export/cp30/FillCP30.h"
@@ -133,15 +134,6 @@ protected:
         p().execute(QStringLiteral("UPDATE CP30 SET %1 WHERE P_KEY = ? AND CP_KEY = 1").arg(assignments), {key});
     }
 };
-
-// The text of the box at a position of a page ("<none>" when there is none).
-QString textAt(const formfill::FormFill& f, int page, double left, double top)
-{
-    for (const document::TextBox& b : f.document().boxes())
-        if (b.page == page && b.rect.left() == left && b.rect.top() == top)
-            return b.text;
-    return s("<none>");
-}
 
 // The boxes of a column of page 1's business rows (below the partner's particulars).
 int boxesAt(const formfill::FormFill& f, int page, double left)

@@ -1,0 +1,240 @@
+#include "form_export/form_p/FillFormP.h"
+
+#include "form_export/form_b/FillSections.h"
+#include "form_export/form_p/FormPFields.h"
+#include "partnership/MduFormP.h"
+#include "shell/MainModule.h"
+#include "shell/Progress.h"
+
+namespace formp_form {
+
+using formfill::ExportRequest;
+using formfill::FormFill;
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The form's rows for other claims and for partners.
+constexpr int kClaimRows = 10;
+constexpr int kPartnerRows = 8;
+constexpr int kPrecedingRows = 2;
+
+// Moves to a page from the second on: its head carries the name and the reference number.
+void pageHead(formb::Run& r, int page, int progressValue)
+{
+    progress::SetValue(progressValue);
+    r.sectionRow(S("head"), page);
+}
+
+void businessIncome(formb::Run& r, FormPFields& f)
+{
+    const formp::FormPRecord* rec = f.record ? &*f.record : nullptr;
+    auto lookUpCode = [&](const formp::BusinessLine& b) {
+        const formb::Record source = r.first(
+            S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? AND PS_SOURCENO = ? ORDER BY PS_KEY"),
+            {r.ref(), r.ya(), b.sourceNo.trimmed().toLongLong()});
+        f.businessCode = source.exists() ? std::optional<QString>(source.raw("PS_CODE")) : std::nullopt;
+    };
+
+    // The first source: the partnership's own business in the first column, a pioneer
+    // business or a share of another partnership in the second.
+    const formp::BusinessLine* first = nullptr;
+    const formp::BusinessLine* other = nullptr;
+    int further = 0;
+    if (rec) {
+        for (const formp::BusinessLine& b : rec->business) {
+            const bool own = b.type == QLatin1String("Yes");
+            if (b.sourceNo.trimmed() == QLatin1String("1")) {
+                if (!first)
+                    first = &b;
+            } else if (!own && !other) {
+                other = &b;
+            } else {
+                ++further;
+            }
+        }
+    }
+    if (first) {
+        lookUpCode(*first);
+        f.business = first;
+        const bool normal = first->type == QLatin1String("Yes") && first->pioneer.trimmed() == QLatin1String("0");
+        r.section(normal ? S("first_normal") : S("first_pioneer"));
+    } else {
+        r.section(S("first_none"));
+    }
+    if (other) {
+        lookUpCode(*other);
+        f.business = other;
+        r.section(other->pioneer.trimmed() == QLatin1String("0") ? S("other_normal") : S("other_pioneer"));
+    } else {
+        r.section(S("other_none"));
+    }
+    f.business = nullptr;
+    f.businessCode.reset();
+    // The form has room for two sources: the rest are named rather than dropped unseen.
+    if (further > 0)
+        r.fill.notFit().add(S("Further Business Sources (%1)").arg(further));
+}
+
+void claims(formb::Run& r, FormPFields& f)
+{
+    // The total is that of the rows the form shows; the claims beyond its ten rows are named
+    // with their count and their own total, so that nothing is dropped unseen.
+    f.claimsTotal = 0;
+    double beyond = 0;
+    int row = 0;
+    if (f.record) {
+        for (const formp::ClaimLine& c : f.record->claims) {
+            const double amount = formfill::AmountOf(QVariant(c.amount));
+            if (++row > kClaimRows) {
+                beyond += amount;
+                continue;
+            }
+            f.claimsTotal += amount;
+            f.claim = &c;
+            r.sectionRow(S("claim"), row);
+        }
+    }
+    f.claim = nullptr;
+    if (row > kClaimRows)
+        r.fill.notFit().add(S("Other Claims (%1 more, total %2)").arg(row - kClaimRows).arg(formfill::WholeNumber(beyond)));
+    for (int k = row + 1; k <= kClaimRows; ++k)
+        r.sectionRow(S("claim_blank"), k);
+    r.section(S("claims_total"));
+}
+
+void addresses(formb::Run& r, FormPFields& f)
+{
+    if (!f.profile.exists())
+        return;
+    for (const auto& [group, infix] : {std::pair{"registered", "PT_REG_ADDRESS1"}, std::pair{"business", "PT_BUS_ADDRESS1"},
+                                       std::pair{"correspondence", "PT_COR_ADDRESS1"},
+                                       std::pair{"accounts", "PT_ACC_ADDRESS1"}})
+        r.section(S("address_") + S(group) + (f.profile.present(infix) ? QString() : S("_empty")));
+    r.section(f.profile.present("PT_EMPLOYER_NO2") ? S("employer") : S("employer_empty"));
+    r.section(f.profile.present("PT_PRE_PARTNER") ? S("precedent") : S("precedent_empty"));
+    r.section(S("contacts"));
+}
+
+void partners(formb::Run& r, FormPFields& f, const std::vector<formb::Record>& rows, const QString& section)
+{
+    int row = 0;
+    for (const formb::Record& n : rows) {
+        if (++row > kPartnerRows)
+            break;
+        f.partner = n;
+        r.sectionRow(section, row);
+    }
+    f.partner = formb::Record();
+    for (int k = row + 1; k <= kPartnerRows; ++k)
+        r.sectionRow(section + S("_blank"), k);
+}
+
+void fillForm(formb::Run& r, FormPFields& f, db::Connection& main)
+{
+    progress::SetValue(0);
+    f.profile = r.first(S("SELECT * FROM TAXP_PROFILE WHERE PT_REF_NO = ? ORDER BY PT_KEY"), {r.ref()});
+    const qint64 key = formp::FormPKey(r.db, r.ref(), r.ya());
+    if (key != 0)
+        f.record = formp::LoadFormP(r.db, key);
+    bool numeric = false;
+    const qint64 agent = f.request().taxAgentKey.trimmed().toLongLong(&numeric);
+    if (numeric)
+        f.s.agent = formb::Record::first(main, S("SELECT * FROM TAXA_PROFILE WHERE TA_KEY = ?"), {agent});
+    progress::SetValue(10);
+
+    // Page 1.
+    if (f.profile.exists())
+        r.section(S("particulars"));
+    businessIncome(r, f);
+
+    // Page 2.
+    pageHead(r, 2, 20);
+    r.section(f.record ? S("dividends") : S("dividends_none"));
+    claims(r, f);
+
+    // Page 3.
+    pageHead(r, 3, 30);
+    r.section(S("withholding"));
+    addresses(r, f);
+
+    // Pages 4 and 5: the first partners in key order; the rest are named.
+    const qint64 partnership = f.profile.exists() ? f.profile.value("PT_KEY").toLongLong() : 0;
+    const std::vector<formb::Record> rows =
+        r.all(S("SELECT * FROM TAXP_PARTNERS WHERE PT_KEY = ? ORDER BY PN_KEY"), {partnership});
+    pageHead(r, 4, 40);
+    partners(r, f, rows, S("partner_names"));
+    pageHead(r, 5, 50);
+    partners(r, f, rows, S("partner_shares"));
+    if (rows.size() > kPartnerRows)
+        r.fill.notFit().add(S("Partners (%1 beyond the form's %2)").arg(rows.size() - kPartnerRows).arg(kPartnerRows));
+
+    // Page 6: disposals, the profit and loss account.
+    pageHead(r, 6, 60);
+    r.section(S("disposal"));
+    if (f.record) {
+        const formb::Record source =
+            r.first(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? ORDER BY PS_KEY"),
+                    {r.ref(), r.ya()});
+        if (source.exists())
+            f.accountCode = source.raw("PS_CODE");
+    }
+    r.section(S("pnl"));
+
+    // Page 7: the balance sheet, the preceding-year income.
+    pageHead(r, 7, 70);
+    r.section(S("balance"));
+    int line = 0;
+    if (f.record) {
+        for (const formp::PrecedingLine& l : f.record->preceding) {
+            f.preceding = &l;
+            if (!r.sectionRow(S("preceding"), ++line, S("Preceding Year's Income")))
+                break;
+        }
+    }
+    f.preceding = nullptr;
+    for (int k = line + 1; k <= kPrecedingRows; ++k)
+        r.sectionRow(S("preceding_blank"), k);
+
+    // Page 8: the declaration, the CP30 marks, the positions, the precedent partner, the agent.
+    pageHead(r, 8, 80);
+    r.section(S("declaration"));
+    if (f.record)
+        r.section(S("cp30_marks"));
+    r.section(S("positions"));
+    if (f.profile.exists()) {
+        r.section(S("precedent_name"));
+        const QString name = f.profile.text("PT_PRE_PARTNER");
+        f.precedentPartner = r.first(S("SELECT * FROM TAXP_PARTNERS WHERE PT_KEY = ? AND PN_NAME = ? ORDER BY PN_KEY"),
+                                     {partnership, name});
+        if (f.precedentPartner.exists())
+            r.section(S("precedent_identity"));
+    }
+    if (f.s.agent.exists())
+        r.section(S("agent"));
+    progress::SetValue(100);
+}
+
+}  // namespace
+
+void FillFormP2005(FormFill& fill, const ExportRequest& request, db::Connection& p, db::Connection& main,
+                   const QDate& today)
+{
+    FormPFields fields(request, today);
+    formb::Run r(fill, fields, p);
+    fill.enterSection(S("start"));
+    fillForm(r, fields, main);
+}
+
+void RegisterFormPFills()
+{
+    formfill::RegisterFill(formfill::FormKind::P, S("2005"), [](FormFill& f, const ExportRequest& request) {
+        FillFormP2005(f, request, gConnP, gConnMain, QDate::currentDate());
+    });
+}
+
+}  // namespace formp_form

@@ -1,0 +1,38 @@
+#pragma once
+// What each field of a partnership's Form P shows: the names the layouts of forms/P place,
+// resolved from the partnership's profile, its Form P record of the year (as the figures window
+// loads it), the partner, claim, business or preceding-year line being laid, and the dialog's
+// choices. The tax agent's fields and today's date are those of Form B.
+
+#include "form_export/form_b/FormBFields.h"
+#include "partnership/formp_record.h"
+
+#include <optional>
+
+namespace formp_form {
+
+class FormPFields : public formb::FormBFields {
+public:
+    using formb::FormBFields::FormBFields;
+
+    formb::Record profile;                     // the partnership's TAXP_PROFILE row
+    std::optional<formp::FormPRecord> record;  // the Form P record of the year, when there is one
+
+    // The line being laid: a business source, a claim, a partner, a preceding-year line.
+    const formp::BusinessLine* business = nullptr;
+    std::optional<QString> businessCode;  // the source's business code, when it was found
+    const formp::ClaimLine* claim = nullptr;
+    double claimsTotal = 0;
+    formb::Record partner;  // a TAXP_PARTNERS row
+    const formp::PrecedingLine* preceding = nullptr;
+
+    std::optional<QString> accountCode;  // the profit and loss account's business code, when found
+    formb::Record precedentPartner;      // the partner whose name is the precedent partner's
+
+    formfill::FieldValue field(const formfill::Placement& p) const override;
+
+    // An amount of the record (0 without one, or when the box was left empty).
+    double amount(const char* column) const;
+};
+
+}  // namespace formp_form

@@ -1,0 +1,265 @@
+// A partnership's Form P of 2005 on the form-fill engine: the eight pages against golden
+// placement dumps for a few shapes of record (claims and partners within and beyond the form's
+// rows, no record for the year), and the rules that decide what the boxes show.
+
+#include "TaxpayerDatabases.h"
+#include "form_boxes.h"
+#include "golden.h"
+
+#include "form_export/engine/layout_file.h"
+#include "form_export/form_p/FillFormP.h"
+#include "partnership/formp_record.h"
+#include "partnership/partnership_register.h"
+#include "platform/document.h"
+
+#include <memory>
+
+using namespace taxpayer_test;
+using schema::DataSource;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QDate kToday(2006, 3, 15);
+
+class FormPForm : public TaxpayerDatabases {
+protected:
+    db::Connection& p() { return open(DataSource::MovrelP); }
+
+    // A partnership with `partners` partners, its particulars filled in.
+    void registerFirm(int partners)
+    {
+        partnership::PartnershipRecord f;
+        f.profile.name = s("Lim & Tan Trading");
+        f.profile.refNo = s("1001");
+        f.profile.apportionment = s("100");
+        partnership::SourceRow source;
+        source.no = s("1");
+        source.year = s("2005");
+        source.refNo = s("1001");
+        source.sourceNo = s("1");
+        source.code = s("46100");
+        f.sources.push_back(source);
+        for (int i = 1; i <= partners; ++i) {
+            partnership::PartnerRow n;
+            n.no = QString::number(i);
+            n.name = i == 1 ? s("Lim Ah Kow") : s("Partner Number %1").arg(i);
+            n.country = s("MY");
+            n.prefix = s("OG");
+            n.refNo = QString::number(1234567800 + i);
+            n.identity = QString::number(650101105500LL + i);
+            n.share = QString::number(100.0 / partners, 'f', 2);
+            n.benefit1 = s("1");
+            n.benefit2 = s("0");
+            n.benefit3 = i % 2 ? s("1") : s("0");
+            n.originalApp = s("1");
+            n.amendedApp = s("0");
+            n.amendNo = s("0");
+            f.partners.push_back(n);
+        }
+        EXPECT_FALSE(partnership::InsertPartnership(p(), f).refTaken);
+        p().execute(s("UPDATE TAXP_PROFILE SET PT_REGISTER_NO = 'RC-1001', PT_NO_PARTNERS = ?, PT_COMPLIANCE = '0', "
+                      "PT_REG_ADDRESS1 = '12, Jalan Ampang,', PT_REG_ADDRESS2 = 'Taman Maju', PT_REG_POSTCODE = "
+                      "'50450', PT_REG_CITY = 'Kuala Lumpur', PT_REG_STATE = 'WP Kuala Lumpur', PT_TEL1 = '03', "
+                      "PT_TEL2 = '21612345', PT_EMAIL = 'lim@tan.example.com', PT_PRE_PARTNER = 'Lim Ah Kow'"),
+                    {QString::number(partners)});
+    }
+
+    // The Form P record of 2005 with `claims` other claims.
+    qint64 saveRecord(int claims)
+    {
+        formp::FormPRecord r;
+        r.refNo = s("1001");
+        r.ya = s("2005");
+        r.amounts = {{s("P_DIV_MALDIV"), s("5,000")},   {s("P_TAX_MALDIV"), s("1,028.80")},
+                     {s("P_DIVISIBLE_INT_DIS"), s("333")}, {s("P_TAXDED_110"), s("12.50")},
+                     {s("P_DIVS_EXP_3"), s("750")},    {s("P_WITHTAX_109_GROSS"), s("2,000")},
+                     {s("P_WITHTAX_109_TAX"), s("300")}, {s("PPL_SALES"), s("90,000")},
+                     {s("PPL_PURCHASES_COST"), s("95,000")}, {s("BS_LAND"), s("250,000")},
+                     {s("BS_OTHER_CR"), s("100")},     {s("BS_BROUGHT_FORWARD"), s("-4,000")}};
+        formp::ApplyTotals(r.amounts);
+        auto business = [](const char* type, const char* sourceNo, const char* refNo, const char* income) {
+            formp::BusinessLine b;
+            b.type = s(type);
+            b.pioneer = s("0");
+            b.refNo = s(refNo);
+            b.sourceNo = s(sourceNo);
+            b.incomeLoss = s(income);
+            b.benefitTotal = s("500");
+            b.balancingCharge = s("1,000");
+            b.balancingAllowance = s("2,500");
+            b.allowance7A = s("0");
+            b.exportAllowance = s("0");
+            b.benefits.fill(s("0"));
+            return b;
+        };
+        r.business = {business("Yes", "1", "1001", "10,000"), business("", "2", "3003", "-1,200")};
+        for (int i = 1; i <= claims; ++i)
+            r.claims.push_back({QString::number(i), QString::number(100 + i), s("Claim"), s("Claim %1").arg(i),
+                                QString::number(i * 10) + s(".00")});
+        r.preceding = {{s("1"), s("Interest"), s("2003"), s("-1,000"), s("2.50"), s("P")}};
+        r.disposal = true;
+        r.disposalDeclared = false;
+        const formp::SaveResult saved = formp::SaveNewFormP(p(), r);
+        EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
+        return saved.key;
+    }
+
+    formfill::ExportRequest request() const
+    {
+        formfill::ExportRequest r;
+        r.form = formfill::FormKind::P;
+        r.prefix = s("D");
+        r.refNo = s("1001");
+        r.ya = s("2005");
+        r.taxAgentKey = s("3");
+        r.declarationDate = QDate(2006, 4, 30);
+        r.positionAkuan = s("Partner");
+        r.positionFirma = s("Manager");
+        return r;
+    }
+
+    std::unique_ptr<formfill::FormFill> fill()
+    {
+        const QString base = QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/P/2005");
+        const formfill::FormYear config = formfill::FormYear::load(base + QStringLiteral(".conf"));
+        const formfill::Layout layout = formfill::Layout::load(base + QStringLiteral(".tsv"), config);
+        auto f = std::make_unique<formfill::FormFill>(config, layout);
+        formp_form::FillFormP2005(*f, request(), p(), main(), kToday);
+        return f;
+    }
+
+    void addAgent(const char* line1)
+    {
+        main().insertRow(s("TAXA_PROFILE"), {{s("TA_KEY"), 3},
+                                             {s("TA_CO_NAME"), s("Tetuan Audit Bersatu")},
+                                             {s("TA_ADD_LINE1"), s(line1)},
+                                             {s("TA_ADD_LINE2"), s("Jalan Tun Razak")},
+                                             {s("TA_TEL_NO"), s("03-26981234")},
+                                             {s("TA_EMAIL"), s("Firm@Audit.example.com")},
+                                             {s("TA_LICENSE"), s("TA/1234")}});
+    }
+};
+
+}  // namespace
+
+// Whole forms: the claims and partners within the form's rows and beyond them, and a
+// partnership without a record for the year (dashes, zeros, every row marked empty).
+TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
+{
+    struct Case {
+        const char* name;
+        int partners;
+        int claims;  // -1: no record for the year
+        const char* notFit;
+    };
+    const Case cases[] = {
+        {"formp_2005_3partners_7claims", 3, 7, ""},
+        {"formp_2005_10partners_12claims", 10, 12,
+         "Other Claims (2 more, total 230),Partners (2 beyond the form's 8)"},
+        {"formp_2005_no_record", 3, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p().execute(s("DELETE FROM TAXP_PROFILE"));
+        p().execute(s("DELETE FROM TAXP_PARTNERS"));
+        p().execute(s("DELETE FROM TAXP_PSOURCE"));
+        for (const char* table : {"PARTNERSHIP_INCOME", "P_BUSINESS_INCOME", "P_OTHER_CLAIMS", "PRECEDING_YEAR",
+                                  "P_PROFIT_AND_LOSS", "P_BALANCE_SHEET", "CP30", "CP30_PRECEDING_YEAR"})
+            p().execute(QStringLiteral("DELETE FROM %1").arg(s(table)));
+        registerFirm(c.partners);
+        if (c.claims >= 0)
+            saveRecord(c.claims);
+        const auto f = fill();
+        ExpectGolden(QStringLiteral("%1_placements.txt").arg(s(c.name)), f->document().dump());
+        EXPECT_EQ(f->notFit().text(), s(c.notFit));
+    }
+}
+
+// Claims: seven fill the left column and two rows of the right, "0" in the rest; twelve show
+// the first ten in key order and total those.
+TEST_P(FormPForm, ClaimRowsAndTotal)
+{
+    addAgent("Suite 8-2");
+    registerFirm(3);
+    const qint64 key = saveRecord(7);
+    auto f = fill();
+    EXPECT_EQ(textAt(*f, 2, 92, 729), s("105"));
+    EXPECT_EQ(textAt(*f, 2, 353, 654), s("107"));
+    EXPECT_EQ(textAt(*f, 2, 405, 654).trimmed(), s("70"));
+    EXPECT_EQ(textAt(*f, 2, 405, 679).trimmed(), s("0"));
+    EXPECT_EQ(textAt(*f, 2, 341, 755).trimmed(), s("280"));
+
+    // A claim without an amount shows "0" and no code, and counts nothing.
+    p().execute(s("UPDATE P_OTHER_CLAIMS SET PC_AMOUNT = NULL WHERE P_KEY = ? AND PC_CL_CODE = '107'"), {key});
+    f = fill();
+    EXPECT_EQ(textAt(*f, 2, 353, 654), s("<none>"));
+    EXPECT_EQ(textAt(*f, 2, 405, 654).trimmed(), s("0"));
+    EXPECT_EQ(textAt(*f, 2, 341, 755).trimmed(), s("210"));
+}
+
+// The partnership's contacts: a telephone's code right-aligned before its number; an e-mail is
+// named in the not-fit list only when it runs past its boxes; an empty address is a dash.
+TEST_P(FormPForm, ContactsAndAddresses)
+{
+    addAgent("Suite 8-2");
+    registerFirm(3);
+    saveRecord(0);
+    auto f = fill();
+    EXPECT_EQ(textAt(*f, 3, 178, 724), s(" 0321612345"));
+    EXPECT_EQ(textAt(*f, 3, 178, 768), s("LIM@TAN.EXAMPLE.COM"));
+    EXPECT_EQ(textAt(*f, 3, 178, 232).trimmed(), s("12, JALAN AMPANG, TAMAN"));
+    EXPECT_EQ(textAt(*f, 3, 152, 338).trimmed(), s("-"));
+    EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
+
+    p().execute(s("UPDATE TAXP_PROFILE SET PT_EMAIL = 'accounts.department@lim-tan.example.com'"));
+    f = fill();
+    EXPECT_EQ(f->notFit().text(), s("Partner E-mail"));
+    p().execute(s("UPDATE TAXP_PROFILE SET PT_EMAIL = NULL"));
+    f = fill();
+    EXPECT_EQ(textAt(*f, 3, 178, 768).trimmed(), s("-"));
+    EXPECT_TRUE(f->notFit().empty());
+}
+
+// The tax agent's address with an empty first line starts with its second line.
+TEST_P(FormPForm, AgentAddressWithoutFirstLine)
+{
+    addAgent("");
+    registerFirm(3);
+    saveRecord(0);
+    const auto f = fill();
+    EXPECT_EQ(textAt(*f, 8, 177, 354).trimmed(), s("JALAN TUN RAZAK"));
+    EXPECT_EQ(textAt(*f, 8, 177, 466), s(" 0326981234"));
+}
+
+// Losses are ticked beside their absolute amounts; the disposal answers are 1 and 2; a partner's
+// share is in sen and the benefit boxes carry their digits.
+TEST_P(FormPForm, MarksSharesAndLosses)
+{
+    addAgent("Suite 8-2");
+    registerFirm(3);
+    saveRecord(0);
+    const auto f = fill();
+    EXPECT_EQ(textAt(*f, 1, 194, 514), s("X"));
+    EXPECT_EQ(textAt(*f, 1, 198, 514).trimmed(), s("1200"));
+    EXPECT_EQ(textAt(*f, 1, 194, 295), s("<none>"));
+    EXPECT_EQ(textAt(*f, 6, 286, 117), s("1"));
+    EXPECT_EQ(textAt(*f, 6, 286, 141), s("2"));
+    EXPECT_EQ(textAt(*f, 6, 343, 339), s("X"));
+    EXPECT_EQ(textAt(*f, 6, 341, 339).trimmed(), s("5000"));
+    EXPECT_EQ(textAt(*f, 7, 343, 577), s("X"));
+    EXPECT_EQ(textAt(*f, 7, 214, 489).trimmed(), s("100"));
+    EXPECT_EQ(textAt(*f, 7, 225, 735), s("X"));
+    EXPECT_EQ(textAt(*f, 7, 342, 735).trimmed(), s("250"));
+    EXPECT_EQ(textAt(*f, 5, 423, 198).trimmed(), s("3333"));
+    EXPECT_EQ(textAt(*f, 5, 439, 231), s("1"));
+    EXPECT_EQ(textAt(*f, 5, 467, 231), s(" "));
+    EXPECT_EQ(textAt(*f, 5, 495, 231), s("3"));
+    EXPECT_EQ(textAt(*f, 8, 219, 196), s("650101105501"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormPForm, MOVREL_ENGINES);
