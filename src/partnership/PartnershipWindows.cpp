@@ -5,6 +5,7 @@
 #include "partnership/frmPartnershipInfoChangeRefNo.h"
 #include "partnership/frmPartnershipInformation.h"
 #include "partnership/frmPartnershipSystemConf.h"
+#include "partnership/frmPartnershipTransfer.h"
 #include "partnership/partnership_register.h"
 #include "platform/msgbox.h"
 #include "shell/CallerWindow.h"
@@ -31,6 +32,7 @@ void registerPartnershipWindows()
     menu::registerCallerWindow<frmPartnershipInfoChangeRefNo>("frmPartnershipInfoChangeRefNo");
     menu::registerCallerWindow<frmPartnershipSystemConf>("frmPartnershipSystemConf");
     registerFormPWindows();
+    registerPartnershipTransferWindow();
 }
 
 void FillPartnerRefNoCombo(QComboBox* combo, const QString& ya, const QString& partnershipRefNo)

@@ -1,8 +1,11 @@
 #include "partnership/frmPartnershipIncomeP.h"
 
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
+#include "income/common/TaxpayerYearHeader.h"
+#include "form_export/export_lookups.h"
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "partnership/MduFormP.h"
+#include "partnership/frmPartnershipReport.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/frmPartnershipIncomePDetailsAdd.h"
 #include "partnership/partnership_register.h"
@@ -15,6 +18,7 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
+#include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/source_lists.h"
@@ -288,15 +292,7 @@ void frmPartnershipIncomeP::cmdPrint_Click()
         gPrintRefNo = item->text(2);
         gPrintYA = item->text(4);
     }
-    const menu::WindowFactory report = menu::findMenuWindow(S("frmPartnershipReport"));
-    if (!report) {
-        menu::SayNotAvailable(S("Partnership Report"));
-        return;
-    }
-    if (QWidget* w = report()) {
-        forms::disableCallerWhileOpen(w, this);
-        forms::showModeless(w);
-    }
+    ShowPartnershipReport(this);
 }
 
 bool frmPartnershipIncomeP::eventFilter(QObject* watched, QEvent* event)
@@ -1150,15 +1146,26 @@ frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(
     cboRefNo = new DropDownCombo(header_);
     cboRefNo->setObjectName(S("cboRefNo"));
     cboRefNo->setEditable(true);
+    Toolbar1 = new tpui::LookupBar(header_, S("Toolbar1"), false);
+    Toolbar2 = new tpui::LookupBar(header_, S("Toolbar2"), true);
     grid->addWidget(tpui::NewLabel(header_, S("Year of Assessment")), 0, 0);
-    grid->addWidget(cboYA, 0, 1);
+    auto* year = new QWidget(header_);
+    auto* yl = new QHBoxLayout(year);
+    yl->setContentsMargins(0, 0, 0, 0);
+    cboYA->setParent(year);
+    Toolbar2->setParent(year);
+    yl->addWidget(cboYA, 1);
+    yl->addWidget(Toolbar2);
+    grid->addWidget(year, 0, 1);
     grid->addWidget(tpui::NewLabel(header_, S("Reference No.")), 0, 2);
     auto* ref = new QWidget(header_);
     auto* rl = new QHBoxLayout(ref);
     rl->setContentsMargins(0, 0, 0, 0);
     lblPrefix->setParent(ref);
+    Toolbar1->setParent(ref);
     rl->addWidget(lblPrefix);
     rl->addWidget(cboRefNo, 1);
+    rl->addWidget(Toolbar1);
     grid->addWidget(ref, 0, 3);
     grid->addWidget(tpui::NewLabel(header_, S("File No")), 1, 0);
     grid->addWidget(txtFileNo, 1, 1);
@@ -1186,6 +1193,29 @@ frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
     OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
     OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+    Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+}
+
+void frmPartnershipIncomePAdd::Toolbar1_ButtonClick(const QString& key)
+{
+    try {
+        if (!cboRefNo->currentText().isEmpty() &&
+            !formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()))
+            cboRefNo->setEditText(QString());
+        if (key != QLatin1String("Search"))
+            return;
+        const qint64 partnershipKey = partnership::GetPartnershipKey(gConnP, cboRefNo->currentText());
+        gFinderTarget = cboRefNo;
+        FindPartnership(cboYA->currentText(), S("FormP - Partnership Income"), static_cast<int>(partnershipKey));
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void frmPartnershipIncomePAdd::Toolbar2_ButtonClick(const QString& key)
+{
+    income_ui::YearLookupButton(cboYA, this, S("Partnership Income"), key);
 }
 
 frmPartnershipIncomePAdd* frmPartnershipIncomePAdd::Open(QWidget* opener)

@@ -57,6 +57,10 @@ protected:
 // Refills the Form P list, when it is open, by its current search.
 void RefreshPartnershipIncomePList(bool reportNotFound);
 
+namespace tpui {
+class LookupBar;
+}
+
 class PartnershipIncomePWindow : public QWidget {
 public:
     enum class Mode { Add, Edit };
@@ -171,10 +175,14 @@ public:
     void cboRefNo_LostFocus();
     void cboRefNo_Click();
     bool CheckFormPDuplicate();
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
     void cmdSave_Click() override;
 
     DropDownCombo* cboYA = nullptr;
     DropDownCombo* cboRefNo = nullptr;
+    tpui::LookupBar* Toolbar1 = nullptr;  // "Search" beside the reference number
+    tpui::LookupBar* Toolbar2 = nullptr;  // "New" and "Search" beside the year
 
 private:
     bool askReset();

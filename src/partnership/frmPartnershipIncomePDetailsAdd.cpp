@@ -1,5 +1,6 @@
 #include "partnership/frmPartnershipIncomePDetailsAdd.h"
 
+#include "form_export/export_lookups.h"
 #include "partnership/MduFormP.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/partnership_register.h"
@@ -10,6 +11,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>
@@ -79,8 +81,10 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd()
     auto* ref = new QWidget(this);
     auto* rl = new QHBoxLayout(ref);
     rl->setContentsMargins(0, 0, 0, 0);
+    Toolbar1 = new tpui::LookupBar(ref, S("Toolbar1"), false);
     rl->addWidget(lblPrefix);
     rl->addWidget(cboRefNo, 1);
+    rl->addWidget(Toolbar1);
     grid->addWidget(tpui::NewLabel(this, S("Reference No.")), row, 0);
     grid->addWidget(ref, row++, 1, 1, 2);
     txtName = tpui::NewBox(this, S("txtName"));
@@ -91,7 +95,16 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd()
     cboSourceNo->setObjectName(S("cboSourceNo"));
     cboSourceNo->setEditable(true);
     grid->addWidget(tpui::NewLabel(this, S("Business Source")), row, 0);
-    grid->addWidget(cboSourceNo, row++, 1);
+    {
+        auto* src = new QWidget(this);
+        auto* sl = new QHBoxLayout(src);
+        sl->setContentsMargins(0, 0, 0, 0);
+        cboSourceNo->setParent(src);
+        Toolbar3 = new tpui::LookupBar(src, S("Toolbar3"), false);
+        sl->addWidget(cboSourceNo, 1);
+        sl->addWidget(Toolbar3);
+        grid->addWidget(src, row++, 1);
+    }
     txtSource = tpui::NewBox(this, S("txtSource"));
     tpui::Lock(txtSource);
     grid->addWidget(txtSource, row++, 1, 1, 2);
@@ -158,6 +171,8 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd()
     });
     OnGotFocus(cboSourceNo, [this] { cboSourceNo_GotFocus(); });
     OnLostFocus(cboSourceNo, [this] { cboSourceNo_LostFocus(); });
+    Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+    Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
     connect(cmdAdd, &QPushButton::clicked, this, &frmPartnershipIncomePDetailsAdd::cmdAdd_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipIncomePDetailsAdd::cmdSave_Click);
 }
@@ -208,8 +223,10 @@ void frmPartnershipIncomePDetailsAdd::Form_Load(QWidget* caller, const QString& 
         chkPioneer->setChecked(l.pioneer.trimmed().toInt() != 0);
         cboRefNo->setEditText(l.refNo);
         cboRefNo->setEnabled(false);
+        Toolbar1->setEnabled(false);
         cboSourceNo->setEditText(l.sourceNo);
         cboSourceNo->setEnabled(false);
+        Toolbar3->setEnabled(false);
         txtDivIncLoss->setText(l.incomeLoss);
         txtPartnerBenefits->setText(l.benefitTotal);
         txtBalancingCharges->setText(l.balancingCharge);
@@ -230,6 +247,48 @@ void frmPartnershipIncomePDetailsAdd::Form_Load(QWidget* caller, const QString& 
     lastRefNo_ = cboRefNo->currentText();
     lastSourceNo_ = cboSourceNo->currentText();
     SnapshotFormValues(this);
+}
+
+void frmPartnershipIncomePDetailsAdd::Toolbar1_ButtonClick(const QString& key)
+{
+    try {
+        if (!cboRefNo->currentText().isEmpty() &&
+            !formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()))
+            cboRefNo->setEditText(QString());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key != QLatin1String("Search"))
+        return;
+    gFinderTarget = cboRefNo;
+    FindPartnership(txtYA->text(), S("FormP - Partnership Income - Details"), static_cast<int>(partnershipKey_));
+}
+
+void frmPartnershipIncomePDetailsAdd::Toolbar3_ButtonClick(const QString& key)
+{
+    if (cboRefNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(S("Reference No expected !"), msgbox::vbCritical);
+        if (cboRefNo->isEnabled())
+            cboRefNo->setFocus();
+        return;
+    }
+    try {
+        if (!cboSourceNo->currentText().trimmed().isEmpty() &&
+            !DescribeSource(gConnP, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText())) {
+            cboSourceNo->setEditText(QString());
+            txtSource->clear();
+            txtPSource->clear();
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key != QLatin1String("Search"))
+        return;
+    gFinderTarget = cboSourceNo;
+    FindPartnerSource(S("Partnership Income - Details"), txtYA->text(), cboRefNo->currentText(),
+                      static_cast<int>(partnershipKey_));
 }
 
 void frmPartnershipIncomePDetailsAdd::PresetPartnershipRefNo()
@@ -255,8 +314,10 @@ void frmPartnershipIncomePDetailsAdd::optType_Click(int index)
     if (main) {
         PresetPartnershipRefNo();
         cboRefNo->setEnabled(false);
+        Toolbar1->setEnabled(false);
     } else if (!edit()) {
         cboRefNo->setEnabled(true);
+        Toolbar1->setEnabled(true);
     }
     lblDivIncLoss->setText(main ? S("Divisible Income / Loss") : S("Share of Adjusted Income /Loss"));
     lblPartnerBenefits->setVisible(main);

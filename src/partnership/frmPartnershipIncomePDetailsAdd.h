@@ -20,6 +20,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace tpui {
+class LookupBar;
+}
+
 class frmPartnershipIncomePDetailsAdd : public QWidget {
 public:
     using Lines = std::vector<formp::BusinessLine>;
@@ -40,6 +44,8 @@ public:
     void cboSourceNo_Change();
     void cboSourceNo_GotFocus();
     void cboSourceNo_LostFocus();
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar3_ButtonClick(const QString& key);
     bool CheckSourceChosen();
     void ResetDetailAmounts();
     void LockMainBusinessOption();
@@ -52,6 +58,8 @@ public:
     DropDownCombo* cboRefNo = nullptr;
     QLineEdit* txtName = nullptr;
     DropDownCombo* cboSourceNo = nullptr;
+    tpui::LookupBar* Toolbar1 = nullptr;  // "Search" beside the reference number
+    tpui::LookupBar* Toolbar3 = nullptr;  // "Search" beside the source number
     QLineEdit* txtSource = nullptr;
     QLineEdit* txtPSource = nullptr;
     QLabel* lblDivIncLoss = nullptr;

@@ -1,6 +1,7 @@
 #include "partnership/frmPartnershipInformation.h"
 
 #include "partnership/MduFormP.h"
+#include "partnership/frmPartnershipReport.h"
 #include "partnership/PartnershipProfileWindow.h"
 #include "partnership/partnership_register.h"
 #include "platform/msgbox.h"
@@ -193,15 +194,7 @@ void frmPartnershipInformation::cmdPrint_Click()
         gPrintRefNo = PrintRefNo(item->text(1));
         gPrintYA = gCurYA.trimmed();
     }
-    const menu::WindowFactory report = menu::findMenuWindow(QStringLiteral("frmPartnershipReport"));
-    if (!report) {
-        menu::SayNotAvailable(QStringLiteral("Partnership Information - Report"));
-        return;
-    }
-    if (QWidget* w = report()) {
-        forms::disableCallerWhileOpen(w, this);
-        forms::showModeless(w);
-    }
+    ShowPartnershipReport(this);
 }
 
 bool frmPartnershipInformation::eventFilter(QObject* watched, QEvent* event)

@@ -27,9 +27,13 @@ std::shared_ptr<Presenter>& currentPresenter()
 
 // --- What the report reads -------------------------------------------------------------------
 
+// The data source of the report being built (reports are built one at a time, on the window
+// thread).
+schema::DataSource gReportSource = schema::DataSource::MovrelB;
+
 const schema::Table& tableOf(const QString& name)
 {
-    const schema::Table* t = schema::registry().find(schema::DataSource::MovrelB, name);
+    const schema::Table* t = schema::registry().find(gReportSource, name);
     if (!t)
         throw ReportError(QStringLiteral("The report reads the table %1, which the database does not hold.").arg(name));
     return *t;
@@ -37,7 +41,7 @@ const schema::Table& tableOf(const QString& name)
 
 bool numericColumn(const QString& table, const QString& column)
 {
-    const schema::Table* t = schema::registry().find(schema::DataSource::MovrelB, table);
+    const schema::Table* t = schema::registry().find(gReportSource, table);
     const schema::Column* c = t ? t->column(column) : nullptr;
     if (!c)
         return false;
@@ -1056,6 +1060,10 @@ Document build(const Request& request)
 {
     if (!request.connection || !request.connection->isOpen())
         throw ReportError(QStringLiteral("The report %1 has no open database to read.").arg(request.file));
+    struct SourceScope {
+        explicit SourceScope(schema::DataSource s) { gReportSource = s; }
+        ~SourceScope() { gReportSource = schema::DataSource::MovrelB; }
+    } scope(request.dataSource);
     Definition def = loadDefinition(reportPath(request.file));
     std::map<QString, QString> params = def.parameters;
     for (const QString& entry : request.parameterFields) {
@@ -1073,7 +1081,9 @@ Document build(const Request& request)
     QHash<QString, Head> profiles;
     if (def.refField && def.head && !data.rows.empty())
         profiles = readProfiles(*request.connection);
-    const QString firm = defaultFirm(*request.connection);
+    // The tax agent's firm lives in the main database.
+    const QString firm =
+        request.dataSource == schema::DataSource::MovrelB ? defaultFirm(*request.connection) : QString();
     Layout layout(def, request, params, reader, data, profiles, firm);
     return layout.run();
 }

@@ -10,6 +10,7 @@
 
 #include "platform/db.h"
 #include "platform/report_definition.h"
+#include "platform/schema.h"
 
 #include <QDate>
 #include <QLineF>
@@ -62,8 +63,11 @@ struct Request {
     // The parameter fields as the windows set them: "name;value;TRUE". Empty entries are unused.
     QStringList parameterFields;
     QString selection;  // the record-selection formula; empty selects every record
-    // The connection the report reads: the program's own main connection.
+    // The connection the report reads: the program's own main connection, or the connection of
+    // the data source named below.
     db::Connection* connection = nullptr;
+    // The data source whose tables the report reads (its definition names them).
+    schema::DataSource dataSource = schema::DataSource::MovrelB;
     // Whether the user may print the records of a taxpayer and year. Records the user may not
     // print are left out (and the report says how many taxpayers that concerned).
     std::function<bool(const QString& refNo, const QString& ya)> allowed;

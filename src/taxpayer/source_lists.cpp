@@ -251,7 +251,8 @@ std::vector<PartnershipSourceRow> PartnershipSourcesOfClient(db::Connection& p, 
                                                              const QString& prefix)
 {
     db::Recordset rs = p.query(QStringLiteral("SELECT * FROM TAXP_PSOURCE WHERE PT_KEY IN (SELECT DISTINCT PT_KEY FROM "
-                                              "TAXP_PARTNERS WHERE PN_REF_NO = ? AND PN_PREFIX = ?) ORDER BY PS_YA"),
+                                              "TAXP_PARTNERS WHERE PN_REF_NO = ? AND PN_PREFIX = ?) "
+                                              "ORDER BY PS_YA, PT_KEY, PS_SOURCENO"),
                                {refNo, prefix});
     std::vector<PartnershipSourceRow> out;
     while (rs.next()) {

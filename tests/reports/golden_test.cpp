@@ -7,6 +7,9 @@
 #include "ReportsFixture.h"
 
 #include "capital_allowances/schedule_run.h"
+#include "partnership/formp_record.h"
+#include "partnership/partnership_register.h"
+#include "partnership/partnership_report.h"
 #include "platform/files.h"
 #include "platform/report_render.h"
 #include "reports/ca_schedule.h"
@@ -36,6 +39,7 @@ struct Golden {
     std::function<void(db::Connection&)> prepare;
     // The parameters that the preparation hands over, when it decides them.
     std::shared_ptr<QStringList> prepared = nullptr;
+    bool partnershipDatabase = false;  // the report reads the partnership database
 };
 
 // The schedule windows' fixture beside the sample office's pool (20%, hire purchase, a part
@@ -113,6 +117,65 @@ QStringList scheduleParameters()
 {
     return {QStringLiteral("PrintYear;2008;TRUE"), QStringLiteral("Company;TAN AH KOW;TRUE"),
             QStringLiteral("SourceType;Retail;TRUE"), QStringLiteral("BusinessEntity;TAN TRADING;TRUE")};
+}
+
+// A partnership of two partners with its Form P figures of 2008, in the partnership database.
+void samplePartnership(db::Connection& p)
+{
+    partnership::PartnershipRecord firm;
+    firm.profile.name = QStringLiteral("LIM & TAN TRADING");
+    firm.profile.refNo = QStringLiteral("1234567801");
+    firm.profile.fileNo = QStringLiteral("F/12");
+    firm.profile.registerNo = QStringLiteral("123456-A");
+    firm.profile.noPartners = QStringLiteral("2");
+    partnership::SourceRow source;
+    source.no = QStringLiteral("1");
+    source.year = QStringLiteral("2008");
+    source.refNo = firm.profile.refNo;
+    source.sourceNo = QStringLiteral("1");
+    source.code = QStringLiteral("46100");
+    source.type = QStringLiteral("Wholesale");
+    source.regNo = firm.profile.registerNo;
+    firm.sources = {source};
+    for (const auto& [no, name, ref, share] : {std::tuple{"1", "LIM AH KOW", "12345678901", "60"},
+                                               std::tuple{"2", "TAN MEI LING", "22222222202", "40"}}) {
+        partnership::PartnerRow r;
+        r.no = QString::fromLatin1(no);
+        r.name = QString::fromLatin1(name);
+        r.prefix = QStringLiteral("SG");
+        r.refNo = QString::fromLatin1(ref);
+        r.share = QString::fromLatin1(share);
+        firm.partners.push_back(r);
+    }
+    partnership::InsertPartnership(p, firm);
+    formp::FormPRecord f;
+    f.refNo = firm.profile.refNo;
+    f.ya = QStringLiteral("2008");
+    f.amounts = {{QStringLiteral("PPL_SALES"), QStringLiteral("1,000")},
+                 {QStringLiteral("PPL_OP_STK"), QStringLiteral("200")},
+                 {QStringLiteral("PPL_PURCHASES_COST"), QStringLiteral("500")},
+                 {QStringLiteral("PPL_CLS_STK"), QStringLiteral("100")},
+                 {QStringLiteral("PPL_EXP_SALARY"), QStringLiteral("150")},
+                 {QStringLiteral("BS_BANK"), QStringLiteral("4,000")},
+                 {QStringLiteral("BS_BROUGHT_FORWARD"), QStringLiteral("10,000")},
+                 {QStringLiteral("BS_CY_PROFITLOSS"), QStringLiteral("250")},
+                 {QStringLiteral("BS_DRAWING"), QStringLiteral("-3,000")},
+                 {QStringLiteral("P_DIVISIBLE_INT_DIS"), QStringLiteral("333")}};
+    formp::ApplyTotals(f.amounts);
+    formp::BusinessLine b;
+    b.type = QStringLiteral("Yes");
+    b.pioneer = QStringLiteral("0");
+    b.refNo = firm.profile.refNo;
+    b.sourceNo = QStringLiteral("1");
+    b.incomeLoss = QStringLiteral("10,000");
+    b.benefitTotal = QStringLiteral("0");
+    b.balancingCharge = QStringLiteral("500");
+    b.balancingAllowance = QStringLiteral("2,000");
+    b.allowance7A = QStringLiteral("0");
+    b.exportAllowance = QStringLiteral("0");
+    b.benefits.fill(QStringLiteral("0"));
+    f.business = {b};
+    formp::SaveNewFormP(p, f);
 }
 
 std::vector<Golden> goldens()
@@ -208,6 +271,16 @@ std::vector<Golden> goldens()
         {"rptHK14_MAL_2006.rpt", {}, tc, {}},
         {"rptLampiranH.rpt", rulings, {}, {}},
         {"rptLampiranH_MAL.rpt", rulings, {}, {}},
+        {"rptPartnersIncomeP.rpt", {},
+         partnership::ReportSelection(partnership::ReportKind::Income,
+                                      {QStringLiteral("1234567801"), {}, QStringLiteral("2008"), {}}),
+         samplePartnership, nullptr, true},
+        {"rptPartnerShipInfor.rpt",
+         partnership::ReportParameters(partnership::ReportKind::Information,
+                                       {QStringLiteral("1234567801"), {}, QStringLiteral("2008"), {}}),
+         partnership::ReportSelection(partnership::ReportKind::Information,
+                                      {QStringLiteral("1234567801"), {}, QStringLiteral("2008"), {}}),
+         samplePartnership, nullptr, true},
         // The schedule windows' reports come last: their fixture adds assets.
         scheduleGolden("CA_Summary.rpt", capital_allowances::ScheduleKind::Summary, false),
         scheduleGolden("CA_Summary_Category.rpt", capital_allowances::ScheduleKind::Summary, true),
@@ -256,9 +329,13 @@ TEST_F(GoldenReports, EveryShippedReportPrintsAsItsGoldenFile)
     for (const Golden& g : goldens()) {
         const QString file = QLatin1String(g.file);
         covered << file;
+        db::Connection& data = g.partnershipDatabase ? connection(schema::DataSource::MovrelP) : main();
         if (g.prepare)
-            g.prepare(main());
+            g.prepare(data);
         report::Request r = reports::NewRequest(file, QStringLiteral("Preview"), reports::PrintRights{QStringLiteral("0")});
+        r.connection = &data;
+        if (g.partnershipDatabase)
+            r.dataSource = schema::DataSource::MovrelP;
         r.parameterFields = g.prepared ? *g.prepared : g.parameters;
         r.selection = g.selection;
         r.printDate = QDate(2025, 1, 15);

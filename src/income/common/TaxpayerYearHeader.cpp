@@ -334,7 +334,7 @@ void TaxpayerYearHeader::Toolbar1_ButtonClick(const QString& key)
     }
 }
 
-void TaxpayerYearHeader::Toolbar2_ButtonClick(const QString& key)
+void YearLookupButton(QComboBox* cboYA, QWidget* window, const QString& caller, const QString& key)
 {
     try {
         tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
@@ -343,11 +343,16 @@ void TaxpayerYearHeader::Toolbar2_ButtonClick(const QString& key)
         return;
     }
     if (key == QLatin1String("New")) {
-        codetable::ShowEntry<frmYearAssessmentAdd>(window_);
+        codetable::ShowEntry<frmYearAssessmentAdd>(window);
     } else if (key == QLatin1String("Search")) {
         gFinderTarget = cboYA;
-        FindYearOfAssessment(finderCaller_);
+        FindYearOfAssessment(caller);
     }
+}
+
+void TaxpayerYearHeader::Toolbar2_ButtonClick(const QString& key)
+{
+    YearLookupButton(cboYA, window_, finderCaller_, key);
 }
 
 }  // namespace income_ui

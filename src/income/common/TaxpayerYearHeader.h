@@ -27,6 +27,10 @@ class LookupBar;
 
 namespace income_ui {
 
+// The year box's lookup buttons: a year no stored year begins with is emptied first; "New" opens
+// the year-of-assessment entry over `window`, "Search" the year lookup for `caller`.
+void YearLookupButton(QComboBox* cboYA, QWidget* window, const QString& caller, const QString& key);
+
 class TaxpayerYearHeader : public QObject {
 public:
     // `finderCaller` is the caller name the taxpayer and year lookups are given.

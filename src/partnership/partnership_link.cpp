@@ -1,0 +1,412 @@
+#include "partnership/partnership_link.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/opening_balance/opening_balance.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "taxpayer/common.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace partnership {
+
+namespace {
+
+const QString kZero = QStringLiteral("0");
+
+QString text(const db::Recordset& rs, const char* column)
+{
+    const QString c = QString::fromLatin1(column);
+    return rs.isNull(c) ? QString() : rs.text(c);
+}
+
+// A CP30 text as the income row keeps it: trimmed, "0" when there is nothing.
+QString kept(const QString& t)
+{
+    const QString s = t.trimmed();
+    return s.isEmpty() ? kZero : s;
+}
+
+// The allowances brought forward, each with the columns and the opening-balance line it feeds.
+struct AllowanceKind {
+    const char* carriedForward;  // of the previous year's income row
+    int lineType;                // OBD_ID of its opening-balance line
+    QString CP30Figures::*amount;
+    double BroughtForward::*broughtForward;
+};
+const AllowanceKind kKinds[] = {
+    {"PSCA_BAL_CF", 6, &CP30Figures::balancingAllowance, &BroughtForward::capitalAllowance},
+    {"PS_P7A_CF", 4, &CP30Figures::allowance7A, &BroughtForward::allowance7A},
+    {"PS_EA_CF", 9, &CP30Figures::exportAllowance, &BroughtForward::exportAllowance},
+};
+
+// One CP30 row of the taxpayer as the link reads it.
+struct CP30Row {
+    QString ya;
+    QString refNo;   // the partnership's
+    QString prefix;  // the partnership's ("D")
+    CP30Figures figures;
+};
+
+std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
+{
+    // In year order, so that a year reads the carried-forward amounts of the year before as this
+    // run has just written them: a second run then reads what the first one read.
+    db::Recordset rs =
+        p.query(QStringLiteral(
+                    "SELECT P_YA, P_REF_NO, P_REF_PREFIX, CP_B_ADJ_INCOMELOSS, CP_B_BAL_ALLOWANCE, CP_B_BAL_CHARGE, "
+                    "CP_B_7A_ALLOWANCE, CP_B_EXP_ALLOWANCE, CP_B_BALANCE_ALLOWANCE, CP_B_CAPITAL_ALLOWANCE FROM CP30 "
+                    "WHERE CP_REF_NO = ? AND CP_PREFIX = ? ORDER BY P_YA, P_REF_NO, P_KEY, CP_KEY"),
+                {t.refNo, t.prefix});
+    std::vector<CP30Row> out;
+    while (rs.next()) {
+        CP30Row r;
+        r.ya = text(rs, "P_YA").trimmed();
+        r.refNo = text(rs, "P_REF_NO").trimmed();
+        r.prefix = text(rs, "P_REF_PREFIX").trimmed();
+        CP30Figures& f = r.figures;
+        f.adjustedIncomeLoss = text(rs, "CP_B_ADJ_INCOMELOSS");
+        f.balancingAllowance = text(rs, "CP_B_BAL_ALLOWANCE");
+        f.balancingCharge = text(rs, "CP_B_BAL_CHARGE");
+        f.allowance7A = text(rs, "CP_B_7A_ALLOWANCE");
+        f.exportAllowance = text(rs, "CP_B_EXP_ALLOWANCE");
+        f.balanceAllowance = text(rs, "CP_B_BALANCE_ALLOWANCE");
+        f.capitalAllowance = text(rs, "CP_B_CAPITAL_ALLOWANCE");
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+// The registration number of each partnership the CP30 rows name (empty when not registered).
+std::map<std::pair<QString, QString>, QString> registrationNumbers(db::Connection& p, const std::vector<CP30Row>& rows)
+{
+    std::map<std::pair<QString, QString>, QString> out;
+    for (const CP30Row& r : rows) {
+        const auto key = std::make_pair(r.prefix, r.refNo);
+        if (out.count(key))
+            continue;
+        db::Recordset rs =
+            p.query(QStringLiteral("SELECT PT_REGISTER_NO FROM TAXP_PROFILE WHERE PT_REF_NO = ? AND PT_REF_PREFIX = ? "
+                                   "ORDER BY PT_KEY"),
+                    {r.refNo, r.prefix});
+        out[key] = rs.next() ? text(rs, "PT_REGISTER_NO") : QString();
+    }
+    return out;
+}
+
+// A partnership source as this run stored it.
+struct Stored {
+    QString ya;
+    qint64 sourceNo = 0;
+    QString file1, file2, file3;
+    QString type;
+};
+
+// The number a rebuilt source takes: the number its partnership was first given (in its
+// earliest year) when that is free in the year, else the count of the year's sources plus one,
+// else the lowest free number, so that numbers stay unique within a taxpayer and year.
+qint64 chooseSourceNo(db::Connection& main, const QString& refNo, const QString& ya, const QString& companyName)
+{
+    std::set<qint64> taken;
+    db::Recordset year = main.query(
+        QStringLiteral("SELECT PS_SOURCENO FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_YA = ?"), {refNo, ya});
+    qint64 count = 0;
+    while (year.next()) {
+        ++count;
+        if (!year.value(0).isNull())
+            taken.insert(year.value(0).toLongLong());
+    }
+    db::Recordset first = main.query(QStringLiteral("SELECT PS_SOURCENO FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND "
+                                                    "PS_COM_NAME = ? AND PS_SOURCENO IS NOT NULL "
+                                                    "ORDER BY PS_YA, PS_SOURCENO"),
+                                     {refNo, companyName});
+    qint64 candidate = first.next() ? first.value(0).toLongLong() : count + 1;
+    if (candidate < 1 || taken.count(candidate)) {
+        candidate = 1;
+        while (taken.count(candidate))
+            ++candidate;
+    }
+    return candidate;
+}
+
+qint64 openingBalanceKey(db::Connection& main, const LinkTaxpayer& t, const QString& ya)
+{
+    const QVariant found = main.scalar(
+        QStringLiteral("SELECT MIN(OB_KEY) FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ?"), {t.refNo, ya});
+    if (!found.isNull())
+        return found.toLongLong();
+    return main.insertWithNewKey(QStringLiteral("OPENING_BALANCE"), QStringLiteral("OB_KEY"),
+                                 {{QStringLiteral("OB_PREFIX"), t.prefix},
+                                  {QStringLiteral("OB_REF_NO"), t.refNo},
+                                  {QStringLiteral("OB_YA"), ya},
+                                  {QStringLiteral("OB_NAME"), t.name},
+                                  {QStringLiteral("OB_FILE_NO"), t.fileNo}});
+}
+
+BroughtForward broughtForward(db::Connection& main, const LinkTaxpayer& t, const QString& ya, qint64 sourceNo,
+                              const CP30Figures& f)
+{
+    BroughtForward bf;
+    bool ok = false;
+    const int year = ya.toInt(&ok);
+    if (!ok)
+        return bf;
+    db::Recordset rs = main.query(QStringLiteral("SELECT PSCA_BAL_CF, PS_P7A_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
+                                                 "WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ? ORDER BY PN_KEY"),
+                                  {t.refNo, QString::number(year - 1), sourceNo});
+    if (!rs.next())
+        return bf;
+    for (const AllowanceKind& k : kKinds)
+        bf.*k.broughtForward = amount::parse(text(rs, k.carriedForward)) + amount::parse(f.*k.amount);
+    return bf;
+}
+
+void writeOpeningLines(db::Connection& main, qint64 obKey, qint64 sourceNo, const CP30Figures& f,
+                       const BroughtForward& bf)
+{
+    for (const AllowanceKind& k : kKinds) {
+        const QString cp30 = (f.*k.amount).trimmed();
+        bool ok = false;
+        const double value = amount::parse(cp30, &ok);
+        // An allowance of 0, below 0 or none leaves the lines of its kind as they are.
+        if (cp30.isEmpty() || !ok || value <= 0)
+            continue;
+        const QString type = QString::fromLatin1(opening_balance::KindOfLineType(k.lineType)->type);
+        const QString source = QString::number(sourceNo);
+        main.deleteRows(QStringLiteral("OPENING_BALANCE_DE"), {{QStringLiteral("OB_KEY"), obKey},
+                                                               {QStringLiteral("OBD_TYPE"), type},
+                                                               {QStringLiteral("OBD_SOURCENO"), source}});
+        const double carried = bf.*k.broughtForward;
+        main.insertRow(QStringLiteral("OPENING_BALANCE_DE"),
+                       {{QStringLiteral("OB_KEY"), obKey},
+                        {QStringLiteral("OBD_ID"), k.lineType},
+                        {QStringLiteral("OBD_TYPE"), type},
+                        {QStringLiteral("OBD_LINE"), 1},
+                        {QStringLiteral("OBD_SOURCENO"), source},
+                        {QStringLiteral("OBD_AMOUNT"), amount::formatWhole(carried != 0 ? carried : value)}});
+    }
+}
+
+// Replaces the income rows of the taxpayer, year and source with one row; it keeps the key of
+// the row it replaces.
+void writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const CP30Row& c, const Stored& source,
+                    const QString& regNo, const BroughtForward& bf)
+{
+    const db::Row where{{QStringLiteral("PN_REF_NO"), t.refNo},
+                        {QStringLiteral("PN_YA"), c.ya},
+                        {QStringLiteral("PS_SOURCE"), source.sourceNo}};
+    const QVariant previous = main.scalar(
+        QStringLiteral(
+            "SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ?"),
+        {t.refNo, c.ya, source.sourceNo});
+    main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), where);
+    const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
+    db::Row row{{QStringLiteral("PN_YA"), c.ya},
+                {QStringLiteral("PN_PREFIX"), t.prefix},
+                {QStringLiteral("PN_REF_NO"), t.refNo},
+                {QStringLiteral("PN_FILENO"), t.fileNo},
+                {QStringLiteral("PN_NAME"), t.name.trimmed()},
+                {QStringLiteral("PS_SOURCE"), source.sourceNo},
+                {QStringLiteral("PS_PFILENO"), body + QLatin1Char('-') + c.refNo.right(2)},
+                {QStringLiteral("PS_TYPE"), source.type},
+                {QStringLiteral("PS_REG_NO"), regNo}};
+    for (auto& [column, value] : IncomeAmounts(c.figures, bf))
+        row.emplace_back(column, value);
+    if (previous.isNull()) {
+        main.insertWithNewKey(QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"), std::move(row));
+    } else {
+        row.insert(row.begin(), std::make_pair(QStringLiteral("PN_KEY"), QVariant(previous.toLongLong())));
+        main.insertRow(QStringLiteral("INCOME_PARTNERSHIP"), row);
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<QString, QString>> IncomeAmounts(const CP30Figures& f, const BroughtForward& bf)
+{
+    const double adj = amount::parse(f.adjustedIncomeLoss);
+    const double bc = amount::parse(f.balancingCharge);
+    const double ba = amount::parse(f.balancingAllowance);
+
+    const QString adjIncome = adj > 0 ? kept(f.adjustedIncomeLoss) : kZero;
+    double total = 0;
+    if (adj < 0)
+        total = bc;
+    else
+        total = adj + bc > 0 ? adj + bc : 0;
+    // A loss is not set against the balancing charge when that leaves income; the balancing
+    // allowance is deducted in full.
+    double statutory = 0;
+    if (adj >= 0 || adj + bc <= 0)
+        statutory = adj + bc - ba;
+    else
+        statutory = bc - ba;
+    statutory = std::max(0.0, statutory);
+    const double allowance7A = amount::parse(f.allowance7A);
+    const double exportAllowance = amount::parse(f.exportAllowance);
+    const QString afterAllowances =
+        amount::formatWhole(std::max(0.0, amount::round(statutory) - allowance7A - exportAllowance));
+
+    const double available =
+        bf.capitalAllowance + amount::parse(f.capitalAllowance.trimmed()) + amount::parse(f.balanceAllowance.trimmed());
+    const double utilised = amount::round(std::min(available, amount::parse(adjIncome)));
+    const QString utilisedText = amount::general(utilised);
+
+    return {
+        {QStringLiteral("PS_ADJ_INCOME"), adjIncome},
+        {QStringLiteral("PS_BAL_CHARGES"), kept(f.balancingCharge)},
+        {QStringLiteral("PS_TOTAL"), amount::formatWhole(total)},
+        {QStringLiteral("PS_CA_BA"), utilisedText},
+        {QStringLiteral("PS_STAT_INCOME"), amount::formatWhole(statutory)},
+        {QStringLiteral("PS_SCH_7A"), kept(f.allowance7A)},
+        {QStringLiteral("PS_SCH_7A_STAT_INCOME"), afterAllowances},
+        {QStringLiteral("PS_ESA"), kept(f.exportAllowance)},
+        {QStringLiteral("PS_ESA_STAT_INCOME"), afterAllowances},
+        {QStringLiteral("PSCA_BAL_BF"), amount::general(bf.capitalAllowance)},
+        {QStringLiteral("PSCA_AA"), kZero},
+        {QStringLiteral("PSCA_IA"), kZero},
+        {QStringLiteral("PSCA_NA"), kZero},
+        {QStringLiteral("PSCA_CA_CURR"), kZero},
+        {QStringLiteral("PSCA_BA"), kZero},
+        {QStringLiteral("PSCA_CURR_BA"), amount::general(available)},
+        {QStringLiteral("PSCA_UTIL"), utilisedText},
+        {QStringLiteral("PSCA_BAL_CF"), amount::general(amount::round(available - utilised))},
+        {QStringLiteral("PS_P7A_BF"), kZero},
+        {QStringLiteral("PS_P7A_CURR_CLAIM"), kZero},
+        {QStringLiteral("PS_P7A_TOTAL"), kZero},
+        {QStringLiteral("PS_P7A_CURR_CLAIM_UTIL"), kZero},
+        {QStringLiteral("PS_P7A_CF"), amount::general(bf.allowance7A)},
+        {QStringLiteral("PS_ADJ_LOSS"), adj < 0 ? amount::formatWhole(-adj) : kZero},
+        {QStringLiteral("PS_EA_BF"), kZero},
+        {QStringLiteral("PS_EA_CURR_CLAIM"), kZero},
+        {QStringLiteral("PS_EA_TOTAL"), kZero},
+        {QStringLiteral("PS_EA_CURR_CLAIM_UTIL"), kZero},
+        {QStringLiteral("PS_EA_CF"), amount::general(bf.exportAllowance)},
+        {QStringLiteral("PS_P7A_RA_WITHDRAWAL"), kZero},
+        {QStringLiteral("PS_P7A_RA_ADJUSTMENT"), kZero},
+    };
+}
+
+QStringList LinkedYears(const std::vector<taxpayer::PartnershipSourceRow>& listed)
+{
+    std::set<QString> years;
+    for (const taxpayer::PartnershipSourceRow& r : listed)
+        years.insert(r.year.trimmed());
+    return QStringList(years.begin(), years.end());
+}
+
+qint64 StoredSourcesInYears(db::Connection& main, const QString& refNo, const QString& prefix, const QStringList& years)
+{
+    qint64 n = 0;
+    for (const QString& ya : years)
+        n += main.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_PREFIX = ? AND "
+                                        "PS_YA = ?"),
+                         {refNo, prefix, ya})
+                 .toLongLong();
+    return n;
+}
+
+LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection& p, const LinkTaxpayer& t,
+                            const std::vector<taxpayer::PartnershipSourceRow>& listed,
+                            const std::function<void(double)>& progress)
+{
+    const auto report = [&](double v) {
+        if (progress)
+            progress(std::min(100.0, v));
+    };
+    LinkOutcome out;
+    report(0);
+    const std::vector<CP30Row> cp30 = readCP30(p, t);
+    const auto regNos = registrationNumbers(p, cp30);
+    const QStringList years = LinkedYears(listed);
+    std::set<QString> written;
+
+    db::Connection& main = ctx.main;
+    {
+        db::Transaction tx(main);
+        taxpayer::LockTaxpayer(main, t.refNo);
+        for (const QString& ya : years)
+            main.deleteRows(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_KEY"), t.refNo},
+                                                                 {QStringLiteral("PS_PREFIX"), t.prefix},
+                                                                 {QStringLiteral("PS_YA"), ya}});
+        std::vector<Stored> stored;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            const taxpayer::PartnershipSourceRow& r = listed[i];
+            Stored s;
+            s.ya = r.year.trimmed();
+            const taxpayer::CellParts file = taxpayer::SplitPartnershipFileNo(r.fileNo);
+            s.file1 = r.fileNo.left(1);
+            s.file2 = file.first;
+            s.file3 = file.second;
+            s.type = r.businessType;
+            s.sourceNo = chooseSourceNo(main, t.refNo, s.ya, r.companyName);
+            main.insertRow(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_PREFIX"), t.prefix},
+                                                                {QStringLiteral("PS_KEY"), t.refNo},
+                                                                {QStringLiteral("PS_YA"), s.ya},
+                                                                {QStringLiteral("PS_SOURCEKEY"), qint64(i + 1)},
+                                                                {QStringLiteral("PS_SOURCENO"), s.sourceNo},
+                                                                {QStringLiteral("PS_FILE_NO1"), s.file1},
+                                                                {QStringLiteral("PS_FILE_NO2"), s.file2},
+                                                                {QStringLiteral("PS_FILE_NO3"), s.file3},
+                                                                {QStringLiteral("PS_TYPE"), s.type},
+                                                                {QStringLiteral("PS_COM_REG_NO"), r.regNo},
+                                                                {QStringLiteral("PS_COM_NAME"), r.companyName}});
+            stored.push_back(std::move(s));
+        }
+
+        for (const CP30Row& c : cp30) {
+            // Only a source this run listed for the partnership and year: a source of a year the
+            // link does not list, or of another partnership, is never borrowed.
+            const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
+            const Stored* match = nullptr;
+            for (const Stored& s : stored) {
+                if (s.ya == c.ya && s.file1 == c.prefix && s.file2 == body && s.file3 == c.refNo.right(2) &&
+                    (!match || s.sourceNo < match->sourceNo))
+                    match = &s;
+            }
+            if (!match) {
+                out.unlinked.push_back({c.prefix + c.refNo, c.ya});
+                continue;
+            }
+            const qint64 obKey = openingBalanceKey(main, t, c.ya);
+            const BroughtForward bf = broughtForward(main, t, c.ya, match->sourceNo, c.figures);
+            writeOpeningLines(main, obKey, match->sourceNo, c.figures, bf);
+            writeIncomeRow(main, t, c, *match, regNos.at({c.prefix, c.refNo}), bf);
+            written.insert(c.ya);
+            ++out.transferred;
+        }
+        tx.commit();
+    }
+    report(10);
+
+    // The computations, each stored on its own once the linked rows are: one that cannot be
+    // worked out leaves its year's stored computation as it was and is reported.
+    std::set<QString> all(years.begin(), years.end());
+    all.insert(written.begin(), written.end());
+    const double step = all.empty() ? 0 : 90.0 / double(all.size());
+    double value = 10;
+    for (const QString& ya : all) {
+        try {
+            if (written.count(ya)) {
+                computation::UpdateComputation(ctx, ya, t.prefix, t.refNo, t.fileNo, t.name, t.ic);
+                out.computedYears << ya;
+            } else {
+                computation::RecalcComputation(ctx, ya, t.prefix, t.refNo);
+            }
+        } catch (const computation::ComputationError& e) {
+            out.computationFailures << ya + QStringLiteral(": ") + e.description();
+        } catch (const db::DbError& e) {
+            out.computationFailures << ya + QStringLiteral(": ") + e.description();
+        }
+        value += step;
+        report(value);
+    }
+    report(100);
+    return out;
+}
+
+}  // namespace partnership

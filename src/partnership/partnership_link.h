@@ -1,0 +1,91 @@
+#pragma once
+// The link to partnership: carries a partner's CP30 figures, which the partnership database
+// keeps, into the partner's own records in the main database (his partnership sources, the
+// allowances he brings forward and his partnership income), then works out his computation of
+// each year concerned.
+//
+// The link replaces the taxpayer's partnership sources only in the years it lists; sources of
+// other years stay. All the writes of one taxpayer are one transaction; the computations are
+// worked out after it is committed, each on its own. A CP30 row without a listed source of its
+// partnership and year is left out and reported. Running the link again on unchanged figures
+// leaves the same rows (an income row keeps the key of the row it replaces).
+
+#include "taxpayer/source_lists.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+namespace computation {
+struct ComputationContext;
+}
+
+namespace partnership {
+
+// The taxpayer as the link window found him.
+struct LinkTaxpayer {
+    QString refNo;  // the joined reference number
+    QString prefix;
+    QString fileNo;
+    QString name;
+    QString ic;
+};
+
+// The CP30 figures of one partner in one partnership and year that an income row is made of.
+struct CP30Figures {
+    QString adjustedIncomeLoss;  // CP_B_ADJ_INCOMELOSS
+    QString balancingCharge;     // CP_B_BAL_CHARGE
+    QString balancingAllowance;  // CP_B_BAL_ALLOWANCE
+    QString allowance7A;         // CP_B_7A_ALLOWANCE
+    QString exportAllowance;     // CP_B_EXP_ALLOWANCE
+    QString balanceAllowance;    // CP_B_BALANCE_ALLOWANCE
+    QString capitalAllowance;    // CP_B_CAPITAL_ALLOWANCE
+};
+
+// The amounts brought forward into the year: the previous year's carried-forward amount plus
+// the year's CP30 allowance of the kind, or 0 without a previous-year row.
+struct BroughtForward {
+    double capitalAllowance = 0;
+    double allowance7A = 0;
+    double exportAllowance = 0;
+};
+
+// The amount columns of the income row (INCOME_PARTNERSHIP) made of CP30 figures, by column name.
+std::vector<std::pair<QString, QString>> IncomeAmounts(const CP30Figures& cp30, const BroughtForward& bf);
+
+// The years whose partnership sources a link replaces: those of the listed sources, ascending.
+QStringList LinkedYears(const std::vector<taxpayer::PartnershipSourceRow>& listed);
+// How many partnership sources the taxpayer has stored in those years.
+qint64 StoredSourcesInYears(db::Connection& main, const QString& refNo, const QString& prefix,
+                            const QStringList& years);
+
+// A CP30 row that the link left out.
+struct UnlinkedCP30 {
+    QString partnership;  // "D" and the partnership's reference number
+    QString ya;
+};
+
+struct LinkOutcome {
+    int transferred = 0;                 // CP30 rows carried into income rows
+    QStringList computedYears;           // years whose computation was worked out afresh
+    std::vector<UnlinkedCP30> unlinked;  // CP30 rows without a listed source of their year
+    QStringList computationFailures;     // "<year>: <description>" of computations that failed
+};
+
+// Replaces the taxpayer's partnership sources of the listed years with the listed ones and
+// carries every CP30 row of the taxpayer (as partner) into his income rows, in one transaction
+// on the main connection; then works out the computation of every year it wrote income for
+// (created when missing) and recomputes the stored computation of the other listed years.
+// `progress` hears a value from 0 to 100 between steps (never inside the transaction). Throws
+// db::DbError when a read or a write fails; nothing is then stored. A computation that fails
+// afterwards is reported in the outcome; the linked rows stay.
+LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection& partnership, const LinkTaxpayer& t,
+                            const std::vector<taxpayer::PartnershipSourceRow>& listed,
+                            const std::function<void(double)>& progress = {});
+
+}  // namespace partnership

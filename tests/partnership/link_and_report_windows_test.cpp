@@ -1,0 +1,247 @@
+// The link window opened from "A.17   Link to Partnership" on a partner with real CP30 figures,
+// and the partnership reports dialog opened by Print of the Form P list, its report read back
+// from the PDF it renders.
+
+#include "TaxpayerUiTest.h"
+
+#include "partnership/MduFormP.h"
+#include "partnership/PartnershipWindows.h"
+#include "partnership/formp_record.h"
+#include "partnership/frmPartnershipIncomeP.h"
+#include "partnership/frmPartnershipIncomePDetailsAdd.h"
+#include "partnership/frmPartnershipReport.h"
+#include "partnership/frmPartnershipTransfer.h"
+#include "partnership/partnership_register.h"
+#include "platform/msgbox.h"
+#include "platform/report.h"
+#include "platform/report_render.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/frmFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace taxpayer_ui;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class LinkAndReportWindows : public TaxpayerUiTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerPartnershipWindows();
+        gConnP.open(s("MOVREL_P"));
+        gConnCAP.open(s("MOVREL_CA_P"));
+        presenter = std::make_shared<report::RecordingPresenter>();
+        previous = report::installPresenter(presenter);
+
+        partnership::PartnershipRecord firm;
+        firm.profile.name = s("Lim & Tan Trading");
+        firm.profile.refNo = s("1234567801");
+        firm.profile.registerNo = s("123456-A");
+        partnership::SourceRow source;
+        source.no = s("1");
+        source.year = s("2010");
+        source.refNo = firm.profile.refNo;
+        source.sourceNo = s("1");
+        source.code = s("46100");
+        source.type = s("Wholesale");
+        source.regNo = firm.profile.registerNo;
+        source.name = s("Lim & Tan Trading");
+        firm.sources = {source};
+        for (const auto& [no, ref, share] : {std::tuple{"1", "7001", "60"}, std::tuple{"2", "7002", "40"}}) {
+            partnership::PartnerRow r;
+            r.no = s(no);
+            r.name = s("Partner ") + s(no);
+            r.prefix = s("OG");
+            r.refNo = s(ref);
+            r.share = s(share);
+            firm.partners.push_back(r);
+        }
+        partnership::InsertPartnership(gConnP, firm);
+        formp::FormPRecord f;
+        f.refNo = firm.profile.refNo;
+        f.ya = s("2010");
+        f.amounts = {{s("PPL_SALES"), s("1,000")},
+                     {s("PPL_OP_STK"), s("200")},
+                     {s("PPL_PURCHASES_COST"), s("500")},
+                     {s("PPL_CLS_STK"), s("100")}};
+        formp::ApplyTotals(f.amounts);
+        formp::BusinessLine b;
+        b.type = s("Yes");
+        b.pioneer = s("0");
+        b.refNo = f.refNo;
+        b.sourceNo = s("1");
+        b.incomeLoss = s("10,000");
+        b.benefitTotal = s("0");
+        b.balancingCharge = s("500");
+        b.balancingAllowance = s("2,000");
+        b.allowance7A = s("0");
+        b.exportAllowance = s("0");
+        b.benefits.fill(s("0"));
+        f.business = {b};
+        ASSERT_EQ(formp::SaveNewFormP(gConnP, f).outcome, formp::SaveResult::Saved);
+    }
+    void TearDown() override
+    {
+        report::installPresenter(previous);
+        TaxpayerUiTest::TearDown();
+        gConnP.close();
+        gConnCAP.close();
+    }
+
+    std::shared_ptr<report::RecordingPresenter> presenter;
+    std::shared_ptr<report::Presenter> previous;
+};
+
+TEST_F(LinkAndReportWindows, LinkCarriesThePartnersCP30Figures)
+{
+    addTaxpayer(s("7001"), QString(), QString(), s("LIM AH KOW"));
+    gCurRefNo = s("7001");
+    const menu::WindowFactory open = menu::findMenuWindow(s("frmPartnershipTransfer"));
+    ASSERT_TRUE(open);
+    auto* w = static_cast<frmPartnershipTransfer*>(open());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), s("Link to Partnership"));
+    EXPECT_EQ(w->lblPrefix->text(), s("OG"));
+    EXPECT_EQ(w->txtName->text(), s("LIM AH KOW"));
+    ASSERT_EQ(w->lstViewPartnership->topLevelItemCount(), 1);
+    EXPECT_EQ(w->lstViewPartnership->topLevelItem(0)->text(3), s("D12345678-01"));
+
+    // Answering No changes nothing.
+    boxes->queue(msgbox::vbNo);
+    w->cmdTransfer->click();
+    EXPECT_TRUE(boxes->texts().back().contains(s("Y/A 2010 (0 stored) are replaced by the 1 listed")));
+    EXPECT_EQ(count(s("TAXP_PARTNERSHIP"), s("PS_KEY = ?"), {s("7001")}), 0);
+
+    boxes->queue(msgbox::vbYes);
+    w->cmdTransfer->click();
+    EXPECT_EQ(boxes->texts().back(), s("Record Transfered!"));
+    EXPECT_EQ(stored(s("TAXP_PARTNERSHIP"), s("PS_COM_NAME"), s("PS_KEY = ?"), {s("7001")}).toString(),
+              s("Lim & Tan Trading"));
+    // 60% of 10,000 and of 500 less 60% of 2,000 is 5,100.
+    EXPECT_EQ(stored(s("INCOME_PARTNERSHIP"), s("PS_STAT_INCOME"), s("PN_REF_NO = ?"), {s("7001")}).toString(),
+              s("5,100"));
+    EXPECT_EQ(count(s("TAX_COMPUTATION"), s("TC_REF_NO = ? AND TC_YA = ?"), {s("7001"), s("2010")}), 1);
+
+    // A number that names no taxpayer is refused before anything is asked.
+    w->cboRefNo->setEditText(s("9999"));
+    w->cmdTransfer->click();
+    EXPECT_EQ(boxes->texts().back(), s("Record not found !"));
+    w->close();
+    processEvents();
+}
+
+TEST_F(LinkAndReportWindows, PrintOfTheFormPListOpensTheReportsDialog)
+{
+    QWidget* listWindow = menu::findComponentWindow(s("PartnershipForm"), s("PartnershipIncomeCalculation"))({});
+    ASSERT_NE(listWindow, nullptr);
+    forms::ShowMenuForm(listWindow);
+    auto* list = static_cast<frmPartnershipIncomeP*>(listWindow);
+    list->optAll->click();
+    ASSERT_GE(list->lstView->topLevelItemCount(), 1);
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    list->cmdPrint->click();
+    auto* dialog = forms::loaded<frmPartnershipReport>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), s("Partnership Income Printing"));
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(dialog->cboRefNo->currentText(), s("1234567801"));
+    EXPECT_EQ(dialog->cboYA->currentText(), s("2010"));
+
+    // No: nothing prints. A year with no record: nothing to print.
+    boxes->queue(msgbox::vbNo);
+    dialog->cmdPrint->click();
+    EXPECT_TRUE(presenter->shown.empty());
+    dialog->cboRefNo->setEditText(s("0000000001"));
+    dialog->cboYA->setEditText(s("2001"));
+    dialog->cboYATo->setEditText(s("2002"));
+    boxes->queue(msgbox::vbYes);
+    dialog->cmdPrint->click();
+    EXPECT_EQ(boxes->texts().back(), s("No Record Found !"));
+    EXPECT_TRUE(presenter->shown.empty());
+
+    dialog->cboRefNo->setEditText(s("1234567801"));
+    dialog->cboYA->setEditText(s("2010"));
+    dialog->cboYATo->setEditText(QString());
+    boxes->queue(msgbox::vbYes);
+    dialog->cmdPrint->click();
+    ASSERT_EQ(presenter->shown.size(), 1u) << boxes->texts().back().toStdString();
+    EXPECT_EQ(presenter->shown[0].request.title, s("Partnership Income"));
+
+    const QString pdf = path(s("income.pdf"));
+    report::writePdf(presenter->shown[0].document, pdf);
+    QPdfDocument read;
+    ASSERT_EQ(read.load(pdf), QPdfDocument::Error::None);
+    ASSERT_GE(read.pageCount(), 1);
+    const QString text = read.getAllText(0).text();
+    for (const char* expected :
+         {"Partnership Income", "Lim & Tan Trading", "D1234567801", "2010", "Gross profit", "400"})
+        EXPECT_TRUE(text.contains(s(expected))) << expected << " not in:\n" << text.toStdString();
+
+    dialog->close();
+    processEvents();
+    EXPECT_TRUE(list->isEnabled());
+    list->close();
+    processEvents();
+}
+
+// The lookup buttons of the figures window and of its business-line dialog open the shared
+// lookup dialog, after emptying a box that no stored value begins with.
+TEST_F(LinkAndReportWindows, SearchButtonsOfTheFiguresWindow)
+{
+    QWidget* listWindow = menu::findComponentWindow(s("PartnershipForm"), s("PartnershipIncomeCalculation"))({});
+    ASSERT_NE(listWindow, nullptr);
+    forms::ShowMenuForm(listWindow);
+    auto* list = static_cast<frmPartnershipIncomeP*>(listWindow);
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmPartnershipIncomePAdd>();
+    ASSERT_NE(add, nullptr);
+    add->cboRefNo->setEditText(s("99"));
+    add->Toolbar1->click(s("Search"));
+    EXPECT_EQ(add->cboRefNo->currentText(), QString());
+    auto* finder = forms::loaded<frmFinderB>();
+    ASSERT_NE(finder, nullptr);
+    EXPECT_GE(finder->lstView->topLevelItemCount(), 1);  // every partnership
+    finder->close();
+    processEvents();
+
+    add->cboYA->setEditText(s("2010"));
+    add->cboRefNo->setEditText(s("1234567801"));
+    add->cmdAdd->click();
+    auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
+    ASSERT_NE(detail, nullptr);
+    // The partnership's own business: its number is fixed, and so is its lookup button.
+    EXPECT_FALSE(detail->Toolbar1->isEnabled());
+    detail->Toolbar3->click(s("Search"));
+    finder = forms::loaded<frmFinderB>();
+    ASSERT_NE(finder, nullptr);
+    ASSERT_EQ(finder->lstView->topLevelItemCount(), 1);  // the partnership's source of 2010
+    finder->close();
+    processEvents();
+    detail->close();
+    processEvents();
+    boxes->queue(msgbox::vbNo);  // the window's own "save changes?" when it closes, if asked
+    add->close();
+    processEvents();
+    list->close();
+    processEvents();
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The link to partnership: a partner's CP30 figures carried into his own partnership sources,
+// opening balances and partnership income, on both engines of the main database.
+
+#include "engine_fixture.h"
+#include "golden.h"
+
+#include "income/partnership/partnership_store.h"
+#include "partnership/formp_record.h"
+#include "partnership/partnership_link.h"
+#include "partnership/partnership_register.h"
+#include "platform/db.h"
+
+#include <gtest/gtest.h>
+
+using namespace partnership;
+using schema::DataSource;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+TEST(LinkIncomeRow, FiguresFromTheCP30Statement)
+{
+    struct Case {
+        const char* what;
+        const char *adj, *bc, *ba;
+        double caBroughtForward;
+        const char *adjIncome, *adjLoss, *total, *statutory, *caBf, *caAvailable, *utilised, *caCf;
+    };
+    const Case cases[] = {
+        {"profit, 1,500 carried from last year", "10,000", "2,000", "3,000", 4500, "10,000", "0", "12,000", "9,000",
+         "4500", "4500", "4500", "0"},
+        {"a loss smaller than the balancing charge", "-1,000", "3,000", "500", 0, "0", "1,000", "3,000", "2,500", "0",
+         "0", "0", "0"},
+        {"a loss larger than the balancing charge", "-5,000", "3,000", "500", 0, "0", "5,000", "3,000", "0", "0", "0",
+         "0", "0"},
+        {"no income and no loss", "0", "700", "200", 0, "0", "0", "700", "500", "0", "0", "0", "0"},
+        {"allowance beyond the adjusted income is carried", "1,000", "0", "0", 1800.5, "1,000", "0", "1,000", "1,000",
+         "1800.5", "1800.5", "1000", "801"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CP30Figures f;
+        f.adjustedIncomeLoss = S(c.adj);
+        f.balancingCharge = S(c.bc);
+        f.balancingAllowance = S(c.ba);
+        f.allowance7A = S("0");
+        f.exportAllowance = S("");
+        BroughtForward bf;
+        bf.capitalAllowance = c.caBroughtForward;
+        std::map<QString, QString> got;
+        for (const auto& [column, value] : IncomeAmounts(f, bf))
+            got[column] = value;
+        EXPECT_EQ(got[S("PS_ADJ_INCOME")], S(c.adjIncome));
+        EXPECT_EQ(got[S("PS_ADJ_LOSS")], S(c.adjLoss));
+        EXPECT_EQ(got[S("PS_TOTAL")], S(c.total));
+        EXPECT_EQ(got[S("PS_STAT_INCOME")], S(c.statutory));
+        EXPECT_EQ(got[S("PSCA_BAL_BF")], S(c.caBf));
+        EXPECT_EQ(got[S("PSCA_CURR_BA")], S(c.caAvailable));
+        EXPECT_EQ(got[S("PSCA_UTIL")], S(c.utilised));
+        EXPECT_EQ(got[S("PS_CA_BA")], S(c.utilised));
+        EXPECT_EQ(got[S("PSCA_BAL_CF")], S(c.caCf));
+        // The statutory income after the allowances is a statutory income, not an allowance.
+        EXPECT_EQ(got[S("PS_SCH_7A_STAT_INCOME")], S(c.statutory));
+        EXPECT_EQ(got[S("PS_ESA")], S("0"));
+    }
+}
+
+class PartnershipLink : public engine_test::BothEnginesTest {
+protected:
+    db::Connection& p() { return connection(DataSource::MovrelP); }
+
+    LinkTaxpayer taxpayer()
+    {
+        LinkTaxpayer t;
+        t.refNo = S("1001");
+        t.prefix = S("SG");
+        t.fileNo = S("F-1001");
+        t.name = S("Taxpayer 1001");
+        t.ic = S("IC-1001");
+        return t;
+    }
+
+    // A partnership of two partners 60/40, the taxpayer the first, with a source in each year.
+    void addFirm(const char* refNo, const char* name, const QStringList& years)
+    {
+        PartnershipRecord r;
+        r.profile.name = S(name);
+        r.profile.refNo = S(refNo);
+        r.profile.registerNo = S("REG-") + S(refNo).left(4);
+        r.profile.apportionment = S("100");
+        int n = 0;
+        for (const QString& ya : years) {
+            SourceRow s;
+            s.no = QString::number(++n);
+            s.year = ya;
+            s.refNo = S(refNo);
+            s.sourceNo = S("1");
+            s.code = S("46100");
+            s.type = S("Wholesale");
+            s.regNo = r.profile.registerNo;
+            s.name = S(name);
+            r.sources.push_back(s);
+        }
+        for (const auto& [no, ref, share] : {std::tuple{"1", "1001", "60"}, std::tuple{"2", "2002", "40"}}) {
+            PartnerRow pr;
+            pr.no = S(no);
+            pr.name = S("Partner ") + S(no);
+            pr.prefix = S("SG");
+            pr.refNo = S(ref);
+            pr.share = S(share);
+            r.partners.push_back(pr);
+        }
+        ASSERT_FALSE(InsertPartnership(p(), r).refTaken);
+    }
+
+    // The partnership's Form P figures of a year; saving them writes the partners' CP30 rows.
+    void addFormP(const char* refNo, const char* ya, const char* income, const char* allowance)
+    {
+        formp::FormPRecord r;
+        r.refNo = S(refNo);
+        r.ya = S(ya);
+        formp::BusinessLine b;
+        b.type = S("Yes");
+        b.pioneer = S("0");
+        b.refNo = S(refNo);
+        b.sourceNo = S("1");
+        b.incomeLoss = S(income);
+        b.benefitTotal = S("0");
+        b.balancingCharge = S("500");
+        b.balancingAllowance = S(allowance);
+        b.allowance7A = S("0");
+        b.exportAllowance = S("0");
+        b.benefits.fill(S("0"));
+        r.business = {b};
+        ASSERT_EQ(formp::SaveNewFormP(p(), r).outcome, formp::SaveResult::Saved);
+    }
+
+    void addOwnSource(const char* ya, int sourceNo, const char* company)
+    {
+        db().insertRow(S("TAXP_PARTNERSHIP"), {{S("PS_KEY"), S("1001")},
+                                               {S("PS_PREFIX"), S("SG")},
+                                               {S("PS_YA"), S(ya)},
+                                               {S("PS_SOURCENO"), sourceNo},
+                                               {S("PS_FILE_NO1"), S("D")},
+                                               {S("PS_FILE_NO2"), S("99999999")},
+                                               {S("PS_FILE_NO3"), S("01")},
+                                               {S("PS_COM_NAME"), S(company)}});
+    }
+
+    LinkOutcome link()
+    {
+        return LinkPartnership(ctx(), p(), taxpayer(), taxpayer::PartnershipSourcesOfClient(p(), S("1001"), S("SG")));
+    }
+
+    // The taxpayer's rows in the tables the link writes, one column a line.
+    QString dump()
+    {
+        struct Table {
+            const char* name;
+            const char* where;
+            const char* order;
+        };
+        const Table tables[] = {
+            {"TAXP_PARTNERSHIP", "PS_KEY = ?", "PS_YA, PS_SOURCENO"},
+            {"OPENING_BALANCE", "OB_REF_NO = ?", "OB_YA"},
+            {"OPENING_BALANCE_DE", "OB_KEY IN (SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ?)",
+             "OB_KEY, OBD_ID, OBD_SOURCENO"},
+            {"INCOME_PARTNERSHIP", "PN_REF_NO = ?", "PN_YA, PS_SOURCE"},
+        };
+        QString out;
+        for (const Table& t : tables) {
+            db::Recordset rs = db().query(
+                S("SELECT * FROM %1 WHERE %2 ORDER BY %3").arg(S(t.name), S(t.where), S(t.order)), {S("1001")});
+            out += S("== %1\n").arg(S(t.name));
+            while (rs.next()) {
+                for (int i = 0; i < rs.columnCount(); ++i) {
+                    const QVariant v = rs.value(i);
+                    out += rs.columnNames()[i].toUpper() + QLatin1Char('=') +
+                           (v.isNull() ? S("<null>") : v.toString()) + QLatin1Char('\n');
+                }
+                out += S("--\n");
+            }
+        }
+        db::Recordset tc = db().query(
+            S("SELECT TC_YA, TC_PARTNERSHIP FROM TAX_COMPUTATION WHERE TC_REF_NO = ? ORDER BY TC_YA"), {S("1001")});
+        out += S("== TAX_COMPUTATION\n");
+        while (tc.next())
+            out += tc.text(0) + S(" TC_PARTNERSHIP=") + tc.text(1) + QLatin1Char('\n');
+        return out;
+    }
+    qint64 rows(const char* table) { return db().scalar(S("SELECT COUNT(*) FROM %1").arg(S(table))).toLongLong(); }
+};
+
+TEST_P(PartnershipLink, CarriesTheCP30FiguresAndTwiceIsOnce)
+{
+    addProfile(S("1001"));
+    addFirm("1234567801", "Lim & Tan Trading", {S("2010"), S("2011")});
+    addFirm("7654321002", "Kedai Maju", {S("2010"), S("2011")});
+    addFormP("1234567801", "2010", "10,000", "2,500");
+    addFormP("1234567801", "2011", "-2,000", "1,000");
+    addFormP("7654321002", "2011", "5,000", "0");
+    addFormP("7654321002", "2012", "8,000", "0");  // no source of 2012 is listed
+    // Sources of a year the link lists are replaced; those of other years stay.
+    addOwnSource("2009", 1, "Kedai Maju");
+    addOwnSource("2010", 5, "Stale source");
+
+    const LinkOutcome first = link();
+    EXPECT_EQ(first.transferred, 3);
+    EXPECT_EQ(first.computedYears, (QStringList{S("2010"), S("2011")}));
+    EXPECT_TRUE(first.computationFailures.isEmpty()) << first.computationFailures.join(S("; ")).toStdString();
+    ASSERT_EQ(first.unlinked.size(), 1u);
+    EXPECT_EQ(first.unlinked[0].partnership, S("D7654321002"));
+    EXPECT_EQ(first.unlinked[0].ya, S("2012"));
+    const QString once = dump();
+    ExpectGolden(S("partnership_link.txt"), once);
+
+    const LinkOutcome second = link();
+    EXPECT_EQ(second.transferred, 3);
+    EXPECT_EQ(dump(), once);
+}
+
+TEST_P(PartnershipLink, AFailureStoresNothingAndTheComputationFollowsTheCommit)
+{
+    addProfile(S("1001"));
+    addFirm("1234567801", "Lim & Tan Trading", {S("2010")});
+    addFormP("1234567801", "2010", "10,000", "2,500");
+    addOwnSource("2010", 5, "Own source");
+
+    // A write that fails half-way (after the sources were replaced) leaves everything as it was.
+    db().execute(S("ALTER TABLE OPENING_BALANCE_DE RENAME TO OBDE_AWAY"));
+    EXPECT_THROW(link(), db::DbError);
+    EXPECT_EQ(rows("TAXP_PARTNERSHIP"), 1);
+    EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP")).toString(), S("Own source"));
+    EXPECT_EQ(rows("INCOME_PARTNERSHIP"), 0);
+    EXPECT_EQ(rows("OPENING_BALANCE"), 0);
+    db().execute(S("ALTER TABLE OBDE_AWAY RENAME TO OPENING_BALANCE_DE"));
+
+    // A computation that cannot be worked out once the link is stored is reported; the linked
+    // rows stay.
+    db().execute(S("DROP TABLE TAX_COMPUTATION"));
+    const LinkOutcome outcome = link();
+    EXPECT_EQ(outcome.transferred, 1);
+    ASSERT_EQ(outcome.computationFailures.size(), 1);
+    EXPECT_TRUE(outcome.computationFailures[0].startsWith(S("2010: ")));
+    EXPECT_EQ(rows("INCOME_PARTNERSHIP"), 1);
+    EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP")).toString(), S("Lim & Tan Trading"));
+}
+
+}  // namespace
+
+MOVREL_ON_BOTH_ENGINES(PartnershipLink);
