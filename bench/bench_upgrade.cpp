@@ -1,5 +1,6 @@
 // The start-up's question "is the main database current?" on a new main database: the version row
-// and the catalog check of every registered table and column, asked on every start. Also the
+// and the catalog check of every registered table and column, asked on every start (with, in
+// OpenAndCheck, the read of the menu's completion mark that follows it). Also the
 // backup of the main database file with VACUUM INTO, with the database grown to the size given
 // by MOVREL_BENCH_BACKUP_MB (default 20 MB, so that the default run stays short).
 
@@ -8,6 +9,7 @@
 #include "platform/db_backup.h"
 #include "platform/odbc_dsn.h"
 #include "platform/schema.h"
+#include "shell/menu_rows.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -25,6 +27,8 @@ QString mainDatabase()
         db::Connection c;
         db::openDatabaseFile(c, f, true);
         schema::createDatabase(c, schema::DataSource::MovrelB);
+        // As after its first start-up: the menu completed, so each start only reads the mark.
+        menu_rows::completeOnce(c);
         return f;
     }();
     return file;
@@ -47,6 +51,7 @@ void OpenAndCheck(benchmark::State& state)
         db::openDatabaseFile(conn, mainDatabase());
         benchmark::DoNotOptimize(upgrade::databaseKind(conn));
         benchmark::DoNotOptimize(upgrade::isCurrent(conn));
+        benchmark::DoNotOptimize(menu_rows::completeOnce(conn));
     }
 }
 BENCHMARK(OpenAndCheck)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "platform/odbc_dsn.h"
 #include "platform/schema.h"
 #include "shell/Progress.h"
+#include "shell/menu_rows.h"
 
 #include <QFileInfo>
 
@@ -39,6 +40,20 @@ bool declined()
 {
     msgbox::MsgBox(QStringLiteral("Movrel Ombri will now exit."), msgbox::vbInformation);
     return false;
+}
+
+// A current database made by an earlier build of the program lacks the menu items added since;
+// nothing is converted, so nothing is asked. A failure leaves the menu as it was: the program
+// works on without the new items, and the next start-up tries again.
+void completeMenu(db::Connection& conn)
+{
+    try {
+        menu_rows::completeOnce(conn);
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(QStringLiteral("The menu items of this version could not be added to the database:\n\n") +
+                           e.description() + QStringLiteral("\n\nThe menu stays as it was."),
+                       msgbox::vbExclamation);
+    }
 }
 
 struct ProgressDialog {
@@ -78,8 +93,10 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
             case upgrade::Kind::Main:
                 break;
             }
-            if (upgrade::isCurrent(conn))
+            if (upgrade::isCurrent(conn)) {
+                completeMenu(conn);
                 return true;
+            }
             if (!accepted) {
                 const bool stamped = conn.tableExists(QStringLiteral("RNQTAX_VERSIONS"));
                 if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | (stamped ? msgbox::vbCritical : 0)) != msgbox::vbYes)

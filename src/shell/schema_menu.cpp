@@ -209,6 +209,48 @@ void addMissing(db::Connection& conn)
             insertItem(conn, i);
 }
 
+QString completedMark()
+{
+    static const QString mark = [] {
+        // FNV-1a over the numbers: any item or group added (or renumbered) gives a new mark.
+        quint32 h = 2166136261u;
+        auto mix = [&h](int no) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                h ^= static_cast<quint32>(no >> shift) & 0xFFu;
+                h *= 16777619u;
+            }
+        };
+        for (const Node& n : kNodes)
+            mix(n.no);
+        for (const Item& i : kItems)
+            mix(i.no);
+        return QStringLiteral("M%1").arg(h, 8, 16, QLatin1Char('0'));
+    }();
+    return mark;
+}
+
+bool completeOnce(db::Connection& conn)
+{
+    const QString versions = QStringLiteral("RNQTAX_VERSIONS");
+    const QString find = QStringLiteral("SELECT VERSION FROM RNQTAX_VERSIONS WHERE VERSION = ?");
+    // Most start-ups end here, on one read and without taking any lock.
+    if (conn.scalar(find, {completedMark()}).isValid())
+        return false;
+    db::Transaction tx(conn);
+    // Two workstations starting together: on a server the second waits here and then finds the
+    // mark; the embedded engine's transactions begin with its write lock.
+    if (conn.dialect() == db::Dialect::PostgreSQL)
+        conn.execute(QStringLiteral("LOCK TABLE DATABASEID IN EXCLUSIVE MODE"));
+    if (conn.scalar(find, {completedMark()}).isValid()) {
+        tx.commit();
+        return false;
+    }
+    addMissing(conn);
+    conn.insertRow(versions, {{QStringLiteral("VERSION"), completedMark()}});
+    tx.commit();
+    return true;
+}
+
 }  // namespace menu_rows
 
 void registerShellMenu(schema::Registry& r)

@@ -2,6 +2,7 @@
 
 #include "administration/ProgramSetup.h"
 #include "administration/mduVersionUpgrade.h"
+#include "administration/upgrade.h"
 #include "shell/MainModule.h"
 
 #include <QDir>
@@ -40,6 +41,83 @@ TEST_F(VersionUpgradeTest, ACurrentMainDatabasePassesWithoutAWord)
     EXPECT_TRUE(UpgradeMainDatabase(QStringLiteral("  ") + file(schema::DataSource::MovrelB) + QStringLiteral(" ")));
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_EQ(endings, 0);
+}
+
+// A database stamped current by an earlier build of the program has every table and column but
+// not the menu items added since: the start-up adds them without a question, once.
+TEST_F(VersionUpgradeTest, ACurrentDatabaseGainsTheMenuItemsAddedSinceOnce)
+{
+    const QString main = file(schema::DataSource::MovrelB);
+    auto count = [](db::Connection& c, const char* sql) { return c.scalar(QString::fromLatin1(sql)).toInt(); };
+    int items = 0;
+    int groups = 0;
+    {
+        db::Connection c;
+        db::openDatabaseFile(c, main);
+        items = count(c, "SELECT COUNT(*) FROM MODULE");
+        groups = count(c, "SELECT COUNT(*) FROM TREEVIEW");
+        c.execute(QStringLiteral("DELETE FROM MODULE WHERE NO = 216"));
+        c.execute(QStringLiteral("DELETE FROM TREEVIEW WHERE NO = 111"));
+        c.execute(QStringLiteral("UPDATE MODULE SET MODULENAME = 'Our caption' WHERE NO = 1001"));
+        // As the earlier build left it: stamped, never completed by this one.
+        c.execute(QStringLiteral("DELETE FROM RNQTAX_VERSIONS WHERE VERSION LIKE 'M%'"));
+        ASSERT_TRUE(upgrade::isCurrent(c));
+    }
+    auto menu = [&main] {
+        db::Connection c;
+        db::openDatabaseFile(c, main);
+        QStringList rows;
+        for (const char* sql : {"SELECT NO, CHILD, MODULENAME, IMAGE, STATUS, FLAG FROM MODULE ORDER BY NO",
+                                "SELECT NO, PARENT, CHILD, CAPTION, IMAGE FROM TREEVIEW ORDER BY NO",
+                                "SELECT VERSION FROM RNQTAX_VERSIONS ORDER BY VERSION"}) {
+            db::Recordset rs = c.query(QString::fromLatin1(sql));
+            while (rs.next()) {
+                QStringList cells;
+                for (int i = 0; i < rs.columnCount(); ++i)
+                    cells << rs.value(i).toString();
+                rows << cells.join(QLatin1Char('|'));
+            }
+        }
+        return rows;
+    };
+    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(boxes->shown.empty());
+    const QStringList once = menu();
+    {
+        db::Connection c;
+        db::openDatabaseFile(c, main);
+        EXPECT_EQ(count(c, "SELECT COUNT(*) FROM MODULE"), items);
+        EXPECT_EQ(count(c, "SELECT COUNT(*) FROM TREEVIEW"), groups);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT MODULENAME FROM MODULE WHERE NO = 216")).toString(),
+                  QStringLiteral("B.3.9   Capital Allowance - Disposal"));
+        // A row that was there keeps what it holds.
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT MODULENAME FROM MODULE WHERE NO = 1001")).toString(),
+                  QStringLiteral("Our caption"));
+    }
+    // The second start-up finds nothing to add.
+    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_EQ(menu(), once);
+}
+
+TEST_F(VersionUpgradeTest, AMenuThatCannotBeCompletedIsReportedAndTheStartUpGoesOn)
+{
+    const QString main = file(schema::DataSource::MovrelB);
+    {
+        db::Connection c;
+        db::openDatabaseFile(c, main);
+        c.execute(QStringLiteral("DELETE FROM MODULE WHERE NO = 216"));
+        c.execute(QStringLiteral("DELETE FROM RNQTAX_VERSIONS WHERE VERSION LIKE 'M%'"));
+        c.execute(QStringLiteral("CREATE TRIGGER no_items BEFORE INSERT ON MODULE BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    }
+    EXPECT_TRUE(UpgradeMainDatabase(main));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Exclamation);
+    EXPECT_EQ(endings, 0);
+    db::Connection c;
+    db::openDatabaseFile(c, main);
+    EXPECT_FALSE(c.scalar(QStringLiteral("SELECT NO FROM MODULE WHERE NO = 216")).isValid());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM RNQTAX_VERSIONS WHERE VERSION LIKE 'M%'")).toInt(), 0);
 }
 
 // The check says why a database cannot be used and answers that the start-up must end; it

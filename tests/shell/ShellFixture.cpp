@@ -4,6 +4,7 @@
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
+#include "shell/menu_rows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -64,9 +65,11 @@ void ShellTest::SetUp()
     menu::clearRegistrations();
     setEndProgramHook([this](int) { ++endings; });
     ensureReadTables(mainDb());
-    // The cases seed the menu, states and agents they need.
+    // The cases seed the menu, states and agents they need. The database counts as one whose menu
+    // is complete already, so the start-up adds no shipped items to the menu a case seeds.
     for (const char* t : {"TREEVIEW", "MODULE", "STATES", "TAXA_PROFILE"})
         mainDb().execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+    mainDb().insertRow(QStringLiteral("RNQTAX_VERSIONS"), {{QStringLiteral("VERSION"), menu_rows::completedMark()}});
 }
 
 void ShellTest::TearDown()
