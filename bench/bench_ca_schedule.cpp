@@ -152,19 +152,7 @@ int measureAll()
     std::vector<std::pair<QString, std::vector<std::pair<double, int>>>> runs;
     runs.emplace_back(QStringLiteral("SQLite"), measure(bench::Engine{}, root.path()));
     bench::BenchServer pg(root.path());
-    if (pg.server()) {
-        bench::Engine engine;
-        engine.name = QStringLiteral("PostgreSQL");
-        engine.server = pg.server();
-        engine.server->prefix = QStringLiteral("movrelbenchcas%1").arg(QCoreApplication::applicationPid());
-        try {
-            runs.emplace_back(engine.name, measure(engine, root.path()));
-        } catch (...) {
-            bench::dropDatabases(*engine.server);
-            throw;
-        }
-        bench::dropDatabases(*engine.server);
-    }
+    bench::measureOnServer(pg, "movrelbenchcas", runs, [&](const bench::Engine& engine) { return measure(engine, root.path()); });
     std::printf("%-45s", "500 assets over 10 years, View to preview");
     for (const auto& [name, f] : runs)
         std::printf(" %18s", qPrintable(name));

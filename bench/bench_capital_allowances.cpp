@@ -193,19 +193,7 @@ int measureAll()
     std::vector<std::pair<QString, Figures>> runs;
     runs.emplace_back(QStringLiteral("SQLite"), measure(bench::Engine{}, root.path()));
     bench::BenchServer pg(root.path());
-    if (pg.server()) {
-        bench::Engine engine;
-        engine.name = QStringLiteral("PostgreSQL");
-        engine.server = pg.server();
-        engine.server->prefix = QStringLiteral("movrelbenchca%1").arg(QCoreApplication::applicationPid());
-        try {
-            runs.emplace_back(engine.name, measure(engine, root.path()));
-        } catch (...) {
-            bench::dropDatabases(*engine.server);
-            throw;
-        }
-        bench::dropDatabases(*engine.server);
-    }
+    bench::measureOnServer(pg, "movrelbenchca", runs, [&](const bench::Engine& engine) { return measure(engine, root.path()); });
     std::printf("%-60s", "");
     for (const auto& [name, f] : runs)
         std::printf(" %12s", qPrintable(name));

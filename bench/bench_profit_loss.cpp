@@ -128,21 +128,11 @@ int measureAll(const QString& generated, const QString& root)
     runs.emplace_back(QStringLiteral("SQLite"), measure(bench::Engine{}, generated));
     bench::isolate(root + QStringLiteral("/server"));
     bench::BenchServer pg(root);
-    if (pg.server()) {
-        bench::Engine engine;
-        engine.name = QStringLiteral("PostgreSQL");
-        engine.server = pg.server();
-        engine.server->prefix = QStringLiteral("movrelbenchpl%1").arg(QCoreApplication::applicationPid());
+    bench::measureOnServer(pg, "movrelbenchpl", runs, [&](const bench::Engine& engine) {
         const QString folder = root + QStringLiteral("/server/folder");
-        try {
-            setup::setUpProgramFolder(folder, engine.server);
-            runs.emplace_back(engine.name, measure(engine, folder));
-        } catch (...) {
-            bench::dropDatabases(*engine.server);
-            throw;
-        }
-        bench::dropDatabases(*engine.server);
-    }
+        setup::setUpProgramFolder(folder, engine.server);
+        return measure(engine, folder);
+    });
     std::printf("%-84s", "");
     for (const auto& run : runs)
         std::printf(" %12s", qPrintable(run.first));

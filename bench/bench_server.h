@@ -3,15 +3,20 @@
 // throw-away one started with scripts/test-postgres. The including program defines
 // MOVREL_SOURCE_DIR.
 
+#include "bench_support.h"
+
 #include "administration/ProgramSetup.h"
 #include "platform/db.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 
 #include <cstdio>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -80,6 +85,27 @@ inline void dropDatabases(const setup::ServerOptions& server)
     while (rs.next())
         if (db::isIdentifier(rs.text(0)))
             admin.execute(QStringLiteral("DROP DATABASE ") + rs.text(0));
+}
+
+// Runs `measure` on the server's engine when a server is reachable and adds its figures to
+// `runs` under "PostgreSQL"; the databases the run made are dropped whether it ends well or not.
+template <class Figures, class Measure>
+void measureOnServer(const BenchServer& pg, const char* prefix, std::vector<std::pair<QString, Figures>>& runs,
+                     Measure&& measure)
+{
+    if (!pg.server())
+        return;
+    Engine engine;
+    engine.name = QStringLiteral("PostgreSQL");
+    engine.server = pg.server();
+    engine.server->prefix = QLatin1String(prefix) + QString::number(QCoreApplication::applicationPid());
+    try {
+        runs.emplace_back(engine.name, measure(engine));
+    } catch (...) {
+        dropDatabases(*engine.server);
+        throw;
+    }
+    dropDatabases(*engine.server);
 }
 
 }  // namespace bench
