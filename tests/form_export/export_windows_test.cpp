@@ -496,7 +496,7 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
                                            {s("PT_REGISTER_NO"), s("RC-778")},
                                            {s("PT_REG_ADDRESS1"), s("12 Jalan Ampang")},
                                            {s("PT_REG_CITY"), s("Kuala Lumpur")}});
-    for (const auto& [key, ya] : {std::pair{9, "2005"}, std::pair{10, "2006"}})
+    for (const auto& [key, ya] : {std::pair{9, "2005"}, std::pair{10, "2006"}, std::pair{11, "2007"}})
         firmDb().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), key},
                                                      {s("P_REF_NO"), s("123")},
                                                      {s("P_YA"), s(ya)},
@@ -525,6 +525,8 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
         {"2006", 10, {{3, "ALPHATRADING"}, {3, "RC-778"}, {4, "4321"}, {4, "61728"}, {5, "12JALANAMPANG"},
                       {5, "KUALALUMPUR"}, {6, "LEECHONG"}, {6, "700101105555"}, {7, "5000"}, {10, "AUDITTHREE"},
                       {10, "Partner"}, {10, "Manager"}}},
+        {"2007", 10, {{3, "ALPHATRADING"}, {4, "61728"}, {5, "12JALANAMPANG"}, {6, "LEECHONG"}, {7, "5000"},
+                      {10, "AUDITTHREE"}, {10, "Manager"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);

@@ -131,7 +131,9 @@ protected:
         const formfill::FormYear config = formfill::FormYear::load(base + QStringLiteral(".conf"));
         const formfill::Layout layout = formfill::Layout::load(base + QStringLiteral(".tsv"), config);
         auto f = std::make_unique<formfill::FormFill>(config, layout);
-        const auto fillYear = ya_ == QLatin1String("2005") ? formp_form::FillFormP2005 : formp_form::FillFormP2006;
+        const auto fillYear = ya_ == QLatin1String("2005")   ? formp_form::FillFormP2005
+                              : ya_ == QLatin1String("2006") ? formp_form::FillFormP2006
+                                                             : formp_form::FillFormP2007;
         fillYear(*f, request(), p(), main(), kToday);
         return f;
     }
@@ -170,6 +172,11 @@ TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
         {"formp_2006_10partners_12claims", "2006", 10, 12,
          "Other Claims (2 more, total 230),Partners (2 beyond the form's 8)"},
         {"formp_2006_no_record", "2006", 3, -1, ""},
+        {"formp_2007_3partners_7claims", "2007", 3, 7, ""},
+        {"formp_2007_10partners_12claims", "2007", 10, 12,
+         "Other Claims (2 more, total 230),Partners (2 beyond the form's 8)"},
+        {"formp_2007_no_record", "2007", 3, -1, ""},
+        {"formp_2007_no_partners", "2007", 0, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -141,8 +141,10 @@ void partners(formb::Run& r, FormPFields& f, const std::vector<formb::Record>& r
         r.sectionRow(section, row);
     }
     f.partner = formb::Record();
+    // Some years mark a partnership without any partner a little differently.
+    const QString blank = rows.empty() && !r.rows(section + S("_none")).empty() ? section + S("_none") : section + S("_blank");
     for (int k = row + 1; k <= kPartnerRows; ++k)
-        r.sectionRow(section + S("_blank"), k);
+        r.sectionRow(blank, k);
 }
 
 void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape shape)
@@ -268,6 +270,12 @@ void FillFormP2006(FormFill& fill, const ExportRequest& request, db::Connection&
     fillYear(fill, request, p, main, today, FormShape{true});
 }
 
+void FillFormP2007(FormFill& fill, const ExportRequest& request, db::Connection& p, db::Connection& main,
+                   const QDate& today)
+{
+    fillYear(fill, request, p, main, today, FormShape{true});
+}
+
 void RegisterFormPFills()
 {
     formfill::RegisterFill(formfill::FormKind::P, S("2005"), [](FormFill& f, const ExportRequest& request) {
@@ -275,6 +283,9 @@ void RegisterFormPFills()
     });
     formfill::RegisterFill(formfill::FormKind::P, S("2006"), [](FormFill& f, const ExportRequest& request) {
         FillFormP2006(f, request, gConnP, gConnMain, QDate::currentDate());
+    });
+    formfill::RegisterFill(formfill::FormKind::P, S("2007"), [](FormFill& f, const ExportRequest& request) {
+        FillFormP2007(f, request, gConnP, gConnMain, QDate::currentDate());
     });
 }
 
