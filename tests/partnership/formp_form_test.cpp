@@ -278,4 +278,23 @@ TEST_P(FormPForm, MarksSharesAndLosses)
     EXPECT_EQ(textAt(*f, 8, 219, 196), s("650101105501"));
 }
 
+// The forms from 2006 on tick a negative bank balance beside its absolute amount (2005 prints
+// it with its sign).
+TEST_P(FormPForm, LaterFormsTickANegativeBankBalance)
+{
+    for (const char* ya : {"2006", "2007"}) {
+        SCOPED_TRACE(ya);
+        ya_ = s(ya);
+        p().execute(s("DELETE FROM TAXP_PROFILE"));
+        p().execute(s("DELETE FROM TAXP_PARTNERS"));
+        registerFirm(3);
+        saveRecord(0);
+        p().execute(s("UPDATE P_BALANCE_SHEET SET BS_BANK = '-700'"));
+        const auto f = fill();
+        const bool y2006 = ya_ == QLatin1String("2006");
+        EXPECT_EQ(textAt(*f, 9, y2006 ? 215 : 210, y2006 ? 340 : 336), s("X"));
+        EXPECT_EQ(textAt(*f, 9, y2006 ? 216 : 218, y2006 ? 340 : 336).trimmed(), s("700"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FormPForm, MOVREL_ENGINES);
