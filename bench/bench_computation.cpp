@@ -8,6 +8,8 @@
 //                                           names, else a throw-away one), side by side with the
 //                                           statements per run; --pg-settings appends driver
 //                                           settings to measure their effect
+//   bench_computation --trace               print each statement of one UpdateComputation after a
+//                                           change and of one RecalcAllComputations, on both engines
 //   bench_computation --generate DIR        set up DIR as a program folder with that database
 //   bench_computation --folder DIR --ref REFNO --ya YEAR
 //                                           recompute one computation of the program folder DIR and
@@ -290,6 +292,21 @@ int check(const QString& folder, const QString& ref, const QString& ya)
     return 0;
 }
 
+// The generated program folder's two databases, opened as the program's own, and the context of
+// its computations.
+struct Opened {
+    Opened(const bench::Engine& engine, const QString& folder)
+    {
+        files::setProgramFolder(folder);
+        main.open(engine.dataSource(folder, "MOVREL_B"));
+        ca.open(engine.dataSource(folder, "MOVREL_CA_B"));
+        ctx.capitalAllowance = &ca;
+    }
+    db::Connection main;
+    db::Connection ca;
+    computation::ComputationContext ctx{main};
+};
+
 // The figures of one engine.
 struct Figures {
     double generateSeconds = 0;
@@ -309,13 +326,9 @@ Figures measure(const bench::Engine& engine, const QString& root)
     generate(folder, engine);
     f.generateSeconds = static_cast<double>(clock.elapsed()) / 1000.0;
 
-    files::setProgramFolder(folder);
-    db::Connection main;
-    main.open(engine.dataSource(folder, "MOVREL_B"));
-    db::Connection ca;
-    ca.open(engine.dataSource(folder, "MOVREL_CA_B"));
-    computation::ComputationContext ctx(main);
-    ctx.capitalAllowance = &ca;
+    Opened opened(engine, folder);
+    db::Connection& main = opened.main;
+    computation::ComputationContext& ctx = opened.ctx;
 
     // What one write transaction costs: most of a recomputation when the disk is slow to flush.
     std::vector<double> commits;
@@ -375,12 +388,47 @@ Figures measure(const bench::Engine& engine, const QString& root)
     return f;
 }
 
-int measureAll(const QString& pgSettings)
+// Prints each statement that one UpdateComputation after a change and one RecalcAllComputations
+// send, in order, on the generated database: where the round trips of an operation go.
+void trace(const bench::Engine& engine, const QString& root)
+{
+    const QString folder = root + QStringLiteral("/trace-") + engine.name.toLower();
+    generate(folder, engine);
+    Opened opened(engine, folder);
+    db::Connection& main = opened.main;
+    computation::ComputationContext& ctx = opened.ctx;
+    const QString ref = QStringLiteral("700003");
+    auto update = [&](const char* ya) {
+        computation::UpdateComputation(ctx, QLatin1String(ya), QStringLiteral("SG"), ref, QStringLiteral("F") + ref,
+                                       QStringLiteral("Taxpayer"), QStringLiteral("IC") + ref);
+    };
+    for (const char* ya : kYears)
+        update(ya);
+    main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '50,000' WHERE EI_REF_NO = ?"),
+                 {ref});
+    int n = 0;
+    db::setStatementObserver([&](const QString& sql) { std::printf("%4d %s\n", ++n, qPrintable(sql.simplified().left(160))); });
+    std::printf("%s: UpdateComputation of %s, 2009, after a change of its employment income\n", qPrintable(engine.name),
+                qPrintable(ref));
+    update("2009");
+    n = 0;
+    main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,000.00' WHERE IN_REF_NO = ?"), {ref});
+    std::printf("%s: RecalcAllComputations of %s after a change of its instalments\n", qPrintable(engine.name),
+                qPrintable(ref));
+    computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref);
+    db::setStatementObserver({});
+}
+
+int measureAll(const QString& pgSettings, bool tracing)
 {
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
     isolate(root.path());
     std::vector<std::pair<bench::Engine, Figures>> runs;
-    runs.push_back({bench::Engine{}, measure(bench::Engine{}, root.path())});
+    if (tracing) {
+        trace(bench::Engine{}, root.path());
+    } else {
+        runs.push_back({bench::Engine{}, measure(bench::Engine{}, root.path())});
+    }
     BenchServer pg(root.path());
     if (pg.server()) {
         bench::Engine engine;
@@ -389,13 +437,18 @@ int measureAll(const QString& pgSettings)
         engine.server->prefix = QStringLiteral("movrelbench%1").arg(QCoreApplication::applicationPid());
         engine.extraSettings = pgSettings;
         try {
-            runs.push_back({engine, measure(engine, root.path())});
+            if (tracing)
+                trace(engine, root.path());
+            else
+                runs.push_back({engine, measure(engine, root.path())});
         } catch (...) {
             dropDatabases(*engine.server);
             throw;
         }
         dropDatabases(*engine.server);
     }
+    if (tracing)
+        return 0;
     std::printf("Generated %d taxpayers x %zu years on each engine (two business sources with capital allowances, "
                 "one employment, one other-source record, reliefs and instalments each).\n",
                 kTaxpayers, std::size(kYears));
@@ -431,10 +484,10 @@ int measureAll(const QString& pgSettings)
     std::printf("SQLite limits (UpdateComputation 25 ms, RecalcAllComputations 80 ms): %s\n",
                 lite.update <= 25 && lite.all <= 80 ? "within" : "OVER");
     if (runs.size() > 1) {
-        const Figures& pg = runs.back().second;
+        const Figures& server = runs.back().second;
         std::printf("PostgreSQL goals (UpdateComputation at most 1.5 x SQLite = %.2f ms, RecalcAllComputations 40 ms): "
                     "%s\n",
-                    1.5 * lite.update, pg.update <= 1.5 * lite.update && pg.all <= 40 ? "within" : "not yet");
+                    1.5 * lite.update, server.update <= 1.5 * lite.update && server.all <= 40 ? "within" : "not yet");
     } else {
         std::printf("(No PostgreSQL server: its column is left out.)\n");
     }
@@ -461,7 +514,7 @@ int main(int argc, char** argv)
         }
         if (!option("--folder").isEmpty())
             return check(QDir(option("--folder")).absolutePath(), option("--ref"), option("--ya"));
-        return measureAll(option("--pg-settings"));
+        return measureAll(option("--pg-settings"), args.contains(QLatin1String("--trace")));
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     } catch (const setup::SetupError& e) {

@@ -5,6 +5,7 @@
 #include "platform/db_backup.h"
 #include "platform/msgbox.h"
 #include "platform/odbc_dsn.h"
+#include "platform/schema.h"
 #include "shell/Progress.h"
 
 #include <QFileInfo>
@@ -91,6 +92,14 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
             upgrade::Outcome outcome;
             {
                 ProgressDialog dialog;
+                // The capital-allowance database first, in a transaction of its own: once the
+                // main database is stamped nothing would bring its partner up to date, while a
+                // second run on an upgraded capital-allowance database changes nothing.
+                {
+                    db::Connection ca;
+                    ca.open(schema::dsnName(schema::DataSource::MovrelCaB));
+                    upgrade::runCapitalAllowance(ca);
+                }
                 upgrade::Options run = options;
                 run.progress = [&](int step) {
                     progress::SetValue(100.0 * step / (upgrade::kStepCount + 1));

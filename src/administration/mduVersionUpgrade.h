@@ -14,8 +14,11 @@ inline constexpr const char* kMainDatabaseVersion = "2012.4";
 // without a word. A database that is not this system's main database is refused (false) with
 // its message, before anything is asked or created. An older main database is upgraded once the
 // user agrees (a refusal answers false): a file is first copied to automaticBackupPath, then the
-// whole upgrade runs in one transaction. A failure rolls it all back and asks "Resume ?": Yes
-// tries again, No answers false. The caller ends the program on false.
+// whole upgrade runs in one transaction (the capital-allowance database beside it first, in one
+// of its own). A failure rolls it all back and asks "Resume ?": Yes tries again, No answers
+// false. The caller ends the program on false. A failure before the user agreed (the database
+// could not be read; nothing was changed) asks the same: Yes lets the start-up go on to its own
+// opening of the database, No answers false.
 [[nodiscard]] bool UpgradeMainDatabase(const QString& path, const upgrade::Options& options = {});
 
 // Where the upgrade keeps the copy of a database file as it stood before the upgrade.

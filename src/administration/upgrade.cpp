@@ -4,6 +4,8 @@
 #include "platform/amount.h"
 #include "platform/db_structure.h"
 #include "platform/schema.h"
+#include "reference/reloads.h"
+#include "shell/menu_rows.h"
 
 #include <QDate>
 #include <QSet>
@@ -203,12 +205,13 @@ void fillEmpty(Ctx& c, const QString& table, const QString& column, const QStrin
 
 // Gives a column's NULL values `value` (a number column, or a text whose empty value stays),
 // bound as the column's type wants it.
-void fillNull(Ctx& c, const QString& table, const QString& column, const QVariant& value)
+void fillNull(Ctx& c, const QString& table, const QString& column, const QVariant& value,
+              DataSource source = DataSource::MovrelB)
 {
     if (!c.has(table))
         return;
     QVariant bound = value;
-    const QString type = registeredType(table, column);
+    const QString type = registeredType(table, column, source);
     if (isTextType(type) && value.typeId() != QMetaType::QDate)
         bound = value.toString();
     else if (isNumberType(type))
@@ -376,6 +379,16 @@ void bankList(Ctx& c)  // step 62 (b): only into a table the upgrade made
 {
     if (c.created(QStringLiteral("BANK")))
         runSeed(c, QStringLiteral("banks"));
+}
+
+// Step 76: the official bank codes, from the list beside the program, into a table that has
+// none. A list the office already holds (and may have refreshed since) is left as it is, so a
+// second run changes nothing.
+void bankCodes(Ctx& c)
+{
+    const QString t = QStringLiteral("BANK_CODE");
+    if (c.has(t) && !c.conn.scalar(QStringLiteral("SELECT BKC_CODE FROM BANK_CODE")).isValid())
+        reference::ReloadBankCodes(c.conn);
 }
 
 void capitalAllowanceAdditions(Ctx& c)  // step 62 (e)
@@ -837,6 +850,10 @@ std::map<int, Step> buildSteps()
     s[74] = [](Ctx& c) {
         addMenuItem(c, "Reports", "G.5   Printing Reports", 11, 705);
         addMenuItem(c, "MasterData", "A.16   Public Rulings", 2, 116);
+        // Adds only the rulings not stored yet; a missing or unreadable list is reported and
+        // the upgrade goes on without it.
+        if (c.has(QStringLiteral("PUBLIC_RULINGS")))
+            reference::ImportPublicRulings(c.conn);
     };
     s[75] = [](Ctx& c) {
         for (const char* col : {"ADJ_B7A_BF", "ADJ_B7A_CURR_CLAIM", "ADJ_B7A_TOTAL", "ADJ_B7A_CURR_CLAIM_UTIL", "ADJ_B7A_CF"})
@@ -849,6 +866,7 @@ std::map<int, Step> buildSteps()
         partnershipReinvestment(c);
         fillEmpty(c, QStringLiteral("BANK"), QStringLiteral("BK_DESC"), QString());
         fillEmpty(c, QStringLiteral("BANK"), QStringLiteral("BK_CODE"), QString());
+        bankCodes(c);
         accommodationItems(c);
         for (const char* col : {"OS_OTHER_GAINS110", "OS_OTHER_GAINS_TRUSTBODY110", "OS_OTHER_GAINS_TOTAL"})
             fillEmpty(c, QStringLiteral("INCOME_OTHERSOURCE"), q(col), QStringLiteral("0"));
@@ -1060,12 +1078,41 @@ Outcome run(db::Connection& conn, const Options& options)
         if (const auto it = steps.find(step); it != steps.end())
             it->second(c);
     }
+    // The menu items added since the steps were written (each version may add some) reach the
+    // database as a new one has them.
+    menu_rows::addMissing(conn);
     if (!conn.scalar(QStringLiteral("SELECT VERSION FROM RNQTAX_VERSIONS WHERE VERSION = ?"),
                      {QString::fromLatin1(kMainDatabaseVersion)})
              .isValid())
         conn.insertRow(kVersionTable, {{QStringLiteral("VERSION"), QString::fromLatin1(kMainDatabaseVersion)}});
     if (options.progress)
         options.progress(kStepCount + 1);
+    tx.commit();
+    return out;
+}
+
+bool isCapitalAllowanceCurrent(db::Connection& conn)
+{
+    return missingIn(db::tableColumns(conn), DataSource::MovrelCaB).isEmpty();
+}
+
+Outcome runCapitalAllowance(db::Connection& conn, const Options& options)
+{
+    Outcome out;
+    db::Transaction tx(conn);
+    if (conn.dialect() == db::Dialect::PostgreSQL)
+        conn.lockName(QStringLiteral("capital-allowance database upgrade"));
+    Ctx c{conn, out, {}};
+    for (const QString& t : conn.tableNames())
+        c.tables.insert(t.toUpper());
+    if (options.failAtStep == 1)
+        throw db::DbError(QStringLiteral("The upgrade was stopped at step 1"));
+    // The accelerated-allowance flag and the schedule method, added to older tables; the rates
+    // of an asset become numbers with decimals where an older table held whole numbers.
+    conformStructure(c, DataSource::MovrelCaB);
+    // An empty text is the user's own: only what the older tables never held is filled.
+    fillNull(c, QStringLiteral("CA"), QStringLiteral("CA_ACCELERATED"), QStringLiteral("False"), DataSource::MovrelCaB);
+    fillNull(c, QStringLiteral("HP"), QStringLiteral("HP_SCHE_METHOD"), QStringLiteral("SOD"), DataSource::MovrelCaB);
     tx.commit();
     return out;
 }
@@ -1107,6 +1154,14 @@ void partnershipDefaults(Ctx& c)
         allNew = allNew && c.created(q(t));
     if (allNew)
         runSeed(c, QStringLiteral("partnership reference lists"), DataSource::MovrelP);
+    // The code lists that ship beside the program, into the code tables made just now; a table
+    // that was there keeps its rows. A list that cannot be read is reported and left out.
+    if (c.created(QStringLiteral("BUSINESS")))
+        reference::ReloadBusinessCodeTable(c.conn);
+    if (c.created(QStringLiteral("COUNTRY")))
+        reference::ReloadCountries(c.conn);
+    if (c.created(QStringLiteral("CLAIM")))
+        reference::ReloadClaimCodes(c.conn);
 }
 
 }  // namespace

@@ -63,6 +63,12 @@ Outcome run(db::Connection& conn, const Options& options = {});
 bool isPartnershipCurrent(db::Connection& conn);
 Outcome runPartnership(db::Connection& conn, const Options& options = {});
 
+// The capital-allowance database beside the main one (MOVREL_CA_B): current when every table and
+// column of the registry exists. runCapitalAllowance brings an older one there in one transaction
+// and gives the flags its older rows never had their defaults; a second run changes nothing.
+bool isCapitalAllowanceCurrent(db::Connection& conn);
+Outcome runCapitalAllowance(db::Connection& conn, const Options& options = {});
+
 // The company code of a business-source identifier: the text before the first hyphen, leading
 // blanks removed ("12-4" -> "12"); nothing when the text holds no hyphen.
 std::optional<QString> companyOfSource(const QString& identifier);

@@ -144,9 +144,12 @@ void recomputeLoaded(ComputationContext& ctx, qint64 key, std::shared_ptr<loadin
     Worksheet ws(ctx);
     ws.gComputationKey = QString::number(key);
     ws.gSilentRecalc = true;
-    LoadWorksheet(ws, std::move(taxpayer));
+    // The save follows at once, in the same transaction with the taxpayer locked: it takes the
+    // stored lines the load read instead of reading them again.
+    LoadWorksheet(ws, std::move(taxpayer), true);
     ws.set("txtBtnCheck", QStringLiteral("True"));
     ToUpdate_IncomeCalc(ws);
+    ws.loadReads.reset();
 }
 
 }  // namespace

@@ -92,6 +92,37 @@ const QString kEmploymentOfYear = QStringLiteral(
 const QString kAdjustedLossLines = QStringLiteral(
     "SELECT TCA_MODE, TCA_COMPANY, TCA_SOURCE, TCA_CBL FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? ORDER BY TCA_KEY");
 
+const QString kGiftLines = QStringLiteral(
+    "SELECT TCG_KEY, TCG_LINENO, TCG_TYPE, TCG_NOTE, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? ORDER BY TCG_KEY");
+const QString kReliefLines = QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_TYPE, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF "
+                                            "WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO");
+const QString kRebateLines = QStringLiteral(
+    "SELECT TCR_KEY, TCR_LINENO, TCR_TYPE, TCR_NOTE, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? ORDER BY TCR_KEY");
+const QString kIncentiveClaimLines =
+    QStringLiteral("SELECT TIC_KEY, TIC_LINENO, TIC_TYPE, TIC_NOTE, TIC_CLAIM, TIC_CF FROM TAX_INCENTIVE_CLAIM "
+                   "WHERE TC_KEY = ? ORDER BY TIC_KEY, TIC_LINENO");
+const QString kOtherDeductionLines = QStringLiteral(
+    "SELECT TCO_KEY, TCO_LINENO, TCO_NOTE, TCO_AMOUNT FROM TAX_OTHER WHERE TC_KEY = ? ORDER BY TC_KEY, TCO_KEY, "
+    "TCO_LINENO");
+const QString kSectionReliefLines =
+    QStringLiteral("SELECT TCS_TYPE, TCS_LINENO, TCS_KEY, TCS_GROSS, TCS_STATUTORY_INCOME, TCS_TAX_DEDUCTED "
+                   "FROM TAX_RELIEF_SEC WHERE TC_KEY = ? ORDER BY TCS_LINENO");
+const QString kRebateDetailLines = QStringLiteral(
+    "SELECT TCR_KEY, TCR_LINENO, TCR_NOTE, TCR_AMOUNT FROM TAX_REBATE_DETAIL WHERE TC_KEY = ? ORDER BY TCR_KEY, "
+    "TCR_LINENO");
+const QString kChildReliefLines =
+    QStringLiteral("SELECT * FROM TAX_RELIEF_CHILD WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO");
+const QString kPremiumReliefLines =
+    QStringLiteral("SELECT * FROM TAX_RELIEF_14 WHERE TC_KEY = ? ORDER BY TCR_KEY, TCR_LINE");
+const QString kAllowanceItems = QStringLiteral(
+    "SELECT 0 AS ITEM_KIND, WITH_BUSINESS AS ITEM_BUSINESS, WITH_ID AS ITEM_ID, WITH_ITEM AS ITEM_ITEM, "
+    "WITH_AMOUNT AS ITEM_AMOUNT, WITH_NOTE AS ITEM_NOTE FROM TAX_WITHDRAWAL_RAITA WHERE WITH_KEY = ? UNION ALL "
+    "SELECT 1 AS ITEM_KIND, RAW_BUSINESS AS ITEM_BUSINESS, RAW_ID AS ITEM_ID, RAW_ITEM AS ITEM_ITEM, "
+    "RAW_AMOUNT AS ITEM_AMOUNT, RAW_NOTE AS ITEM_NOTE FROM TAX_RA_WITHDRAWAL WHERE RAW_KEY = ? UNION ALL "
+    "SELECT 2 AS ITEM_KIND, RAADJ_BUSINESS AS ITEM_BUSINESS, RAADJ_ID AS ITEM_ID, RAADJ_ITEM AS ITEM_ITEM, "
+    "RAADJ_AMOUNT AS ITEM_AMOUNT, RAADJ_NOTE AS ITEM_NOTE FROM TAX_RA_ADJUSTMENT WHERE RAADJ_KEY = ? "
+    "ORDER BY ITEM_KIND, ITEM_ID");
+
 db::Recordset storedComputationRow(Worksheet& ws, qint64 key)
 {
     return readOnce(ws, QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
@@ -101,6 +132,18 @@ db::Recordset readOnce(Worksheet& ws, const QString& sql, const db::Params& para
 {
     db::Recordset rs = kept(ws.loadReads ? &ws.loadReads->queries : nullptr, queryKey(ws.db(), sql, params),
                             [&] { return ws.db().query(sql, params); });
+    rs.seek(-1);
+    return rs;
+}
+
+std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const db::Params& params)
+{
+    if (!ws.loadReads)
+        return std::nullopt;
+    const auto it = ws.loadReads->queries.find(queryKey(ws.db(), sql, params));
+    if (it == ws.loadReads->queries.end())
+        return std::nullopt;
+    db::Recordset rs = it->second;
     rs.seek(-1);
     return rs;
 }

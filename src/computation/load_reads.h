@@ -70,6 +70,10 @@ db::Recordset storedComputationRow(Worksheet& ws, qint64 key);
 // cursor stands before the first row.
 db::Recordset readOnce(Worksheet& ws, const QString& sql, const db::Params& params);
 
+// The rows a load has read for `sql` with these values, without reading: none outside a load, or
+// when the load did not run that query.
+std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const db::Params& params);
+
 // The same for the taxpayer's records that no recomputation writes (the capital-allowance
 // pools, additions, disposals and asset register, read by reference number alone), on the
 // connection given: shared also by the loads of every year in a run over the taxpayer's years.
@@ -82,6 +86,26 @@ extern const QString kOtherSourceOfYear;
 extern const QString kEmploymentOfYear;
 // The adjusted-loss lines of a computation key, in line order.
 extern const QString kAdjustedLossLines;
+
+// The detail lines of a computation key that the load reads and the save, straight after the
+// load, compares with what it writes (each every row of the key: the save knows from an empty
+// read that it has nothing to delete).
+// The gift lines: line, then TCG_LINENO, TCG_TYPE, TCG_NOTE, TCG_AMOUNT.
+extern const QString kGiftLines;
+// The relief lines: line, then TCC_LINENO, TCC_TYPE, TCC_NOTE, TCC_AMOUNT.
+extern const QString kReliefLines;
+// The rebate lines: line, then TCR_LINENO, TCR_TYPE, TCR_NOTE, TCR_AMOUNT.
+extern const QString kRebateLines;
+// The incentive-claim lines: line, then TIC_LINENO, TIC_TYPE, TIC_NOTE, TIC_CLAIM, TIC_CF.
+extern const QString kIncentiveClaimLines;
+extern const QString kOtherDeductionLines;
+extern const QString kSectionReliefLines;
+extern const QString kRebateDetailLines;
+extern const QString kChildReliefLines;
+extern const QString kPremiumReliefLines;
+// The reinvestment-allowance items of the three tables in one read (the key bound three times):
+// ITEM_KIND 0, 1, 2 for TAX_WITHDRAWAL_RAITA, TAX_RA_WITHDRAWAL, TAX_RA_ADJUSTMENT.
+extern const QString kAllowanceItems;
 
 }  // namespace loading
 }  // namespace computation

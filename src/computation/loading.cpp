@@ -203,15 +203,21 @@ void LoadAndComputeComputation(Worksheet& ws)
     }
 }
 
-void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer)
+void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer, bool keepReads)
 {
-    // The reads are kept for this load alone, whichever way it ends.
+    // The reads are kept for this load alone, whichever way it ends (unless asked to keep them
+    // for the save that follows it, when it ends well).
     ws.loadReads = std::make_unique<loading::LoadReads>();
     if (taxpayer)
         ws.loadReads->taxpayer = std::move(taxpayer);
     struct Forget {
         Worksheet& ws;
-        ~Forget() { ws.loadReads.reset(); }
+        bool keep = false;
+        ~Forget()
+        {
+            if (!keep)
+                ws.loadReads.reset();
+        }
     } forget{ws};
     try {
         LoadComputationYearSettings(ws);
@@ -228,6 +234,7 @@ void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpay
             throw ComputationError(QStringLiteral("Working out a non-resident's tax failed: %1").arg(e.description()));
         }
     }
+    forget.keep = keepReads;
 }
 
 namespace {

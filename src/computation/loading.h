@@ -22,7 +22,9 @@ struct TaxpayerReads;
 // non-resident the non-resident layout, which works the tax out once more. The records that
 // several stages read are read once for the load (load_reads.h); a run over several years of
 // one taxpayer passes the same `taxpayer` reads to each year's load.
-void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr);
+// With `keepReads`, what the load read stays with the worksheet after it (ws.loadReads) for a save
+// that follows at once, in the same transaction, and drops it; else it is dropped at the end.
+void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr, bool keepReads = false);
 
 // Resets the working records for the computation's year (labels, limits, rebates, rates).
 void LoadComputationYearSettings(Worksheet& ws);

@@ -4,6 +4,7 @@
 // figures stay as stored until the lines are edited.
 
 #include "computation/chain.h"
+#include "computation/load_reads.h"
 #include "computation/loading.h"
 #include "computation/loading_util.h"
 
@@ -25,8 +26,7 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
     }
 
     ComputationRecord& rec = ws.gCurComputation;
-    db::Recordset gifts = ws.db().query(
-        QStringLiteral("SELECT TCG_KEY, TCG_NOTE, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? ORDER BY TCG_KEY"), {key});
+    db::Recordset gifts = readOnce(ws, kGiftLines, {key});
     while (gifts.next()) {
         const qint64 kind = gifts.integer(QStringLiteral("TCG_KEY"), -1);
         if (kind < 0 || kind > 9)
@@ -38,13 +38,11 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
             row[ComputationRecord::Amount] = gifts.text(QStringLiteral("TCG_AMOUNT"));
     }
 
-    db::Recordset other = ws.db().query(
-        QStringLiteral(
-            "SELECT TCO_KEY, TCO_LINENO, TCO_NOTE, TCO_AMOUNT FROM TAX_OTHER WHERE TC_KEY = ? AND TCO_KEY = 1 "
-            "ORDER BY TC_KEY, TCO_KEY, TCO_LINENO"),
-        {key});
+    // Only the itemised other deductions (TCO_KEY 1) are listed.
+    db::Recordset other = readOnce(ws, kOtherDeductionLines, {key});
     while (other.next())
-        ws.lvOther.push_back({cellOf(other, "TCO_KEY"), cellOf(other, "TCO_LINENO"), cellOf(other, "TCO_NOTE"),
+        if (!other.isNull(QStringLiteral("TCO_KEY")) && other.integer(QStringLiteral("TCO_KEY")) == 1)
+            ws.lvOther.push_back({cellOf(other, "TCO_KEY"), cellOf(other, "TCO_LINENO"), cellOf(other, "TCO_NOTE"),
                               cellOf(other, "TCO_AMOUNT")});
     ws.changed("lvOther");
     ws.changed("gCurComputation");
@@ -56,15 +54,13 @@ void LoadSectionReliefLines(Worksheet& ws)
 {
     const qint64 key = computationKey(ws);
     // Both sections in one read, each in line order.
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT TCS_TYPE, TCS_LINENO, TCS_KEY, TCS_GROSS, TCS_STATUTORY_INCOME, TCS_TAX_DEDUCTED "
-                       "FROM TAX_RELIEF_SEC WHERE TC_KEY = ? AND TCS_TYPE IN ('S132', 'S133') ORDER BY TCS_LINENO"),
-        {key});
+    db::Recordset rs = readOnce(ws, kSectionReliefLines, {key});
     while (rs.next()) {
-        if (rs.text(QStringLiteral("TCS_TYPE")) == QLatin1String("S132"))
+        const QString type = rs.text(QStringLiteral("TCS_TYPE"));
+        if (type == QLatin1String("S132"))
             ws.lstviewTax.push_back({cellOf(rs, "TCS_LINENO"), cellOf(rs, "TCS_KEY"), cellOf(rs, "TCS_GROSS"),
                                      cellOf(rs, "TCS_STATUTORY_INCOME"), cellOf(rs, "TCS_TAX_DEDUCTED")});
-        else
+        else if (type == QLatin1String("S133"))
             ws.LstViewtax2.push_back({cellOf(rs, "TCS_LINENO"), cellOf(rs, "TCS_KEY"), cellOf(rs, "TCS_GROSS"),
                                       cellOf(rs, "TCS_TAX_DEDUCTED")});
     }
@@ -78,34 +74,16 @@ void LoadSectionReliefLines(Worksheet& ws)
 void LoadWithdrawalItems(Worksheet& ws)
 {
     const qint64 key = computationKey(ws);
-    struct Kind {
-        const char* table;
-        const char* prefix;
-        const char* mode;
-    };
-    static constexpr Kind kinds[] = {{"TAX_WITHDRAWAL_RAITA", "WITH_", "WITH"},
-                                     {"TAX_RA_WITHDRAWAL", "RAW_", "RAW"},
-                                     {"TAX_RA_ADJUSTMENT", "RAADJ_", "RAA"}};
+    // The item kinds of TAX_WITHDRAWAL_RAITA, TAX_RA_WITHDRAWAL and TAX_RA_ADJUSTMENT.
+    static constexpr const char* kinds[] = {"WITH", "RAW", "RAA"};
     // The three tables (one layout, their own column prefixes) in one read: kind by kind, each
     // in the order of its item numbers.
-    QString sql;
-    db::Params params;
-    for (size_t i = 0; i < std::size(kinds); ++i) {
-        if (i > 0)
-            sql += QStringLiteral(" UNION ALL ");
-        // The names are this file's own constants, never typed text.
-        sql += QStringLiteral(
-                   "SELECT %1 AS ITEM_KIND, %2BUSINESS AS ITEM_BUSINESS, %2ID AS ITEM_ID, %2ITEM AS "
-                   "ITEM_ITEM, %2AMOUNT AS ITEM_AMOUNT, %2NOTE AS ITEM_NOTE FROM %3 WHERE %2KEY = ?")
-                   .arg(QString::number(i), QLatin1String(kinds[i].prefix), QLatin1String(kinds[i].table));
-        params << key;
-    }
-    db::Recordset rs = ws.db().query(sql + QStringLiteral(" ORDER BY ITEM_KIND, ITEM_ID"), params);
+    db::Recordset rs = readOnce(ws, kAllowanceItems, {key, key, key});
     while (rs.next())
         ws.lvWithdrawal.push_back(
             {rs.text(QStringLiteral("ITEM_ID")).trimmed(), rs.text(QStringLiteral("ITEM_ITEM")).trimmed(),
              rs.text(QStringLiteral("ITEM_AMOUNT")).trimmed(), rs.text(QStringLiteral("ITEM_NOTE")).trimmed(),
-             QLatin1String(kinds[static_cast<size_t>(rs.integer(QStringLiteral("ITEM_KIND")))].mode),
+             QLatin1String(kinds[static_cast<size_t>(rs.integer(QStringLiteral("ITEM_KIND")))]),
              rs.text(QStringLiteral("ITEM_BUSINESS")).trimmed()});
     ws.changed("lvWithdrawal");
 }

@@ -49,9 +49,7 @@ void LoadPersonalReliefs(Worksheet& ws)
     ComputationRecord& rec = ws.gCurComputation;
 
     // One read of the lines: the 25 relief lines, and the itemised lines of line 20 in line order.
-    db::Recordset rs = ws.db().query(QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF "
-                                                    "WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
-                                     {key});
+    db::Recordset rs = readOnce(ws, kReliefLines, {key});
     while (rs.next()) {
         const qint64 line = rs.integer(QStringLiteral("TCC_KEY"), -1);
         if (line < 0 || line > 25)

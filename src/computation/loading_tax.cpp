@@ -2,6 +2,7 @@
 // assessment in the taxpayer's name, by the husband or wives; the rebate lines and their
 // details; and the amounts carried forward of two incentive claims.
 
+#include "computation/load_reads.h"
 #include "computation/loading.h"
 #include "computation/loading_util.h"
 
@@ -65,27 +66,17 @@ void LoadRebates(Worksheet& ws)
     ComputationRecord& rec = ws.gCurComputation;
 
     // A non-resident has only the levy.
-    db::Recordset rs =
-        ws.IsNonResident
-            ? ws.db().query(QStringLiteral("SELECT TCR_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? AND "
-                                           "TCR_KEY = 5 ORDER BY TCR_KEY"),
-                            {key})
-            : ws.db().query(QStringLiteral("SELECT TCR_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? "
-                                           "ORDER BY TCR_KEY"),
-                            {key});
+    db::Recordset rs = readOnce(ws, kRebateLines, {key});
     while (rs.next()) {
         const qint64 line = rs.integer(QStringLiteral("TCR_KEY"), -1);
-        if (line < 1 || line > 5 || rs.isNull(QStringLiteral("TCR_AMOUNT")))
+        if (line < 1 || line > 5 || (ws.IsNonResident && line != 5) || rs.isNull(QStringLiteral("TCR_AMOUNT")))
             continue;
         rec.RebateRows[static_cast<size_t>(line)][ComputationRecord::RebateAmount] =
             rs.text(QStringLiteral("TCR_AMOUNT"));
     }
 
     // Detail lines of a line outside 1 to 5 are left out.
-    db::Recordset details = ws.db().query(
-        QStringLiteral("SELECT TCR_KEY, TCR_LINENO, TCR_NOTE, TCR_AMOUNT FROM TAX_REBATE_DETAIL WHERE TC_KEY = ? "
-                       "ORDER BY TCR_KEY, TCR_LINENO"),
-        {key});
+    db::Recordset details = readOnce(ws, kRebateDetailLines, {key});
     std::vector<QStringList> lines;
     while (details.next()) {
         bool ok = false;
@@ -103,12 +94,11 @@ void LoadRebates(Worksheet& ws)
 
 void LoadIncentiveClaimNotes(Worksheet& ws)
 {
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT TIC_KEY, TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_KEY IN (3, 4) "
-                       "ORDER BY TIC_KEY, TIC_LINENO"),
-        {computationKey(ws)});
+    // The notes of lines 3 and 4 alone.
+    db::Recordset rs = readOnce(ws, kIncentiveClaimLines, {computationKey(ws)});
     while (rs.next())
-        ws.lvNote.push_back({cellOf(rs, "TIC_KEY"), cellOf(rs, "TIC_CF")});
+        if (const qint64 line = rs.integer(QStringLiteral("TIC_KEY"), -1); line == 3 || line == 4)
+            ws.lvNote.push_back({cellOf(rs, "TIC_KEY"), cellOf(rs, "TIC_CF")});
     ws.changed("lvNote");
 }
 

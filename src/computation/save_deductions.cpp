@@ -3,6 +3,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
+#include "computation/load_reads.h"
 #include "computation/save_steps.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -12,7 +13,7 @@ namespace computation::save {
 void saveGifts(const Target& t, const ComputationRecord& rec)
 {
     // The nine gift lines are kept whether used or not; rows are changed in place.
-    KeptLines lines(t, QStringLiteral("TAX_GIFTS"), QStringLiteral("TCG_KEY"),
+    KeptLines lines(t, loading::kGiftLines, QStringLiteral("TAX_GIFTS"), QStringLiteral("TCG_KEY"),
                     {QStringLiteral("TCG_LINENO"), QStringLiteral("TCG_TYPE"), QStringLiteral("TCG_NOTE"),
                      QStringLiteral("TCG_AMOUNT")});
     for (int n = 1; n <= 9; ++n) {
@@ -23,23 +24,24 @@ void saveGifts(const Target& t, const ComputationRecord& rec)
 
 void saveOtherDeductions(const Target& t, const std::vector<OtherDeductionItem>& items)
 {
-    t.db.deleteRows(QStringLiteral("TAX_OTHER"), {{QStringLiteral("TC_KEY"), t.key}});
+    const QString table = QStringLiteral("TAX_OTHER");
+    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kOtherDeductionLines, {t.key});
+    std::vector<db::Params> rows;
     for (const OtherDeductionItem& item : items) {
         // Only the itemised other deductions (type "1", exactly) are this table's.
         if (item.code != QLatin1String("1"))
             continue;
-        t.db.insertRow(
-            QStringLiteral("TAX_OTHER"),
-            {{QStringLiteral("TC_KEY"), t.key},
-             {QStringLiteral("TCO_KEY"), 1},
-             {QStringLiteral("TCO_LINENO"), wholeNumber(item.lineNo, "The line number of an other deduction")},
-             {QStringLiteral("TCO_TYPE"), QStringLiteral("Other Deductions")},
-             {QStringLiteral("TCO_NOTE"), item.note},
-             {QStringLiteral("TCO_AMOUNT"), item.amount}});
+        rows.push_back({t.key, 1, wholeNumber(item.lineNo, "The line number of an other deduction"),
+                        QStringLiteral("Other Deductions"), item.note, item.amount});
     }
+    t.db.insertRows(table,
+                    {QStringLiteral("TC_KEY"), QStringLiteral("TCO_KEY"), QStringLiteral("TCO_LINENO"),
+                     QStringLiteral("TCO_TYPE"), QStringLiteral("TCO_NOTE"), QStringLiteral("TCO_AMOUNT")},
+                    rows);
 }
 
-void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const QString& totalIncomeTax)
+void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const QString& totalIncomeTax,
+                            const QString& refNo, const QString& ya, bool nonResident, const QString& otherGain)
 {
     t.db.deleteRows(QStringLiteral("CHARGEABLE_INCOME"), {{QStringLiteral("TC_KEY"), t.key}});
     db::Row row = {{QStringLiteral("TC_KEY"), t.key}};
@@ -52,34 +54,25 @@ void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const
     row.emplace_back(QStringLiteral("TOTALAMOUNT"), totalIncomeTax);
     // The further rate in its plain form (15, 27.5): the column holds five characters.
     row.emplace_back(QStringLiteral("RATE1"), amount::general(rec.OtherRates[6]));
-    t.db.insertRow(QStringLiteral("CHARGEABLE_INCOME"), row);
-}
 
-void saveOtherSourceFigures(const Target& t, const QString& refNo, const QString& ya, bool nonResident,
-                            const QString& otherGain)
-{
-    db::Recordset os = t.db.query(
-        QStringLiteral(
-            "SELECT OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A, OS_OTHER_GAINS, OS_OTHER_GAINS_TOTAL "
-            "FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-        {ya, refNo});
-    if (!os.next())
-        return;
-    // Empty, NULL or unreadable figures count as 0.
-    auto number = [&](const char* column) { return amount::parse(os.text(QLatin1String(column))); };
-    const double gross = amount::round(number("OS_INT_NET_INTEREST") + number("OS_RY_GROSS_ROYALTY") +
-                                       number("OS_SEC4A") + number("OS_OTHER_GAINS"));
-    // A non-resident's other gains taxed at the scale are in the worksheet already.
-    const QString otherIncome = nonResident
-                                    ? amount::formatWhole(number("OS_OTHER_GAINS_TOTAL") - amount::parse(otherGain))
-                                    : os.text(QStringLiteral("OS_OTHER_GAINS_TOTAL"));
-    t.db.updateRow(QStringLiteral("CHARGEABLE_INCOME"),
-                   {{QStringLiteral("INTEREST"), os.text(QStringLiteral("OS_INT_NET_INTEREST"))},
-                    {QStringLiteral("ROYALTIES"), os.text(QStringLiteral("OS_RY_GROSS_ROYALTY"))},
-                    {QStringLiteral("SECTION4A"), os.text(QStringLiteral("OS_SEC4A"))},
-                    {QStringLiteral("OTHERINCOME"), otherIncome},
-                    {QStringLiteral("TOTALGROSSINCOME"), amount::formatWhole(gross)}},
-                   {{QStringLiteral("TC_KEY"), t.key}});
+    // The other-source figures of the taxpayer and year (its first record), when there is one.
+    db::Recordset os = storedRows(t, loading::kOtherSourceOfYear, {ya, refNo});
+    if (os.next()) {
+        // Empty, NULL or unreadable figures count as 0.
+        auto number = [&](const char* column) { return amount::parse(os.text(QLatin1String(column))); };
+        const double gross = amount::round(number("OS_INT_NET_INTEREST") + number("OS_RY_GROSS_ROYALTY") +
+                                           number("OS_SEC4A") + number("OS_OTHER_GAINS"));
+        // A non-resident's other gains taxed at the scale are in the worksheet already.
+        const QString otherIncome =
+            nonResident ? amount::formatWhole(number("OS_OTHER_GAINS_TOTAL") - amount::parse(otherGain))
+                        : os.text(QStringLiteral("OS_OTHER_GAINS_TOTAL"));
+        row.emplace_back(QStringLiteral("INTEREST"), os.text(QStringLiteral("OS_INT_NET_INTEREST")));
+        row.emplace_back(QStringLiteral("ROYALTIES"), os.text(QStringLiteral("OS_RY_GROSS_ROYALTY")));
+        row.emplace_back(QStringLiteral("SECTION4A"), os.text(QStringLiteral("OS_SEC4A")));
+        row.emplace_back(QStringLiteral("OTHERINCOME"), otherIncome);
+        row.emplace_back(QStringLiteral("TOTALGROSSINCOME"), amount::formatWhole(gross));
+    }
+    t.db.insertRow(QStringLiteral("CHARGEABLE_INCOME"), row);
 }
 
 }  // namespace computation::save

@@ -4,6 +4,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
 #include "computation/computation_store.h"
+#include "computation/load_reads.h"
 #include "computation/loading_util.h"
 #include "computation/save_steps.h"
 #include "computation/statutory_steps.h"
@@ -62,7 +63,7 @@ bool ConfirmWorksheetSave(Worksheet& ws)
 void SaveComputation(Worksheet& ws)
 {
     db::Connection& db = ws.db();
-    const save::Target t{db, loading::computationKey(ws)};
+    const save::Target t{db, loading::computationKey(ws), &ws};
     const QString refNo = ws.text("txtRefNo").trimmed();
     const QString ya = ws.text("txtYA").trimmed();
     const ComputationRecord& rec = ws.gCurComputation;
@@ -81,11 +82,11 @@ void SaveComputation(Worksheet& ws)
     }
 
     db::Transaction tx(db);
-    db::Recordset stored = db.query(QStringLiteral("SELECT TC_REF_NO FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {t.key});
+    db::Recordset stored = loading::storedComputationRow(ws, t.key);
     if (!stored.next())
         throw ComputationError(QStringLiteral("The computation %1 no longer exists; nothing was stored.").arg(t.key));
     // One save of a taxpayer's computation at a time, as the recomputations run.
-    taxpayer::LockTaxpayer(db, stored.text(0));
+    taxpayer::LockTaxpayer(db, stored.text(QStringLiteral("TC_REF_NO")));
     StoreComputationRecord(ws);
     save::saveAdjustedLosses(t, lists);
     save::saveSectionReliefLines(t, ws.lstviewTax, ws.LstViewtax2);
@@ -94,8 +95,8 @@ void SaveComputation(Worksheet& ws)
     save::saveNotionalAllowances(db, ws.notionalAllowances);
     save::saveGifts(t, rec);
     save::saveOtherDeductions(t, ws.lvOther);
-    save::saveIncomeAtOtherRates(t, rec, ws.text("txtTotalIncomeTax"));
-    save::saveOtherSourceFigures(t, refNo, ya, ws.IsNonResident, ws.text("txtOtherGain"));
+    save::saveIncomeAtOtherRates(t, rec, ws.text("txtTotalIncomeTax"), refNo, ya, ws.IsNonResident,
+                                 ws.text("txtOtherGain"));
     save::saveReliefs(t, rec);
     save::saveChildReliefs(t, rec);
     save::savePremiumReliefs(t, rec);

@@ -3,6 +3,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
+#include "computation/load_reads.h"
 #include "computation/save_steps.h"
 #include "computation/worksheet_lists.h"
 #include "platform/amount.h"
@@ -32,19 +33,40 @@ double amountValue(const QString& text, const char* what)
     return v;
 }
 
-KeptLines::KeptLines(const Target& t, const QString& table, const QString& lineColumn, const QStringList& columns)
+db::Recordset storedRows(const Target& t, const QString& sql, const db::Params& params)
+{
+    return t.ws ? loading::readOnce(*t.ws, sql, params) : t.db.query(sql, params);
+}
+
+void deleteStored(const Target& t, const QString& table, const db::Row& where, const QString& loadedSql,
+                  const db::Params& params)
+{
+    if (const auto loaded = t.ws ? loading::readByLoad(*t.ws, loadedSql, params) : std::nullopt;
+        loaded && loaded->isEmpty())
+        return;
+    t.db.deleteRows(table, where);
+}
+
+KeptLines::KeptLines(const Target& t, const QString& storedSql, const QString& table, const QString& lineColumn,
+                     const QStringList& columns)
     : t_(t), table_(table), lineColumn_(lineColumn), columns_(columns)
 {
-    // The names are this file's own constants, never typed text.
-    db::Recordset rs = t.db.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE TC_KEY = ?")
-                                      .arg(lineColumn, columns.join(QLatin1String(", ")), table),
-                                  {t.key});
+    const db::Recordset rs = storedRows(t, storedSql, {t.key});
+    std::vector<int> at;
+    for (const QString& c : columns) {
+        at.push_back(rs.columnIndex(c));
+        if (at.back() < 0)
+            throw db::DbError(QStringLiteral("The stored lines of %1 lack the column %2").arg(table, c), storedSql);
+    }
+    const int lineAt = rs.columnIndex(lineColumn);
+    if (lineAt < 0)
+        throw db::DbError(QStringLiteral("The stored lines of %1 lack the column %2").arg(table, lineColumn), storedSql);
     for (int r = 0; r < rs.recordCount(); ++r) {
         QVariantList row;
-        for (int c = 1; c < rs.columnCount(); ++c)
+        for (const int c : at)
             row.push_back(rs.at(r, c));
         bool ok = false;
-        const qint64 line = rs.at(r, 0).toLongLong(&ok);
+        const qint64 line = rs.at(r, lineAt).toLongLong(&ok);
         if (!ok)
             allKnown_ = false;
         stored_[line].push_back(row);
@@ -84,72 +106,47 @@ void KeptLines::write(qint64 line, const QVariantList& values)
 void saveAdjustedLosses(const Target& t, const SourceLists& lists)
 {
     const QString table = QStringLiteral("TAX_ADJUSTED_LOSS");
-    t.db.deleteRows(table, {{QStringLiteral("TC_KEY"), t.key}});
+    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kAdjustedLossLines, {t.key});
+    static const QStringList columns = {
+        QStringLiteral("TC_KEY"),           QStringLiteral("TCA_KEY"),         QStringLiteral("TCA_COMPANY"),
+        QStringLiteral("TCA_SOURCE"),       QStringLiteral("TCA_MODE"),        QStringLiteral("TCA_BALANCE_BF"),
+        QStringLiteral("TCA_LOSSES_UTIL"),  QStringLiteral("TCA_BAL_UNASORBED_LOSS"),
+        QStringLiteral("TCA_BL_BUSINESS"),  QStringLiteral("TCA_BL_PARTNERSHIP"), QStringLiteral("TCA_BL_TOTAL"),
+        QStringLiteral("TCA_CY_LOSSESS_UTIL"), QStringLiteral("TCA_CY_UNASORBED_LOSS"),
+        QStringLiteral("TCA_BALANCE_CF"),   QStringLiteral("TCA_CBL")};
+    std::vector<db::Params> rows;
     // Business lines are numbered by their place in the list; the partnership lines follow.
     qint64 line = 0;
-    for (const QStringList& r : lists.lstViewAdjLossBuss) {
-        ++line;
-        t.db.insertRow(table, {{QStringLiteral("TC_KEY"), t.key},
-                               {QStringLiteral("TCA_KEY"), line},
-                               {QStringLiteral("TCA_COMPANY"), cellOf(r, 0)},
-                               {QStringLiteral("TCA_SOURCE"), 1},
-                               {QStringLiteral("TCA_MODE"), QStringLiteral("Business")},
-                               {QStringLiteral("TCA_BALANCE_BF"), cellOf(r, 1)},
-                               {QStringLiteral("TCA_LOSSES_UTIL"), cellOf(r, 2)},
-                               {QStringLiteral("TCA_BAL_UNASORBED_LOSS"), cellOf(r, 3)},
-                               {QStringLiteral("TCA_BL_BUSINESS"), cellOf(r, 4)},
-                               {QStringLiteral("TCA_BL_PARTNERSHIP"), QStringLiteral("0")},
-                               {QStringLiteral("TCA_BL_TOTAL"), cellOf(r, 4)},
-                               {QStringLiteral("TCA_CY_LOSSESS_UTIL"), cellOf(r, 5)},
-                               {QStringLiteral("TCA_CY_UNASORBED_LOSS"), cellOf(r, 6)},
-                               {QStringLiteral("TCA_BALANCE_CF"), cellOf(r, 7)},
-                               {QStringLiteral("TCA_CBL"), cellOf(r, 8)}});
-    }
-    for (const QStringList& r : lists.lstViewAdjLossPartnership) {
-        ++line;
-        t.db.insertRow(table, {{QStringLiteral("TC_KEY"), t.key},
-                               {QStringLiteral("TCA_KEY"), line},
-                               {QStringLiteral("TCA_COMPANY"), QStringLiteral("P")},
-                               {QStringLiteral("TCA_SOURCE"),
-                                wholeNumber(cellOf(r, 0), "The source number of a partnership loss line")},
-                               {QStringLiteral("TCA_MODE"), QStringLiteral("Partnership")},
-                               {QStringLiteral("TCA_BALANCE_BF"), cellOf(r, 2)},
-                               {QStringLiteral("TCA_LOSSES_UTIL"), cellOf(r, 3)},
-                               {QStringLiteral("TCA_BAL_UNASORBED_LOSS"), cellOf(r, 4)},
-                               {QStringLiteral("TCA_BL_BUSINESS"), QStringLiteral("0")},
-                               {QStringLiteral("TCA_BL_PARTNERSHIP"), cellOf(r, 5)},
-                               {QStringLiteral("TCA_BL_TOTAL"), cellOf(r, 5)},
-                               {QStringLiteral("TCA_CY_LOSSESS_UTIL"), cellOf(r, 6)},
-                               {QStringLiteral("TCA_CY_UNASORBED_LOSS"), cellOf(r, 7)},
-                               {QStringLiteral("TCA_BALANCE_CF"), cellOf(r, 8)},
-                               {QStringLiteral("TCA_CBL"), cellOf(r, 9)}});
-    }
+    for (const QStringList& r : lists.lstViewAdjLossBuss)
+        rows.push_back({t.key, ++line, cellOf(r, 0), 1, QStringLiteral("Business"), cellOf(r, 1), cellOf(r, 2),
+                        cellOf(r, 3), cellOf(r, 4), QStringLiteral("0"), cellOf(r, 4), cellOf(r, 5), cellOf(r, 6),
+                        cellOf(r, 7), cellOf(r, 8)});
+    for (const QStringList& r : lists.lstViewAdjLossPartnership)
+        rows.push_back({t.key, ++line, QStringLiteral("P"),
+                        wholeNumber(cellOf(r, 0), "The source number of a partnership loss line"),
+                        QStringLiteral("Partnership"), cellOf(r, 2), cellOf(r, 3), cellOf(r, 4), QStringLiteral("0"),
+                        cellOf(r, 5), cellOf(r, 5), cellOf(r, 6), cellOf(r, 7), cellOf(r, 8), cellOf(r, 9)});
+    t.db.insertRows(table, columns, rows);
 }
 
 void saveSectionReliefLines(const Target& t, const std::vector<Sec132Line>& s132, const std::vector<Sec133Line>& s133)
 {
     const QString table = QStringLiteral("TAX_RELIEF_SEC");
-    t.db.deleteRows(table, {{QStringLiteral("TC_KEY"), t.key}});
+    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kSectionReliefLines, {t.key});
+    static const QStringList columns = {QStringLiteral("TC_KEY"),          QStringLiteral("TCS_KEY"),
+                                        QStringLiteral("TCS_LINENO"),      QStringLiteral("TCS_TYPE"),
+                                        QStringLiteral("TCS_GROSS"),       QStringLiteral("TCS_STATUTORY_INCOME"),
+                                        QStringLiteral("TCS_TAX_DEDUCTED")};
+    std::vector<db::Params> rows;
     // One line counter across both sections; a line's own running number is not kept.
     qint64 line = 0;
     for (const Sec132Line& l : s132)
-        t.db.insertRow(table,
-                       {{QStringLiteral("TC_KEY"), t.key},
-                        {QStringLiteral("TCS_KEY"), wholeNumber(l.code, "The income code of a section 132 line")},
-                        {QStringLiteral("TCS_LINENO"), ++line},
-                        {QStringLiteral("TCS_TYPE"), QStringLiteral("S132")},
-                        {QStringLiteral("TCS_GROSS"), l.gross},
-                        {QStringLiteral("TCS_STATUTORY_INCOME"), l.statutoryIncome},
-                        {QStringLiteral("TCS_TAX_DEDUCTED"), l.taxDeducted}});
+        rows.push_back({t.key, wholeNumber(l.code, "The income code of a section 132 line"), ++line,
+                        QStringLiteral("S132"), l.gross, l.statutoryIncome, l.taxDeducted});
     for (const Sec133Line& l : s133)
-        t.db.insertRow(table,
-                       {{QStringLiteral("TC_KEY"), t.key},
-                        {QStringLiteral("TCS_KEY"), wholeNumber(l.code, "The income code of a section 133 line")},
-                        {QStringLiteral("TCS_LINENO"), ++line},
-                        {QStringLiteral("TCS_TYPE"), QStringLiteral("S133")},
-                        {QStringLiteral("TCS_GROSS"), l.gross},
-                        {QStringLiteral("TCS_STATUTORY_INCOME"), QStringLiteral("0")},
-                        {QStringLiteral("TCS_TAX_DEDUCTED"), l.taxDeducted}});
+        rows.push_back({t.key, wholeNumber(l.code, "The income code of a section 133 line"), ++line,
+                        QStringLiteral("S133"), l.gross, QStringLiteral("0"), l.taxDeducted});
+    t.db.insertRows(table, columns, rows);
 }
 
 void saveAllowanceItems(const Target& t, const std::vector<WithdrawalItem>& items)
@@ -159,27 +156,38 @@ void saveAllowanceItems(const Target& t, const std::vector<WithdrawalItem>& item
         const char* table;
         const char* prefix;
     };
+    // In the order of their ITEM_KIND in the load's read.
     static constexpr Kind kinds[] = {{"WITH", "TAX_WITHDRAWAL_RAITA", "WITH_"},
                                      {"RAW", "TAX_RA_WITHDRAWAL", "RAW_"},
                                      {"RAA", "TAX_RA_ADJUSTMENT", "RAADJ_"}};
-    for (const Kind& k : kinds)
-        t.db.deleteRows(QLatin1String(k.table), {{QLatin1String(k.prefix) + QStringLiteral("KEY"), t.key}});
+    // Which tables hold items of the computation, as far as the load this save follows knows.
+    const std::optional<db::Recordset> loaded =
+        t.ws ? loading::readByLoad(*t.ws, loading::kAllowanceItems, {t.key, t.key, t.key}) : std::nullopt;
+    std::vector<db::Params> rows[std::size(kinds)];
     for (const WithdrawalItem& item : items) {
         // The kind is compared exactly: an item of any other kind belongs to no table.
-        const Kind* kind = nullptr;
-        for (const Kind& k : kinds)
-            if (item.mode == QLatin1String(k.mode))
-                kind = &k;
-        if (!kind)
+        size_t kind = std::size(kinds);
+        for (size_t k = 0; k < std::size(kinds); ++k)
+            if (item.mode == QLatin1String(kinds[k].mode))
+                kind = k;
+        if (kind == std::size(kinds))
             continue;
-        const QString p = QLatin1String(kind->prefix);
-        t.db.insertRow(QLatin1String(kind->table),
-                       {{p + QStringLiteral("KEY"), t.key},
-                        {p + QStringLiteral("BUSINESS"), item.sourceNo.trimmed()},
-                        {p + QStringLiteral("ID"), wholeNumber(item.id, "The number of a reinvestment-allowance item")},
-                        {p + QStringLiteral("ITEM"), item.item.trimmed()},
-                        {p + QStringLiteral("AMOUNT"), item.amount.trimmed()},
-                        {p + QStringLiteral("NOTE"), item.note.trimmed()}});
+        rows[kind].push_back({t.key, item.sourceNo.trimmed(),
+                              wholeNumber(item.id, "The number of a reinvestment-allowance item"), item.item.trimmed(),
+                              item.amount.trimmed(), item.note.trimmed()});
+    }
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        const QString table = QLatin1String(kinds[k].table);
+        const QString p = QLatin1String(kinds[k].prefix);
+        bool held = !loaded;
+        for (int r = 0; loaded && r < loaded->recordCount(); ++r)
+            held = held || loaded->at(r, 0).toLongLong() == static_cast<qint64>(k);
+        if (held)
+            t.db.deleteRows(table, {{p + QStringLiteral("KEY"), t.key}});
+        t.db.insertRows(table,
+                        {p + QStringLiteral("KEY"), p + QStringLiteral("BUSINESS"), p + QStringLiteral("ID"),
+                         p + QStringLiteral("ITEM"), p + QStringLiteral("AMOUNT"), p + QStringLiteral("NOTE")},
+                        rows[k]);
     }
 }
 

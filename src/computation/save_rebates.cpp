@@ -1,6 +1,7 @@
 // The rebates of a computation with their itemised lines, and the six incentive-claim lines.
 
 #include "computation/ComputationContext.h"
+#include "computation/load_reads.h"
 #include "computation/save_steps.h"
 #include "platform/db.h"
 
@@ -8,7 +9,7 @@ namespace computation::save {
 
 void saveRebates(const Target& t, const ComputationRecord& rec)
 {
-    KeptLines lines(t, QStringLiteral("TAX_REBATE"), QStringLiteral("TCR_KEY"),
+    KeptLines lines(t, loading::kRebateLines, QStringLiteral("TAX_REBATE"), QStringLiteral("TCR_KEY"),
                     {QStringLiteral("TCR_LINENO"), QStringLiteral("TCR_TYPE"), QStringLiteral("TCR_NOTE"),
                      QStringLiteral("TCR_AMOUNT")});
     for (int r = 1; r <= 5; ++r) {
@@ -20,7 +21,9 @@ void saveRebates(const Target& t, const ComputationRecord& rec)
 
 void saveRebateDetails(const Target& t, const ComputationRecord& rec)
 {
-    t.db.deleteRows(QStringLiteral("TAX_REBATE_DETAIL"), {{QStringLiteral("TC_KEY"), t.key}});
+    const QString table = QStringLiteral("TAX_REBATE_DETAIL");
+    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kRebateDetailLines, {t.key});
+    std::vector<db::Params> rows;
     const LineTable& lines = rec.RebateDetailRows;
     for (int i = 1; i <= lines.count(); ++i) {
         const QStringList& c = lines[i];
@@ -29,20 +32,19 @@ void saveRebateDetails(const Target& t, const ComputationRecord& rec)
         if (rebate < 0 || rebate > 5)
             throw ComputationError(
                 QStringLiteral("An itemised rebate belongs to rebate line %1, which does not exist").arg(rebate));
-        t.db.insertRow(
-            QStringLiteral("TAX_REBATE_DETAIL"),
-            {{QStringLiteral("TC_KEY"), t.key},
-             {QStringLiteral("TCR_KEY"), c.value(0)},
-             {QStringLiteral("TCR_LINENO"), c.value(1)},
-             {QStringLiteral("TCR_TYPE"), rec.RebateRows[static_cast<size_t>(rebate)][ComputationRecord::RebateLabel]},
-             {QStringLiteral("TCR_NOTE"), c.value(2)},
-             {QStringLiteral("TCR_AMOUNT"), c.value(3)}});
+        rows.push_back({t.key, c.value(0), c.value(1),
+                        rec.RebateRows[static_cast<size_t>(rebate)][ComputationRecord::RebateLabel], c.value(2),
+                        c.value(3)});
     }
+    t.db.insertRows(table,
+                    {QStringLiteral("TC_KEY"), QStringLiteral("TCR_KEY"), QStringLiteral("TCR_LINENO"),
+                     QStringLiteral("TCR_TYPE"), QStringLiteral("TCR_NOTE"), QStringLiteral("TCR_AMOUNT")},
+                    rows);
 }
 
 void saveIncentiveClaims(const Target& t, const IncentiveClaims& claims)
 {
-    KeptLines lines(t, QStringLiteral("TAX_INCENTIVE_CLAIM"), QStringLiteral("TIC_KEY"),
+    KeptLines lines(t, loading::kIncentiveClaimLines, QStringLiteral("TAX_INCENTIVE_CLAIM"), QStringLiteral("TIC_KEY"),
                     {QStringLiteral("TIC_LINENO"), QStringLiteral("TIC_TYPE"), QStringLiteral("TIC_NOTE"),
                      QStringLiteral("TIC_CLAIM"), QStringLiteral("TIC_CF")});
     for (int n = 1; n <= 6; ++n) {

@@ -4,16 +4,13 @@
 // for a text that its column cannot take, or db::DbError.
 
 #include "computation/ComputationRecord.h"
+#include "platform/db.h"
 
 #include <QString>
 
 #include <array>
 #include <map>
 #include <vector>
-
-namespace db {
-class Connection;
-}
 
 namespace computation {
 
@@ -24,14 +21,27 @@ struct WithdrawalItem;
 struct OtherDeductionItem;
 struct NotionalAllowanceItems;
 struct NoteItem;
+class Worksheet;
 
 namespace save {
 
-// The computation being stored: the main connection and its key.
+// The computation being stored: the main connection, its key, and the worksheet saved (none when
+// a step runs alone). When the save follows its load straight away (a recomputation, in one
+// transaction with the taxpayer locked), the worksheet still holds what the load read of the
+// stored lines, and the steps use that instead of reading it again.
 struct Target {
     db::Connection& db;
     qint64 key;
+    Worksheet* ws = nullptr;
 };
+
+// The rows of `sql` (one of the load's queries) with these values bound: what the load this save
+// follows read, else read now.
+db::Recordset storedRows(const Target& t, const QString& sql, const db::Params& params);
+// Deletes the rows of `table` that `where` matches, unless the load this save follows read those
+// rows by `loadedSql` with `params` and found none.
+void deleteStored(const Target& t, const QString& table, const db::Row& where, const QString& loadedSql,
+                  const db::Params& params);
 
 // A text stored in a whole-number column: blanks around it are allowed, nothing else.
 qint64 wholeNumber(const QString& text, const char* what);
@@ -55,11 +65,10 @@ void saveNotionalAllowances(db::Connection& db, const std::vector<NotionalAllowa
 
 void saveGifts(const Target& t, const ComputationRecord& rec);
 void saveOtherDeductions(const Target& t, const std::vector<OtherDeductionItem>& items);
-// CHARGEABLE_INCOME: the income at other rates and the total income tax.
-void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const QString& totalIncomeTax);
-// The other-source figures of the taxpayer and year into the CHARGEABLE_INCOME row.
-void saveOtherSourceFigures(const Target& t, const QString& refNo, const QString& ya, bool nonResident,
-                            const QString& otherGain);
+// CHARGEABLE_INCOME: the income at other rates, the total income tax, and the other-source
+// figures of the taxpayer and year.
+void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const QString& totalIncomeTax,
+                            const QString& refNo, const QString& ya, bool nonResident, const QString& otherGain);
 
 void saveReliefs(const Target& t, const ComputationRecord& rec);
 void saveChildReliefs(const Target& t, const ComputationRecord& rec);
@@ -84,9 +93,14 @@ void saveIncentiveClaims(const Target& t, const IncentiveClaims& claims);
 // alone: a recomputation changes few of them, and on a server every statement is a round trip.
 class KeptLines {
 public:
-    KeptLines(const Target& t, const QString& table, const QString& lineColumn, const QStringList& columns);
+    // `storedSql` is the load's read of the table's rows of the key, with the line column and
+    // the columns given.
+    KeptLines(const Target& t, const QString& storedSql, const QString& table, const QString& lineColumn,
+              const QStringList& columns);
     // Writes `values`, one for each of the columns given above, to every row of `line`.
     void write(qint64 line, const QVariantList& values);
+    // Whether the table may hold rows of `line` (false only when it surely holds none).
+    bool mayHold(qint64 line) const { return !allKnown_ || stored_.count(line) > 0; }
 
 private:
     Target t_;

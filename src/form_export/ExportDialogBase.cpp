@@ -27,20 +27,6 @@ namespace {
 const QString kCaution = QStringLiteral("Caution");
 const QString kPdfFilter = QStringLiteral("Portable Document Format (*.pdf)");
 
-QWidget* inRow(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretch = true)
-{
-    auto* w = new QWidget(parent);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* c : widgets) {
-        c->setParent(w);
-        h->addWidget(c);
-    }
-    if (stretch)
-        h->addStretch(1);
-    return w;
-}
-
 }  // namespace
 
 ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name, const QString& caption) : form_(form)
@@ -112,12 +98,12 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
 
 QWidget* ExportDialogBase::referenceField()
 {
-    return inRow(this, {lblPrefix, cboRefNo, Toolbar1});
+    return tpui::InRow(this, {lblPrefix, cboRefNo, Toolbar1});
 }
 
 QWidget* ExportDialogBase::yearField()
 {
-    return inRow(this, {cboYA, Toolbar2});
+    return tpui::InRow(this, {cboYA, Toolbar2});
 }
 
 void ExportDialogBase::addRow(const QString& caption, QWidget* field)

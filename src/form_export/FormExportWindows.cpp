@@ -2,6 +2,8 @@
 
 #include "form_export/ReturnExportDialog.h"
 #include "form_export/frmEFiling.h"
+#include "form_export/form_ea/frmExportToEA.h"
+#include "form_export/integration/frmIntegration.h"
 #include "partnership/frmPartnershipExportFormCP30.h"
 #include "partnership/frmPartnershipExportFormP.h"
 #include "shell/CallerWindow.h"
@@ -13,6 +15,8 @@ void registerFormExportWindows()
     menu::registerCallerWindow<frmExportToFormM>("frmExportToFormM");
     menu::registerCallerWindow<frmEFilingB>("frmEFilingB");
     menu::registerCallerWindow<frmEFilingBE>("frmEFilingBE");
+    menu::registerCallerWindow<frmExportToEA>("frmExportToEA");
+    menu::registerCallerWindow<frmIntegration>("frmIntegration");
     menu::registerCallerWindow<frmPartnershipExportFormP>("frmPartnershipExportFormP");
     menu::registerCallerWindow<frmPartnershipExportFormCP30>("frmPartnershipExportFormCP30");
 }

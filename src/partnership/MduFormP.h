@@ -23,7 +23,9 @@ bool CheckPartnershipConnection();
 // current database passes without a word. An older one is upgraded once the user agrees (a
 // refusal answers false): a file is first copied beside itself ("<file>.before-2015.3"), then
 // the whole upgrade runs in one transaction, its marks last. A failure rolls it all back and
-// asks "Resume ?": Yes tries again, No answers false. The caller ends the program on false.
+// asks "Resume ?": Yes tries again, No answers false. The caller ends the program on false. A
+// failure before the user agreed (the database could not be read; nothing was changed) asks
+// the same: Yes lets the start-up go on, No answers false.
 [[nodiscard]] bool UpgradePartnershipDatabase(const QString& path);
 
 // The structure mark a current partnership database carries.

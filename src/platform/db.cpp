@@ -81,6 +81,14 @@ Dialect detectDialect(const QSqlDatabase& db)
 
 QAtomicInt gConnectionSeq;
 std::atomic<quint64> gStatements{0};
+std::function<void(const QString&)> gObserver;
+
+void countStatement(const QString& sql)
+{
+    gStatements.fetch_add(1, std::memory_order_relaxed);
+    if (gObserver)
+        gObserver(sql);
+}
 
 }  // namespace
 
@@ -312,9 +320,14 @@ quint64 statementCount()
     return gStatements.load(std::memory_order_relaxed);
 }
 
+void setStatementObserver(std::function<void(const QString& sql)> observer)
+{
+    gObserver = std::move(observer);
+}
+
 void Connection::bindAndExec(QSqlQuery& q, const QString& sql, const Params& params)
 {
-    gStatements.fetch_add(1, std::memory_order_relaxed);
+    countStatement(sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
@@ -387,7 +400,7 @@ int Connection::execute(const QString& sql, const Params& params)
             !sql.trimmed().toUpper().startsWith(QLatin1String("ROLLBACK")))
             cache_->statements.clear();
         QSqlQuery q(database());
-        gStatements.fetch_add(1, std::memory_order_relaxed);
+        countStatement(sql);
         if (!q.exec(sql))
             throw DbError(QStringLiteral("The statement failed"), sql, driverText(q.lastError()));
         return q.numRowsAffected();
@@ -429,6 +442,44 @@ void Connection::insertRow(const QString& table, const Row& row)
         params.push_back(val);
     }
     execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(requireIdentifier(table), cols, marks), params);
+}
+
+void Connection::insertRows(const QString& table, const QStringList& columns, const std::vector<Params>& rows)
+{
+    if (columns.isEmpty())
+        throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
+    QString cols;
+    QString marks = QStringLiteral("(");
+    for (const QString& col : columns) {
+        if (!cols.isEmpty()) {
+            cols += QLatin1String(", ");
+            marks += QLatin1String(", ");
+        }
+        cols += requireIdentifier(col);
+        marks += QLatin1Char('?');
+    }
+    marks += QLatin1Char(')');
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(requireIdentifier(table), cols);
+    // The embedded engine takes at most 999 bound values a statement in its older releases.
+    const size_t perStatement = std::max<size_t>(1, 999 / static_cast<size_t>(columns.size()));
+    for (size_t first = 0; first < rows.size(); first += perStatement) {
+        const size_t n = std::min(perStatement, rows.size() - first);
+        QString sql = head;
+        Params params;
+        params.reserve(static_cast<qsizetype>(n) * columns.size());
+        for (size_t r = first; r < first + n; ++r) {
+            if (rows[r].size() != columns.size())
+                throw DbError(QStringLiteral("A row of %1 values for the %2 columns of %3")
+                                  .arg(rows[r].size())
+                                  .arg(columns.size())
+                                  .arg(table));
+            if (r > first)
+                sql += QLatin1String(", ");
+            sql += marks;
+            params += rows[r];
+        }
+        execute(sql, params);
+    }
 }
 
 namespace {
@@ -581,7 +632,7 @@ void Connection::beginScope()
             // once, halfway through a save, when another workstation writes meanwhile.
             execute(QStringLiteral("BEGIN IMMEDIATE"));
         } else {
-            gStatements.fetch_add(1, std::memory_order_relaxed);
+            countStatement(QStringLiteral("BEGIN"));
             if (!db.transaction())
                 throw DbError(QStringLiteral("Cannot start a transaction"), {}, driverText(db.lastError()));
         }
@@ -596,7 +647,7 @@ namespace {
 bool endTransaction(Connection& conn, QSqlDatabase& db, bool commit, QString* failure = nullptr)
 {
     if (conn.dialect() != Dialect::SQLite) {
-        gStatements.fetch_add(1, std::memory_order_relaxed);
+        countStatement(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
         if (!commit)
             return db.rollback();
         if (db.commit())

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -67,6 +68,10 @@ enum class Dialect { SQLite, PostgreSQL, Other };
 // query and each other statement, and each begin, commit and rollback of a transaction. On a
 // server every one is a round trip, so the benchmarks report it per operation.
 quint64 statementCount();
+// Called with the text of each statement as it is counted (a begin, commit or rollback of a
+// transaction reads "BEGIN", "COMMIT", "ROLLBACK"), so that a benchmark can show where the
+// statements of an operation go; none by default. Not for the program's own use.
+void setStatementObserver(std::function<void(const QString& sql)> observer);
 
 // The rows of one query, read into memory: the column names are matched without regard to
 // letter case (PostgreSQL folds unquoted names to lower case). A NULL reads as an empty text
@@ -141,6 +146,9 @@ public:
 
     // Whole-row writes. Table and column names must be plain identifiers.
     void insertRow(const QString& table, const Row& row);
+    // Inserts rows of the same columns (each row one value per column, in that order) in as few
+    // statements as the engines take: many rows to a statement, each a round trip on a server.
+    void insertRows(const QString& table, const QStringList& columns, const std::vector<Params>& rows);
     int updateRow(const QString& table, const Row& values, const Row& where);
     int deleteRows(const QString& table, const Row& where);
 

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace workbook {
@@ -489,6 +492,417 @@ void Workbook::saveAs(const QString& path)
     for (Sheet& s : sheets_)
         if (s.isProtected && !s.password.isEmpty())
             s.legacyHash = LegacyPasswordHash(s.password);
+}
+
+}  // namespace workbook
+
+// --- filling a template in place --------------------------------------------------------------
+
+namespace workbook {
+
+namespace {
+
+QString columnLetters(int column)
+{
+    QString letters;
+    while (column > 0) {
+        const int rem = (column - 1) % 26;
+        letters.prepend(QChar(u'A' + rem));
+        column = (column - 1) / 26;
+    }
+    return letters;
+}
+
+QString localName(QStringView qualified)
+{
+    const qsizetype colon = qualified.indexOf(QLatin1Char(':'));
+    return (colon < 0 ? qualified : qualified.mid(colon + 1)).toString();
+}
+
+QString prefixOf(QStringView qualified)
+{
+    const qsizetype colon = qualified.indexOf(QLatin1Char(':'));
+    return colon < 0 ? QString() : qualified.left(colon + 1).toString();
+}
+
+QString escapeXml(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default:
+            // XML 1.0 has no place for the other control characters.
+            if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+                continue;
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A text stored as a number: one the number reads back as exactly, short enough for a cell in
+// the general format to show whole (an identity number of twelve digits is no number here).
+bool storedAsNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 11)
+        return false;
+    for (const QChar c : text)
+        if (!(c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')))
+            return false;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok && QString::number(v, 'g', 15) == text;
+}
+
+// The text a cell's XML holds: its <v> (a number, a shared-string index, a formula's text) or the
+// runs of its inline string.
+QString cellXmlText(const QString& xml, const QStringList& strings)
+{
+    QXmlStreamReader x(xml);
+    x.setNamespaceProcessing(false);
+    QString type;
+    QString value;
+    bool haveValue = false;
+    int phonetic = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            const QString name = localName(x.qualifiedName());
+            if (name == QLatin1String("c")) {
+                type = x.attributes().value(QLatin1String("t")).toString();
+            } else if (name == QLatin1String("rPh")) {
+                ++phonetic;
+            } else if ((name == QLatin1String("v") || name == QLatin1String("t")) && phonetic == 0) {
+                value += x.readElementText();
+                haveValue = true;
+            }
+        } else if (x.isEndElement() && localName(x.qualifiedName()) == QLatin1String("rPh")) {
+            --phonetic;
+        }
+    }
+    if (!haveValue)
+        return QString();
+    if (type == QLatin1String("s")) {
+        const int index = value.toInt();
+        return index >= 0 && index < strings.size() ? strings.at(index) : QString();
+    }
+    if (type == QLatin1String("b"))
+        return value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type.isEmpty() || type == QLatin1String("n"))
+        return numberText(value);
+    return value;
+}
+
+}  // namespace
+
+struct TemplateFill::CellXml {
+    int column = 0;
+    QString xml;
+};
+
+struct TemplateFill::RowXml {
+    int row = 0;
+    QString gap;  // the text between the previous row (or the sheetData tag) and this one
+    QString raw;  // the row as read, written back unchanged while no cell of it changed
+    QString startTag;
+    QString endTag;
+    std::vector<CellXml> cells;
+    bool changed = false;
+};
+
+struct TemplateFill::SheetXml {
+    QString part;
+    QString before;  // everything up to <sheetData>
+    QString openTag;
+    std::vector<RowXml> rows;
+    QString tail;  // the text between the last row and </sheetData>
+    QString closeTag;
+    QString after;
+    QString prefix;  // the namespace prefix of the sheet's elements ("" or "x:")
+    bool changed = false;
+
+    QString serialize() const
+    {
+        QString out = before;
+        QString open = openTag;
+        QString close = closeTag;
+        if (close.isEmpty() && !rows.empty()) {  // an empty <sheetData/> that now has rows
+            open.chop(2);
+            open = open.trimmed() + QLatin1Char('>');
+            close = QStringLiteral("</%1sheetData>").arg(prefix);
+        }
+        out += open;
+        for (const RowXml& r : rows) {
+            out += r.gap;
+            if (!r.changed) {
+                out += r.raw;
+                continue;
+            }
+            QString start = r.startTag;
+            QString end = r.endTag;
+            if (end.isEmpty()) {
+                start.chop(2);
+                start = start.trimmed() + QLatin1Char('>');
+                end = QStringLiteral("</%1row>").arg(prefix);
+            }
+            out += start;
+            for (const CellXml& c : r.cells)
+                out += c.xml;
+            out += end;
+        }
+        out += tail + close + after;
+        return out;
+    }
+};
+
+TemplateFill::TemplateFill() = default;
+TemplateFill::~TemplateFill() = default;
+TemplateFill::TemplateFill(TemplateFill&&) noexcept = default;
+TemplateFill& TemplateFill::operator=(TemplateFill&&) noexcept = default;
+
+bool IsBinaryWorkbook(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray kCompoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    return f.read(8) == kCompoundFile;
+}
+
+TemplateFill TemplateFill::open(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive) || IsBinaryWorkbook(path))
+        throw WorkbookError(QStringLiteral("'%1' is an .xls workbook, which this program cannot fill: open it in "
+                                           "the spreadsheet program and save it as an .xlsx workbook !")
+                                .arg(QDir::toNativeSeparators(path)));
+    const ZipArchive zip(path);
+    TemplateFill t;
+    t.path_ = path;
+    t.sharedStrings_ = sharedStrings(zip);
+    QHash<QString, QString> targets;
+    {
+        const QString part = QStringLiteral("xl/_rels/workbook.xml.rels");
+        QXmlStreamReader xml(zip.read(part));
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship"))
+                targets.insert(xml.attributes().value(QLatin1String("Id")).toString(),
+                               resolveTarget(xml.attributes().value(QLatin1String("Target")).toString()));
+        checkXml(xml, part);
+    }
+    {
+        const QString part = QStringLiteral("xl/workbook.xml");
+        QXmlStreamReader xml(zip.read(part));
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet")) {
+                QString id;
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    if (a.name() == QLatin1String("id"))
+                        id = a.value().toString();
+                t.sheetParts_.push_back(targets.value(id));
+            }
+        }
+        checkXml(xml, part);
+    }
+    if (t.sheetParts_.empty())
+        throw WorkbookError(QStringLiteral("'%1' holds no sheet.").arg(path));
+    // Read every sheet now: a damaged sheet is reported when the workbook is opened, and the
+    // file may change on disk before the save.
+    for (size_t i = 0; i < t.sheetParts_.size(); ++i) {
+        const QString part = t.sheetParts_[i];
+        if (!zip.has(part))
+            throw WorkbookError(QStringLiteral("The workbook has no part '%1'.").arg(part));
+        auto sheet = std::make_unique<SheetXml>();
+        sheet->part = part;
+        const QString text = QString::fromUtf8(zip.read(part));
+        QXmlStreamReader x(text);
+        x.setNamespaceProcessing(false);
+        int depth = 0;
+        qint64 dataStart = -1;
+        qint64 dataEnd = -1;
+        qint64 lastEnd = 0;
+        qint64 rowStart = 0;
+        RowXml row;
+        int previousRow = 0;
+        while (!x.atEnd()) {
+            const qint64 before = x.characterOffset();
+            const QXmlStreamReader::TokenType token = x.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                const QString name = localName(x.qualifiedName());
+                if (depth == 2 && name == QLatin1String("sheetData") && dataStart < 0) {
+                    dataStart = before;
+                    sheet->prefix = prefixOf(x.qualifiedName());
+                    sheet->openTag = text.mid(before, x.characterOffset() - before);
+                    lastEnd = x.characterOffset();
+                } else if (depth == 3 && dataStart >= 0 && dataEnd < 0 && name == QLatin1String("row")) {
+                    row = RowXml();
+                    rowStart = before;
+                    row.gap = text.mid(lastEnd, before - lastEnd);
+                    const QStringView r = x.attributes().value(QLatin1String("r"));
+                    row.row = r.isEmpty() ? previousRow + 1 : r.toInt();
+                    row.startTag = text.mid(before, x.characterOffset() - before);
+                } else if (depth == 4 && dataStart >= 0 && dataEnd < 0 && name == QLatin1String("c")) {
+                    const QStringView ref = x.attributes().value(QLatin1String("r"));
+                    int r = row.row;
+                    int c = row.cells.empty() ? 1 : row.cells.back().column + 1;
+                    if (!ref.isEmpty() && !parseReference(ref, &r, &c))
+                        throw WorkbookError(QStringLiteral("The workbook's part '%1' is damaged.").arg(part));
+                    x.skipCurrentElement();
+                    --depth;
+                    CellXml cell{c, text.mid(before, x.characterOffset() - before)};
+                    if (ref.isEmpty()) {  // a cell placed by its order alone gets its reference
+                        const qsizetype at = cell.xml.indexOf(QLatin1String("c")) + 1;
+                        cell.xml.insert(at, QStringLiteral(" r=\"%1%2\"").arg(columnLetters(c)).arg(r));
+                    }
+                    row.cells.push_back(std::move(cell));
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (depth == 3 && dataStart >= 0 && dataEnd < 0) {
+                    row.endTag = text.mid(before, x.characterOffset() - before);
+                    row.raw = text.mid(rowStart, x.characterOffset() - rowStart);
+                    lastEnd = x.characterOffset();
+                    previousRow = row.row;
+                    sheet->rows.push_back(std::move(row));
+                    row = RowXml();
+                } else if (depth == 2 && dataStart >= 0 && dataEnd < 0) {
+                    sheet->tail = text.mid(lastEnd, before - lastEnd);
+                    sheet->closeTag = text.mid(before, x.characterOffset() - before);
+                    dataEnd = x.characterOffset();
+                }
+                --depth;
+            }
+        }
+        if (x.hasError())
+            throw WorkbookError(QStringLiteral("The workbook's part '%1' is damaged: %2").arg(part, x.errorString()));
+        if (dataStart < 0 || dataEnd < 0)
+            throw WorkbookError(QStringLiteral("The workbook's part '%1' is damaged: it has no cells.").arg(part));
+        sheet->before = text.left(dataStart);
+        sheet->after = text.mid(dataEnd);
+        t.sheets_[static_cast<int>(i) + 1] = std::move(sheet);
+    }
+    return t;
+}
+
+TemplateFill::SheetXml& TemplateFill::sheetAt(int sheet) const
+{
+    const auto it = sheets_.find(sheet);
+    if (it == sheets_.end())
+        throw WorkbookError(QStringLiteral("The workbook has no sheet %1.").arg(sheet));
+    return *it->second;
+}
+
+QString TemplateFill::read(int sheet, int row, int column) const
+{
+    const SheetXml& s = sheetAt(sheet);
+    for (const RowXml& r : s.rows) {
+        if (r.row != row)
+            continue;
+        for (const CellXml& c : r.cells)
+            if (c.column == column)
+                return cellXmlText(c.xml, sharedStrings_);
+    }
+    return QString();
+}
+
+void TemplateFill::write(int sheet, int row, int column, const QString& text, bool append)
+{
+    if (row < 1 || column < 1 || row > 1048576 || column > 16384)
+        throw WorkbookError(QStringLiteral("Row %1, column %2 lies outside a sheet.").arg(row).arg(column));
+    SheetXml& s = sheetAt(sheet);
+    auto rowIt = std::find_if(s.rows.begin(), s.rows.end(), [&](const RowXml& r) { return r.row >= row; });
+    if (rowIt == s.rows.end() || rowIt->row != row) {
+        RowXml fresh;
+        fresh.row = row;
+        fresh.startTag = QStringLiteral("<%1row r=\"%2\">").arg(s.prefix).arg(row);
+        fresh.endTag = QStringLiteral("</%1row>").arg(s.prefix);
+        rowIt = s.rows.insert(rowIt, std::move(fresh));
+    }
+    RowXml& r = *rowIt;
+    auto cellIt = std::find_if(r.cells.begin(), r.cells.end(), [&](const CellXml& c) { return c.column >= column; });
+    QString style;
+    QString present;
+    if (cellIt != r.cells.end() && cellIt->column == column) {
+        QXmlStreamReader x(cellIt->xml);
+        x.setNamespaceProcessing(false);
+        while (!x.atEnd())
+            if (x.readNext() == QXmlStreamReader::StartElement) {
+                style = x.attributes().value(QLatin1String("s")).toString();
+                break;
+            }
+        if (append)
+            present = cellXmlText(cellIt->xml, sharedStrings_);
+    } else {
+        cellIt = r.cells.insert(cellIt, CellXml{column, QString()});
+    }
+    const QString value = present + text;
+    const QString ref = columnLetters(column) + QString::number(row);
+    const QString styleAttr = style.isEmpty() ? QString() : QStringLiteral(" s=\"%1\"").arg(style);
+    const QString& p = s.prefix;
+    if (value.isEmpty())
+        cellIt->xml = QStringLiteral("<%1c r=\"%2\"%3/>").arg(p, ref, styleAttr);
+    else if (storedAsNumber(value))
+        cellIt->xml = QStringLiteral("<%1c r=\"%2\"%3><%1v>%4</%1v></%1c>").arg(p, ref, styleAttr, value);
+    else
+        cellIt->xml = QStringLiteral("<%1c r=\"%2\"%3 t=\"inlineStr\"><%1is><%1t xml:space=\"preserve\">%4</%1t></%1is></%1c>")
+                          .arg(p, ref, styleAttr, escapeXml(value));
+    if (!r.changed) {
+        // The row's span hint would no longer cover its cells; it is optional, so it goes.
+        static const QRegularExpression spans(QStringLiteral("\\s+spans=\"[^\"]*\""));
+        r.startTag.remove(spans);
+        r.changed = true;
+    }
+    s.changed = true;
+}
+
+void TemplateFill::saveAs(const QString& path) const
+{
+    const QFileInfo target(path);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(true);
+    QFile source(path_);
+    if (!temp.open())
+        throw WorkbookError(QStringLiteral("'%1' cannot be written: %2").arg(path, temp.errorString()));
+    if (!source.open(QIODevice::ReadOnly))
+        throw WorkbookError(QStringLiteral("'%1' cannot be read: %2").arg(path_, source.errorString()));
+    if (temp.write(source.readAll()) < 0 || !temp.flush())
+        throw WorkbookError(QStringLiteral("'%1' cannot be written: %2").arg(path, temp.errorString()));
+    temp.close();
+
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(temp.fileName()).constData(), 0, &error);
+    if (!zip)
+        throw WorkbookError(QStringLiteral("'%1' cannot be written.").arg(path));
+    std::vector<QByteArray> parts;  // alive until the archive is closed
+    parts.reserve(sheets_.size());
+    for (const auto& [index, sheet] : sheets_) {
+        if (!sheet->changed)
+            continue;
+        parts.push_back(sheet->serialize().toUtf8());
+        const zip_int64_t at = zip_name_locate(zip, sheet->part.toUtf8().constData(), 0);
+        zip_source_t* data = zip_source_buffer(zip, parts.back().constData(), static_cast<zip_uint64_t>(parts.back().size()), 0);
+        if (at < 0 || !data || zip_file_replace(zip, static_cast<zip_uint64_t>(at), data, 0) < 0) {
+            if (data)
+                zip_source_free(data);
+            zip_discard(zip);
+            throw WorkbookError(QStringLiteral("'%1' cannot be written.").arg(path));
+        }
+    }
+    if (zip_close(zip) < 0) {
+        const QString why = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+        throw WorkbookError(QStringLiteral("'%1' cannot be written: %2").arg(path, why));
+    }
+    // rename() replaces the destination in one step: the file is either the old one or the new.
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw WorkbookError(QStringLiteral("'%1' cannot be written: it may be open in another program.").arg(path));
+    temp.setAutoRemove(false);
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                               QFileDevice::ReadOther);
 }
 
 }  // namespace workbook

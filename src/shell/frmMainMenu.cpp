@@ -218,6 +218,9 @@ void frmMainMenu::buildMenuBar()
     mnuConfiguration =
         system->addAction(QStringLiteral("Form P System Configuration"), this, &frmMainMenu::mnuConfiguration_Click);
     mnuConfiguration->setObjectName(QStringLiteral("mnuConfiguration"));
+    system->addAction(QStringLiteral("e-Filing Database Export"), this, [this] {
+              openSystemWindow(QStringLiteral("frmIntegration"), QStringLiteral("e-Filing Database Export"), false);
+          })->setObjectName(QStringLiteral("mnuIntegration"));
     system->addSeparator()->setObjectName(QStringLiteral("mnuS2"));
     mnuUserAccounts = system->addAction(QStringLiteral("User Accounts"), this, &frmMainMenu::mnuUserAccounts_Click);
     mnuUserAccounts->setObjectName(QStringLiteral("mnuUserAccounts"));

@@ -8,8 +8,12 @@
 // writes carry its own numbers, pictures and trailing texts, so an upgraded database and a new one
 // hold the same menu.
 
+#include "shell/menu_rows.h"
+
+#include "platform/db.h"
 #include "platform/schema.h"
 
+#include <QSet>
 #include <QString>
 
 namespace {
@@ -145,21 +149,74 @@ constexpr Item kItems[] = {
 
 }  // namespace
 
+namespace {
+
+void insertNode(db::Connection& c, const Node& n)
+{
+    c.insertRow(QStringLiteral("TREEVIEW"), {{QStringLiteral("PARENT"), QString::fromLatin1(n.parent)},
+                                             {QStringLiteral("CHILD"), QString::fromLatin1(n.child)},
+                                             {QStringLiteral("CAPTION"), QString::fromLatin1(n.caption)},
+                                             {QStringLiteral("IMAGE"), n.image},
+                                             {QStringLiteral("NO"), n.no}});
+}
+
+void insertItem(db::Connection& c, const Item& i)
+{
+    c.insertRow(QStringLiteral("MODULE"), {{QStringLiteral("CHILD"), QString::fromLatin1(i.child)},
+                                           {QStringLiteral("MODULENAME"), QString::fromLatin1(i.name)},
+                                           {QStringLiteral("IMAGE"), QString::number(i.image)},
+                                           {QStringLiteral("NO"), i.no},
+                                           {QStringLiteral("STATUS"), QStringLiteral("N")},
+                                           {QStringLiteral("FLAG"), QString::fromLatin1(i.flag)}});
+}
+
+QSet<int> numbersIn(db::Connection& c, const char* table)
+{
+    QSet<int> out;
+    db::Recordset rs = c.query(QStringLiteral("SELECT NO FROM %1").arg(QString::fromLatin1(table)));
+    while (rs.next())
+        out.insert(rs.value(0).toInt());
+    return out;
+}
+
+}  // namespace
+
+namespace menu_rows {
+
+QStringList missing(db::Connection& conn)
+{
+    QStringList out;
+    const QSet<int> nodes = numbersIn(conn, "TREEVIEW");
+    for (const Node& n : kNodes)
+        if (!nodes.contains(n.no))
+            out << QStringLiteral("TREEVIEW %1").arg(n.no);
+    const QSet<int> items = numbersIn(conn, "MODULE");
+    for (const Item& i : kItems)
+        if (!items.contains(i.no))
+            out << QStringLiteral("MODULE %1").arg(i.no);
+    return out;
+}
+
+void addMissing(db::Connection& conn)
+{
+    const QSet<int> nodes = numbersIn(conn, "TREEVIEW");
+    for (const Node& n : kNodes)
+        if (!nodes.contains(n.no))
+            insertNode(conn, n);
+    const QSet<int> items = numbersIn(conn, "MODULE");
+    for (const Item& i : kItems)
+        if (!items.contains(i.no))
+            insertItem(conn, i);
+}
+
+}  // namespace menu_rows
+
 void registerShellMenu(schema::Registry& r)
 {
     r.seed(schema::DataSource::MovrelB, 20, QStringLiteral("menu"), [](db::Connection& c) {
         for (const Node& n : kNodes)
-            c.insertRow(QStringLiteral("TREEVIEW"), {{QStringLiteral("PARENT"), QString::fromLatin1(n.parent)},
-                                                     {QStringLiteral("CHILD"), QString::fromLatin1(n.child)},
-                                                     {QStringLiteral("CAPTION"), QString::fromLatin1(n.caption)},
-                                                     {QStringLiteral("IMAGE"), n.image},
-                                                     {QStringLiteral("NO"), n.no}});
+            insertNode(c, n);
         for (const Item& i : kItems)
-            c.insertRow(QStringLiteral("MODULE"), {{QStringLiteral("CHILD"), QString::fromLatin1(i.child)},
-                                                   {QStringLiteral("MODULENAME"), QString::fromLatin1(i.name)},
-                                                   {QStringLiteral("IMAGE"), QString::number(i.image)},
-                                                   {QStringLiteral("NO"), i.no},
-                                                   {QStringLiteral("STATUS"), QStringLiteral("N")},
-                                                   {QStringLiteral("FLAG"), QString::fromLatin1(i.flag)}});
+            insertItem(c, i);
     });
 }

@@ -235,6 +235,19 @@ QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& he
     return list;
 }
 
+QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* c : widgets) {
+        c->setParent(w);
+        h->addWidget(c);
+    }
+    h->addStretch(1);
+    return w;
+}
+
 void Lock(QLineEdit* box)
 {
     box->setReadOnly(true);

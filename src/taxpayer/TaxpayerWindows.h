@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -87,6 +88,8 @@ QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& he
                      const std::vector<int>& widthsTwips);
 // A box the user cannot change, drawn like a button and left out of the tab order.
 void Lock(QLineEdit* box);
+// The widgets side by side in one row (left-aligned), as one field of a form's grid.
+QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
 
 // Rows of a report-style list as texts (the row's own text first).
 QStringList Cells(const QTreeWidgetItem* item, int columns);

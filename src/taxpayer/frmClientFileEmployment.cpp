@@ -22,19 +22,6 @@ using namespace taxpayer;
 
 namespace {
 
-QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
-    auto* w = new QWidget(parent);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* c : widgets) {
-        c->setParent(w);
-        h->addWidget(c);
-    }
-    h->addStretch(1);
-    return w;
-}
-
 }  // namespace
 
 EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceDialog(true), edit_(edit)
@@ -62,12 +49,12 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceDialog(true), 
     txtEmpNo2 = tpui::NewBox(this, QStringLiteral("txtEmpNo2"), 2);
     txtEmpNo2->setMaximumWidth(forms::twipsToPixels(500));
     g->addWidget(label(QStringLiteral("Employer's No"), QStringLiteral("Employer's No.")), r, 0);
-    g->addWidget(row(this, {lblEmpNo, txtEmpNo1, tpui::NewLabel(this, QStringLiteral("-")), txtEmpNo2}), r++, 1, 1, 2);
+    g->addWidget(tpui::InRow(this, {lblEmpNo, txtEmpNo1, tpui::NewLabel(this, QStringLiteral("-")), txtEmpNo2}), r++, 1, 1, 2);
     txtEmpTel1 = tpui::NewBox(this, QStringLiteral("txtEmpTel1"), 3);
     txtEmpTel2 = tpui::NewBox(this, QStringLiteral("txtEmpTel2"), 10);
     txtEmpTel1->setMaximumWidth(forms::twipsToPixels(600));
     g->addWidget(label(QStringLiteral("Employer Tel No"), QStringLiteral("Employer's Tel No.")), r, 0);
-    g->addWidget(row(this, {txtEmpTel1, tpui::NewLabel(this, QStringLiteral("-")), txtEmpTel2}), r++, 1, 1, 2);
+    g->addWidget(tpui::InRow(this, {txtEmpTel1, tpui::NewLabel(this, QStringLiteral("-")), txtEmpTel2}), r++, 1, 1, 2);
     txtDesignation = tpui::NewBox(this, QStringLiteral("txtDesignation"));
     g->addWidget(label(QStringLiteral("Designation"), QStringLiteral("Designation")), r, 0);
     g->addWidget(txtDesignation, r++, 1, 1, 2);

@@ -1,8 +1,10 @@
 #include "TestEnvironment.h"
 
+#include "administration/ProgramSetup.h"
 #include "administration/mduVersionUpgrade.h"
 #include "administration/upgrade.h"
 #include "platform/db_structure.h"
+#include "platform/files.h"
 #include "platform/schema.h"
 
 #include <QFile>
@@ -220,12 +222,25 @@ void makeOlder(db::Connection& conn, int fromStep, bool stamped = false)
 
 class UpgradeTest : public FreshMainDatabaseTest {
 protected:
-    void recreate()
+    void SetUp() override
+    {
+        FreshMainDatabaseTest::SetUp();
+        // The code lists the upgrade loads are those that ship beside the program.
+        previousFolder_ = files::programFolder();
+        files::setProgramFolder(setup::shippedDataFolder());
+    }
+    void TearDown() override
+    {
+        files::setProgramFolder(previousFolder_);
+        FreshMainDatabaseTest::TearDown();
+    }
+    void recreate(schema::DataSource source = schema::DataSource::MovrelB)
     {
         for (const QString& t : conn_.tableNames())
             conn_.execute(QStringLiteral("DROP TABLE %1").arg(t));
-        schema::createDatabase(conn_, schema::DataSource::MovrelB);
+        schema::createDatabase(conn_, source);
     }
+    QString previousFolder_;
     QString text(const QString& sql, const db::Params& params = {})
     {
         const QVariant v = conn_.scalar(sql, params);
@@ -406,12 +421,226 @@ TEST_P(UpgradeTest, APartnershipDatabaseOfTheEarlierMarkEndsAsANewOne)
     EXPECT_EQ(text(QStringLiteral("SELECT MIN(PPL_KEY) || '-' || MAX(PPL_KEY) FROM P_PROFIT_AND_LOSS")), QStringLiteral("1-2"));
     EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM P_PROFIT_AND_LOSS WHERE PPL_EXP_PRO_ADV = '0' AND PPL_CHECK = '0'")),
               QStringLiteral("2"));
+    // The reference tables made now get their starting rows: the built-in ones and the code
+    // lists that ship beside the program.
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM CA_RATE")), QStringLiteral("12"));
+    for (const char* table : {"BUSINESS", "COUNTRY", "CLAIM"})
+        EXPECT_GT(text(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt(), 0) << table;
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM CLAIM WHERE CL_ACTIVATE <> 'Yes'")), QStringLiteral("0"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM BUSINESS WHERE BS_CODE = '' OR BS_TYPE = ''")), QStringLiteral("0"));
+    EXPECT_TRUE(boxes->shown.empty());
 
     const QString data = dataDump(conn_);
     upgrade::Options again;
     again.evenWhenCurrent = true;
     upgrade::runPartnership(conn_, again);
     EXPECT_EQ(dataDump(conn_), data);
+}
+
+// The capital-allowance database beside an older main database: the accelerated flag and the
+// schedule method are added with their defaults, the rates keep their values as decimals.
+TEST_P(UpgradeTest, TheCapitalAllowanceDatabaseEndsAsANewOne)
+{
+    recreate(schema::DataSource::MovrelCaB);
+    const QString fresh = structureDump(conn_);
+    static const std::vector<Change> file = readStructureFile("upgrade_structure_capital_allowance.txt");
+    undoSteps(conn_, file, 1);
+    for (int key : {1, 2})
+        conn_.insertRow(QStringLiteral("CA"), {{QStringLiteral("CA_KEY"), key},
+                                               {QStringLiteral("CA_REF_NO"), QStringLiteral("R1")},
+                                               {QStringLiteral("CA_RATE_IA"), 20},
+                                               {QStringLiteral("CA_RATE_AA"), 14}});
+    conn_.insertRow(QStringLiteral("HP"), {{QStringLiteral("HP_REF_NO"), QStringLiteral("R1")}});
+    ASSERT_FALSE(upgrade::isCapitalAllowanceCurrent(conn_));
+
+    upgrade::runCapitalAllowance(conn_);
+    EXPECT_TRUE(upgrade::isCapitalAllowanceCurrent(conn_));
+    EXPECT_EQ(structureDump(conn_), fresh);
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM CA WHERE CA_ACCELERATED = 'False' AND CA_RATE_IA = 20 AND CA_RATE_AA = 14")),
+              QStringLiteral("2"));
+    EXPECT_EQ(text(QStringLiteral("SELECT HP_SCHE_METHOD FROM HP")), QStringLiteral("SOD"));
+
+    // The rates take decimals now; an empty flag the user left stays empty on a second run.
+    conn_.execute(QStringLiteral("UPDATE CA SET CA_RATE_IA = 12.5, CA_ACCELERATED = '' WHERE CA_KEY = 2"));
+    const QString data = dataDump(conn_);
+    upgrade::runCapitalAllowance(conn_);
+    EXPECT_EQ(dataDump(conn_), data);
+    EXPECT_EQ(text(QStringLiteral("SELECT CA_RATE_IA * 2 FROM CA WHERE CA_KEY = 2")).toDouble(), 25.0);
+}
+
+// The official bank codes reach a table that has none, and only such a table; the public
+// rulings not stored yet are added after the office's own.
+TEST_P(UpgradeTest, BankCodesAndPublicRulingsComeFromTheShippedLists)
+{
+    const auto linesOf = [](const char* name) {
+        QFile f(setup::shippedDataFolder() + QLatin1Char('/') + QString::fromLatin1(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        int n = 0;
+        while (!f.atEnd())
+            n += f.readLine().trimmed().isEmpty() ? 0 : 1;
+        return n;
+    };
+    makeOlder(conn_, 74);
+    const upgrade::Outcome o = upgrade::run(conn_);
+    EXPECT_TRUE(o.created.contains(QStringLiteral("BANK_CODE"))) << o.created.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM BANK_CODE")), QString::number(linesOf("BANKCODE.txt") / 2));
+    EXPECT_EQ(text(QStringLiteral("SELECT BKC_DESC FROM BANK_CODE WHERE BKC_CODE = 'SMBC'")),
+              QStringLiteral("SUMITOMO MITSUI BANKING CORPORATION"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM PUBLIC_RULINGS")), QString::number(linesOf("PublicRulings.txt")));
+    EXPECT_TRUE(boxes->shown.empty());
+
+    // A database that has its own bank list and rulings, older than the last bank-code change.
+    recreate();
+    makeOlder(conn_, 83);
+    for (const auto& [name, code] : {std::pair<const char*, const char*>{"OUR BANK", "OURB"},
+                                     {"SUMITOMO (OLD NAME)", "SMBC"},
+                                     {"SUMITOMO (OLDER NAME)", "SMBC"}})
+        conn_.insertRow(QStringLiteral("BANK_CODE"),
+                        {{QStringLiteral("BKC_DESC"), QString::fromLatin1(name)}, {QStringLiteral("BKC_CODE"), QString::fromLatin1(code)}});
+    conn_.insertRow(QStringLiteral("PUBLIC_RULINGS"), {{QStringLiteral("PR_KEY"), 7},
+                                                       {QStringLiteral("PR_NO"), QStringLiteral("3/2011")},
+                                                       {QStringLiteral("PR_DESC"), QStringLiteral("Our own title")}});
+    upgrade::run(conn_);
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM BANK_CODE")), QStringLiteral("3"));
+    EXPECT_EQ(text(QStringLiteral("SELECT BKC_DESC FROM BANK_CODE WHERE BKC_CODE = 'SMBC'")),
+              QStringLiteral("SUMITOMO MITSUI BANKING CORPORATION"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM BANK_CODE WHERE BKC_CODE = 'RJHI'")), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("SELECT PR_DESC FROM PUBLIC_RULINGS WHERE PR_NO = '3/2011'")), QStringLiteral("Our own title"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM PUBLIC_RULINGS")), QString::number(linesOf("PublicRulings.txt")));
+    EXPECT_EQ(text(QStringLiteral("SELECT MIN(PR_KEY) FROM PUBLIC_RULINGS WHERE PR_NO <> '3/2011'")), QStringLiteral("8"));
+
+    // Without the lists the upgrade says so and still ends.
+    recreate();
+    makeOlder(conn_, 74);
+    files::setProgramFolder(path(QStringLiteral("no-lists")));
+    upgrade::run(conn_);
+    EXPECT_TRUE(upgrade::isCurrent(conn_));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM BANK_CODE")), QStringLiteral("0"));
+    EXPECT_EQ(boxes->shown.size(), 2u);
+}
+
+// Menu items that versions after the steps added reach an older database with its upgrade.
+TEST_P(UpgradeTest, MenuItemsAddedSinceReachAnUpgradedDatabase)
+{
+    const QString freshMenu = menuDump(conn_);
+    makeOlder(conn_, 83, true);
+    conn_.execute(QStringLiteral("DELETE FROM MODULE WHERE NO = 216"));
+    conn_.execute(QStringLiteral("DELETE FROM TREEVIEW WHERE NO = 111"));
+    conn_.execute(QStringLiteral("UPDATE MODULE SET MODULENAME = 'Our caption' WHERE NO = 1001"));
+    ASSERT_FALSE(upgrade::isCurrent(conn_));
+    upgrade::run(conn_);
+    EXPECT_TRUE(upgrade::isCurrent(conn_));
+    // The rows that were there keep what they hold.
+    conn_.execute(QStringLiteral("UPDATE MODULE SET MODULENAME = 'K.1   Backup Database' WHERE NO = 1001"));
+    EXPECT_EQ(menuDump(conn_), freshMenu);
+}
+
+// The same office data, as each older generation stored it: source numbers where the
+// generation had them, identifiers after; only the columns the generation's tables have.
+void seedGeneration(db::Connection& conn)
+{
+    using Values = std::vector<std::pair<const char*, QVariant>>;
+    const std::pair<const char*, Values> rows[] = {
+        {"BUSINESS_SOURCE", {{"BC_KEY", "R1"}, {"BC_YA", "2010"}, {"BC_SOURCENO", 3}, {"BC_COMPANY", "2"}}},
+        {"BUSINESS_SOURCE", {{"BC_KEY", "R1"}, {"BC_YA", "2010"}, {"BC_SOURCENO", 1}}},
+        {"OPENING_BALANCE", {{"OB_KEY", 1}, {"OB_REF_NO", "R1"}, {"OB_YA", "2010"}}},
+        {"OPENING_BALANCE_DE", {{"OB_KEY", 1}, {"OBD_ID", 2}, {"OBD_SOURCENO", "1-7"}}},
+        {"OPENING_BALANCE_DE", {{"OB_KEY", 1}, {"OBD_ID", 5}, {"OBD_SOURCENO", "1-7"}}},
+        {"OPENING_BALANCE_DE", {{"OB_KEY", 1}, {"OBD_ID", 9}, {"OBD_TYPE", "Business Loss"}, {"OBD_SOURCENO", "0"}}},
+        {"BALANCE_SHEET", {{"BS_KEY", 1}, {"BS_REF_NO", "R1"}, {"BS_YA", "2010"}}},
+        {"PROFIT_LOSS_ACCOUNT", {{"PL_KEY", 1}, {"PL_REF_NO", "R1"}, {"PL_YA", "2010"}, {"PL_MAIN_BUSINESS", "1-2"}}},
+        {"PL_SALES", {{"PL_PLTYPE", 1}, {"PL_KEY", 1}, {"PL_PLFCSKEY", 1}, {"PL_SOURCENO", "1-4"}}},
+        {"PL_PURCHASE", {{"PL_PLTYPE", 1}, {"PL_KEY", 1}, {"PL_PLFCSKEY", 1}, {"PL_SOURCENO", "1-2"}}},
+        {"CA_ADDITION", {{"CA_ADD_KEY", 1}, {"CA_ADD_SOURCENO", "2-3"}}},
+        {"CA_DISPOSAL", {{"CA_DISP_KEY", 1}, {"CA_DISP_SOURCENO", "1-5"}}},
+        {"INCOME_ADJUSTED",
+         {{"ADJ_KEY", 1}, {"ADJ_REF_NO", "R1"}, {"ADJ_YA", "2010"}, {"ADJ_BUSINESS", "1-1"}, {"ADJSI_BALANCING_CHARGES", "1,200"}}},
+        {"INCOME_ADJUSTED", {{"ADJ_KEY", 2}, {"ADJ_REF_NO", "R1"}, {"ADJ_YA", "2010"}, {"ADJ_BUSINESS", "1-2"}}},
+        {"TAX_COMPUTATION",
+         {{"TC_KEY", 1}, {"TC_REF_NO", "R1"}, {"TC_YA", "2010"}, {"TC_B7A_BF", "100"}, {"TC_B7A_CURR_CLAIM", "20"},
+          {"TC_B7A_TOTAL", "120"}, {"TC_B7A_CURR_CLAIM_UTIL", "50"}, {"TC_B7A_CF", "70"}, {"TC_P7A_BF", "9"},
+          {"TC_P7A_CURR_CLAIM", "8"}, {"TC_P7A_TOTAL", "17"}, {"TC_P7A_CURR_CLAIM_UTIL", "6"}, {"TC_P7A_CF", "11"},
+          {"TC_AL_BL_PARTNERSHIP", "-300"}}},
+        {"INCOME_PARTNERSHIP",
+         {{"PN_KEY", 1}, {"PN_REF_NO", "R1"}, {"PN_YA", "2010"}, {"PS_SOURCE", 1}, {"PS_ADJ_INCOME", "10,000"},
+          {"PS_BAL_CHARGES", "500"}, {"PS_CA_BA", "3,000"}}},
+    };
+    for (const auto& [table, values] : rows) {
+        const db::TableInfo info = db::describe(conn, QString::fromLatin1(table));
+        db::Row row;
+        for (const auto& [column, value] : values) {
+            const db::ColumnInfo* col = info.column(QString::fromLatin1(column));
+            if (!col)
+                continue;
+            // A source column of a generation before the identifiers holds the source number.
+            QVariant v = value;
+            if (!col->type.startsWith(QLatin1String("VARCHAR")) && col->type != QLatin1String("TEXT") && v.typeId() == QMetaType::QString)
+                v = v.toString().section(QLatin1Char('-'), -1).toInt();
+            row.push_back({QString::fromLatin1(column), v});
+        }
+        conn.insertRow(QString::fromLatin1(table), row);
+    }
+}
+
+// The columns the conversions write, of the seeded rows.
+QString convertedData(db::Connection& conn)
+{
+    const char* const queries[] = {
+        "SELECT BC_SOURCENO, BC_COMPANY, BC_BUSINESSSOURCE FROM BUSINESS_SOURCE ORDER BY BC_SOURCENO",
+        "SELECT OBD_ID, OBD_TYPE, OBD_SOURCENO FROM OPENING_BALANCE_DE ORDER BY OBD_ID",
+        "SELECT BS_KEY, BS_SOURCENO, BS_CAPITALACCOUNT FROM BALANCE_SHEET",
+        "SELECT PL_KEY, PL_COMPANY, PL_MAIN_BUSINESS, PL_MAINCOMPANY, PL_REP_MAINT, PL_PRO_ADV FROM PROFIT_LOSS_ACCOUNT",
+        "SELECT PL_KEY, PL_SOURCENO FROM PL_SALES",
+        "SELECT PL_KEY, PL_SOURCENO, PL_DEDUCTIBLE FROM PL_PURCHASE",
+        "SELECT CA_ADD_KEY, CA_ADD_SOURCENO, CA_ADD_COMPANY, CA_ADD_NOTE FROM CA_ADDITION",
+        "SELECT CA_DISP_KEY, CA_DISP_SOURCENO, CA_DISP_COMPANY, CA_DISP_NOTE FROM CA_DISPOSAL",
+        "SELECT ADJ_KEY, ADJ_BUSINESS, ADCA_BC, ADJ_OTHER, ADJ_INCOME_EXCEMPTED, ADJ_B7A_BF, ADJ_B7A_CURR_CLAIM, ADJ_B7A_TOTAL, "
+        "ADJ_B7A_CURR_CLAIM_UTIL, ADJ_B7A_CF, ADJ_EA_BF, ADJ_B7A_RA_WITHDRAWAL FROM INCOME_ADJUSTED ORDER BY ADJ_KEY",
+        "SELECT TC_KEY, TC_TYPE, TC_SEC130, TC_EXEMPT_COUNTRY, TC_EXEMPT_AMOUNT, TC_TAX_SCH1_INCOME, TC_EXPERT_TAX, "
+        "TC_EXPERT_CHECK FROM TAX_COMPUTATION",
+        "SELECT PN_KEY, PS_ADJ_INCOME, PS_ADJ_LOSS, PS_TOTAL, PS_CA_BA, PS_STAT_INCOME, PS_SCH_7A, PS_SCH_7A_STAT_INCOME, "
+        "PS_P7A_BF, PS_P7A_CURR_CLAIM, PS_P7A_TOTAL, PS_P7A_CURR_CLAIM_UTIL, PS_P7A_CF, PS_EA_BF FROM INCOME_PARTNERSHIP",
+    };
+    QStringList out;
+    for (const char* sql : queries) {
+        db::Recordset rs = conn.query(QString::fromLatin1(sql));
+        out << QString::fromLatin1(sql).section(QStringLiteral(" FROM "), 1).section(QLatin1Char(' '), 0, 0) + QLatin1Char(':');
+        while (rs.next()) {
+            QStringList values;
+            for (int i = 0; i < rs.columnCount(); ++i)
+                values << (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.text(i));
+            out << QStringLiteral("  ") + values.join(QLatin1Char('|'));
+        }
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// Each older generation's data, upgraded, equals its reviewed golden file on both engines.
+TEST_P(UpgradeTest, EachGenerationsDataMatchesItsGoldenFile)
+{
+    struct Generation {
+        int fromStep;
+        bool stamped;
+    };
+    for (const Generation g : {Generation{1, false}, {45, false}, {63, false}, {76, false}, {79, false}, {83, false}, {83, true}}) {
+        const QString name = QStringLiteral("upgrade_golden_%1%2.txt").arg(g.fromStep).arg(g.stamped ? "_stamped" : "");
+        SCOPED_TRACE(name.toStdString());
+        recreate();
+        makeOlder(conn_, g.fromStep, g.stamped);
+        seedGeneration(conn_);
+        const upgrade::Outcome o = upgrade::run(conn_);
+        EXPECT_TRUE(o.skipped.isEmpty()) << o.skipped.join(QLatin1Char('\n')).toStdString();
+        const QString actual = convertedData(conn_);
+        const QString file = QStringLiteral(MOVREL_TEST_DATA_DIR "/") + name;
+        if (qEnvironmentVariableIsSet("MOVREL_UPDATE_GOLDEN") && GetParam() == Engine::SQLite) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(actual.toUtf8());
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_EQ(actual.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UpgradeTest, MOVREL_ENGINES);

@@ -126,6 +126,9 @@ TEST_F(VersionUpgradeTest, AnOlderDatabaseIsUpgradedAfterOneYes)
 {
     const QString main = file(schema::DataSource::MovrelB);
     stampedButIncomplete(connection(schema::DataSource::MovrelB));
+    // The capital-allowance database beside it is of the same older version.
+    connection(schema::DataSource::MovrelCaB).execute(QStringLiteral("ALTER TABLE HP DROP COLUMN HP_SCHE_METHOD"));
+    connection(schema::DataSource::MovrelCaB).execute(QStringLiteral("INSERT INTO HP (HP_REF_NO) VALUES ('R1')"));
     boxes->queue(msgbox::vbYes);
     EXPECT_TRUE(UpgradeMainDatabase(main));
     ASSERT_EQ(boxes->shown.size(), 2u);
@@ -133,6 +136,8 @@ TEST_F(VersionUpgradeTest, AnOlderDatabaseIsUpgradedAfterOneYes)
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);  // the version table was there
     EXPECT_EQ(boxes->shown[1].text, QStringLiteral("Database Updated !"));
     EXPECT_TRUE(connection(schema::DataSource::MovrelB).tableExists(QStringLiteral("TAX_RELIEF_SEC")));
+    EXPECT_EQ(connection(schema::DataSource::MovrelCaB).scalar(QStringLiteral("SELECT HP_SCHE_METHOD FROM HP")).toString(),
+              QStringLiteral("SOD"));
 
     // The file as it stood is kept beside it, and opens as a main database.
     db::Connection before;

@@ -5,6 +5,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
+#include "computation/load_reads.h"
 #include "computation/save_steps.h"
 #include "computation/worksheet_lists.h"
 #include "computation/worksheet_save.h"
@@ -188,8 +189,8 @@ TEST_P(SaveStepsTest, OtherSourceFiguresCompleteTheIncomeAtOtherRates)
                     {s("OS_OTHER_GAINS_TOTAL"), s("500.00")}});
     computation::ComputationRecord rec;
     for (const bool nonResident : {false, true}) {
-        computation::save::saveIncomeAtOtherRates({db(), 4}, rec, s("12.50"));
-        computation::save::saveOtherSourceFigures({db(), 4}, s("O'B"), s("2010"), nonResident, s("800"));
+        computation::save::saveIncomeAtOtherRates({db(), 4}, rec, s("12.50"), s("O'B"), s("2010"), nonResident,
+                                                  s("800"));
         EXPECT_EQ(text("SELECT TOTALGROSSINCOME FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"), s("1,501"));
         EXPECT_EQ(text("SELECT SECTION4A FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"), QString());
         EXPECT_EQ(text("SELECT OTHERINCOME FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"),
@@ -197,8 +198,7 @@ TEST_P(SaveStepsTest, OtherSourceFiguresCompleteTheIncomeAtOtherRates)
         EXPECT_EQ(text("SELECT COUNT(*) FROM CHARGEABLE_INCOME WHERE TC_KEY = 4"), s("1"));
     }
     // No other-source record: the figures stay unset.
-    computation::save::saveIncomeAtOtherRates({db(), 4}, rec, s("0.00"));
-    computation::save::saveOtherSourceFigures({db(), 4}, s("78"), s("2010"), false, s("0"));
+    computation::save::saveIncomeAtOtherRates({db(), 4}, rec, s("0.00"), s("78"), s("2010"), false, s("0"));
     EXPECT_TRUE(db().scalar(s("SELECT TOTALGROSSINCOME FROM CHARGEABLE_INCOME WHERE TC_KEY = 4")).isNull());
 }
 
@@ -222,7 +222,7 @@ TEST_P(SaveStepsTest, KeptLinesWriteOnlyTheLinesThatDiffer)
     add(6, 4, 1, QVariant());
     add(7, 5, 1, s("other"));
 
-    computation::save::KeptLines lines({db(), 6}, s("TAX_GIFTS"), s("TCG_KEY"),
+    computation::save::KeptLines lines({db(), 6}, computation::loading::kGiftLines, s("TAX_GIFTS"), s("TCG_KEY"),
                                        {s("TCG_LINENO"), s("TCG_TYPE"), s("TCG_NOTE"), s("TCG_AMOUNT")});
     const quint64 before = db::statementCount();
     lines.write(1, {1, s("Gift"), s(""), s("1,000")});

@@ -7,6 +7,10 @@
 #include "form_export/FormExportWindows.h"
 #include "form_export/ReturnExportDialog.h"
 #include "form_export/frmEFiling.h"
+#include "form_export/form_ea/frmExportToEA.h"
+#include "form_export/integration/frmIntegration.h"
+#include "form_ea_seed.h"
+#include "platform/workbook.h"
 #include "form_b_seed.h"
 #include "form_export/export_road.h"
 #include "form_export/form_b/FillFormB.h"
@@ -27,6 +31,7 @@
 #include "shell/Security.h"
 #include "shell/frmMainMenu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPdfDocument>
 #include <QRegularExpression>
@@ -606,4 +611,97 @@ TEST_F(ExportWindowsTest, EFilingWindowsWriteTheDataFileOfTheReturn)
         QFile::remove(out);
         w->close();
     }
+}
+
+TEST_F(ExportWindowsTest, FormEASavesTheFilledStatementAndHandsItOver)
+{
+    SeedFormEA(mainDb());
+    gCurRefNo = s(kEARef);
+    gCurYA = s(kEAYear);
+    auto* w = openFromMenu<frmExportToEA>("H.6   Form EA", 1106);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), s("Form EA - Export To Excel"));
+    EXPECT_EQ(w->lblPrefix->text(), s("SG"));
+    EXPECT_EQ(w->txtName->text(), s("Siti binti Ahmad"));
+    EXPECT_TRUE(w->OptMal->isChecked());
+    const QString malay = files::programPath(s("Template/FormEA_2010_MAL.xlsx"));
+    EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(malay));
+    EXPECT_TRUE(QFile::exists(malay)) << "the set-up installs the templates";
+    w->OptEng->click();
+    EXPECT_TRUE(w->txtOpenFile->text().endsWith(s("FormEA_2010_ENG.xlsx")));
+    w->OptMal->click();
+
+    // The checks of Post, in their order.
+    w->cmdPost_Click();
+    EXPECT_EQ(boxes->texts().back(), s("Please select a Employee File No to proceed !"));
+    w->cboEmpNo->setEditText(s("12345"));
+    w->cboEmpNo_LostFocus();
+    EXPECT_EQ(w->cboEmpNo->currentText(), s(kEAEmployer));
+    w->cmdPost_Click();
+    EXPECT_EQ(boxes->texts().back(), s("Please select a Save As file !"));
+    w->txtSaveAs->setText(files::programPath(s("EA.XLSX")));
+    w->cmdPost_Click();
+    EXPECT_EQ(boxes->texts().back(), s("Invalid File Name !"));
+    w->txtSaveAs->setText(QString());
+
+    const QString out = files::programPath(s("FormEASG1234567890_2010.xlsx"));
+    dialogs->answers.push_back(out);
+    w->cmdBrowse_Click(1);
+    EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(out));
+    w->txtBy->setText(s("Tan Ah Kow"));
+    boxes->shown.clear();
+    w->cmdPost_Click();
+    EXPECT_TRUE(boxes->texts().empty()) << boxes->texts().front().toStdString();
+    ASSERT_TRUE(QFile::exists(out));
+    const workbook::Workbook filled = workbook::Workbook::open(out);
+    EXPECT_EQ(filled.read(1, 10, 17), s("Siti binti Ahmad"));
+    EXPECT_EQ(filled.read(1, 66, 24), s("Tan Ah Kow"));
+    EXPECT_EQ(filled.read(1, 23, 37), s("150"));
+    ASSERT_FALSE(starter->calls.empty());
+    EXPECT_EQ(starter->calls.back().target, out);
+
+    // A figure that is no amount: an error box, and the earlier statement stays as it was.
+    mainDb().execute(s("UPDATE INCOME_EMP_RECEIPT SET EIR_AMOUNT = 'x' WHERE EIR_ID = 1"));
+    boxes->queue(msgbox::vbYes);  // replace the earlier statement
+    w->cmdPost_Click();
+    EXPECT_TRUE(boxes->texts().back().contains(s("receipt item 1"))) << boxes->texts().back().toStdString();
+    EXPECT_EQ(workbook::Workbook::open(out).read(1, 66, 24), s("Tan Ah Kow"));
+    w->close();
+}
+
+TEST_F(ExportWindowsTest, TheDatabaseExportSaysCompleteOnlyWhenItIs)
+{
+    addTaxpayer(s("2345678901"), s("SYARIKAT SATU"), s("No"));
+    mainDb().insertRow(s("BALANCE_SHEET"), {{s("BS_KEY"), 1}, {s("BS_REF_NO"), s("2345678901")}, {s("BS_YA"), s("2009")},
+                                            {s("BS_CASH"), s("1,000")}, {s("BS_CAPITAL"), s("100")}});
+    QAction* item = mainWindow->findChild<QAction*>(s("mnuIntegration"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), s("e-Filing Database Export"));
+    item->trigger();
+    auto* w = forms::loaded<frmIntegration>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), s("Integration"));
+    EXPECT_FALSE(mainWindow->isEnabled());
+    w->cmdExport_Click();
+    EXPECT_EQ(boxes->texts().back(), s("Reference No. expected !"));
+
+    w->cboRefNo->setEditText(s("23456"));
+    w->cboRefNo_LostFocus();
+    EXPECT_EQ(w->cboRefNo->currentText(), s("2345678901"));
+    w->txtYA->setText(s("2009"));
+    w->cmdExport_Click();
+    EXPECT_EQ(boxes->texts().back(), s("Process Complete !"));
+    db::Connection& x = connection(schema::DataSource::EFilingSystem);
+    EXPECT_EQ(x.scalar(s("SELECT RF_CASH FROM EFILLING4")).toString(), s("1000"));
+
+    mainDb().execute(s("UPDATE BALANCE_SHEET SET BS_CASH = 'abc'"));
+    boxes->shown.clear();
+    w->cmdExport_Click();
+    ASSERT_EQ(boxes->texts().size(), 1u);
+    EXPECT_TRUE(boxes->texts().back().contains(s("keeps its previous export"))) << boxes->texts().back().toStdString();
+    EXPECT_EQ(x.scalar(s("SELECT RF_CASH FROM EFILLING4")).toString(), s("1000"));
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(mainWindow->isEnabled());
 }

@@ -98,6 +98,32 @@ TEST_P(DbBackendTest, UpdateAndDeleteMatchWholeRows)
     EXPECT_TRUE(conn.tableExists(QStringLiteral("t_rows")));
 }
 
+// Many rows go in few statements (at most 999 values each, the embedded engine's old limit), in
+// the order given, NULLs and quotes as given; a row of the wrong width is refused before anything
+// is written; no rows send nothing.
+TEST_P(DbBackendTest, RowsInsertedManyToAStatement)
+{
+    const QStringList columns = {QStringLiteral("R_KEY"), QStringLiteral("R_NAME"), QStringLiteral("R_AMOUNT")};
+    std::vector<db::Params> rows;
+    for (int k = 1; k <= 700; ++k)
+        rows.push_back({k, k == 2 ? db::Null() : QVariant(QStringLiteral("O'n%1").arg(k)), QStringLiteral("%1.00").arg(k)});
+    quint64 before = db::statementCount();
+    conn.insertRows(QStringLiteral("T_ROWS"), columns, rows);
+    EXPECT_EQ(db::statementCount() - before, 3u);  // 333 rows of 3 values to a statement
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 700);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 700")).toString(), QStringLiteral("O'n700"));
+    EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 2")).isNull());
+    db::Recordset rs = conn.query(QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_AMOUNT = '334.00'"));
+    EXPECT_EQ(rs.recordCount(), 1);
+
+    before = db::statementCount();
+    conn.insertRows(QStringLiteral("T_ROWS"), columns, {});
+    EXPECT_EQ(db::statementCount(), before);
+    EXPECT_THROW(conn.insertRows(QStringLiteral("T_ROWS"), columns, {{801, QStringLiteral("a"), QStringLiteral("1")}, {802}}),
+                 db::DbError);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS WHERE R_KEY > 800")).toLongLong(), 0);
+}
+
 TEST_P(DbBackendTest, NewKeysAreTheHighestPlusOne)
 {
     EXPECT_EQ(conn.nextKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY")), 1);

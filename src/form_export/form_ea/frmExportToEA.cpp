@@ -1,0 +1,388 @@
+#include "form_export/form_ea/frmExportToEA.h"
+
+#include "form_export/export_lookups.h"
+#include "form_export/form_ea/ea_fill.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using formexport::Residence;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+const QString kFilter = QStringLiteral("Excel Workbook (*.xlsx)");
+
+DropDownCombo* newCombo(QWidget* parent, const char* name, int widthTwips)
+{
+    auto* c = new DropDownCombo(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setMinimumWidth(forms::twipsToPixels(widthTwips));
+    return c;
+}
+
+// Runs a lookup of the selectors; a failing database is reported and gives nothing.
+template <class F>
+auto lookup(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return std::nullopt;
+    }
+}
+
+// Refills a combo's list when it drops down, keeping the typed text.
+void FillOnDropDown(DropDownCombo* combo, std::function<void()> fill)
+{
+    combo->onDropDown = [combo, fill = std::move(fill)] {
+        const QString text = combo->currentText();
+        try {
+            fill();
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+        combo->setEditText(text);
+    };
+}
+
+}  // namespace
+
+frmExportToEA::frmExportToEA()
+{
+    setObjectName(QStringLiteral("frmExportToEA"));
+    setWindowTitle(QStringLiteral("Form EA - Export To Excel"));
+    setWindowFlag(Qt::Dialog);
+    auto* v = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    grid->setColumnMinimumWidth(1, forms::twipsToPixels(6200));
+    v->addLayout(grid);
+
+    lblPrefix = tpui::NewLabel(this, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    cboRefNo = newCombo(this, "cboRefNo", 2400);
+    Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
+    txtName = tpui::NewBox(this, QStringLiteral("txtName"));
+    tpui::Lock(txtName);
+    cboYA = newCombo(this, "cboYA", 1200);
+    Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
+    cboEmpNo = newCombo(this, "cboEmpNo", 2400);
+    OptEng = new QRadioButton(QStringLiteral("English"), this);
+    OptEng->setObjectName(QStringLiteral("OptEng"));
+    OptMal = new QRadioButton(QStringLiteral("Bahasa Malaysia"), this);
+    OptMal->setObjectName(QStringLiteral("OptMal"));
+
+    int row = 0;
+    auto addRow = [&](const QString& caption, QWidget* field) {
+        grid->addWidget(tpui::NewLabel(this, caption), row, 0);
+        grid->addWidget(field, row++, 1);
+    };
+    addRow(QStringLiteral("Reference No."), tpui::InRow(this, {lblPrefix, cboRefNo, Toolbar1}));
+    addRow(QStringLiteral("Name"), txtName);
+    addRow(QStringLiteral("Current Y/A"), tpui::InRow(this, {cboYA, Toolbar2}));
+    addRow(QStringLiteral("Employment File No"), tpui::InRow(this, {tpui::NewLabel(this, QStringLiteral("E"), true), cboEmpNo}));
+    addRow(QStringLiteral("Language"), tpui::InRow(this, {OptEng, OptMal}));
+
+    auto* fraDeclaration = new QGroupBox(QStringLiteral("Declaration"), this);
+    fraDeclaration->setObjectName(QStringLiteral("fraDeclaration"));
+    auto* d = new QGridLayout(fraDeclaration);
+    txtBy = tpui::NewBox(fraDeclaration, QStringLiteral("txtBy"));
+    txtIdentity = tpui::NewBox(fraDeclaration, QStringLiteral("txtIdentity"));
+    dtpDeclaration = new QDateEdit(fraDeclaration);
+    dtpDeclaration->setObjectName(QStringLiteral("dtpDeclaration"));
+    dtpDeclaration->setLocale(QLocale::c());
+    dtpDeclaration->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    dtpDeclaration->setCalendarPopup(true);
+    d->addWidget(tpui::NewLabel(fraDeclaration, QStringLiteral("Name of Officer")), 0, 0);
+    d->addWidget(txtBy, 0, 1, 1, 2);
+    d->addWidget(tpui::NewLabel(fraDeclaration, QStringLiteral("Designation")), 1, 0);
+    d->addWidget(txtIdentity, 1, 1, 1, 2);
+    d->addWidget(tpui::NewLabel(fraDeclaration, QStringLiteral("Date")), 2, 0);
+    d->addWidget(dtpDeclaration, 2, 1);
+    d->setColumnStretch(2, 1);
+    v->addWidget(fraDeclaration);
+
+    auto* fraExport = new QGroupBox(QStringLiteral("Export"), this);
+    fraExport->setObjectName(QStringLiteral("fraExport"));
+    auto* g = new QGridLayout(fraExport);
+    txtOpenFile = tpui::NewBox(fraExport, QStringLiteral("txtOpenFile"));
+    txtSaveAs = tpui::NewBox(fraExport, QStringLiteral("txtSaveAs"));
+    for (int i = 0; i < 2; ++i) {
+        cmdBrowse[i] = tpui::NewButton(fraExport, QStringLiteral("cmdBrowse%1").arg(i), QStringLiteral("..."));
+        cmdBrowse[i]->setFixedWidth(forms::twipsToPixels(400));
+        connect(cmdBrowse[i], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
+    }
+    g->addWidget(tpui::NewLabel(fraExport, QStringLiteral("Open File ")), 0, 0);
+    g->addWidget(txtOpenFile, 0, 1);
+    g->addWidget(cmdBrowse[0], 0, 2);
+    g->addWidget(tpui::NewLabel(fraExport, QStringLiteral("Save As")), 1, 0);
+    g->addWidget(txtSaveAs, 1, 1);
+    g->addWidget(cmdBrowse[1], 1, 2);
+    cmdPost = tpui::NewButton(fraExport, QStringLiteral("cmdPost"), QStringLiteral("&Post"));
+    g->addWidget(cmdPost, 2, 2);
+    g->setColumnStretch(1, 1);
+    v->addWidget(fraExport);
+    connect(cmdPost, &QPushButton::clicked, this, &frmExportToEA::cmdPost_Click);
+
+    connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
+    connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Change(); });
+    FillOnDropDown(cboRefNo, [this] { FillResidentRefNoCombo(cboRefNo); });
+    OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+    connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
+    connect(cboYA, &QComboBox::activated, this, [this] { cboYA_Change(); });
+    FillOnDropDown(cboYA, [this] { FillYearCombo(cboYA); });
+    OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
+    connect(cboEmpNo, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
+    FillOnDropDown(cboEmpNo, [this] { FillEmployerNoCombo(cboRefNo->currentText(), cboYA->currentText(), cboEmpNo); });
+    OnLostFocus(cboEmpNo, [this] { cboEmpNo_LostFocus(); });
+    connect(OptEng, &QRadioButton::clicked, this, [this] { SetEATemplatePath(); });
+    connect(OptMal, &QRadioButton::clicked, this, [this] { SetEATemplatePath(); });
+    Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+}
+
+void frmExportToEA::Form_Load(QWidget* caller)
+{
+    moduleNo_ = tpui::ModuleNoText();
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    OptMal->setChecked(true);
+    SetEATemplatePath();
+    cboRefNo->setEditText(gCurRefNo.trimmed());
+    cboYA->setEditText(gCurYA.trimmed());
+    dtpDeclaration->setDate(QDate::currentDate());
+    cmdPost->setEnabled(tpui::Allowed(moduleNo_, QString(), QString(), QStringLiteral("Posting")));
+}
+
+bool frmExportToEA::selectorsSet() const
+{
+    return !cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty();
+}
+
+void frmExportToEA::CheckPostRight(const QString& ya, const QString& refNo)
+{
+    cmdPost->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Posting")));
+}
+
+void frmExportToEA::SetEATemplatePath()
+{
+    if (cboYA->currentText().trimmed().isEmpty()) {
+        txtOpenFile->clear();
+        return;
+    }
+    txtOpenFile->setText(QDir::toNativeSeparators(
+        formea::TemplatePath(OptMal->isChecked() ? QStringLiteral("MAL") : QStringLiteral("ENG"), cboYA->currentText())));
+}
+
+void frmExportToEA::cboRefNo_Change()
+{
+    lblPrefix->clear();
+    txtName->clear();
+    const QString text = cboRefNo->currentText().trimmed();
+    if (!text.isEmpty()) {
+        if (const auto t = lookup([&] { return formexport::FindReturnTaxpayer(gConnMain, text, Residence::Resident); })) {
+            lblPrefix->setText(t->prefix.trimmed());
+            txtName->setText(t->name.trimmed());
+        }
+    }
+    if (selectorsSet())
+        CheckPostRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void frmExportToEA::cboRefNo_LostFocus()
+{
+    lblPrefix->clear();
+    txtName->clear();
+    if (!cboRefNo->currentText().isEmpty()) {
+        const auto t = lookup(
+            [&] { return formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), Residence::Any); });
+        if (!t) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboRefNo->setFocus();
+            return;
+        }
+        cboRefNo->setEditText(t->refNo.trimmed());
+        lblPrefix->setText(t->prefix);
+        txtName->setText(t->name.trimmed());
+    }
+    if (selectorsSet()) {
+        CheckPostRight(cboYA->currentText(), cboRefNo->currentText());
+        SetEATemplatePath();
+    }
+}
+
+void frmExportToEA::cboYA_Change()
+{
+    if (!selectorsSet())
+        return;
+    CheckPostRight(cboYA->currentText(), cboRefNo->currentText());
+    SetEATemplatePath();
+}
+
+void frmExportToEA::cboYA_LostFocus()
+{
+    if (!cboYA->currentText().isEmpty()) {
+        const auto year = lookup([&] { return formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()); });
+        if (!year) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboYA->setFocus();
+            return;
+        }
+        cboYA->setEditText(year->trimmed());
+    }
+    if (selectorsSet())
+        CheckPostRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void frmExportToEA::cboEmpNo_LostFocus()
+{
+    if (!cboEmpNo->currentText().isEmpty()) {
+        const auto no = lookup([&] {
+            return formea::FirstEmployerNoStartingWith(gConnMain, cboRefNo->currentText(), cboYA->currentText(),
+                                                       cboEmpNo->currentText());
+        });
+        if (!no) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboRefNo->setFocus();
+            return;
+        }
+        cboEmpNo->setEditText(*no);
+    }
+    SetEATemplatePath();
+}
+
+void frmExportToEA::Toolbar1_ButtonClick(const QString& key)
+{
+    if (!cboRefNo->currentText().isEmpty() &&
+        !lookup([&] { return formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), Residence::Any); }))
+        cboRefNo->setEditText(QString());
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboRefNo;
+        FindTaxpayer(QString(), QStringLiteral("Borang EA Integration"));
+    }
+}
+
+void frmExportToEA::Toolbar2_ButtonClick(const QString& key)
+{
+    if (!cboYA->currentText().isEmpty() &&
+        !lookup([&] { return formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()); }))
+        cboYA->setEditText(QString());
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboYA;
+        FindYearOfAssessment(QStringLiteral("Borang EA Integration"));
+    }
+}
+
+void frmExportToEA::cmdBrowse_Click(int index)
+{
+    const QString refNo = cboRefNo->currentText().trimmed();
+    const QString year = cboYA->currentText().trimmed();
+    if (refNo.isEmpty() || year.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please select a Reference No and Year of Assessment to proceed !"),
+                       msgbox::vbCritical, kCaution);
+        return;
+    }
+    // A cancelled dialog leaves the box as it was.
+    if (index == 0) {
+        const QString proposal = txtOpenFile->text().trimmed().isEmpty()
+                                     ? QDir::toNativeSeparators(files::programPath(QStringLiteral("Template/*.xlsx")))
+                                     : txtOpenFile->text();
+        if (const auto chosen = files::getOpenFileName(QString(), proposal, kFilter))
+            txtOpenFile->setText(QDir::toNativeSeparators(*chosen));
+    } else {
+        const QString proposal = QDir::toNativeSeparators(formea::ProposedOutput(lblPrefix->text(), refNo, year));
+        if (const auto chosen = files::getSaveFileName(QString(), proposal, kFilter))
+            txtSaveAs->setText(QDir::toNativeSeparators(*chosen));
+    }
+}
+
+void frmExportToEA::cmdPost_Click()
+{
+    if (cboEmpNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please select a Employee File No to proceed !"), msgbox::vbCritical, kCaution);
+        return;
+    }
+    const QString saveAs = txtSaveAs->text().trimmed();
+    if (saveAs.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please select a Save As file !"), msgbox::vbExclamation, kCaution);
+        cmdBrowse[1]->setFocus();
+        return;
+    }
+    if (!saveAs.endsWith(QLatin1String(".xlsx"))) {
+        msgbox::MsgBox(QStringLiteral("Invalid File Name !"), msgbox::vbExclamation, kCaution);
+        cmdBrowse[1]->setFocus();
+        return;
+    }
+    // The button follows the last change of the selectors; the right counts now.
+    if (!tpui::Allowed(moduleNo_, cboYA->currentText(), cboRefNo->currentText(), QStringLiteral("Posting"))) {
+        msgbox::MsgBox(QStringLiteral("You have no right to export this form for the reference number and year chosen !"),
+                       msgbox::vbExclamation, kCaution);
+        return;
+    }
+    const QString templatePath = QDir::fromNativeSeparators(txtOpenFile->text().trimmed());
+    if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile()) {
+        msgbox::MsgBox(QStringLiteral("Template file not found: %1 !").arg(txtOpenFile->text().trimmed()),
+                       msgbox::vbExclamation, kCaution);
+        cmdBrowse[0]->setFocus();
+        return;
+    }
+    const QString target = QDir::fromNativeSeparators(saveAs);
+    if (QFileInfo(target).canonicalFilePath() == QFileInfo(templatePath).canonicalFilePath()) {
+        msgbox::MsgBox(QStringLiteral("The filled statement cannot be saved over its template: choose another Save As "
+                                      "file !"),
+                       msgbox::vbExclamation, kCaution);
+        cmdBrowse[1]->setFocus();
+        return;
+    }
+    if (QFileInfo::exists(target) &&
+        msgbox::MsgBox(QStringLiteral("%1 already exists. Do you want to replace it?").arg(saveAs),
+                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Save As")) != msgbox::vbYes)
+        return;
+
+    formea::Request r;
+    r.refNo = cboRefNo->currentText();
+    r.ya = cboYA->currentText();
+    r.employerNo = cboEmpNo->currentText();
+    r.prefix = lblPrefix->text();
+    r.name = txtName->text();
+    r.officer = txtBy->text();
+    r.designation = txtIdentity->text();
+    r.layout = OptMal->isChecked() ? formea::Layout::Malay : formea::Layout::English;
+    cmdPost->setEnabled(false);
+    try {
+        formea::ExportStatement(gConnMain, r, templatePath, target);
+    } catch (const formea::FillError& e) {
+        cmdPost->setEnabled(true);
+        msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
+        return;
+    }
+    cmdPost->setEnabled(true);
+    if (!shell::OpenDocument(target))
+        msgbox::MsgBox(QStringLiteral("The statement was saved as %1, but no program could be started to show it.")
+                           .arg(saveAs),
+                       msgbox::vbInformation);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// frmExportToEA, "Form EA - Export To Excel" (menu "H.6   Form EA"): the employer's statement of
+// one employment of a resident taxpayer for a year, filled into the Malay or English template
+// workbook and saved under the user's name (ea_fill.h), then handed to the spreadsheet program.
+
+#include <QWidget>
+
+class DropDownCombo;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace tpui {
+class LookupBar;
+}
+
+class frmExportToEA : public QWidget {
+public:
+    frmExportToEA();
+
+    void Form_Load(QWidget* caller);
+    void cboRefNo_Change();
+    void cboRefNo_LostFocus();
+    void cboYA_Change();
+    void cboYA_LostFocus();
+    void cboEmpNo_LostFocus();
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+    void cmdBrowse_Click(int index);
+    void cmdPost_Click();
+    // Proposes the template of the year in the chosen language.
+    void SetEATemplatePath();
+
+    DropDownCombo* cboRefNo = nullptr;
+    QLabel* lblPrefix = nullptr;
+    QLineEdit* txtName = nullptr;
+    DropDownCombo* cboYA = nullptr;
+    DropDownCombo* cboEmpNo = nullptr;
+    QRadioButton* OptEng = nullptr;
+    QRadioButton* OptMal = nullptr;
+    QLineEdit* txtOpenFile = nullptr;
+    QLineEdit* txtSaveAs = nullptr;
+    QPushButton* cmdBrowse[2] = {};
+    QLineEdit* txtBy = nullptr;
+    QLineEdit* txtIdentity = nullptr;
+    QDateEdit* dtpDeclaration = nullptr;
+    QPushButton* cmdPost = nullptr;
+    tpui::LookupBar* Toolbar1 = nullptr;
+    tpui::LookupBar* Toolbar2 = nullptr;
+
+private:
+    void CheckPostRight(const QString& ya, const QString& refNo);
+    bool selectorsSet() const;
+
+    QString moduleNo_;
+};

@@ -1,0 +1,154 @@
+#include "form_export/integration/frmIntegration.h"
+
+#include "form_export/export_lookups.h"
+#include "form_export/integration/efiling_export.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+}  // namespace
+
+frmIntegration::frmIntegration()
+{
+    setObjectName(QStringLiteral("frmIntegration"));
+    setWindowTitle(QStringLiteral("Integration"));
+    setWindowFlag(Qt::Dialog);
+    auto* v = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* g = new QGridLayout(frame);
+    Label3 = tpui::NewLabel(frame, QStringLiteral("C"), true);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    cboRefNo = new DropDownCombo(frame);
+    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
+    cboRefNo->setEditable(true);
+    cboRefNo->setMinimumWidth(forms::twipsToPixels(2400));
+    Toolbar1 = new tpui::LookupBar(frame, QStringLiteral("Toolbar1"), false);
+    txtYA = tpui::NewBox(frame, QStringLiteral("txtYA"));
+    txtYA->setMaximumWidth(forms::twipsToPixels(1200));
+    QWidget* ref = tpui::InRow(frame, {Label3, cboRefNo, Toolbar1});
+    auto* label1 = tpui::NewLabel(frame, QStringLiteral("C Reference No."));
+    label1->setObjectName(QStringLiteral("Label1"));
+    auto* label2 = tpui::NewLabel(frame, QStringLiteral("Year of Assessment"));
+    label2->setObjectName(QStringLiteral("Label2"));
+    g->addWidget(label1, 0, 0);
+    g->addWidget(ref, 0, 1);
+    g->addWidget(label2, 1, 0);
+    g->addWidget(txtYA, 1, 1);
+    v->addWidget(frame);
+    cmdExport = tpui::NewButton(this, QStringLiteral("cmdExport"), QStringLiteral("&Export"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdExport);
+    v->addLayout(buttons);
+
+    connect(cmdExport, &QPushButton::clicked, this, &frmIntegration::cmdExport_Click);
+    OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+    Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+}
+
+void frmIntegration::Form_Load(QWidget* caller)
+{
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    try {
+        FillRefNoCombo(cboRefNo);
+        cboRefNo->setEditText(QString());
+        db::Recordset rs = gConnMain.query(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT ORDER BY YA DESC"));
+        txtYA->setText(rs.next() ? rs.text(0) : QString());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+bool frmIntegration::CheckRefNoEntered()
+{
+    if (cboRefNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
+        cboRefNo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmIntegration::cboRefNo_LostFocus()
+{
+    if (cboRefNo->currentText().isEmpty())
+        return;
+    std::optional<formexport::Taxpayer> t;
+    try {
+        t = formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), formexport::Residence::Any);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (!t) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+        cboRefNo->setFocus();
+        return;
+    }
+    cboRefNo->setEditText(t->refNo.trimmed());
+}
+
+void frmIntegration::Toolbar1_ButtonClick(const QString& key)
+{
+    if (!cboRefNo->currentText().isEmpty()) {
+        try {
+            if (!formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), formexport::Residence::Any))
+                cboRefNo->setEditText(QString());
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+    }
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboRefNo;
+        FindTaxpayer(QString(), QStringLiteral("Integration"));
+    }
+}
+
+void frmIntegration::cmdExport_Click()
+{
+    if (!CheckRefNoEntered())
+        return;
+    OpenEFilingConnection();
+    if (!gConnEFiling.isOpen())
+        return;
+    cmdExport->setEnabled(false);
+    QString failure;
+    integration::ExportOutcome outcome;
+    try {
+        outcome = integration::ExportCompany(gConnMain, gConnEFiling, cboRefNo->currentText(), txtYA->text());
+    } catch (const integration::ExportError& e) {
+        failure = e.description();
+    } catch (const db::DbError& e) {
+        failure = e.description();
+    }
+    gConnEFiling.close();
+    cmdExport->setEnabled(true);
+    if (!failure.isEmpty()) {
+        msgbox::MsgBox(failure + QStringLiteral("\r\n\r\nThe e-filing database keeps its previous export."),
+                       msgbox::vbCritical, QStringLiteral("Error"));
+        return;
+    }
+    QString text = QStringLiteral("Process Complete !");
+    if (!outcome.notes.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + outcome.notes.join(QStringLiteral("\r\n"));
+    msgbox::MsgBox(text, msgbox::vbInformation);
+}
