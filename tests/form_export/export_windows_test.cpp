@@ -501,47 +501,64 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
                                            {s("PT_REGISTER_NO"), s("RC-778")},
                                            {s("PT_REG_ADDRESS1"), s("12 Jalan Ampang")},
                                            {s("PT_REG_CITY"), s("Kuala Lumpur")}});
-    firmDb().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), 9},
-                                                 {s("P_REF_NO"), s("123")},
-                                                 {s("P_YA"), s("2005")},
-                                                 {s("P_DIV_MALDIV"), s("4,321")},
-                                                 {s("P_TAX_MALDIV"), s("617.28")}});
+    for (const auto& [key, ya] : {std::pair{9, "2005"}, std::pair{10, "2006"}, std::pair{11, "2007"}})
+        firmDb().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), key},
+                                                     {s("P_REF_NO"), s("123")},
+                                                     {s("P_YA"), s(ya)},
+                                                     {s("P_DIV_MALDIV"), s("4,321")},
+                                                     {s("P_TAX_MALDIV"), s("617.28")}});
     firmDb().insertRow(s("TAXP_PARTNERS"), {{s("PT_KEY"), 5},
                                             {s("PN_KEY"), 7},
                                             {s("PN_NAME"), s("LEE CHONG WEI")},
                                             {s("PN_IDENTITY"), s("700101105555")},
                                             {s("PN_SHARE"), s("50")}});
     addAgent(3, s("AUDIT THREE"), true);
-    writeFile(s("DefaultAccP.ini"), "123,2005\r\n");
     formp_form::RegisterFormPFills();
     document::installPdfWriter();
 
-    auto* p = openFromMenu<frmPartnershipExportFormP>("D.1   Form P", 2014);
-    ASSERT_NE(p, nullptr);
-    p->txtPositionAkuan->setText(s("Partner"));
-    p->txtPositionFirma->setText(s("Manager"));
-    dialogs->answers.push_back(std::nullopt);
-    p->cmdBrowse_Click(1);
-    const QString pdf = QDir::fromNativeSeparators(p->txtSaveAs->text());
-    const QString done = postAnsweringYes(p);
-    EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
-    formfill::ClearFills();
+    // Each year's form: its pages, and where the figures land (the later forms keep the
+    // return on pages 3 to 10).
+    struct Case {
+        const char* ya;
+        int pages;
+        std::vector<std::pair<int, const char*>> expected;
+    };
+    const Case cases[] = {
+        {"2005", 8, {{1, "ALPHATRADING"}, {1, "RC-778"}, {2, "4321"}, {2, "61728"}, {3, "12JALANAMPANG"},
+                     {3, "KUALALUMPUR"}, {4, "LEECHONG"}, {4, "700101105555"}, {5, "5000"}, {8, "AUDITTHREE"},
+                     {8, "Partner"}, {8, "Manager"}}},
+        {"2006", 10, {{3, "ALPHATRADING"}, {3, "RC-778"}, {4, "4321"}, {4, "61728"}, {5, "12JALANAMPANG"},
+                      {5, "KUALALUMPUR"}, {6, "LEECHONG"}, {6, "700101105555"}, {7, "5000"}, {10, "AUDITTHREE"},
+                      {10, "Partner"}, {10, "Manager"}}},
+        {"2007", 10, {{3, "ALPHATRADING"}, {4, "61728"}, {5, "12JALANAMPANG"}, {6, "LEECHONG"}, {7, "5000"},
+                      {10, "AUDITTHREE"}, {10, "Manager"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ya);
+        writeFile(s("DefaultAccP.ini"), QByteArray("123,") + c.ya + "\r\n");
+        auto* p = openFromMenu<frmPartnershipExportFormP>("D.1   Form P", 2014);
+        ASSERT_NE(p, nullptr);
+        p->txtPositionAkuan->setText(s("Partner"));
+        p->txtPositionFirma->setText(s("Manager"));
+        dialogs->answers.push_back(std::nullopt);
+        p->cmdBrowse_Click(1);
+        const QString pdf = QDir::fromNativeSeparators(p->txtSaveAs->text());
+        const QString done = postAnsweringYes(p);
+        EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
+        p->close();
 
-    QPdfDocument doc;
-    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
-    ASSERT_EQ(doc.pageCount(), 8);
-    auto page = [&](int n) {
-        QString text = doc.getAllText(n - 1).text();
-        text.remove(QRegularExpression(s("\\s")));
-        return text;
-    };
-    const std::pair<int, const char*> expected[] = {
-        {1, "ALPHATRADING"}, {1, "RC-778"},   {2, "4321"},        {2, "61728"},       {3, "12JALANAMPANG"},
-        {3, "KUALALUMPUR"},  {4, "LEECHONG"}, {4, "700101105555"}, {5, "5000"},        {8, "AUDITTHREE"},
-        {8, "Partner"},      {8, "Manager"},
-    };
-    for (const auto& [n, text] : expected)
-        EXPECT_TRUE(page(n).contains(s(text))) << text << " not on page " << n << ": " << page(n).toStdString();
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+        ASSERT_EQ(doc.pageCount(), c.pages);
+        auto page = [&](int n) {
+            QString text = doc.getAllText(n - 1).text();
+            text.remove(QRegularExpression(s("\\s")));
+            return text;
+        };
+        for (const auto& [n, text] : c.expected)
+            EXPECT_TRUE(page(n).contains(s(text))) << text << " not on page " << n << ": " << page(n).toStdString();
+    }
+    formfill::ClearFills();
 }
 
 // The e-filing windows: a full return of 2005 written into a copy of the form's data file.

@@ -1,6 +1,6 @@
-// A partnership's Form P of 2005 on the form-fill engine: the eight pages against golden
-// placement dumps for a few shapes of record (claims and partners within and beyond the form's
-// rows, no record for the year), and the rules that decide what the boxes show.
+// A partnership's Form P on the form-fill engine: each year's pages against golden placement
+// dumps for a few shapes of record (claims and partners within and beyond the form's rows, no
+// record for the year), and the rules that decide what the boxes show.
 
 #include "TaxpayerDatabases.h"
 #include "form_boxes.h"
@@ -30,6 +30,8 @@ class FormPForm : public TaxpayerDatabases {
 protected:
     db::Connection& p() { return open(DataSource::MovrelP); }
 
+    QString ya_ = s("2005");  // the year of assessment of the record and of the form
+
     // A partnership with `partners` partners, its particulars filled in.
     void registerFirm(int partners)
     {
@@ -39,7 +41,7 @@ protected:
         f.profile.apportionment = s("100");
         partnership::SourceRow source;
         source.no = s("1");
-        source.year = s("2005");
+        source.year = ya_;
         source.refNo = s("1001");
         source.sourceNo = s("1");
         source.code = s("46100");
@@ -69,12 +71,12 @@ protected:
                     {QString::number(partners)});
     }
 
-    // The Form P record of 2005 with `claims` other claims.
+    // The Form P record of the year with `claims` other claims.
     qint64 saveRecord(int claims)
     {
         formp::FormPRecord r;
         r.refNo = s("1001");
-        r.ya = s("2005");
+        r.ya = ya_;
         r.amounts = {{s("P_DIV_MALDIV"), s("5,000")},   {s("P_TAX_MALDIV"), s("1,028.80")},
                      {s("P_DIVISIBLE_INT_DIS"), s("333")}, {s("P_TAXDED_110"), s("12.50")},
                      {s("P_DIVS_EXP_3"), s("750")},    {s("P_WITHTAX_109_GROSS"), s("2,000")},
@@ -115,7 +117,7 @@ protected:
         r.form = formfill::FormKind::P;
         r.prefix = s("D");
         r.refNo = s("1001");
-        r.ya = s("2005");
+        r.ya = ya_;
         r.taxAgentKey = s("3");
         r.declarationDate = QDate(2006, 4, 30);
         r.positionAkuan = s("Partner");
@@ -125,11 +127,14 @@ protected:
 
     std::unique_ptr<formfill::FormFill> fill()
     {
-        const QString base = QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/P/2005");
+        const QString base = QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/P/") + ya_;
         const formfill::FormYear config = formfill::FormYear::load(base + QStringLiteral(".conf"));
         const formfill::Layout layout = formfill::Layout::load(base + QStringLiteral(".tsv"), config);
         auto f = std::make_unique<formfill::FormFill>(config, layout);
-        formp_form::FillFormP2005(*f, request(), p(), main(), kToday);
+        const auto fillYear = ya_ == QLatin1String("2005")   ? formp_form::FillFormP2005
+                              : ya_ == QLatin1String("2006") ? formp_form::FillFormP2006
+                                                             : formp_form::FillFormP2007;
+        fillYear(*f, request(), p(), main(), kToday);
         return f;
     }
 
@@ -153,18 +158,29 @@ TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
 {
     struct Case {
         const char* name;
+        const char* ya;
         int partners;
         int claims;  // -1: no record for the year
         const char* notFit;
     };
     const Case cases[] = {
-        {"formp_2005_3partners_7claims", 3, 7, ""},
-        {"formp_2005_10partners_12claims", 10, 12,
+        {"formp_2005_3partners_7claims", "2005", 3, 7, ""},
+        {"formp_2005_10partners_12claims", "2005", 10, 12,
          "Other Claims (2 more, total 230),Partners (2 beyond the form's 8)"},
-        {"formp_2005_no_record", 3, -1, ""},
+        {"formp_2005_no_record", "2005", 3, -1, ""},
+        {"formp_2006_3partners_7claims", "2006", 3, 7, ""},
+        {"formp_2006_10partners_12claims", "2006", 10, 12,
+         "Other Claims (2 more, total 230),Partners (2 beyond the form's 8)"},
+        {"formp_2006_no_record", "2006", 3, -1, ""},
+        {"formp_2007_3partners_7claims", "2007", 3, 7, ""},
+        {"formp_2007_10partners_12claims", "2007", 10, 12,
+         "Other Claims (2 more, total 230),Partners (2 beyond the form's 8)"},
+        {"formp_2007_no_record", "2007", 3, -1, ""},
+        {"formp_2007_no_partners", "2007", 0, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ya_ = s(c.ya);
         p().execute(s("DELETE FROM TAXP_PROFILE"));
         p().execute(s("DELETE FROM TAXP_PARTNERS"));
         p().execute(s("DELETE FROM TAXP_PSOURCE"));
@@ -260,6 +276,25 @@ TEST_P(FormPForm, MarksSharesAndLosses)
     EXPECT_EQ(textAt(*f, 5, 467, 231), s(" "));
     EXPECT_EQ(textAt(*f, 5, 495, 231), s("3"));
     EXPECT_EQ(textAt(*f, 8, 219, 196), s("650101105501"));
+}
+
+// The forms from 2006 on tick a negative bank balance beside its absolute amount (2005 prints
+// it with its sign).
+TEST_P(FormPForm, LaterFormsTickANegativeBankBalance)
+{
+    for (const char* ya : {"2006", "2007"}) {
+        SCOPED_TRACE(ya);
+        ya_ = s(ya);
+        p().execute(s("DELETE FROM TAXP_PROFILE"));
+        p().execute(s("DELETE FROM TAXP_PARTNERS"));
+        registerFirm(3);
+        saveRecord(0);
+        p().execute(s("UPDATE P_BALANCE_SHEET SET BS_BANK = '-700'"));
+        const auto f = fill();
+        const bool y2006 = ya_ == QLatin1String("2006");
+        EXPECT_EQ(textAt(*f, 9, y2006 ? 215 : 210, y2006 ? 340 : 336), s("X"));
+        EXPECT_EQ(textAt(*f, 9, y2006 ? 216 : 218, y2006 ? 340 : 336).trimmed(), s("700"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormPForm, MOVREL_ENGINES);

@@ -6,6 +6,8 @@
 #include "shell/MainModule.h"
 #include "shell/Progress.h"
 
+#include <optional>
+
 namespace formp_form {
 
 using formfill::ExportRequest;
@@ -23,10 +25,19 @@ constexpr int kClaimRows = 10;
 constexpr int kPartnerRows = 8;
 constexpr int kPrecedingRows = 2;
 
+// What sets the years' forms apart beyond their layouts. The form from 2006 on has two pages
+// in front (the return starts on page 3), takes the amounts withheld on the claims' page, and
+// places the declarant's position and date after the precedent partner.
+struct FormShape {
+    bool later = false;
+    int page(int n) const { return later ? n + 2 : n; }
+};
+
 // Moves to a page from the second on: its head carries the name and the reference number.
-void pageHead(formb::Run& r, int page, int progressValue)
+void pageHead(formb::Run& r, int page, std::optional<int> progressValue)
 {
-    progress::SetValue(progressValue);
+    if (progressValue)
+        progress::SetValue(*progressValue);
     r.sectionRow(S("head"), page);
 }
 
@@ -130,12 +141,15 @@ void partners(formb::Run& r, FormPFields& f, const std::vector<formb::Record>& r
         r.sectionRow(section, row);
     }
     f.partner = formb::Record();
+    // Some years mark a partnership without any partner a little differently.
+    const QString blank = rows.empty() && !r.rows(section + S("_none")).empty() ? section + S("_none") : section + S("_blank");
     for (int k = row + 1; k <= kPartnerRows; ++k)
-        r.sectionRow(section + S("_blank"), k);
+        r.sectionRow(blank, k);
 }
 
-void fillForm(formb::Run& r, FormPFields& f, db::Connection& main)
+void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape shape)
 {
+    f.laterForm = shape.later;
     progress::SetValue(0);
     f.profile = r.first(S("SELECT * FROM TAXP_PROFILE WHERE PT_REF_NO = ? ORDER BY PT_KEY"), {r.ref()});
     const qint64 key = formp::FormPKey(r.db, r.ref(), r.ya());
@@ -147,34 +161,39 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main)
         f.s.agent = formb::Record::first(main, S("SELECT * FROM TAXA_PROFILE WHERE TA_KEY = ?"), {agent});
     progress::SetValue(10);
 
-    // Page 1.
+    // The first page.
     if (f.profile.exists())
         r.section(S("particulars"));
     businessIncome(r, f);
 
-    // Page 2.
-    pageHead(r, 2, 20);
+    // The second page: dividends, the other claims (and, from 2006, the amounts withheld).
+    pageHead(r, shape.page(2), 20);
     r.section(f.record ? S("dividends") : S("dividends_none"));
     claims(r, f);
-
-    // Page 3.
-    pageHead(r, 3, 30);
-    r.section(S("withholding"));
+    if (shape.later) {
+        progress::SetValue(30);
+        r.section(S("withholding"));
+        pageHead(r, shape.page(3), std::nullopt);
+    } else {
+        pageHead(r, shape.page(3), 30);
+        r.section(S("withholding"));
+    }
+    // The third page: the addresses and contacts.
     addresses(r, f);
 
-    // Pages 4 and 5: the first partners in key order; the rest are named.
+    // The fourth and fifth pages: the first partners in key order; the rest are named.
     const qint64 partnership = f.profile.exists() ? f.profile.value("PT_KEY").toLongLong() : 0;
     const std::vector<formb::Record> rows =
         r.all(S("SELECT * FROM TAXP_PARTNERS WHERE PT_KEY = ? ORDER BY PN_KEY"), {partnership});
-    pageHead(r, 4, 40);
+    pageHead(r, shape.page(4), 40);
     partners(r, f, rows, S("partner_names"));
-    pageHead(r, 5, 50);
+    pageHead(r, shape.page(5), 50);
     partners(r, f, rows, S("partner_shares"));
     if (rows.size() > kPartnerRows)
         r.fill.notFit().add(S("Partners (%1 beyond the form's %2)").arg(rows.size() - kPartnerRows).arg(kPartnerRows));
 
-    // Page 6: disposals, the profit and loss account.
-    pageHead(r, 6, 60);
+    // The sixth page: disposals, the profit and loss account.
+    pageHead(r, shape.page(6), 60);
     r.section(S("disposal"));
     if (f.record) {
         const formb::Record source =
@@ -185,8 +204,8 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main)
     }
     r.section(S("pnl"));
 
-    // Page 7: the balance sheet, the preceding-year income.
-    pageHead(r, 7, 70);
+    // The seventh page: the balance sheet, the preceding-year income.
+    pageHead(r, shape.page(7), 70);
     r.section(S("balance"));
     int line = 0;
     if (f.record) {
@@ -200,12 +219,15 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main)
     for (int k = line + 1; k <= kPrecedingRows; ++k)
         r.sectionRow(S("preceding_blank"), k);
 
-    // Page 8: the declaration, the CP30 marks, the positions, the precedent partner, the agent.
-    pageHead(r, 8, 80);
-    r.section(S("declaration"));
+    // The last page: the declaration, the CP30 marks, the positions, the precedent partner, the
+    // agent.
+    pageHead(r, shape.page(8), 80);
+    if (!shape.later)
+        r.section(S("declaration"));
     if (f.record)
         r.section(S("cp30_marks"));
-    r.section(S("positions"));
+    if (!shape.later)
+        r.section(S("positions"));
     if (f.profile.exists()) {
         r.section(S("precedent_name"));
         const QString name = f.profile.text("PT_PRE_PARTNER");
@@ -214,6 +236,8 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main)
         if (f.precedentPartner.exists())
             r.section(S("precedent_identity"));
     }
+    if (shape.later)
+        r.section(S("positions"));
     if (f.s.agent.exists())
         r.section(S("agent"));
     progress::SetValue(100);
@@ -221,19 +245,47 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main)
 
 }  // namespace
 
-void FillFormP2005(FormFill& fill, const ExportRequest& request, db::Connection& p, db::Connection& main,
-                   const QDate& today)
+namespace {
+
+void fillYear(FormFill& fill, const ExportRequest& request, db::Connection& p, db::Connection& main,
+              const QDate& today, FormShape shape)
 {
     FormPFields fields(request, today);
     formb::Run r(fill, fields, p);
     fill.enterSection(S("start"));
-    fillForm(r, fields, main);
+    fillForm(r, fields, main, shape);
+}
+
+}  // namespace
+
+void FillFormP2005(FormFill& fill, const ExportRequest& request, db::Connection& p, db::Connection& main,
+                   const QDate& today)
+{
+    fillYear(fill, request, p, main, today, FormShape{false});
+}
+
+void FillFormP2006(FormFill& fill, const ExportRequest& request, db::Connection& p, db::Connection& main,
+                   const QDate& today)
+{
+    fillYear(fill, request, p, main, today, FormShape{true});
+}
+
+void FillFormP2007(FormFill& fill, const ExportRequest& request, db::Connection& p, db::Connection& main,
+                   const QDate& today)
+{
+    fillYear(fill, request, p, main, today, FormShape{true});
 }
 
 void RegisterFormPFills()
 {
     formfill::RegisterFill(formfill::FormKind::P, S("2005"), [](FormFill& f, const ExportRequest& request) {
         FillFormP2005(f, request, gConnP, gConnMain, QDate::currentDate());
+    });
+    formfill::RegisterFill(formfill::FormKind::P, S("2006"), [](FormFill& f, const ExportRequest& request) {
+        FillFormP2006(f, request, gConnP, gConnMain, QDate::currentDate());
+    });
+    formfill::RegisterFill(formfill::FormKind::P, S("2007"), [](FormFill& f, const ExportRequest& request) {
+        FillFormP2007(f, request, gConnP, gConnMain, QDate::currentDate());
     });
 }
 

@@ -20,6 +20,13 @@ namespace formp_form {
 void FillFormP2005(formfill::FormFill& fill, const formfill::ExportRequest& request, db::Connection& p,
                    db::Connection& main, const QDate& today);
 
+// The same for the years of assessment 2006 and 2007 (forms/P/2006.tsv, 2007.tsv): the return
+// on pages 3 to 10.
+void FillFormP2006(formfill::FormFill& fill, const formfill::ExportRequest& request, db::Connection& p,
+                   db::Connection& main, const QDate& today);
+void FillFormP2007(formfill::FormFill& fill, const formfill::ExportRequest& request, db::Connection& p,
+                   db::Connection& main, const QDate& today);
+
 // Registers the layout years with the engine (at start-up).
 void RegisterFormPFills();
 

@@ -104,6 +104,8 @@ const std::map<QString, const char*>& recordColumns()
         {S("KOMISENN"), "PPL_EXP_COMMISSION"},
         {S("HUTANGLAPUKN"), "PPL_BAD_DEBTS"},
         {S("PERJALANANN"), "PPL_TRAVEL"},
+        {S("PEMBAIKAN"), "PPL_EXP_REPAIR_MAINT"},
+        {S("PROMOSIIKLAN"), "PPL_EXP_PRO_ADV"},
         {S("PERBELANJAANLAINN"), "PPL_OTHER_EXP"},
         {S("JUMLAHPERBELANJAANN"), "PPL_TOT_EXP"},
         {S("TAKDIBENARKANN"), "PPL_DISALLOWED_EXP"},
@@ -239,6 +241,10 @@ FieldValue FormPFields::field(const Placement& p) const
                 return FieldValue::ofWhole(std::fabs(amountOf(*value)));
     }
 
+    if (laterForm && k == QLatin1String("BAKIBANKN"))
+        return FieldValue::ofWhole(std::fabs(amount("BS_BANK")));
+    if (laterForm && k == QLatin1String("X.BAKIBANKN"))
+        return mark(amount("BS_BANK") < 0);
     // Amounts of the record.
     if (const auto it = recordColumns().find(k); it != recordColumns().end())
         return FieldValue::ofWhole(amount(it->second));
@@ -332,7 +338,7 @@ FieldValue FormPFields::field(const Placement& p) const
 
     // The disposal answers: 1 yes, 2 no.
     if (k == QLatin1String("SYER"))
-        return record ? text(record->disposal ? S("1") : S("2")) : FieldValue::none();
+        return record ? text(record->disposal ? S("1") : S("2")) : laterForm ? text(S("2")) : FieldValue::none();
     if (k == QLatin1String("LHDNM")) {
         if (!record || !record->disposalDeclared)
             return FieldValue::none();

@@ -29,6 +29,10 @@ public:
     std::optional<QString> accountCode;  // the profit and loss account's business code, when found
     formb::Record precedentPartner;      // the partner whose name is the precedent partner's
 
+    // The forms from 2006 on tick a negative bank balance beside its absolute amount, and answer
+    // "no disposal" when the year has no record.
+    bool laterForm = false;
+
     formfill::FieldValue field(const formfill::Placement& p) const override;
 
     // An amount of the record (0 without one, or when the box was left empty).
