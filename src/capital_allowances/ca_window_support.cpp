@@ -1,6 +1,9 @@
 #include "capital_allowances/ca_window_support.h"
 
 #include "capital_allowances/opening_store.h"
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/entry_lines.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -44,6 +47,27 @@ void RecordNotFound()
 void NoRecordListed()
 {
     msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+}
+
+bool DeleteListedRecord(QWidget* window, QTreeWidget* list, QPushButton* cmdDelete,
+                        income_ui::RecordListRights* rights, qint64 key, DeleteRecord remove)
+{
+    if (list->topLevelItemCount() == 0) {
+        NoRecordListed();
+        return false;
+    }
+    if (!rights->allowed(rights->selectedYear(), rights->selectedRefNo(), QStringLiteral("Delete"))) {
+        cmdDelete->setEnabled(false);
+        return false;
+    }
+    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
+        return false;
+    income_ui::RunDelete(window, [&] {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        remove(ctx, key, rights->check());
+    });
+    return true;
 }
 
 bool CompleteFromList(QComboBox* box, taxpayer::LookupList list)

@@ -357,22 +357,8 @@ void frmCapitalAllowancesAddition::cmdEdit_Click()
 
 void frmCapitalAllowancesAddition::cmdDelete_Click()
 {
-    if (lstView->topLevelItemCount() == 0) {
-        ca_ui::NoRecordListed();
-        return;
-    }
-    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Delete"))) {
-        cmdDelete->setEnabled(false);
-        return;
-    }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
-        return;
-    income_ui::RunDelete(this, [&] {
-        computation::ComputationContext ctx = computation::ProgramContext();
-        DeleteAddition(ctx, selectedKey(), rights_->check());
-    });
-    RefreshCapitalAllowancesAdditionList();
+    if (ca_ui::DeleteListedRecord(this, lstView, cmdDelete, rights_, selectedKey(), DeleteAddition))
+        RefreshCapitalAllowancesAdditionList();
 }
 
 void frmCapitalAllowancesAddition::cmdPrint_Click()

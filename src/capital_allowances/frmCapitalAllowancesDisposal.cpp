@@ -298,22 +298,8 @@ void frmCapitalAllowancesDisposal::cmdEdit_Click()
 
 void frmCapitalAllowancesDisposal::cmdDelete_Click()
 {
-    if (lstView->topLevelItemCount() == 0) {
-        ca_ui::NoRecordListed();
-        return;
-    }
-    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Delete"))) {
-        cmdDelete->setEnabled(false);
-        return;
-    }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
-        return;
-    income_ui::RunDelete(this, [&] {
-        computation::ComputationContext ctx = computation::ProgramContext();
-        DeleteDisposal(ctx, selectedKey(), rights_->check());
-    });
-    RefreshCapitalAllowancesDisposalList();
+    if (ca_ui::DeleteListedRecord(this, lstView, cmdDelete, rights_, selectedKey(), DeleteDisposal))
+        RefreshCapitalAllowancesDisposalList();
 }
 
 void frmCapitalAllowancesDisposal::cmdPrint_Click()

@@ -277,22 +277,8 @@ void frmCapitalAllowancesOpening::cmdEdit_Click()
 
 void frmCapitalAllowancesOpening::cmdDelete_Click()
 {
-    if (lstView->topLevelItemCount() == 0) {
-        ca_ui::NoRecordListed();
-        return;
-    }
-    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Delete"))) {
-        cmdDelete->setEnabled(false);
-        return;
-    }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
-        return;
-    income_ui::RunDelete(this, [&] {
-        computation::ComputationContext ctx = computation::ProgramContext();
-        DeleteOpeningBalance(ctx, selectedKey(), rights_->check());
-    });
-    RefreshCAOpeningList();
+    if (ca_ui::DeleteListedRecord(this, lstView, cmdDelete, rights_, selectedKey(), DeleteOpeningBalance))
+        RefreshCAOpeningList();
 }
 
 void frmCapitalAllowancesOpening::cmdPrint_Click()
