@@ -6,10 +6,13 @@
 //                                           and time UpdateComputation and RecalcAllComputations,
 //                                           on SQLite and on PostgreSQL (the server MOVREL_TEST_PG
 //                                           names, else a throw-away one), side by side with the
-//                                           statements per run; --pg-settings appends driver
-//                                           settings to measure their effect
-//   bench_computation --trace               print each statement of one UpdateComputation after a
-//                                           change and of one RecalcAllComputations, on both engines
+//                                           statements per run and where the time of one
+//                                           UpdateComputation goes (this process's CPU, the local
+//                                           server's CPU, the round trips); --pg-settings appends
+//                                           driver settings to measure their effect
+//   bench_computation --trace               print each statement of an UpdateComputation after a
+//                                           change and of a RecalcAllComputations, on both engines,
+//                                           with the median time from each to the next
 //   bench_computation --generate DIR        set up DIR as a program folder with that database
 //   bench_computation --folder DIR --ref REFNO --ya YEAR
 //                                           recompute one computation of the program folder DIR and
@@ -37,9 +40,12 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -263,6 +269,31 @@ double peakMegabytes()
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// The CPU time this process has used, over all its threads: the client's share of a run.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The CPU time a server process on this machine has used (its user and system time), or a
+// negative figure when it cannot be read: the server's share of a run.
+double serverProcessCpuMs(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command name (which may hold blanks) in parentheses; user and system
+    // time are the 14th and 15th fields of the line, counted in clock ticks.
+    const QByteArray line = f.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 int check(const QString& folder, const QString& ref, const QString& ya)
 {
     files::setProgramFolder(folder);
@@ -315,6 +346,11 @@ struct Figures {
     double update = 0, updateP90 = 0, updateStatements = 0;
     double all = 0, allStatements = 0;
     size_t updateRuns = 0, allRuns = 0;
+    // Where the time of an UpdateComputation after a change goes, as means per run: the CPU
+    // time of this process and of the server's processes that serve its two connections (a
+    // server on this machine only, else negative); and the median of one trivial query.
+    double updateMean = 0, updateClientCpu = 0, updateServerCpu = -1;
+    double roundTrip = 0;
 };
 
 Figures measure(const bench::Engine& engine, const QString& root)
@@ -342,6 +378,29 @@ Figures measure(const bench::Engine& engine, const QString& root)
     }
     f.commit = median(commits);
 
+    // One trivial query: the least a statement costs, the round trip on a server.
+    std::vector<double> trips;
+    for (int i = 0; i < 1000; ++i) {
+        clock.restart();
+        main.scalar(QStringLiteral("SELECT 1"));
+        trips.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    f.roundTrip = median(trips);
+    std::vector<qint64> serverPids;
+    if (engine.server)
+        for (db::Connection* conn : {&main, &opened.ca})
+            serverPids.push_back(conn->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
+    auto serverCpu = [&] {
+        double sum = serverPids.empty() ? -1 : 0;
+        for (qint64 pid : serverPids) {
+            const double ms = serverProcessCpuMs(pid);
+            if (ms < 0)
+                return -1.0;
+            sum += ms;
+        }
+        return sum;
+    };
+
     // Runs `work` once per taxpayer-year and returns the statements it sent per run.
     auto updateAll = [&](std::vector<double>& runs) {
         const quint64 before = db::statementCount();
@@ -364,7 +423,17 @@ Figures measure(const bench::Engine& engine, const QString& root)
     f.firstStatements = updateAll(firsts);
     main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '50,000'"));
     std::vector<double> updates;
+    const double clientBefore = processCpuMs();
+    const double serverBefore = serverCpu();
     f.updateStatements = updateAll(updates);
+    const double runs = static_cast<double>(updates.size());
+    f.updateClientCpu = (processCpuMs() - clientBefore) / runs;
+    if (serverBefore >= 0 && serverCpu() >= 0)
+        f.updateServerCpu = (serverCpu() - serverBefore) / runs;
+    double sum = 0;
+    for (double ms : updates)
+        sum += ms;
+    f.updateMean = sum / runs;
     std::vector<double> alls;
     quint64 allStatements = 0;
     for (int t = 1; t <= kTaxpayers; t += 5) {
@@ -388,8 +457,48 @@ Figures measure(const bench::Engine& engine, const QString& root)
     return f;
 }
 
-// Prints each statement that one UpdateComputation after a change and one RecalcAllComputations
-// send, in order, on the generated database: where the round trips of an operation go.
+// Prints each statement that `work` sends, in order, with the median time from its start to the
+// start of the next (the statement, and the client's work up to the next one) over `reps` runs,
+// each after `change`: where the time of an operation goes.
+void printStatements(const QString& caption, int reps, const std::function<void(int rep)>& change,
+                     const std::function<void()>& work)
+{
+    std::vector<QString> texts;
+    std::vector<std::vector<double>> times;
+    std::vector<double> totals;
+    QElapsedTimer clock;
+    for (int rep = 0; rep < reps; ++rep) {
+        change(rep);
+        std::vector<QString> sent;
+        std::vector<double> starts{0};
+        db::setStatementObserver([&](const QString& sql) {
+            sent.push_back(sql.simplified().left(150));
+            starts.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        });
+        clock.start();
+        work();
+        starts.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        db::setStatementObserver({});
+        totals.push_back(starts.back());
+        if (rep == 0) {
+            texts = sent;
+            times.resize(sent.size() + 1);
+        }
+        if (sent != texts)
+            continue;
+        for (size_t i = 0; i + 1 < starts.size(); ++i)
+            times[i].push_back(starts[i + 1] - starts[i]);
+    }
+    std::printf("%s: median %.2f ms over %d runs; per statement, the median ms to the next one\n", qPrintable(caption),
+                median(totals), reps);
+    std::printf("%4d %7.3f (before the first statement)\n", 0, median(times[0]));
+    for (size_t i = 0; i < texts.size(); ++i)
+        std::printf("%4zu %7.3f %s\n", i + 1, median(times[i + 1]), qPrintable(texts[i]));
+}
+
+// Prints each statement that an UpdateComputation after a change and a RecalcAllComputations
+// send, in order, with their times, on the generated database: where the round trips of an
+// operation go.
 void trace(const bench::Engine& engine, const QString& root)
 {
     const QString folder = root + QStringLiteral("/trace-") + engine.name.toLower();
@@ -404,19 +513,21 @@ void trace(const bench::Engine& engine, const QString& root)
     };
     for (const char* ya : kYears)
         update(ya);
-    main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '50,000' WHERE EI_REF_NO = ?"),
-                 {ref});
-    int n = 0;
-    db::setStatementObserver([&](const QString& sql) { std::printf("%4d %s\n", ++n, qPrintable(sql.simplified().left(160))); });
-    std::printf("%s: UpdateComputation of %s, 2009, after a change of its employment income\n", qPrintable(engine.name),
-                qPrintable(ref));
-    update("2009");
-    n = 0;
-    main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,000.00' WHERE IN_REF_NO = ?"), {ref});
-    std::printf("%s: RecalcAllComputations of %s after a change of its instalments\n", qPrintable(engine.name),
-                qPrintable(ref));
-    computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref);
-    db::setStatementObserver({});
+    // Each run after a change of the figures, so that each writes what a data window's save does.
+    auto changeIncome = [&](int rep) {
+        main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = ? WHERE EI_REF_NO = ?"),
+                     {amount::formatWhole(50000 + rep), ref});
+    };
+    printStatements(engine.name + QStringLiteral(": UpdateComputation of ") + ref +
+                        QStringLiteral(", 2009, after a change of its employment income"),
+                    40, changeIncome, [&] { update("2009"); });
+    auto changeInstalments = [&](int rep) {
+        main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = ? WHERE IN_REF_NO = ?"),
+                     {amount::formatTwo(3000 + rep), ref});
+    };
+    printStatements(engine.name + QStringLiteral(": RecalcAllComputations of ") + ref +
+                        QStringLiteral(" after a change of its instalments"),
+                    20, changeInstalments, [&] { computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref); });
 }
 
 int measureAll(const QString& pgSettings, bool tracing)
@@ -460,8 +571,12 @@ int measureAll(const QString& pgSettings, bool tracing)
     std::printf("\n");
     auto row = [&](const char* caption, auto field, const char* format) {
         std::printf("%-64s", caption);
+        // A negative figure is one the engine cannot give.
         for (const auto& run : runs)
-            std::printf(format, field(run.second));
+            if (field(run.second) < 0)
+                std::printf(" %16s", "-");
+            else
+                std::printf(format, field(run.second));
         std::printf("\n");
     };
     row("Generation, s", [](const Figures& f) { return f.generateSeconds; }, " %16.1f");
@@ -473,9 +588,16 @@ int measureAll(const QString& pgSettings, bool tracing)
         " %16.2f");
     row("  90th percentile ms", [](const Figures& f) { return f.updateP90; }, " %16.2f");
     row("  statements per run", [](const Figures& f) { return f.updateStatements; }, " %16.1f");
+    row("  mean ms", [](const Figures& f) { return f.updateMean; }, " %16.2f");
+    row("  of which CPU of this process, ms", [](const Figures& f) { return f.updateClientCpu; }, " %16.2f");
+    row("  of which CPU of the server (on this machine), ms", [](const Figures& f) { return f.updateServerCpu; },
+        " %16.2f");
+    row("  statements x one trivial query, ms",
+        [](const Figures& f) { return f.updateStatements * f.roundTrip; }, " %16.2f");
     row("RecalcAllComputations of one taxpayer (3 years): median ms", [](const Figures& f) { return f.all; },
         " %16.2f");
     row("  statements per run", [](const Figures& f) { return f.allStatements; }, " %16.1f");
+    row("One trivial query (SELECT 1): median ms", [](const Figures& f) { return f.roundTrip; }, " %16.3f");
     row("One write transaction of one row: median ms", [](const Figures& f) { return f.commit; }, " %16.2f");
     const Figures& lite = runs.front().second;
     const double peak = peakMegabytes();
