@@ -68,11 +68,7 @@ Register readRegister(Worksheet& ws, db::Connection& ca, const QString& ref)
     Register r;
     r.ref = ref;
     db::Recordset rs = loading::readOnceForTaxpayer(
-        ws, ca,
-        QStringLiteral("SELECT CA_KEY, CA_COMPANY_CODE, CA_SOURCENO, CA_YA, CA_PURCHASE_YEAR, "
-                       "CA_QUALIFYING_COST, CA_TWDV, CA_RATE_IA, CA_RATE_AA, HP_CODE "
-                       "FROM CA WHERE CA_REF_NO = ?"),
-        {ref});
+        ws, ca, loading::kAssetsOfTaxpayer, {ref});
     while (rs.next()) {
         Asset a;
         a.key = rs.integer(QStringLiteral("CA_KEY"));
@@ -93,11 +89,7 @@ Register readRegister(Worksheet& ws, db::Connection& ca, const QString& ref)
     if (r.assets.empty())
         return r;
     db::Recordset ds = loading::readOnceForTaxpayer(
-        ws, ca,
-        QStringLiteral("SELECT d.CA_KEY, d.CA_DISP_YA, d.CA_DISP_QC, d.CA_DISP_TWDV, d.CA_DISP_BALANCE, "
-                       "d.CA_DISP_BABC FROM CA_DISPOSAL d, CA c "
-                       "WHERE d.CA_KEY = c.CA_KEY AND c.CA_REF_NO = ? ORDER BY d.CA_DISP_KEY"),
-        {ref});
+        ws, ca, loading::kAssetDisposalsOfTaxpayer, {ref});
     while (ds.next())
         r.disposals.push_back({ds.integer(QStringLiteral("CA_KEY")), ds.text(QStringLiteral("CA_DISP_YA")).trimmed(),
                                ds.number(QStringLiteral("CA_DISP_QC")), ds.number(QStringLiteral("CA_DISP_TWDV")),

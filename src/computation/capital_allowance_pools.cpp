@@ -55,10 +55,7 @@ std::map<qint64, std::vector<Disposal>> disposalsByKey(Worksheet& ws, const QStr
 {
     const bool pools = QLatin1String(table) == QLatin1String("OPN");
     const QString sql = pools
-                            ? QStringLiteral(
-                                  "SELECT d.CA_OPN_ADD_KEY, d.CA_DISP_YA, d.CA_DISP_BYA, d.CA_DISP_QC, d.CA_DISP_TWDV "
-                                  "FROM CA_DISPOSAL d, CA_OPENING o WHERE d.CA_OPN_ADD_TBL = ? "
-                                  "AND d.CA_OPN_ADD_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? ORDER BY d.CA_DISP_KEY")
+                            ? loading::kPoolDisposalsOfTaxpayer
                             : QStringLiteral(
                                   "SELECT d.CA_OPN_ADD_KEY, d.CA_DISP_YA, d.CA_DISP_BYA, d.CA_DISP_QC, d.CA_DISP_TWDV "
                                   "FROM CA_DISPOSAL d, CA_ADDITION a WHERE d.CA_OPN_ADD_TBL = ? "
@@ -115,10 +112,7 @@ void Calculate_AnnualAllowance_Pools(Worksheet& ws)
     // The pools of the taxpayer up to the year; the rows an addition inserts (without the year
     // its balances stand at) name a source but are no pool.
     db::Recordset rs = loading::readOnceForTaxpayer(
-        ws, ws.db(),
-        QStringLiteral("SELECT CA_OPN_KEY, CA_OPN_YA, CA_OPN_SOURCENO, CA_OPN_RATE, CA_OPN_QC_BAL, "
-                       "CA_OPN_CURR_YEAR FROM CA_OPENING WHERE CA_OPN_REF_NO = ?"),
-        {ref});
+        ws, ws.db(), loading::kPoolsOfTaxpayer, {ref});
     std::vector<QString> sources;
     std::vector<Pool> pools;
     while (rs.next()) {
@@ -147,9 +141,7 @@ void Calculate_AnnualAllowance_Pools(Worksheet& ws)
     if (!pools.empty()) {
         poolValues =
             firstAmounts(ws,
-                         QStringLiteral("SELECT b.CA_OPN_KEY, b.CA_TWDV_BAL FROM CA_TWDV_BALANCE b, CA_OPENING o "
-                                        "WHERE b.CA_OPN_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? "
-                                        "ORDER BY b.CA_TWDV_BAL_KEY"),
+                         loading::kPoolBalancesOfTaxpayer,
                          ref, "CA_OPN_KEY", "CA_TWDV_BAL");
         poolDisposals = disposalsByKey(ws, ref, "OPN");
     }
@@ -157,10 +149,7 @@ void Calculate_AnnualAllowance_Pools(Worksheet& ws)
     std::vector<Pool> additions;
     {
         db::Recordset adds = loading::readOnceForTaxpayer(
-            ws, ws.db(),
-            QStringLiteral("SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_SOURCENO, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION "
-                           "WHERE CA_ADD_REF_NO = ?"),
-            {ref});
+            ws, ws.db(), loading::kAdditionsOfTaxpayer, {ref});
         while (adds.next()) {
             const double bought = year_rules::val(adds.text(QStringLiteral("CA_ADD_YA")));
             if (bought > y)

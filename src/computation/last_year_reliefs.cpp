@@ -2,6 +2,7 @@
 // relief dialogs offer to carry forward.
 
 #include "computation/Worksheet.h"
+#include "computation/load_reads.h"
 #include "computation/statutory.h"
 #include "computation/year_rules.h"
 #include "platform/amount.h"
@@ -45,15 +46,13 @@ void fillLines(db::Recordset& rs, const char* keyColumn, int code, const std::ve
 void Load_LastYearReliefs(Worksheet& ws)
 {
     ComputationRecord& last = ws.gLastYearComputation;
-    db::Connection& db = ws.db();
     const QString ref = ws.text("txtRefNo");
     const QString preceding = amount::general(year_rules::val(ws.text("txtYA")) - 1);
 
-    db::Recordset tc =
-        db.query(QStringLiteral("SELECT TC_KEY, TC_CHILD_BELOW18, TC_CHILD_BELOW18_100, TC_CHILD_BELOW18_50, "
-                                "TC_CHILD_DISABLE, TC_CHILD_DISABLE_100, TC_CHILD_DISABLE_50 "
-                                "FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
-                 {ref, preceding});
+    // The preceding year's computation is the first of the year by key; its lines are read by
+    // the same reference number and year.
+    const db::Params preceding_ = {ref, preceding};
+    db::Recordset tc = loading::takeReadAhead(ws, loading::kPrecedingComputation, preceding_);
     const qint64 key = tc.next() ? tc.integer(QStringLiteral("TC_KEY")) : 0;
     // No computation of the preceding year: the record keeps what the reset gave it, and the
     // relief dialogs find nothing to carry forward.
@@ -68,9 +67,7 @@ void Load_LastYearReliefs(Worksheet& ws)
     last.ChildDisableFull = count(tc, "TC_CHILD_DISABLE_100");
     last.ChildDisableHalf = count(tc, "TC_CHILD_DISABLE_50");
 
-    db::Recordset reliefs = db.query(QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF "
-                                                    "WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
-                                     {key});
+    db::Recordset reliefs = loading::takeReadAhead(ws, loading::kPrecedingReliefLines, preceding_);
     // The itemised other reliefs (line 20), in line order, and their total.
     fillLines(reliefs, "TCC_KEY", 20, {"TCC_KEY", "TCC_LINENO", "TCC_NOTE", "TCC_AMOUNT"}, 4, last.OtherReliefRows);
     double otherReliefs = 0;
@@ -81,22 +78,14 @@ void Load_LastYearReliefs(Worksheet& ws)
             otherReliefs += v;
     }
 
-    db::Recordset children =
-        db.query(QStringLiteral("SELECT TCC_KEY, TCC_NAME, TCC_DOB, TCC_SCHOOL, TCC_DATE_MAL, TCC_DATE_OUT_MAL, "
-                                "TCC_AMOUNT_CONT, TCC_100, TCC_50 FROM TAX_RELIEF_CHILD WHERE TC_KEY = ? "
-                                "ORDER BY TCC_KEY, TCC_LINENO"),
-                 {key});
+    db::Recordset children = loading::takeReadAhead(ws, loading::kPrecedingChildLines, preceding_);
     const std::vector<const char*> childColumns = {"TCC_NAME",         "TCC_DOB",         "TCC_SCHOOL", "TCC_DATE_MAL",
                                                    "TCC_DATE_OUT_MAL", "TCC_AMOUNT_CONT", "TCC_100",    "TCC_50"};
     fillLines(children, "TCC_KEY", 15, childColumns, 8, last.ChildStudyingRows);
     fillLines(children, "TCC_KEY", 14, childColumns, 8, last.ChildBelow18Rows);
     fillLines(children, "TCC_KEY", 16, childColumns, 8, last.ChildDisabledRows);
 
-    db::Recordset premiums = db.query(
-        QStringLiteral(
-            "SELECT TCR_KEY, TCR_NAME, TCR_POLICYNO, TCR_TYPE, TCR_AMOUNT, TCR_ACTUALPREMIUMPAID, TCR_EMP_PREFIX, "
-            "TCR_EMP_NO, TCR_EMP_EA_SHOW FROM TAX_RELIEF_14 WHERE TC_KEY = ? ORDER BY TCR_KEY, TCR_LINE"),
-        {key});
+    db::Recordset premiums = loading::takeReadAhead(ws, loading::kPrecedingPremiumLines, preceding_);
     fillLines(premiums, "TCR_KEY", 17,
               {"TCR_NAME", "TCR_POLICYNO", "TCR_TYPE", "TCR_AMOUNT", "TCR_ACTUALPREMIUMPAID", "TCR_EMP_PREFIX",
                "TCR_EMP_NO", "TCR_EMP_EA_SHOW"},

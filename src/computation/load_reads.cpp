@@ -2,17 +2,27 @@
 
 #include "computation/Worksheet.h"
 #include "computation/loading_util.h"
+#include "computation/year_rules.h"
+#include "platform/amount.h"
+
+#include <functional>
 
 namespace computation::loading {
 
 namespace {
 
-std::vector<ProfileRow> readProfiles(db::Connection& db, const QString& ref)
+const QString& profileQuery()
 {
-    db::Recordset rs = db.query(QStringLiteral("SELECT TP_GENDER, TP_TYPE_ASSESSMENT, TP_ASSESSMENTON, TP_HW_REF_NO1, "
-                                               "TP_STATUS, TP_COUNTRY, TP_NONRESIDENT FROM TAXP_PROFILE WHERE ") +
-                                    joinedProfileRef() + QStringLiteral(" = ?"),
-                                {ref});
+    static const QString sql = QStringLiteral("SELECT TP_GENDER, TP_TYPE_ASSESSMENT, TP_ASSESSMENTON, TP_HW_REF_NO1, "
+                                              "TP_STATUS, TP_COUNTRY, TP_NONRESIDENT FROM TAXP_PROFILE WHERE ") +
+                               joinedProfileRef() + QStringLiteral(" = ?");
+    return sql;
+}
+
+const QString kFurtherSpouses = QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?");
+
+std::vector<ProfileRow> profilesFrom(db::Recordset rs)
+{
     std::vector<ProfileRow> rows;
     while (rs.next())
         rows.push_back({rs.text(QStringLiteral("TP_GENDER")), rs.text(QStringLiteral("TP_TYPE_ASSESSMENT")),
@@ -22,14 +32,22 @@ std::vector<ProfileRow> readProfiles(db::Connection& db, const QString& ref)
     return rows;
 }
 
-QStringList readFurtherSpouses(db::Connection& db, const QString& refNo)
+std::vector<ProfileRow> readProfiles(db::Connection& db, const QString& ref)
 {
-    db::Recordset rs =
-        db.query(QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?"), {refNo});
+    return profilesFrom(db.query(profileQuery(), {ref}));
+}
+
+QStringList furtherSpousesFrom(db::Recordset rs)
+{
     QStringList refs;
     while (rs.next())
         refs << rs.text(QStringLiteral("TP_HW_REF_NO1"));
     return refs;
+}
+
+QStringList readFurtherSpouses(db::Connection& db, const QString& refNo)
+{
+    return furtherSpousesFrom(db.query(kFurtherSpouses, {refNo}));
 }
 
 // The value of `map` under `key`, read by `read` the first time; outside a load (no reads
@@ -123,6 +141,72 @@ const QString kAllowanceItems = QStringLiteral(
     "RAADJ_AMOUNT AS ITEM_AMOUNT, RAADJ_NOTE AS ITEM_NOTE FROM TAX_RA_ADJUSTMENT WHERE RAADJ_KEY = ? "
     "ORDER BY ITEM_KIND, ITEM_ID");
 
+const QString kTaxScaleOfYear =
+    QStringLiteral("SELECT * FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO");
+const QString kBusinessSourcesOfYear =
+    QStringLiteral("SELECT BC_COMPANY, BC_SOURCENO, BC_TYPE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?");
+const QString kAdjustedIncomeOfYear =
+    QStringLiteral("SELECT ADJ_KEY, ADJ_BUSINESS, ADJ_02, ADJ_TOT_BS_IN, ADJ_BI_TOTAL_BS_IN2, ADJ_BE_TOTAL_ADJ, "
+                   "ADJ_INCOME_LOSS, ADJ_INCOME_EXCEMPTED, ADJSI_ADJUSTED_BUS_INCOME, ADJSI_BALANCING_CHARGES, "
+                   "ADJSI_TOTAL, ADJSI_CA_UTILISED, ADJSI_STAT_BUSINESS_INCOME, ADJSI_REV_ALL_SCH7A, "
+                   "ADJSI_NET_STAT_INCOME, ADJSI_7A_RATE1, ADJSI_7A_QUL_CAP_EXP, ADJSI_7A_QUL_CAP_EXP_TOT, "
+                   "ADJSI_7A_TOTAL1, ADJSI_7A_REST_RATE, ADJSI_7A_RESTRICT, ADJSI_EA_CURR, ADJSI_EA_PREVIOUS, "
+                   "ADJSI_EA_RATE1, ADJSI_EA_ALLOWANCE, ADJSI_EA_TOTAL, ADJSI_EA_RATE2, ADJSI_EA_RESTRICT, "
+                   "ADJSI_EA_ABSORBED, ADJSI_EA_WITHDRAWAL, ADCA_NA, ADCA_BA, ADJ_B7A_TOTAL, "
+                   "ADJ_B7A_CURR_CLAIM_UTIL, ADJ_B7A_CF, ADJ_B7A_RA_WITHDRAWAL, ADJ_B7A_RA_ADJUSTMENT, "
+                   "ADJ_EA_CURR_CLAIM, ADJ_EA_TOTAL, ADJ_EA_CURR_CLAIM_UTIL, ADJ_EA_CF "
+                   "FROM INCOME_ADJUSTED WHERE ADJ_YA = ? AND ADJ_REF_NO = ?");
+const QString kPartnershipOfYear =
+    QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_YA = ? AND PN_REF_NO = ? ORDER BY PS_SOURCE, PN_KEY");
+const QString kOpeningBalanceOfYear =
+    QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ? ORDER BY OB_KEY");
+const QString kProfitLossSalesOfYear =
+    QStringLiteral("SELECT PL_SALES FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY");
+const QString kMainCompanyOfYear = QStringLiteral(
+    "SELECT PL_COMPANY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? AND PL_MAINCOMPANY = '1' "
+    "ORDER BY PL_KEY");
+const QString kInstalmentsOfYear =
+    QStringLiteral("SELECT IN_GRAND_TOTAL FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO = ? ORDER BY IN_KEY");
+
+// The preceding year's computation is the first of the taxpayer and year by key; its lines are
+// read by the same two values, so that they can be fetched before its key is known.
+#define MOVREL_PRECEDING_KEY "(SELECT MIN(TC_KEY) FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ?)"
+const QString kPrecedingComputation =
+    QStringLiteral("SELECT TC_KEY, TC_CHILD_BELOW18, TC_CHILD_BELOW18_100, TC_CHILD_BELOW18_50, TC_CHILD_DISABLE, "
+                   "TC_CHILD_DISABLE_100, TC_CHILD_DISABLE_50 FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? "
+                   "ORDER BY TC_KEY");
+const QString kPrecedingReliefLines =
+    QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = " MOVREL_PRECEDING_KEY
+                   " ORDER BY TCC_KEY, TCC_LINENO");
+const QString kPrecedingChildLines =
+    QStringLiteral("SELECT TCC_KEY, TCC_NAME, TCC_DOB, TCC_SCHOOL, TCC_DATE_MAL, TCC_DATE_OUT_MAL, TCC_AMOUNT_CONT, "
+                   "TCC_100, TCC_50 FROM TAX_RELIEF_CHILD WHERE TC_KEY = " MOVREL_PRECEDING_KEY
+                   " ORDER BY TCC_KEY, TCC_LINENO");
+const QString kPrecedingPremiumLines =
+    QStringLiteral("SELECT TCR_KEY, TCR_NAME, TCR_POLICYNO, TCR_TYPE, TCR_AMOUNT, TCR_ACTUALPREMIUMPAID, "
+                   "TCR_EMP_PREFIX, TCR_EMP_NO, TCR_EMP_EA_SHOW FROM TAX_RELIEF_14 WHERE TC_KEY = " MOVREL_PRECEDING_KEY
+                   " ORDER BY TCR_KEY, TCR_LINE");
+#undef MOVREL_PRECEDING_KEY
+
+const QString kPoolsOfTaxpayer = QStringLiteral(
+    "SELECT CA_OPN_KEY, CA_OPN_YA, CA_OPN_SOURCENO, CA_OPN_RATE, CA_OPN_QC_BAL, CA_OPN_CURR_YEAR FROM CA_OPENING "
+    "WHERE CA_OPN_REF_NO = ?");
+const QString kPoolBalancesOfTaxpayer =
+    QStringLiteral("SELECT b.CA_OPN_KEY, b.CA_TWDV_BAL FROM CA_TWDV_BALANCE b, CA_OPENING o "
+                   "WHERE b.CA_OPN_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? ORDER BY b.CA_TWDV_BAL_KEY");
+const QString kPoolDisposalsOfTaxpayer =
+    QStringLiteral("SELECT d.CA_OPN_ADD_KEY, d.CA_DISP_YA, d.CA_DISP_BYA, d.CA_DISP_QC, d.CA_DISP_TWDV "
+                   "FROM CA_DISPOSAL d, CA_OPENING o WHERE d.CA_OPN_ADD_TBL = ? "
+                   "AND d.CA_OPN_ADD_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? ORDER BY d.CA_DISP_KEY");
+const QString kAdditionsOfTaxpayer = QStringLiteral(
+    "SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_SOURCENO, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ?");
+const QString kAssetsOfTaxpayer =
+    QStringLiteral("SELECT CA_KEY, CA_COMPANY_CODE, CA_SOURCENO, CA_YA, CA_PURCHASE_YEAR, CA_QUALIFYING_COST, CA_TWDV, "
+                   "CA_RATE_IA, CA_RATE_AA, HP_CODE FROM CA WHERE CA_REF_NO = ?");
+const QString kAssetDisposalsOfTaxpayer =
+    QStringLiteral("SELECT d.CA_KEY, d.CA_DISP_YA, d.CA_DISP_QC, d.CA_DISP_TWDV, d.CA_DISP_BALANCE, d.CA_DISP_BABC "
+                   "FROM CA_DISPOSAL d, CA c WHERE d.CA_KEY = c.CA_KEY AND c.CA_REF_NO = ? ORDER BY d.CA_DISP_KEY");
+
 db::Recordset storedComputationRow(Worksheet& ws, qint64 key)
 {
     return readOnce(ws, QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
@@ -146,6 +230,115 @@ std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const
     db::Recordset rs = it->second;
     rs.seek(-1);
     return rs;
+}
+
+db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params& params)
+{
+    if (ws.loadReads) {
+        const auto it = ws.loadReads->queries.find(queryKey(ws.db(), sql, params));
+        if (it != ws.loadReads->queries.end()) {
+            db::Recordset rs = std::move(it->second);
+            ws.loadReads->queries.erase(it);
+            rs.seek(-1);
+            return rs;
+        }
+    }
+    return ws.db().query(sql, params);
+}
+
+namespace {
+
+// The queries of one connection that a read-ahead sends together, and where each one's rows go.
+struct Batch {
+    std::vector<db::Query> queries;
+    std::vector<std::function<void(db::Recordset)>> keep;
+
+    void add(const QString& sql, db::Params params, std::function<void(db::Recordset)> into)
+    {
+        queries.push_back({sql, std::move(params)});
+        keep.push_back(std::move(into));
+    }
+    void run(db::Connection& conn)
+    {
+        if (queries.empty())
+            return;
+        std::vector<db::Recordset> sets = conn.queryMany(queries);
+        for (size_t i = 0; i < sets.size(); ++i)
+            keep[i](std::move(sets[i]));
+    }
+};
+
+}  // namespace
+
+void ReadAheadForLoad(Worksheet& ws)
+{
+    // The embedded engine has no round trips to save: each stage reads for itself.
+    if (!ws.loadReads || ws.db().dialect() != db::Dialect::PostgreSQL)
+        return;
+    const qint64 key = ws.gComputationKey.trimmed().toLongLong();
+    db::Recordset row = storedComputationRow(ws, key);
+    if (!row.next())
+        return;
+    // As the stages bind them: the stored texts, most of them trimmed.
+    const QString yaText = row.text(QStringLiteral("TC_YA"));
+    const QString refText = row.text(QStringLiteral("TC_REF_NO"));
+    const QString ya = yaText.trimmed();
+    const QString ref = refText.trimmed();
+    LoadReads& reads = *ws.loadReads;
+    TaxpayerReads& taxpayer = *reads.taxpayer;
+    db::Connection& main = ws.db();
+
+    Batch batch;
+    auto once = [&](const QString& sql, const db::Params& params) {
+        const QString k = queryKey(main, sql, params);
+        if (!reads.queries.count(k))
+            batch.add(sql, params, [&reads, k](db::Recordset rs) { reads.queries.emplace(k, std::move(rs)); });
+    };
+    auto forTaxpayer = [&](Batch& b, db::Connection& conn, const QString& sql, const db::Params& params) {
+        const QString k = queryKey(conn, sql, params);
+        if (!taxpayer.queries.count(k))
+            b.add(sql, params, [&taxpayer, k](db::Recordset rs) { taxpayer.queries.emplace(k, std::move(rs)); });
+    };
+
+    once(kTaxScaleOfYear, {yaText});
+    if (!taxpayer.profiles.count(refText))
+        batch.add(profileQuery(), {refText},
+                  [&taxpayer, refText](db::Recordset rs) { taxpayer.profiles.emplace(refText, profilesFrom(std::move(rs))); });
+    if (!taxpayer.furtherSpouses.count(refText))
+        batch.add(kFurtherSpouses, {refText}, [&taxpayer, refText](db::Recordset rs) {
+            taxpayer.furtherSpouses.emplace(refText, furtherSpousesFrom(std::move(rs)));
+        });
+    once(kEmploymentOfYear, {ya, ref});
+    once(kOtherSourceOfYear, {ya, ref});
+    once(kProfitLossSalesOfYear, {refText, yaText});
+    once(kAdjustedLossLines, {key});
+    once(kBusinessSourcesOfYear, {ref, ya});
+    once(kAdjustedIncomeOfYear, {ya, ref});
+    once(kPartnershipOfYear, {ya, ref});
+    once(kOpeningBalanceOfYear, {ref, ya});
+    once(kMainCompanyOfYear, {ref, ya});
+    forTaxpayer(batch, main, kPoolsOfTaxpayer, {ref});
+    forTaxpayer(batch, main, kPoolBalancesOfTaxpayer, {ref});
+    forTaxpayer(batch, main, kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref});
+    forTaxpayer(batch, main, kAdditionsOfTaxpayer, {ref});
+    for (const QString* lines : {&kGiftLines, &kOtherDeductionLines, &kSectionReliefLines, &kReliefLines,
+                                 &kChildReliefLines, &kPremiumReliefLines, &kRebateLines, &kRebateDetailLines,
+                                 &kIncentiveClaimLines})
+        once(*lines, {key});
+    once(kAllowanceItems, {key, key, key});
+    const QString preceding = amount::general(year_rules::val(yaText) - 1);
+    for (const QString* sql : {&kPrecedingComputation, &kPrecedingReliefLines, &kPrecedingChildLines,
+                               &kPrecedingPremiumLines})
+        once(*sql, {refText, preceding});
+    once(kInstalmentsOfYear, {ya, ref});
+    batch.run(main);
+
+    if (db::Connection* ca = ws.context().capitalAllowance; ca && ca->isOpen()) {
+        Batch assets;
+        forTaxpayer(assets, *ca, kAssetsOfTaxpayer, {ref});
+        forTaxpayer(assets, *ca, kAssetDisposalsOfTaxpayer, {ref});
+        assets.run(*ca);
+    }
 }
 
 db::Recordset readOnceForTaxpayer(Worksheet& ws, db::Connection& conn, const QString& sql, const db::Params& params)

@@ -74,6 +74,20 @@ db::Recordset readOnce(Worksheet& ws, const QString& sql, const db::Params& para
 // when the load did not run that query.
 std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const db::Params& params);
 
+// The rows of `sql` with these values that the read-ahead of this load fetched, taken out of what
+// the load keeps (a later read of the same query reads afresh), or else read now: for a read
+// whose rows the load itself may rewrite.
+db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params& params);
+
+// Fetches together, before the stages run, what the stages of this load read by the
+// computation's key, year and reference number (the stored row already read), and keeps the
+// rows as readOnce, readOnceForTaxpayer, profilesOf and furtherSpousesOf keep theirs: on a
+// server one round trip per connection instead of one a query. Each stage still asks for its
+// rows as before and reads them itself when the read-ahead did not fetch them (a year or
+// reference number stored with blanks around it, say), so that it only ever saves round trips.
+// Only on a server: the embedded engine has no round trips to save.
+void ReadAheadForLoad(Worksheet& ws);
+
 // The same for the taxpayer's records that no recomputation writes (the capital-allowance
 // pools, additions, disposals and asset register, read by reference number alone), on the
 // connection given: shared also by the loads of every year in a run over the taxpayer's years.
@@ -103,6 +117,39 @@ extern const QString kSectionReliefLines;
 extern const QString kRebateDetailLines;
 extern const QString kChildReliefLines;
 extern const QString kPremiumReliefLines;
+// The queries of a year and reference number that one stage each runs (bound as each says).
+// The scale of tax charged of a year (the year).
+extern const QString kTaxScaleOfYear;
+// The business sources (reference number, year).
+extern const QString kBusinessSourcesOfYear;
+// The adjusted income of the business sources (year, reference number).
+extern const QString kAdjustedIncomeOfYear;
+// The partnership income (year, reference number).
+extern const QString kPartnershipOfYear;
+// The opening balances (reference number, year).
+extern const QString kOpeningBalanceOfYear;
+// The sales of the profit and loss accounts (reference number, year).
+extern const QString kProfitLossSalesOfYear;
+// The main company of the profit and loss accounts (reference number, year).
+extern const QString kMainCompanyOfYear;
+// The instalments (year, reference number).
+extern const QString kInstalmentsOfYear;
+// The preceding year's computation (reference number, that year), and its relief, child and
+// premium lines by the same two values.
+extern const QString kPrecedingComputation;
+extern const QString kPrecedingReliefLines;
+extern const QString kPrecedingChildLines;
+extern const QString kPrecedingPremiumLines;
+// The taxpayer's capital-allowance records by reference number: the pools, their balances, the
+// disposals of the pools (bound "OPN", then the reference number), the additions; and of the
+// capital-allowance database the asset register and its disposals.
+extern const QString kPoolsOfTaxpayer;
+extern const QString kPoolBalancesOfTaxpayer;
+extern const QString kPoolDisposalsOfTaxpayer;
+extern const QString kAdditionsOfTaxpayer;
+extern const QString kAssetsOfTaxpayer;
+extern const QString kAssetDisposalsOfTaxpayer;
+
 // The reinvestment-allowance items of the three tables in one read (the key bound three times):
 // ITEM_KIND 0, 1, 2 for TAX_WITHDRAWAL_RAITA, TAX_RA_WITHDRAWAL, TAX_RA_ADJUSTMENT.
 extern const QString kAllowanceItems;

@@ -224,6 +224,11 @@ void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpay
     } catch (const db::DbError& e) {
         throw ComputationError(QStringLiteral("Reading the year of the computation failed: %1").arg(e.description()));
     }
+    try {
+        ReadAheadForLoad(ws);
+    } catch (const db::DbError& e) {
+        throw ComputationError(QStringLiteral("Reading the records of the computation failed: %1").arg(e.description()));
+    }
     ws.IsNonResident = false;
     ws.Sec110OthersTotal = 0;
     LoadAndComputeComputation(ws);
@@ -272,8 +277,7 @@ void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
         // The scale file is read at every computation, so that a changed file takes effect at
         // the next one; the year's rows are only rewritten when they differ from it, which
         // spares every recomputation the writes.
-        db::Recordset rs = ws.db().query(
-            QStringLiteral("SELECT * FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO"), {year});
+        db::Recordset rs = takeReadAhead(ws, kTaxScaleOfYear, {year});
         bool rewritten = false;
         if (year.isEmpty() || !(reference::keepsStoredScale(year) && !rs.isEmpty())) {
             const auto bands = reference::readScaleForYear(files::programPath(QStringLiteral("TaxSchedule.txt")), year);

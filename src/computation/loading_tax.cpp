@@ -14,12 +14,11 @@ void LoadInstalments(Worksheet& ws)
 {
     const QString ya = ws.text("txtYA").trimmed();
     const AssessmentBasisState& basis = ws.AssessmentBasis;
-    const QString sql =
-        QStringLiteral("SELECT IN_GRAND_TOTAL FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO = ? ORDER BY IN_KEY");
+    const QString& sql = kInstalmentsOfYear;
 
     // Only the first instalment record of the taxpayer for the year counts.
     ws.OwnInstalments = 0;
-    db::Recordset own = ws.db().query(sql, {ya, ws.text("txtRefNo").trimmed()});
+    db::Recordset own = takeReadAhead(ws, sql, {ya, ws.text("txtRefNo").trimmed()});
     if (own.next())
         if (const auto v = amountOf(own, "IN_GRAND_TOTAL"))
             ws.OwnInstalments = *v;

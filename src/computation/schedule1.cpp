@@ -47,9 +47,7 @@ Schedule1Records readSchedule1Records(Worksheet& ws)
 
     // The sales of one account only, also when the taxpayer has accounts for several
     // companies in the year: the first entered.
-    db::Recordset pl = ws.db().query(
-        QStringLiteral("SELECT PL_SALES FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY"),
-        {ref, ya});
+    db::Recordset pl = loading::takeReadAhead(ws, loading::kProfitLossSalesOfYear, {ref, ya});
     if (pl.next())
         r.total += addend(pl, "PL_SALES");
 

@@ -5,6 +5,7 @@
 #include "computation/chain.h"
 #include "computation/statutory_steps.h"
 #include "computation/statutory_util.h"
+#include "computation/load_reads.h"
 #include "platform/db.h"
 
 namespace computation {
@@ -49,9 +50,8 @@ void Load_BalancesBroughtForward(Worksheet& ws)
     StatutoryState& s = *ws.statutory;
     double lossTotal = 0;
 
-    db::Recordset header = ws.db().query(
-        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ? ORDER BY OB_KEY"),
-        {ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed()});
+    db::Recordset header = loading::takeReadAhead(
+        ws, loading::kOpeningBalanceOfYear, {ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed()});
     // Only the first opening balance of the taxpayer and year counts.
     if (header.next()) {
         db::Recordset lines =

@@ -146,10 +146,7 @@ void Load_BusinessSources(Worksheet& ws)
     // The registered business sources of the year, by identifier (company, "-", number).
     std::map<QString, SourceInfo> sources;
     {
-        db::Recordset bs = ws.db().query(
-            QStringLiteral(
-                "SELECT BC_COMPANY, BC_SOURCENO, BC_TYPE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"),
-            {ref, ya});
+        db::Recordset bs = loading::takeReadAhead(ws, loading::kBusinessSourcesOfYear, {ref, ya});
         while (bs.next()) {
             const QString company = bs.text(QStringLiteral("BC_COMPANY"));
             const QString id = company + QLatin1Char('-') + bs.text(QStringLiteral("BC_SOURCENO"));
@@ -157,18 +154,7 @@ void Load_BusinessSources(Worksheet& ws)
         }
     }
 
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT ADJ_KEY, ADJ_BUSINESS, ADJ_02, ADJ_TOT_BS_IN, ADJ_BI_TOTAL_BS_IN2, ADJ_BE_TOTAL_ADJ, "
-                       "ADJ_INCOME_LOSS, ADJ_INCOME_EXCEMPTED, ADJSI_ADJUSTED_BUS_INCOME, ADJSI_BALANCING_CHARGES, "
-                       "ADJSI_TOTAL, ADJSI_CA_UTILISED, ADJSI_STAT_BUSINESS_INCOME, ADJSI_REV_ALL_SCH7A, "
-                       "ADJSI_NET_STAT_INCOME, ADJSI_7A_RATE1, ADJSI_7A_QUL_CAP_EXP, ADJSI_7A_QUL_CAP_EXP_TOT, "
-                       "ADJSI_7A_TOTAL1, ADJSI_7A_REST_RATE, ADJSI_7A_RESTRICT, ADJSI_EA_CURR, ADJSI_EA_PREVIOUS, "
-                       "ADJSI_EA_RATE1, ADJSI_EA_ALLOWANCE, ADJSI_EA_TOTAL, ADJSI_EA_RATE2, ADJSI_EA_RESTRICT, "
-                       "ADJSI_EA_ABSORBED, ADJSI_EA_WITHDRAWAL, ADCA_NA, ADCA_BA, ADJ_B7A_TOTAL, "
-                       "ADJ_B7A_CURR_CLAIM_UTIL, ADJ_B7A_CF, ADJ_B7A_RA_WITHDRAWAL, ADJ_B7A_RA_ADJUSTMENT, "
-                       "ADJ_EA_CURR_CLAIM, ADJ_EA_TOTAL, ADJ_EA_CURR_CLAIM_UTIL, ADJ_EA_CF "
-                       "FROM INCOME_ADJUSTED WHERE ADJ_YA = ? AND ADJ_REF_NO = ?"),
-        {ya, ref});
+    db::Recordset rs = loading::takeReadAhead(ws, loading::kAdjustedIncomeOfYear, {ya, ref});
 
     // In ascending order of the identifier compared as text (1-1, 1-10, 1-2), whatever the
     // database's collation.

@@ -51,10 +51,7 @@ LossRecords readLossRecords(Worksheet& ws)
     r.ya = ya;
     db::Connection& db = ws.db();
 
-    db::Recordset pl =
-        db.query(QStringLiteral("SELECT PL_COMPANY FROM PROFIT_LOSS_ACCOUNT "
-                                "WHERE PL_REF_NO = ? AND PL_YA = ? AND PL_MAINCOMPANY = '1' ORDER BY PL_KEY"),
-                 {ref, ya});
+    db::Recordset pl = loading::takeReadAhead(ws, loading::kMainCompanyOfYear, {ref, ya});
     if (pl.next()) {
         r.hasMainCompany = true;
         r.mainCompany = pl.text(QStringLiteral("PL_COMPANY"));

@@ -6,6 +6,7 @@
 #include "computation/statutory.h"
 #include "computation/statutory_steps.h"
 #include "computation/statutory_util.h"
+#include "computation/load_reads.h"
 #include "platform/db.h"
 
 #include <map>
@@ -22,9 +23,7 @@ void Load_PartnershipSources(Worksheet& ws)
     const QString ref = refNo(ws);
     const QString ya = yearText(ws);
 
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_YA = ? AND PN_REF_NO = ? ORDER BY PS_SOURCE, PN_KEY"),
-        {ya, ref});
+    db::Recordset rs = loading::takeReadAhead(ws, loading::kPartnershipOfYear, {ya, ref});
     SourceLosses& losses = sourceLosses(ws);
     losses.sourceLoss.clear();
     losses.partnershipLoss = 0;

@@ -230,7 +230,31 @@ double Recordset::number(const QString& column, double ifNull) const
 
 struct Connection::Cache {
     std::unordered_map<QString, QSqlQuery> statements;
+    // The queries prepared on the server for queryMany, by text: the name each runs under.
+    std::unordered_map<QString, QString> serverNames;
+    int serverSeq = 0;
 };
+
+namespace {
+// The text of a query with its "?" numbered "$1", "$2", ... as the server's own prepared
+// statements take them (a "?" inside a quoted text stays). Sets `count` to their number.
+QString numberedMarkers(const QString& sql, int& count)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    bool quoted = false;
+    count = 0;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c == QLatin1Char('?') && !quoted)
+            out += QLatin1Char('$') + QString::number(++count);
+        else
+            out += c;
+    }
+    return out;
+}
+}  // namespace
 
 Connection::Connection()
     : name_(QStringLiteral("movrel-conn-%1").arg(gConnectionSeq.fetchAndAddRelaxed(1))),
@@ -275,7 +299,9 @@ void Connection::open(const QString& dataSource)
 void Connection::close()
 {
     cache_->statements.clear();
+    cache_->serverNames.clear();
     txDepth_ = 0;
+    heldNames_.clear();
     txDoomed_ = false;
     if (QSqlDatabase::contains(name_)) {
         {
@@ -349,6 +375,85 @@ Recordset Connection::query(const QString& sql, const Params& params)
 {
     QSqlQuery& q = prepared(sql);
     bindAndExec(q, sql, params);
+    Recordset rs = readRows(q, sql);
+    q.finish();
+    return rs;
+}
+
+std::vector<Recordset> Connection::queryMany(const std::vector<Query>& queries)
+{
+    std::vector<Recordset> sets;
+    sets.reserve(queries.size());
+    if (dialect_ != Dialect::PostgreSQL || queries.size() < 2) {
+        for (const Query& one : queries)
+            sets.push_back(query(one.sql, one.params));
+        return sets;
+    }
+    // The driver sends several statements as one text, its values written in by the driver,
+    // which the server would parse and plan afresh each time: each query runs instead as a
+    // statement prepared on the server once per connection (its plan kept), executed by name.
+    QString prepare;
+    std::vector<std::pair<QString, QString>> named;
+    QString sql;
+    Params params;
+    for (const Query& one : queries) {
+        // Our own texts only; a ";" inside one would split it where the driver counts statements.
+        if (one.sql.contains(QLatin1Char(';')))
+            throw DbError(QStringLiteral("A query sent with others holds a \";\""), one.sql);
+        int markers = 0;
+        const QString numbered = numberedMarkers(one.sql, markers);
+        if (markers != one.params.size())
+            throw DbError(QStringLiteral("The query takes %1 values, not %2").arg(markers).arg(one.params.size()),
+                          one.sql);
+        QString name = cache_->serverNames.count(one.sql) ? cache_->serverNames.at(one.sql) : QString();
+        if (name.isEmpty()) {
+            for (const auto& [text, given] : named)
+                if (text == one.sql)
+                    name = given;
+        }
+        if (name.isEmpty()) {
+            name = QStringLiteral("movrel_q%1").arg(++cache_->serverSeq);
+            if (!prepare.isEmpty())
+                prepare += QLatin1String(";\n");
+            prepare += QStringLiteral("PREPARE %1 AS %2").arg(name, numbered);
+            named.emplace_back(one.sql, name);
+        }
+        if (!sql.isEmpty())
+            sql += QLatin1String(";\n");
+        sql += QLatin1String("EXECUTE ") + name;
+        if (markers > 0) {
+            sql += QLatin1String("(?");
+            for (int i = 1; i < markers; ++i)
+                sql += QLatin1String(", ?");
+            sql += QLatin1Char(')');
+        }
+        params += one.params;
+    }
+    if (!prepare.isEmpty()) {
+        QSqlQuery p(database());
+        countStatement(prepare);
+        if (!p.exec(prepare))
+            throw DbError(QStringLiteral("The statement failed"), prepare, driverText(p.lastError()));
+        for (const auto& [text, name] : named)
+            cache_->serverNames.emplace(text, name);
+    }
+    QSqlQuery& q = prepared(sql);
+    bindAndExec(q, sql, params);
+    for (size_t i = 0; i < queries.size(); ++i) {
+        if (i > 0 && !q.nextResult()) {
+            const QString text = driverText(q.lastError());
+            q.finish();
+            throw DbError(QStringLiteral("The rows of query %1 of %2 did not come").arg(i + 1).arg(queries.size()),
+                          queries[i].sql, text);
+        }
+        sets.push_back(readRows(q, queries[i].sql));
+    }
+    q.finish();
+    return sets;
+}
+
+Recordset Connection::readRows(QSqlQuery& q, const QString& sql)
+{
     Recordset rs;
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -372,7 +477,6 @@ Recordset Connection::query(const QString& sql, const Params& params)
         q.finish();
         throw DbError(QStringLiteral("Reading the rows failed"), sql, text);
     }
-    q.finish();
     return rs;
 }
 
@@ -397,8 +501,11 @@ int Connection::execute(const QString& sql, const Params& params)
             throw DbError(QStringLiteral("Operation is not allowed when the object is closed."), sql);
         if (!sql.trimmed().toUpper().startsWith(QLatin1String("SAVEPOINT")) &&
             !sql.trimmed().toUpper().startsWith(QLatin1String("RELEASE")) &&
-            !sql.trimmed().toUpper().startsWith(QLatin1String("ROLLBACK")))
+            !sql.trimmed().toUpper().startsWith(QLatin1String("ROLLBACK"))) {
             cache_->statements.clear();
+            // Prepared again under new names: a changed table may change what they return.
+            cache_->serverNames.clear();
+        }
         QSqlQuery q(database());
         countStatement(sql);
         if (!q.exec(sql))
@@ -577,9 +684,11 @@ void Connection::lockName(const QString& name)
 {
     if (txDepth_ == 0)
         throw DbError(QStringLiteral("A lock on \"%1\" is held only within a transaction").arg(name));
+    if (dialect_ != Dialect::PostgreSQL || heldNames_.contains(name))
+        return;
     // Names live in a key space of their own (two keys), apart from the per-table key locks.
-    if (dialect_ == Dialect::PostgreSQL)
-        scalar(QStringLiteral("SELECT pg_advisory_xact_lock(2, hashtext(?))"), {name});
+    scalar(QStringLiteral("SELECT pg_advisory_xact_lock(2, hashtext(?))"), {name});
+    heldNames_ << name;
 }
 
 bool Connection::tableExists(const QString& table)
@@ -676,6 +785,7 @@ void Connection::commitScope()
         return;
     }
     QSqlDatabase db = database();
+    heldNames_.clear();
     if (txDoomed_) {
         txDepth_ = 0;
         endTransaction(*this, db, false);
@@ -701,6 +811,7 @@ void Connection::rollbackScope()
     }
     txDepth_ = 0;
     txDoomed_ = false;
+    heldNames_.clear();
     QSqlDatabase db = database();
     if (db.isOpen())
         endTransaction(*this, db, false);

@@ -120,6 +120,12 @@ private:
 
 class Transaction;
 
+// One query of several sent together: its text (one statement, without ";") and its values.
+struct Query {
+    QString sql;
+    Params params;
+};
+
 // One open connection to a named ODBC data source. Not copyable; closing it (or destroying it)
 // releases every statement it prepared.
 class Connection {
@@ -141,6 +147,10 @@ public:
     Recordset query(const QString& sql, const Params& params = {});
     // Runs a statement with bound parameters; returns the number of rows it affected.
     int execute(const QString& sql, const Params& params = {});
+    // Runs several queries and returns the rows of each, in the order given. On a server they
+    // travel together, one round trip for all (the driver binds the values into the text it
+    // sends); the embedded engine runs them one by one. Counted as one statement on a server.
+    std::vector<Recordset> queryMany(const std::vector<Query>& queries);
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {});
 
@@ -164,7 +174,7 @@ public:
     // (a taxpayer's computation, say) takes the name before it reads, so that it never works on
     // figures another workstation is changing at that moment. Held only within a transaction
     // (DbError outside one). The embedded database needs no more: its write transactions
-    // already run one at a time.
+    // already run one at a time. A name the transaction already holds costs nothing more.
     void lockName(const QString& name);
 
     bool tableExists(const QString& table);
@@ -180,6 +190,7 @@ private:
     friend class Transaction;
     QSqlQuery& prepared(const QString& sql);
     void bindAndExec(QSqlQuery& q, const QString& sql, const Params& params);
+    Recordset readRows(QSqlQuery& q, const QString& sql);
     void beginScope();
     void commitScope();
     void rollbackScope();
@@ -192,6 +203,7 @@ private:
     int txDepth_ = 0;
     bool txDoomed_ = false;
     int savepointSeq_ = 0;
+    QStringList heldNames_;  // taken by lockName in the open transaction
 };
 
 // Scope guard for a transaction: rolls back unless commit() is called. Guards nest: only the

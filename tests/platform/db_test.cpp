@@ -124,6 +124,75 @@ TEST_P(DbBackendTest, RowsInsertedManyToAStatement)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS WHERE R_KEY > 800")).toLongLong(), 0);
 }
 
+// Several queries sent together give each its own rows, as one query each would: values bound in
+// order across them (quotes, a backslash and a ";" in a value stay values), NULLs, an empty
+// result, one column or many. On the server they take one round trip.
+TEST_P(DbBackendTest, SeveralQueriesSentTogether)
+{
+    const QString odd = QStringLiteral("O'Brien\\'; DELETE FROM T_ROWS; --");
+    conn.insertRows(QStringLiteral("T_ROWS"), {QStringLiteral("R_KEY"), QStringLiteral("R_NAME"), QStringLiteral("R_AMOUNT")},
+                    {{1, odd, QStringLiteral("1.00")}, {2, db::Null(), QStringLiteral("2.00")}, {3, QStringLiteral("c"), QString()}});
+    const std::vector<db::Query> queries = {
+        {QStringLiteral("SELECT R_KEY, R_NAME FROM T_ROWS WHERE R_NAME = ?"), {odd}},
+        {QStringLiteral("SELECT * FROM T_ROWS WHERE R_KEY >= ? ORDER BY R_KEY"), {2}},
+        {QStringLiteral("SELECT R_AMOUNT FROM T_ROWS WHERE R_KEY = ? AND R_NAME = ?"), {3, QStringLiteral("none")}},
+        {QStringLiteral("SELECT COUNT(*) AS N FROM T_ROWS"), {}}};
+    std::vector<db::Recordset> sets = conn.queryMany(queries);
+    // Once prepared (the first time), they take one round trip on the server.
+    const quint64 before = db::statementCount();
+    sets = conn.queryMany(queries);
+    EXPECT_EQ(db::statementCount() - before, std::string(GetParam()) == "postgresql" ? 1u : queries.size());
+    ASSERT_EQ(sets.size(), queries.size());
+    ASSERT_TRUE(sets[0].next());
+    EXPECT_EQ(sets[0].integer(QStringLiteral("R_KEY")), 1);
+    EXPECT_EQ(sets[0].text(QStringLiteral("R_NAME")), odd);
+    EXPECT_FALSE(sets[0].next());
+    ASSERT_EQ(sets[1].recordCount(), 2);
+    EXPECT_EQ(sets[1].columnCount(), 5);
+    sets[1].next();
+    EXPECT_TRUE(sets[1].isNull(QStringLiteral("R_NAME")));
+    sets[1].next();
+    EXPECT_EQ(sets[1].text(QStringLiteral("R_NAME")), QStringLiteral("c"));
+    EXPECT_EQ(sets[1].text(QStringLiteral("R_AMOUNT")), QString());
+    EXPECT_TRUE(sets[2].isEmpty());
+    EXPECT_EQ(sets[2].columnCount(), 1);
+    EXPECT_TRUE(sets[2].hasColumn(QStringLiteral("R_AMOUNT")));
+    ASSERT_TRUE(sets[3].next());
+    EXPECT_EQ(sets[3].integer(QStringLiteral("N")), 3);
+
+    // The same statement again, with other values; one alone; none.
+    sets = conn.queryMany({{QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_NAME = ?"), {QStringLiteral("c")}},
+                           {QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_KEY = ?"), {1}}});
+    ASSERT_EQ(sets.size(), 2u);
+    ASSERT_TRUE(sets[0].next());
+    EXPECT_EQ(sets[0].integer(QStringLiteral("R_KEY")), 3);
+    ASSERT_TRUE(sets[1].next());
+    EXPECT_EQ(sets[1].integer(QStringLiteral("R_KEY")), 1);
+    EXPECT_EQ(conn.queryMany({{QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_KEY = ?"), {2}}}).at(0).recordCount(), 1);
+    EXPECT_TRUE(conn.queryMany({}).empty());
+
+    // A query first sent inside a transaction that is rolled back still runs afterwards, in one
+    // and outside one.
+    {
+        db::Transaction tx(conn);
+        EXPECT_EQ(conn.queryMany({{QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_KEY < ? ORDER BY R_KEY"), {3}},
+                                  {QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_NAME = 'c' AND R_KEY = ?"), {3}}})
+                      .at(0)
+                      .recordCount(),
+                  2);
+    }
+    sets = conn.queryMany({{QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_KEY < ? ORDER BY R_KEY"), {2}},
+                           {QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_NAME = 'c' AND R_KEY = ?"), {3}}});
+    EXPECT_EQ(sets.at(0).recordCount(), 1);
+    EXPECT_EQ(sets.at(1).recordCount(), 1);
+
+    // A text that holds a ";" is refused before anything is sent; a failing query fails them all.
+    EXPECT_THROW(conn.queryMany({{QStringLiteral("SELECT 1; SELECT 2"), {}}, {QStringLiteral("SELECT 3"), {}}}), db::DbError);
+    EXPECT_THROW(conn.queryMany({{QStringLiteral("SELECT R_KEY FROM T_ROWS"), {}}, {QStringLiteral("SELECT NO_SUCH FROM T_ROWS"), {}}}),
+                 db::DbError);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 3);
+}
+
 TEST_P(DbBackendTest, NewKeysAreTheHighestPlusOne)
 {
     EXPECT_EQ(conn.nextKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY")), 1);
