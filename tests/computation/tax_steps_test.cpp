@@ -344,7 +344,20 @@ TEST_F(TaxStepsTest, ScheduleOnePartXivShareOfTheChargeableIncome)
     }
 }
 
-TEST_F(TaxStepsTest, ReliefsOfThePrecedingYear)
+// On the server the load fetches the preceding year's lines ahead, by its reference number and
+// year instead of its key: the same lines either way.
+class PrecedingYearTest : public TaxStepsTest, public ::testing::WithParamInterface<engine_test::Engine> {
+protected:
+    void SetUp() override
+    {
+        TaxStepsTest::SetUp();
+        if (!HasFatalFailure() && GetParam() == engine_test::Engine::PostgreSQL && !usePostgres())
+            GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    }
+};
+MOVREL_ON_BOTH_ENGINES(PrecedingYearTest);
+
+TEST_P(PrecedingYearTest, ReliefsOfThePrecedingYear)
 {
     addProfile(q("100"));
 
