@@ -109,6 +109,8 @@ const QString kEmploymentOfYear = QStringLiteral(
     "SELECT EI_SCHEDULE1, EI_GROSS, EI_STATUTORY_INCOME FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ?");
 const QString kAdjustedLossLines = QStringLiteral(
     "SELECT TCA_MODE, TCA_COMPANY, TCA_SOURCE, TCA_CBL FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? ORDER BY TCA_KEY");
+const QString kAdjustedLossRows = QStringLiteral("SELECT * FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? ORDER BY TCA_KEY");
+const QString kChargeableIncomeRows = QStringLiteral("SELECT * FROM CHARGEABLE_INCOME WHERE TC_KEY = ?");
 
 const QString kGiftLines = QStringLiteral(
     "SELECT TCG_KEY, TCG_LINENO, TCG_TYPE, TCG_NOTE, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? ORDER BY TCG_KEY");
@@ -326,6 +328,8 @@ void ReadAheadForLoad(Worksheet& ws)
                                  &kIncentiveClaimLines})
         once(*lines, {key});
     once(kAllowanceItems, {key, key, key});
+    once(kAdjustedLossRows, {key});
+    once(kChargeableIncomeRows, {key});
     const QString preceding = amount::general(year_rules::val(yaText) - 1);
     for (const QString* sql : {&kPrecedingComputation, &kPrecedingReliefLines, &kPrecedingChildLines,
                                &kPrecedingPremiumLines})

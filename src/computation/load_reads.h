@@ -100,6 +100,10 @@ extern const QString kOtherSourceOfYear;
 extern const QString kEmploymentOfYear;
 // The adjusted-loss lines of a computation key, in line order.
 extern const QString kAdjustedLossLines;
+// Every column of the adjusted-loss lines and of the income at other rates of a computation key,
+// which the save compares with what it would write.
+extern const QString kAdjustedLossRows;
+extern const QString kChargeableIncomeRows;
 
 // The detail lines of a computation key that the load reads and the save, straight after the
 // load, compares with what it writes (each every row of the key: the save knows from an empty

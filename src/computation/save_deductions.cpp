@@ -43,7 +43,6 @@ void saveOtherDeductions(const Target& t, const std::vector<OtherDeductionItem>&
 void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const QString& totalIncomeTax,
                             const QString& refNo, const QString& ya, bool nonResident, const QString& otherGain)
 {
-    t.db.deleteRows(QStringLiteral("CHARGEABLE_INCOME"), {{QStringLiteral("TC_KEY"), t.key}});
     db::Row row = {{QStringLiteral("TC_KEY"), t.key}};
     for (int r = 0; r <= 6; ++r)
         row.emplace_back(QStringLiteral("CHARGEABLE%1").arg(r),
@@ -72,7 +71,31 @@ void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const
         row.emplace_back(QStringLiteral("OTHERINCOME"), otherIncome);
         row.emplace_back(QStringLiteral("TOTALGROSSINCOME"), amount::formatWhole(gross));
     }
-    t.db.insertRow(QStringLiteral("CHARGEABLE_INCOME"), row);
+    // The row is written only when it changes, and then over the stored one when that is the
+    // only row and holds nothing the new row leaves out.
+    const QString table = QStringLiteral("CHARGEABLE_INCOME");
+    if (t.ws) {
+        QStringList columns;
+        db::Params values;
+        for (const auto& [column, value] : row) {
+            columns << column;
+            values << value;
+        }
+        const db::Recordset stored = storedRows(t, loading::kChargeableIncomeRows, {t.key});
+        if (storedAlready(stored, columns, {values}))
+            return;
+        bool outside = stored.recordCount() != 1;
+        for (int c = 0; !outside && c < stored.columnCount(); ++c)
+            outside = !columns.contains(stored.columnNames()[c], Qt::CaseInsensitive) && stored.at(0, c).isValid() &&
+                      !stored.at(0, c).isNull();
+        if (!outside) {
+            // The row's own key stays; its figures are written over.
+            t.db.updateRow(table, db::Row(row.begin() + 1, row.end()), {{QStringLiteral("TC_KEY"), t.key}});
+            return;
+        }
+    }
+    t.db.deleteRows(table, {{QStringLiteral("TC_KEY"), t.key}});
+    t.db.insertRow(table, row);
 }
 
 }  // namespace computation::save

@@ -91,7 +91,9 @@ void SaveComputation(Worksheet& ws)
     save::saveAdjustedLosses(t, lists);
     save::saveSectionReliefLines(t, ws.lstviewTax, ws.LstViewtax2);
     save::saveAllowanceItems(t, ws.lvWithdrawal);
-    const double exempted = save::writeBackSourceRecords(db, refNo, ya, lists);
+    const std::optional<db::Recordset> adjusted =
+        loading::readByLoad(ws, loading::kAdjustedIncomeOfYear, {ya, refNo});
+    const double exempted = save::writeBackSourceRecords(db, refNo, ya, lists, adjusted ? &*adjusted : nullptr);
     save::saveNotionalAllowances(db, ws.notionalAllowances);
     save::saveGifts(t, rec);
     save::saveOtherDeductions(t, ws.lvOther);

@@ -82,6 +82,30 @@ bool unchanged(const QVariant& stored, const QVariant& wanted)
 }
 }  // namespace
 
+bool storedAlready(const db::Recordset& stored, const QStringList& columns, const std::vector<db::Params>& rows)
+{
+    if (stored.recordCount() != static_cast<int>(rows.size()))
+        return false;
+    std::vector<int> at;
+    std::vector<bool> written(static_cast<size_t>(stored.columnCount()), false);
+    for (const QString& c : columns) {
+        at.push_back(stored.columnIndex(c));
+        if (at.back() < 0)
+            return false;
+        written[static_cast<size_t>(at.back())] = true;
+    }
+    for (int r = 0; r < stored.recordCount(); ++r) {
+        const db::Params& wanted = rows[static_cast<size_t>(r)];
+        for (int c = 0; c < stored.columnCount(); ++c)
+            if (!written[static_cast<size_t>(c)] && stored.at(r, c).isValid() && !stored.at(r, c).isNull())
+                return false;
+        for (size_t c = 0; c < at.size(); ++c)
+            if (!unchanged(stored.at(r, at[c]), wanted.value(static_cast<qsizetype>(c))))
+                return false;
+    }
+    return true;
+}
+
 void KeptLines::write(qint64 line, const QVariantList& values)
 {
     const auto it = stored_.find(line);
@@ -106,7 +130,6 @@ void KeptLines::write(qint64 line, const QVariantList& values)
 void saveAdjustedLosses(const Target& t, const SourceLists& lists)
 {
     const QString table = QStringLiteral("TAX_ADJUSTED_LOSS");
-    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kAdjustedLossLines, {t.key});
     static const QStringList columns = {
         QStringLiteral("TC_KEY"),           QStringLiteral("TCA_KEY"),         QStringLiteral("TCA_COMPANY"),
         QStringLiteral("TCA_SOURCE"),       QStringLiteral("TCA_MODE"),        QStringLiteral("TCA_BALANCE_BF"),
@@ -126,6 +149,10 @@ void saveAdjustedLosses(const Target& t, const SourceLists& lists)
                         wholeNumber(cellOf(r, 0), "The source number of a partnership loss line"),
                         QStringLiteral("Partnership"), cellOf(r, 2), cellOf(r, 3), cellOf(r, 4), QStringLiteral("0"),
                         cellOf(r, 5), cellOf(r, 5), cellOf(r, 6), cellOf(r, 7), cellOf(r, 8), cellOf(r, 9)});
+    // Most recomputations leave the losses as they were: then nothing is written.
+    if (t.ws && storedAlready(storedRows(t, loading::kAdjustedLossRows, {t.key}), columns, rows))
+        return;
+    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kAdjustedLossLines, {t.key});
     t.db.insertRows(table, columns, rows);
 }
 

@@ -96,16 +96,43 @@ public:
         for (const QStringList& r : rows)
             add(r, mapping);
     }
-    void write(db::Connection& db, const QString& refNo, const QString& ya) const
+    void write(db::Connection& db, const QString& refNo, const QString& ya, const db::Recordset* loaded) const
     {
         for (const QString& business : order_)
-            db.updateRow(QStringLiteral("INCOME_ADJUSTED"), rows_.at(business),
+            if (!loaded || !alreadyHeld(*loaded, business, rows_.at(business)))
+                db.updateRow(QStringLiteral("INCOME_ADJUSTED"), rows_.at(business),
                          {{QStringLiteral("ADJ_REF_NO"), refNo},
                           {QStringLiteral("ADJ_YA"), ya},
                           {QStringLiteral("ADJ_BUSINESS"), business}});
     }
 
 private:
+    // Whether every row of the business in `loaded` (the rows the update would match) already
+    // holds the values; a column the read lacks counts as changed.
+    static bool alreadyHeld(const db::Recordset& loaded, const QString& business, const db::Row& values)
+    {
+        const int businessAt = loaded.columnIndex(QStringLiteral("ADJ_BUSINESS"));
+        if (businessAt < 0)
+            return false;
+        std::vector<int> at;
+        for (const auto& [column, value] : values) {
+            at.push_back(loaded.columnIndex(column));
+            if (at.back() < 0)
+                return false;
+        }
+        for (int r = 0; r < loaded.recordCount(); ++r) {
+            const QVariant& b = loaded.at(r, businessAt);
+            if (b.isNull() || b.toString() != business)
+                continue;
+            for (size_t c = 0; c < at.size(); ++c) {
+                const QVariant& stored = loaded.at(r, at[c]);
+                if (stored.isNull() || stored.toString() != values[c].second.toString())
+                    return false;
+            }
+        }
+        return true;
+    }
+
     std::vector<QString> order_;
     std::map<QString, db::Row> rows_;
 };
@@ -139,7 +166,8 @@ double sumOfCells(const ListRows& rows, int cell)
 
 namespace save {
 
-double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QString& ya, const SourceLists& lists)
+double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QString& ya, const SourceLists& lists,
+                              const db::Recordset* loaded)
 {
     double exempted = 0;
     BusinessWrites business;
@@ -153,7 +181,7 @@ double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QS
     business.addAll(lists.lstViewCA, kBusinessCA);
     business.addAll(lists.lstRABusiness, kBusinessRA);
     business.addAll(lists.lstEABusiness, kBusinessEA);
-    business.write(db, refNo, ya);
+    business.write(db, refNo, ya, loaded);
     writePartnership(db, refNo, ya, lists.lstViewCAPI, 0, kPartnershipCA);
     writePartnership(db, refNo, ya, lists.lstViewP, 1, kPartnershipIncome);
     writePartnership(db, refNo, ya, lists.lstRAPartnership, 0, kPartnershipRA);

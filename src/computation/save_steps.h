@@ -43,6 +43,11 @@ db::Recordset storedRows(const Target& t, const QString& sql, const db::Params& 
 void deleteStored(const Target& t, const QString& table, const db::Row& where, const QString& loadedSql,
                   const db::Params& params);
 
+// Whether the rows of `stored` (every column of a table's rows of a key) are already `rows` of
+// `columns`, in that order, with no value in any other column: then writing them again would
+// leave the table as it is.
+bool storedAlready(const db::Recordset& stored, const QStringList& columns, const std::vector<db::Params>& rows);
+
 // A text stored in a whole-number column: blanks around it are allowed, nothing else.
 qint64 wholeNumber(const QString& text, const char* what);
 // An amount that a step adds up: an empty text is 0, a text that is no number a failure.
@@ -57,7 +62,11 @@ void saveAllowanceItems(const Target& t, const std::vector<WithdrawalItem>& item
 
 // The allowance figures of the lists written back into INCOME_ADJUSTED and INCOME_PARTNERSHIP.
 // Returns the exempted income of the business sources (approved food production).
-double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QString& ya, const SourceLists& lists);
+// `loaded`, when given, is the load's read of the year's INCOME_ADJUSTED rows (by
+// loading::kAdjustedIncomeOfYear): a business whose rows already hold what would be written is
+// not written again.
+double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QString& ya, const SourceLists& lists,
+                              const db::Recordset* loaded = nullptr);
 
 // NOTIONAL_ALLOWANCE: the items of each source the capital-allowance dialog changed replace
 // that source's stored items.

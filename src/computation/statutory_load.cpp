@@ -154,7 +154,8 @@ void Load_BusinessSources(Worksheet& ws)
         }
     }
 
-    db::Recordset rs = loading::takeReadAhead(ws, loading::kAdjustedIncomeOfYear, {ya, ref});
+    // Kept for the save that follows a recomputation's load: it writes back only what changed.
+    db::Recordset rs = loading::readOnce(ws, loading::kAdjustedIncomeOfYear, {ya, ref});
 
     // In ascending order of the identifier compared as text (1-1, 1-10, 1-2), whatever the
     // database's collation.
