@@ -139,14 +139,28 @@ void lockTaxpayerOf(db::Connection& conn, qint64 key)
     taxpayer::LockTaxpayer(conn, refNo.toString());
 }
 
-void recomputeLoaded(ComputationContext& ctx, qint64 key, std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr)
+// The stored computation of a taxpayer and year, when there is one: the first by key, every
+// column, as the load reads it by its key.
+std::optional<db::Recordset> findComputationRow(db::Connection& conn, const QString& ya, const QString& refNo)
+{
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = (SELECT MIN(TC_KEY) FROM TAX_COMPUTATION "
+                       "WHERE TC_YA = ? AND TC_REF_NO = ?)"),
+        {ya.trimmed(), refNo.trimmed()});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs;
+}
+
+void recomputeLoaded(ComputationContext& ctx, qint64 key, std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr,
+                     std::optional<db::Recordset> storedRow = std::nullopt)
 {
     Worksheet ws(ctx);
     ws.gComputationKey = QString::number(key);
     ws.gSilentRecalc = true;
     // The save follows at once, in the same transaction with the taxpayer locked: it takes the
     // stored lines the load read instead of reading them again.
-    LoadWorksheet(ws, std::move(taxpayer), true);
+    LoadWorksheet(ws, std::move(taxpayer), true, std::move(storedRow));
     ws.set("txtBtnCheck", QStringLiteral("True"));
     ToUpdate_IncomeCalc(ws);
     ws.loadReads.reset();
@@ -173,11 +187,16 @@ void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString
         db::Transaction tx(ctx.main);
         // Before the look-up too: two workstations must not both find none and both create one.
         taxpayer::LockTaxpayer(ctx.main, refNo);
-        std::optional<qint64> key = findComputation(ctx.main, ya, refNo);
-        if (!key)
-            key = ctx.main.insertWithNewKey(kTable, QStringLiteral("TC_KEY"),
-                                            newRow(ya, prefix, refNo, fileNo, name, ic));
-        recomputeLoaded(ctx, *key);
+        // Read whole: the load takes the row instead of reading it again.
+        if (std::optional<db::Recordset> row = findComputationRow(ctx.main, ya, refNo)) {
+            row->next();
+            const qint64 key = row->integer(QStringLiteral("TC_KEY"));
+            row->seek(-1);
+            recomputeLoaded(ctx, key, nullptr, std::move(row));
+        } else {
+            recomputeLoaded(ctx, ctx.main.insertWithNewKey(kTable, QStringLiteral("TC_KEY"),
+                                                           newRow(ya, prefix, refNo, fileNo, name, ic)));
+        }
         tx.commit();
     } catch (const ComputationError& e) {
         throw ComputationError(describe(refNo, ya, e.description()));

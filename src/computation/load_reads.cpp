@@ -156,7 +156,10 @@ const QString kAdjustedIncomeOfYear =
                    "ADJSI_EA_RATE1, ADJSI_EA_ALLOWANCE, ADJSI_EA_TOTAL, ADJSI_EA_RATE2, ADJSI_EA_RESTRICT, "
                    "ADJSI_EA_ABSORBED, ADJSI_EA_WITHDRAWAL, ADCA_NA, ADCA_BA, ADJ_B7A_TOTAL, "
                    "ADJ_B7A_CURR_CLAIM_UTIL, ADJ_B7A_CF, ADJ_B7A_RA_WITHDRAWAL, ADJ_B7A_RA_ADJUSTMENT, "
-                   "ADJ_EA_CURR_CLAIM, ADJ_EA_TOTAL, ADJ_EA_CURR_CLAIM_UTIL, ADJ_EA_CF "
+                   "ADJ_EA_CURR_CLAIM, ADJ_EA_TOTAL, ADJ_EA_CURR_CLAIM_UTIL, ADJ_EA_CF, "
+                   // What the save writes back besides, so that it can tell what changed.
+                   "ADCA_AA, ADCA_BAL_BF, ADCA_BAL_CF, ADCA_BC, ADCA_CA_CURR, ADCA_CURR_BA, ADCA_IA, ADCA_UTIL, "
+                   "ADJSI_7A_BAL_ALLOWANCE, ADJSI_EA_BAL_BF, ADJ_B7A_BF, ADJ_B7A_CURR_CLAIM, ADJ_EA_BF "
                    "FROM INCOME_ADJUSTED WHERE ADJ_YA = ? AND ADJ_REF_NO = ?");
 const QString kPartnershipOfYear =
     QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_YA = ? AND PN_REF_NO = ? ORDER BY PS_SOURCE, PN_KEY");
@@ -167,6 +170,9 @@ const QString kProfitLossSalesOfYear =
 const QString kMainCompanyOfYear = QStringLiteral(
     "SELECT PL_COMPANY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? AND PL_MAINCOMPANY = '1' "
     "ORDER BY PL_KEY");
+const QString kSec110OfYear =
+    QStringLiteral("SELECT SEC_AMOUNT FROM INCOME_OS_SEC110 WHERE OS_KEY = (SELECT MIN(OS_KEY) FROM INCOME_OTHERSOURCE "
+                   "WHERE OS_YA = ? AND OS_REF_NO = ?)");
 const QString kInstalmentsOfYear =
     QStringLiteral("SELECT IN_GRAND_TOTAL FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO = ? ORDER BY IN_KEY");
 
@@ -209,9 +215,17 @@ const QString kAssetDisposalsOfTaxpayer =
     QStringLiteral("SELECT d.CA_KEY, d.CA_DISP_YA, d.CA_DISP_QC, d.CA_DISP_TWDV, d.CA_DISP_BALANCE, d.CA_DISP_BABC "
                    "FROM CA_DISPOSAL d, CA c WHERE d.CA_KEY = c.CA_KEY AND c.CA_REF_NO = ? ORDER BY d.CA_DISP_KEY");
 
+const QString kComputationRow = QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?");
+
 db::Recordset storedComputationRow(Worksheet& ws, qint64 key)
 {
-    return readOnce(ws, QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
+    return readOnce(ws, kComputationRow, {key});
+}
+
+void keepStoredComputationRow(Worksheet& ws, qint64 key, db::Recordset row)
+{
+    if (ws.loadReads)
+        ws.loadReads->queries.insert_or_assign(queryKey(ws.db(), kComputationRow, {key}), std::move(row));
 }
 
 db::Recordset readOnce(Worksheet& ws, const QString& sql, const db::Params& params)
@@ -312,6 +326,7 @@ void ReadAheadForLoad(Worksheet& ws)
         });
     once(kEmploymentOfYear, {ya, ref});
     once(kOtherSourceOfYear, {ya, ref});
+    once(kSec110OfYear, {ya, ref});
     once(kProfitLossSalesOfYear, {refText, yaText});
     once(kAdjustedLossLines, {key});
     once(kBusinessSourcesOfYear, {ref, ya});

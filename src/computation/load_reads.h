@@ -64,6 +64,8 @@ bool profileMarksNonResident(Worksheet& ws, const QString& ref);
 QStringList furtherSpousesOf(Worksheet& ws, const QString& refNo);
 // The stored TAX_COMPUTATION row (every column) of the key; empty when there is none.
 db::Recordset storedComputationRow(Worksheet& ws, qint64 key);
+// Keeps `row` (that row, read by the caller) as the load's read of it.
+void keepStoredComputationRow(Worksheet& ws, qint64 key, db::Recordset row);
 // The rows of `sql` (a query of the engine's own text) with these values bound: during a load
 // run once and shared by every stage that runs the same query with the same values (the
 // records a load reads do not change while it runs); outside a load read every time. The
@@ -138,6 +140,8 @@ extern const QString kProfitLossSalesOfYear;
 extern const QString kMainCompanyOfYear;
 // The instalments (year, reference number).
 extern const QString kInstalmentsOfYear;
+// The section 110 deductions of the first other-source record (year, reference number).
+extern const QString kSec110OfYear;
 // The preceding year's computation (reference number, that year), and its relief, child and
 // premium lines by the same two values.
 extern const QString kPrecedingComputation;

@@ -203,7 +203,8 @@ void LoadAndComputeComputation(Worksheet& ws)
     }
 }
 
-void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer, bool keepReads)
+void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer, bool keepReads,
+                   std::optional<db::Recordset> storedRow)
 {
     // The reads are kept for this load alone, whichever way it ends (unless asked to keep them
     // for the save that follows it, when it ends well).
@@ -219,6 +220,8 @@ void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpay
                 ws.loadReads.reset();
         }
     } forget{ws};
+    if (storedRow)
+        keepStoredComputationRow(ws, computationKey(ws), std::move(*storedRow));
     try {
         LoadComputationYearSettings(ws);
     } catch (const db::DbError& e) {

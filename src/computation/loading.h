@@ -6,9 +6,12 @@
 // loadStages(). A stage that fails stops the load: the error (ComputationError, naming the
 // stage) reaches the caller, and nothing of a half-worked computation is stored.
 
+#include "platform/db.h"
+
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace computation {
@@ -24,7 +27,10 @@ struct TaxpayerReads;
 // one taxpayer passes the same `taxpayer` reads to each year's load.
 // With `keepReads`, what the load read stays with the worksheet after it (ws.loadReads) for a save
 // that follows at once, in the same transaction, and drops it; else it is dropped at the end.
-void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr, bool keepReads = false);
+// `storedRow`, when given, is the stored TAX_COMPUTATION row of the worksheet's key as the caller
+// has just read it (every column), which the load then does not read again.
+void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr, bool keepReads = false,
+                   std::optional<db::Recordset> storedRow = std::nullopt);
 
 // Resets the working records for the computation's year (labels, limits, rebates, rates).
 void LoadComputationYearSettings(Worksheet& ws);

@@ -82,8 +82,8 @@ void GatherEmploymentAndOtherSourceIncome(Worksheet& ws)
             ws.set("txtGrossIncome",
                    whole(*sec4a + ((*otherGains - ws.value("txtOtherGain")) + (*royalty + *interest))));
     } else {
-        db::Recordset lines = ws.db().query(QStringLiteral("SELECT SEC_AMOUNT FROM INCOME_OS_SEC110 WHERE OS_KEY = ?"),
-                                            {ws.OtherSourceKey});
+        // The deductions of that record, the first by key.
+        db::Recordset lines = takeReadAhead(ws, kSec110OfYear, {ya, refNo});
         while (lines.next())
             if (const auto v = amountOf(lines, "SEC_AMOUNT"))
                 ws.Sec110OthersTotal += *v;
