@@ -2,6 +2,7 @@
 // lines derived on the way, over lists made up for each case.
 
 #include "engine_fixture.h"
+#include "save_dump.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
@@ -10,6 +11,7 @@
 #include "computation/worksheet_lists.h"
 #include "computation/worksheet_save.h"
 #include "platform/db.h"
+#include "platform/schema.h"
 
 using namespace engine_test;
 using computation::ListRows;
@@ -239,6 +241,71 @@ TEST_P(SaveStepsTest, KeptLinesWriteOnlyTheLinesThatDiffer)
         stored << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4)}.join(QLatin1Char(' '));
     EXPECT_EQ(stored, (QStringList{s("6 1 1  1,000"), s("6 2 1  2,000"), s("6 3 1  300"), s("6 3 1  300"),
                                    s("6 4 1  0"), s("6 5 1 new 50"), s("7 5 1  other")}));
+}
+
+// A recomputation whose figures did not change writes none of the adjusted-loss lines, the income
+// at other rates or the sources' adjusted income again; when they change, it stores what writing
+// everything afresh stores.
+TEST_P(SaveStepsTest, ARecomputationWritesOnlyWhatChanged)
+{
+    addProfile(s("88"));
+    addEmployment(s("2010"), s("88"), s("40,000"));
+    addOtherSource(s("2010"), s("88"), {{s("OS_INT_NET_INTEREST"), s("100.00")}});
+    for (const char* source : {"1", "2"}) {
+        db().insertRow(s("BUSINESS_SOURCE"), {{s("BC_KEY"), s("88")},
+                                              {s("BC_PREFIX"), s("SG")},
+                                              {s("BC_SOURCEKEY"), s(source).toInt()},
+                                              {s("BC_YA"), s("2010")},
+                                              {s("BC_SOURCENO"), s(source).toInt()},
+                                              {s("BC_TYPE"), s("Trading")},
+                                              {s("BC_COMPANY"), s("1")},
+                                              {s("BC_BUSINESSSOURCE"), s("1-") + s(source)}});
+        // Every amount "0", as the adjusted-income window leaves what it was not given.
+        const std::map<QString, QString> given = {{s("ADJ_REF_NO"), s("88")},
+                                                  {s("ADJ_YA"), s("2010")},
+                                                  {s("ADJ_BUSINESS"), s("1-") + s(source)},
+                                                  {s("ADJ_02"), s("1")},
+                                                  {s("ADJ_INCOME_LOSS"), s(*source == '1' ? "12,000.00" : "-8,000.00")}};
+        db::Row adjusted;
+        for (const schema::Column& c :
+             schema::registry().find(schema::DataSource::MovrelB, s("INCOME_ADJUSTED"))->columns) {
+            if (c.name == s("ADJ_KEY"))
+                continue;
+            if (given.count(c.name))
+                adjusted.emplace_back(c.name, given.at(c.name));
+            else if (c.type.startsWith(s("VARCHAR")) || c.type == s("TEXT"))
+                adjusted.emplace_back(c.name, s("0"));
+        }
+        db().insertWithNewKey(s("INCOME_ADJUSTED"), s("ADJ_KEY"), adjusted);
+    }
+    const qint64 key = update(s("2010"), s("88"));
+    ASSERT_GT(db().scalar(s("SELECT COUNT(*) FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ?"), {key}).toLongLong(), 0);
+
+    // The statements that write one of the three tables, by the table's name.
+    QStringList writes;
+    auto recompute = [&] {
+        writes.clear();
+        db::setStatementObserver([&](const QString& sql) {
+            for (const char* table : {"TAX_ADJUSTED_LOSS", "CHARGEABLE_INCOME", "INCOME_ADJUSTED"})
+                for (const char* verb : {"UPDATE ", "DELETE FROM ", "INSERT INTO "})
+                    if (sql.startsWith(QLatin1String(verb) + QLatin1String(table) + QLatin1Char(' ')))
+                        writes << QLatin1String(verb) + QLatin1String(table);
+        });
+        update(s("2010"), s("88"));
+        db::setStatementObserver({});
+    };
+    recompute();
+    EXPECT_EQ(writes, QStringList());
+
+    db().execute(s("UPDATE INCOME_ADJUSTED SET ADJ_INCOME_LOSS = '5,000.00' WHERE ADJ_BUSINESS = '1-2'"));
+    db().execute(s("UPDATE INCOME_OTHERSOURCE SET OS_INT_NET_INTEREST = '250.00'"));
+    recompute();
+    EXPECT_TRUE(writes.contains(s("UPDATE INCOME_ADJUSTED"))) << writes.join(s(", ")).toStdString();
+    const QStringList changed = savetest::dumpComputation(db(), key);
+    db().execute(s("DELETE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ?"), {key});
+    db().execute(s("DELETE FROM CHARGEABLE_INCOME WHERE TC_KEY = ?"), {key});
+    recompute();
+    EXPECT_EQ(savetest::dumpComputation(db(), key), changed);
 }
 
 MOVREL_ON_BOTH_ENGINES(SaveStepsTest);
