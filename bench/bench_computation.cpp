@@ -13,7 +13,9 @@
 //   bench_computation --trace               print each statement of an UpdateComputation after a
 //                                           change and of a RecalcAllComputations, on both engines,
 //                                           with the median time from each to the next
-//   bench_computation --generate DIR        set up DIR as a program folder with that database
+//   bench_computation --generate DIR [--server postgresql://USER@HOST:PORT/PREFIX]
+//                                           set up DIR as a program folder with that database (its
+//                                           databases on that server when given)
 //   bench_computation --folder DIR --ref REFNO --ya YEAR
 //                                           recompute one computation of the program folder DIR and
 //                                           print its stored TAX_COMPUTATION figures, column and
@@ -631,7 +633,12 @@ int main(int argc, char** argv)
         if (!option("--generate").isEmpty()) {
             const QString folder = QDir(option("--generate")).absolutePath();
             isolate(folder + QStringLiteral("-odbc"));
-            generate(folder);
+            bench::Engine engine;
+            if (!option("--server").isEmpty()) {
+                engine.name = QStringLiteral("PostgreSQL");
+                engine.server = setup::ServerOptions::parse(option("--server"));
+            }
+            generate(folder, engine);
             return 0;
         }
         if (!option("--folder").isEmpty())
