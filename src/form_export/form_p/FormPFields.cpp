@@ -241,6 +241,12 @@ FieldValue FormPFields::field(const Placement& p) const
                 return FieldValue::ofWhole(std::fabs(amountOf(*value)));
     }
 
+    // A balance sheet that was never stored: the later forms show the capital-contribution box
+    // at 0 on the capital account's row, in place of the capital account.
+    if (laterForm && !hasBalanceSheet() && k == QLatin1String("AKAUNNODAL"))
+        return FieldValue::none();
+    if (k == QLatin1String("PENDAHULUANN"))
+        return laterForm && !hasBalanceSheet() ? FieldValue::ofWhole(0) : FieldValue::none();
     if (laterForm && k == QLatin1String("BAKIBANKN"))
         return FieldValue::ofWhole(std::fabs(amount("BS_BANK")));
     if (laterForm && k == QLatin1String("X.BAKIBANKN"))
