@@ -154,7 +154,8 @@ protected:
 
 // Whole forms: the claims and partners within the form's rows and beyond them, a partnership
 // without a record for the year (dashes, zeros, every row marked empty), and a record whose
-// balance sheet row is missing (as one carried over from an older database can be).
+// balance sheet or profit and loss row is missing (as one carried over from an older database
+// can be).
 TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
 {
     struct Case {
@@ -175,6 +176,7 @@ TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
          "Other Claims (2 more, total 230),Partners (2 beyond the form's 8)"},
         {"formp_2006_no_record", "2006", 3, -1, ""},
         {"formp_2006_no_balance_sheet", "2006", 3, 7, "", "P_BALANCE_SHEET"},
+        {"formp_2006_no_account", "2006", 3, 7, "", "P_PROFIT_AND_LOSS"},
         {"formp_2007_3partners_7claims", "2007", 3, 7, ""},
         {"formp_2007_10partners_12claims", "2007", 10, 12,
          "Other Claims (2 more, total 230),Partners (2 beyond the form's 8)"},

@@ -269,7 +269,7 @@ FieldValue FormPFields::field(const Placement& p) const
     if (k == QLatin1String("PEMIUTANGLAINN"))
         return FieldValue::ofWhole(amount("BS_OTHER_CR") + amount("BS_OTH_LIAB") + amount("BS_LT_LIAB"));
     if (k == QLatin1String("KODPERNIAGAANN"))
-        return record ? (accountCode ? text(*accountCode) : FieldValue::none()) : text(kBlank);
+        return hasAccount() ? (accountCode ? text(*accountCode) : FieldValue::none()) : text(kBlank);
 
     // Other claims.
     if (k == QLatin1String("BahagianEKod")) {
