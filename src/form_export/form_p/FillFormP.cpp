@@ -214,11 +214,10 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape sha
                     {r.ref(), r.ya()});
         if (source.exists())
             f.accountCode = source.raw("PS_CODE");
-    }
-    if (f.hasAccount())
         r.section(S("pnl"));
-    else
+    } else {
         accountOfZeros(r);
+    }
 
     // The seventh page: the balance sheet, the preceding-year income.
     pageHead(r, shape.page(7), 70);
