@@ -361,6 +361,7 @@ std::optional<FormPRecord> LoadFormP(db::Connection& p, qint64 key)
     // The account and the balance sheet: the first row of each, by its own key.
     db::Recordset pnl = p.query(S("SELECT * FROM P_PROFIT_AND_LOSS WHERE P_KEY = ? ORDER BY PPL_KEY"), {key});
     if (pnl.next()) {
+        r.profitLossStored = true;
         const QString source = pnl.text(S("PPL_MAIN_BUSINESS"));
         r.pnlSourceNo = source.trimmed() == QLatin1String("0") ? QString() : source;
         for (const auto& page : ProfitLossPages())
@@ -368,10 +369,12 @@ std::optional<FormPRecord> LoadFormP(db::Connection& p, qint64 key)
                 r.amounts[S(f.column)] = pnl.text(S(f.column));
     }
     db::Recordset bs = p.query(S("SELECT * FROM P_BALANCE_SHEET WHERE P_KEY = ? ORDER BY BS_KEY"), {key});
-    if (bs.next())
+    if (bs.next()) {
+        r.balanceSheetStored = true;
         for (const auto& page : BalanceSheetPages())
             for (const Field& f : page)
                 r.amounts[S(f.column)] = bs.text(S(f.column));
+    }
     return r;
 }
 

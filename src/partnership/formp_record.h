@@ -105,6 +105,11 @@ struct FormPRecord {
     std::optional<bool> disposalDeclared;  // "Has disposal been declared to IRB?"; none answered
 
     QString pnlSourceNo;  // the business source of the account, empty for none
+    // Whether the stored record has its profit and loss and balance sheet rows. A save here
+    // always writes both; a record carried over from an older database may lack either, and
+    // the forms lay such an account or balance sheet differently from one of zeros.
+    bool profitLossStored = false;
+    bool balanceSheetStored = false;
 
     std::vector<BusinessLine> business;
     std::vector<ClaimLine> claims;

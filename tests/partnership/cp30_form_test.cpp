@@ -57,14 +57,15 @@ protected:
             source.code = s("46100");
             f.sources.push_back(source);
         }
-        for (const char* no : {"1", "2"}) {
+        for (const char* partnerNo : {"1", "2"}) {
+            const bool first = partnerNo[0] == '1';
             partnership::PartnerRow n;
-            n.no = s(no);
-            n.name = no[0] == '1' ? s("Lim Ah Kow") : s("Tan Siew Lan");
+            n.no = s(partnerNo);
+            n.name = first ? s("Lim Ah Kow") : s("Tan Siew Lan");
             n.prefix = s("OG");
-            n.refNo = no[0] == '1' ? s("1234567890") : s("2234567890");
-            n.identity = no[0] == '1' ? s("650101105555") : s("700202106666");
-            n.share = no[0] == '1' ? s("60") : s("40");
+            n.refNo = first ? s("1234567890") : s("2234567890");
+            n.identity = first ? s("650101105555") : s("700202106666");
+            n.share = first ? s("60") : s("40");
             n.originalApp = s("1");
             n.amendedApp = s("0");
             n.amendNo = s("0");
@@ -196,8 +197,9 @@ TEST_P(CP30Form, PioneerColumn)
         const auto f = fill(request(s(c.ya), key));
         EXPECT_EQ(boxesAt(*f, 1, c.normal), c.normalDashes);
         for (const document::TextBox& b : f->document().boxes()) {
-            if (b.page == 1 && b.rect.left() == c.normal && b.rect.top() >= 390)
+            if (b.page == 1 && b.rect.left() == c.normal && b.rect.top() >= 390) {
                 EXPECT_EQ(b.text.trimmed(), s("-"));
+            }
         }
         int pioneerRows = 0;
         bool benefitUnsigned = false;

@@ -152,8 +152,10 @@ protected:
 
 }  // namespace
 
-// Whole forms: the claims and partners within the form's rows and beyond them, and a
-// partnership without a record for the year (dashes, zeros, every row marked empty).
+// Whole forms: the claims and partners within the form's rows and beyond them, a partnership
+// without a record for the year (dashes, zeros, every row marked empty), and a record whose
+// balance sheet or profit and loss row is missing (as one carried over from an older database
+// can be).
 TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
 {
     struct Case {
@@ -162,6 +164,7 @@ TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
         int partners;
         int claims;  // -1: no record for the year
         const char* notFit;
+        const char* missing = nullptr;  // a table whose row of the record is taken away
     };
     const Case cases[] = {
         {"formp_2005_3partners_7claims", "2005", 3, 7, ""},
@@ -172,6 +175,8 @@ TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
         {"formp_2006_10partners_12claims", "2006", 10, 12,
          "Other Claims (2 more, total 230),Partners (2 beyond the form's 8)"},
         {"formp_2006_no_record", "2006", 3, -1, ""},
+        {"formp_2006_no_balance_sheet", "2006", 3, 7, "", "P_BALANCE_SHEET"},
+        {"formp_2006_no_account", "2006", 3, 7, "", "P_PROFIT_AND_LOSS"},
         {"formp_2007_3partners_7claims", "2007", 3, 7, ""},
         {"formp_2007_10partners_12claims", "2007", 10, 12,
          "Other Claims (2 more, total 230),Partners (2 beyond the form's 8)"},
@@ -190,6 +195,8 @@ TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
         registerFirm(c.partners);
         if (c.claims >= 0)
             saveRecord(c.claims);
+        if (c.missing)
+            p().execute(QStringLiteral("DELETE FROM %1").arg(s(c.missing)));
         const auto f = fill();
         ExpectGolden(QStringLiteral("%1_placements.txt").arg(s(c.name)), f->document().dump());
         EXPECT_EQ(f->notFit().text(), s(c.notFit));

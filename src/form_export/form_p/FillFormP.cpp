@@ -12,6 +12,7 @@ namespace formp_form {
 
 using formfill::ExportRequest;
 using formfill::FormFill;
+using formfill::Placement;
 
 namespace {
 
@@ -147,6 +148,18 @@ void partners(formb::Run& r, FormPFields& f, const std::vector<formb::Record>& r
         r.sectionRow(blank, k);
 }
 
+// An account that was never stored shows its boxes at 0 (its code a blank). Some years' forms
+// want a few of these zeros a little apart from where an account's figures lie: the layout's
+// section "pnl_none" holds those boxes' positions, the rest lie where the account's do.
+void accountOfZeros(formb::Run& r)
+{
+    r.fill.enterSection(S("pnl"));
+    for (const Placement* p : r.rows(S("pnl"))) {
+        const Placement* apart = r.find(S("pnl_none"), p->key);
+        r.put(apart ? *apart : *p);
+    }
+}
+
 void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape shape)
 {
     f.laterForm = shape.later;
@@ -195,14 +208,16 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape sha
     // The sixth page: disposals, the profit and loss account.
     pageHead(r, shape.page(6), 60);
     r.section(S("disposal"));
-    if (f.record) {
+    if (f.hasAccount()) {
         const formb::Record source =
             r.first(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? ORDER BY PS_KEY"),
                     {r.ref(), r.ya()});
         if (source.exists())
             f.accountCode = source.raw("PS_CODE");
+        r.section(S("pnl"));
+    } else {
+        accountOfZeros(r);
     }
-    r.section(S("pnl"));
 
     // The seventh page: the balance sheet, the preceding-year income.
     pageHead(r, shape.page(7), 70);

@@ -241,6 +241,12 @@ FieldValue FormPFields::field(const Placement& p) const
                 return FieldValue::ofWhole(std::fabs(amountOf(*value)));
     }
 
+    // A balance sheet that was never stored: the later forms show the capital-contribution box
+    // at 0 on the capital account's row, in place of the capital account.
+    if (laterForm && !hasBalanceSheet() && k == QLatin1String("AKAUNNODAL"))
+        return FieldValue::none();
+    if (k == QLatin1String("PENDAHULUANN"))
+        return laterForm && !hasBalanceSheet() ? FieldValue::ofWhole(0) : FieldValue::none();
     if (laterForm && k == QLatin1String("BAKIBANKN"))
         return FieldValue::ofWhole(std::fabs(amount("BS_BANK")));
     if (laterForm && k == QLatin1String("X.BAKIBANKN"))
@@ -263,7 +269,7 @@ FieldValue FormPFields::field(const Placement& p) const
     if (k == QLatin1String("PEMIUTANGLAINN"))
         return FieldValue::ofWhole(amount("BS_OTHER_CR") + amount("BS_OTH_LIAB") + amount("BS_LT_LIAB"));
     if (k == QLatin1String("KODPERNIAGAANN"))
-        return record ? (accountCode ? text(*accountCode) : FieldValue::none()) : text(kBlank);
+        return hasAccount() ? (accountCode ? text(*accountCode) : FieldValue::none()) : text(kBlank);
 
     // Other claims.
     if (k == QLatin1String("BahagianEKod")) {

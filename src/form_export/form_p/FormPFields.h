@@ -35,6 +35,10 @@ public:
 
     formfill::FieldValue field(const formfill::Placement& p) const override;
 
+    // Whether the year's record has a stored profit and loss account, and a stored balance sheet.
+    bool hasAccount() const { return record && record->profitLossStored; }
+    bool hasBalanceSheet() const { return record && record->balanceSheetStored; }
+
     // An amount of the record (0 without one, or when the box was left empty).
     double amount(const char* column) const;
 };
