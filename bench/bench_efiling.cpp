@@ -11,7 +11,6 @@
 #include "platform/schema.h"
 #include "platform/xmldata.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -57,12 +56,3 @@ BENCHMARK_CAPTURE(BM_FillAndSave, formBE, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PatchOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

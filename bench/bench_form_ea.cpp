@@ -8,7 +8,6 @@
 #include "platform/db.h"
 #include "platform/schema.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -37,12 +36,3 @@ void BM_FillAndSave(benchmark::State& state)
 BENCHMARK(BM_FillAndSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 #include "platform/db.h"
 #include "platform/schema.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,12 +85,3 @@ void FormPSaveWithCP30Rebuild(benchmark::State& state)
 BENCHMARK(FormPSaveWithCP30Rebuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
