@@ -234,6 +234,18 @@ QTreeWidget* NewTotalsStrip(QWidget* parent, QTreeWidget* list, int fixedColumns
     return strip;
 }
 
+void TabChain(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (!w || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 void TaxpayerButton(QWidget* window, QComboBox* refNo, const QString& year, const QString& key,
                     const QString& callerTitle)
 {

@@ -69,6 +69,10 @@ void SearchTaxpayer(const SourceBoxes& b, const QString& callerTitle);
 void SearchYear(const SourceBoxes& b, const QString& callerTitle);
 void SearchSource(const SourceBoxes& b, const QString& callerTitle);
 
+// Sets the Tab order of the widgets in the order given, leaving out the ones that take no focus
+// (the lookup toolbars, whose buttons are reached with the mouse) and the absent ones.
+void TabChain(std::initializer_list<QWidget*> widgets);
+
 // The "New" and "Search" buttons beside the code boxes of the entry windows (opening balances,
 // additions). Each first empties a typed text that names nothing stored, without a message; then
 // `key` "New" shows the add dialog of the box's table (which refills the box when it stores a

@@ -550,23 +550,8 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit) : edit
     OnLostFocus(cboRate, [this] { rateLeft(); });
     for (tpui::LookupBar* bar : {Toolbar1, Toolbar4, Toolbar3, Toolbar2})
         bar->onButton = [this, bar](const QString& k) { Toolbar_ButtonClick(bar, k); };
-    setTabOrder(cboRefNo, Toolbar1);
-    setTabOrder(Toolbar1, cboYA);
-    setTabOrder(cboYA, Toolbar4);
-    setTabOrder(Toolbar4, cboSourceNo);
-    setTabOrder(cboSourceNo, Toolbar3);
-    setTabOrder(Toolbar3, cboRate);
-    setTabOrder(cboRate, Toolbar2);
-    setTabOrder(Toolbar2, txtIARate);
-    setTabOrder(txtIARate, txtAssets);
-    setTabOrder(txtAssets, cboCategory);
-    setTabOrder(cboCategory, Toolbar5);
-    setTabOrder(Toolbar5, txtHPCode);
-    setTabOrder(txtHPCode, DTPDate);
-    setTabOrder(DTPDate, txtAmount);
-    setTabOrder(txtAmount, txtQC);
-    setTabOrder(txtQC, txtNote);
-    setTabOrder(txtNote, cmdSave);
+    ca_ui::TabChain({cboRefNo, Toolbar1, cboYA, Toolbar4, cboSourceNo, Toolbar3, cboRate, Toolbar2, txtIARate,
+                     txtAssets, cboCategory, Toolbar5, txtHPCode, DTPDate, txtAmount, txtQC, txtNote, cmdSave});
 }
 
 void CapitalAllowancesAdditionEntry::loadCommon(QWidget* caller)

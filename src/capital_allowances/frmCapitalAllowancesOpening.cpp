@@ -468,37 +468,13 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
 
     if (edit) {
         OnLostFocus(cboCurrYA, [this] { currentYearLeftInEdit(); });
-        setTabOrder(cboCurrYA, Toolbar6);
-        setTabOrder(Toolbar6, txtAssets);
-        setTabOrder(txtAssets, cboCategory);
-        setTabOrder(cboCategory, Toolbar5);
-        setTabOrder(Toolbar5, txtHPCode);
-        setTabOrder(txtHPCode, txtNote);
-        setTabOrder(txtNote, txtPurCost);
-        setTabOrder(txtPurCost, txtQCBal);
-        setTabOrder(txtQCBal, txtTWDVBal);
-        setTabOrder(txtTWDVBal, cmdSave);
+        ca_ui::TabChain({cboCurrYA, Toolbar6, txtAssets, cboCategory, Toolbar5, txtHPCode, txtNote, txtPurCost,
+                         txtQCBal, txtTWDVBal, cmdSave});
         return;
     }
-    setTabOrder(cboRefNo, Toolbar1);
-    setTabOrder(Toolbar1, cboCurrYA);
-    setTabOrder(cboCurrYA, Toolbar6);
-    setTabOrder(Toolbar6, cboYA);
-    setTabOrder(cboYA, Toolbar2);
-    setTabOrder(Toolbar2, cboSourceNo);
-    setTabOrder(cboSourceNo, Toolbar4);
-    setTabOrder(Toolbar4, cboRate);
-    setTabOrder(cboRate, Toolbar3);
-    setTabOrder(Toolbar3, txtAssets);
-    setTabOrder(txtAssets, cboCategory);
-    setTabOrder(cboCategory, Toolbar5);
-    setTabOrder(Toolbar5, txtHPCode);
-    setTabOrder(txtHPCode, txtNote);
-    setTabOrder(txtNote, txtPurCost);
-    setTabOrder(txtPurCost, txtQCBal);
-    setTabOrder(txtQCBal, txtTWDVBal);
-    setTabOrder(txtTWDVBal, cmdSave);
-    setTabOrder(cmdSave, txtRQC);
+    ca_ui::TabChain({cboRefNo, Toolbar1,   cboCurrYA, Toolbar6,   cboYA,       Toolbar2, cboSourceNo,
+                     Toolbar4, cboRate,    Toolbar3,  txtAssets,  cboCategory, Toolbar5, txtHPCode,
+                     txtNote,  txtPurCost, txtQCBal,  txtTWDVBal, cmdSave,     txtRQC});
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
     OnLostFocus(cboRefNo, [this] { refNoLeft(); });
     connect(cboCurrYA, &QComboBox::currentTextChanged, this, [this] {

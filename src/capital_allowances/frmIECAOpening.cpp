@@ -103,6 +103,8 @@ frmIECAOpening::frmIECAOpening()
     sbStatus->setObjectName(QStringLiteral("sbStatus"));
     sbStatus->setSizeGripEnabled(false);
     panel1_ = new QLabel(sbStatus);
+    // A long text (an error naming a long path) stays in the status bar, not widening the window.
+    panel1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sbStatus->addWidget(panel1_, 1);
 
     auto* modes = new QGridLayout;

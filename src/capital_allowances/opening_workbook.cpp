@@ -421,10 +421,16 @@ OpeningImport ImportOpeningWorkbook(computation::ComputationContext& ctx, workbo
     for (const Staged& s : accepted)
         if (!amended(conn, s) && storedAlready(conn, s.balance))
             repeatedRows << QString::number(s.row);
-    if (!repeatedRows.isEmpty() &&
-        !ask(QStringLiteral("Rows %1 of the workbook are stored already as opening balances\r(the same taxpayer, year, "
-                            "source, category, description and qualifying cost).\rDo you wish to post them again ?")
-                 .arg(repeatedRows.join(QStringLiteral(", "))))) {
+    const QString repeatedQuestion =
+        repeatedRows.size() == 1
+            ? QStringLiteral(
+                  "Row %1 of the workbook is stored already as an opening balance\r(the same taxpayer, year, "
+                  "source, category, description and qualifying cost).\rDo you wish to post it again ?")
+            : QStringLiteral(
+                  "Rows %1 of the workbook are stored already as opening balances\r(the same taxpayer, "
+                  "year, source, category, description and qualifying cost).\rDo you wish to post them "
+                  "again ?");
+    if (!repeatedRows.isEmpty() && !ask(repeatedQuestion.arg(repeatedRows.join(QStringLiteral(", "))))) {
         std::vector<Staged> kept;
         for (Staged& s : accepted) {
             if (repeatedRows.contains(QString::number(s.row))) {
@@ -521,10 +527,10 @@ QString OpeningImportMessage(const OpeningImport& r)
     if (r.saveFailure.isEmpty())
         return {};
     return QStringLiteral(
-               "%1 balance(s) were posted (%2 added, %3 amended), but the workbook could not be saved "
-               "with their keys and results:\r%4\rImporting this workbook again asks before it posts "
-               "the added balances a second time.")
-        .arg(r.imported)
+               "%1 posted (%2 added, %3 amended), but the workbook could not be saved with the keys "
+               "and results:\r%4\rImporting this workbook again asks before it posts the added balances a "
+               "second time.")
+        .arg(r.imported == 1 ? QStringLiteral("1 balance was") : QStringLiteral("%1 balances were").arg(r.imported))
         .arg(r.added)
         .arg(r.imported - r.added)
         .arg(r.saveFailure);

@@ -208,6 +208,18 @@ TEST_F(OpeningWindows, CodeBoxesHaveNewAndSearch)
         EXPECT_NE(bar->button(S("New")), nullptr) << bar->objectName().toStdString();
         EXPECT_NE(bar->button(S("Search")), nullptr) << bar->objectName().toStdString();
     }
+    // The Tab key goes from box to box in the window's order; the toolbars take no focus.
+    const auto nextTab = [](QWidget* w) {
+        QWidget* n = w->nextInFocusChain();
+        while (n != w && (!(n->focusPolicy() & Qt::TabFocus) || w->isAncestorOf(n) || n->focusProxy()))
+            n = n->nextInFocusChain();
+        return n;
+    };
+    EXPECT_EQ(nextTab(add->cboRefNo), add->cboCurrYA);
+    EXPECT_EQ(nextTab(add->cboCurrYA), add->cboYA);
+    EXPECT_EQ(nextTab(add->cboSourceNo), add->cboRate);
+    EXPECT_EQ(nextTab(add->cboRate), add->txtAssets);
+    EXPECT_EQ(nextTab(add->cboCategory), add->txtHPCode);
     const auto closeFinder = [&](int rows) {
         auto* finder = forms::loaded<frmFinderB>();
         ASSERT_NE(finder, nullptr);

@@ -297,7 +297,7 @@ TEST_P(OpeningWorkbook, APostedImportIsNeverReportedFailedAndIsNotPostedTwiceUna
     const OpeningImport first = ImportOpeningWorkbookFile(ctx(), path, ask, nullptr);
     EXPECT_EQ(first.imported, 2);
     EXPECT_FALSE(first.saveFailure.isEmpty());
-    EXPECT_TRUE(OpeningImportMessage(first).startsWith(S("2 balance(s) were posted (2 added, 0 amended)")))
+    EXPECT_TRUE(OpeningImportMessage(first).startsWith(S("2 balances were posted (2 added, 0 amended)")))
         << OpeningImportMessage(first).toStdString();
     EXPECT_EQ(count("CA_OPENING"), 2);
     EXPECT_TRUE(asked.isEmpty());
