@@ -121,9 +121,12 @@ QString writtenDownValueAdded(const Addition& a)
     return a.qualifyingCost;
 }
 
-void writeLinkedRows(db::Connection& conn, const Addition& a, const Pool& pool, const QString& company, qint64 key)
+// The written-down-value and initial-allowance rows of an addition; the initial allowance is
+// given on `iaBase`, the qualifying cost less what was disposed of in the addition's own year.
+void writeLinkedRows(db::Connection& conn, const Addition& a, const Pool& pool, const QString& company, qint64 key,
+                     double iaBase)
 {
-    const double ia = InitialAllowance(amount::parse(a.qualifyingCost), a.iaRate.trimmed().toDouble());
+    const double ia = InitialAllowance(iaBase, a.iaRate.trimmed().toDouble());
     conn.insertWithNewKey(QStringLiteral("CA_TWDV_ADDITION"), QStringLiteral("CA_TWDV_ADD_KEY"),
                           {{QStringLiteral("CA_TWDV_ADD_REF_NO"), pool.refNo},
                            {QStringLiteral("CA_TWDV_ADD_PREFIX"), a.prefix.trimmed()},
@@ -154,7 +157,7 @@ void removeLinkedRows(db::Connection& conn, qint64 key)
         conn.deleteRows(QLatin1String(table), {{QStringLiteral("CA_ADD_KEY"), key}});
 }
 
-db::Row additionColumns(const Addition& a, const Pool& pool, const QString& company)
+db::Row additionColumns(const Addition& a, const Pool& pool, const QString& company, const QString& currentAmount)
 {
     return {{QStringLiteral("CA_ADD_REF_NO"), pool.refNo},
             {QStringLiteral("CA_ADD_PREFIX"), a.prefix.trimmed()},
@@ -168,8 +171,7 @@ db::Row additionColumns(const Addition& a, const Pool& pool, const QString& comp
             {QStringLiteral("CA_ADD_DATE"), a.purchaseDate},
             {QStringLiteral("CA_ADD_AMOUNT"), a.amount},
             {QStringLiteral("CA_ADD_QC"), a.qualifyingCost},
-            // Nothing of a new or amended addition is disposed of yet.
-            {QStringLiteral("CA_ADD_CURR_AMT"), a.qualifyingCost},
+            {QStringLiteral("CA_ADD_CURR_AMT"), currentAmount},
             {QStringLiteral("CA_ADD_CATEGORY_CODE"), a.category.trimmed()},
             {QStringLiteral("CA_ADD_SUB_CATEGORY_CODE"), a.hpCode.trimmed()},
             {QStringLiteral("CA_ADD_NOTE"), a.note.trimmed()}};
@@ -187,6 +189,16 @@ Pool Addition::pool() const
 double InitialAllowance(double qualifyingCost, double iaRatePercent)
 {
     return amount::round(qualifyingCost * iaRatePercent / 100.0, 2);
+}
+
+double DefaultInitialAllowanceRate(double annualRatePercent)
+{
+    if (annualRatePercent == 0)
+        return 0;
+    // Industrial buildings: 10% initial allowance, whether their annual rate is 2% or 3%.
+    if (annualRatePercent == 2 || annualRatePercent == 3)
+        return 10;
+    return 20;
 }
 
 std::optional<taxpayer::Refusal> CheckAdditionEntries(const Addition& a)
@@ -239,10 +251,11 @@ qint64 AddAddition(computation::ComputationContext& ctx, const Addition& a, cons
     db::Connection& conn = ctx.main;
 
     db::Transaction tx(conn);
-    db::Row row = additionColumns(a, pool, company);
+    // Nothing of a new addition is disposed of yet.
+    db::Row row = additionColumns(a, pool, company, a.qualifyingCost);
     row.push_back({QStringLiteral("CA_ADD_DEP_RATE"), 0});
     const qint64 key = conn.insertWithNewKey(QStringLiteral("CA_ADDITION"), QStringLiteral("CA_ADD_KEY"), row);
-    writeLinkedRows(conn, a, pool, company, key);
+    writeLinkedRows(conn, a, pool, company, key, amount::parse(a.qualifyingCost));
     openPoolIfMissing(conn, a, pool, company);
     RefreshPoolFigures(conn, pool);
     recomputeAll(ctx, a.prefix, pool.refNo);
@@ -291,10 +304,15 @@ void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, con
     requireRight(allowed, stored->ya, stored->refNo, "Edit");
     const Pool pool = a.pool();
     const QString company = TextBeforeDash(a.sourceNo);
-    conn.updateRow(QStringLiteral("CA_ADDITION"), additionColumns(a, pool, company),
+    // What the addition's disposals took stays taken: the current amount and the initial
+    // allowance follow the amended cost less what is gone.
+    const QString add = QStringLiteral("ADD");
+    const double left = RemainingAfterDisposals(a.qualifyingCost, DisposedQualifyingCost(conn, add, a.key), "txtQC");
+    const double iaBase = amount::parse(a.qualifyingCost) - DisposedQualifyingCost(conn, add, a.key, pool.ya);
+    conn.updateRow(QStringLiteral("CA_ADDITION"), additionColumns(a, pool, company, amount::formatTwo(left)),
                    {{QStringLiteral("CA_ADD_KEY"), a.key}});
     removeLinkedRows(conn, a.key);
-    writeLinkedRows(conn, a, pool, company, a.key);
+    writeLinkedRows(conn, a, pool, company, a.key, iaBase);
     openPoolIfMissing(conn, a, pool, company);
     const Pool before = stored->pool();
     closePoolIfEmpty(conn, before);

@@ -47,15 +47,22 @@ bool ValidateAddition(db::Connection& conn, const Addition& a, const Ask& ask, t
 // The initial allowance of a qualifying cost at a rate, rounded to sen.
 double InitialAllowance(double qualifyingCost, double iaRatePercent);
 
+// The initial-allowance rate (percent) an addition takes unless the user types another: none
+// without an annual allowance; 10 for an industrial building, whose annual rate is 2 or 3; 20 for
+// other plant and machinery.
+double DefaultInitialAllowanceRate(double annualRatePercent);
+
 // Stores a new addition with its written-down-value and initial-allowance rows, opens its pool
 // when there is none, refreshes the pool and recomputes every computation of the taxpayer (an
 // addition changes its year and every later one). Throws Refused, db::DbError or
 // computation::ComputationError; nothing is stored then. Returns the new CA_ADD_KEY.
 qint64 AddAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed);
 
-// Rewrites a stored addition (a.key) and its two rows. A change of pool (year, rate or source)
-// moves the addition: both pools are refreshed, and a pool opened by additions that has none
-// left goes.
+// Rewrites a stored addition (a.key) and its two rows. What its disposals took stays taken: the
+// current amount is the amended qualifying cost less every disposal of it, the initial allowance
+// is worked out on what is left after the disposals of its own year, and a qualifying cost below
+// what is disposed of already is refused. A change of pool (year, rate or source) moves the
+// addition: both pools are refreshed, and a pool opened by additions that has none left goes.
 void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed);
 
 // Deletes an addition with its rows and every disposal made of it, takes those disposals back

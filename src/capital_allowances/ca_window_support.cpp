@@ -7,6 +7,10 @@
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "reference/CodeTableWindows.h"
+#include "reference/frmCapitalAllowancesCategory.h"
+#include "reference/frmCapitalAllowancesRate.h"
+#include "reference/frmYearAssessment.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/mduFinderB.h"
@@ -228,6 +232,92 @@ QTreeWidget* NewTotalsStrip(QWidget* parent, QTreeWidget* list, int fixedColumns
         strip->header()->resizeSection(0, fixed);
     });
     return strip;
+}
+
+void TabChain(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (!w || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void TaxpayerButton(QWidget* window, QComboBox* refNo, const QString& year, const QString& key,
+                    const QString& callerTitle)
+{
+    tpui::ClearUnlessListed(refNo, taxpayer::LookupList::ReferenceNumber);
+    if (key == QLatin1String("New")) {
+        OpenNewProfile(window);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = refNo;
+        FindTaxpayer(year, callerTitle);
+    }
+}
+
+void YearButton(QWidget* window, QComboBox* ya, const QString& key, const QString& callerTitle)
+{
+    tpui::ClearUnlessListed(ya, taxpayer::LookupList::Year);
+    if (key == QLatin1String("New")) {
+        codetable::ShowEntry<frmYearAssessmentAdd>(window);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = ya;
+        FindYearOfAssessment(callerTitle);
+    }
+}
+
+void RateButton(QWidget* window, QComboBox* rate, const QString& key)
+{
+    const QString typed = rate->currentText().trimmed();
+    if (!typed.isEmpty() && rate->findText(typed, Qt::MatchStartsWith) < 0)
+        rate->setEditText(QString());
+    if (key == QLatin1String("New")) {
+        codetable::ShowEntry<frmCapitalAllowancesRateAdd>(window);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = rate;
+        FindCARate();
+    }
+}
+
+void CategoryButton(QWidget* window, QComboBox* category, QLineEdit* name, const QString& key)
+{
+    tpui::ClearUnlessListed(category, taxpayer::LookupList::CACategory);
+    if (category->currentText().isEmpty())
+        name->clear();
+    if (key == QLatin1String("New")) {
+        codetable::ShowEntry<frmCapitalAllowancesCategoryAdd>(window);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = category;
+        FindCACategory();
+    }
+}
+
+void SourceButton(QWidget* window, QComboBox* refNo, QComboBox* ya, QComboBox* source, const QString& lookupYear,
+                  const QString& key, const QString& callerTitle, const QString& yearMissing)
+{
+    if (refNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, QStringLiteral("Caution"));
+        refNo->setFocus();
+        return;
+    }
+    if (ya->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(yearMissing, msgbox::vbInformation, QStringLiteral("Caution"));
+        ya->setFocus();
+        return;
+    }
+    if (!source->currentText().trimmed().isEmpty() &&
+        !capital_allowances::BusinessOfSource(gConnMain, source->currentText(), refNo->currentText(),
+                                              ya->currentText()))
+        source->setEditText(QString());
+    if (key == QLatin1String("New")) {
+        OpenBusinessSourceAdd(window);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = source;
+        FindBusinessSource(callerTitle, lookupYear, refNo->currentText(), QString());
+    }
 }
 
 }  // namespace ca_ui

@@ -69,6 +69,26 @@ void SearchTaxpayer(const SourceBoxes& b, const QString& callerTitle);
 void SearchYear(const SourceBoxes& b, const QString& callerTitle);
 void SearchSource(const SourceBoxes& b, const QString& callerTitle);
 
+// Sets the Tab order of the widgets in the order given, leaving out the ones that take no focus
+// (the lookup toolbars, whose buttons are reached with the mouse) and the absent ones.
+void TabChain(std::initializer_list<QWidget*> widgets);
+
+// The "New" and "Search" buttons beside the code boxes of the entry windows (opening balances,
+// additions). Each first empties a typed text that names nothing stored, without a message; then
+// `key` "New" shows the add dialog of the box's table (which refills the box when it stores a
+// code) and "Search" the lookup that writes the chosen code into the box.
+void TaxpayerButton(QWidget* window, QComboBox* refNo, const QString& year, const QString& key,
+                    const QString& callerTitle);
+void YearButton(QWidget* window, QComboBox* ya, const QString& key, const QString& callerTitle);
+void RateButton(QWidget* window, QComboBox* rate, const QString& key);
+// The category's name box is emptied with a code that is not stored.
+void CategoryButton(QWidget* window, QComboBox* category, QLineEdit* name, const QString& key);
+// The source button first asks for the reference number, then for the year whose sources the
+// box holds (`yearMissing` says so); a source the taxpayer lacks that year is emptied. The lookup
+// lists the taxpayer's sources of `lookupYear`.
+void SourceButton(QWidget* window, QComboBox* refNo, QComboBox* ya, QComboBox* source, const QString& lookupYear,
+                  const QString& key, const QString& callerTitle, const QString& yearMissing);
+
 // The "Search" frame of a list window: its option buttons in a row (the first one selected), then
 // the search box and its "..." button.
 struct SearchOption {

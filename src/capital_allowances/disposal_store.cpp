@@ -1,4 +1,5 @@
 #include "capital_allowances/disposal_store.h"
+#include "capital_allowances/addition_store.h"
 #include "capital_allowances/store_detail.h"
 
 #include "computation/ComputationContext.h"
@@ -102,18 +103,23 @@ void renumberRunningTotals(db::Connection& conn, const QString& table, qint64 ke
     }
 }
 
-// The initial allowance of an addition disposed of in its own year follows what is left of it.
-void setInitialAllowance(db::Connection& conn, const Disposal& d, double remaining)
+// The initial allowance of an addition disposed of in its own year is given on what its
+// disposals of that year leave of it (the rule an amendment of the addition follows too).
+void setInitialAllowance(db::Connection& conn, const Disposal& d)
 {
     if (d.table.trimmed() != kAdd || d.ya.trimmed() != d.boughtYa.trimmed())
         return;
+    db::Recordset asset = conn.query(
+        QStringLiteral("SELECT CA_ADD_QC, CA_ADD_IA_RATE FROM CA_ADDITION WHERE CA_ADD_KEY = ?"), {k(d.assetKey)});
     const QVariant first = conn.scalar(QStringLiteral("SELECT MIN(CA_TWDV_IA_KEY) FROM CA_TWDV_IA WHERE CA_ADD_KEY = ?"),
                                        {k(d.assetKey)});
-    if (first.isNull())
+    if (!asset.next() || first.isNull())
         return;
-    conn.updateRow(QStringLiteral("CA_TWDV_IA"),
-                   {{QStringLiteral("CA_TWDV_IA"), two(remaining * num(d.iaRate) / 100.0)}},
-                   {{QStringLiteral("CA_TWDV_IA_KEY"), first}});
+    const double left = num(asset.text(0)) - detail::DisposedQualifyingCost(conn, kAdd, d.assetKey, d.boughtYa);
+    conn.updateRow(
+        QStringLiteral("CA_TWDV_IA"),
+        {{QStringLiteral("CA_TWDV_IA"), two(InitialAllowance(left, asset.number(QStringLiteral("CA_ADD_IA_RATE"))))}},
+        {{QStringLiteral("CA_TWDV_IA_KEY"), first}});
 }
 
 double currentAmount(db::Connection& conn, const AssetTable& t, qint64 key)
@@ -185,7 +191,7 @@ qint64 storeDisposal(db::Connection& conn, const Disposal& d)
         throw Refused(refusal("QC is greater than Remaining QC !", "txtQC", msgbox::vbOKOnly));
     const qint64 key = insertDisposalRows(conn, d);
     setCurrentAmount(conn, *t, d.assetKey, held - qc);
-    setInitialAllowance(conn, d, held - qc);
+    setInitialAllowance(conn, d);
     RefreshPoolFigures(conn, d.pool());
     renumberRunningTotals(conn, d.table.trimmed(), d.assetKey);
     return key;
@@ -567,8 +573,7 @@ void UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d, con
     conn.updateRow(QStringLiteral("CA_TWDV_DISPOSAL"),
                    {{QStringLiteral("CA_TWDV_DISP_DESC"), d.assets}, {QStringLiteral("CA_TWDV_DISP"), d.twdv}},
                    {{QStringLiteral("CA_DISP_KEY"), k(d.key)}});
-    if (const AssetTable* t = tableOf(stored->table))
-        setInitialAllowance(conn, *stored, currentAmount(conn, *t, stored->assetKey));
+    setInitialAllowance(conn, *stored);
     RefreshPoolFigures(conn, stored->pool());
     renumberRunningTotals(conn, stored->table, stored->assetKey);
     detail::recomputeAll(ctx, stored->prefix, stored->refNo);
@@ -589,7 +594,7 @@ void DeleteDisposal(computation::ComputationContext& ctx, qint64 key, const taxp
         if (!assetRow(conn, *t, stored->assetKey).isEmpty()) {
             const double restored = currentAmount(conn, *t, stored->assetKey) + num(stored->qualifyingCost);
             setCurrentAmount(conn, *t, stored->assetKey, restored);
-            setInitialAllowance(conn, *stored, restored);
+            setInitialAllowance(conn, *stored);
         }
     }
     RefreshPoolFigures(conn, stored->pool());

@@ -550,23 +550,8 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit) : edit
     OnLostFocus(cboRate, [this] { rateLeft(); });
     for (tpui::LookupBar* bar : {Toolbar1, Toolbar4, Toolbar3, Toolbar2})
         bar->onButton = [this, bar](const QString& k) { Toolbar_ButtonClick(bar, k); };
-    setTabOrder(cboRefNo, Toolbar1);
-    setTabOrder(Toolbar1, cboYA);
-    setTabOrder(cboYA, Toolbar4);
-    setTabOrder(Toolbar4, cboSourceNo);
-    setTabOrder(cboSourceNo, Toolbar3);
-    setTabOrder(Toolbar3, cboRate);
-    setTabOrder(cboRate, Toolbar2);
-    setTabOrder(Toolbar2, txtIARate);
-    setTabOrder(txtIARate, txtAssets);
-    setTabOrder(txtAssets, cboCategory);
-    setTabOrder(cboCategory, Toolbar5);
-    setTabOrder(Toolbar5, txtHPCode);
-    setTabOrder(txtHPCode, DTPDate);
-    setTabOrder(DTPDate, txtAmount);
-    setTabOrder(txtAmount, txtQC);
-    setTabOrder(txtQC, txtNote);
-    setTabOrder(txtNote, cmdSave);
+    ca_ui::TabChain({cboRefNo, Toolbar1, cboYA, Toolbar4, cboSourceNo, Toolbar3, cboRate, Toolbar2, txtIARate,
+                     txtAssets, cboCategory, Toolbar5, txtHPCode, DTPDate, txtAmount, txtQC, txtNote, cmdSave});
 }
 
 void CapitalAllowancesAdditionEntry::loadCommon(QWidget* caller)
@@ -654,15 +639,15 @@ void CapitalAllowancesAdditionEntry::sourceLeft()
     }
 }
 
-// The initial allowance follows the annual rate: none without one, 10 for plant at 2 per cent,
-// 20 otherwise. The user may type another rate afterwards.
+// The initial allowance follows the annual rate (the law's rate for the kind of asset the annual
+// rate names); the user may type another rate afterwards.
 void CapitalAllowancesAdditionEntry::rateChanged()
 {
     bool ok = false;
     const double rate = amount::parse(cboRate->currentText(), &ok);
     if (!ok || cboRate->currentText().trimmed().isEmpty())
         return;
-    txtIARate->setText(rate == 0 ? QStringLiteral("0") : rate == 2 ? QStringLiteral("10") : QStringLiteral("20"));
+    txtIARate->setText(amount::general(DefaultInitialAllowanceRate(rate)));
 }
 
 void CapitalAllowancesAdditionEntry::rateLeft()
@@ -712,67 +697,18 @@ void CapitalAllowancesAdditionEntry::iaRateLeft()
 
 void CapitalAllowancesAdditionEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)
 {
-    const bool isNew = key == QLatin1String("New");
-    const bool isSearch = key == QLatin1String("Search");
     try {
-        if (bar == Toolbar1) {
-            tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
-            if (isNew) {
-                gProfileIsNew = true;
-                OpenNewProfile(this);
-            } else if (isSearch) {
-                gFinderTarget = cboRefNo;
-                FindTaxpayer(cboYA->currentText(), kCaller);
-            }
-        } else if (bar == Toolbar4) {
-            tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
-            if (isNew) {
-                codetable::ShowEntry<frmYearAssessmentAdd>(this);
-            } else if (isSearch) {
-                gFinderTarget = cboYA;
-                FindYearOfAssessment(kCaller);
-            }
-        } else if (bar == Toolbar3) {
-            if (cboRefNo->currentText().trimmed().isEmpty()) {
-                msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
-                cboRefNo->setFocus();
-                return;
-            }
-            if (cboYA->currentText().trimmed().isEmpty()) {
-                msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbInformation, kCaution);
-                cboYA->setFocus();
-                return;
-            }
-            if (!cboSourceNo->currentText().trimmed().isEmpty() &&
-                !BusinessOfSource(gConnMain, cboSourceNo->currentText(), cboRefNo->currentText(), cboYA->currentText()))
-                cboSourceNo->setEditText(QString());
-            if (isNew) {
-                OpenBusinessSourceAdd(this);
-            } else if (isSearch) {
-                gFinderTarget = cboSourceNo;
-                FindBusinessSource(kCaller, cboYA->currentText(), cboRefNo->currentText(), QString());
-            }
-        } else if (bar == Toolbar2) {
-            const QString typed = cboRate->currentText().trimmed();
-            if (!typed.isEmpty() && cboRate->findText(typed, Qt::MatchStartsWith) < 0)
-                cboRate->setEditText(QString());
-            if (isNew) {
-                codetable::ShowEntry<frmCapitalAllowancesRateAdd>(this);
-            } else if (isSearch) {
-                gFinderTarget = cboRate;
-                FindCARate();
-            }
-        } else if (bar == Toolbar5) {
-            tpui::ClearUnlessListed(cboCategory, taxpayer::LookupList::CACategory);
-            if (cboCategory->currentText().isEmpty())
-                txtCategory->clear();
-            if (isNew) {
-                codetable::ShowEntry<frmCapitalAllowancesCategoryAdd>(this);
-            } else if (isSearch) {
-                gFinderTarget = cboCategory;
-                FindCACategory();
-            }
-        }
+        if (bar == Toolbar1)
+            ca_ui::TaxpayerButton(this, cboRefNo, cboYA->currentText(), key, kCaller);
+        else if (bar == Toolbar4)
+            ca_ui::YearButton(this, cboYA, key, kCaller);
+        else if (bar == Toolbar3)
+            ca_ui::SourceButton(this, cboRefNo, cboYA, cboSourceNo, cboYA->currentText(), key, kCaller,
+                                QStringLiteral("Year of Assessment expected !"));
+        else if (bar == Toolbar2)
+            ca_ui::RateButton(this, cboRate, key);
+        else if (bar == Toolbar5)
+            ca_ui::CategoryButton(this, cboCategory, txtCategory, key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }

@@ -1,11 +1,11 @@
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 
 #include "capital_allowances/ca_window_support.h"
-#include "income/common/entry_lines.h"
 #include "capital_allowances/frmIECAOpening.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/common/RecordListRights.h"
+#include "income/common/entry_lines.h"
 #include "income/common/taxpayer_identity.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/amount.h"
@@ -20,6 +20,7 @@
 #include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
 #include "shell/frmMainMenu.h"
+#include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 
@@ -42,6 +43,7 @@ using namespace capital_allowances;
 namespace {
 
 const QString kCaution = QStringLiteral("Caution");
+const QString kCaller = QStringLiteral("Capital Allowance - Opening");
 constexpr int kRefNoColumn = 2;
 constexpr int kYearColumn = 4;
 
@@ -324,7 +326,13 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
         cboYA = ca_ui::NewCodeCombo(this, "cboYA");
         cboSourceNo = ca_ui::NewCodeCombo(this, "cboSourceNo");
         cboRate = ca_ui::NewCodeCombo(this, "cboRate");
+        Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
+        Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
+        Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"));
+        Toolbar4 = new tpui::LookupBar(this, QStringLiteral("Toolbar4"));
     }
+    Toolbar5 = new tpui::LookupBar(this, QStringLiteral("Toolbar5"));
+    Toolbar6 = new tpui::LookupBar(this, QStringLiteral("Toolbar6"));
     txtFileNo = ca_ui::LockedBox(this, "txtFileNo");
     txtName = ca_ui::LockedBox(this, "txtName");
     cboCurrYA = ca_ui::NewCodeCombo(this, "cboCurrYA");
@@ -349,12 +357,14 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
     // Left: the fields that place the balance; right: its four amounts.
     auto* left = new QGridLayout;
     int row = 0;
-    auto line = [&](const char* caption, QWidget* w, QWidget* after = nullptr) {
+    auto line = [&](const char* caption, QWidget* w, QWidget* after = nullptr, QWidget* after2 = nullptr) {
         left->addWidget(tpui::NewLabel(this, QLatin1String(caption)), row, 0);
-        if (after) {
+        if (after || after2) {
             auto* h = new QHBoxLayout;
             h->addWidget(w, 1);
-            h->addWidget(after);
+            for (QWidget* a : {after, after2})
+                if (a)
+                    h->addWidget(a);
             left->addLayout(h, row, 1);
         } else {
             left->addWidget(w, row, 1);
@@ -365,17 +375,19 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
         auto* h = new QHBoxLayout;
         h->addWidget(lblPrefix);
         h->addWidget(edit ? static_cast<QWidget*>(txtRefNo) : cboRefNo, 1);
+        if (Toolbar1)
+            h->addWidget(Toolbar1);
         left->addWidget(tpui::NewLabel(this, QStringLiteral("Reference No.")), row, 0);
         left->addLayout(h, row++, 1);
     }
     line("Name", txtName);
-    line("Current Y/A", cboCurrYA);
-    line("Purchase Y/E", edit ? static_cast<QWidget*>(txtYA) : cboYA);
-    line("Source No.", edit ? static_cast<QWidget*>(txtSourceNo) : cboSourceNo);
+    line("Current Y/A", cboCurrYA, Toolbar6);
+    line("Purchase Y/E", edit ? static_cast<QWidget*>(txtYA) : cboYA, Toolbar2);
+    line("Source No.", edit ? static_cast<QWidget*>(txtSourceNo) : cboSourceNo, Toolbar4);
     line("Type of Business", txtBusiness);
-    line("Rate", edit ? static_cast<QWidget*>(txtRate) : cboRate, tpui::NewLabel(this, QStringLiteral("%")));
+    line("Rate", edit ? static_cast<QWidget*>(txtRate) : cboRate, tpui::NewLabel(this, QStringLiteral("%")), Toolbar3);
     line("Assets", txtAssets);
-    line("Category Code", cboCategory);
+    line("Category Code", cboCategory, Toolbar5);
     left->addWidget(txtCategory, row++, 1);
     line("Hire Purchase Code", txtHPCode);
     left->addWidget(tpui::NewLabel(this, QStringLiteral("Description / Note")), row, 0, Qt::AlignTop);
@@ -424,11 +436,13 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
                 b->setText(QStringLiteral("0"));
                 return;
             }
-            if (b == txtQCBal && !isEdit()) {
+            if (b == txtQCBal) {
+                // The remaining qualifying cost follows: what the save stores, the balance less
+                // what its disposals took.
                 bool ok = false;
                 const double value = amount::parse(t, &ok);
                 if (ok)
-                    txtRQC->setText(amount::formatTwo(value));
+                    txtRQC->setText(amount::formatTwo(value - disposed_));
             }
         });
         OnLostFocus(b, [this, b] { amountLeft(b); });
@@ -448,11 +462,19 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
     });
     OnLostFocus(cboCategory, [this] { categoryLeft(); });
     connect(cmdSave, &QPushButton::clicked, this, &CapitalAllowancesOpeningEntry::cmdSave_Click);
+    for (tpui::LookupBar* bar : {Toolbar1, Toolbar2, Toolbar3, Toolbar4, Toolbar5, Toolbar6})
+        if (bar)
+            bar->onButton = [this, bar](const QString& k) { Toolbar_ButtonClick(bar, k); };
 
     if (edit) {
         OnLostFocus(cboCurrYA, [this] { currentYearLeftInEdit(); });
+        ca_ui::TabChain({cboCurrYA, Toolbar6, txtAssets, cboCategory, Toolbar5, txtHPCode, txtNote, txtPurCost,
+                         txtQCBal, txtTWDVBal, cmdSave});
         return;
     }
+    ca_ui::TabChain({cboRefNo, Toolbar1,   cboCurrYA, Toolbar6,   cboYA,       Toolbar2, cboSourceNo,
+                     Toolbar4, cboRate,    Toolbar3,  txtAssets,  cboCategory, Toolbar5, txtHPCode,
+                     txtNote,  txtPurCost, txtQCBal,  txtTWDVBal, cmdSave,     txtRQC});
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
     OnLostFocus(cboRefNo, [this] { refNoLeft(); });
     connect(cboCurrYA, &QComboBox::currentTextChanged, this, [this] {
@@ -524,8 +546,39 @@ void CapitalAllowancesOpeningEntry::refNoChanged()
             tpui::ReportFailure(e.description());
         }
     }
-    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
-        EnableSaveByRights(cboYA->currentText(), cboRefNo->currentText());
+    // The save checks the Add right on the current year, the year whose figures these are: the
+    // button follows the same year, so that it is never enabled for a save that is refused.
+    if (!cboRefNo->currentText().isEmpty() || !cboCurrYA->currentText().isEmpty())
+        EnableSaveByRights(cboCurrYA->currentText(), cboRefNo->currentText());
+}
+
+void CapitalAllowancesOpeningEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)
+{
+    try {
+        if (bar == Toolbar1) {
+            ca_ui::TaxpayerButton(this, cboRefNo, cboCurrYA->currentText(), key, kCaller);
+        } else if (bar == Toolbar6) {
+            if (isEdit()) {
+                // A current year in which the balance's source does not exist is no year for it.
+                tpui::ClearUnlessListed(cboCurrYA, taxpayer::LookupList::Year);
+                if (!cboCurrYA->currentText().trimmed().isEmpty() &&
+                    !BusinessOfSource(gConnMain, txtSourceNo->text(), txtRefNo->text(), cboCurrYA->currentText()))
+                    cboCurrYA->setEditText(QString());
+            }
+            ca_ui::YearButton(this, cboCurrYA, key, kCaller);
+        } else if (bar == Toolbar2) {
+            ca_ui::YearButton(this, cboYA, key, kCaller);
+        } else if (bar == Toolbar4) {
+            ca_ui::SourceButton(this, cboRefNo, cboYA, cboSourceNo, cboCurrYA->currentText(), key, kCaller,
+                                QStringLiteral("Year expected !"));
+        } else if (bar == Toolbar3) {
+            ca_ui::RateButton(this, cboRate, key);
+        } else if (bar == Toolbar5) {
+            ca_ui::CategoryButton(this, cboCategory, txtCategory, key);
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
 }
 
 void CapitalAllowancesOpeningEntry::EnableSaveByRights(const QString& ya, const QString& refNo)
@@ -745,6 +798,11 @@ bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, con
     }
     loadCommon(caller);
     key_ = key;
+    try {
+        disposed_ = DisposedOfBalance(gConnMain, key);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
     lblPrefix->setText(b->prefix);
     txtFileNo->setText(b->fileNo);
     txtRefNo->setText(b->refNo);

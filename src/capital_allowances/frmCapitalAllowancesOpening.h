@@ -21,6 +21,9 @@ class QTreeWidget;
 namespace income_ui {
 class RecordListRights;
 }
+namespace tpui {
+class LookupBar;
+}
 
 class frmCapitalAllowancesOpening : public QWidget {
 public:
@@ -95,6 +98,15 @@ public:
     QLineEdit* txtRQC = nullptr;
     QLineEdit* txtTWDVBal = nullptr;
     QPushButton* cmdSave = nullptr;
+    // "New" and "Search" beside the code boxes: reference number (1), purchase year (2), rate
+    // (3), source (4), category (5), current year (6). The edit mode has 5 and 6 only.
+    tpui::LookupBar* Toolbar1 = nullptr;
+    tpui::LookupBar* Toolbar2 = nullptr;
+    tpui::LookupBar* Toolbar3 = nullptr;
+    tpui::LookupBar* Toolbar4 = nullptr;
+    tpui::LookupBar* Toolbar5 = nullptr;
+    tpui::LookupBar* Toolbar6 = nullptr;
+    void Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key);
 
 protected:
     explicit CapitalAllowancesOpeningEntry(capital_allowances::EntryMode mode);
@@ -110,6 +122,7 @@ protected:
     QString moduleNo_;
     qint64 key_ = 0;
     bool yearRefused_ = false;
+    double disposed_ = 0;  // edit mode: what the balance's disposals took, which stays taken
 
 private:
     void amountLeft(QLineEdit* box);

@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/workbook.h"
 #include "shell/ComboFillers.h"
@@ -19,6 +20,7 @@
 #include "taxpayer/lookups.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,8 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -39,6 +41,7 @@ const QString kCaution = QStringLiteral("Caution");
 const QString kCaller = QStringLiteral("Capital Allowance - Export/Import");
 const QString kFilter = QStringLiteral("Microsoft Excel Files (*.xlsx)");
 const QString kExtension = QStringLiteral(".xlsx");
+const QString kOpenSetting = QStringLiteral("CAOpeningOpenWorkbook");
 
 void caution(const QString& text)
 {
@@ -86,10 +89,13 @@ frmIECAOpening::frmIECAOpening()
         g->addWidget(tpui::NewLabel(frExport, QStringLiteral("Year")), 1, 0);
         g->addWidget(cboYA, 1, 2);
         g->addWidget(Toolbar3, 1, 3);
-        g->addWidget(tpui::NewLabel(frExport, QStringLiteral("(Leave blank for all records)")), 2, 2);
+        // The reference number is required; only the year may be left blank.
+        g->addWidget(tpui::NewLabel(frExport, QStringLiteral("(Leave the year blank for all years)")), 2, 2);
         g->setColumnStretch(2, 1);
     }
 
+    chkOpenWorkbook = new QCheckBox(QStringLiteral("Open the workbook in the spreadsheet program when done"), this);
+    chkOpenWorkbook->setObjectName(QStringLiteral("chkOpenWorkbook"));
     cmdNew = tpui::NewButton(this, QStringLiteral("cmdNew"), QStringLiteral("&New Template"));
     cmdImport = tpui::NewButton(this, QStringLiteral("cmdImport"), QStringLiteral("&Import"));
     cmdExport = tpui::NewButton(this, QStringLiteral("cmdExport"), QStringLiteral("&Export"));
@@ -97,6 +103,8 @@ frmIECAOpening::frmIECAOpening()
     sbStatus->setObjectName(QStringLiteral("sbStatus"));
     sbStatus->setSizeGripEnabled(false);
     panel1_ = new QLabel(sbStatus);
+    // A long text (an error naming a long path) stays in the status bar, not widening the window.
+    panel1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sbStatus->addWidget(panel1_, 1);
 
     auto* modes = new QGridLayout;
@@ -114,6 +122,7 @@ frmIECAOpening::frmIECAOpening()
     auto* v = new QVBoxLayout(this);
     v->addLayout(modes);
     v->addWidget(tpui::NewLabel(this, QStringLiteral("Note : Close all related files before import / export operation.")));
+    v->addWidget(chkOpenWorkbook);
     v->addStretch(1);
     v->addLayout(buttons);
     v->addWidget(sbStatus);
@@ -125,6 +134,9 @@ frmIECAOpening::frmIECAOpening()
     connect(cmdNew, &QPushButton::clicked, this, &frmIECAOpening::cmdNew_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmIECAOpening::cmdImport_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmIECAOpening::cmdExport_Click);
+    connect(chkOpenWorkbook, &QCheckBox::toggled, this, [](bool on) {
+        settings::SaveSetting(QStringLiteral("Settings"), kOpenSetting, on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] {
         refNoChanged();
         comboChanged();
@@ -165,6 +177,11 @@ void frmIECAOpening::Form_Load(QWidget* caller, const QString& moduleNo)
         c->setEditText(QString());
     }
     lblPrefix->clear();
+    {
+        const QSignalBlocker quiet(chkOpenWorkbook);
+        chkOpenWorkbook->setChecked(settings::GetSetting(QStringLiteral("Settings"), kOpenSetting) ==
+                                    QLatin1String("1"));
+    }
     exportAllowed_ = true;
     cmdNew->setEnabled(true);
     optImport->setChecked(true);
@@ -301,7 +318,7 @@ void frmIECAOpening::cmdExport_Click()
                          [this](int n) { setStatus(QStringLiteral("Exporting Record No : %1").arg(n)); });
         wb.saveAs(name);
         setStatus(QStringLiteral("Export completed"));
-        shell::OpenDocument(name);
+        offerWorkbook(name);
     } catch (const workbook::WorkbookError& e) {
         caution(e.description());
         setStatus(QStringLiteral("Error - ") + e.description());
@@ -309,6 +326,12 @@ void frmIECAOpening::cmdExport_Click()
         caution(e.description());
         setStatus(QStringLiteral("Error - ") + e.description());
     }
+}
+
+void frmIECAOpening::offerWorkbook(const QString& path)
+{
+    if (chkOpenWorkbook->isChecked())
+        shell::OpenDocument(path);
 }
 
 void frmIECAOpening::cmdImport_Click()
@@ -324,22 +347,26 @@ void frmIECAOpening::cmdImport_Click()
     setStatus(QStringLiteral("Preparing To Read From Source..."));
     QString failure;
     try {
-        workbook::Workbook wb = workbook::Workbook::open(path);
         const Ask ask = [](const QString& prompt) {
             return msgbox::MsgBox(prompt, msgbox::vbYesNo | msgbox::vbCritical, kCaution) == msgbox::vbYes;
         };
         computation::ComputationContext ctx = computation::ProgramContext();
-        const OpeningImport outcome = ImportOpeningWorkbook(ctx, wb, ask, tpui::Rights(moduleNo_),
-                                                            [this](const QString& s) { setStatus(s); });
-        if (!outcome.headerMatches) {
-            // Not an opening-balance workbook: it is left as it was.
-            setStatus(QStringLiteral("No Data Imported"));
+        const OpeningImport outcome = ImportOpeningWorkbookFile(ctx, path, ask, tpui::Rights(moduleNo_),
+                                                                [this](const QString& s) { setStatus(s); });
+        if (outcome.imported > 0)
+            RefreshCAOpeningList();
+        const QString message = OpeningImportMessage(outcome);
+        if (!outcome.saveFailure.isEmpty()) {
+            // Posted: the run has not failed, only the file could not take the keys.
+            setStatus(QStringLiteral("Import Completed - the workbook was not saved"));
+            caution(message);
             return;
         }
-        wb.save();
         setStatus(outcome.imported > 0 ? QStringLiteral("Import Completed") : QStringLiteral("No Data Imported"));
-        RefreshCAOpeningList();
-        shell::OpenDocument(path);
+        if (!message.isEmpty())
+            caution(message);
+        if (outcome.headerMatches)
+            offerWorkbook(path);
         return;
     } catch (const workbook::WorkbookError& e) {
         failure = e.description();

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -45,6 +46,9 @@ public:
     QComboBox* cboYA = nullptr;
     tpui::LookupBar* Toolbar1 = nullptr;
     tpui::LookupBar* Toolbar3 = nullptr;
+    // Ticked: the workbook opens in the spreadsheet program after an import or an export (the
+    // choice is remembered).
+    QCheckBox* chkOpenWorkbook = nullptr;
     QPushButton* cmdNew = nullptr;
     QPushButton* cmdImport = nullptr;
     QPushButton* cmdExport = nullptr;
@@ -58,6 +62,8 @@ private:
     void completeOnLeave(QComboBox* box, bool years);
     // The file name chosen in a save dialog with the workbook extension; empty when cancelled.
     QString chooseSaveName();
+    // Hands the workbook to the spreadsheet program when the user asked for it.
+    void offerWorkbook(const QString& path);
 
     QLabel* panel1_ = nullptr;
     QString moduleNo_;

@@ -171,6 +171,33 @@ void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, s
                  {table, static_cast<qlonglong>(key)});
 }
 
+double DisposedQualifyingCost(db::Connection& conn, const QString& table, qint64 key, const QString& inYa)
+{
+    QString sql = QStringLiteral("SELECT CA_DISP_QC FROM CA_DISPOSAL WHERE CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ?");
+    db::Params params{table, static_cast<qlonglong>(key)};
+    if (!inYa.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND CA_DISP_YA = ?");
+        params << inYa.trimmed();
+    }
+    const db::Recordset rs = conn.query(sql, params);
+    double total = 0;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        total += storedAmount(rs.at(r, 0).toString(), "CA_DISP_QC");
+    return amount::round(total, 2);
+}
+
+double RemainingAfterDisposals(const QString& qualifyingCost, double disposed, const char* control)
+{
+    const double left = amount::round(amount::parse(qualifyingCost) - disposed, 2);
+    if (left < 0) {
+        taxpayer::Refusal r = refusal("", control, msgbox::vbExclamation);
+        r.message = QStringLiteral("Qualifying Cost cannot be less than the %1 already disposed of !")
+                        .arg(amount::formatTwo(disposed));
+        throw Refused(r);
+    }
+    return left;
+}
+
 qint64 InsertOpeningRows(db::Connection& conn, const OpeningBalance& b)
 {
     const double rate = rateOf(b.rate);
@@ -459,6 +486,11 @@ std::optional<OpeningBalance> LoadOpeningBalance(db::Connection& conn, qint64 ke
     return b;
 }
 
+double DisposedOfBalance(db::Connection& conn, qint64 key)
+{
+    return DisposedQualifyingCost(conn, QStringLiteral("OPN"), key);
+}
+
 void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
                           const taxpayer::RightCheck& allowed)
 {
@@ -472,8 +504,10 @@ void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBal
         throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));
     requireRight(allowed, stored->currentYa, stored->refNo, "Edit");
     OpeningBalance amended = b;
-    // The remaining qualifying cost starts again at the amended balance.
-    amended.remainingQc = b.qualifyingCost;
+    // What the balance's disposals took stays taken: a second disposal can never take more than
+    // is left.
+    amended.remainingQc = amount::formatTwo(RemainingAfterDisposals(
+        b.qualifyingCost, DisposedQualifyingCost(conn, QStringLiteral("OPN"), b.key), "txtQCBal"));
     WriteOpeningAmendment(conn, amended);
     RefreshPoolFigures(conn, stored->pool());
     recomputeAll(ctx, stored->prefix, stored->refNo);

@@ -123,7 +123,9 @@ bool ValidateOpeningBalance(db::Connection& conn, const OpeningBalance& b, Entry
 qint64 AddOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
                          const taxpayer::RightCheck& allowed);
 // Rewrites the amounts and descriptive fields of a stored balance (b.key); its pool columns,
-// prefix, file number and company stay as stored.
+// prefix, file number and company stay as stored. What its disposals took stays taken: the
+// remaining qualifying cost is the amended qualifying cost less every disposal of it, and a
+// qualifying cost below what is disposed of already is refused.
 void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
                           const taxpayer::RightCheck& allowed);
 // Deletes a balance with its rows and every disposal made of it, takes those disposals back out
@@ -131,6 +133,8 @@ void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBal
 void DeleteOpeningBalance(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
 
 std::optional<OpeningBalance> LoadOpeningBalance(db::Connection& conn, qint64 key);
+// The qualifying cost disposed of a stored balance so far (the amendment keeps it taken).
+double DisposedOfBalance(db::Connection& conn, qint64 key);
 
 // The name of a capital-allowance category, empty for a blank or unknown code.
 QString CACategoryName(db::Connection& conn, const QString& code);

@@ -18,7 +18,37 @@ namespace {
 
 constexpr int kSheet = 1;
 constexpr int kColumns = 14;  // the columns a row is read from
+constexpr int kFirstAmount = 11;
 const QString kEndOfImport = QStringLiteral(" - End Of Import");
+// Amounts are number cells, shown with the thousands separators the windows use.
+const QString kAmountFormat = QStringLiteral("#,##0.00");
+
+bool isAmountColumn(int column)
+{
+    return column >= kFirstAmount && column <= kColumns;
+}
+
+// Every opening-balance workbook, new or imported, keeps one layout: the captions of row 1 bold
+// and locked, every other cell of the table open to editing on the protected sheet, the amounts
+// with thousands separators. Widths are set for a new workbook; an imported one keeps its own.
+void applyLayout(workbook::Workbook& wb, bool setWidths)
+{
+    const double widths[] = {8, 7, 14, 12, 10, 8, 11, 30, 13, 18, 22, 24, 33, 30, 24};
+    for (int c = 1; c <= kOpeningResultColumn; ++c) {
+        const QString format = isAmountColumn(c) ? kAmountFormat : QString();
+        if (setWidths)
+            wb.setColumn(kSheet, c, widths[c - 1], true, format);
+        else
+            wb.setColumnStyle(kSheet, c, true, format);
+        wb.setBold(kSheet, 1, c);
+    }
+}
+
+// Column letters as the spreadsheet shows them (1 is A).
+QString columnLetter(int column)
+{
+    return QString(QChar(QLatin1Char('A').unicode() + column - 1));
+}
 
 struct WorkbookRow {
     int row = 0;
@@ -229,13 +259,9 @@ workbook::Workbook NewOpeningWorkbook()
 {
     workbook::Workbook wb({QStringLiteral("Opening")});
     const QStringList& headers = OpeningWorkbookHeaders();
-    const double widths[] = {8, 7, 14, 12, 10, 8, 11, 30, 13, 18, 22, 24, 33, 30, 24};
-    for (int c = 1; c <= headers.size(); ++c) {
+    for (int c = 1; c <= headers.size(); ++c)
         wb.write(kSheet, 1, c, headers.at(c - 1));
-        wb.setBold(kSheet, 1, c);
-        // The key and the result belong to the import; the user fills the columns between them.
-        wb.setColumn(kSheet, c, widths[c - 1], c > 1 && c < kOpeningResultColumn);
-    }
+    applyLayout(wb, true);
     wb.protect(kSheet, OpeningSheetPassword());
     return wb;
 }
@@ -281,12 +307,75 @@ void WriteOpeningRows(workbook::Workbook& wb, const std::vector<QStringList>& ro
     for (const QStringList& cells : rows) {
         if (progress)
             progress(n);
-        for (int c = 1; c <= kColumns; ++c)
-            wb.write(kSheet, n + 1, c, cells.at(c - 1));
+        for (int c = 1; c <= kColumns; ++c) {
+            bool ok = false;
+            const double value = amount::parse(cells.at(c - 1), &ok);
+            // A number cell, so that the spreadsheet program adds the amounts up.
+            if (isAmountColumn(c) && ok && !cells.at(c - 1).trimmed().isEmpty())
+                wb.writeNumber(kSheet, n + 1, c, value);
+            else
+                wb.write(kSheet, n + 1, c, cells.at(c - 1));
+        }
         ++n;
     }
     wb.protect(kSheet, OpeningSheetPassword());
 }
+
+namespace {
+
+// Whether a staged row amends a stored balance: its key names a balance of the same taxpayer.
+// Any other key (a balance deleted since, a row copied from another file) is added afresh rather
+// than written over someone else's balance.
+std::optional<OpeningBalance> amended(db::Connection& conn, const Staged& s)
+{
+    if (s.key == 0)
+        return std::nullopt;
+    std::optional<OpeningBalance> stored = LoadOpeningBalance(conn, s.key);
+    if (stored && stored->refNo.trimmed() == s.balance.refNo.trimmed())
+        return stored;
+    return std::nullopt;
+}
+
+// Whether a row to be added is stored already: a balance of the same taxpayer, purchase year,
+// source, category and description with the same qualifying cost.
+bool storedAlready(db::Connection& conn, const OpeningBalance& b)
+{
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT CA_OPN_DESC, CA_OPN_QC_BAL FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND CA_OPN_YA = ? "
+                       "AND CA_OPN_SOURCENO = ? AND CA_OPN_CATEGORY_CODE = ?"),
+        {b.refNo.trimmed(), b.purchaseYa.trimmed(), b.sourceNo.trimmed(), b.category.trimmed()});
+    const double qc = amount::round(amount::parse(b.qualifyingCost), 2);
+    while (rs.next()) {
+        if (rs.text(0).trimmed() == b.assets.trimmed() && amount::round(amount::parse(rs.text(1)), 2) == qc)
+            return true;
+    }
+    return false;
+}
+
+// Why the sheet cannot be imported: a header that is not the layout's, or nothing on the sheet.
+QString headerProblem(const workbook::Workbook& wb)
+{
+    if (wb.lastUsedRow(kSheet, kOpeningResultColumn) == 1) {
+        bool empty = true;
+        for (int c = 1; c <= kOpeningResultColumn; ++c)
+            empty = empty && wb.read(kSheet, 1, c).trimmed().isEmpty();
+        if (empty)
+            return QStringLiteral("The sheet is empty: it holds neither the header row nor any balance.");
+    }
+    const QStringList& headers = OpeningWorkbookHeaders();
+    for (int c = 2; c <= kColumns; ++c) {
+        if (!wb.cellEquals(kSheet, 1, c, headers.at(c - 1)))
+            return QStringLiteral(
+                       "This is not an opening-balance workbook: cell %1%2 of the header row should read "
+                       "\"%3\" but reads \"%4\".")
+                .arg(columnLetter(c))
+                .arg(1)
+                .arg(headers.at(c - 1), wb.read(kSheet, 1, c));
+    }
+    return {};
+}
+
+}  // namespace
 
 OpeningImport ImportOpeningWorkbook(computation::ComputationContext& ctx, workbook::Workbook& wb, const Ask& ask,
                                     const taxpayer::RightCheck& allowed,
@@ -299,15 +388,16 @@ OpeningImport ImportOpeningWorkbook(computation::ComputationContext& ctx, workbo
     db::Connection& conn = ctx.main;
     OpeningImport outcome;
     wb.unprotect(kSheet, OpeningSheetPassword());
-    const QStringList& headers = OpeningWorkbookHeaders();
-    for (int c = 2; c <= kColumns; ++c)
-        if (!wb.cellEquals(kSheet, 1, c, headers.at(c - 1)))
-            return outcome;
+    outcome.problem = headerProblem(wb);
+    if (!outcome.problem.isEmpty())
+        return outcome;
     outcome.headerMatches = true;
 
     // Every row is checked before anything is written; the questions about hire-purchase costs
     // are asked here, outside the posting's transaction.
     const int lastRow = wb.lastUsedRow(kSheet, kOpeningResultColumn - 1);
+    if (lastRow == 1)
+        outcome.problem = QStringLiteral("The sheet holds no balance below its header row.");
     References refs(conn);
     std::vector<std::pair<int, QString>> results;
     std::vector<Staged> accepted;
@@ -325,6 +415,36 @@ OpeningImport ImportOpeningWorkbook(computation::ComputationContext& ctx, workbo
         ++outcome.rowsRead;
     }
 
+    // Rows to be added that are stored already (a workbook imported before whose keys never
+    // reached it, or the same balances typed twice) are posted again only when the user says so.
+    QStringList repeatedRows;
+    for (const Staged& s : accepted)
+        if (!amended(conn, s) && storedAlready(conn, s.balance))
+            repeatedRows << QString::number(s.row);
+    const QString repeatedQuestion =
+        repeatedRows.size() == 1
+            ? QStringLiteral(
+                  "Row %1 of the workbook is stored already as an opening balance\r(the same taxpayer, year, "
+                  "source, category, description and qualifying cost).\rDo you wish to post it again ?")
+            : QStringLiteral(
+                  "Rows %1 of the workbook are stored already as opening balances\r(the same taxpayer, "
+                  "year, source, category, description and qualifying cost).\rDo you wish to post them "
+                  "again ?");
+    if (!repeatedRows.isEmpty() && !ask(repeatedQuestion.arg(repeatedRows.join(QStringLiteral(", "))))) {
+        std::vector<Staged> kept;
+        for (Staged& s : accepted) {
+            if (repeatedRows.contains(QString::number(s.row))) {
+                for (auto& [row, result] : results)
+                    if (row == s.row)
+                        result = QStringLiteral("Not Imported");
+                ++outcome.repeated;
+            } else {
+                kept.push_back(std::move(s));
+            }
+        }
+        accepted = std::move(kept);
+    }
+
     say(QStringLiteral("Preparing To Import..."));
     std::vector<Pool> pools;
     std::vector<std::pair<QString, QString>> taxpayers;  // prefix, reference number
@@ -334,17 +454,23 @@ OpeningImport ImportOpeningWorkbook(computation::ComputationContext& ctx, workbo
         int counter = 0;
         for (Staged& s : accepted) {
             say(QStringLiteral("Import Record No : %1").arg(++counter));
-            std::optional<OpeningBalance> stored;
-            if (s.key != 0)
-                stored = LoadOpeningBalance(conn, s.key);
-            // A key names the row to amend only when it is a stored balance of the same taxpayer;
-            // any other key (a balance deleted since, a row copied from another file) is added
-            // afresh rather than written over someone else's balance.
-            if (stored && stored->refNo.trimmed() == s.balance.refNo.trimmed()) {
-                OpeningBalance amended = s.balance;
-                amended.key = s.key;
-                amended.note = stored->note;
-                WriteOpeningAmendment(conn, amended);
+            if (const std::optional<OpeningBalance> stored = amended(conn, s)) {
+                OpeningBalance changed = s.balance;
+                changed.key = s.key;
+                changed.note = stored->note;
+                // What the balance's disposals took stays taken, as in the entry window.
+                const double disposed = DisposedQualifyingCost(conn, QStringLiteral("OPN"), s.key);
+                double left = 0;
+                try {
+                    left = RemainingAfterDisposals(changed.qualifyingCost, disposed, "txtQCBal");
+                } catch (const Refused& r) {
+                    taxpayer::Refusal named = r.refusal();
+                    named.message = QStringLiteral("Row %1: %2").arg(s.row).arg(named.message);
+                    throw Refused(named);
+                }
+                if (amount::parse(changed.remainingQc) > left)
+                    changed.remainingQc = amount::formatTwo(left);
+                WriteOpeningAmendment(conn, changed);
                 AddPool(pools, stored->pool());
             } else {
                 s.key = InsertOpeningRows(conn, s.balance);
@@ -370,9 +496,44 @@ OpeningImport ImportOpeningWorkbook(computation::ComputationContext& ctx, workbo
         wb.write(kSheet, row, kOpeningResultColumn, result);
     wb.write(kSheet, lastRow, kOpeningResultColumn, kEndOfImport, true);
     for (const Staged& s : accepted)
-        wb.write(kSheet, s.row, 1, QString::number(s.key));
+        wb.writeNumber(kSheet, s.row, 1, static_cast<double>(s.key));
+    applyLayout(wb, false);
     wb.protect(kSheet, OpeningSheetPassword());
     return outcome;
+}
+
+OpeningImport ImportOpeningWorkbookFile(computation::ComputationContext& ctx, const QString& path, const Ask& ask,
+                                        const taxpayer::RightCheck& allowed,
+                                        const std::function<void(const QString&)>& status)
+{
+    workbook::Workbook wb = workbook::Workbook::open(path);
+    OpeningImport outcome = ImportOpeningWorkbook(ctx, wb, ask, allowed, status);
+    // A workbook that is not an opening-balance workbook is left as it was.
+    if (!outcome.headerMatches)
+        return outcome;
+    try {
+        wb.save();
+    } catch (const workbook::WorkbookError& e) {
+        // The balances are stored whatever becomes of the file: the run has not failed.
+        outcome.saveFailure = e.description();
+    }
+    return outcome;
+}
+
+QString OpeningImportMessage(const OpeningImport& r)
+{
+    if (!r.problem.isEmpty())
+        return r.problem + QStringLiteral("\rNo data was imported.");
+    if (r.saveFailure.isEmpty())
+        return {};
+    return QStringLiteral(
+               "%1 posted (%2 added, %3 amended), but the workbook could not be saved with the keys "
+               "and results:\r%4\rImporting this workbook again asks before it posts the added balances a "
+               "second time.")
+        .arg(r.imported == 1 ? QStringLiteral("1 balance was") : QStringLiteral("%1 balances were").arg(r.imported))
+        .arg(r.added)
+        .arg(r.imported - r.added)
+        .arg(r.saveFailure);
 }
 
 }  // namespace capital_allowances

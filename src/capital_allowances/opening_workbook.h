@@ -47,16 +47,31 @@ struct OpeningImport {
     int rowsRead = 0;
     int imported = 0;  // rows posted (added or amended)
     int added = 0;
+    int repeated = 0;     // rows stored already that the user chose not to post again
+    QString problem;      // why nothing was imported: a wrong header, an empty sheet, no rows
+    QString saveFailure;  // the balances are posted, but the workbook could not be written back
 };
 
 // Imports the first sheet of a workbook: unprotects it with the sheet password, checks the
-// captions and every row, asks about hire-purchase costs through `ask`, posts the accepted rows
-// in one transaction, then writes each row's result and key into the workbook and protects it
-// again (the caller saves it). Throws workbook::WorkbookError, db::DbError,
+// captions (a wrong header or an empty sheet is named in `problem`) and every row, asks about
+// hire-purchase costs and about rows that are stored already through `ask`, posts the accepted
+// rows in one transaction, then writes each row's result and key into the workbook and protects
+// it again (the caller saves it). Throws workbook::WorkbookError, db::DbError,
 // computation::ComputationError or Refused; nothing is posted and the workbook holds no result
 // then. `status` hears the texts of the run's progress.
 OpeningImport ImportOpeningWorkbook(computation::ComputationContext& ctx, workbook::Workbook& wb, const Ask& ask,
                                     const taxpayer::RightCheck& allowed,
                                     const std::function<void(const QString&)>& status = {});
+
+// The same on the workbook file at `path`, which is then saved with the results and keys. Once
+// the balances are posted the run has not failed: a workbook that cannot be written back is
+// reported in saveFailure. A workbook whose header is not the layout's is left as it was.
+OpeningImport ImportOpeningWorkbookFile(computation::ComputationContext& ctx, const QString& path, const Ask& ask,
+                                        const taxpayer::RightCheck& allowed,
+                                        const std::function<void(const QString&)>& status = {});
+
+// What the user is told after an import: why nothing was imported, or what was posted although
+// the workbook could not be saved; empty when the run needs no word beyond the status bar.
+QString OpeningImportMessage(const OpeningImport& r);
 
 }  // namespace capital_allowances

@@ -24,6 +24,13 @@ void AddPool(std::vector<Pool>& pools, const Pool& p);
 // written-down-value rows, and lists the pools they were taken from.
 void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, std::vector<Pool>& pools);
 
+// The qualifying cost disposed of an opening row ("OPN") or an addition ("ADD"): of every
+// disposal, or of those of one year of assessment when `inYa` is given.
+double DisposedQualifyingCost(db::Connection& conn, const QString& table, qint64 key, const QString& inYa = {});
+// What is left of an amended qualifying cost once its disposals are taken out; an amendment that
+// would leave less than nothing is refused (naming the control of the qualifying cost).
+double RemainingAfterDisposals(const QString& qualifyingCost, double disposed, const char* control);
+
 // The three rows of a balance brought forward (its pool row, its balance row marked as brought
 // forward, its allowance row), without the pool's figures; returns the new CA_OPN_KEY.
 qint64 InsertOpeningRows(db::Connection& conn, const OpeningBalance& b);

@@ -115,6 +115,53 @@ bool parseReference(QStringView ref, int* row, int* column)
     return true;
 }
 
+// What a workbook's cell formats say of a cell: may it be edited on a protected sheet, and the
+// number format its number is shown with.
+struct CellStyle {
+    bool unlocked = false;
+    QString numberFormat;
+};
+
+// The cell formats of xl/styles.xml, by index (a cell's or a column's "s" or "style").
+std::vector<CellStyle> cellStyles(const ZipArchive& zip)
+{
+    std::vector<CellStyle> styles;
+    const QString part = QStringLiteral("xl/styles.xml");
+    if (!zip.has(part))
+        return styles;
+    // The number formats every spreadsheet program knows by number alone.
+    QHash<int, QString> formats{{1, QStringLiteral("0")},
+                                {2, QStringLiteral("0.00")},
+                                {3, QStringLiteral("#,##0")},
+                                {4, QStringLiteral("#,##0.00")}};
+    QXmlStreamReader xml(zip.read(part));
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView name = xml.name();
+        if (xml.isEndElement() && name == QLatin1String("cellXfs"))
+            inCellXfs = false;
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes at = xml.attributes();
+        if (name == QLatin1String("numFmt")) {
+            formats.insert(at.value(QLatin1String("numFmtId")).toInt(),
+                           at.value(QLatin1String("formatCode")).toString());
+        } else if (name == QLatin1String("cellXfs")) {
+            inCellXfs = true;
+        } else if (inCellXfs && name == QLatin1String("xf")) {
+            CellStyle style;
+            style.numberFormat = formats.value(at.value(QLatin1String("numFmtId")).toInt());
+            styles.push_back(style);
+        } else if (inCellXfs && name == QLatin1String("protection") && !styles.empty()) {
+            const QStringView locked = at.value(QLatin1String("locked"));
+            styles.back().unlocked = locked == QLatin1String("0") || locked == QLatin1String("false");
+        }
+    }
+    checkXml(xml, part);
+    return styles;
+}
+
 QString numberText(const QString& raw)
 {
     bool ok = false;
@@ -204,6 +251,10 @@ Workbook::Workbook(const QStringList& sheetNames)
 
 Workbook Workbook::open(const QString& path)
 {
+    if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive) || IsBinaryWorkbook(path))
+        throw WorkbookError(QStringLiteral("'%1' is an .xls workbook, which this program cannot read: open it in "
+                                           "the spreadsheet program and save it as an .xlsx workbook !")
+                                .arg(QDir::toNativeSeparators(path)));
     const ZipArchive zip(path);
     const QStringList strings = sharedStrings(zip);
 
@@ -241,6 +292,14 @@ Workbook Workbook::open(const QString& path)
     }
     if (wb.sheets_.empty())
         throw WorkbookError(QStringLiteral("'%1' holds no sheet.").arg(path));
+    const std::vector<CellStyle> styles = cellStyles(zip);
+    const auto styleAt = [&](const QXmlStreamAttributes& at, const char* attribute) {
+        const QStringView v = at.value(QLatin1String(attribute));
+        bool ok = false;
+        const int index = v.toInt(&ok);
+        return ok && index >= 0 && static_cast<size_t>(index) < styles.size() ? styles[static_cast<size_t>(index)]
+                                                                              : CellStyle{};
+    };
 
     for (size_t i = 0; i < wb.sheets_.size(); ++i) {
         Sheet& sheet = wb.sheets_[i];
@@ -259,8 +318,13 @@ Workbook Workbook::open(const QString& path)
             } else if (name == QLatin1String("col")) {
                 const int first = at.value(QLatin1String("min")).toInt();
                 const int last = at.value(QLatin1String("max")).toInt();
-                for (int c = first; c <= last && c <= first + 64; ++c)
-                    sheet.columns[c].width = at.value(QLatin1String("width")).toDouble();
+                const CellStyle style = styleAt(at, "style");
+                for (int c = first; c <= last && c <= first + 64; ++c) {
+                    Column& col = sheet.columns[c];
+                    col.width = at.value(QLatin1String("width")).toDouble();
+                    col.unlocked = style.unlocked;
+                    col.numberFormat = style.numberFormat;
+                }
             } else if (name == QLatin1String("sheetProtection")) {
                 sheet.isProtected = at.value(QLatin1String("sheet")) == QLatin1String("1") ||
                                     at.value(QLatin1String("sheet")) == QLatin1String("true");
@@ -275,6 +339,7 @@ Workbook Workbook::open(const QString& path)
                 if (at.hasAttribute(QLatin1String("r")) && !parseReference(at.value(QLatin1String("r")), &r, &c))
                     throw WorkbookError(QStringLiteral("The workbook's sheet '%1' is damaged.").arg(sheet.name));
                 column = c;
+                const CellStyle style = styleAt(at, "s");
                 const QString type = at.value(QLatin1String("t")).toString();
                 QString value;
                 bool haveValue = false;
@@ -304,6 +369,9 @@ Workbook Workbook::open(const QString& path)
                 } else {
                     cell.text = value;  // inline and formula strings, errors
                 }
+                cell.styled = true;
+                cell.unlocked = style.unlocked;
+                cell.numberFormat = style.numberFormat;
                 if (!cell.text.isEmpty())
                     sheet.cells[{r, c}] = cell;
             }
@@ -347,6 +415,37 @@ void Workbook::write(int sheet, int row, int column, const QString& text, bool a
     cell.number = false;
 }
 
+bool Workbook::isLocked(int sheet, int row, int column) const
+{
+    const Sheet& s = sheetAt(sheet);
+    const auto cell = s.cells.find({row, column});
+    if (cell != s.cells.end() && cell->second.bold)
+        return true;
+    if (cell != s.cells.end() && cell->second.styled)
+        return !cell->second.unlocked;
+    const auto col = s.columns.find(column);
+    return col == s.columns.end() || !col->second.unlocked;
+}
+
+QString Workbook::numberFormat(int sheet, int row, int column) const
+{
+    const Sheet& s = sheetAt(sheet);
+    const auto cell = s.cells.find({row, column});
+    if (cell != s.cells.end() && !cell->second.number)
+        return {};
+    if (cell != s.cells.end() && !cell->second.numberFormat.isEmpty())
+        return cell->second.numberFormat;
+    const auto col = s.columns.find(column);
+    return col == s.columns.end() ? QString() : col->second.numberFormat;
+}
+
+bool Workbook::isNumber(int sheet, int row, int column) const
+{
+    const Sheet& s = sheetAt(sheet);
+    const auto cell = s.cells.find({row, column});
+    return cell != s.cells.end() && cell->second.number;
+}
+
 void Workbook::writeNumber(int sheet, int row, int column, double value)
 {
     write(sheet, row, column, QString::number(value, 'g', 15));
@@ -372,11 +471,25 @@ void Workbook::setBold(int sheet, int row, int column, bool bold)
     sheetAt(sheet).cells[{row, column}].bold = bold;
 }
 
-void Workbook::setColumn(int sheet, int column, double width, bool unlocked)
+void Workbook::setColumn(int sheet, int column, double width, bool unlocked, const QString& numberFormat)
 {
-    Column& c = sheetAt(sheet).columns[column];
-    c.width = width;
+    sheetAt(sheet).columns[column].width = width;
+    setColumnStyle(sheet, column, unlocked, numberFormat);
+}
+
+void Workbook::setColumnStyle(int sheet, int column, bool unlocked, const QString& numberFormat)
+{
+    Sheet& s = sheetAt(sheet);
+    Column& c = s.columns[column];
     c.unlocked = unlocked;
+    c.numberFormat = numberFormat;
+    for (auto& [at, cell] : s.cells) {
+        if (at.second == column) {
+            cell.styled = false;
+            cell.unlocked = false;
+            cell.numberFormat.clear();
+        }
+    }
 }
 
 void Workbook::protect(int sheet, const QString& password)
@@ -435,8 +548,21 @@ void Workbook::saveAs(const QString& path)
         throw WorkbookError(QStringLiteral("'%1' cannot be written.").arg(path));
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
-    lxw_format* unlocked = workbook_add_format(wb);
-    format_set_unlocked(unlocked);
+    // One format per pair of locking and number format that a column or a cell uses.
+    std::map<std::pair<bool, QString>, lxw_format*> formats;
+    const auto formatFor = [&](bool open, const QString& numberFormat) -> lxw_format* {
+        if (!open && numberFormat.isEmpty())
+            return nullptr;
+        lxw_format*& f = formats[{open, numberFormat}];
+        if (!f) {
+            f = workbook_add_format(wb);
+            if (open)
+                format_set_unlocked(f);
+            if (!numberFormat.isEmpty())
+                format_set_num_format(f, numberFormat.toUtf8().constData());
+        }
+        return f;
+    };
     lxw_error error = LXW_NO_ERROR;
     for (const Sheet& s : sheets_) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, s.name.toUtf8().constData());
@@ -446,13 +572,20 @@ void Workbook::saveAs(const QString& path)
         }
         for (const auto& [c, col] : s.columns)
             worksheet_set_column(ws, static_cast<lxw_col_t>(c - 1), static_cast<lxw_col_t>(c - 1),
-                                 col.width > 0 ? col.width : LXW_DEF_COL_WIDTH, col.unlocked ? unlocked : nullptr);
+                                 col.width > 0 ? col.width : LXW_DEF_COL_WIDTH,
+                                 formatFor(col.unlocked, col.numberFormat));
         for (const auto& [at, cell] : s.cells) {
             const auto colIt = s.columns.find(at.second);
-            // A bold cell is a caption and stays locked; the others follow their column.
-            lxw_format* f = cell.bold                                                      ? bold
-                            : (colIt != s.columns.end() && colIt->second.unlocked) ? unlocked
-                                                                                   : nullptr;
+            const bool hasColumn = colIt != s.columns.end();
+            // A bold cell is a caption and stays locked; the others follow their column, a number
+            // cell with the column's number format.
+            QString numberFormat;
+            if (cell.number)
+                numberFormat = !cell.numberFormat.isEmpty() ? cell.numberFormat
+                               : hasColumn                  ? colIt->second.numberFormat
+                                                            : QString();
+            const bool open = cell.styled ? cell.unlocked : hasColumn && colIt->second.unlocked;
+            lxw_format* f = cell.bold ? bold : formatFor(open, numberFormat);
             const auto r = static_cast<lxw_row_t>(at.first - 1);
             const auto c = static_cast<lxw_col_t>(at.second - 1);
             if (cell.text.isEmpty())

@@ -41,7 +41,8 @@ public:
     // A new workbook with the named sheets (one "Sheet1" when none is named), not yet on disk.
     explicit Workbook(const QStringList& sheetNames = {});
 
-    // Reads a workbook from disk. Throws WorkbookError.
+    // Reads a workbook from disk. Throws WorkbookError; a binary .xls workbook is refused with a
+    // message that asks for it saved as .xlsx.
     static Workbook open(const QString& path);
 
     // The file it was opened from or last saved to; empty for a new workbook.
@@ -56,13 +57,23 @@ public:
     void writeNumber(int sheet, int row, int column, double value);
     // The cell's text compared exactly (an empty cell equals the empty text).
     bool cellEquals(int sheet, int row, int column, const QString& text) const;
+    // Whether the cell keeps a number (rather than a text).
+    bool isNumber(int sheet, int row, int column) const;
+    // Whether the cell is locked while the sheet is protected (its own format, else its
+    // column's), and the number format a number in it is shown with.
+    bool isLocked(int sheet, int row, int column) const;
+    QString numberFormat(int sheet, int row, int column) const;
     // The last row that holds a value in columns 1 to columnCount; 1 for none.
     int lastUsedRow(int sheet, int columnCount) const;
 
     void setBold(int sheet, int row, int column, bool bold = true);
-    // Width in characters (0: the program's default), and whether the column's cells below the
-    // bold ones may be edited while the sheet is protected.
-    void setColumn(int sheet, int column, double width, bool unlocked);
+    // Width in characters (0: the program's default), whether the column's cells below the bold
+    // ones may be edited while the sheet is protected, and the number format its number cells are
+    // shown with ("#,##0.00"; empty: the program's general format).
+    void setColumn(int sheet, int column, double width, bool unlocked, const QString& numberFormat = {});
+    // The same but the width, which stays as it is (as read, or as set before). Both give the
+    // column's cells that were read with a format of their own the column's instead.
+    void setColumnStyle(int sheet, int column, bool unlocked, const QString& numberFormat = {});
 
     // Protection with a password. Unprotecting checks the password the sheet was protected with
     // (by this layer or by another spreadsheet program) and throws WorkbookError when it differs;
@@ -82,10 +93,14 @@ private:
         QString text;
         bool number = false;
         bool bold = false;
+        bool styled = false;    // read with a format of its own, which then decides
+        bool unlocked = false;  // as read: editable on a protected sheet
+        QString numberFormat;   // as read
     };
     struct Column {
         double width = 0;
         bool unlocked = false;
+        QString numberFormat;
     };
     struct Sheet {
         QString name;

@@ -395,9 +395,23 @@ CAListReport CAListReportFor(const QString& callerCaption)
     return {};
 }
 
+namespace {
+
+// The two ranges of a capital-allowance list choice, read as every range dialog reads its boxes.
+std::pair<Range, Range> caListRanges(const CAListChoice& c)
+{
+    if (c.allRecords)
+        return {Range{QString(), kAllReferences}, Range{QString(), kAllYears}};
+    return {RangeBounds(c.refFrom, c.refTo, false, kAllReferences).range,
+            RangeBounds(c.yaFrom, c.yaTo, false, kAllYears).range};
+}
+
+}  // namespace
+
 QStringList CAListParameters(const CAListReport& r, const CAListChoice& c)
 {
-    const QStringList values{c.refFrom, c.refTo, c.yaFrom, c.yaTo};
+    const auto [ref, year] = caListRanges(c);
+    const QStringList values{ref.from, ref.to, year.from, year.to};
     QStringList p;
     for (int i = 0; i < r.parameterNames.size(); ++i)
         p << ParameterField(r.parameterNames[i] + QLatin1Char(';'),
@@ -413,8 +427,7 @@ bool PrintCAList(const CAListReport& r, const CAListChoice& c, const PrintRights
     if (!ReportFileReady(path) || !mayPrintHere(rights))
         return false;
     // Rows of the chosen taxpayers in the chosen years: both ranges must hold, not either.
-    const Range ref = c.allRecords ? Range{QString(), kAllReferences} : Range{c.refFrom, c.refTo};
-    const Range year = c.allRecords ? Range{QString(), kAllYears} : Range{c.yaFrom, c.yaTo};
+    const auto [ref, year] = caListRanges(c);
     const bool found =
         c.allRecords ? AnyRow(gConnMain, QStringLiteral("SELECT 1 FROM %1").arg(r.table), {})
                      : AnyRowInRanges(gConnMain, r.table, r.refColumn, ref, r.yearColumn, year);

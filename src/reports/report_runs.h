@@ -98,9 +98,12 @@ struct CAListChoice {
     bool allRecords = false;
     QString file;  // the report file (the opening report's "Print By" choice replaces it)
 };
+// The parameters of the report: "All Records", or the bounds of each range as the other range
+// dialogs read them (a bound left blank takes the other one, so one bound selects that value; a
+// range left blank whole takes every value).
 QStringList CAListParameters(const CAListReport& r, const CAListChoice& c);
-// After the confirmation: the existence test ("No Record Found !"), the disposals' categories,
-// the report. True when a report was handed to the layer.
+// After the confirmation: the existence test over those bounds ("No Record Found !"), the
+// disposals' categories, the report. True when a report was handed to the layer.
 bool PrintCAList(const CAListReport& r, const CAListChoice& c, const PrintRights& rights);
 
 // --- Income calculation (frmReportIncomeCalculation) -------------------------------------------

@@ -236,6 +236,34 @@ TEST_P(AdditionStore, HirePurchaseAdditionsAreCrossCheckedWithoutTheOneEdited)
     EXPECT_TRUE(asked.isEmpty());
 }
 
+// The initial allowance an addition takes unless the user types another: industrial buildings
+// (annual rate 2% or 3%) have 10% by law, other plant and machinery 20%, nothing without an
+// annual allowance. The statutory figure reaches the computation of the year.
+TEST_P(AdditionStore, IndustrialBuildingsTakeTheLawsInitialAllowance)
+{
+    const std::pair<double, double> rates[] = {{0, 0}, {2, 10}, {3, 10}, {10, 20}, {14, 20}, {20, 20}};
+    for (const auto& [annual, initial] : rates)
+        EXPECT_EQ(DefaultInitialAllowanceRate(annual), initial) << annual;
+
+    statutory_test::addAdjusted(db(), S("2010"), kRef, S("1-1"));
+    update(S("2010"), kRef);
+    const QString ia = QString::number(DefaultInitialAllowanceRate(3));
+    add(addition("2010", "3", ia.toUtf8().constData(), "100,000.00"));
+    // A factory of 100,000: 10% initial (10,000) and 3% annual (3,000) allowance in 2010.
+    EXPECT_EQ(column("CA_TWDV_IA", "CA_TWDV_IA", "CA_TWDV_IA_KEY"), QStringList{S("10,000.00")});
+    EXPECT_EQ(poolAA(), QStringList{S("3,000.00")});
+    const auto adjusted = [&](const char* col) {
+        return db()
+            .scalar(QStringLiteral("SELECT %1 FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?")
+                        .arg(QLatin1String(col)),
+                    {kRef, S("2010")})
+            .toString();
+    };
+    EXPECT_EQ(adjusted("ADCA_IA"), S("10,000"));
+    EXPECT_EQ(adjusted("ADCA_AA"), S("3,000"));
+    EXPECT_EQ(adjusted("ADCA_CA_CURR"), S("13,000"));
+}
+
 // An addition changes its year and every later one: every stored computation of the taxpayer
 // takes it.
 class AdditionRecompute : public statutory_test::StatutoryTest {};

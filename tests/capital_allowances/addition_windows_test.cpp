@@ -15,6 +15,7 @@
 #include "shell/MenuWindows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -266,9 +267,15 @@ TEST_F(AdditionWindows, BalancesExportedToAWorkbookAndImportedBack)
     EXPECT_TRUE(boxes->sawText(S("Please select Reference No")));
     type(ie, S("cboRefNo"), S("1001"));
     EXPECT_EQ(ie->lblPrefix->text(), S("SG"));
+    // The workbook opens in the spreadsheet program only when the user asks for it.
+    EXPECT_FALSE(ie->chkOpenWorkbook->isChecked());
     dialogs->answers.push_back(path);
     ie->cmdExport_Click();
     EXPECT_EQ(ie->statusText(), S("Export completed"));
+    EXPECT_TRUE(starter->calls.empty());
+    ie->chkOpenWorkbook->setChecked(true);
+    dialogs->answers.push_back(path);
+    ie->cmdExport_Click();
     ASSERT_FALSE(starter->calls.empty());
     EXPECT_EQ(starter->calls.back().target, path + S(".xlsx"));
 
@@ -285,6 +292,26 @@ TEST_F(AdditionWindows, BalancesExportedToAWorkbookAndImportedBack)
     EXPECT_EQ(ie->statusText(), S("Import Completed"));
     EXPECT_EQ(column("CA_OPENING", "CA_OPN_TWDV_BAL", "CA_OPN_KEY"), QStringList{S("5,500.00")});
     EXPECT_EQ(workbook::Workbook::open(path + S(".xlsx")).read(1, 2, 15), S("Imported - End Of Import"));
+    EXPECT_EQ(starter->calls.size(), 2u);  // the import's workbook opened too: the tick is on
+    ie->close();
+    processEvents();
+
+    // The tick is remembered for the next time the window opens; a header that is not the
+    // layout's is named, and the workbook is left as it was.
+    list->cmdIE_Click();
+    ie = forms::loaded<frmIECAOpening>();
+    ASSERT_NE(ie, nullptr);
+    EXPECT_TRUE(ie->chkOpenWorkbook->isChecked());
+    workbook::Workbook other;
+    other.write(1, 1, 1, S("Employer"));
+    other.saveAs(path + S("-other.xlsx"));
+    ie->txtFilePath->setText(path + S("-other.xlsx"));
+    ie->cmdImport_Click();
+    EXPECT_EQ(ie->statusText(), S("No Data Imported"));
+    EXPECT_TRUE(
+        boxes->sawText(S("This is not an opening-balance workbook: cell B1 of the header row should read "
+                         "\"OG/SG\" but reads \"\".\rNo data was imported.")));
+    EXPECT_EQ(starter->calls.size(), 2u);
     ie->close();
     list->close();
     processEvents();

@@ -6,8 +6,11 @@
 
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
+#include "capital_allowances/recalculate.h"
 #include "platform/amount.h"
 #include "platform/db.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -285,4 +288,92 @@ TEST_P(DisposalStore, RefusedDisposalsStoreNothing)
     Disposal amended = *LoadDisposal(db(), 1);
     amended.disposalDate = QDate(2006, 1, 1);
     EXPECT_THROW(UpdateDisposal(ctx(), amended, nullptr), Refused);
+}
+
+// An amendment of a disposed asset keeps what its disposals took: the current amount and the
+// initial allowance follow the amended cost less what is gone, a second disposal can never take
+// more than is left, and the recalculation of current amounts agrees with the amendment.
+TEST_P(DisposalStore, AnAmendmentKeepsWhatDisposalsTook)
+{
+    const qint64 opening = pool("10,000.00", "8,000.00");
+    const qint64 added = addition("10,000.00", "0");
+    struct Asset {
+        const char* table;
+        qint64 key;
+        const char* current;  // the current-amount column
+        const char* keyColumn;
+        std::function<void(const char* qc)> amend;  // rewrites the note and, when given, the cost
+    };
+    const Asset assets[] = {
+        {"OPN", opening, "CA_OPN_CURR_AMT", "CA_OPN_KEY",
+         [&](const char* qc) {
+             OpeningBalance b = *LoadOpeningBalance(db(), opening);
+             b.note = S("valued again");
+             if (qc)
+                 b.qualifyingCost = S(qc);
+             UpdateOpeningBalance(ctx(), b, nullptr);
+         }},
+        {"ADD", added, "CA_ADD_CURR_AMT", "CA_ADD_KEY",
+         [&](const char* qc) {
+             Addition a = *LoadAddition(db(), added);
+             a.note = S("valued again");
+             if (qc)
+                 a.qualifyingCost = S(qc);
+             UpdateAddition(ctx(), a, nullptr);
+         }},
+    };
+    for (const Asset& a : assets) {
+        SCOPED_TRACE(a.table);
+        const auto current = [&] {
+            return db()
+                .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(QLatin1String(a.current), S(a.table) == S("OPN") ? S("CA_OPENING") : S("CA_ADDITION"),
+                                 QLatin1String(a.keyColumn)),
+                        {a.key})
+                .toString();
+        };
+        RecordDisposal(ctx(), disposal(S(a.table), a.key, "4,000.00", "4,000.00", "1,000.00"), false, nullptr);
+        EXPECT_EQ(current(), S("6,000.00"));
+
+        a.amend(nullptr);  // only the note
+        EXPECT_EQ(current(), S("6,000.00"));
+        try {
+            RecordDisposal(ctx(), disposal(S(a.table), a.key, "10,000.00", "10,000.00", "0"), false, nullptr);
+            ADD_FAILURE() << "14,000 disposed of a 10,000 asset";
+        } catch (const Refused& e) {
+            EXPECT_EQ(e.refusal().message, S("QC is greater than Remaining QC !"));
+        }
+
+        a.amend("12,000.00");  // a higher cost: 4,000 of it is still gone
+        EXPECT_EQ(current(), S("8,000.00"));
+        // A cost below what is disposed of already is refused, and nothing changes.
+        EXPECT_THROW(a.amend("3,999.99"), Refused);
+        EXPECT_EQ(current(), S("8,000.00"));
+    }
+    // The recalculation of current amounts finds nothing to put right.
+    RecalculateCurrentAmounts(db(), kRef, S("1-1"), S("2011"), nullptr);
+    EXPECT_EQ(column("CA_OPENING", "CA_OPN_CURR_AMT", "CA_OPN_KEY").first(), S("8,000.00"));
+    EXPECT_EQ(column("CA_ADDITION", "CA_ADD_CURR_AMT", "CA_ADD_KEY"), QStringList{S("8,000.00")});
+}
+
+// An addition disposed of in the year it was bought keeps its initial allowance on what is left of
+// it, whatever is amended afterwards.
+TEST_P(DisposalStore, AnAmendedAdditionKeepsItsInitialAllowanceOnWhatIsLeft)
+{
+    const qint64 key = addition("10,000.00", "0");
+    Disposal d = disposal(S("ADD"), key, "4,000.00", "4,000.00", "1,000.00");
+    d.ya = S("2011");
+    d.disposalDate = QDate(2011, 9, 30);
+    RecordDisposal(ctx(), d, false, nullptr);
+    const auto initial = [&] { return column("CA_TWDV_IA", "CA_TWDV_IA", "CA_TWDV_IA_KEY"); };
+    EXPECT_EQ(initial(), QStringList{S("1,200.00")});  // 20% of the 6,000 left
+
+    Addition a = *LoadAddition(db(), key);
+    a.note = S("valued again");
+    UpdateAddition(ctx(), a, nullptr);
+    EXPECT_EQ(initial(), QStringList{S("1,200.00")});
+    EXPECT_EQ(column("CA_TWDV_BALANCE", "CA_TWDV_IA", "CA_TWDV_BAL_KEY"), QStringList{S("1,200.00")});
+    a.qualifyingCost = S("11,000.00");
+    UpdateAddition(ctx(), a, nullptr);
+    EXPECT_EQ(initial(), QStringList{S("1,400.00")});  // 20% of 11,000 less 4,000
 }

@@ -5,9 +5,13 @@
 #include "TaxpayerUiTest.h"
 
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
+#include "reference/frmCapitalAllowancesRate.h"
+#include "reference/frmYearAssessment.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/frmFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -159,6 +163,143 @@ TEST_F(OpeningWindows, RefusalsFocusTheirBox)
     EXPECT_EQ(count(S("CA_OPENING"), S("1 = 1"), {}), 0);
     boxes->queue(msgbox::vbNo);
     add->close();
+    list->close();
+    processEvents();
+}
+
+// The Save button of the add window follows the Add right of the year the save checks, the
+// current year, whichever box changed last: it is never enabled for a save that is refused.
+TEST_F(OpeningWindows, SaveFollowsTheAddRightOfTheCurrentYear)
+{
+    deny({S("Y"), kOpeningModule, S("2009"), {}, {{2, S("x")}}});
+    frmCapitalAllowancesOpening* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesOpeningAdd>();
+    ASSERT_NE(add, nullptr);
+    type(add, S("cboCurrYA"), S("2009"));
+    EXPECT_FALSE(add->cmdSave->isEnabled());
+    type(add, S("cboYA"), S("2008"));
+    type(add, S("cboRefNo"), S("1001"));  // a change of taxpayer: still the current year's right
+    EXPECT_FALSE(add->cmdSave->isEnabled());
+    type(add, S("cboCurrYA"), S("2010"));
+    EXPECT_TRUE(add->cmdSave->isEnabled());
+    type(add, S("cboRefNo"), S("1001 "));
+    EXPECT_TRUE(add->cmdSave->isEnabled());
+    boxes->queue(msgbox::vbNo);
+    add->close();
+    list->close();
+    processEvents();
+}
+
+// Beside each code box of the entry window stand "New" and "Search": New opens the code's add
+// dialog over the window, Search the lookup; a typed code that is not stored is emptied first.
+TEST_F(OpeningWindows, CodeBoxesHaveNewAndSearch)
+{
+    gCurRefNo = S("1001");
+    frmCapitalAllowancesOpening* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesOpeningAdd>();
+    ASSERT_NE(add, nullptr);
+    for (tpui::LookupBar* bar :
+         {add->Toolbar1, add->Toolbar2, add->Toolbar3, add->Toolbar4, add->Toolbar5, add->Toolbar6}) {
+        ASSERT_NE(bar, nullptr);
+        EXPECT_NE(bar->button(S("New")), nullptr) << bar->objectName().toStdString();
+        EXPECT_NE(bar->button(S("Search")), nullptr) << bar->objectName().toStdString();
+    }
+    // The Tab key goes from box to box in the window's order; the toolbars take no focus.
+    const auto nextTab = [](QWidget* w) {
+        QWidget* n = w->nextInFocusChain();
+        while (n != w && (!(n->focusPolicy() & Qt::TabFocus) || w->isAncestorOf(n) || n->focusProxy()))
+            n = n->nextInFocusChain();
+        return n;
+    };
+    EXPECT_EQ(nextTab(add->cboRefNo), add->cboCurrYA);
+    EXPECT_EQ(nextTab(add->cboCurrYA), add->cboYA);
+    EXPECT_EQ(nextTab(add->cboSourceNo), add->cboRate);
+    EXPECT_EQ(nextTab(add->cboRate), add->txtAssets);
+    EXPECT_EQ(nextTab(add->cboCategory), add->txtHPCode);
+    const auto closeFinder = [&](int rows) {
+        auto* finder = forms::loaded<frmFinderB>();
+        ASSERT_NE(finder, nullptr);
+        EXPECT_EQ(finder->lstView->topLevelItemCount(), rows);
+        finder->close();
+        processEvents();
+    };
+
+    // The source needs a taxpayer and a purchase year; an unknown source is emptied; the lookup
+    // lists the taxpayer's sources of the current year.
+    add->cboRefNo->setEditText(QString());
+    add->Toolbar4->click(S("Search"));
+    EXPECT_TRUE(boxes->sawText(S("Reference No. expected !")));
+    add->cboRefNo->setEditText(S("1001"));
+    add->Toolbar4->click(S("Search"));
+    EXPECT_TRUE(boxes->sawText(S("Year expected !")));
+    add->cboYA->setEditText(S("2008"));
+    add->cboCurrYA->setEditText(S("2008"));
+    add->cboSourceNo->setEditText(S("9-9"));
+    add->Toolbar4->click(S("Search"));
+    EXPECT_TRUE(add->cboSourceNo->currentText().isEmpty());
+    closeFinder(1);
+
+    add->cboCategory->setEditText(S("ZZ"));
+    add->Toolbar5->click(S("Search"));
+    EXPECT_TRUE(add->cboCategory->currentText().isEmpty());
+    EXPECT_TRUE(add->txtCategory->text().isEmpty());
+    closeFinder(2);  // the shipped category and C1
+
+    add->Toolbar1->click(S("Search"));
+    closeFinder(1);
+
+    // "New" beside the rate: the rate typed is not stored, so it goes; the dialog holds the
+    // window until it closes.
+    add->cboRate->setEditText(S("7"));
+    add->Toolbar3->click(S("New"));
+    EXPECT_TRUE(add->cboRate->currentText().isEmpty());
+    auto* rate = forms::loaded<frmCapitalAllowancesRateAdd>();
+    ASSERT_NE(rate, nullptr);
+    EXPECT_FALSE(add->isEnabled());
+    rate->close();
+    processEvents();
+    EXPECT_TRUE(add->isEnabled());
+    for (tpui::LookupBar* bar : {add->Toolbar2, add->Toolbar6}) {
+        bar->click(S("New"));
+        auto* year = forms::loaded<frmYearAssessmentAdd>();
+        ASSERT_NE(year, nullptr) << bar->objectName().toStdString();
+        year->close();
+        processEvents();
+    }
+    add->cmdSave->setFocus();
+    boxes->queue(msgbox::vbNo);
+    add->close();
+    processEvents();
+
+    // The edit window: the category and the current year only; a current year in which the
+    // balance's source does not exist is emptied before the lookup opens.
+    mainDb().insertRow(S("CA_OPENING"), {{S("CA_OPN_KEY"), 1},
+                                         {S("CA_OPN_REF_NO"), S("1001")},
+                                         {S("CA_OPN_YA"), S("2008")},
+                                         {S("CA_OPN_CURR_YEAR"), S("2008")},
+                                         {S("CA_OPN_RATE"), 20.0},
+                                         {S("CA_OPN_SOURCENO"), S("1-1")},
+                                         {S("CA_OPN_QC_BAL"), S("1,000.00")}});
+    mainDb().insertRow(S("CA_TWDV_BALANCE"), {{S("CA_TWDV_BAL_KEY"), 1}, {S("CA_OPN_KEY"), 1}, {S("CA_ADD_KEY"), 0}});
+    list->RefreshCAOpeningList();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmCapitalAllowancesOpeningEdit>();
+    ASSERT_NE(edit, nullptr);
+    for (tpui::LookupBar* absent : {edit->Toolbar1, edit->Toolbar2, edit->Toolbar3, edit->Toolbar4})
+        EXPECT_EQ(absent, nullptr);
+    ASSERT_NE(edit->Toolbar5, nullptr);
+    ASSERT_NE(edit->Toolbar6, nullptr);
+    edit->cboCurrYA->setEditText(S("2009"));
+    edit->Toolbar6->click(S("Search"));
+    EXPECT_TRUE(edit->cboCurrYA->currentText().isEmpty());
+    closeFinder(26);
+    boxes->queue(msgbox::vbNo);
+    edit->close();
     list->close();
     processEvents();
 }

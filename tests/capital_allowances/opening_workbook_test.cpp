@@ -8,6 +8,7 @@
 #include "platform/db.h"
 #include "platform/workbook.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,8 +116,19 @@ TEST_P(OpeningWorkbook, ExportWritesWhatRemainsToClaim)
     Workbook back = Workbook::open(path);
     EXPECT_TRUE(back.isProtected(1));
     EXPECT_EQ(back.read(1, 1, 6), S("Rate(%)"));
-    EXPECT_EQ(back.read(1, 2, 14), S("6,000.00"));
     EXPECT_EQ(back.lastUsedRow(1, 14), 2);
+    // Amounts are numbers the spreadsheet adds up, shown with thousands separators.
+    for (int c = 11; c <= 14; ++c) {
+        EXPECT_TRUE(back.isNumber(1, 2, c)) << c;
+        EXPECT_EQ(back.numberFormat(1, 2, c), S("#,##0.00")) << c;
+    }
+    EXPECT_EQ(back.read(1, 2, 14), S("6000"));
+    // Only the header is locked: every other cell of the table may be edited, new rows too.
+    for (int c = 1; c <= 15; ++c) {
+        EXPECT_TRUE(back.isLocked(1, 1, c)) << c;
+        EXPECT_FALSE(back.isLocked(1, 2, c)) << c;
+        EXPECT_FALSE(back.isLocked(1, 3, c)) << c;
+    }
 }
 
 TEST_P(OpeningWorkbook, AWorkbookFromAnotherProgramImportsAndImportsAgainWithoutDuplicates)
@@ -148,6 +160,11 @@ TEST_P(OpeningWorkbook, AWorkbookFromAnotherProgramImportsAndImportsAgainWithout
     wb.saveAs(saved);
 
     Workbook again = Workbook::open(saved);
+    // The layout survives the import's save: the header locked, the rest open, amounts formatted.
+    EXPECT_TRUE(again.isLocked(1, 1, 8));
+    EXPECT_FALSE(again.isLocked(1, 3, 8));
+    EXPECT_FALSE(again.isLocked(1, 5, 11));
+    EXPECT_EQ(again.numberFormat(1, 3, 12), S("#,##0.00"));
     const OpeningImport second = import(again);
     EXPECT_EQ(second.imported, 2);
     EXPECT_EQ(second.added, 0);
@@ -222,10 +239,78 @@ TEST_P(OpeningWorkbook, AWrongHeaderOrPasswordImportsNothing)
     Workbook wb = NewOpeningWorkbook();
     wb.unprotect(1, OpeningSheetPassword());
     wb.write(1, 1, 6, S("Rate (%)"));
-    EXPECT_FALSE(import(wb).headerMatches);
+    const OpeningImport wrong = import(wb);
+    EXPECT_FALSE(wrong.headerMatches);
     EXPECT_EQ(count("CA_OPENING_EXCEL"), 0);
+    // The user learns which caption was expected where, not only "No Data Imported".
+    EXPECT_EQ(wrong.problem, S("This is not an opening-balance workbook: cell F1 of the header row should read "
+                               "\"Rate(%)\" but reads \"Rate (%)\"."));
+    EXPECT_TRUE(OpeningImportMessage(wrong).endsWith(S("No data was imported.")));
+
+    Workbook empty;
+    EXPECT_EQ(import(empty).problem, S("The sheet is empty: it holds neither the header row nor any balance."));
+    Workbook headerOnly = NewOpeningWorkbook();
+    const OpeningImport nothing = import(headerOnly);
+    EXPECT_TRUE(nothing.headerMatches);
+    EXPECT_EQ(nothing.problem, S("The sheet holds no balance below its header row."));
+
+    // A workbook of the older binary format is named for what it is.
+    const QString old = dir_.filePath(S("opening.xls"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    }
+    try {
+        ImportOpeningWorkbookFile(
+            ctx(), old, [](const QString&) { return true; }, nullptr);
+        ADD_FAILURE() << "an .xls workbook was read";
+    } catch (const workbook::WorkbookError& e) {
+        EXPECT_TRUE(e.description().endsWith(S("save it as an .xlsx workbook !"))) << e.description().toStdString();
+    }
 
     Workbook locked = NewOpeningWorkbook();
     locked.protect(1, S("another"));
     EXPECT_THROW(import(locked), workbook::WorkbookError);
+}
+
+// Once the balances are posted, a workbook that cannot be written back (a folder that cannot be
+// written, a share gone) does not make the run a failure: the user is told what was posted. The
+// same workbook imported again, without the keys it never received, asks before it posts the same
+// balances a second time.
+TEST_P(OpeningWorkbook, APostedImportIsNeverReportedFailedAndIsNotPostedTwiceUnasked)
+{
+    Workbook keyless = Workbook::open(libreOfficeWorkbook());
+    keyless.write(1, 2, 1, QString());  // both balances are new
+    const QString shortName = dir_.filePath(S("opening.xlsx"));
+    keyless.saveAs(shortName);
+    // A name so long that no file can be written beside it: the save after the posting fails.
+    const QString path = dir_.filePath(QString(245, QLatin1Char('o')) + S(".xlsx"));
+    ASSERT_TRUE(QFile::rename(shortName, path));
+
+    QStringList asked;
+    bool answer = true;
+    const Ask ask = [&](const QString& prompt) {
+        asked << prompt;
+        return answer;
+    };
+    const OpeningImport first = ImportOpeningWorkbookFile(ctx(), path, ask, nullptr);
+    EXPECT_EQ(first.imported, 2);
+    EXPECT_FALSE(first.saveFailure.isEmpty());
+    EXPECT_TRUE(OpeningImportMessage(first).startsWith(S("2 balances were posted (2 added, 0 amended)")))
+        << OpeningImportMessage(first).toStdString();
+    EXPECT_EQ(count("CA_OPENING"), 2);
+    EXPECT_TRUE(asked.isEmpty());
+
+    answer = false;
+    const OpeningImport again = ImportOpeningWorkbookFile(ctx(), path, ask, nullptr);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(S("Rows 2, 3 of the workbook are stored already as opening balances")));
+    EXPECT_EQ(again.imported, 0);
+    EXPECT_EQ(again.repeated, 2);
+    EXPECT_EQ(count("CA_OPENING"), 2);
+
+    answer = true;
+    ImportOpeningWorkbookFile(ctx(), path, ask, nullptr);
+    EXPECT_EQ(count("CA_OPENING"), 4);  // asked, and the user wanted them twice
 }

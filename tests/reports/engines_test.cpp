@@ -79,7 +79,14 @@ TEST_P(ReportsOnEngines, WorkTablesFillAndReportsRead)
     EXPECT_THAT(build("rptLampiranH.rpt", {QStringLiteral("RefNo;") + kResident + QStringLiteral(";TRUE")}).toStdString(),
                 HasSubstr("PR 2/2006  Public ruling number 2  2 March 2006  X"));
     const QString summary = build("rptCASummary.rpt", {QStringLiteral("PrintYear;2008;TRUE")});
-    EXPECT_THAT(summary.toStdString(), HasSubstr("20  10,000.00  0.00  1,000.00  9,000.00  4,000.00  500.00  0.00  1,800.00  1,700.00"));
+    // Brought forward, added and disposed of, each in its own column: the addition of the year is
+    // no written-down value brought forward.
+    EXPECT_THAT(summary.toStdString(),
+                HasSubstr("TWDV b/f  TWDV added  TWDV disposed  Initial allow.  Annual allow.  TWDV c/f"));
+    EXPECT_THAT(summary.toStdString(),
+                HasSubstr("14  0.00  5,000.00  0.00  5,000.00  0.00  5,000.00  0.00  1,000.00  700.00  3,300.00"));
+    EXPECT_THAT(summary.toStdString(),
+                HasSubstr("20  10,000.00  0.00  1,000.00  9,000.00  4,000.00  0.00  500.00  0.00  1,800.00  1,700.00"));
     EXPECT_THAT(build("rptHK1.rpt", {}).toStdString(), HasSubstr("Director's fee  200"));
 }
 

@@ -342,9 +342,23 @@ TEST_F(ReportRuns, CapitalAllowanceListsOverRanges)
                 ElementsAre("Search_CAAdd_RefNo;All Records;TRUE", "Search_CAAdd_toRefNo;All Records;TRUE",
                             "Search_CAAdd_YA;All Records;TRUE", "Search_CAAdd_toYA;All Records;TRUE"));
     EXPECT_THAT(shown->shown.back().document.plainText().toStdString(), HasSubstr("Delivery van"));
+    // One bound of a range means that one value, as in the other range dialogs; a range left
+    // blank takes every value.
     c.allRecords = false;
-    c.yaFrom = c.yaTo = QStringLiteral("2008");
-    EXPECT_EQ(reports::CAListParameters(additions, c)[1], QStringLiteral("Search_CAAdd_toRefNo;;TRUE"));
+    c.yaFrom = QStringLiteral("2008");
+    c.yaTo.clear();
+    ASSERT_TRUE(reports::PrintCAList(additions, c, kRights));
+    EXPECT_THAT(shown->shown.back().request.parameterFields,
+                ElementsAre(QStringLiteral("Search_CAAdd_RefNo;") + kResident + QStringLiteral(";TRUE"),
+                            QStringLiteral("Search_CAAdd_toRefNo;") + kResident + QStringLiteral(";TRUE"),
+                            "Search_CAAdd_YA;2008;TRUE", "Search_CAAdd_toYA;2008;TRUE"));
+    EXPECT_THAT(shown->shown.back().document.plainText().toStdString(), HasSubstr("Delivery van"));
+    c.refFrom.clear();
+    c.yaFrom.clear();
+    c.yaTo = QStringLiteral("2008");
+    EXPECT_EQ(reports::CAListParameters(additions, c)[1],
+              QStringLiteral("Search_CAAdd_toRefNo;") + reports::kAllReferences + QStringLiteral(";TRUE"));
+    EXPECT_EQ(reports::CAListParameters(additions, c)[2], QStringLiteral("Search_CAAdd_YA;2008;TRUE"));
 }
 
 TEST_F(ReportRuns, TaxpayerRecords)
