@@ -208,6 +208,12 @@ const QString kPoolDisposalsOfTaxpayer =
                    "AND d.CA_OPN_ADD_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? ORDER BY d.CA_DISP_KEY");
 const QString kAdditionsOfTaxpayer = QStringLiteral(
     "SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_SOURCENO, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ?");
+const QString kBalancingDisposalsOfTaxpayer = QStringLiteral(
+    "SELECT d.CA_DISP_KEY, d.CA_DISP_YA, d.CA_DISP_SOURCENO, d.CA_DISP_BALANCE, d.CA_OPN_ADD_TBL, "
+    "o.CA_OPN_SUB_CATEGORY_CODE, a.CA_ADD_SUB_CATEGORY_CODE FROM CA_DISPOSAL d "
+    "LEFT JOIN CA_OPENING o ON d.CA_OPN_ADD_TBL = 'OPN' AND o.CA_OPN_KEY = d.CA_OPN_ADD_KEY "
+    "LEFT JOIN CA_ADDITION a ON d.CA_OPN_ADD_TBL = 'ADD' AND a.CA_ADD_KEY = d.CA_OPN_ADD_KEY "
+    "WHERE d.CA_DISP_REF_NO = ? ORDER BY d.CA_DISP_KEY");
 const QString kAssetsOfTaxpayer =
     QStringLiteral("SELECT CA_KEY, CA_COMPANY_CODE, CA_SOURCENO, CA_YA, CA_PURCHASE_YEAR, CA_QUALIFYING_COST, CA_TWDV, "
                    "CA_RATE_IA, CA_RATE_AA, HP_CODE FROM CA WHERE CA_REF_NO = ?");
@@ -338,6 +344,7 @@ void ReadAheadForLoad(Worksheet& ws)
     forTaxpayer(batch, main, kPoolBalancesOfTaxpayer, {ref});
     forTaxpayer(batch, main, kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref});
     forTaxpayer(batch, main, kAdditionsOfTaxpayer, {ref});
+    forTaxpayer(batch, main, kBalancingDisposalsOfTaxpayer, {ref});
     for (const QString* lines : {&kGiftLines, &kOtherDeductionLines, &kSectionReliefLines, &kReliefLines,
                                  &kChildReliefLines, &kPremiumReliefLines, &kRebateLines, &kRebateDetailLines,
                                  &kIncentiveClaimLines})
