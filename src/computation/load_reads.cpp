@@ -114,8 +114,9 @@ const QString kChargeableIncomeRows = QStringLiteral("SELECT * FROM CHARGEABLE_I
 
 const QString kGiftLines = QStringLiteral(
     "SELECT TCG_KEY, TCG_LINENO, TCG_TYPE, TCG_NOTE, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? ORDER BY TCG_KEY");
-const QString kReliefLines = QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_TYPE, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF "
-                                            "WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO");
+const QString kReliefLines =
+    QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_TYPE, TCC_NOTE, TCC_AMOUNT, TCC_BY_HAND FROM TAX_RELIEF "
+                   "WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO");
 const QString kRebateLines = QStringLiteral(
     "SELECT TCR_KEY, TCR_LINENO, TCR_TYPE, TCR_NOTE, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? ORDER BY TCR_KEY");
 const QString kIncentiveClaimLines =
