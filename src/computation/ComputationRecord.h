@@ -73,6 +73,9 @@ struct ComputationRecord {
 
     // Gift kinds 1 to 9 (TAX_GIFTS).
     std::array<NoteAmountLabel, 10> GiftRows{};
+    // Gift kinds 1 to 9: the part of GiftRows' amounts that the taxpayer's partnerships gave
+    // (his share from their CP30 statements), as the load found it. The rest is his own.
+    std::array<double, 10> PartnershipGifts{};
     // Relief lines 1 to 25 (TAX_RELIEF).
     std::array<NoteAmountLabel, 26> ReliefRows{};
     // Relief lines whose amount the user set in the reliefs dialog (TCC_BY_HAND): a rule that

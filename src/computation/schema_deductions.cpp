@@ -74,7 +74,9 @@ void computation_schema::registerDeductionTables(schema::Registry& r)
              {"TCG_LINENO", "INTEGER"},
              {"TCG_TYPE", kText},
              {"TCG_NOTE", kText},
-             {"TCG_AMOUNT", kText}});
+             {"TCG_AMOUNT", kText},
+             // The part of TCG_AMOUNT that is the taxpayer's share of his partnerships' gifts.
+             {"TCG_PARTNERSHIP", kText}});
 
     // Itemised other deductions (item type 1).
     r.table(DataSource::MovrelB, 5, QStringLiteral("TAX_OTHER"), {},
