@@ -73,8 +73,15 @@ struct ComputationRecord {
 
     // Gift kinds 1 to 9 (TAX_GIFTS).
     std::array<NoteAmountLabel, 10> GiftRows{};
+    // Gift kinds 1 to 9: the part of GiftRows' amounts that the taxpayer's partnerships gave
+    // (his share from their CP30 statements), as the load found it. The rest is his own.
+    std::array<double, 10> PartnershipGifts{};
     // Relief lines 1 to 25 (TAX_RELIEF).
     std::array<NoteAmountLabel, 26> ReliefRows{};
+    // Relief lines whose amount the user set in the reliefs dialog (TCC_BY_HAND): a rule that
+    // the profile alone decides (the wife's fixed relief) no longer replaces it when the
+    // computation is worked out again.
+    std::array<bool, 26> ReliefByHand{};
     // The itemised lines of relief line 20: TCC_KEY, TCC_LINENO, TCC_NOTE, TCC_AMOUNT.
     LineTable OtherReliefRows{4};
 

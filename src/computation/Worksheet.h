@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -229,6 +230,23 @@ public:
     double OwnInstalments = 0;
     double Sec110OthersTotal = 0;
     qint64 OtherSourceKey = 0;
+    // The taxpayer's share of his partnerships' dividends, other income, tax deducted and gifts
+    // (what their partners' statements give him, carried into his partnership-income records by
+    // the link), summed over the records of the year. The gathering of the other-source income
+    // adds them to the figures of their kinds; the gift lines take the gifts.
+    struct PartnershipShares {
+        double dividend = 0;
+        double dividendTax = 0;  // tax deducted from the dividends: a section 110 set-off
+        double interest = 0;
+        double rentRoyalty = 0;
+        double otherIncome = 0;
+        double sec110Tax = 0;  // tax deducted under section 110 (others)
+        double addition43 = 0;   // additions pursuant to paragraph 43(1)(c)
+        double prospecting = 0;  // qualifying prospecting expenditure (Schedule 4)
+        double agriculture = 0;  // qualifying farm expenditure (Schedule 4A)
+        std::array<double, 10> gifts{};  // by gift kind, 1 to 6
+    };
+    PartnershipShares PartnershipOtherIncome;
     // Spouses whose dividends are transferred to the taxpayer, as the profile holds them.
     QStringList DividendSpouseRefs;
 

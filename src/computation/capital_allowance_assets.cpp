@@ -227,62 +227,69 @@ void Calculate_Allowances_Assets(Worksheet& ws)
 void Calculate_BalancingAdjustments_Business(Worksheet& ws)
 {
     // The year's balancing adjustments apply alike whether the worksheet is opened or
-    // recomputed in the background. Sources without a disposal in the capital-allowance
-    // database keep the figures their rows were loaded with (or that the capital-allowance
-    // dialog gave them).
-    db::Connection* ca = ws.context().capitalAllowance;
-    if (!ca)
-        return;
+    // recomputed in the background, from both registers of assets: the disposals the disposal
+    // windows store in the main database's allowance tables, and those of the capital-allowance
+    // database. Sources without a disposal in the year keep the figures their rows were loaded
+    // with (or that the capital-allowance dialog gave them).
     StatutoryState& s = *ws.statutory;
-    const QString y = ws.gCurComputation.YA.trimmed();
-    const std::shared_ptr<const Register> held = registerOf(ws, *ca);
-    const Register& reg = *held;
+    std::map<QString, BalancingAdjustment> adjustments = MainDatabaseBalancingAdjustments(ws);
 
-    std::map<qint64, const Asset*> byKey;
-    for (const Asset& a : reg.assets)
-        byKey.emplace(a.key, &a);
-    std::vector<const Asset*> disposed;
-    for (const AssetDisposal& d : reg.disposals) {
-        if (d.year == y) {
-            if (const auto it = byKey.find(d.asset); it != byKey.end())
-                disposed.push_back(it->second);
+    if (db::Connection* ca = ws.context().capitalAllowance) {
+        const QString y = ws.gCurComputation.YA.trimmed();
+        const std::shared_ptr<const Register> held = registerOf(ws, *ca);
+        const Register& reg = *held;
+
+        std::map<qint64, const Asset*> byKey;
+        for (const Asset& a : reg.assets)
+            byKey.emplace(a.key, &a);
+        std::vector<const Asset*> disposed;
+        for (const AssetDisposal& d : reg.disposals) {
+            if (d.year == y) {
+                if (const auto it = byKey.find(d.asset); it != byKey.end())
+                    disposed.push_back(it->second);
+            }
+        }
+
+        for (const QString& source : sourcesOf(disposed)) {
+            double ba = 0;
+            double bc = 0;
+            // Assets not on hire purchase, one disposal at a time, by the sign of its balance.
+            // Assets on hire purchase: one net adjustment per agreement, by the sign of the net.
+            std::map<QString, double> agreements;
+            for (const AssetDisposal& d : reg.disposals) {
+                if (d.year != y)
+                    continue;
+                const auto it = byKey.find(d.asset);
+                if (it == byKey.end() || it->second->source.trimmed() != source.trimmed() || it->second->hpCodeNull)
+                    continue;
+                if (it->second->hpCode.isEmpty()) {
+                    if (d.balance >= 0)
+                        bc += d.adjustment;
+                    else
+                        ba += d.adjustment;
+                } else {
+                    agreements[it->second->hpCode] += d.adjustment;
+                }
+            }
+            for (const auto& [code, net] : agreements) {
+                if (net >= 0)
+                    bc += net;
+                else
+                    ba += net;
+            }
+            BalancingAdjustment& b = adjustments[source.trimmed()];
+            b.allowance += std::fabs(ba);
+            b.charge += std::fabs(bc);
         }
     }
 
-    for (const QString& source : sourcesOf(disposed)) {
-        double ba = 0;
-        double bc = 0;
-        // Assets not on hire purchase, one disposal at a time, by the sign of its balance.
-        // Assets on hire purchase: one net adjustment per agreement, by the sign of the net.
-        std::map<QString, double> agreements;
-        for (const AssetDisposal& d : reg.disposals) {
-            if (d.year != y)
-                continue;
-            const auto it = byKey.find(d.asset);
-            if (it == byKey.end() || it->second->source.trimmed() != source.trimmed() || it->second->hpCodeNull)
-                continue;
-            if (it->second->hpCode.isEmpty()) {
-                if (d.balance >= 0)
-                    bc += d.adjustment;
-                else
-                    ba += d.adjustment;
-            } else {
-                agreements[it->second->hpCode] += d.adjustment;
-            }
-        }
-        for (const auto& [code, net] : agreements) {
-            if (net >= 0)
-                bc += net;
-            else
-                ba += net;
-        }
-
+    for (const auto& [source, b] : adjustments) {
         if (const int row = findRow(s.lstViewCA, source, true); row >= 0) {
-            s.lstViewCA[static_cast<size_t>(row)][C::BalancingAllowances] = whole(std::fabs(ba));
+            s.lstViewCA[static_cast<size_t>(row)][C::BalancingAllowances] = whole(b.allowance);
             s.lstViewCA[static_cast<size_t>(row)][C::BalancingCharge] = QStringLiteral("0");
         }
         if (const int row = findRow(s.lstView, source, true); row >= 0)
-            s.lstView[static_cast<size_t>(row)][B::BalancingCharge] = whole(std::fabs(bc));
+            s.lstView[static_cast<size_t>(row)][B::BalancingCharge] = whole(b.charge);
     }
     ws.changed("lstViewCA");
     ws.changed("lstView");

@@ -103,6 +103,51 @@ void byRateAndYear(std::vector<Pool>& pools)
 
 }  // namespace
 
+namespace statutory {
+
+std::map<QString, BalancingAdjustment> MainDatabaseBalancingAdjustments(Worksheet& ws)
+{
+    const QString ref = ws.gCurComputation.RefNo.trimmed();
+    const QString y = ws.gCurComputation.YA.trimmed();
+    db::Recordset rs = loading::readOnceForTaxpayer(ws, ws.db(), loading::kBalancingDisposalsOfTaxpayer, {ref});
+
+    std::map<QString, BalancingAdjustment> out;
+    // The net adjustment of each hire-purchase code, by source.
+    std::map<QString, std::map<QString, double>> agreements;
+    while (rs.next()) {
+        if (rs.text(QStringLiteral("CA_DISP_YA")).trimmed() != y)
+            continue;
+        const QString source = rs.text(QStringLiteral("CA_DISP_SOURCENO")).trimmed();
+        // The balance of a disposal is its balancing charge (0 or more) or allowance (below 0).
+        const double balance = tableAmount(rs, "CA_DISP_BALANCE");
+        const bool pool = rs.text(QStringLiteral("CA_OPN_ADD_TBL")).trimmed() == QLatin1String("OPN");
+        const QString code =
+            rs.text(pool ? QStringLiteral("CA_OPN_SUB_CATEGORY_CODE") : QStringLiteral("CA_ADD_SUB_CATEGORY_CODE"))
+                .trimmed();
+        BalancingAdjustment& b = out[source];
+        if (code.isEmpty() || code == QLatin1String("0")) {
+            if (balance >= 0)
+                b.charge += balance;
+            else
+                b.allowance -= balance;
+        } else {
+            agreements[source][code] += balance;
+        }
+    }
+    for (const auto& [source, codes] : agreements) {
+        BalancingAdjustment& b = out[source];
+        for (const auto& [code, net] : codes) {
+            if (net >= 0)
+                b.charge += net;
+            else
+                b.allowance -= net;
+        }
+    }
+    return out;
+}
+
+}  // namespace statutory
+
 void Calculate_AnnualAllowance_Pools(Worksheet& ws)
 {
     StatutoryState& s = *ws.statutory;

@@ -33,6 +33,10 @@ void declareWorksheetFigures(FigureCatalog& c)
     c.declare("txtOtherGain", "0", "TC_OTHER_GAIN_PROFIT");
     c.declare("txtSec4A", "0", "TC_SEC4A");
     c.declare("txtAddition43", "0", "TC_ADDITION_43");
+    // The partnerships' part of the three figures the user may type over.
+    c.declare("txtAddition43Partnership", "0", "TC_PARTNERSHIP_ADDITION_43");
+    c.declare("txtProspectingPartnership", "0", "TC_PARTNERSHIP_PROSPECTING");
+    c.declare("txtQualifyAgriPartnership", "0", "TC_PARTNERSHIP_AG_EXP");
     c.declare("txtAggregateOtherSource", "0", "TC_AGGREGATE_OTHER_SRC");
     c.declare("txtAggregateIncome(0)", "0", "TC_AGGREGATE_INCOME");
     c.declare("txtAggregateIncome(1)", "0");

@@ -113,9 +113,11 @@ const QString kAdjustedLossRows = QStringLiteral("SELECT * FROM TAX_ADJUSTED_LOS
 const QString kChargeableIncomeRows = QStringLiteral("SELECT * FROM CHARGEABLE_INCOME WHERE TC_KEY = ?");
 
 const QString kGiftLines = QStringLiteral(
-    "SELECT TCG_KEY, TCG_LINENO, TCG_TYPE, TCG_NOTE, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? ORDER BY TCG_KEY");
-const QString kReliefLines = QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_TYPE, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF "
-                                            "WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO");
+    "SELECT TCG_KEY, TCG_LINENO, TCG_TYPE, TCG_NOTE, TCG_AMOUNT, TCG_PARTNERSHIP FROM TAX_GIFTS WHERE TC_KEY = ? "
+    "ORDER BY TCG_KEY");
+const QString kReliefLines =
+    QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_TYPE, TCC_NOTE, TCC_AMOUNT, TCC_BY_HAND FROM TAX_RELIEF "
+                   "WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO");
 const QString kRebateLines = QStringLiteral(
     "SELECT TCR_KEY, TCR_LINENO, TCR_TYPE, TCR_NOTE, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? ORDER BY TCR_KEY");
 const QString kIncentiveClaimLines =
@@ -208,6 +210,12 @@ const QString kPoolDisposalsOfTaxpayer =
                    "AND d.CA_OPN_ADD_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? ORDER BY d.CA_DISP_KEY");
 const QString kAdditionsOfTaxpayer = QStringLiteral(
     "SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_SOURCENO, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ?");
+const QString kBalancingDisposalsOfTaxpayer = QStringLiteral(
+    "SELECT d.CA_DISP_KEY, d.CA_DISP_YA, d.CA_DISP_SOURCENO, d.CA_DISP_BALANCE, d.CA_OPN_ADD_TBL, "
+    "o.CA_OPN_SUB_CATEGORY_CODE, a.CA_ADD_SUB_CATEGORY_CODE FROM CA_DISPOSAL d "
+    "LEFT JOIN CA_OPENING o ON d.CA_OPN_ADD_TBL = 'OPN' AND o.CA_OPN_KEY = d.CA_OPN_ADD_KEY "
+    "LEFT JOIN CA_ADDITION a ON d.CA_OPN_ADD_TBL = 'ADD' AND a.CA_ADD_KEY = d.CA_OPN_ADD_KEY "
+    "WHERE d.CA_DISP_REF_NO = ? ORDER BY d.CA_DISP_KEY");
 const QString kAssetsOfTaxpayer =
     QStringLiteral("SELECT CA_KEY, CA_COMPANY_CODE, CA_SOURCENO, CA_YA, CA_PURCHASE_YEAR, CA_QUALIFYING_COST, CA_TWDV, "
                    "CA_RATE_IA, CA_RATE_AA, HP_CODE FROM CA WHERE CA_REF_NO = ?");
@@ -338,6 +346,7 @@ void ReadAheadForLoad(Worksheet& ws)
     forTaxpayer(batch, main, kPoolBalancesOfTaxpayer, {ref});
     forTaxpayer(batch, main, kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref});
     forTaxpayer(batch, main, kAdditionsOfTaxpayer, {ref});
+    forTaxpayer(batch, main, kBalancingDisposalsOfTaxpayer, {ref});
     for (const QString* lines : {&kGiftLines, &kOtherDeductionLines, &kSectionReliefLines, &kReliefLines,
                                  &kChildReliefLines, &kPremiumReliefLines, &kRebateLines, &kRebateDetailLines,
                                  &kIncentiveClaimLines})

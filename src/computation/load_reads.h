@@ -155,6 +155,9 @@ extern const QString kPoolsOfTaxpayer;
 extern const QString kPoolBalancesOfTaxpayer;
 extern const QString kPoolDisposalsOfTaxpayer;
 extern const QString kAdditionsOfTaxpayer;
+// Every disposal of the main database's allowance tables of a reference number, with the
+// hire-purchase code of the pool or addition it disposed of.
+extern const QString kBalancingDisposalsOfTaxpayer;
 extern const QString kAssetsOfTaxpayer;
 extern const QString kAssetDisposalsOfTaxpayer;
 

@@ -54,6 +54,8 @@ void resetReliefsAndGifts(ComputationRecord& rec, const QString& ya)
 {
     for (int k = 1; k <= 9; ++k)
         rec.GiftRows[static_cast<size_t>(k)] = {QString(), QStringLiteral("0"), year_rules::giftLabel(ya, k)};
+    rec.PartnershipGifts.fill(0);
+    rec.ReliefByHand.fill(false);
     rec.ChildBelow18 = rec.ChildBelow18Full = rec.ChildBelow18Half = QStringLiteral("0");
     rec.ChildDisable = rec.ChildDisableFull = rec.ChildDisableHalf = QStringLiteral("0");
     for (LineTable* t : {&rec.ChildBelow18Rows, &rec.ChildDisabledRows, &rec.ChildStudyingRows, &rec.LifePremiumRows,

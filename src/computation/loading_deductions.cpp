@@ -26,6 +26,10 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
     }
 
     ComputationRecord& rec = ws.gCurComputation;
+    // A gift line holds the taxpayer's own gifts and his share of his partnerships' gifts of that
+    // kind; the line keeps which part was the partnerships' when it was stored, so that the
+    // share found now takes its place and the user's own part stays as it was.
+    std::array<double, 10> storedShares{};
     db::Recordset gifts = readOnce(ws, kGiftLines, {key});
     while (gifts.next()) {
         const qint64 kind = gifts.integer(QStringLiteral("TCG_KEY"), -1);
@@ -36,7 +40,23 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
             row[ComputationRecord::Note] = gifts.text(QStringLiteral("TCG_NOTE"));
         if (!gifts.isNull(QStringLiteral("TCG_AMOUNT")))
             row[ComputationRecord::Amount] = gifts.text(QStringLiteral("TCG_AMOUNT"));
+        if (const auto share = amountOf(gifts, "TCG_PARTNERSHIP"))
+            storedShares[static_cast<size_t>(kind)] = *share;
     }
+    double change = 0;
+    for (size_t k = 1; k <= 9; ++k) {
+        const double now = ws.PartnershipOtherIncome.gifts[k];
+        rec.PartnershipGifts[k] = now;
+        if (now == storedShares[k])
+            continue;
+        auto& amountText = rec.GiftRows[k][ComputationRecord::Amount];
+        const double own = amount::parse(amountText) - storedShares[k];
+        amountText = amount::formatWhole(own + now);
+        change += now - storedShares[k];
+    }
+    // The total of the gifts follows the partnerships' part; the user's part stays as stored.
+    if (change != 0)
+        ws.set("txtApprDonation", amount::formatWhole(ws.value("txtApprDonation") + change));
 
     // Only the itemised other deductions (TCO_KEY 1) are listed.
     db::Recordset other = readOnce(ws, kOtherDeductionLines, {key});

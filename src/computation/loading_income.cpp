@@ -44,6 +44,43 @@ void gatherEmployment(Worksheet& ws, const QString& ya, const QString& refNo)
     CAlEmploymentIncome(ws);
 }
 
+// The taxpayer's share of his partnerships' dividends and other income and of the tax deducted
+// from them, on top of his own other-source income. A non-resident's partnership income other
+// than dividends is not added: his interest and other gains are taxed at other rates.
+void addPartnershipShares(Worksheet& ws)
+{
+    const Worksheet::PartnershipShares& p = ws.PartnershipOtherIncome;
+    auto add = [&](FigureName figure, double share) {
+        if (share != 0)
+            ws.set(figure, whole(ws.value(figure) + share));
+    };
+    add("txtDividend", p.dividend);
+    if (p.dividendTax != 0)
+        ws.set("txtSec110Dividend", amount::formatTwo(ws.value("txtSec110Dividend") + p.dividendTax));
+    // Figures the user may also type: the share found now takes the place of the share the last
+    // computation stored, and what the user typed stays.
+    auto replaceShare = [&](FigureName figure, FigureName part, double share) {
+        const double before = ws.value(part);
+        if (share != before)
+            ws.set(figure, whole(ws.value(figure) - before + share));
+        ws.set(part, whole(share));
+    };
+    replaceShare("txtProspecting", "txtProspectingPartnership", p.prospecting);
+    replaceShare("txtQualifyAgri", "txtQualifyAgriPartnership", p.agriculture);
+    if (ws.IsNonResident)
+        return;
+    replaceShare("txtAddition43", "txtAddition43Partnership", p.addition43);
+    add("txtInterest", p.interest);
+    add("txtRentalRoyalty", p.rentRoyalty);
+    add("txtOtherGain", p.otherIncome);
+    if (p.sec110Tax != 0) {
+        ws.Sec110OthersTotal += p.sec110Tax;
+        ws.set("txtSec110Others", amount::formatTwo(ws.Sec110OthersTotal));
+    }
+}
+
+void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo);
+
 }  // namespace
 
 void GatherEmploymentAndOtherSourceIncome(Worksheet& ws)
@@ -51,7 +88,14 @@ void GatherEmploymentAndOtherSourceIncome(Worksheet& ws)
     const QString ya = ws.text("txtYA").trimmed();
     const QString refNo = ws.text("txtRefNo").trimmed();
     gatherEmployment(ws, ya, refNo);
+    gatherOtherSource(ws, ya, refNo);
+    addPartnershipShares(ws);
+}
 
+namespace {
+
+void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
+{
     for (const char* f : {"txtDividend", "txtInterest", "txtRentalRoyalty", "txtPension", "txtOtherGain", "txtSec4A",
                           "txtSec110Dividend", "txtSec110Others", "txtGrossIncome"})
         ws.set(f, QStringLiteral("0"));
@@ -102,5 +146,7 @@ void GatherEmploymentAndOtherSourceIncome(Worksheet& ws)
         ws.set("txtSec110Dividend", amount::formatTwo(*deducted));
     setWhole("txtPension", amountOf(os, "OS_PENSION_AND_ETC"));
 }
+
+}  // namespace
 
 }  // namespace computation

@@ -137,6 +137,9 @@ void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
     copyStored(ws, rs, "txtProspecting", "TC_PROSPECTING");
     copyStored(ws, rs, "txtQualifyAgri", "TC_QUALIFYING_AG_EXP");
     copyStored(ws, rs, "txtTotalOthExp", "TC_TOTAL2");
+    copyIfStored(ws, rs, "txtAddition43Partnership", "TC_PARTNERSHIP_ADDITION_43");
+    copyIfStored(ws, rs, "txtProspectingPartnership", "TC_PARTNERSHIP_PROSPECTING");
+    copyIfStored(ws, rs, "txtQualifyAgriPartnership", "TC_PARTNERSHIP_AG_EXP");
     copyStored(ws, rs, "txtApprDonation", "TC_DONATION_GIFT");
     copyStored(ws, rs, "txtOtherDeduction", "TC_OTHER_DEDUCTION");
     // Total income carried into the husband-and-wife section is always derived afresh.

@@ -59,6 +59,9 @@ void LoadPersonalReliefs(Worksheet& ws)
             row[ComputationRecord::Note] = rs.text(QStringLiteral("TCC_NOTE"));
         if (!rs.isNull(QStringLiteral("TCC_AMOUNT")))
             row[ComputationRecord::Amount] = rs.text(QStringLiteral("TCC_AMOUNT"));
+        if (line != 20)
+            rec.ReliefByHand[static_cast<size_t>(line)] =
+                rs.text(QStringLiteral("TCC_BY_HAND")).trimmed() == QLatin1String("1");
     }
 
     // The self relief of the year, unless the assessment is raised in the spouse's name.
@@ -69,11 +72,12 @@ void LoadPersonalReliefs(Worksheet& ws)
         rec.ReliefRows[1][ComputationRecord::Amount] = QStringLiteral("0");
 
     // The wife's relief: none for the single or deceased; the fixed amount when the husband
-    // has no income. The husband's relief is never given.
+    // has no income, unless the user set the line himself. The husband's relief is never given.
     if (basis.MaritalStatus == QLatin1String("1") || basis.MaritalStatus == QLatin1String("4"))
         rec.ReliefRows[10][ComputationRecord::Amount] = QStringLiteral("0");
     rec.ReliefRows[12][ComputationRecord::Amount] = QStringLiteral("0");
-    if (basis.MaritalStatus == QLatin1String("2") && basis.AssessmentType == QLatin1String("3"))
+    if (basis.MaritalStatus == QLatin1String("2") && basis.AssessmentType == QLatin1String("3") &&
+        !rec.ReliefByHand[10])
         rec.ReliefRows[10][ComputationRecord::Amount] = QString::fromLatin1(year_rules::kWifeReliefNoIncome);
 
     // The itemised other reliefs make up line 20.

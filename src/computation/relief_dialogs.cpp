@@ -496,8 +496,13 @@ bool ReliefsDialog::save()
         rec.LifePremiumRows = premiums(PremiumKind::Life);
         rec.EducationPremiumRows = premiums(PremiumKind::Education);
         rec.AnnuityPremiumRows = premiums(PremiumKind::Annuity);
-        for (int n = 0; n < year_rules::kReliefLines; ++n)
-            rec.ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount] = text(amountBox(n));
+        for (int n = 0; n < year_rules::kReliefLines; ++n) {
+            auto& row = rec.ReliefRows[static_cast<size_t>(n + 1)];
+            // A line the user changed here is his: a later recomputation keeps it.
+            if (!isComputedLine(n) && lenient(row[ComputationRecord::Amount]) != lenient(text(amountBox(n))))
+                rec.ReliefByHand[static_cast<size_t>(n + 1)] = true;
+            row[ComputationRecord::Amount] = text(amountBox(n));
+        }
         rec.ChildBelow18 = text("txtNoBelow18");
         rec.ChildBelow18Full = text("txtNoBelow18_100");
         rec.ChildBelow18Half = text("txtNoBelow18_50");

@@ -15,10 +15,13 @@ void saveGifts(const Target& t, const ComputationRecord& rec)
     // The nine gift lines are kept whether used or not; rows are changed in place.
     KeptLines lines(t, loading::kGiftLines, QStringLiteral("TAX_GIFTS"), QStringLiteral("TCG_KEY"),
                     {QStringLiteral("TCG_LINENO"), QStringLiteral("TCG_TYPE"), QStringLiteral("TCG_NOTE"),
-                     QStringLiteral("TCG_AMOUNT")});
+                     QStringLiteral("TCG_AMOUNT"), QStringLiteral("TCG_PARTNERSHIP")});
     for (int n = 1; n <= 9; ++n) {
         const NoteAmountLabel& g = rec.GiftRows[static_cast<size_t>(n)];
-        lines.write(n, {1, g[ComputationRecord::Label], g[ComputationRecord::Note], g[ComputationRecord::Amount]});
+        // The amount is all the gifts of the kind (what the return shows); the partnerships'
+        // share of it is kept beside, for the next computation to replace.
+        lines.write(n, {1, g[ComputationRecord::Label], g[ComputationRecord::Note], g[ComputationRecord::Amount],
+                        amount::general(rec.PartnershipGifts[static_cast<size_t>(n)])});
     }
 }
 

@@ -14,14 +14,15 @@ void saveReliefs(const Target& t, const ComputationRecord& rec)
     const QString table = QStringLiteral("TAX_RELIEF");
     KeptLines lines(t, loading::kReliefLines, table, QStringLiteral("TCC_KEY"),
                     {QStringLiteral("TCC_LINENO"), QStringLiteral("TCC_TYPE"), QStringLiteral("TCC_NOTE"),
-                     QStringLiteral("TCC_AMOUNT")});
+                     QStringLiteral("TCC_AMOUNT"), QStringLiteral("TCC_BY_HAND")});
     for (int r = 1; r <= 25; ++r) {
         // Line 20 is the sum of its itemised lines: only the items are kept, written below.
         if (r == 20)
             continue;
         const NoteAmountLabel& line = rec.ReliefRows[static_cast<size_t>(r)];
         lines.write(r, {1, line[ComputationRecord::Label], line[ComputationRecord::Note],
-                        line[ComputationRecord::Amount]});
+                        line[ComputationRecord::Amount],
+                        rec.ReliefByHand[static_cast<size_t>(r)] ? QStringLiteral("1") : QStringLiteral("0")});
     }
     if (lines.mayHold(20))
         t.db.deleteRows(table, {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCC_KEY"), 20}});

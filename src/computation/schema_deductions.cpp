@@ -18,7 +18,9 @@ void computation_schema::registerDeductionTables(schema::Registry& r)
              {"TCC_LINENO", "INTEGER"},
              {"TCC_TYPE", kText},
              {"TCC_NOTE", kText},
-             {"TCC_AMOUNT", kText}});
+             {"TCC_AMOUNT", kText},
+             // "1" on a line whose amount the user set, which the profile's rules then leave.
+             {"TCC_BY_HAND", "VARCHAR(1)"}});
 
     // One child claimed under relief line 14, 15 or 16. At most one of TCC_100 and TCC_50
     // holds the amount; the columns from TCC_NAME on were added by a later release.
@@ -72,7 +74,9 @@ void computation_schema::registerDeductionTables(schema::Registry& r)
              {"TCG_LINENO", "INTEGER"},
              {"TCG_TYPE", kText},
              {"TCG_NOTE", kText},
-             {"TCG_AMOUNT", kText}});
+             {"TCG_AMOUNT", kText},
+             // The part of TCG_AMOUNT that is the taxpayer's share of his partnerships' gifts.
+             {"TCG_PARTNERSHIP", kText}});
 
     // Itemised other deductions (item type 1).
     r.table(DataSource::MovrelB, 5, QStringLiteral("TAX_OTHER"), {},

@@ -152,7 +152,13 @@ void computation_schema::registerRecordTables(schema::Registry& r)
              {"TC_CB_CA_BAL_CF", kAmount},
              {"TC_CB_LS_BAL_CF", kAmount},
              {"TC_CB_ITA_UTIL", kAmount},
-             {"TC_CB_ITA_BAL_CF", kAmount}});
+             {"TC_CB_ITA_BAL_CF", kAmount},
+             // The part of TC_ADDITION_43, TC_PROSPECTING and TC_QUALIFYING_AG_EXP that is the
+             // taxpayer's share of his partnerships' figures: the next computation puts the share
+             // it finds in its place and keeps the rest, which the user typed.
+             {"TC_PARTNERSHIP_ADDITION_43", kAmount},
+             {"TC_PARTNERSHIP_PROSPECTING", kAmount},
+             {"TC_PARTNERSHIP_AG_EXP", kAmount}});
 
     // A non-resident's income at other rates, one row per computation: the chargeable income
     // and the tax of each of the seven rate rows, the further rate, and the figures the Form M

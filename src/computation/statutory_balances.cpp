@@ -68,11 +68,27 @@ void Load_BalancesBroughtForward(Worksheet& ws)
             auto nothing = [] {};
             switch (kind) {
                 case BusinessLoss:
-                    lossTotal += value * place(s.lstViewAdjLossBuss, source, BusinessLossRow::BalanceBF, text, nothing);
+                    // An unabsorbed business loss is set off against the business income of later
+                    // years whichever business it came from: a company without a source this year
+                    // gets a row of its own, so that the loss counts and its balance is carried.
+                    if (place(s.lstViewAdjLossBuss, source, BusinessLossRow::BalanceBF, text, nothing) == 0) {
+                        BusinessLossRow loss;
+                        loss.cells.fill(QStringLiteral("0"));
+                        loss[BusinessLossRow::CompanyCode] = source;
+                        loss[BusinessLossRow::BalanceBF] = text;
+                        s.lstViewAdjLossBuss.push_back(std::move(loss));
+                    }
+                    lossTotal += value;
                     break;
                 case PartnershipLoss:
-                    lossTotal += value * place(s.lstViewAdjLossPartnership, source, PartnershipLossRow::BalanceBF, text,
-                                               nothing);
+                    if (place(s.lstViewAdjLossPartnership, source, PartnershipLossRow::BalanceBF, text, nothing) == 0) {
+                        PartnershipLossRow loss;
+                        loss.cells.fill(QStringLiteral("0"));
+                        loss[PartnershipLossRow::SourceNo] = source;
+                        loss[PartnershipLossRow::BalanceBF] = text;
+                        s.lstViewAdjLossPartnership.push_back(std::move(loss));
+                    }
+                    lossTotal += value;
                     break;
                 case ReinvestmentBusiness: {
                     place(s.lstRABusiness, source, RARow::BalanceBF, text, [&] { RefreshRA_Business(ws); });

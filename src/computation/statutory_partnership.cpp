@@ -24,6 +24,7 @@ void Load_PartnershipSources(Worksheet& ws)
     const QString ya = yearText(ws);
 
     db::Recordset rs = loading::takeReadAhead(ws, loading::kPartnershipOfYear, {ya, ref});
+    ws.PartnershipOtherIncome = {};
     SourceLosses& losses = sourceLosses(ws);
     losses.sourceLoss.clear();
     losses.partnershipLoss = 0;
@@ -52,6 +53,21 @@ void Load_PartnershipSources(Worksheet& ws)
     }
 
     while (rs.next()) {
+        // The share of the partnership's other income, tax deducted and gifts, which the later
+        // stages add to the figures of their kinds. An amount left empty or null counts as 0.
+        Worksheet::PartnershipShares& o = ws.PartnershipOtherIncome;
+        o.dividend += lenient(rs.text(QStringLiteral("PS_DIVIDEND")));
+        o.dividendTax += lenient(rs.text(QStringLiteral("PS_DIVIDEND_TAX")));
+        o.interest += lenient(rs.text(QStringLiteral("PS_INTEREST")));
+        o.rentRoyalty += lenient(rs.text(QStringLiteral("PS_RENT_ROYALTY")));
+        o.otherIncome += lenient(rs.text(QStringLiteral("PS_OTHER_INCOME")));
+        o.sec110Tax += lenient(rs.text(QStringLiteral("PS_SEC110_TAX")));
+        o.addition43 += lenient(rs.text(QStringLiteral("PS_ADDITION_43")));
+        o.prospecting += lenient(rs.text(QStringLiteral("PS_PROSPECTING")));
+        o.agriculture += lenient(rs.text(QStringLiteral("PS_AGRICULTURE")));
+        for (int k = 1; k <= 6; ++k)
+            o.gifts[static_cast<size_t>(k)] += lenient(rs.text(QStringLiteral("PS_GIFT_%1").arg(k)));
+
         // The year's loss of each source (of its first record) and of all of them.
         const QString yearLoss = rs.text(QStringLiteral("PS_ADJ_LOSS"));
         losses.partnershipLoss += lenient(yearLoss);

@@ -30,8 +30,8 @@ void Load_BalancesBroughtForward(Worksheet& ws);
 void Calculate_AnnualAllowance_Pools(Worksheet& ws);
 // The annual and initial allowances of the asset records of the capital-allowance database.
 void Calculate_Allowances_Assets(Worksheet& ws);
-// The balancing allowances and charges of the year's disposals in the capital-allowance
-// database.
+// The balancing allowances and charges of the year's disposals, those of the main database's
+// allowance tables and those of the capital-allowance database.
 void Calculate_BalancingAdjustments_Business(Worksheet& ws);
 // Each business source's capital allowance for the year, utilised and carried forward.
 void Calculate_CAUtilised_Business(Worksheet& ws);

@@ -112,4 +112,16 @@ SourceLosses& sourceLosses(Worksheet& ws);
 // Tells the observers of the worksheet that every list of the sources changed.
 void listsChanged(Worksheet& ws);
 
+// The balancing adjustments of one source's disposals of the year: the allowances and the
+// charges, each added up as a positive amount.
+struct BalancingAdjustment {
+    double allowance = 0;
+    double charge = 0;
+};
+// Those of the disposals that the main database's allowance tables record for the worksheet's
+// taxpayer and year (the disposal windows work them out and store them), by business source. An
+// asset not on hire purchase counts one disposal at a time, by the sign of its balance (0 or more
+// a charge); the assets of one hire-purchase code give one net adjustment, by the sign of the net.
+std::map<QString, BalancingAdjustment> MainDatabaseBalancingAdjustments(Worksheet& ws);
+
 }  // namespace computation::statutory

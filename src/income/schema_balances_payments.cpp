@@ -69,7 +69,33 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"PS_EA_CURR_CLAIM_UTIL", kAmount25},
              {"PS_EA_CF", kAmount25},
              {"PS_P7A_RA_WITHDRAWAL", kAmount25},
-             {"PS_P7A_RA_ADJUSTMENT", kAmount25}});
+             {"PS_P7A_RA_ADJUSTMENT", kAmount25},
+             // The partner's share of the partnership's income other than business income, of
+             // the tax deducted from it and of its gifts, as his CP30 statement gives them: the
+             // link writes them, the computation adds them to his dividends, interest, rents,
+             // other gains, additions under paragraph 43(1)(c), set-offs, Schedule 4 and 4A
+             // expenditure and gifts. Gift n is the computation's gift kind n.
+             {"PS_DIVIDEND", kAmount25, QStringLiteral("'0'")},
+             {"PS_DIVIDEND_TAX", kAmount25, QStringLiteral("'0'")},
+             {"PS_INTEREST", kAmount25, QStringLiteral("'0'")},
+             {"PS_RENT_ROYALTY", kAmount25, QStringLiteral("'0'")},
+             {"PS_OTHER_INCOME", kAmount25, QStringLiteral("'0'")},
+             {"PS_SEC110_TAX", kAmount25, QStringLiteral("'0'")},
+             {"PS_ADDITION_43", kAmount25, QStringLiteral("'0'")},
+             {"PS_PROSPECTING", kAmount25, QStringLiteral("'0'")},
+             {"PS_AGRICULTURE", kAmount25, QStringLiteral("'0'")},
+             {"PS_GIFT_1", kAmount25, QStringLiteral("'0'")},
+             {"PS_GIFT_2", kAmount25, QStringLiteral("'0'")},
+             {"PS_GIFT_3", kAmount25, QStringLiteral("'0'")},
+             {"PS_GIFT_4", kAmount25, QStringLiteral("'0'")},
+             {"PS_GIFT_5", kAmount25, QStringLiteral("'0'")},
+             {"PS_GIFT_6", kAmount25, QStringLiteral("'0'")}});
+
+    // The partner's share of each claim of further deduction (claim code and amount) that the
+    // partnership's Form P lists, as his CP30 statement gives it: already deducted in his
+    // adjusted income, shown on his return with his own claims. PN_KEY is the income record's.
+    r.table(DataSource::MovrelB, 18, QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {},
+            {{"PN_KEY", kKey}, {"PNC_LINE", kNumber}, {"PNC_CLAIM_CODE", kText}, {"PNC_AMOUNT", kAmount25}});
 
     // Tax already settled for a year: employer deductions (STD, CP38, zakat) by line,
     // instalments and other payments. The other payments came later and stand last.

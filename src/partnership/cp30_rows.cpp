@@ -79,6 +79,7 @@ QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& yaTe
 
     db::Transaction tx(p);
     p.execute(S("DELETE FROM CP30_PRECEDING_YEAR WHERE P_KEY = ?"), {pKey});
+    p.execute(S("DELETE FROM CP30_CLAIM WHERE P_KEY = ?"), {pKey});
     p.execute(S("DELETE FROM CP30 WHERE P_KEY = ?"), {pKey});
 
     db::Recordset partners =
@@ -113,6 +114,8 @@ QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& yaTe
         other.moveFirst();
 
     db::Recordset preceding = p.query(S("SELECT * FROM PRECEDING_YEAR WHERE P_KEY = ? ORDER BY PY_DKEY"), {pKey});
+    db::Recordset claims =
+        p.query(S("SELECT PC_KEY, PC_CL_CODE, PC_AMOUNT FROM P_OTHER_CLAIMS WHERE P_KEY = ? ORDER BY PC_KEY"), {pKey});
 
     while (partners.next()) {
         const qint64 partnerKey = partners.integer(S("PN_KEY"));
@@ -181,6 +184,18 @@ QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& yaTe
                          {S("PY_AMOUNT"), Apportion(preceding.text(S("PY_AMOUNT")), r)},
                          {S("PY_EPF"), Apportion(preceding.text(S("PY_EPF")), r)},
                          {S("PY_MODE"), preceding.text(S("PY_MODE"))}});
+
+        // Each partner claims his share of the partnership's claims of further deduction.
+        claims.seek(-1);
+        while (claims.next())
+            p.insertRow(S("CP30_CLAIM"), {{S("P_KEY"), pKey},
+                                          {S("P_REF_PREFIX"), kRefPrefix},
+                                          {S("P_REF_NO"), refNo},
+                                          {S("P_YA"), ya},
+                                          {S("CP_KEY"), partnerKey},
+                                          {S("PC_KEY"), claims.integer(S("PC_KEY"))},
+                                          {S("PC_CL_CODE"), claims.text(S("PC_CL_CODE")).trimmed()},
+                                          {S("PC_AMOUNT"), Apportion(claims.text(S("PC_AMOUNT")), r)}});
     }
     tx.commit();
     return notCarried;

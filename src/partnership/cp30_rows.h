@@ -16,7 +16,8 @@ double PartnerRatio(const QString& share, const QString& basis);
 // whole ringgit, or two decimals. A text that is not a number counts as 0.
 QString Apportion(const QString& amountText, double ratio, bool twoDecimals = false);
 
-// Deletes the record's CP30 rows and writes them again from the stored Form P record and the
+// Deletes the record's CP30 rows (with each partner's preceding-year lines and his share of the
+// record's claims, CP30_CLAIM) and writes them again from the stored Form P record and the
 // partnership's current partners, in one transaction (the caller's, when it has one). A statement
 // that fails throws db::DbError and leaves the rows as they were. A partner's row has one place
 // for income from another partnership: it takes the first such line (by reference number and

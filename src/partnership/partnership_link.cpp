@@ -49,7 +49,10 @@ struct CP30Row {
     QString ya;
     QString refNo;   // the partnership's
     QString prefix;  // the partnership's ("D")
+    qint64 recordKey = 0;   // P_KEY
+    qint64 partnerKey = 0;  // CP_KEY
     CP30Figures figures;
+    CP30OtherFigures other;
 };
 
 std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
@@ -58,8 +61,12 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
     // run has just written them: a second run then reads what the first one read.
     db::Recordset rs =
         p.query(QStringLiteral(
-                    "SELECT P_YA, P_REF_NO, P_REF_PREFIX, CP_B_ADJ_INCOMELOSS, CP_B_BAL_ALLOWANCE, CP_B_BAL_CHARGE, "
-                    "CP_B_7A_ALLOWANCE, CP_B_EXP_ALLOWANCE, CP_B_BALANCE_ALLOWANCE, CP_B_CAPITAL_ALLOWANCE FROM CP30 "
+                    "SELECT P_KEY, CP_KEY, P_YA, P_REF_NO, P_REF_PREFIX, CP_B_ADJ_INCOMELOSS, CP_B_BAL_ALLOWANCE, "
+                    "CP_B_BAL_CHARGE, CP_B_7A_ALLOWANCE, CP_B_EXP_ALLOWANCE, CP_B_BALANCE_ALLOWANCE, "
+                    "CP_B_CAPITAL_ALLOWANCE, CP_DIV_MALDIV, CP_TAX_MALDIV, CP_DIVISIBLE_INT_DIS, "
+                    "CP_DIVISIBLE_RENT_ROY_PRE, CP_DIVISIBLE_NOTLISTED, CP_DIVISIBLE_ADD_43, CP_TAXDED_110, "
+                    "CP_DIVS_EXP_1, CP_DIVS_EXP_2, CP_DIVS_EXP_3, CP_DIVS_EXP_4, "
+                    "CP_DIVS_EXP_5, CP_DIVS_EXP_6, CP_DIVS_EXP_7, CP_DIVS_EXP_8 FROM CP30 "
                     "WHERE CP_REF_NO = ? AND CP_PREFIX = ? ORDER BY P_YA, P_REF_NO, P_KEY, CP_KEY"),
                 {t.refNo, t.prefix});
     std::vector<CP30Row> out;
@@ -76,7 +83,29 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
         f.exportAllowance = text(rs, "CP_B_EXP_ALLOWANCE");
         f.balanceAllowance = text(rs, "CP_B_BALANCE_ALLOWANCE");
         f.capitalAllowance = text(rs, "CP_B_CAPITAL_ALLOWANCE");
+        r.recordKey = rs.integer(QStringLiteral("P_KEY"));
+        r.partnerKey = rs.integer(QStringLiteral("CP_KEY"));
+        CP30OtherFigures& o = r.other;
+        o.dividend = text(rs, "CP_DIV_MALDIV");
+        o.dividendTax = text(rs, "CP_TAX_MALDIV");
+        o.interest = text(rs, "CP_DIVISIBLE_INT_DIS");
+        o.rentRoyalty = text(rs, "CP_DIVISIBLE_RENT_ROY_PRE");
+        o.otherIncome = text(rs, "CP_DIVISIBLE_NOTLISTED");
+        o.sec110Tax = text(rs, "CP_TAXDED_110");
+        o.addition43 = text(rs, "CP_DIVISIBLE_ADD_43");
+        o.prospecting = text(rs, "CP_DIVS_EXP_1");
+        o.agriculture = text(rs, "CP_DIVS_EXP_2");
+        for (int k = 0; k < 6; ++k)
+            o.gifts[k] = text(rs, QStringLiteral("CP_DIVS_EXP_%1").arg(k + 3).toLatin1().constData());
         out.push_back(std::move(r));
+    }
+    // The partner's share of each claim of the records, in claim order.
+    for (CP30Row& r : out) {
+        db::Recordset claims = p.query(
+            QStringLiteral("SELECT PC_CL_CODE, PC_AMOUNT FROM CP30_CLAIM WHERE P_KEY = ? AND CP_KEY = ? ORDER BY PC_KEY"),
+            {r.recordKey, r.partnerKey});
+        while (claims.next())
+            r.other.claims.push_back({text(claims, "PC_CL_CODE").trimmed(), text(claims, "PC_AMOUNT")});
     }
     return out;
 }
@@ -216,11 +245,27 @@ void writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const CP30Row& 
                 {QStringLiteral("PS_REG_NO"), regNo}};
     for (auto& [column, value] : IncomeAmounts(c.figures, bf))
         row.emplace_back(column, value);
+    for (auto& [column, value] : OtherIncomeAmounts(c.other))
+        row.emplace_back(column, value);
+    qint64 key = 0;
     if (previous.isNull()) {
-        main.insertWithNewKey(QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"), std::move(row));
+        key = main.insertWithNewKey(QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"), std::move(row));
     } else {
-        row.insert(row.begin(), std::make_pair(QStringLiteral("PN_KEY"), QVariant(previous.toLongLong())));
+        key = previous.toLongLong();
+        row.insert(row.begin(), std::make_pair(QStringLiteral("PN_KEY"), QVariant(key)));
         main.insertRow(QStringLiteral("INCOME_PARTNERSHIP"), row);
+    }
+    main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
+    qint64 line = 0;
+    for (const CP30OtherFigures::Claim& claim : c.other.claims) {
+        // A claim whose share comes to nothing is not one of the partner's.
+        if (amount::parse(claim.amount) == 0)
+            continue;
+        main.insertRow(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"),
+                       {{QStringLiteral("PN_KEY"), key},
+                        {QStringLiteral("PNC_LINE"), ++line},
+                        {QStringLiteral("PNC_CLAIM_CODE"), claim.code},
+                        {QStringLiteral("PNC_AMOUNT"), amount::formatWhole(amount::parse(claim.amount))}});
     }
 }
 
@@ -289,6 +334,27 @@ std::vector<std::pair<QString, QString>> IncomeAmounts(const CP30Figures& f, con
         {QStringLiteral("PS_P7A_RA_WITHDRAWAL"), kZero},
         {QStringLiteral("PS_P7A_RA_ADJUSTMENT"), kZero},
     };
+}
+
+std::vector<std::pair<QString, QString>> OtherIncomeAmounts(const CP30OtherFigures& o)
+{
+    // A share that is no number (or none) is nothing.
+    const auto whole = [](const QString& t) { return amount::formatWhole(amount::parse(t.trimmed())); };
+    const auto sen = [](const QString& t) { return amount::formatTwo(amount::parse(t.trimmed())); };
+    std::vector<std::pair<QString, QString>> out = {
+        {QStringLiteral("PS_DIVIDEND"), whole(o.dividend)},
+        {QStringLiteral("PS_DIVIDEND_TAX"), sen(o.dividendTax)},
+        {QStringLiteral("PS_INTEREST"), whole(o.interest)},
+        {QStringLiteral("PS_RENT_ROYALTY"), whole(o.rentRoyalty)},
+        {QStringLiteral("PS_OTHER_INCOME"), whole(o.otherIncome)},
+        {QStringLiteral("PS_SEC110_TAX"), sen(o.sec110Tax)},
+        {QStringLiteral("PS_ADDITION_43"), whole(o.addition43)},
+        {QStringLiteral("PS_PROSPECTING"), whole(o.prospecting)},
+        {QStringLiteral("PS_AGRICULTURE"), whole(o.agriculture)},
+    };
+    for (int k = 0; k < 6; ++k)
+        out.emplace_back(QStringLiteral("PS_GIFT_%1").arg(k + 1), whole(o.gifts[k]));
+    return out;
 }
 
 QStringList LinkedYears(const std::vector<taxpayer::PartnershipSourceRow>& listed)

@@ -47,6 +47,32 @@ struct CP30Figures {
     QString capitalAllowance;    // CP_B_CAPITAL_ALLOWANCE
 };
 
+// The partner's share of the partnership's other income, tax deducted, gifts and claims, which
+// his income record carries to his computation (Malaysian dividends with the tax deducted from
+// them, interest and discounts, rents, royalties and premiums, other income, additions under
+// paragraph 43(1)(c), the section 110 tax deductions, Schedule 4 and 4A expenditure, the six
+// kinds of gift, and the claims of further deduction).
+struct CP30OtherFigures {
+    QString dividend;     // CP_DIV_MALDIV
+    QString dividendTax;  // CP_TAX_MALDIV
+    QString interest;     // CP_DIVISIBLE_INT_DIS
+    QString rentRoyalty;  // CP_DIVISIBLE_RENT_ROY_PRE
+    QString otherIncome;  // CP_DIVISIBLE_NOTLISTED
+    QString sec110Tax;    // CP_TAXDED_110
+    QString addition43;   // CP_DIVISIBLE_ADD_43
+    QString prospecting;  // CP_DIVS_EXP_1: qualifying prospecting expenditure
+    QString agriculture;  // CP_DIVS_EXP_2: qualifying farm expenditure
+    QString gifts[6];     // CP_DIVS_EXP_3 to CP_DIVS_EXP_8: the computation's gift kinds 1 to 6
+    struct Claim {
+        QString code;
+        QString amount;
+    };
+    std::vector<Claim> claims;  // CP30_CLAIM, in claim order
+};
+
+// The columns of the income row that carry them, by column name: whole ringgit, the tax in sen.
+std::vector<std::pair<QString, QString>> OtherIncomeAmounts(const CP30OtherFigures& cp30);
+
 // The amounts brought forward into the year: the previous year's carried-forward amount plus
 // the year's CP30 allowance of the kind, or 0 without a previous-year row.
 struct BroughtForward {

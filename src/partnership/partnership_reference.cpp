@@ -27,6 +27,7 @@ std::vector<ReferenceColumn> buildColumns()
         col(P, "P_BUSINESS_INCOME", "PI_REF_NO"),
         col(P, "P_BALANCE_SHEET", "P_REF_NO"),
         col(P, "CP30_PRECEDING_YEAR", "P_REF_NO"),
+        col(P, "CP30_CLAIM", "P_REF_NO"),
         col(P, "CP30", "P_REF_NO"),
         col(P, "P_PROFIT_AND_LOSS", "P_REF_NO"),
         col(P, "PARTNERSHIP_INCOME", "P_REF_NO"),

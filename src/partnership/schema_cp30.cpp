@@ -42,6 +42,19 @@ void registerCp30Tables(schema::Registry& r)
                  // Appended by the structure upgrade; the rebuild leaves them empty.
                  .each({"CP_B_BALANCE_ALLOWANCE", "CP_B_CAPITAL_ALLOWANCE"}, kAmount));
 
+    // A partner's share of one claim of further deduction of the record (P_OTHER_CLAIMS): record,
+    // partner and claim number, with the claim's code.
+    addTable(r, P, 38, QStringLiteral("CP30_CLAIM"), {},
+             Columns()
+                 .add("P_KEY", kLong)
+                 .add("P_REF_PREFIX", "VARCHAR(3)")
+                 .add("P_REF_NO", "VARCHAR(20)")
+                 .add("P_YA", "VARCHAR(5)")
+                 .add("CP_KEY", kLong)
+                 .add("PC_KEY", kLong)
+                 .add("PC_CL_CODE", "VARCHAR(25)")
+                 .add("PC_AMOUNT", kAmount));
+
     // A partner's share of one preceding-year line: record, partner and line number.
     addTable(r, P, 38, QStringLiteral("CP30_PRECEDING_YEAR"), {},
              Columns()

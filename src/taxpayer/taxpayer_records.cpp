@@ -75,7 +75,8 @@ std::vector<TaxpayerTable> buildTables()
     out.push_back(header("INCOME_OTHERSOURCE", "OS_REF_NO", "OS_REF_PREFIX", "OS_KEY",
                          sameKey("OS_KEY", {"INCOME_OS_DIVIDEND", "INCOME_OS_OTHERS", "INCOME_OS_RENTAL",
                                             "INCOME_OS_RENTAL_DE", "INCOME_OS_SEC110"})));
-    out.push_back(header("INCOME_PARTNERSHIP", "PN_REF_NO", "PN_PREFIX"));
+    out.push_back(header("INCOME_PARTNERSHIP", "PN_REF_NO", "PN_PREFIX", "PN_KEY",
+                         sameKey("PN_KEY", {"INCOME_PARTNERSHIP_CLAIM"})));
     out.push_back(
         header("NON_RESIDENT", "NR_REF_NO", "NR_PREFIX", "NR_KEY", sameKey("NR_KEY", {"NON_RESIDENT_DETAIL"})));
     out.push_back(
@@ -214,6 +215,7 @@ std::vector<LeftAlone> buildLeftAlone()
         leftAlone(P, "CP30", "P_REF_NO", partnership),
         leftAlone(P, "CP30", "CP_OP_REF_NO", partnership),
         leftAlone(P, "CP30_PRECEDING_YEAR", "P_REF_NO", partnership),
+        leftAlone(P, "CP30_CLAIM", "P_REF_NO", partnership),
         leftAlone(P, "DISPOSAL", "DP_REF_NO", partnership),
         leftAlone(P, "ADJ_P_BUSINESS_INCOME", "ADJ_PI_REF_NO", partnership),
         leftAlone(P, "CP30_OTH_P_INCOME", "P_REF_NO", partnership),

@@ -203,7 +203,9 @@ TEST_F(StatutoryLoadTest, BalancesBroughtForwardGoToTheRowsOfTheirSources)
     addOpeningBalance(kYear, kRef,
                       {{3, QStringLiteral("1-2"), QStringLiteral("5,000")},
                        {1, QStringLiteral("1"), QStringLiteral("30,000")},
-                       {1, QStringLiteral("1-1"), QStringLiteral("999")},  // a loss is kept by company code
+                       // A loss is kept by company code; a line of a business without a row
+                       // this year still counts, in a row of its own.
+                       {1, QStringLiteral("1-1"), QStringLiteral("999")},
                        {7, QStringLiteral("2"), QStringLiteral("1,000")},
                        {7, QStringLiteral("2"), QStringLiteral("2,000")},
                        {2, QStringLiteral("1-1"), QStringLiteral("777")},
@@ -230,8 +232,10 @@ TEST_F(StatutoryLoadTest, BalancesBroughtForwardGoToTheRowsOfTheirSources)
     EXPECT_EQ(s.lstViewCA[0][CapitalAllowanceRow::BalanceBF], QStringLiteral("1,500"));
     EXPECT_EQ(s.lstViewCAPI[0][PartnershipCARow::BalanceBF], QStringLiteral("400"));
     EXPECT_EQ(s.lstEAPartnership[0][EARow::BalanceBF], QStringLiteral("250"));
-    // Each loss line that found a row counts in the total brought forward.
-    EXPECT_EQ(stored(key, QStringLiteral("TC_AL_BALANCE_BF")), QStringLiteral("33,000"));
+    EXPECT_EQ(items(s.lstViewAdjLossBuss), (std::vector<QString>{"1", "1-1"}));
+    EXPECT_EQ(s.lstViewAdjLossBuss[1][BusinessLossRow::BalanceBF], QStringLiteral("999"));
+    // Each loss line counts in the total brought forward: 30,000 + 999 + 1,000 + 2,000.
+    EXPECT_EQ(stored(key, QStringLiteral("TC_AL_BALANCE_BF")), QStringLiteral("33,999"));
     EXPECT_EQ(stored(key, QStringLiteral("TC_B7A_BF")), QStringLiteral("5,000"));
     EXPECT_EQ(stored(key, QStringLiteral("TC_P7A_BF")), QStringLiteral("600"));
 }

@@ -121,7 +121,9 @@ TEST_P(SaveTest, ALoadAndSaveLeavesEveryRowAsItWas)
 
     // What the seeded lines became: read back as the next load reads them.
     auto has = [&](const char* line) { return first.contains(s(line)); };
-    EXPECT_TRUE(has("TAX_RELIEF|TCC_KEY=20|TCC_LINENO=2|TCC_TYPE=Other Reliefs|TCC_NOTE=second|TCC_AMOUNT=200"));
+    // An itemised line of line 20 is not a line the user sets over a rule: no by-hand mark.
+    EXPECT_TRUE(has("TAX_RELIEF|TCC_KEY=20|TCC_LINENO=2|TCC_TYPE=Other Reliefs|TCC_NOTE=second|TCC_AMOUNT=200|"
+                    "TCC_BY_HAND=<null>"));
     EXPECT_TRUE(
         has("TAX_RELIEF_SEC|TCS_KEY=1|TCS_LINENO=1|TCS_TYPE=S132|TCS_GROSS=2,000.00|TCS_STATUTORY_INCOME=1,500.00|"
             "TCS_TAX_DEDUCTED=90.00"));

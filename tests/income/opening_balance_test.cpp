@@ -116,8 +116,11 @@ TEST_P(OpeningBalanceStore, SavedLinesReachTheComputationAndReadBack)
                                                    S("5:Schedule Business:2:1-2:60.00"),
                                                    S("7:Partnership Loss:1:3:300.00"),
                                                    S("9:Exports Allowance Partnership:1:3:70.00")}));
-    // The computation takes the losses of the sources it has: here the partnership's.
-    EXPECT_EQ(stored(tc, S("TC_AL_BALANCE_BF")), S("300"));
+    // The computation takes every loss brought forward, also those of the businesses it has no
+    // row for (an unabsorbed business loss is set off against the business income of later
+    // years whichever business it came from): 1,000 + 2,500.50 + 300 = 3,800.50, in whole
+    // ringgit 3,801.
+    EXPECT_EQ(stored(tc, S("TC_AL_BALANCE_BF")), S("3,801"));
     // Nothing else of the taxpayer's computations moved.
     EXPECT_EQ(stored(otherYear, S("TC_AL_BALANCE_BF")), otherBefore);
 
@@ -144,7 +147,8 @@ TEST_P(OpeningBalanceStore, EditReplacesTheLinesAndRecomputes)
     r.list(6) = {line("1", "100.00"), line("2", "200.00"), line("3", "300.00")};
     r.list(7) = {line("3", "1,000.00")};
     r.key = SaveNew(ctx(), r, &allowAll).key;
-    EXPECT_EQ(stored(tc, S("TC_AL_BALANCE_BF")), S("1,000"));
+    // Every loss counts: 100 + 200 + 300 + 1,000.
+    EXPECT_EQ(stored(tc, S("TC_AL_BALANCE_BF")), S("1,600"));
 
     // The middle line deleted: the others are stored again as 1 and 2, and the loss follows.
     r.list(6).erase(r.list(6).begin() + 1);
@@ -153,7 +157,8 @@ TEST_P(OpeningBalanceStore, EditReplacesTheLinesAndRecomputes)
     EXPECT_EQ(saved.loss, S("800.00"));
     EXPECT_EQ(storedLines(r.key), (QStringList{S("1:Business Loss:1:1:100.00"), S("1:Business Loss:2:3:300.00"),
                                                S("7:Partnership Loss:1:3:400.00")}));
-    EXPECT_EQ(stored(tc, S("TC_AL_BALANCE_BF")), S("400"));
+    // 100 + 300 + 400.
+    EXPECT_EQ(stored(tc, S("TC_AL_BALANCE_BF")), S("800"));
 
     // All lists emptied: a header without lines, and no loss brought forward.
     for (auto& l : r.lists)

@@ -730,6 +730,18 @@ void allowancesAndClaims(Fill& f, const Record& tc)
             f.put(l + "2", Fill::whole(line, "ADJD_AMOUNT", l + "2"));
         }
     }
+    // Then the taxpayer's share of his partnerships' claims.
+    for (const Record& line :
+         f.all(QStringLiteral("SELECT c.PNC_CLAIM_CODE AS ADJD_CLAIM_CODE, c.PNC_AMOUNT AS ADJD_AMOUNT "
+                              "FROM INCOME_PARTNERSHIP_CLAIM c, INCOME_PARTNERSHIP p WHERE c.PN_KEY = p.PN_KEY AND "
+                              "p.PN_REF_NO = ? AND p.PN_YA = ? ORDER BY p.PS_SOURCE, p.PN_KEY, c.PNC_LINE"),
+               {f.rq.refNo, f.rq.ya})) {
+        if (slot > 4)
+            break;
+        const QString l = QStringLiteral("L%1_").arg(slot++);
+        f.put(l + "1", Fill::stored(line, "ADJD_CLAIM_CODE", l + "1"));
+        f.put(l + "2", Fill::whole(line, "ADJD_AMOUNT", l + "2"));
+    }
     for (; slot <= 4; ++slot)
         f.put(QStringLiteral("L%1_2").arg(slot), "0");
     f.at(80);

@@ -499,7 +499,8 @@ void nonResidents(Run& r)
             r.sectionRow(QStringLiteral("nonresident_fill"), section);
 }
 
-// Further deductions: the first four claims over all the businesses, the total of every claim.
+// Further deductions: the first four claims over all the businesses and then the taxpayer's
+// share of his partnerships' claims, the total of every claim.
 void furtherDeductions(Run& r)
 {
     FormBState& s = r.f.s;
@@ -516,6 +517,16 @@ void furtherDeductions(Run& r)
             s.line = claim;
             r.sectionRow(QStringLiteral("further"), count, QStringLiteral("Further Deductions"));
         }
+    }
+    for (const Record& claim :
+         r.all(QStringLiteral("SELECT c.PNC_CLAIM_CODE AS ADJD_CLAIM_CODE, c.PNC_AMOUNT AS ADJD_AMOUNT "
+                              "FROM INCOME_PARTNERSHIP_CLAIM c, INCOME_PARTNERSHIP p WHERE c.PN_KEY = p.PN_KEY AND "
+                              "p.PN_REF_NO = ? AND p.PN_YA = ? ORDER BY p.PS_SOURCE, p.PN_KEY, c.PNC_LINE"),
+               {r.ref(), r.ya()})) {
+        ++count;
+        total += claim.amount("ADJD_AMOUNT");
+        s.line = claim;
+        r.sectionRow(QStringLiteral("further"), count, QStringLiteral("Further Deductions"));
     }
     for (int k = count + 1; k <= 4; ++k)
         r.sectionRow(QStringLiteral("further_fill"), k);

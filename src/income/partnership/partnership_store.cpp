@@ -254,6 +254,8 @@ void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const taxpay
     if (allowed && !allowed(stored->ya, stored->refNo, QStringLiteral("Delete")))
         throw Refused(taxpayer::NoRightRefusal());
     conn.deleteRows(kTable, {{kKey, key}});
+    // The partner's share of the partnership's claims goes with the record.
+    conn.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{kKey, key}});
     computation::RecalcComputation(ctx, stored->ya, stored->prefix, stored->refNo);
     tx.commit();
 }
