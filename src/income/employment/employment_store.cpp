@@ -649,7 +649,7 @@ std::optional<taxpayer::Refusal> DeleteEmploymentRecord(db::Connection& conn, qi
         conn.deleteRows(kTable, {{QStringLiteral("EI_KEY"), key}});
         conn.deleteRows(QStringLiteral("INCOME_EMPLOYMENT2"), {{QStringLiteral("EI_KEY"), key}});
         DeleteEmploymentDetails(conn, key);
-        DeleteEmploymentArrears(conn, refNo, ya, employerNo);
+        DeleteEmploymentArrears(conn, refNo, ya, key, employerNo);
         if (recalc)
             recalc(ya, prefix, refNo);
     });
