@@ -39,7 +39,39 @@ QString labelText(const QLabel* l)
     return t.trimmed();
 }
 
-// The label to the left of the box in the layout that places it.
+// The grid (of any depth under `layout`) that holds the layout `inner` directly, and its index.
+QGridLayout* gridHolding(QLayout* layout, const QLayout* inner, int* index)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayout* child = layout->itemAt(i)->layout();
+        if (!child)
+            continue;
+        if (child == inner) {
+            *index = i;
+            return qobject_cast<QGridLayout*>(layout);
+        }
+        if (QGridLayout* g = gridHolding(child, inner, index))
+            return g;
+    }
+    return nullptr;
+}
+
+// The caption on the left of the grid cell at `index`.
+const QLabel* rowCaption(QGridLayout* grid, int index)
+{
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    for (int c = column - 1; c >= 0; --c)
+        if (QLayoutItem* item = grid->itemAtPosition(row, c))
+            if (auto* l = qobject_cast<const QLabel*>(item->widget()); l && !labelText(l).isEmpty())
+                return l;
+    return nullptr;
+}
+
+// The label to the left of the box in the layout that places it. A box in a row of its own
+// within a grid (a unit such as "RM" before it) goes by the grid row's caption.
 const QLabel* labelInLayout(const QLineEdit* box)
 {
     const QWidget* parent = box->parentWidget();
@@ -47,15 +79,12 @@ const QLabel* labelInLayout(const QLineEdit* box)
         return nullptr;
     int index = -1;
     QLayout* holder = layoutHolding(parent->layout(), box, &index);
-    if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
-        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-        for (int c = column - 1; c >= 0; --c)
-            if (QLayoutItem* item = grid->itemAtPosition(row, c))
-                if (auto* l = qobject_cast<const QLabel*>(item->widget()); l && !labelText(l).isEmpty())
-                    return l;
-        return nullptr;
-    }
+    if (auto* grid = qobject_cast<QGridLayout*>(holder))
+        return rowCaption(grid, index);
+    int rowIndex = -1;
+    if (QGridLayout* outer = holder ? gridHolding(parent->layout(), holder, &rowIndex) : nullptr)
+        if (const QLabel* l = rowCaption(outer, rowIndex))
+            return l;
     if (auto* line = qobject_cast<QBoxLayout*>(holder))
         for (int i = index - 1; i >= 0; --i)
             if (auto* l = qobject_cast<const QLabel*>(line->itemAt(i)->widget()); l && !labelText(l).isEmpty())

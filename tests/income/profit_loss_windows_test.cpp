@@ -471,7 +471,7 @@ TEST_P(BalanceSheetWindows, AFirstYearsCapitalBroughtForwardIsTyped)
     type(add, QStringLiteral("txtAppropriation"), QStringLiteral("150,000"));
     type(add, QStringLiteral("txtReserves"), QStringLiteral("60,000"));
     type(add, QStringLiteral("txtBuilding"), QStringLiteral("300,000"));
-    type(add, QStringLiteral("txtCashBank"), QStringLiteral("100,000"));
+    type(add, QStringLiteral("txtCashBank"), QStringLiteral("100000"));  // saved before the box is left
     type(add, QStringLiteral("txtTradeCreditor"), QStringLiteral("60,000"));
     EXPECT_EQ(textOf(add, QStringLiteral("txtTotalLE")), QStringLiteral("340,000"));
     add->cmdSave->click();
@@ -479,6 +479,8 @@ TEST_P(BalanceSheetWindows, AFirstYearsCapitalBroughtForwardIsTyped)
     EXPECT_EQ(stored(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_BROUGHT_FORWARD"), QStringLiteral("1 = 1"), {})
                   .toString(),
               QStringLiteral("250,000"));
+    EXPECT_EQ(stored(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_CASH"), QStringLiteral("1 = 1"), {}).toString(),
+              QStringLiteral("100,000"));
     add->close();
     processEvents();
 

@@ -72,6 +72,15 @@ TEST_F(AmountBoxesTest, TheFirstBadBoxInTabOrderIsNamedShownAndFocused)
     row->addWidget(new QLabel(S("Stock:"), second));
     row->addWidget(stock);
     rows->addLayout(row);
+    // A box with its unit in a row of a grid goes by the grid row's caption.
+    auto* unitGrid = new QGridLayout;
+    auto* unitRow = new QHBoxLayout;
+    auto* sales = new QLineEdit(second);
+    unitRow->addWidget(new QLabel(S("RM"), second));
+    unitRow->addWidget(sales);
+    unitGrid->addWidget(new QLabel(S("Amount"), second), 0, 0);
+    unitGrid->addLayout(unitRow, 0, 1);
+    rows->addLayout(unitGrid);
     auto* cash = new QLineEdit(second);
     auto* buddy = new QLabel(S("Cash"), second);
     buddy->setBuddy(cash);
@@ -87,7 +96,7 @@ TEST_F(AmountBoxesTest, TheFirstBadBoxInTabOrderIsNamedShownAndFocused)
     own->setGeometry(120, 80, 100, 20);
     MarkAmountBox(own);
     tabs->addTab(placed, S("Three"));
-    for (QLineEdit* b : {stock, cash, bank})
+    for (QLineEdit* b : {stock, sales, cash, bank})
         InstallAmountFilter(b, UnsignedAmountKeyAllowed);
 
     EXPECT_EQ(FirstUnreadableAmountBox(&window), nullptr);
@@ -98,7 +107,7 @@ TEST_F(AmountBoxesTest, TheFirstBadBoxInTabOrderIsNamedShownAndFocused)
         QLineEdit* box;
         const char* caption;
         int tab;
-    } cases[] = {{land, "Land & Building", 0}, {stock, "Stock", 1}, {cash, "Cash", 1},
+    } cases[] = {{land, "Land & Building", 0}, {stock, "Stock", 1}, {sales, "Amount", 1}, {cash, "Cash", 1},
                  {bank, "Bank", 2},            {own, "", 2}};
     own->setObjectName(S("txtOwn"));
     for (const Case& c : cases) {

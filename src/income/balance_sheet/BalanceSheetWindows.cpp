@@ -794,6 +794,14 @@ bool BalanceSheetWindow::ValidateBalanceSheet()
     // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return false;
+    // What leaving each box would have done: whole ringgit, and the totals of those.
+    for (const auto& [name, box] : boxes_) {
+        if (box->isReadOnly() || !amount::isNumeric(box->text()))
+            continue;
+        const QString whole = amount::formatWhole(amount::parse(box->text()));
+        if (whole != box->text())
+            box->setText(whole);
+    }
     recompute();
     const bs::BalanceCheck check = bs::CheckBalance(sheet());
     if (check.balances)
