@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 #include <optional>
 #include <stdexcept>
@@ -403,12 +404,15 @@ void carryEmployment(const Carry& r)
     const schema::Table& records = tableOf(S("INCOME_EMPLOYMENT"));
     Recordset rs =
         r.c.query(S("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ? ORDER BY EI_KEY"), {r.ref, r.ya});
+    // The carried records under their new keys, for the preceding-year lines that name them.
+    std::map<qint64, qint64> carriedKeys;
     while (rs.next()) {
         const qint64 oldKey = rs.integer(S("EI_KEY"));
         Overrides set = {{S("EI_KEY"), QVariant()}, {S("EI_YA"), r.next}, {S("EI_REF_NO"), r.ref}};
         for (int i = 1; i <= 5; ++i)
             set.emplace_back(QStringLiteral("EI_%1").arg(i), QString());
         const qint64 newKey = r.c.insertWithNewKey(records.name, S("EI_KEY"), copyOf(records, rs, set));
+        carriedKeys[oldKey] = newKey;
         for (const auto& [table, spare] : items)
             copyChildren(r.c, S(table), S("EI_KEY"), oldKey, newKey, spare);
     }
@@ -443,8 +447,14 @@ void carryEmployment(const Carry& r)
         while (lines.next()) {
             const QVariant highest =
                 r.c.scalar(S("SELECT MAX(PY_DKEY) FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ?"), {*target});
-            r.c.insertRow(lineTable.name,
-                          copyOf(lineTable, lines, {{S("PY_KEY"), *target}, {S("PY_DKEY"), highest.toLongLong() + 1}}));
+            // A line of a carried record belongs to its copy; one of no record stays of none.
+            const auto record = lines.isNull(S("PY_EI_KEY")) ? carriedKeys.end()
+                                                              : carriedKeys.find(lines.integer(S("PY_EI_KEY")));
+            const QVariant owner = record == carriedKeys.end() ? QVariant() : QVariant(record->second);
+            r.c.insertRow(lineTable.name, copyOf(lineTable, lines,
+                                                 {{S("PY_KEY"), *target},
+                                                  {S("PY_DKEY"), highest.toLongLong() + 1},
+                                                  {S("PY_EI_KEY"), owner}}));
         }
     }
 }

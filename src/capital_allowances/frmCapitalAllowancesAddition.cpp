@@ -17,6 +17,7 @@
 #include "reference/frmCapitalAllowancesRate.h"
 #include "reference/frmYearAssessment.h"
 #include "reports/ReportWindows.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -737,6 +738,9 @@ Addition CapitalAllowancesAdditionEntry::addition() const
 
 void CapitalAllowancesAdditionEntry::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     gSaveOK = false;
     if (!isEdit() && !cmdSave->isEnabled())
         return;

@@ -13,6 +13,7 @@
 #include "reference/CodeTableWindows.h"
 #include "reference/frmYearAssessment.h"
 #include "reports/ReportWindows.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -459,7 +460,7 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit) : edit
     // Amount boxes: digits, comma, point and backspace (the balancing box also the minus sign); an
     // emptied box shows 0; a number works the derived figures out again; leaving formats.
     for (QLineEdit* b : {txtAmount, txtQC, txtTWDV, txtProceeds, txtBalancing}) {
-        if (b == txtBalancing)
+        if (b == txtBalancing) {
             InstallKeyFilter(b, [](int& key) {
                 if (key == '-')
                     return;
@@ -468,7 +469,8 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit) : edit
                     QApplication::beep();
                 }
             });
-        else
+            MarkAmountBox(b);
+        } else
             osui::AmountKeys(b);
         SelectAllOnFocus(b);
         connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
@@ -595,6 +597,9 @@ Disposal CapitalAllowancesDisposalEntry::disposal() const
 
 void CapitalAllowancesDisposalEntry::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!isEdit() && !cmdSave->isEnabled())
         return;
     bool saved = false;

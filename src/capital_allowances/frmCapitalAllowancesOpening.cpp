@@ -13,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reports/ReportWindows.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -702,6 +703,9 @@ OpeningBalance CapitalAllowancesOpeningEntry::balance() const
 
 void CapitalAllowancesOpeningEntry::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     gSaveOK = false;
     if (!isEdit() && !cmdSave->isEnabled())
         return;

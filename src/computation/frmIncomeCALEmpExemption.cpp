@@ -9,6 +9,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
@@ -161,6 +162,9 @@ void frmIncomeCALEmpExemption::txtAmount_LostFocus()
 
 void frmIncomeCALEmpExemption::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!worksheet_)
         return;
     computation::Worksheet& ws = worksheet_->model();

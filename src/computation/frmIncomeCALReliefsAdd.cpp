@@ -8,6 +8,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -358,6 +359,9 @@ void frmIncomeCALReliefsAdd::cmdCarry_Click()
 
 void frmIncomeCALReliefsAdd::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     bool saved = false;
     dialogs::guarded([&] { saved = model_->save(); });
     if (!saved) {
@@ -550,6 +554,9 @@ void frmIncomeCALReliefsOtherAdd::clearFields()
 
 void frmIncomeCALReliefsOtherAdd::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!reliefs_)
         return;
     const std::optional<QStringList> cells = computation::ChildCells(entry());
@@ -773,6 +780,9 @@ void frmIncomeCALReliefsHK14DetailsAdd::clearFields()
 
 void frmIncomeCALReliefsHK14DetailsAdd::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!list_)
         return;
     computation::PremiumList& m = list_->model();

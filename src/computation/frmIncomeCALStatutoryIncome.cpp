@@ -7,6 +7,7 @@
 #include "computation/frmRA.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -122,6 +123,9 @@ void frmIncomeCALStatutoryIncome::cmdWithdrawal_Click()
 
 void frmIncomeCALStatutoryIncome::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     bool updated = false;
     if (!dialogs::guarded([&] { updated = model_->update(); }))
         return;
@@ -206,6 +210,9 @@ void frmIncomeCALStatutoryIncomeSCH7A::cmdLoad_Click()
 
 void frmIncomeCALStatutoryIncomeSCH7A::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!model_->update())
         return;
     dialogs::closeSaved(this);
@@ -272,6 +279,9 @@ void frmIncomeCALStatutoryIncomeExportAllowance::Form_Load(frmIncomeCALStatutory
 
 void frmIncomeCALStatutoryIncomeExportAllowance::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!model_->update())
         return;
     dialogs::closeSaved(this);

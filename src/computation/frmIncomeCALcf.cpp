@@ -2,6 +2,7 @@
 
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -86,6 +87,9 @@ void frmIncomeCALcf::txtDesc_LostFocus()
 
 void frmIncomeCALcf::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     const QString balance = txtDesc->text().trimmed();
     if (balance.isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Note expected !"), msgbox::vbCritical, QStringLiteral("Caution"));

@@ -26,6 +26,9 @@
 
 namespace {
 
+// The Print button's dialog, registered by the reports.
+const menu::WindowName kReportIncomeCalculation(menu::WindowName::Registry::Worksheet, "frmReportIncomeCalculation");
+
 QString caution()
 {
     return QStringLiteral("Caution");
@@ -279,8 +282,7 @@ void frmIncomeCalculation::cmdPrint_Click()
         gPrintRefNo = selectedCell(2);
         gPrintYA = selectedCell(3);
     }
-    const computation::DialogFactory factory =
-        computation::findComputationDialog(QStringLiteral("frmReportIncomeCalculation"));
+    const computation::DialogFactory factory = computation::findComputationDialog(kReportIncomeCalculation);
     if (!factory) {
         menu::SayNotAvailable(QStringLiteral("Report : Income Calculation"));
         return;

@@ -7,6 +7,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -171,6 +172,9 @@ void frmIncomeCalculationChargeableIncome::SumRateRowTax()
 
 void frmIncomeCalculationChargeableIncome::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!worksheet_)
         return;
     computation::Worksheet& ws = worksheet_->model();

@@ -24,6 +24,10 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
+namespace menu {
+class WindowName;
+}
+
 namespace computation {
 class Worksheet;
 struct ComputationContext;
@@ -133,7 +137,7 @@ private:
     void setFigureFromView(const QString& name, const QString& text);
 
     // Buttons (frmIncomeCalculationEdit_buttons.cpp).
-    bool openDialog(const QString& window, const QString& what, const QVariantHash& settings = {}, bool modal = false);
+    bool openDialog(const menu::WindowName& window, const QString& what, const QVariantHash& settings = {}, bool modal = false);
 
     std::unique_ptr<computation::ComputationContext> ctx_;
     std::unique_ptr<computation::Worksheet> ws_;

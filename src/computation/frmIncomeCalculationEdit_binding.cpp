@@ -17,6 +17,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -409,6 +410,9 @@ void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
 
 void frmIncomeCalculationEdit::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!ws_ || !computation::ConfirmWorksheetSave(*ws_))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

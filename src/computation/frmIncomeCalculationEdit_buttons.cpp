@@ -31,6 +31,23 @@
 
 namespace {
 
+// The dialogs the worksheet opens, each registered by the subsystem that owns it.
+const menu::WindowName kEA(menu::WindowName::Registry::Worksheet, "frmEA");
+const menu::WindowName kIncomeCALAdjustedLoss(menu::WindowName::Registry::Worksheet, "frmIncomeCALAdjustedLoss");
+const menu::WindowName kIncomeCALCAComputation(menu::WindowName::Registry::Worksheet, "frmIncomeCALCAComputation");
+const menu::WindowName kIncomeCALCAPartnership(menu::WindowName::Registry::Worksheet, "frmIncomeCALCAPartnership");
+const menu::WindowName kIncomeCALDividendIncome(menu::WindowName::Registry::Worksheet, "frmIncomeCALDividendIncome");
+const menu::WindowName kIncomeCALGiftAndDonationAdd(menu::WindowName::Registry::Worksheet, "frmIncomeCALGiftAndDonationAdd");
+const menu::WindowName kIncomeCALKnowledgeWorker(menu::WindowName::Registry::Worksheet, "frmIncomeCALKnowledgeWorker");
+const menu::WindowName kIncomeCALPartnershipIncomeView(menu::WindowName::Registry::Worksheet, "frmIncomeCALPartnershipIncomeView");
+const menu::WindowName kIncomeCALRebateAdd(menu::WindowName::Registry::Worksheet, "frmIncomeCALRebateAdd");
+const menu::WindowName kIncomeCALReliefsAdd(menu::WindowName::Registry::Worksheet, "frmIncomeCALReliefsAdd");
+const menu::WindowName kIncomeCALRentalIncome(menu::WindowName::Registry::Worksheet, "frmIncomeCALRentalIncome");
+const menu::WindowName kIncomeCALStatutoryIncome(menu::WindowName::Registry::Worksheet, "frmIncomeCALStatutoryIncome");
+const menu::WindowName kIncomeCALTaxRelief(menu::WindowName::Registry::Worksheet, "frmIncomeCALTaxRelief");
+const menu::WindowName kIncomeCalculationGrossIncome(menu::WindowName::Registry::Worksheet, "frmIncomeCalculationGrossIncome");
+const menu::WindowName kRA(menu::WindowName::Registry::Worksheet, "frmRA");
+
 bool hasRows(QWidget* list)
 {
     auto* tree = qobject_cast<QTreeWidget*>(list);
@@ -83,7 +100,7 @@ void frmIncomeCalculationEdit::setUpButtons()
         OnDoubleClick(static_cast<QTreeWidget*>(control(QLatin1String(name))), handler);
 }
 
-bool frmIncomeCalculationEdit::openDialog(const QString& window, const QString& what, const QVariantHash& settings,
+bool frmIncomeCalculationEdit::openDialog(const menu::WindowName& window, const QString& what, const QVariantHash& settings,
                                           bool modal)
 {
     const computation::DialogFactory factory = computation::findComputationDialog(window);
@@ -135,7 +152,7 @@ void frmIncomeCalculationEdit::cmdNote_Click()
 void frmIncomeCalculationEdit::cmdEdit_Click()
 {
     if (hasRows(control(QStringLiteral("lstView"))))
-        openDialog(QStringLiteral("frmIncomeCALStatutoryIncome"), QStringLiteral("Statutory Business Income"));
+        openDialog(kIncomeCALStatutoryIncome, QStringLiteral("Statutory Business Income"));
 }
 
 void frmIncomeCalculationEdit::cmdEditCA_Click()
@@ -153,35 +170,35 @@ void frmIncomeCalculationEdit::cmdEditCA_Click()
             gCAComputationKey = business->topLevelItem(i)->text(20).trimmed().toLongLong();
             break;
         }
-    openDialog(QStringLiteral("frmIncomeCALCAComputation"),
+    openDialog(kIncomeCALCAComputation,
                QStringLiteral("Adjustment on Balance of Capital Allowance (Business Income)"));
 }
 
 void frmIncomeCalculationEdit::cmdEditCA_PI_Click()
 {
     if (hasRows(control(QStringLiteral("lstViewCAPI"))))
-        openDialog(QStringLiteral("frmIncomeCALCAPartnership"),
+        openDialog(kIncomeCALCAPartnership,
                    QStringLiteral("Adjustment on Balance of Capital Allowance (Partnership Income)"));
 }
 
 void frmIncomeCalculationEdit::cmdEditEAB_Click()
 {
     if (hasRows(control(QStringLiteral("lstEABusiness"))))
-        openDialog(QStringLiteral("frmEA"), QStringLiteral("Exports Allowance (Business)"),
+        openDialog(kEA, QStringLiteral("Exports Allowance (Business)"),
                    {{QStringLiteral("fEAMode"), QStringLiteral("Business")}});
 }
 
 void frmIncomeCalculationEdit::cmdEditEAP_Click()
 {
     if (hasRows(control(QStringLiteral("lstEAPartnership"))))
-        openDialog(QStringLiteral("frmEA"), QStringLiteral("Exports Allowance (Partnership)"),
+        openDialog(kEA, QStringLiteral("Exports Allowance (Partnership)"),
                    {{QStringLiteral("fEAMode"), QStringLiteral("Partnership")}});
 }
 
 void frmIncomeCalculationEdit::cmdEditRAB_Click()
 {
     if (hasRows(control(QStringLiteral("lstRABusiness"))))
-        openDialog(QStringLiteral("frmRA"), QStringLiteral("Reinvestment Allowance (Business)"),
+        openDialog(kRA, QStringLiteral("Reinvestment Allowance (Business)"),
                    {{QStringLiteral("fRAMode"), QStringLiteral("Business")},
                     {QStringLiteral("fCaptionName"), QStringLiteral("Reinvestment Allowance (Business)")}});
 }
@@ -189,7 +206,7 @@ void frmIncomeCalculationEdit::cmdEditRAB_Click()
 void frmIncomeCalculationEdit::cmdEditRAP_Click()
 {
     if (hasRows(control(QStringLiteral("lstRAPartnership"))))
-        openDialog(QStringLiteral("frmRA"), QStringLiteral("Reinvestment Allowance (Partnership)"),
+        openDialog(kRA, QStringLiteral("Reinvestment Allowance (Partnership)"),
                    {{QStringLiteral("fRAMode"), QStringLiteral("Partnership")},
                     {QStringLiteral("fCaptionName"), QStringLiteral("Reinvestment Allowance (Partnership)")}});
 }
@@ -222,32 +239,32 @@ void frmIncomeCalculationEdit::cmdSchedule_Click()
 
 void frmIncomeCalculationEdit::cmdSec132_Click()
 {
-    openDialog(QStringLiteral("frmIncomeCALTaxRelief"), QStringLiteral("Tax relief S132"),
+    openDialog(kIncomeCALTaxRelief, QStringLiteral("Tax relief S132"),
                {{QStringLiteral("setting1"), QStringLiteral("132")}});
 }
 
 void frmIncomeCalculationEdit::cmdSec133_Click()
 {
-    openDialog(QStringLiteral("frmIncomeCALTaxRelief"), QStringLiteral("Tax relief S133"),
+    openDialog(kIncomeCALTaxRelief, QStringLiteral("Tax relief S133"),
                {{QStringLiteral("setting1"), QStringLiteral("133")}});
 }
 
 void frmIncomeCalculationEdit::cmdReliefs_Click()
 {
     gDetailTargetBox = box(QStringLiteral("txtRelief"));
-    openDialog(QStringLiteral("frmIncomeCALReliefsAdd"), QStringLiteral("Reliefs"));
+    openDialog(kIncomeCALReliefsAdd, QStringLiteral("Reliefs"));
 }
 
 void frmIncomeCalculationEdit::cmdRebate_Click()
 {
     gDetailTargetBox = box(QStringLiteral("txtRebate"));
-    openDialog(QStringLiteral("frmIncomeCALRebateAdd"), QStringLiteral("Rebates"));
+    openDialog(kIncomeCALRebateAdd, QStringLiteral("Rebates"));
 }
 
 void frmIncomeCalculationEdit::cmdDonationGift_Click()
 {
     gDetailTargetBox = box(QStringLiteral("txtApprDonation"));
-    openDialog(QStringLiteral("frmIncomeCALGiftAndDonationAdd"), QStringLiteral("Donation and Gifts"));
+    openDialog(kIncomeCALGiftAndDonationAdd, QStringLiteral("Donation and Gifts"));
 }
 
 void frmIncomeCalculationEdit::cmdOthers_Click()
@@ -265,13 +282,13 @@ void frmIncomeCalculationEdit::cmdView_Click(int index)
     };
     switch (index) {
         case 0:
-            openDialog(QStringLiteral("frmIncomeCALPartnershipIncomeView"), QStringLiteral("Partnership Income"));
+            openDialog(kIncomeCALPartnershipIncomeView, QStringLiteral("Partnership Income"));
             break;
         case 1:
             frmIncomeCALEmploymentIncomeView::Show(this);
             break;
         case 2:
-            openDialog(QStringLiteral("frmIncomeCALDividendIncome"), QStringLiteral("Dividend"),
+            openDialog(kIncomeCALDividendIncome, QStringLiteral("Dividend"),
                        {{QStringLiteral("SetType"), QStringLiteral("0")}});
             break;
         case 3:
@@ -279,7 +296,7 @@ void frmIncomeCalculationEdit::cmdView_Click(int index)
             break;
         case 4:
             gRentalViewMode = QStringLiteral("N");
-            openDialog(QStringLiteral("frmIncomeCALRentalIncome"), QStringLiteral("Rental and Royalty"));
+            openDialog(kIncomeCALRentalIncome, QStringLiteral("Rental and Royalty"));
             break;
         case 5:
             otherSource(QString(), QStringLiteral("Pension, Annuities or other Periodic Payments"), QString());
@@ -292,7 +309,7 @@ void frmIncomeCalculationEdit::cmdView_Click(int index)
             otherSource(QString(), QStringLiteral("Sec 4A Income"), QString());
             break;
         case 8:
-            openDialog(QStringLiteral("frmIncomeCalculationGrossIncome"),
+            openDialog(kIncomeCalculationGrossIncome,
                        QStringLiteral("Gross Income Subject to Tax at Other Rates"));
             break;
         case 9:
@@ -307,18 +324,18 @@ void frmIncomeCalculationEdit::cmdView_Click(int index)
                 return;
             }
             openDialog(
-                QStringLiteral("frmIncomeCALAdjustedLoss"),
+                kIncomeCALAdjustedLoss,
                 business ? QStringLiteral("Adjusted Loss for Business")
                          : QStringLiteral("Adjusted Loss for Partnership"),
                 {{QStringLiteral("LossType"), business ? QStringLiteral("Business") : QStringLiteral("Partnership")}});
             break;
         }
         case 12:
-            openDialog(QStringLiteral("frmIncomeCALKnowledgeWorker"),
+            openDialog(kIncomeCALKnowledgeWorker,
                        QStringLiteral("Chargeable Income (Sch 1, Part XIV of ITA)"), {}, true);
             break;
         case 13:
-            openDialog(QStringLiteral("frmIncomeCALDividendIncome"), QStringLiteral("Spouse's Total Dividend Income"),
+            openDialog(kIncomeCALDividendIncome, QStringLiteral("Spouse's Total Dividend Income"),
                        {{QStringLiteral("SetType"), QStringLiteral("1")}});
             break;
         default:

@@ -8,6 +8,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 
@@ -108,6 +109,9 @@ void frmRA::cmdAdjustment_Click()
 
 void frmRA::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     bool saved = false;
     if (!dialogs::guarded([&] { saved = model_->save(); }) || !saved)
         return;
@@ -168,6 +172,9 @@ void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMod
 
 void frmEA::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     bool saved = false;
     if (!dialogs::guarded([&] { saved = model_->save(); }) || !saved)
         return;
@@ -322,6 +329,9 @@ void frmRAITADetail::txtAmount_LostFocus()
 
 void frmRAITADetail::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!list_)
         return;
     if (!list_->model().saveDetail(row_, txtDesc->text(), txtAmount->text(), txtNote->toPlainText())) {

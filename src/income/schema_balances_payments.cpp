@@ -159,7 +159,9 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"NRD_NET_PAYMENT", kAmount}});
 
     // Arrears of earlier years received in the basis year: one header per taxpayer and year,
-    // and its lines, entered ("P") or generated from employment gratuities ("E").
+    // and its lines, entered ("P") or generated from employment gratuities ("E"). A generated
+    // line names the employment record whose gratuity it comes from (PY_EI_KEY), so that each
+    // record's save and delete touch its own lines only.
     r.table(DataSource::MovrelB, 20, QStringLiteral("PRECEDING_YEAR"), QStringLiteral("PY_KEY"),
             {{"PY_KEY", kKey}, {"PY_PREFIX", kText}, {"PY_REF_NO", kText}, {"PY_FILENO", kText}, {"PY_YA", kText}});
     r.table(DataSource::MovrelB, 20, QStringLiteral("PRECEDING_YEAR_DETAIL"), {},
@@ -172,7 +174,8 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"PY_MODE", "VARCHAR(1)"},
              {"PY_EMP_PREFIX", "VARCHAR(3)"},
              {"PY_EMP_NO", "VARCHAR(20)"},
-             {"PY_STD_DEDUCTION", "VARCHAR(25)"}});
+             {"PY_STD_DEDUCTION", "VARCHAR(25)"},
+             {"PY_EI_KEY", kNumber}});
 
     // The two disposal questions of the return, one row per taxpayer and year. The declaration
     // window inserts a whole row without naming the columns, so their order is the format.

@@ -12,6 +12,7 @@
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -1354,6 +1355,9 @@ bool frmPartnershipIncomePAdd::CheckFormPDuplicate()
 
 void frmPartnershipIncomePAdd::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!CheckYAAndRefNo() || !CheckPNLSourceNo())
         return;
     const FormPRecord record = readRecord();
@@ -1457,6 +1461,9 @@ bool frmPartnershipIncomePEdit::Form_Load(QWidget* opener, qint64 key)
 
 void frmPartnershipIncomePEdit::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!CheckYAAndRefNo() || !CheckPNLSourceNo())
         return;
     const FormPRecord record = readRecord();

@@ -6,6 +6,7 @@
 #include "partnership/partnership_register.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -453,6 +454,9 @@ void frmPartnershipIncomePDetailsAdd::cmdAdd_Click()
 
 void frmPartnershipIncomePDetailsAdd::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!CheckSourceChosen())
         return;
     if (edit()) {
@@ -576,6 +580,9 @@ void frmPartnershipIncomePDetailsBenfAdd::RecalcBenefitTotal()
 
 void frmPartnershipIncomePDetailsBenfAdd::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     std::array<QString, 10> texts;
     for (int i = 0; i < 10; ++i)
         texts[static_cast<size_t>(i)] = txtBenefit[i]->text();

@@ -2,6 +2,7 @@
 
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/MduOmbri.h"
 
 #include <QAbstractItemView>
@@ -267,6 +268,7 @@ void InstallAmountFilter(QLineEdit* box, std::function<bool(int)> keyAllowed)
         msgbox::Beep();
     });
     box->setValidator(new AmountValidator(box, std::move(keyAllowed)));
+    MarkAmountBox(box);
 }
 
 void SelectAllOnFocus(QLineEdit* box)

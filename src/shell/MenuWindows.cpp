@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <map>
+
 namespace menu {
 
 namespace {
@@ -67,6 +69,30 @@ void clearRegistrations()
 {
     windows().clear();
     componentWindows().clear();
+}
+
+namespace {
+
+std::map<WindowName::Registry, QStringList>& declared()
+{
+    static std::map<WindowName::Registry, QStringList> names;
+    return names;
+}
+
+}  // namespace
+
+WindowName::WindowName(Registry registry, const char* name) : name_(QString::fromLatin1(name))
+{
+    QStringList& names = declared()[registry];
+    if (!names.contains(name_))
+        names << name_;
+}
+
+QStringList declaredWindowNames(WindowName::Registry registry)
+{
+    QStringList names = declared()[registry];
+    names.sort();
+    return names;
 }
 
 void SayNotAvailable(const QString& what)

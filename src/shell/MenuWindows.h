@@ -45,6 +45,24 @@ QStringList registeredComponentWindows();
 // Forgets every registration (tests).
 void clearRegistrations();
 
+// The name of a window that code opens through a registry: a window of the menu's
+// (findMenuWindow) or a dialog of the computation worksheet's (registered by the subsystem that
+// owns it). Each name is declared once, at namespace scope beside the code that opens it, so that
+// every name the program looks up can be listed and checked against what is registered: a name
+// that nothing registers is a window the user can never reach.
+class WindowName {
+public:
+    enum class Registry { Menu, Worksheet };
+    WindowName(Registry registry, const char* name);
+    const QString& name() const { return name_; }
+    operator const QString&() const { return name_; }
+
+private:
+    QString name_;
+};
+// Every name declared for a registry, sorted.
+QStringList declaredWindowNames(WindowName::Registry registry);
+
 // "<what>" is not available in this version yet.
 void SayNotAvailable(const QString& what);
 

@@ -41,6 +41,13 @@
 
 namespace {
 
+// The windows the menu bar and the tax-agent item open by name.
+const menu::WindowName kTaxAgentDetails(menu::WindowName::Registry::Menu, "frmTaxAgentDetails");
+const menu::WindowName kSystemAdmin(menu::WindowName::Registry::Menu, "frmSystemAdmin");
+const menu::WindowName kSystemSecurity(menu::WindowName::Registry::Menu, "frmSystemSecurity");
+const menu::WindowName kChangePassword(menu::WindowName::Registry::Menu, "frmChangePassword");
+const menu::WindowName kPartnershipSystemConf(menu::WindowName::Registry::Menu, "frmPartnershipSystemConf");
+
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr double kTitleStripHeight = 300;
 constexpr double kSplitterWidth = 60;
@@ -555,7 +562,7 @@ void frmMainMenu::openTaxAgentDetails()
 {
     // The system's own window for the tax agent's details, once it is registered, is used
     // instead of the external profile program.
-    if (const menu::WindowFactory factory = menu::findMenuWindow(QStringLiteral("frmTaxAgentDetails"))) {
+    if (const menu::WindowFactory factory = menu::findMenuWindow(kTaxAgentDetails)) {
         QWidget* w = factory();
         if (!w)
             return;
@@ -686,23 +693,23 @@ void frmMainMenu::openSystemWindow(const QString& window, const QString& caption
 
 void frmMainMenu::mnuUserAccounts_Click()
 {
-    openSystemWindow(QStringLiteral("frmSystemAdmin"), QStringLiteral("User Accounts"), false);
+    openSystemWindow(kSystemAdmin, QStringLiteral("User Accounts"), false);
 }
 
 void frmMainMenu::mnuSystemSecurity_Click()
 {
-    openSystemWindow(QStringLiteral("frmSystemSecurity"), QStringLiteral("K.2   System Security"), true);
+    openSystemWindow(kSystemSecurity, QStringLiteral("K.2   System Security"), true);
 }
 
 void frmMainMenu::mnuChangePassword_Click()
 {
     gPasswordUserId.clear();
-    openSystemWindow(QStringLiteral("frmChangePassword"), QStringLiteral("Change Password"), false);
+    openSystemWindow(kChangePassword, QStringLiteral("Change Password"), false);
 }
 
 void frmMainMenu::mnuConfiguration_Click()
 {
-    const menu::WindowFactory factory = menu::findMenuWindow(QStringLiteral("frmPartnershipSystemConf"));
+    const menu::WindowFactory factory = menu::findMenuWindow(kPartnershipSystemConf);
     if (!factory) {
         menu::SayNotAvailable(QStringLiteral("Form P System Configuration"));
         return;

@@ -6,6 +6,7 @@
 #include "reference/frmBank.h"
 #include "reference/frmCountryCode.h"
 #include "reference/frmState.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -1020,6 +1021,9 @@ void ProfileWindow::Toolbar10_ButtonClick(const QString& key)
 
 void ProfileWindow::cmdUpdate_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     SpouseFields f = readSpouseFields();
     SpouseList l = readSpouseList();
     if (const auto refusal = l.insertOrUpdate(f, chkTaxpayerResident->isChecked(), optType.selected() == 1, mode_)) {

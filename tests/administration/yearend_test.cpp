@@ -249,7 +249,8 @@ protected:
         add("INCOME_EMP_ACCOM", {{S("EI_KEY"), 9}, {S("EIA_ID"), 1}, {S("EIA_POST"), S("1")}});
         add("PRECEDING_YEAR", {{S("PY_KEY"), 1}, {S("PY_PREFIX"), S("OG")}, {S("PY_REF_NO"), S("123")}, {S("PY_YA"), S("2009")}});
         add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 1}, {S("PY_DKEY"), 1}, {S("PY_PAYMENT_YEAR"), S("2007")},
-                                      {S("PY_AMOUNT"), S("1,000")}, {S("PY_EPF"), S("110")}, {S("PY_MODE"), S("E")}});
+                                      {S("PY_AMOUNT"), S("1,000")}, {S("PY_EPF"), S("110")}, {S("PY_MODE"), S("E")},
+                                      {S("PY_EI_KEY"), 9}});
         add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 1}, {S("PY_DKEY"), 2}, {S("PY_AMOUNT"), S("400")},
                                       {S("PY_MODE"), S("P")}});
         add("PRECEDING_YEAR", {{S("PY_KEY"), 2}, {S("PY_REF_NO"), S("123")}, {S("PY_YA"), S("2010")}});

@@ -359,6 +359,29 @@ TEST_F(WorksheetWindowTest, AmountBoxesCheckWhatIsTypedWhenTheyAreLeft)
     ws->close();
 }
 
+// A save started while the focus is still in an amount box (Alt+S, the question on closing)
+// comes before the box's own check: the save looks at every amount box first and stores nothing
+// while one holds what is no amount.
+TEST_F(WorksheetWindowTest, ASaveChecksEveryAmountBoxFirst)
+{
+    const qint64 key = resident(s("820"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("820/2010"));
+    ASSERT_TRUE(ws);
+    const QStringList before = savetest::dumpComputation(db(), key);
+    ws->box(s("txtPremium"))->setText(s("1.2.3"));
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Not a valid number !\r"))) << boxes->shown.back().text.toStdString();
+    EXPECT_TRUE(boxes->shown.back().text.endsWith(s(": 1.2.3")));
+    EXPECT_EQ(forms::loaded<frmIncomeCalculationEdit>(), ws);
+    EXPECT_EQ(savetest::dumpComputation(db(), key), before);
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
 // A paste obeys the keys of the box and the amount module: a sign, brackets, an exponent or an
 // amount beyond what a box takes never reaches the computation.
 TEST_F(WorksheetWindowTest, APastedAmountIsTakenOnlyWhenItCouldHaveBeenTyped)

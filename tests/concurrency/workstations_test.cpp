@@ -13,7 +13,9 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/employment/employment_amounts.h"
+#include "income/common/record_refused.h"
 #include "income/employment/employment_store.h"
+#include "income/profit_loss/pl_store.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "taxpayer/lookups.h"
@@ -171,6 +173,16 @@ QString change(db::Connection& conn, const QStringList& job)
                 [&](const QString& ya, const QString& prefix, const QString& refNo) {
                     computation::RecalcComputation(ctx, ya, prefix, refNo);
                 });
+        } else if (what == QLatin1String("pl-add")) {
+            // A new profit and loss account of the taxpayer's business (company "C").
+            pl::Account a;
+            a.prefix = S("SG");
+            a.refNo = ref;
+            a.ya = kYa;
+            a.name = S("Taxpayer ") + ref;
+            a.company = S("C");
+            a.mainBusiness = S("C-1");
+            pl::SaveNewAccount(ctx, a, {});
         } else if (what == QLatin1String("profile")) {
             taxpayer::TaxpayerProfile p = profileOf(ref, 1);
             p.name = S("Saved by ") + job.value(3);
@@ -180,6 +192,8 @@ QString change(db::Connection& conn, const QStringList& job)
         }
     } catch (const employment::EmploymentError& e) {
         return S("error: ") + e.description();
+    } catch (const income::Refused& r) {
+        return S("refused: ") + r.refusal().message;
     } catch (const computation::ComputationError& e) {
         return S("error: ") + e.description();
     } catch (const db::DbError& e) {
@@ -501,6 +515,19 @@ TEST_P(Workstations, WhatTwoAddAtOnceIsStoredOnceAndTheLaterIsTold)
         EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXP_EMPLOYMENT WHERE EM_KEY = ?"), {ref}), 1);
         EXPECT_EQ(count(S("SELECT COUNT(*) FROM BUSINESS_SOURCE WHERE BC_KEY = ?"), {ref}), 1);
     }
+}
+
+TEST_P(Workstations, TwoAddingOneProfitAndLossAccountStoreItOnce)
+{
+    // One account per taxpayer, year and company: the later save waits and is told.
+    const QString ref = S("740000");
+    taxpayer::TaxpayerProfile p = profileOf(ref, 1);
+    ASSERT_FALSE(taxpayer::SaveNewProfile(conn_, p, {}));
+    const auto outcomes = race(S("PROFIT_LOSS_ACCOUNT"), S("pl-add 740000"), S("pl-add 740000"));
+    const std::set<QString> both = {outcomes.first, outcomes.second};
+    EXPECT_EQ(both,
+              (std::set<QString>{S("saved"), S("refused: Company already existed for the selected Year and Reference No !")}));
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ?"), {ref}), 1);
 }
 
 TEST_P(Workstations, AnEditOfADeletedRecordIsRefusedAndLeavesNothingBehind)

@@ -2,11 +2,14 @@
 // brought forward, and the stored records with their refusals, on both engines.
 
 #include "engine_fixture.h"
+#include "profit_loss_seed.h"
 
 #include "income/balance_sheet/bs_store.h"
 #include "platform/db.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace bs;
 
@@ -36,7 +39,19 @@ bool allowAll(const QString&, const QString&, const QString&)
     return true;
 }
 
-class BalanceSheetStore : public engine_test::BothEnginesTest {};
+// The taxpayer B100 with the business sources 1-1 and 1-2 in 2010.
+class BalanceSheetStore : public engine_test::BothEnginesTest {
+protected:
+    void SetUp() override
+    {
+        BothEnginesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addProfile(S("B100"));
+        for (int n = 1; n <= 2; ++n)
+            pl_seed::addBusinessSource(db(), S("2010"), S("B100"), S("1"), n);
+    }
+};
 
 }  // namespace
 
@@ -91,7 +106,8 @@ TEST_P(BalanceSheetStore, OneSheetPerSourceKeysWithoutLimitAndTheRightsOfEachWri
         taxpayer::RightCheck allowed;
         const char* message;
     } cases[] = {
-        {"the same source again", sheet({}), &allowAll, "Source already exists for selected\nReference No. and Year !"},
+        {"the same source again", sheet({}), &allowAll,
+         "Balance sheet already existed for the selected Reference No and Year of Assessment !"},
         {"no source", [] {
              BalanceSheet b = sheet({});
              b.sourceNo = S(" ");
@@ -138,9 +154,52 @@ TEST_P(BalanceSheetStore, CapitalBroughtForwardIsTheSourcesEquityLine)
     db().insertRow(S("OPENING_BALANCE"), {{S("OB_KEY"), 7}, {S("OB_REF_NO"), S("B100")}, {S("OB_YA"), S("2010")}});
     db().insertRow(S("OPENING_BALANCE_DE"), {{S("OB_KEY"), 7}, {S("OBD_ID"), 2}, {S("OBD_SOURCENO"), S("1-1")},
                                              {S("OBD_AMOUNT"), S("12,345.60")}});
-    EXPECT_DOUBLE_EQ(BroughtForwardCapital(db(), S("B100"), S("2010"), S("1-1")), 12345.6);
-    EXPECT_EQ(BroughtForwardCapital(db(), S("B100"), S("2010"), S("1-2")), 0);
-    EXPECT_EQ(BroughtForwardCapital(db(), S("B100"), S("2011"), S("1-1")), 0);
+    EXPECT_EQ(BroughtForwardCapital(db(), S("B100"), S("2010"), S("1-1")), 12345.6);
+    // No equity line for the source, or no opening balance at all: a first year, typed.
+    EXPECT_EQ(BroughtForwardCapital(db(), S("B100"), S("2010"), S("1-2")), std::nullopt);
+    EXPECT_EQ(BroughtForwardCapital(db(), S("B100"), S("2011"), S("1-1")), std::nullopt);
+}
+
+TEST_P(BalanceSheetStore, ASaveRefusesWhatWasNeverCheckedInItsBoxes)
+{
+    // What a save started before the boxes were left may carry: a year completed from nothing, a
+    // source the taxpayer does not have that year, a taxpayer not on record, a text that is no
+    // amount. Each is refused, naming the box, and nothing is stored.
+    struct Case {
+        const char* what;
+        std::function<void(BalanceSheet&)> change;
+        const char* message;
+        const char* control;
+    } cases[] = {
+        {"a year that is not one", [](BalanceSheet& b) { b.ya = S("20"); }, "Record not found !", "cboYA"},
+        {"a source of another year", [](BalanceSheet& b) { b.ya = S("2011"); }, "Record not found !", "cboSourceNo"},
+        {"a source the taxpayer lacks", [](BalanceSheet& b) { b.sourceNo = S("2-1"); }, "Record not found !",
+         "cboSourceNo"},
+        {"a taxpayer not on record", [](BalanceSheet& b) { b.refNo = S("B999"); }, "Record not found !", "cboRefNo"},
+        {"an amount that is no number",
+         [](BalanceSheet& b) { b.amounts[S("txtMachinery")] = S("1.2.3"); },
+         "Not a valid number !\rPlant & Machinery: 1.2.3", "txtMachinery"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BalanceSheet b = sheet({{"txtBuilding", "1,000"}, {"txtCapiitalaccount", "1,000"}});
+        c.change(b);
+        try {
+            SaveNewBalanceSheet(db(), b, &allowAll);
+            ADD_FAILURE() << "stored";
+        } catch (const income::Refused& r) {
+            EXPECT_EQ(r.refusal().message, S(c.message));
+            EXPECT_EQ(r.refusal().control, S(c.control));
+        }
+    }
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM BALANCE_SHEET")).toLongLong(), 0);
+
+    // The edit's save checks its amounts as well.
+    BalanceSheet b = sheet({{"txtBuilding", "1,000"}, {"txtCapiitalaccount", "1,000"}});
+    SaveNewBalanceSheet(db(), b, &allowAll);
+    b.amounts[S("txtReserves")] = S("12abc");
+    EXPECT_THROW(SaveBalanceSheet(db(), b, &allowAll), income::Refused);
+    EXPECT_EQ(LoadBalanceSheet(db(), b.key)->text(S("txtReserves")), S("0"));
 }
 
 MOVREL_ON_BOTH_ENGINES(BalanceSheetStore);

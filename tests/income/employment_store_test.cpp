@@ -351,6 +351,49 @@ TEST_P(EmploymentStore, EachRecordKeepsItsOwnArrears)
     EXPECT_EQ(arrears().size(), 5);
 }
 
+TEST_P(EmploymentStore, ArrearsBelongToTheirRecordWhateverItsEmployerNumber)
+{
+    // The employer number of the source changes in the profile after the record was saved: the
+    // next save rebuilds the record's own five lines under the new number, the delete removes them.
+    EmploymentRecord r = fullRecord(S("1"));
+    add(r);
+    db().execute(S("UPDATE TAXP_EMPLOYMENT SET EM_EMP_NO3 = '0001' WHERE EM_KEY = '700001' AND EM_SOURCENO = 1"));
+    EmploymentRecord reopened = *LoadEmploymentRecord(db(), r.key);
+    EXPECT_FALSE(UpdateEmploymentRecord(db(), reopened, {}, {}));
+    EXPECT_EQ(arrears(), (QStringList{S("1/2008/10,077/0/E/12340001"), S("2/2009/19,989/0/E/12340001"),
+                                      S("3/2010/19,989/0/E/12340001"), S("4/2011/19,989/0/E/12340001"),
+                                      S("5/2012/20,044/0/E/12340001")}));
+    EXPECT_FALSE(DeleteEmploymentRecord(db(), r.key, {}, {}));
+    EXPECT_EQ(arrears(), QStringList{});
+
+    // Two employments of the taxpayer and year under one employer number, or both without one:
+    // each save and delete keeps to its own record's lines.
+    for (const auto& [emp2, emp3] : {std::pair{"1234", "5678"}, std::pair{"", ""}}) {
+        SCOPED_TRACE(emp2);
+        db().execute(S("UPDATE TAXP_EMPLOYMENT SET EM_EMP_NO2 = ?, EM_EMP_NO3 = ? WHERE EM_KEY = '700001'"),
+                     {S(emp2), S(emp3)});
+        const QString number = S(emp2) + S(emp3);
+        EmploymentRecord first = fullRecord(S("1"));
+        add(first);
+        EmploymentRecord second = fullRecord(S("2"));
+        second.details.GratuityLines = {};
+        second.details.GratuityLines[0] = {S("1"), S("2011"), S("365"), S("c"), S("5,000"), S("2011")};
+        second.details.GratuityAmount = 5000;
+        add(second);
+        const QStringList both = {S("1/2008/10,077/0/E/") + number, S("2/2009/19,989/0/E/") + number,
+                                  S("3/2010/19,989/0/E/") + number, S("4/2011/19,989/0/E/") + number,
+                                  S("5/2012/20,044/0/E/") + number, S("6/2011/5,000/0/E/") + number};
+        EXPECT_EQ(arrears(), both);
+        EXPECT_FALSE(UpdateEmploymentRecord(db(), *LoadEmploymentRecord(db(), first.key), {}, {}));
+        EXPECT_FALSE(UpdateEmploymentRecord(db(), *LoadEmploymentRecord(db(), second.key), {}, {}));
+        EXPECT_EQ(arrears(), both);
+        EXPECT_FALSE(DeleteEmploymentRecord(db(), first.key, {}, {}));
+        EXPECT_EQ(arrears(), (QStringList{S("1/2011/5,000/0/E/") + number}));
+        EXPECT_FALSE(DeleteEmploymentRecord(db(), second.key, {}, {}));
+        EXPECT_EQ(arrears(), QStringList{});
+    }
+}
+
 TEST_P(EmploymentStore, TheYearOfAssessmentIsNeverItsOwnArrears)
 {
     // Equal fifths from 2014: line 5 is the year of assessment itself.

@@ -11,6 +11,8 @@
 #include "income/employment/employment_store.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/employment/frmEmploymentIncomeEntry.h"
+#include "reports/frmReportIncome.h"
+#include "taxpayer/TaxpayerWindows.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -430,4 +432,89 @@ TEST_F(EmploymentWindows, TheExemptionGuideOpensFromTheProgramFolder)
     EXPECT_TRUE(boxes->texts().back().contains(S("Exemption.pdf")));
     benefits->close();
     processEvents();
+}
+
+namespace {
+
+// The windows on each engine: the taxpayer 7001 with one employment source in 2013.
+class EmploymentWindowsOnEngines : public TaxpayerUiBothEnginesTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiBothEnginesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        registerEmploymentWindows();
+        addTaxpayer(S("7001"), {}, {}, S("Ali"), S("SG"));
+        mainDb().insertRow(S("TAXP_EMPLOYMENT"), {{S("EM_PREFIX"), S("SG")},
+                                                  {S("EM_KEY"), S("7001")},
+                                                  {S("EM_YA"), S("2013")},
+                                                  {S("EM_SOURCENO"), 1},
+                                                  {S("EM_SOURCEKEY"), 1},
+                                                  {S("EM_EMP_NAME"), S("Alpha Sdn Bhd")},
+                                                  {S("EM_EMP_NO1"), S("E")},
+                                                  {S("EM_EMP_NO2"), S("1111")},
+                                                  {S("EM_EMP_NO3"), S("01")}});
+        openedAs(401);
+        gCurRefNo = S("7001");
+        gCurYA = S("2013");
+    }
+
+    frmEmploymentIncome* openList()
+    {
+        QWidget* w = menu::findMenuWindow(S("frmEmploymentIncome"))();
+        forms::ShowMenuForm(w);
+        return static_cast<frmEmploymentIncome*>(w);
+    }
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, EmploymentWindowsOnEngines, MOVREL_ENGINES);
+
+TEST_P(EmploymentWindowsOnEngines, ASaveWhoseChecksCannotReadTheDatabaseSaysSoAndKeepsTheEntry)
+{
+    frmEmploymentIncome* list = openList();
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmEmploymentIncomeAdd>();
+    ASSERT_NE(add, nullptr);
+    add->cboRefNo_LostFocus();
+    add->cboYA_LostFocus();
+    type(add, S("cboSourceNo"), S("1"));
+    add->cboSourceNo_LostFocus();
+    type(add, S("txtCashReceipt"), S("48,000"));  // as the cash receipts dialog hands it back
+    type(add, S("txtSubscription"), S("500"));
+    // The check for a record of the same source fails: the table cannot be read.
+    mainDb().execute(S("ALTER TABLE INCOME_EMPLOYMENT RENAME TO INCOME_EMPLOYMENT_AWAY"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("The employment income was not saved; nothing was stored.")));
+    ASSERT_EQ(forms::loaded<frmEmploymentIncomeAdd>(), add);
+    EXPECT_EQ(textOf(add, S("cboSourceNo")), S("1"));
+    EXPECT_EQ(textOf(add, S("txtSubscription")), S("500"));
+    // Once the table is back, the same entry saves.
+    mainDb().execute(S("ALTER TABLE INCOME_EMPLOYMENT_AWAY RENAME TO INCOME_EMPLOYMENT"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !"))) << boxes->shown.back().text.toStdString();
+    EXPECT_EQ(count(S("INCOME_EMPLOYMENT"), S("EI_REF_NO = ?"), {S("7001")}), 1);
+}
+
+TEST_P(EmploymentWindowsOnEngines, PrintOpensTheEmploymentIncomeReport)
+{
+    EmploymentRecord r;
+    r.ya = S("2013");
+    r.prefix = S("SG");
+    r.refNo = S("7001");
+    r.sourceNo = S("1");
+    r.amounts[Amount::CashReceipt] = S("48,000");
+    RecalcTotals(r.amounts);
+    ASSERT_FALSE(AddEmploymentRecord(mainDb(), r, {}, {}, {}));
+    frmEmploymentIncome* list = openList();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    list->cmdPrint_Click();
+    EXPECT_FALSE(sawTextContaining(*boxes, S("is not available")));
+    auto* dialog = forms::loaded<frmReportIncome>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), S("Report : Employment Income"));
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(gPrintRefNo, S("7001"));
 }

@@ -42,6 +42,7 @@ protected:
     void employmentArrears(const QString& refNo, const QString& ya)
     {
         employment::EmploymentRecord r;
+        r.key = 41;
         r.ya = ya;
         r.prefix = S("SG");
         r.refNo = refNo;
@@ -129,6 +130,8 @@ TEST_P(PrecedingYearStore, TheEmploymentArrearsKeepWorkingBesideTheWindowsLines)
     SaveRecord(db(), r, &allowAll);
     EXPECT_EQ(lines(key), (QStringList{S("1/BONUS/2007/500/P/12345678"), S("2/EMPLOYMENT/2008/1,000/E/E777"),
                                        S("3/EMPLOYMENT/2009/2,000/E/E777")}));
+    // The arrears still name the record they come from.
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR_DETAIL WHERE PY_EI_KEY = 41")).toLongLong(), 2);
 
     // The employment record saved again still finds its own lines: it rewrites them and leaves
     // the window's line alone.

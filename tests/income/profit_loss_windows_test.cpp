@@ -8,6 +8,10 @@
 #include "income/profit_loss/ProfitLossWindow.h"
 #include "income/profit_loss/frmLessGeneral.h"
 #include "income/profit_loss/frmProfitLossAccount.h"
+#include "income/balance_sheet/bs_store.h"
+#include "reference/frmYearAssessment.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/frmClientFileDetailsAdd.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -19,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 using namespace taxpayer_ui;
@@ -256,4 +261,374 @@ TEST_F(ProfitLossWindowsTest, BalanceSheetChecksTheBalanceAndFollowsTheOpeningBa
     EXPECT_EQ(stored(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_BROUGHT_FORWARD"), QStringLiteral("1 = 1"), {})
                   .toString(),
               QStringLiteral("1,500"));
+}
+
+namespace {
+
+// The balance-sheet windows on each engine: the taxpayer A100 with the sources 1-1, 1-2 and 2-1
+// in 2010, and A200 with 1-1 in 2011.
+class BalanceSheetWindows : public TaxpayerUiBothEnginesTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiBothEnginesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        registerProfitLossWindows();
+        openedAs(kModule);
+        addTaxpayer(kRef, QString(), QString(), QStringLiteral("Siti Aminah"));
+        addTaxpayer(QStringLiteral("A200"), QString(), QString(), QStringLiteral("Ahmad"));
+        for (int n = 1; n <= 2; ++n)
+            pl_seed::addBusinessSource(mainDb(), kYA, kRef, QStringLiteral("1"), n);
+        pl_seed::addBusinessSource(mainDb(), kYA, kRef, QStringLiteral("2"), 1);
+        pl_seed::addBusinessSource(mainDb(), QStringLiteral("2011"), QStringLiteral("A200"), QStringLiteral("1"), 1);
+        gCurYA = kYA;
+        gCurRefNo = kRef;
+    }
+
+    frmBalanceSheet* openList()
+    {
+        const menu::WindowFactory open = menu::findMenuWindow(QStringLiteral("frmBalanceSheet"));
+        EXPECT_TRUE(open);
+        return open ? dynamic_cast<frmBalanceSheet*>(open()) : nullptr;
+    }
+
+    frmBalanceSheetAdd* openAdd()
+    {
+        frmBalanceSheet* list = openList();
+        if (!list)
+            return nullptr;
+        list->cmdAdd_Click();
+        return forms::loaded<frmBalanceSheetAdd>();
+    }
+
+    // Types into a header combo and leaves it.
+    static void choose(frmBalanceSheetAdd* w, const char* combo, const QString& text)
+    {
+        type(w, QLatin1String(combo), text);
+        if (QLatin1String(combo) == QLatin1String("cboYA"))
+            w->cboYA_LostFocus();
+        else if (QLatin1String(combo) == QLatin1String("cboRefNo"))
+            w->cboRefNo_LostFocus();
+        else
+            w->cboSourceNo_LostFocus();
+    }
+
+    qint64 sheets() { return count(QStringLiteral("BALANCE_SHEET"), QStringLiteral("1 = 1"), {}); }
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, BalanceSheetWindows, MOVREL_ENGINES);
+
+TEST_P(BalanceSheetWindows, TheHeaderCompletesChecksAndEmptiesWhatNoLongerFits)
+{
+    frmBalanceSheetAdd* add = openAdd();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(textOf(add, QStringLiteral("cboYA")), kYA);
+    EXPECT_EQ(textOf(add, QStringLiteral("txtName")), QStringLiteral("Siti Aminah"));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QString());
+
+    // A year is completed from the years on record; one that begins no year comes back.
+    choose(add, "cboYA", QStringLiteral("20"));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboYA")), QStringLiteral("2001"));
+    choose(add, "cboYA", QStringLiteral("1899"));
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record not found !")));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboYA")), QStringLiteral("2001"));
+    choose(add, "cboYA", QStringLiteral("201"));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboYA")), kYA);
+
+    // No amount before the key is complete: the message names what is missing.
+    EXPECT_FALSE(add->CheckKeyBeforeEntry());
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Please specify the Company Code and Source No for this record first.")));
+    choose(add, "cboSourceNo", QStringLiteral("1-"));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QStringLiteral("1-1"));
+    EXPECT_TRUE(add->CheckKeyBeforeEntry());
+
+    // A new year or taxpayer takes the source away; with amounts typed it asks first.
+    type(add, QStringLiteral("txtBuilding"), QStringLiteral("5,000"));
+    boxes->queue(msgbox::vbNo);
+    choose(add, "cboYA", QStringLiteral("2011"));
+    EXPECT_TRUE(boxes->sawText(
+        QStringLiteral("This action will reset all entries for this record !\rAre you sure you want to proceed ?")));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboYA")), kYA);
+    EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QStringLiteral("1-1"));
+    EXPECT_EQ(textOf(add, QStringLiteral("txtBuilding")), QStringLiteral("5,000"));
+    boxes->queue(msgbox::vbYes);
+    choose(add, "cboYA", QStringLiteral("2011"));
+    EXPECT_EQ(textOf(add, QStringLiteral("txtBuilding")), QStringLiteral("0"));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboRefNo")), QString());
+    EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QString());
+    EXPECT_FALSE(add->CheckKeyBeforeEntry());
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Please specify the Reference No. for this record first.")));
+    choose(add, "cboRefNo", QStringLiteral("A2"));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboRefNo")), QStringLiteral("A200"));
+    choose(add, "cboSourceNo", QStringLiteral("1-1"));
+    choose(add, "cboRefNo", kRef);
+    EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QString());
+
+    // A source with a balance sheet of the taxpayer and year already is refused.
+    choose(add, "cboYA", kYA);
+    bs::BalanceSheet stored;
+    stored.refNo = kRef;
+    stored.ya = kYA;
+    stored.sourceNo = QStringLiteral("1-2");
+    bs::SaveNewBalanceSheet(mainDb(), stored, {});
+    choose(add, "cboSourceNo", QStringLiteral("1-2"));
+    EXPECT_TRUE(boxes->sawText(
+        QStringLiteral("Balance sheet already existed for the selected Reference No and Year of Assessment !")));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QString());
+
+    // The source's buttons need a year and a taxpayer; the year's and taxpayer's offer "New".
+    type(add, QStringLiteral("cboYA"), QString());
+    add->Toolbar3_ButtonClick(QStringLiteral("Search"));
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Year of Assessment expected !")));
+    type(add, QStringLiteral("cboYA"), kYA);
+    type(add, QStringLiteral("cboRefNo"), QString());
+    add->Toolbar3_ButtonClick(QStringLiteral("Search"));
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Reference No expected !")));
+    ASSERT_NE(add->Toolbar1->button(QStringLiteral("New")), nullptr);
+    ASSERT_NE(add->Toolbar2->button(QStringLiteral("New")), nullptr);
+    add->Toolbar2->click(QStringLiteral("New"));
+    EXPECT_NE(forms::loaded<frmYearAssessmentAdd>(), nullptr);
+    add->Toolbar1->click(QStringLiteral("New"));
+    EXPECT_NE(forms::loaded<frmClientFileDetailsAdd>(), nullptr);
+}
+
+TEST_P(BalanceSheetWindows, ASaveStartedBeforeTheBoxesWereLeftStoresNothingThatWasNeverChecked)
+{
+    frmBalanceSheetAdd* add = openAdd();
+    ASSERT_NE(add, nullptr);
+    choose(add, "cboSourceNo", QStringLiteral("1-1"));
+    type(add, QStringLiteral("txtBuilding"), QStringLiteral("1,000"));
+    type(add, QStringLiteral("txtCapiitalaccount"), QStringLiteral("1,000"));
+
+    // A year typed and saved at once (Alt+S) is never completed: its source went with the old
+    // year, and the save is refused.
+    type(add, QStringLiteral("cboYA"), QStringLiteral("20"));
+    add->cmdSave->click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Business Source expected !")));
+    EXPECT_EQ(sheets(), 0);
+    type(add, QStringLiteral("cboYA"), kYA);
+    choose(add, "cboSourceNo", QStringLiteral("1-1"));
+    type(add, QStringLiteral("txtBuilding"), QStringLiteral("1,000"));
+
+    // A text that is no number, still in its box: the button, and the question on closing.
+    add->SSTab1->setCurrentIndex(3);
+    type(add, QStringLiteral("txtMachinery"), QStringLiteral("1.2.3"));
+    add->cmdSave->click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Not a valid number !\rPlant & Machinery: 1.2.3")));
+    EXPECT_EQ(add->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(sheets(), 0);
+    boxes->queue(msgbox::vbYes);
+    add->close();
+    processEvents();
+    ASSERT_EQ(forms::loaded<frmBalanceSheetAdd>(), add);
+    EXPECT_EQ(sheets(), 0);
+    EXPECT_EQ(textOf(add, QStringLiteral("txtMachinery")), QStringLiteral("1.2.3"));
+
+    type(add, QStringLiteral("txtMachinery"), QStringLiteral("0"));
+    add->cmdSave->click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
+    EXPECT_EQ(count(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_YA = ? AND BS_MACHINERY = '0'"), {kYA}), 1);
+}
+
+TEST_P(BalanceSheetWindows, TheLiabilityTabHasItsHeading)
+{
+    frmBalanceSheetAdd* add = openAdd();
+    ASSERT_NE(add, nullptr);
+    QStringList captions;
+    for (const QLabel* l : add->SSTab1->widget(2)->findChildren<QLabel*>())
+        captions << l->text();
+    EXPECT_EQ(add->SSTab1->tabText(2), QStringLiteral("Balance Sheet 3"));
+    EXPECT_TRUE(captions.contains(QStringLiteral("LIABILITY AND OWNERS' EQUITY"))) << captions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Liability")));
+}
+
+TEST_P(BalanceSheetWindows, AFirstYearsCapitalBroughtForwardIsTyped)
+{
+    // Source 1-2 has its equity line in the opening balances; 1-1 has none (a new client).
+    mainDb().insertRow(QStringLiteral("OPENING_BALANCE"),
+                       {{QStringLiteral("OB_KEY"), 1}, {QStringLiteral("OB_REF_NO"), kRef}, {QStringLiteral("OB_YA"), kYA}});
+    mainDb().insertRow(QStringLiteral("OPENING_BALANCE_DE"),
+                       {{QStringLiteral("OB_KEY"), 1}, {QStringLiteral("OBD_ID"), 2},
+                        {QStringLiteral("OBD_SOURCENO"), QStringLiteral("1-2")},
+                        {QStringLiteral("OBD_AMOUNT"), QStringLiteral("80,000.00")}});
+    frmBalanceSheetAdd* add = openAdd();
+    ASSERT_NE(add, nullptr);
+    QLineEdit* bf = add->amountBox(QStringLiteral("txtTotalEquity"));
+    choose(add, "cboSourceNo", QStringLiteral("1-2"));
+    EXPECT_EQ(bf->text(), QStringLiteral("80,000"));
+    EXPECT_TRUE(bf->isReadOnly());
+    boxes->queue(msgbox::vbYes);  // the brought-forward amount counts as an entry
+    choose(add, "cboSourceNo", QStringLiteral("1-1"));
+    EXPECT_EQ(bf->text(), QStringLiteral("0"));
+    EXPECT_FALSE(bf->isReadOnly());
+
+    // Brought forward 250,000, profit 150,000, drawings 60,000: carried forward 340,000, which
+    // with liabilities of 60,000 balances assets of 400,000.
+    type(add, QStringLiteral("txtTotalEquity"), QStringLiteral("250,000"));
+    type(add, QStringLiteral("txtAppropriation"), QStringLiteral("150,000"));
+    type(add, QStringLiteral("txtReserves"), QStringLiteral("60,000"));
+    type(add, QStringLiteral("txtBuilding"), QStringLiteral("300,000"));
+    type(add, QStringLiteral("txtCashBank"), QStringLiteral("100000"));  // saved before the box is left
+    type(add, QStringLiteral("txtTradeCreditor"), QStringLiteral("60,000"));
+    EXPECT_EQ(textOf(add, QStringLiteral("txtTotalLE")), QStringLiteral("340,000"));
+    add->cmdSave->click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
+    EXPECT_EQ(stored(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_BROUGHT_FORWARD"), QStringLiteral("1 = 1"), {})
+                  .toString(),
+              QStringLiteral("250,000"));
+    EXPECT_EQ(stored(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_CASH"), QStringLiteral("1 = 1"), {}).toString(),
+              QStringLiteral("100,000"));
+    add->close();
+    processEvents();
+
+    // Reopened: the typed amount stays, without the message of an altered opening balance.
+    frmBalanceSheet* list = openList();
+    list->optAll->click();
+    const std::size_t before = boxes->shown.size();
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmBalanceSheetEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(boxes->shown.size(), before);
+    EXPECT_EQ(textOf(edit, QStringLiteral("txtTotalEquity")), QStringLiteral("250,000"));
+    EXPECT_FALSE(edit->amountBox(QStringLiteral("txtTotalEquity"))->isReadOnly());
+    EXPECT_EQ(textOf(edit, QStringLiteral("txtTotalLE")), QStringLiteral("340,000"));
+}
+
+namespace {
+
+// The profit and loss windows on each engine: the taxpayer 7001 with the sources 1-1, 1-2 and
+// 2-1 in 2010.
+class ProfitLossWindowsOnEngines : public TaxpayerUiBothEnginesTest {
+protected:
+    void SetUp() override
+    {
+        TaxpayerUiBothEnginesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        registerProfitLossWindows();
+        openedAs(kModule);
+        addTaxpayer(QStringLiteral("7001"), QString(), QString(), QStringLiteral("Lim Ah Kow"));
+        for (int n = 1; n <= 2; ++n)
+            pl_seed::addBusinessSource(mainDb(), kYA, QStringLiteral("7001"), QStringLiteral("1"), n);
+        pl_seed::addBusinessSource(mainDb(), kYA, QStringLiteral("7001"), QStringLiteral("2"), 1);
+        gCurYA = kYA;
+        gCurRefNo = QString();
+    }
+
+    frmProfitLossAccount* openList()
+    {
+        const menu::WindowFactory open = menu::findMenuWindow(QStringLiteral("frmProfitLossAccount"));
+        EXPECT_TRUE(open);
+        return open ? dynamic_cast<frmProfitLossAccount*>(open()) : nullptr;
+    }
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProfitLossWindowsOnEngines, MOVREL_ENGINES);
+
+TEST_P(ProfitLossWindowsOnEngines, TheAddHeaderCompletesAndChecksWhatIsTyped)
+{
+    pl_seed::addAccount(mainDb(), kYA, QStringLiteral("7001"), QStringLiteral("2"), QStringLiteral("2-1"), {});
+    frmProfitLossAccount* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmProfitLossAccountAdd>();
+    ASSERT_NE(add, nullptr);
+
+    // The beginning of a reference number becomes the taxpayer's number.
+    type(add, QStringLiteral("cboRefNo"), QStringLiteral("70"));
+    add->cboRefNo_LostFocus();
+    EXPECT_FALSE(boxes->sawText(QStringLiteral("Record not found !")));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboRefNo")), QStringLiteral("7001"));
+    EXPECT_EQ(textOf(add, QStringLiteral("txtName")), QStringLiteral("Lim Ah Kow"));
+
+    // Only a year on record is taken; a beginning is completed.
+    type(add, QStringLiteral("cboYA"), QStringLiteral("1899"));
+    add->cboYA_LostFocus();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record not found !")));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboYA")), QString());
+    type(add, QStringLiteral("cboYA"), QStringLiteral("201"));
+    add->cboYA_LostFocus();
+    EXPECT_EQ(textOf(add, QStringLiteral("cboYA")), kYA);
+
+    // A company of the taxpayer's sources; one with an account of the year already is refused.
+    const std::size_t shown = boxes->shown.size();
+    type(add, QStringLiteral("cboCompany"), QStringLiteral("9"));
+    add->cboCompany_LostFocus();
+    ASSERT_EQ(boxes->shown.size(), shown + 1);
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Record not found !"));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboCompany")), QString());
+    type(add, QStringLiteral("cboCompany"), QStringLiteral("2"));
+    add->cboCompany_LostFocus();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Company already existed for the selected Year and Reference No !")));
+    EXPECT_EQ(textOf(add, QStringLiteral("cboCompany")), QString());
+    type(add, QStringLiteral("cboCompany"), QStringLiteral("1"));
+    add->cboCompany_LostFocus();
+    EXPECT_EQ(textOf(add, QStringLiteral("cboCompany")), QStringLiteral("1"));
+
+    // The main business is completed among the company's sources.
+    type(add, QStringLiteral("cboSourceNo"), QStringLiteral("1-"));
+    add->cboSourceNo_LostFocus();
+    EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QStringLiteral("1-1"));
+    EXPECT_EQ(textOf(add, QStringLiteral("txtSource")), QStringLiteral("46100 - Trading"));
+}
+
+TEST_P(ProfitLossWindowsOnEngines, AnAccountDeletedMeanwhileGivesTheListBack)
+{
+    pl_seed::addAccount(mainDb(), kYA, QStringLiteral("7001"), QStringLiteral("1"), QStringLiteral("1-1"), {});
+    frmProfitLossAccount* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->optAll->click();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    // Another workstation deletes it while the list shows it.
+    mainDb().execute(QStringLiteral("DELETE FROM PROFIT_LOSS_ACCOUNT"));
+    list->cmdEdit_Click();
+    processEvents();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record not found !")));
+    EXPECT_EQ(forms::loaded<frmProfitLossAccountEdit>(), nullptr);
+    EXPECT_TRUE(list->isEnabled());
+
+    // The next Edit opens the account it is asked for.
+    pl_seed::addAccount(mainDb(), kYA, QStringLiteral("7001"), QStringLiteral("2"), QStringLiteral("2-1"), {});
+    list->optAll->click();
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmProfitLossAccountEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(textOf(edit, QStringLiteral("txtCompany")), QStringLiteral("2"));
+}
+
+TEST_P(ProfitLossWindowsOnEngines, ALineSavedBeforeItsAmountWasLeftIsChecked)
+{
+    frmProfitLossAccount* accounts = openList();
+    ASSERT_NE(accounts, nullptr);
+    accounts->cmdAdd_Click();
+    auto* add = forms::loaded<frmProfitLossAccountAdd>();
+    ASSERT_NE(add, nullptr);
+    type(add, QStringLiteral("cboRefNo"), QStringLiteral("7001"));
+    add->cboRefNo_LostFocus();
+    type(add, QStringLiteral("cboCompany"), QStringLiteral("1"));
+    add->cboCompany_LostFocus();
+    type(add, QStringLiteral("cboSourceNo"), QStringLiteral("1-1"));
+    add->cboSourceNo_LostFocus();
+    add->itemButton(1)->click();
+    auto* breakdown = forms::loaded<frmLessGeneral>();
+    ASSERT_NE(breakdown, nullptr);
+    breakdown->cmdAdd_Click();
+    auto* line = forms::loaded<frmLessGeneralAdd>();
+    ASSERT_NE(line, nullptr);
+    line->cboSourceNo->setEditText(QStringLiteral("1-1"));
+    type(line, QStringLiteral("txtDesc"), QStringLiteral("sales"));
+    type(line, QStringLiteral("txtAmount"), QStringLiteral("1.2.3"));
+    line->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("Not a valid number !\r")));
+    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral(": 1.2.3")));
+    EXPECT_EQ(breakdown->lines().size(), 0u);
+    type(line, QStringLiteral("txtAmount"), QStringLiteral("1,500"));
+    line->cmdSave_Click();
+    EXPECT_EQ(breakdown->lines().size(), 1u);
 }

@@ -35,9 +35,34 @@ void TaxpayerUiTest::TearDown()
         delete w;
     }
     processEvents();
+    if (pg_) {
+        gConnMain.close();
+        main_ = nullptr;
+        pg_.reset();
+    }
     ResetMainModule();
     menu::clearRegistrations();
     ProgramFolderTest::TearDown();
+}
+
+bool TaxpayerUiTest::mainOnPostgres()
+{
+    const auto server = testing_support::testPgServer();
+    if (!server)
+        return false;
+    pg_ = std::make_unique<testing_support::PgScratchDatabase>(*server);
+    gConnMain.close();
+    gConnMain.open(pg_->connectionText());
+    schema::createDatabase(gConnMain, schema::DataSource::MovrelB);
+    main_ = &gConnMain;
+    return true;
+}
+
+void TaxpayerUiBothEnginesTest::SetUp()
+{
+    TaxpayerUiTest::SetUp();
+    if (!HasFatalFailure() && GetParam() == testing_support::Engine::PostgreSQL && !mainOnPostgres())
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
 }
 
 void TaxpayerUiTest::openedAs(int moduleNo)
@@ -88,6 +113,14 @@ void TaxpayerUiTest::processEvents()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
+}
+
+bool sawTextContaining(const msgbox::ScriptedProvider& boxes, const QString& part)
+{
+    for (const auto& s : boxes.shown)
+        if (s.text.contains(part))
+            return true;
+    return false;
 }
 
 void type(QWidget* window, const QString& name, const QString& text)

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 
 class frmMainMenu;
 
@@ -40,7 +41,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    db::Connection& mainDb() { return connection(schema::DataSource::MovrelB); }
+    db::Connection& mainDb() { return main_ ? *main_ : connection(schema::DataSource::MovrelB); }
     db::Connection& suiteDb() { return connection(schema::DataSource::Quendaris); }
 
     // The menu item the next window is opened as.
@@ -55,7 +56,23 @@ protected:
     // Lets posted events run (deferred deletes of closed windows).
     static void processEvents();
 
+    // Moves the main database (gConnMain, and mainDb()) onto a fresh database of the PostgreSQL
+    // test server, made as the set-up makes one; false when no server is reachable.
+    bool mainOnPostgres();
+
     frmMainMenu* mainWindow = nullptr;
+
+private:
+    std::unique_ptr<testing_support::PgScratchDatabase> pg_;  // outlives gConnMain's use of it
+    db::Connection* main_ = nullptr;
+};
+
+// The windows on the embedded main database and on one of the PostgreSQL test server (skipped,
+// saying so, without a server). Instantiate with MOVREL_ENGINES.
+class TaxpayerUiBothEnginesTest : public TaxpayerUiTest,
+                                   public ::testing::WithParamInterface<testing_support::Engine> {
+protected:
+    void SetUp() override;
 };
 
 // A control of a window by its name; fails the test when there is none.
@@ -66,6 +83,9 @@ T* control(QWidget* window, const QString& name)
     EXPECT_NE(c, nullptr) << "no control " << name.toStdString();
     return c;
 }
+
+// Whether a box shown so far had a text that contains `part`.
+bool sawTextContaining(const msgbox::ScriptedProvider& boxes, const QString& part);
 
 // Types a text into a text box or an editable combo box, as the user would leave it.
 void type(QWidget* window, const QString& name, const QString& text);

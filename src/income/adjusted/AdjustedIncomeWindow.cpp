@@ -12,6 +12,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -964,6 +965,9 @@ void AdjustedIncomeWindow::cmdViewPL_Click(int index)
 
 void AdjustedIncomeWindow::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (adding()) {
         if (!cmdSave->isEnabled() || !ValidateEntry())
             return;

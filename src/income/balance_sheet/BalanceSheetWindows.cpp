@@ -1,6 +1,7 @@
 #include "income/balance_sheet/BalanceSheetWindows.h"
 
 #include "income/adjusted/adjusted_store.h"
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
 #include "income/common/header_controls.h"
 #include "income/common/record_windows.h"
@@ -10,6 +11,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -17,7 +19,9 @@
 #include "shell/MduOmbri.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +32,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QString kCaution = QStringLiteral("Caution");
@@ -37,55 +43,42 @@ const QString kBalanceSheet = QStringLiteral("Balance Sheet");
 constexpr int kRefCell = 2;
 constexpr int kYaCell = 3;
 
-struct Row {
-    const char* caption;
-    const char* box;
-};
 struct Tab {
     const char* caption;
-    const char* heading;
-    std::vector<Row> rows;
+    std::vector<const char*> headings;
+    std::vector<const char*> boxes;
 };
 
 const std::vector<Tab>& tabs()
 {
     static const std::vector<Tab> t = {
         {"Balance Sheet 1",
-         "Fixed Asset (NBV)",
-         {{"Land & Building", "txtBuilding"},
-          {"Plant & Machinery", "txtMachinery"},
-          {"Motor Vehicle", "txtVehicle"},
-          {"Other Fixed Assets", "txtOtherFA"},
-          {"Total Fixed Assets", "txtTotalFA"},
-          {"Investment", "txtInvestment"}}},
+         {"Fixed Asset (NBV)"},
+         {"txtBuilding", "txtMachinery", "txtVehicle", "txtOtherFA", "txtTotalFA", "txtInvestment"}},
         {"Balance Sheet 2",
-         "Current Asset",
-         {{"Stock", "txtStock"},
-          {"Trade Debtors", "txtTradeDebtors"},
-          {"Other Debtors", "txtOtherDebtors"},
-          {"Cash", "txtCashBank"},
-          {"Bank", "txtBank"},
-          {"Other Current Assets", "txtOtherCA"},
-          {"Total Current Assets", "txtTotalCA"},
-          {"Total Assets", "txtTotalAssets"}}},
+         {"Current Asset"},
+         {"txtStock", "txtTradeDebtors", "txtOtherDebtors", "txtCashBank", "txtBank", "txtOtherCA", "txtTotalCA",
+          "txtTotalAssets"}},
         {"Balance Sheet 3",
-         "Liability",
-         {{"Borrowing", "txtBorrowing"},
-          {"Trade Creditor", "txtTradeCreditor"},
-          {"Other Creditor", "txtOtherCreditor"},
-          {"Other Current Liability", "txtOtherCL"},
-          {"Total Current Liability", "txtTotalCL"},
-          {"Long Term Liability", "txtLongTerm"},
-          {"Total Liability", "txtTotalLiability"}}},
+         {"LIABILITY AND OWNERS' EQUITY", "Liability"},
+         {"txtBorrowing", "txtTradeCreditor", "txtOtherCreditor", "txtOtherCL", "txtTotalCL", "txtLongTerm",
+          "txtTotalLiability"}},
         {"Balance Sheet 4",
-         "Capital",
-         {{"Capital Account", "txtCapiitalaccount"},
-          {"Balance Brought Forward", "txtTotalEquity"},
-          {"Capital Contribution / Advances", "txtPaidUp"},
-          {"Current year profit /loss", "txtAppropriation"},
-          {"Less: Drawing", "txtReserves"},
-          {"Balance Carried Forward", "txtTotalLE"}}}};
+         {"Capital"},
+         {"txtCapiitalaccount", "txtTotalEquity", "txtPaidUp", "txtAppropriation", "txtReserves", "txtTotalLE"}}};
     return t;
+}
+
+// A box the user may type into, or one only the program writes.
+void setTyped(QLineEdit* box, bool typed)
+{
+    if (!typed) {
+        tpui::Lock(box);
+        return;
+    }
+    box->setReadOnly(false);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setPalette(QApplication::palette(box));
 }
 
 }  // namespace
@@ -168,49 +161,41 @@ QWidget* BalanceSheetWindow::buildHeader()
         cboYA = income_ui::NewEntryCombo(header, QStringLiteral("cboYA"));
         cboRefNo = income_ui::NewEntryCombo(header, QStringLiteral("cboRefNo"));
         cboSourceNo = income_ui::NewEntryCombo(header, QStringLiteral("cboSourceNo"));
-        Toolbar1 = new tpui::LookupBar(header, QStringLiteral("Toolbar1"), false);
-        Toolbar2 = new tpui::LookupBar(header, QStringLiteral("Toolbar2"), false);
+        Toolbar1 = new tpui::LookupBar(header, QStringLiteral("Toolbar1"));
+        Toolbar2 = new tpui::LookupBar(header, QStringLiteral("Toolbar2"));
         Toolbar3 = new tpui::LookupBar(header, QStringLiteral("Toolbar3"));
         year = withBar(cboYA, Toolbar2);
         ref = withBar(cboRefNo, Toolbar1);
         source = withBar(cboSourceNo, Toolbar3);
-        cboYA->onDropDown = [this] { FillYearCombo(cboYA); };
-        cboRefNo->onDropDown = [this] { FillRefNoCombo(cboRefNo); };
-        cboSourceNo->onDropDown = [this] {
-            FillBusinessSourceCombo(yearText(), refNoText(), cboSourceNo, QString());
+        const auto refill = [](DropDownCombo* combo, const std::function<void()>& fill) {
+            const QString text = combo->currentText();
+            const QSignalBlocker block(combo);
+            try {
+                fill();
+            } catch (const db::DbError& e) {
+                tpui::ReportFailure(e.description());
+            }
+            combo->setEditText(text);
         };
+        cboYA->onDropDown = [this, refill] { refill(cboYA, [this] { FillYearCombo(cboYA); }); };
+        cboRefNo->onDropDown = [this, refill] { refill(cboRefNo, [this] { FillRefNoCombo(cboRefNo); }); };
+        cboSourceNo->onDropDown = [this, refill] {
+            refill(cboSourceNo, [this] {
+                FillBusinessSourceCombo(cboYA->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
+            });
+        };
+        connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
+        connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
+        connect(cboSourceNo, &QComboBox::editTextChanged, this, [this] { cboSourceNo_Change(); });
+        connect(cboYA, &QComboBox::activated, this, [this] { cboYA_Click(); });
+        connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Click(); });
+        connect(cboSourceNo, &QComboBox::activated, this, [this] { cboSourceNo_Click(); });
         OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
         OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
         OnLostFocus(cboSourceNo, [this] { cboSourceNo_LostFocus(); });
-        connect(cboYA, &QComboBox::activated, this, [this] { cboYA_LostFocus(); });
-        connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_LostFocus(); });
-        connect(cboSourceNo, &QComboBox::activated, this, [this] { cboSourceNo_LostFocus(); });
-        connect(cboRefNo, &QComboBox::editTextChanged, this, [this] {
-            cmdSave->setEnabled(tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add")));
-        });
-        connect(cboYA, &QComboBox::editTextChanged, this, [this] {
-            cmdSave->setEnabled(tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add")));
-        });
-        Toolbar1->onButton = [this](const QString& key) {
-            if (key == QLatin1String("Search")) {
-                gFinderTarget = cboRefNo;
-                FindTaxpayer(yearText(), kBalanceSheet);
-            }
-        };
-        Toolbar2->onButton = [this](const QString& key) {
-            if (key == QLatin1String("Search")) {
-                gFinderTarget = cboYA;
-                FindYearOfAssessment(kBalanceSheet);
-            }
-        };
-        Toolbar3->onButton = [this](const QString& key) {
-            if (key == QLatin1String("New")) {
-                OpenBusinessSourceAdd(this);
-            } else if (key == QLatin1String("Search")) {
-                gFinderTarget = cboSourceNo;
-                FindBusinessSource(kBalanceSheet, yearText(), refNoText(), QString());
-            }
-        };
+        Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+        Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+        Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
     } else {
         txtYA = tpui::NewBox(header, QStringLiteral("txtYA"));
         txtRefNo = tpui::NewBox(header, QStringLiteral("txtRefNo"));
@@ -245,19 +230,22 @@ void BalanceSheetWindow::buildTabs()
     for (const Tab& t : tabs()) {
         auto* page = new QWidget;
         auto* g = new QGridLayout(page);
-        g->addWidget(tpui::NewLabel(page, QLatin1String(t.heading), true), 0, 0, 1, 2);
-        int r = 1;
-        for (const Row& row : t.rows) {
-            const bs::Field* f = bs::FieldOf(QLatin1String(row.box));
-            QLineEdit* box = tpui::NewBox(page, QLatin1String(row.box));
+        int r = 0;
+        for (const char* heading : t.headings)
+            g->addWidget(tpui::NewLabel(page, QLatin1String(heading), true), r++, 0, 1, 2);
+        for (const char* name : t.boxes) {
+            const bs::Field* f = bs::FieldOf(QLatin1String(name));
+            QLineEdit* box = tpui::NewBox(page, QLatin1String(name));
             box->setText(QStringLiteral("0"));
             box->setAlignment(Qt::AlignRight);
             box->setFixedWidth(forms::twipsToPixels(1800));
-            boxes_[QLatin1String(row.box)] = box;
+            boxes_[QLatin1String(name)] = box;
+            QLabel* label = tpui::NewLabel(page, bs::Caption(QLatin1String(name)));
+            if (!adding() && QLatin1String(f->box) == QLatin1String("txtReserves"))
+                label->setText(QStringLiteral("Less:Drawing"));
             if (f->section == bs::Section::Total) {
                 tpui::Lock(box);
             } else {
-                const QString name = QLatin1String(row.box);
                 InstallAmountFilter(box, [this, f](int key) {
                     // Bank balances may be overdrawn from 2006 on.
                     const bool signedEntry =
@@ -266,6 +254,8 @@ void BalanceSheetWindow::buildTabs()
                     return signedEntry ? NumericKeyAllowed(key) : UnsignedAmountKeyAllowed(key);
                 });
                 SelectAllOnFocus(box);
+                if (adding())
+                    OnGotFocus(box, [this] { CheckKeyBeforeEntry(); });
                 connect(box, &QLineEdit::textChanged, this, [this, box] {
                     if (box->text().isEmpty()) {
                         box->setText(QStringLiteral("0"));
@@ -274,8 +264,12 @@ void BalanceSheetWindow::buildTabs()
                     recompute();
                 });
                 OnLostFocus(box, [this, box] { leave(box); });
+                // The capital brought forward follows the opening balances; only a source without
+                // an equity line there takes a typed amount.
+                if (f->section == bs::Section::BroughtForward)
+                    tpui::Lock(box);
             }
-            g->addWidget(tpui::NewLabel(page, QLatin1String(row.caption)), r, 0);
+            g->addWidget(label, r, 0);
             g->addWidget(box, r, 1);
             ++r;
         }
@@ -334,7 +328,7 @@ void BalanceSheetWindow::recompute()
     if (numeric) {
         bs::ComputeTotals(s);
         for (const auto& [name, box] : boxes_)
-            if (bs::FieldOf(name)->section == bs::Section::Total && name != QLatin1String("txtTotalEquity"))
+            if (bs::FieldOf(name)->section == bs::Section::Total)
                 box->setText(s.text(name));
     }
     recomputing_ = false;
@@ -342,6 +336,8 @@ void BalanceSheetWindow::recompute()
 
 void BalanceSheetWindow::leave(QLineEdit* box)
 {
+    if (box->isReadOnly())
+        return;
     if (amount::isNumeric(box->text())) {
         box->setText(amount::formatWhole(amount::parse(box->text())));
         return;
@@ -350,13 +346,28 @@ void BalanceSheetWindow::leave(QLineEdit* box)
     box->setText(QStringLiteral("0"));
 }
 
-void BalanceSheetWindow::clearAmounts()
+bool BalanceSheetWindow::IsBalanceSheetBlank() const
+{
+    for (const auto& [name, box] : boxes_)
+        if (name != QLatin1String("txtCapiitalaccount") && box->text() != QLatin1String("0"))
+            return false;
+    return true;
+}
+
+void BalanceSheetWindow::ClearBalanceSheetAmounts()
 {
     for (const auto& [name, box] : boxes_)
         if (name != QLatin1String("txtCapiitalaccount"))
             box->setText(QStringLiteral("0"));
     recompute();
 }
+
+void BalanceSheetWindow::setBroughtForwardTyped(bool typed)
+{
+    setTyped(boxes_.at(QStringLiteral("txtTotalEquity")), typed);
+}
+
+// --- opening --------------------------------------------------------------------------------------
 
 bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint64 key)
 {
@@ -365,15 +376,17 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     if (adding()) {
+        lblPrefix->clear();
         cboYA->setEditText(gCurYA.trimmed());
         cboRefNo->setEditText(gCurRefNo.trimmed());
-        showTaxpayer();
+        PrevYA = cboYA->currentText();
+        PrevRefNo = cboRefNo->currentText();
         SSTab1->setCurrentIndex(0);
         SnapshotFormValues(this);
         return true;
     }
     std::optional<bs::BalanceSheet> s;
-    double current = 0;
+    std::optional<double> current;
     try {
         s = bs::LoadBalanceSheet(gConnMain, key);
         if (s)
@@ -403,17 +416,21 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
-    // The capital brought forward follows the opening balances.
-    if (amount::round(current) != amount::parse(s->text(QStringLiteral("txtTotalEquity")))) {
+    // The capital brought forward follows the opening balances; a sheet whose source has no
+    // equity line there keeps the amount typed for it.
+    setBroughtForwardTyped(!current);
+    if (current && amount::round(*current) != amount::parse(s->text(QStringLiteral("txtTotalEquity")))) {
         msgbox::MsgBox(QStringLiteral("Balance b/f for this record has been altered ! Please revise your entries."),
                        msgbox::vbOKOnly);
-        boxes_.at(QStringLiteral("txtTotalEquity"))->setText(amount::formatWhole(current));
+        boxes_.at(QStringLiteral("txtTotalEquity"))->setText(amount::formatWhole(*current));
         recompute();
     }
     SSTab1->setCurrentIndex(0);
     SnapshotFormValues(this);
     return true;
 }
+
+// --- the header (add mode) --------------------------------------------------------------------------
 
 void BalanceSheetWindow::showTaxpayer()
 {
@@ -433,68 +450,359 @@ void BalanceSheetWindow::showTaxpayer()
     }
 }
 
-void BalanceSheetWindow::ShowBroughtForwardCapital()
+void BalanceSheetWindow::ApplyAddRight()
 {
-    double v = 0;
-    try {
-        v = bs::BroughtForwardCapital(gConnMain, refNoText(), yearText(), sourceText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-    boxes_.at(QStringLiteral("txtTotalEquity"))->setText(amount::formatWhole(v));
-    recompute();
+    if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
+        cmdSave->setEnabled(tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add")));
+}
+
+msgbox::Answer BalanceSheetWindow::askReset(int icon)
+{
+    return msgbox::MsgBox(QStringLiteral("This action will reset all entries for this record !\r"
+                                         "Are you sure you want to proceed ?"),
+                          msgbox::vbYesNoCancel | icon);
+}
+
+void BalanceSheetWindow::emptySource()
+{
+    // The source belongs to the taxpayer and year: it goes when either changes, and the one
+    // confirmed for the remembered pair comes back with it.
+    cboSourceNo->setEditText(QString());
+    if (cboYA->currentText() == PrevYA && cboRefNo->currentText() == PrevRefNo)
+        cboSourceNo->setEditText(PrevSourceNo);
+}
+
+void BalanceSheetWindow::cboYA_Change()
+{
+    emptySource();
+    ApplyAddRight();
 }
 
 void BalanceSheetWindow::cboYA_LostFocus()
 {
+    if (!cboYA->currentText().isEmpty()) {
+        std::optional<QString> first;
+        try {
+            first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, cboYA->currentText());
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+        if (!first) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboYA->setEditText(PrevYA);
+            return;
+        }
+        if (cboYA->currentText() != *first)
+            cboYA->setEditText(*first);
+    }
+    cboYA_Click();
+}
+
+void BalanceSheetWindow::cboYA_Click()
+{
+    const bool changed = cboYA->currentText() != PrevYA;
+    if (changed && !IsBalanceSheetBlank()) {
+        if (askReset(0) == msgbox::vbYes) {
+            ClearBalanceSheetAmounts();
+            cboRefNo->setEditText(QString());
+            PrevRefNo.clear();
+            cboSourceNo->clear();
+            cboSourceNo->setEditText(QString());
+            PrevSourceNo.clear();
+        } else {
+            cboYA->setEditText(PrevYA);
+        }
+    } else if (changed) {
+        cboSourceNo->setEditText(QString());
+        PrevSourceNo.clear();
+    }
     ShowBroughtForwardCapital();
+    PrevYA = cboYA->currentText();
+    ApplyAddRight();
+}
+
+void BalanceSheetWindow::cboRefNo_Change()
+{
+    showTaxpayer();
+    emptySource();
+    ApplyAddRight();
 }
 
 void BalanceSheetWindow::cboRefNo_LostFocus()
 {
-    showTaxpayer();
-    if (!refNoText().isEmpty() && lblPrefix->text().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-        cboRefNo->setEditText(QString());
-        cboRefNo->setFocus();
-        return;
+    if (!cboRefNo->currentText().isEmpty()) {
+        std::optional<QString> first;
+        try {
+            first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber,
+                                                cboRefNo->currentText());
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+        if (!first) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboRefNo->setEditText(PrevRefNo);
+            return;
+        }
+        if (cboRefNo->currentText() != *first)
+            cboRefNo->setEditText(*first);
+    }
+    cboRefNo_Click();
+}
+
+void BalanceSheetWindow::cboRefNo_Click()
+{
+    const bool changed = cboRefNo->currentText() != PrevRefNo;
+    if (changed && !IsBalanceSheetBlank()) {
+        if (askReset(msgbox::vbCritical) == msgbox::vbYes) {
+            ClearBalanceSheetAmounts();
+            cboSourceNo->clear();
+            cboSourceNo->setEditText(QString());
+            PrevSourceNo.clear();
+            txtBCompanyDesc->clear();
+        } else {
+            cboRefNo->setEditText(PrevRefNo);
+        }
+    } else if (changed) {
+        ShowRefPrefix(lblPrefix, cboRefNo);
+        cboSourceNo->setEditText(QString());
+        PrevSourceNo.clear();
+    } else {
+        ShowRefPrefix(lblPrefix, cboRefNo);
+        RefNoReconfirmed = true;
     }
     ShowBroughtForwardCapital();
+    PrevRefNo = cboRefNo->currentText();
+    ApplyAddRight();
+}
+
+void BalanceSheetWindow::cboSourceNo_Change()
+{
+    txtBCompanyDesc->clear();
+    if (sourceText().isEmpty())
+        return;
+    try {
+        if (const auto d = adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), sourceText()))
+            txtBCompanyDesc->setText(d->registration());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
 }
 
 void BalanceSheetWindow::cboSourceNo_LostFocus()
 {
-    txtBCompanyDesc->clear();
-    const QString source = sourceText();
-    if (source.isEmpty())
-        return;
-    try {
-        const auto d = adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), source);
-        if (!d) {
+    if (!refNoText().isEmpty() && !yearText().isEmpty() && !sourceText().isEmpty()) {
+        QString first;
+        try {
+            for (const QString& id : pl::CompanySources(gConnMain, refNoText(), yearText(), QString()))
+                if (id.startsWith(sourceText())) {
+                    first = id;
+                    break;
+                }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+        if (first.isEmpty()) {
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            cboSourceNo->setEditText(QString());
+            cboSourceNo->setEditText(PrevSourceNo);
             cboSourceNo->setFocus();
             return;
         }
-        if (bs::FindBalanceSheet(gConnMain, refNoText(), yearText(), source)) {
-            msgbox::MsgBox(QStringLiteral("Source already exists for selected\nReference No. and Year !"),
-                           msgbox::vbInformation);
-            cboSourceNo->setEditText(QString());
-            cboSourceNo->setFocus();
-            return;
+        if (cboSourceNo->currentText() != first)
+            cboSourceNo->setEditText(first);
+    }
+    cboSourceNo_Click();
+}
+
+void BalanceSheetWindow::cboSourceNo_Click()
+{
+    const bool changed = cboSourceNo->currentText() != PrevSourceNo;
+    if (changed && !IsBalanceSheetBlank()) {
+        if (askReset(msgbox::vbCritical) == msgbox::vbYes) {
+            ClearBalanceSheetAmounts();
+            existenceCheck();
+        } else {
+            cboSourceNo->setEditText(PrevSourceNo);
         }
-        if (cboSourceNo->currentText() != source)
-            cboSourceNo->setEditText(source);
-        txtBCompanyDesc->setText(d->registration());
+    } else if (changed || (RefNoReconfirmed && !SourceChecked)) {
+        existenceCheck();
+    }
+    if (!sourceText().isEmpty()) {
+        try {
+            if (const auto d = adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), sourceText())) {
+                if (cboSourceNo->currentText() != sourceText())
+                    cboSourceNo->setEditText(sourceText());
+                txtBCompanyDesc->setText(d->registration());
+            }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
+    PrevSourceNo = cboSourceNo->currentText();
+}
+
+void BalanceSheetWindow::existenceCheck()
+{
+    std::optional<qint64> found;
+    try {
+        found = bs::FindBalanceSheet(gConnMain, refNoText(), yearText(), sourceText());
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
         return;
     }
-    ShowBroughtForwardCapital();
+    if (!found || sourceText().isEmpty()) {
+        ShowBroughtForwardCapital();
+        SourceChecked = true;
+        return;
+    }
+    msgbox::MsgBox(bs::SheetTaken(), msgbox::vbCritical);
+    cboSourceNo->setEditText(QString());
+    cboSourceNo->setFocus();
+    SourceChecked = false;
 }
+
+void BalanceSheetWindow::ShowBroughtForwardCapital()
+{
+    QLineEdit* bf = boxes_.at(QStringLiteral("txtTotalEquity"));
+    const bool complete = !sourceText().isEmpty() && !yearText().isEmpty() && !refNoText().isEmpty();
+    std::optional<double> line;
+    try {
+        if (complete)
+            line = bs::BroughtForwardCapital(gConnMain, refNoText(), yearText(), sourceText());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    if (line)
+        bf->setText(amount::formatWhole(*line));
+    else if (!complete)
+        bf->setText(QStringLiteral("0"));
+    // A source without an equity line keeps what was typed for it.
+    setBroughtForwardTyped(complete && !line);
+    recompute();
+    if (!refNoText().isEmpty()) {
+        try {
+            if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNoText())) {
+                if (!t->name.isNull())
+                    txtName->setText(t->name.trimmed());
+                if (!t->fileNo.isNull())
+                    txtFileNo->setText(t->fileNo.trimmed());
+            }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    }
+}
+
+bool BalanceSheetWindow::CheckKeyBeforeEntry()
+{
+    struct Missing {
+        QComboBox* combo;
+        const char* message;
+    };
+    const Missing order[] = {
+        {cboRefNo, "Please specify the Reference No. for this record first."},
+        {cboYA, "Please specify the Year of Assessment for this record first."},
+        {cboSourceNo, "Please specify the Company Code and Source No for this record first."},
+    };
+    for (const Missing& m : order) {
+        if (!m.combo->currentText().isEmpty())
+            continue;
+        // The focus moves first, so that the box does not take it back when the message closes.
+        m.combo->setFocus();
+        msgbox::MsgBox(QLatin1String(m.message), msgbox::vbCritical);
+        return false;
+    }
+    return true;
+}
+
+void BalanceSheetWindow::Toolbar1_ButtonClick(const QString& key)
+{
+    try {
+        tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("New")) {
+        OpenNewProfile(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboRefNo;
+        FindTaxpayer(cboYA->currentText(), kBalanceSheet);
+    }
+}
+
+void BalanceSheetWindow::Toolbar2_ButtonClick(const QString& key)
+{
+    income_ui::YearLookupButton(cboYA, this, kBalanceSheet, key);
+}
+
+void BalanceSheetWindow::Toolbar3_ButtonClick(const QString& key)
+{
+    if (yearText().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical);
+        cboYA->setFocus();
+        return;
+    }
+    if (refNoText().isEmpty()) {
+        cboRefNo->setFocus();
+        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
+        return;
+    }
+    try {
+        if (!sourceText().isEmpty() &&
+            !pl::CompanySources(gConnMain, refNoText(), yearText(), QString()).contains(sourceText())) {
+            cboSourceNo->setEditText(QString());
+            txtBCompanyDesc->clear();
+        }
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return;
+    }
+    if (key == QLatin1String("New")) {
+        OpenBusinessSourceAdd(this);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboSourceNo;
+        FindBusinessSource(kBalanceSheet, cboYA->currentText(), cboRefNo->currentText(), QString());
+    }
+}
+
+// --- saving and closing -----------------------------------------------------------------------------
 
 bool BalanceSheetWindow::ValidateBalanceSheet()
 {
+    if (adding()) {
+        ApplyAddRight();
+        if (!tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add"))) {
+            msgbox::MsgBox(QStringLiteral("You are not authorized to add new record!"), msgbox::vbInformation,
+                           kCaution);
+            cmdSave->setEnabled(false);
+            return false;
+        }
+        if (yearText().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical, kCaution);
+            cboYA->setFocus();
+            return false;
+        }
+        if (refNoText().isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbCritical, kCaution);
+            cboRefNo->setFocus();
+            return false;
+        }
+    }
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return false;
+    // What leaving each box would have done: whole ringgit, and the totals of those.
+    for (const auto& [name, box] : boxes_) {
+        if (box->isReadOnly() || !amount::isNumeric(box->text()))
+            continue;
+        const QString whole = amount::formatWhole(amount::parse(box->text()));
+        if (whole != box->text())
+            box->setText(whole);
+    }
+    recompute();
     const bs::BalanceCheck check = bs::CheckBalance(sheet());
     if (check.balances)
         return true;
@@ -507,29 +815,9 @@ bool BalanceSheetWindow::ValidateBalanceSheet()
 
 void BalanceSheetWindow::cmdSave_Click()
 {
-    if (!cmdSave->isEnabled())
+    if (!cmdSave->isEnabled() || !ValidateBalanceSheet())
         return;
     bs::BalanceSheet s = sheet();
-    if (adding()) {
-        if (!tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add"))) {
-            msgbox::MsgBox(QStringLiteral("You are not authorized to add new record!"), msgbox::vbInformation,
-                           kCaution);
-            cmdSave->setEnabled(false);
-            return;
-        }
-        if (yearText().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical, kCaution);
-            cboYA->setFocus();
-            return;
-        }
-        if (refNoText().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbCritical, kCaution);
-            cboRefNo->setFocus();
-            return;
-        }
-    }
-    if (!ValidateBalanceSheet())
-        return;
     const auto rights = tpui::Rights(moduleNo_);
     const bool stored = income_ui::RunSave(this, cmdSave, [&] {
         if (adding())
@@ -544,12 +832,19 @@ void BalanceSheetWindow::cmdSave_Click()
     RefreshBalanceSheetList();
     gSaveOK = true;
     if (adding()) {
-        clearAmounts();
+        ClearBalanceSheetAmounts();
+        setBroughtForwardTyped(false);
         cboSourceNo->clear();
+        cboSourceNo->setEditText(QString());
         lblPrefix->clear();
         cboRefNo->setEditText(QString());
-        cboYA->setEditText(QString());
         txtBCompanyDesc->clear();
+        cboYA->setEditText(QString());
+        PrevRefNo.clear();
+        PrevYA.clear();
+        PrevSourceNo.clear();
+        RefNoReconfirmed = false;
+        SourceChecked = false;
         SnapshotFormValues(this);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "income/balance_sheet/bs_store.h"
 #include "income/common/IncomeListWindow.h"
+#include "platform/msgbox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -42,13 +43,34 @@ public:
 
     bool Form_Load(QWidget* caller, const QString& moduleNo, qint64 key);
     void cmdSave_Click();
-    // The check before a save: the header (add mode), then the balance.
+    // The check before a save: the header (add mode), the amounts, then the balance.
     bool ValidateBalanceSheet();
-    // Add mode: the header.
-    void cboRefNo_LostFocus();
+
+    // Add mode: the taxpayer, year and business source. Change runs on every change of a
+    // combo's text, Click confirms a value (picked from the list, or at the end of LostFocus,
+    // which first completes a typed beginning).
+    void cboYA_Change();
+    void cboYA_Click();
     void cboYA_LostFocus();
+    void cboRefNo_Change();
+    void cboRefNo_Click();
+    void cboRefNo_LostFocus();
+    void cboSourceNo_Change();
+    void cboSourceNo_Click();
     void cboSourceNo_LostFocus();
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+    void Toolbar3_ButtonClick(const QString& key);
+    // An amount box got the focus: true when the key is complete; otherwise says which part is
+    // missing and moves the focus there.
+    bool CheckKeyBeforeEntry();
+    // The capital brought forward of the chosen source: its equity line in the opening balances,
+    // which the box then follows; without one (a new client's first year) the box takes what the
+    // user types.
     void ShowBroughtForwardCapital();
+    // Every amount, total and brought-forward box "0" (the capital account keeps its text).
+    bool IsBalanceSheetBlank() const;
+    void ClearBalanceSheetAmounts();
 
     QLineEdit* amountBox(const QString& name) const;
     bs::BalanceSheet sheet() const;
@@ -81,7 +103,13 @@ private:
     QString refNoText() const;
     QString sourceText() const;
     void showTaxpayer();
-    void clearAmounts();
+    void ApplyAddRight();
+    // The reset question before a confirmed change throws the entries away.
+    msgbox::Answer askReset(int icon);
+    void existenceCheck();
+    void emptySource();
+    // The brought-forward box takes typing only while the source has no equity line.
+    void setBroughtForwardTyped(bool typed);
 
     Mode mode_;
     QString moduleNo_;
@@ -90,6 +118,12 @@ private:
     std::map<QString, QLineEdit*> boxes_;
     bool recomputing_ = false;
     bool saved_ = false;
+    // Add mode: the values last confirmed, and the flags of the source's existence check.
+    QString PrevRefNo;
+    QString PrevYA;
+    QString PrevSourceNo;
+    bool RefNoReconfirmed = false;
+    bool SourceChecked = false;
 };
 
 class frmBalanceSheetAdd : public BalanceSheetWindow {

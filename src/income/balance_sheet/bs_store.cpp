@@ -3,6 +3,8 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "income/adjusted/adjusted_store.h"
+#include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
 namespace bs {
@@ -33,33 +35,33 @@ double sum(const BalanceSheet& s, std::initializer_list<const char*> boxes)
 const std::vector<Field>& Fields()
 {
     static const std::vector<Field> fields = {
-        {"txtBuilding", "BS_LAND", S::FixedAssets, false},
-        {"txtMachinery", "BS_MACHINERY", S::FixedAssets, false},
-        {"txtVehicle", "BS_TRANSPORT", S::FixedAssets, false},
-        {"txtOtherFA", "BS_OTH_FA", S::FixedAssets, false},
-        {"txtTotalFA", "BS_TOT_FA", S::Total, false},
-        {"txtInvestment", "BS_INVESTMENT", S::OtherAsset, false},
-        {"txtStock", "BS_STOCK", S::CurrentAssets, false},
-        {"txtTradeDebtors", "BS_TRADE_DEBTORS", S::CurrentAssets, false},
-        {"txtOtherDebtors", "BS_OTH_DEBTORS", S::CurrentAssets, false},
-        {"txtCashBank", "BS_CASH", S::CurrentAssets, false},
-        {"txtBank", "BS_BANK", S::CurrentAssets, true},
-        {"txtOtherCA", "BS_OTH_CA", S::CurrentAssets, false},
-        {"txtTotalCA", "BS_TOT_CA", S::Total, false},
-        {"txtTotalAssets", "BS_TOT_ASSETS", S::Total, false},
-        {"txtBorrowing", "BS_LOAN", S::CurrentLiabilities, false},
-        {"txtTradeCreditor", "BS_TRADE_CR", S::CurrentLiabilities, false},
-        {"txtOtherCreditor", "BS_OTHER_CR", S::CurrentLiabilities, false},
-        {"txtOtherCL", "BS_OTH_LIAB", S::CurrentLiabilities, false},
-        {"txtTotalCL", "BS_TOT_CUR_LIAB", S::Total, false},
-        {"txtLongTerm", "BS_LT_LIAB", S::OtherLiability, false},
-        {"txtTotalLiability", "BS_TOT_LIAB", S::Total, false},
-        {"txtTotalEquity", "BS_BROUGHT_FORWARD", S::Total, false},
-        {"txtPaidUp", "BS_CAP_CONTRIBUTION", S::Capital, true},
-        {"txtAppropriation", "BS_CY_PROFITLOSS", S::Capital, true},
-        {"txtReserves", "BS_DRAWING", S::Capital, false},
-        {"txtTotalLE", "BS_CARRIED_FORWARD", S::Total, false},
-        {"txtCapiitalaccount", "BS_CAPITALACCOUNT", S::Capital, false},
+        {"txtBuilding", "BS_LAND", S::FixedAssets, false, "Land & Building"},
+        {"txtMachinery", "BS_MACHINERY", S::FixedAssets, false, "Plant & Machinery"},
+        {"txtVehicle", "BS_TRANSPORT", S::FixedAssets, false, "Motor Vehicle"},
+        {"txtOtherFA", "BS_OTH_FA", S::FixedAssets, false, "Other Fixed Assets"},
+        {"txtTotalFA", "BS_TOT_FA", S::Total, false, "Total Fixed Assets"},
+        {"txtInvestment", "BS_INVESTMENT", S::OtherAsset, false, "Investment"},
+        {"txtStock", "BS_STOCK", S::CurrentAssets, false, "Stock"},
+        {"txtTradeDebtors", "BS_TRADE_DEBTORS", S::CurrentAssets, false, "Trade Debtors"},
+        {"txtOtherDebtors", "BS_OTH_DEBTORS", S::CurrentAssets, false, "Other Debtors"},
+        {"txtCashBank", "BS_CASH", S::CurrentAssets, false, "Cash"},
+        {"txtBank", "BS_BANK", S::CurrentAssets, true, "Bank"},
+        {"txtOtherCA", "BS_OTH_CA", S::CurrentAssets, false, "Other Current Assets"},
+        {"txtTotalCA", "BS_TOT_CA", S::Total, false, "Total Current Assets"},
+        {"txtTotalAssets", "BS_TOT_ASSETS", S::Total, false, "Total Assets"},
+        {"txtBorrowing", "BS_LOAN", S::CurrentLiabilities, false, "Borrowing"},
+        {"txtTradeCreditor", "BS_TRADE_CR", S::CurrentLiabilities, false, "Trade Creditor"},
+        {"txtOtherCreditor", "BS_OTHER_CR", S::CurrentLiabilities, false, "Other Creditor"},
+        {"txtOtherCL", "BS_OTH_LIAB", S::CurrentLiabilities, false, "Other Current Liability"},
+        {"txtTotalCL", "BS_TOT_CUR_LIAB", S::Total, false, "Total Current Liability"},
+        {"txtLongTerm", "BS_LT_LIAB", S::OtherLiability, false, "Long Term Liability"},
+        {"txtTotalLiability", "BS_TOT_LIAB", S::Total, false, "Total Liability"},
+        {"txtTotalEquity", "BS_BROUGHT_FORWARD", S::BroughtForward, true, "Balance Brought Forward"},
+        {"txtPaidUp", "BS_CAP_CONTRIBUTION", S::Capital, true, "Capital Contribution / Advances"},
+        {"txtAppropriation", "BS_CY_PROFITLOSS", S::Capital, true, "Current year profit /loss"},
+        {"txtReserves", "BS_DRAWING", S::Capital, false, "Less: Drawing"},
+        {"txtTotalLE", "BS_CARRIED_FORWARD", S::Total, false, "Balance Carried Forward"},
+        {"txtCapiitalaccount", "BS_CAPITALACCOUNT", S::Capital, false, "Capital Account"},
     };
     return fields;
 }
@@ -108,19 +110,38 @@ BalanceCheck CheckBalance(const BalanceSheet& s)
     return c;
 }
 
-double BroughtForwardCapital(db::Connection& conn, const QString& refNo, const QString& ya, const QString& sourceNo)
+std::optional<double> BroughtForwardCapital(db::Connection& conn, const QString& refNo, const QString& ya,
+                                            const QString& sourceNo)
 {
     if (refNo.trimmed().isEmpty() || ya.trimmed().isEmpty() || sourceNo.trimmed().isEmpty())
-        return 0;
+        return std::nullopt;
     const QVariant key = conn.scalar(
         QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_YA = ? AND OB_REF_NO = ? ORDER BY OB_KEY"),
         {ya.trimmed(), refNo.trimmed()});
-    if (key.isNull())
-        return 0;
-    const QVariant v = conn.scalar(QStringLiteral("SELECT OBD_AMOUNT FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND "
-                                                  "OBD_ID = 2 AND OBD_SOURCENO = ?"),
-                                   {key, sourceNo.trimmed()});
-    return v.isNull() ? 0 : amount::parse(v.toString());
+    if (!key.isValid() || key.isNull())
+        return std::nullopt;
+    db::Recordset rs = conn.query(QStringLiteral("SELECT OBD_AMOUNT FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND "
+                                                 "OBD_ID = 2 AND OBD_SOURCENO = ? ORDER BY OBD_LINE"),
+                                  {key, sourceNo.trimmed()});
+    if (!rs.next())
+        return std::nullopt;
+    return amount::parse(rs.text(0));
+}
+
+QString Caption(const QString& box)
+{
+    const Field* f = FieldOf(box);
+    return f ? QLatin1String(f->caption) : box;
+}
+
+std::optional<QString> UnreadableAmount(const BalanceSheet& s)
+{
+    for (const Field& f : Fields()) {
+        const QString t = s.text(QLatin1String(f.box));
+        if (!t.trimmed().isEmpty() && !amount::isNumeric(t))
+            return QLatin1String(f.box);
+    }
+    return std::nullopt;
 }
 
 const income::ListSource& BalanceSheetListSource()
@@ -215,6 +236,31 @@ db::Row amountRow(const BalanceSheet& s)
 
 }  // namespace
 
+namespace {
+
+// What is stored as an amount must read as one.
+void requireAmounts(const BalanceSheet& s)
+{
+    if (const auto box = UnreadableAmount(s))
+        throw income::Refused(refusal(
+            QStringLiteral("Not a valid number !\r%1: %2").arg(Caption(*box), s.text(*box).trimmed()), *box));
+}
+
+taxpayer::Refusal notFound(const QString& control)
+{
+    taxpayer::Refusal r = refusal(QStringLiteral("Record not found !"), control, msgbox::vbExclamation);
+    return r;
+}
+
+}  // namespace
+
+const QString& SheetTaken()
+{
+    static const QString text =
+        QStringLiteral("Balance sheet already existed for the selected Reference No and Year of Assessment !");
+    return text;
+}
+
 qint64 SaveNewBalanceSheet(db::Connection& conn, BalanceSheet& s, const taxpayer::RightCheck& allowed)
 {
     if (allowed && !allowed(s.ya.trimmed(), s.refNo.trimmed(), QStringLiteral("Add")))
@@ -227,10 +273,24 @@ qint64 SaveNewBalanceSheet(db::Connection& conn, BalanceSheet& s, const taxpayer
     // A sheet belongs to a business source; one without would be found by no later edit.
     if (s.sourceNo.trimmed().isEmpty())
         throw income::Refused(refusal(QStringLiteral("Business Source expected !"), QStringLiteral("cboSourceNo")));
+    requireAmounts(s);
+    // A year, taxpayer or source typed and saved before its box was left is checked here: a
+    // sheet of a year that is not one, or of a source the taxpayer does not have that year,
+    // would reach no form.
+    if (!conn.scalar(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA = ?"), {s.ya.trimmed()}).isValid())
+        throw income::Refused(notFound(QStringLiteral("cboYA")));
+    if (!taxpayer::FindTaxpayer(conn, s.refNo))
+        throw income::Refused(notFound(QStringLiteral("cboRefNo")));
+    if (!adjusted::FindBusinessSource(conn, s.refNo, s.ya, s.sourceNo))
+        throw income::Refused(notFound(QStringLiteral("cboSourceNo")));
     db::Transaction tx(conn);
-    if (FindBalanceSheet(conn, s.refNo, s.ya, s.sourceNo))
-        throw income::Refused(refusal(QStringLiteral("Source already exists for selected\nReference No. and Year !"),
-                                      QStringLiteral("cboSourceNo"), msgbox::vbInformation));
+    // Two workstations adding the same sheet: the second waits here and then finds the first.
+    conn.lockName(QStringLiteral("BALANCE_SHEET %1 %2 %3").arg(s.ya.trimmed(), s.refNo.trimmed(), s.sourceNo.trimmed()));
+    if (FindBalanceSheet(conn, s.refNo, s.ya, s.sourceNo)) {
+        taxpayer::Refusal taken = refusal(SheetTaken(), QStringLiteral("cboSourceNo"));
+        taken.title.clear();
+        throw income::Refused(taken);
+    }
     db::Row row{{QStringLiteral("BS_REF_PREFIX"), s.prefix.trimmed()}, {QStringLiteral("BS_REF_NO"), s.refNo.trimmed()},
                 {QStringLiteral("BS_YA"), s.ya.trimmed()},           {QStringLiteral("BS_NAME"), s.name.trimmed()},
                 {QStringLiteral("BS_FILE_NO"), s.fileNo.trimmed()},  {QStringLiteral("BS_SOURCENO"), s.sourceNo.trimmed()}};
@@ -244,6 +304,7 @@ qint64 SaveNewBalanceSheet(db::Connection& conn, BalanceSheet& s, const taxpayer
 
 void SaveBalanceSheet(db::Connection& conn, const BalanceSheet& s, const taxpayer::RightCheck& allowed)
 {
+    requireAmounts(s);
     db::Transaction tx(conn);
     const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, s.key);
     if (!stored)

@@ -24,13 +24,23 @@ class Connection;
 namespace bs {
 
 // The section an input box belongs to decides which totals follow its change.
-enum class Section { FixedAssets, CurrentAssets, OtherAsset, CurrentLiabilities, OtherLiability, Capital, Total };
+enum class Section {
+    FixedAssets,
+    CurrentAssets,
+    OtherAsset,
+    CurrentLiabilities,
+    OtherLiability,
+    Capital,
+    BroughtForward,  // the capital brought forward: from the opening balances, else typed
+    Total,
+};
 
 struct Field {
     const char* box;
     const char* column;
     Section section;
-    bool signedEntry;  // a minus sign may be typed
+    bool signedEntry;     // a minus sign may be typed
+    const char* caption;  // the label beside the box
 };
 // The 27 amount boxes in the order the table stores them, then the capital account.
 const std::vector<Field>& Fields();
@@ -62,18 +72,29 @@ struct BalanceCheck {
 BalanceCheck CheckBalance(const BalanceSheet& sheet);
 
 // The capital the source brings forward: its equity line in the opening balances of the
-// taxpayer and year, 0 when there is none.
-double BroughtForwardCapital(db::Connection& conn, const QString& refNo, const QString& ya, const QString& sourceNo);
+// taxpayer and year; nothing when it has none (a new client's first year, whose capital brought
+// forward is typed).
+std::optional<double> BroughtForwardCapital(db::Connection& conn, const QString& refNo, const QString& ya,
+                                            const QString& sourceNo);
+
+// The first box whose text is not an amount, and the caption of a box as its window shows it.
+std::optional<QString> UnreadableAmount(const BalanceSheet& sheet);
+QString Caption(const QString& box);
 
 const income::ListSource& BalanceSheetListSource();
 std::optional<qint64> FindBalanceSheet(db::Connection& conn, const QString& refNo, const QString& ya,
                                        const QString& sourceNo);
 std::optional<BalanceSheet> LoadBalanceSheet(db::Connection& conn, qint64 key);
 // Stores a new sheet under a new key; refuses what the user may not add, a missing year,
-// reference number or business source, and a second sheet of the taxpayer, year and source.
+// reference number or business source, a year, taxpayer or source that is not on record (the
+// source must be the taxpayer's in that year), an amount that is not one, and a second sheet of
+// the taxpayer, year and source.
 qint64 SaveNewBalanceSheet(db::Connection& conn, BalanceSheet& sheet, const taxpayer::RightCheck& allowed);
-// Saves the amounts of a stored sheet; its key, taxpayer, year and source stay as stored.
+// Saves the amounts of a stored sheet; its key, taxpayer, year and source stay as stored. Refuses
+// an amount that is not one.
 void SaveBalanceSheet(db::Connection& conn, const BalanceSheet& sheet, const taxpayer::RightCheck& allowed);
 bool DeleteBalanceSheet(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed);
+// The refusal of a second sheet for a taxpayer, year and source.
+const QString& SheetTaken();
 
 }  // namespace bs

@@ -12,7 +12,9 @@
 namespace income_ui {
 
 // Opens the add or edit window W of a list (W::Form_Load(list, moduleNo, key) answers whether
-// it opened), or raises the one already open.
+// it opened), or raises the one already open. A window that could not load its record (gone
+// meanwhile, or unreadable) is unloaded at once and the list is enabled again: the next use
+// loads afresh.
 template <class W>
 void OpenRecordWindow(QWidget* list, const QString& moduleNo, qint64 key)
 {
@@ -21,8 +23,13 @@ void OpenRecordWindow(QWidget* list, const QString& moduleNo, qint64 key)
         return;
     }
     W* w = forms::form<W>();
-    if (w->Form_Load(list, moduleNo, key))
+    if (w->Form_Load(list, moduleNo, key)) {
         forms::ShowListForm(w);
+        return;
+    }
+    delete w;
+    if (list)
+        list->setEnabled(true);
 }
 
 // Refills the list window W (an IncomeListWindow) when it is open.

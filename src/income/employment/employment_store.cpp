@@ -570,8 +570,14 @@ std::optional<taxpayer::Refusal> AddEmploymentRecord(db::Connection& conn, Emplo
                                                      const taxpayer::RightCheck& may,
                                                      const taxpayer::VisibleCheck& visible, const Recompute& recompute)
 {
-    if (auto refusal = ValidateEmploymentEntry(conn, r, visible))
-        return refusal;
+    // The checks read the database before the save's transaction: a failure there is one of the
+    // save, told like any other, and the window keeps what was entered.
+    try {
+        if (auto refusal = ValidateEmploymentEntry(conn, r, visible))
+            return refusal;
+    } catch (const db::DbError& e) {
+        throw EmploymentError(e.description());
+    }
     if (may && !may(r.ya.trimmed(), r.refNo.trimmed(), QStringLiteral("Add")))
         return NoRight();
     db::Row row = headerRow(r);
@@ -649,7 +655,7 @@ std::optional<taxpayer::Refusal> DeleteEmploymentRecord(db::Connection& conn, qi
         conn.deleteRows(kTable, {{QStringLiteral("EI_KEY"), key}});
         conn.deleteRows(QStringLiteral("INCOME_EMPLOYMENT2"), {{QStringLiteral("EI_KEY"), key}});
         DeleteEmploymentDetails(conn, key);
-        DeleteEmploymentArrears(conn, refNo, ya, employerNo);
+        DeleteEmploymentArrears(conn, refNo, ya, key, employerNo);
         if (recalc)
             recalc(ya, prefix, refNo);
     });

@@ -5,6 +5,7 @@
 #include "income/employment/employment_store.h"
 #include "income/employment/frmEmploymentIncomeEntry.h"
 #include "platform/msgbox.h"
+#include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -73,21 +74,10 @@ bool frmEmploymentIncome::deleteRecord(const Selection& row)
 
 void frmEmploymentIncome::printRecords(const std::optional<Selection>& row)
 {
-    gPrintRefNo.clear();
-    gPrintYA.clear();
-    if (row) {
-        gPrintRefNo = row->cells.value(kRefCell);
-        gPrintYA = row->cells.value(kYaCell);
-    }
-    const menu::WindowFactory report = menu::findMenuWindow(QStringLiteral("frmReportIncome"));
-    if (!report) {
-        menu::SayNotAvailable(QStringLiteral("Report : Employment Income"));
-        return;
-    }
-    if (QWidget* w = report()) {
-        forms::disableCallerWhileOpen(w, this);
-        forms::showModeless(w);
-    }
+    // The same printing dialog as the other income lists, preset to the selected row.
+    const QString refNo = row ? row->cells.value(kRefCell).trimmed() : QString();
+    const QString ya = row ? row->cells.value(kYaCell).trimmed() : QString();
+    reports::OpenReportDialog(this, QStringLiteral("Employment Income"), refNo, ya);
 }
 
 void registerEmploymentWindows()

@@ -3,6 +3,7 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -224,6 +225,9 @@ void frmEmploymentIncome1Add::cmdExemption_Click()
 
 void frmEmploymentIncome1Add::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (const auto refused = checkAwardLimits(header_.ya, txtReceiptDet[0]->text(), txtReceiptDettotal->text())) {
         SSTab1->setCurrentIndex(1);
         msgbox::MsgBox(refused->message, msgbox::vbCritical);

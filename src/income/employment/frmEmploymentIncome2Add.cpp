@@ -2,6 +2,7 @@
 #include "income/employment/gratuity.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -146,6 +147,9 @@ void frmEmploymentIncome2Add::UpdateServicePeriod()
 
 void frmEmploymentIncome2Add::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     Label33->setText(equalSharesCaption(header_.ya));
     const QDate from = dtpPeriodService[0]->date();
     const QDate to = dtpPeriodService[1]->date();

@@ -2,6 +2,7 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
@@ -151,6 +152,9 @@ void frmEmploymentIncome3Add::cmdDelete_Click()
 
 void frmEmploymentIncome3Add::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     details_.TaxAllowanceLines = lines();
     details_.TaxAllowancePreYA = txtPreYA->text();
     handBack(txtTotal->text());
@@ -234,6 +238,9 @@ void frmEmploymentIncome3Detail::txtTaxAmount_LostFocus()
 
 void frmEmploymentIncome3Detail::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!list_)
         return;
     std::vector<TaxAllowanceLine> lines = list_->lines();

@@ -2,6 +2,7 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/frmOther.h"
@@ -166,6 +167,9 @@ void frmEmploymentIncome4Add::cmdExemption_Click()
 
 void frmEmploymentIncome4Add::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     for (int b = 0; b < kBenefitTypes; ++b) {
         details_.BenefitItems[b].number = QString::number(b + 1);
         details_.BenefitItems[b].amount = txtAmount[b]->text();

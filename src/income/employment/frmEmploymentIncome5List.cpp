@@ -2,6 +2,7 @@
 #include "income/employment/EmploymentItemDialogs.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -494,6 +495,9 @@ bool frmEmploymentIncome5Add::ValidateAccommodationEntry()
 
 void frmEmploymentIncome5Add::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!list_ || !ValidateAccommodationEntry())
         return;
     AccommodationLine l = line_;

@@ -2,6 +2,7 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 
@@ -73,6 +74,9 @@ void frmEmploymentIncome6Add::partLeft(QLineEdit* box, const QString& loaded)
 
 void frmEmploymentIncome6Add::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     for (QLineEdit* box : {txtEmployer, txtEmployee}) {
         if (const auto refused = refundRefusal(box->text())) {
             msgbox::MsgBox(*refused, msgbox::vbCritical, QStringLiteral("Caution"));

@@ -10,6 +10,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/frmYearAssessment.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -599,6 +600,9 @@ bool frmEmploymentIncomeEntry::ValidateEmploymentEntry()
 
 void frmEmploymentIncomeEntry::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (saving_ || !cmdSave->isEnabled())
         return;
     EmploymentRecord r = record();

@@ -8,9 +8,11 @@ namespace employment {
 
 namespace {
 
-// The lines of a header that belong to the record of `employerNo` (and the unmarked ones).
-const QString kOwnLines =
-    QStringLiteral("PY_KEY = ? AND PY_MODE = 'E' AND (COALESCE(PY_EMP_NO, '') = ? OR COALESCE(PY_EMP_NO, '') = '')");
+// The lines of a header that belong to a record (parameters: header key, record key, employer
+// number): its own, and the ones of no record that carry its employer number or none.
+const QString kOwnLines = QStringLiteral(
+    "PY_KEY = ? AND PY_MODE = 'E' AND (PY_EI_KEY = ? OR (PY_EI_KEY IS NULL AND (COALESCE(PY_EMP_NO, '') = ? OR "
+    "COALESCE(PY_EMP_NO, '') = '')))");
 
 std::optional<qint64> headerKey(db::Connection& conn, const QString& refNo, const QString& ya)
 {
@@ -57,19 +59,20 @@ void UpdatePrecedingYearIncome(db::Connection& conn, const EmploymentRecord& r, 
     }
     conn.execute(
         QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE ") + kOwnLines + QStringLiteral(" AND PY_EPF = '0'"),
-        {*key, employerNo});
-    conn.execute(QStringLiteral("UPDATE PRECEDING_YEAR_DETAIL SET PY_AMOUNT = '0' WHERE ") + kOwnLines,
-                 {*key, employerNo});
+        {*key, r.key, employerNo});
+    // The lines with an EPF contribution stay, as the record's own from now on.
+    conn.execute(QStringLiteral("UPDATE PRECEDING_YEAR_DETAIL SET PY_AMOUNT = '0', PY_EI_KEY = ? WHERE ") + kOwnLines,
+                 {r.key, *key, r.key, employerNo});
     const QString ya = r.ya.trimmed();
     for (int k = 0; k < kGratuityLines - 1; ++k) {
         const GratuityLine& g = r.details.GratuityLines[k];
         // The year of assessment's own share is income of the year, not of a preceding one.
         if (g.year.trimmed().isEmpty() || g.year.trimmed() == ya)
             continue;
-        const QVariant existing =
-            conn.scalar(QStringLiteral("SELECT PY_DKEY FROM PRECEDING_YEAR_DETAIL WHERE ") + kOwnLines +
-                            QStringLiteral(" AND PY_PAYMENT_YEAR = ? ORDER BY PY_DKEY"),
-                        {*key, employerNo, g.year});
+        const QVariant existing = conn.scalar(
+            QStringLiteral("SELECT PY_DKEY FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E' AND "
+                           "PY_EI_KEY = ? AND PY_PAYMENT_YEAR = ? ORDER BY PY_DKEY"),
+            {*key, r.key, g.year});
         if (existing.isValid() && !existing.isNull()) {
             conn.execute(QStringLiteral("UPDATE PRECEDING_YEAR_DETAIL SET PY_AMOUNT = ?, PY_MODE = 'E', "
                                         "PY_EMP_PREFIX = ?, PY_EMP_NO = ?, PY_STD_DEDUCTION = '0' "
@@ -88,19 +91,25 @@ void UpdatePrecedingYearIncome(db::Connection& conn, const EmploymentRecord& r, 
                         {QStringLiteral("PY_MODE"), QStringLiteral("E")},
                         {QStringLiteral("PY_EMP_PREFIX"), employerNo.isEmpty() ? QString() : QStringLiteral("E")},
                         {QStringLiteral("PY_EMP_NO"), employerNo},
-                        {QStringLiteral("PY_STD_DEDUCTION"), QStringLiteral("0")}});
+                        {QStringLiteral("PY_STD_DEDUCTION"), QStringLiteral("0")},
+                        {QStringLiteral("PY_EI_KEY"), r.key}});
     }
     ReOrderPrecedingYearIncome(conn, *key);
 }
 
-void DeleteEmploymentArrears(db::Connection& conn, const QString& refNo, const QString& ya, const QString& employerNo)
+void DeleteEmploymentArrears(db::Connection& conn, const QString& refNo, const QString& ya, qint64 recordKey,
+                             const QString& employerNo)
 {
     const std::optional<qint64> key = headerKey(conn, refNo, ya);
     if (!key)
         return;
     conn.execute(
         QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE ") + kOwnLines + QStringLiteral(" AND PY_EPF = '0'"),
-        {*key, employerNo});
+        {*key, recordKey, employerNo});
+    // What stays (lines with an EPF contribution) belongs to no record any more: a later record
+    // must not take them for its own because it was given the same key.
+    conn.execute(QStringLiteral("UPDATE PRECEDING_YEAR_DETAIL SET PY_EI_KEY = NULL WHERE PY_KEY = ? AND PY_EI_KEY = ?"),
+                 {*key, recordKey});
     ReOrderPrecedingYearIncome(conn, *key);
 }
 

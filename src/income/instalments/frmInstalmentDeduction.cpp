@@ -3,6 +3,7 @@
 #include "income/employment/employment_ui.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -111,6 +112,9 @@ void InstalmentDeductionDialog::cmdAdd_Click(int kind)
 
 void InstalmentDeductionDialog::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!edit_) {
         if (txtEmpFileNo->text().trimmed().isEmpty()) {
             msgbox::MsgBox(QStringLiteral("Employment File No expected !"), msgbox::vbCritical, kCaution);
@@ -227,6 +231,9 @@ void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction
 
 void frmInstalmentDeductionDetailAdd::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     Deduction d;
     const std::optional<QDate> date = DTPDate->date();
     d.date = date ? osui::DateText(*date) : QString();

@@ -12,6 +12,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -314,6 +315,9 @@ void InstalmentWindow::cmdDelete_Click()
 
 void InstalmentWindow::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!cmdSave->isEnabled() || !checkYearAndRefNo())
         return;
     const InstalmentRecord r = record();

@@ -3,6 +3,7 @@
 #include "income/employment/employment_ui.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -119,6 +120,9 @@ void NonResidentPaymentDetailDialog::cmdNote_Click(int slot)
 
 void NonResidentPaymentDetailDialog::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (txtReceiptNo->text().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Receipt No expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
         txtReceiptNo->setFocus();

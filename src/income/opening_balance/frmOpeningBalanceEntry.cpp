@@ -11,6 +11,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -336,6 +337,9 @@ void OpeningBalanceWindow::cmdDelete_Click(int n)
 
 void OpeningBalanceWindow::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!cmdSave->isEnabled())
         return;
     Record r = rec_;

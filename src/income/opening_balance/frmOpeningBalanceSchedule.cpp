@@ -4,6 +4,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -139,6 +140,9 @@ bool OpeningBalanceScheduleDialog::equityAgrees(const QString& source)
 
 void OpeningBalanceScheduleDialog::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (zeroOrEmpty(txtAmount->text())) {
         msgbox::MsgBox(QStringLiteral("Amount expected !"), msgbox::vbCritical, kCaution);
         txtAmount->setFocus();

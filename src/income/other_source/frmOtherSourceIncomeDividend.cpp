@@ -4,6 +4,7 @@
 #include "platform/amount.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
@@ -323,6 +324,9 @@ bool OtherSourceDividendDialog::ValidateDividendEntry()
 
 void OtherSourceDividendDialog::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (busy_)
         return;
     busy_ = true;

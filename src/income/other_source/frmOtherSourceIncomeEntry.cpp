@@ -13,6 +13,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -834,6 +835,9 @@ bool OtherSourceIncomeWindow::ValidateEntries()
 
 void OtherSourceIncomeWindow::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!cmdSave->isEnabled())
         return;
     if (!ValidateEntries())

@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -375,6 +376,9 @@ std::vector<RentalExpense> OtherSourceRentalDialog::expenses() const
 
 void OtherSourceRentalDialog::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!ValidateRentalEntry())
         return;
     if (saved_)

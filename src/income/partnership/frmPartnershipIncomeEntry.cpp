@@ -9,6 +9,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -469,6 +470,9 @@ Record PartnershipIncomeWindow::record() const
 
 void PartnershipIncomeWindow::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!cmdSave->isEnabled() || !ValidatePartnershipFigures())
         return;
     const Record r = record();

@@ -26,6 +26,9 @@ struct IncomeLine {
     QString empPrefix = QStringLiteral("E");
     QString empNo;
     QString stdDeduction;
+    // The employment record a line of mode "E" comes from (0: none); not shown, kept through
+    // every change of the line so that the record's next save finds its own lines.
+    qint64 employmentRecord = 0;
 
     QStringList cells() const;
     static IncomeLine fromCells(const QStringList& cells);

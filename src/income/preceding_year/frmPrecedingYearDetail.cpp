@@ -4,6 +4,7 @@
 #include "income/other_source/other_source_ui.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -140,6 +141,9 @@ void PrecedingYearDetailDialog::txtEPF_LostFocus()
 
 void PrecedingYearDetailDialog::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     // The contribution may have been typed before the amount was lowered.
     if (ContributionExceedsAmount(txtAmount->text(), txtEPF->text())) {
         msgbox::MsgBox(QStringLiteral("Tax Deduction cannot greater than Gross Amount !"), msgbox::vbCritical);

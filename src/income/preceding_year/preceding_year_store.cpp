@@ -63,7 +63,9 @@ void writeLines(db::Connection& conn, qint64 key, const std::vector<IncomeLine>&
                                 {QStringLiteral("PY_MODE"), l.mode},
                                 {QStringLiteral("PY_EMP_PREFIX"), l.empPrefix},
                                 {QStringLiteral("PY_EMP_NO"), l.empNo},
-                                {QStringLiteral("PY_STD_DEDUCTION"), l.stdDeduction}});
+                                {QStringLiteral("PY_STD_DEDUCTION"), l.stdDeduction},
+                                {QStringLiteral("PY_EI_KEY"),
+                                 l.employmentRecord ? QVariant(l.employmentRecord) : QVariant()}});
 }
 
 // The year and reference number of a stored row; none when it is gone.
@@ -132,7 +134,8 @@ std::optional<PrecedingYearRecord> LoadRecord(db::Connection& conn, qint64 key)
                            d.text(QStringLiteral("PY_PAYMENT_YEAR")), d.text(QStringLiteral("PY_AMOUNT")),
                            d.text(QStringLiteral("PY_EPF")), d.text(QStringLiteral("PY_MODE")),
                            d.text(QStringLiteral("PY_EMP_PREFIX")), d.text(QStringLiteral("PY_EMP_NO")),
-                           d.text(QStringLiteral("PY_STD_DEDUCTION"))});
+                           d.text(QStringLiteral("PY_STD_DEDUCTION")),
+                           d.isNull(QStringLiteral("PY_EI_KEY")) ? 0 : d.integer(QStringLiteral("PY_EI_KEY"))});
     return r;
 }
 

@@ -22,6 +22,7 @@
 #include "shell/Progress.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
 #include <QCheckBox>
@@ -503,80 +504,147 @@ void ProfitLossWindow::clearItems()
     showTotals();
 }
 
+void ProfitLossWindow::clearBusinessSource()
+{
+    cboSourceNo->setEditText(QString());
+    txtBusEntity->clear();
+    txtSource->clear();
+}
+
+bool ProfitLossWindow::accountTaken(const QString& company)
+{
+    return !yearText().isEmpty() && !refNoText().isEmpty() && !company.isEmpty() &&
+           pl::FindAccount(gConnMain, refNoText(), yearText(), company);
+}
+
 void ProfitLossWindow::cboRefNo_LostFocus()
 {
-    const QString ref = refNoText();
-    if (!confirmHeaderChange(rememberedRefNo_, ref)) {
+    if (!confirmHeaderChange(rememberedRefNo_, refNoText())) {
         cboRefNo->setEditText(rememberedRefNo_);
         return;
     }
-    if (ref != rememberedRefNo_) {
-        cboCompany->setEditText(QString());
-        cboSourceNo->setEditText(QString());
-    }
-    if (!ref.isEmpty()) {
-        try {
-            if (!income::FindTaxpayerIdentity(gConnMain, ref)) {
+    try {
+        // A typed beginning is completed to the lowest reference number that begins so.
+        if (!refNoText().isEmpty()) {
+            const auto first =
+                taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber, refNoText());
+            if (!first) {
                 msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
                 cboRefNo->setEditText(QString());
-                cboRefNo->setFocus();
+                cboCompany->setEditText(QString());
+                clearBusinessSource();
                 rememberedRefNo_.clear();
+                cboRefNo->setFocus();
                 return;
             }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+            if (cboRefNo->currentText() != *first)
+                cboRefNo->setEditText(*first);
+        }
+        const QString ref = refNoText();
+        if (ref != rememberedRefNo_) {
+            cboCompany->setEditText(QString());
+            clearBusinessSource();
+        }
+        if (accountTaken(companyText())) {
+            msgbox::MsgBox(QStringLiteral("Reference No. already exists for the selected year !"),
+                           msgbox::vbCritical);
+            cboRefNo->setEditText(rememberedRefNo_);
+            cboRefNo->setFocus();
             return;
         }
+        rememberedRefNo_ = ref;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
     }
-    rememberedRefNo_ = ref;
 }
 
 void ProfitLossWindow::cboYA_LostFocus()
 {
-    const QString ya = yearText();
-    if (!confirmHeaderChange(rememberedYA_, ya)) {
+    if (!confirmHeaderChange(rememberedYA_, yearText())) {
         cboYA->setEditText(rememberedYA_);
         return;
     }
-    if (ya != rememberedYA_) {
-        cboCompany->setEditText(QString());
-        cboSourceNo->setEditText(QString());
+    try {
+        // Only a year of assessment on record: "20" becomes the lowest year that begins so.
+        if (!yearText().isEmpty()) {
+            const auto first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, yearText());
+            if (!first) {
+                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+                cboYA->setEditText(QString());
+                rememberedYA_.clear();
+                cboYA->setFocus();
+                return;
+            }
+            if (cboYA->currentText() != *first)
+                cboYA->setEditText(*first);
+        }
+        const QString ya = yearText();
+        if (ya != rememberedYA_) {
+            cboCompany->setEditText(QString());
+            clearBusinessSource();
+        }
+        if (accountTaken(companyText())) {
+            msgbox::MsgBox(QStringLiteral("Y/A already exists for the selected Reference No. !"), msgbox::vbCritical);
+            cboYA->setEditText(QString());
+            rememberedYA_.clear();
+            cboYA->setFocus();
+            return;
+        }
+        rememberedYA_ = ya;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
     }
-    rememberedYA_ = ya;
 }
 
 void ProfitLossWindow::cboCompany_LostFocus()
 {
-    const QString company = companyText();
-    if (!confirmHeaderChange(rememberedCompany_, company)) {
+    if (!confirmHeaderChange(rememberedCompany_, companyText())) {
         cboCompany->setEditText(rememberedCompany_);
+        cboSourceNo->setEditText(rememberedSourceNo_);
         return;
     }
-    if (company != rememberedCompany_)
-        cboSourceNo->setEditText(QString());
-    if (!company.isEmpty() && !yearText().isEmpty() && !refNoText().isEmpty()) {
-        try {
-            if (pl::CompanySources(gConnMain, refNoText(), yearText(), company).isEmpty()) {
-                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbCritical);
-                cboCompany->setEditText(QString());
-                cboCompany->setFocus();
-                rememberedCompany_.clear();
-                return;
-            }
-            if (pl::FindAccount(gConnMain, refNoText(), yearText(), company)) {
-                msgbox::MsgBox(QStringLiteral("Company already existed for the selected Year and Reference No !"),
-                               msgbox::vbCritical);
-                cboCompany->setEditText(QString());
-                cboCompany->setFocus();
-                rememberedCompany_.clear();
-                return;
-            }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+    if (companyText().isEmpty()) {
+        if (!rememberedCompany_.isEmpty())
+            clearBusinessSource();
+        rememberedCompany_.clear();
+        return;
+    }
+    if (yearText().isEmpty() || refNoText().isEmpty()) {
+        rememberedCompany_ = companyText();
+        return;
+    }
+    try {
+        // The lowest company code of the taxpayer's sources of the year that begins as typed.
+        QString first;
+        for (const QString& id : pl::CompanySources(gConnMain, refNoText(), yearText(), QString())) {
+            const QString company = id.section(QLatin1Char('-'), 0, 0);
+            if (company.startsWith(companyText()) && (first.isEmpty() || company < first))
+                first = company;
+        }
+        if (first.isEmpty()) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbCritical);
+            cboCompany->setEditText(QString());
+            clearBusinessSource();
+            rememberedCompany_.clear();
+            cboCompany->setFocus();
             return;
         }
+        if (cboCompany->currentText() != first)
+            cboCompany->setEditText(first);
+        if (first != rememberedCompany_)
+            clearBusinessSource();
+        if (accountTaken(first)) {
+            msgbox::MsgBox(QStringLiteral("Company already existed for the selected Year and Reference No !"),
+                           msgbox::vbCritical);
+            cboCompany->setEditText(QString());
+            rememberedCompany_.clear();
+            cboCompany->setFocus();
+            return;
+        }
+        rememberedCompany_ = first;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
     }
-    rememberedCompany_ = company;
 }
 
 void ProfitLossWindow::showSource(const QString& source, bool reportMissing)
@@ -614,14 +682,31 @@ void ProfitLossWindow::cboSourceNo_Change()
 
 void ProfitLossWindow::cboSourceNo_LostFocus()
 {
-    if (cboSourceNo->currentText().trimmed().isEmpty()) {
+    const QString typed = cboSourceNo->currentText().trimmed();
+    if (typed.isEmpty()) {
         txtBusEntity->clear();
         txtSource->clear();
+        rememberedSourceNo_.clear();
         return;
     }
-    if (cboSourceNo->currentText() != cboSourceNo->currentText().trimmed())
-        cboSourceNo->setEditText(cboSourceNo->currentText().trimmed());
+    QString id = typed;
+    // A typed beginning is completed to the lowest source of the company that begins so.
+    if (!yearText().isEmpty() && !refNoText().isEmpty() && !companyText().isEmpty()) {
+        try {
+            for (const QString& s : pl::CompanySources(gConnMain, refNoText(), yearText(), companyText()))
+                if (s.startsWith(typed)) {
+                    id = s;
+                    break;
+                }
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+            return;
+        }
+    }
+    if (cboSourceNo->currentText() != id)
+        cboSourceNo->setEditText(id);
     showSource(cboSourceNo->currentText(), true);
+    rememberedSourceNo_ = cboSourceNo->currentText();
 }
 
 void ProfitLossWindow::Toolbar1_ButtonClick(const QString& key)
@@ -758,6 +843,7 @@ void ProfitLossWindow::cmdSave_Click()
         rememberedRefNo_.clear();
         rememberedYA_.clear();
         rememberedCompany_.clear();
+        rememberedSourceNo_.clear();
         account_ = pl::Account{};
         showTotals();
         msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);

@@ -97,6 +97,9 @@ private:
     // A header value changed while lines exist: whether the user lets the lines go.
     bool confirmHeaderChange(const QString& remembered, const QString& now);
     void clearItems();
+    void clearBusinessSource();
+    // Whether the taxpayer has an account of the year for that company already.
+    bool accountTaken(const QString& company);
     QString yearText() const;
     QString refNoText() const;
     QString companyText() const;
@@ -113,6 +116,7 @@ private:
     QString rememberedRefNo_;
     QString rememberedYA_;
     QString rememberedCompany_;
+    QString rememberedSourceNo_;
     bool saved_ = false;
 };
 

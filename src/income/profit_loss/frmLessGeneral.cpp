@@ -6,6 +6,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -627,6 +628,9 @@ void LessGeneralLine::clearForNext()
 
 void LessGeneralLine::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!ValidateLineEntry())
         return;
     pl::Line l;
@@ -638,6 +642,9 @@ void LessGeneralLine::cmdSave_Click()
 
 void LessGeneralLine::cmdSaveD_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (!ValidateLineEntry())
         return;
     pl::Line l;
@@ -712,6 +719,9 @@ void LessGeneralDetail::Form_Load(LessGeneralLine* line)
 
 void LessGeneralDetail::cmdSave_Click()
 {
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
     if (txtDesc->text().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Description expected !"), msgbox::vbInformation, kCaution);
         txtDesc->setFocus();

@@ -577,6 +577,10 @@ qint64 SaveNewAccount(computation::ComputationContext& ctx, Account& a, const ta
         a.company = main.left(main.indexOf(QLatin1Char('-')));
     }
     checkMainBusiness(ctx.main, a);
+    // One account per company: a second workstation adding the same account waits here until
+    // the first has stored it, and then finds it.
+    ctx.main.lockName(QStringLiteral("PROFIT_LOSS_ACCOUNT %1 %2 %3")
+                          .arg(a.ya.trimmed(), a.refNo.trimmed(), companyShown(a.company).trimmed()));
     if (FindAccount(ctx.main, a.refNo, a.ya, a.company))
         throw income::Refused(caution(QStringLiteral("Company already existed for the selected Year and Reference No !"),
                                       QStringLiteral("cboCompany")));
