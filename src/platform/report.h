@@ -101,6 +101,8 @@ std::shared_ptr<Presenter> installPresenter(std::shared_ptr<Presenter> presenter
 // Builds the report and presents it. A failure is shown in a box titled "Caution" with its
 // description, and the answer is false.
 bool Print(const Request& request);
+// Presents a document the program laid out itself (no definition) as reports are presented.
+void Present(const Document& document, const Request& request);
 
 // For tests and benchmarks: keeps every report presented.
 class RecordingPresenter : public Presenter {
