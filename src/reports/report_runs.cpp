@@ -561,8 +561,8 @@ const std::array<SubSheet, 7>& HK2SubSheets()
         {"HK-2.1", "Cash Receipt Under Para 13(1)(a)", "PrintDetail1;"},
         {"HK-2.2", "Computation of Gratuity Subject To Tax", "PrintDetail2;"},
         {"HK-2.3", "Computation of Tax Allowance", "PrintDetail3;"},
-        {"HK-2.4", "Benefits in kind [Para 13(1)(c)]", "PrintDetail4;"},
-        {"HK-2.5", "Benefit / Value of Accommodation [Para 13(1)(b)]", "PrintDetail5;"},
+        {"HK-2.4", "Benefits in kind [Para 13(1)(b)]", "PrintDetail4;"},
+        {"HK-2.5", "Benefit / Value of Accommodation [Para 13(1)(c)]", "PrintDetail5;"},
         {"HK-2.6", "Refund from Provident Fund / Unapproved Pension Scheme", "PrintDetail6;"},
         {"HK-2.7", "Computation of Compensation Subject to Tax", "PrintDetail7;"},
     }};

@@ -381,8 +381,13 @@ TEST_F(ReportRuns, IncomeCalculationDialogsChoice)
     c.reliefs = true;
     ASSERT_TRUE(reports::PrintIncomeCalculation(c, kRights));
     EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation", "Report : Income Calculation - Reliefs"));
-    // The resident report leaves out the non-resident (the formula has no residence condition:
-    // the report file of residents is chosen by the dialog's option).
+    // Over a range of both kinds each report prints its own kind of taxpayer only: the reliefs
+    // and the resident's computation leave out the non-resident, and the reverse.
+    for (const auto& s : shown->shown) {
+        EXPECT_THAT(s.document.plainText().toStdString(), HasSubstr("TAN AH KOW")) << s.request.title.toStdString();
+        EXPECT_THAT(s.document.plainText().toStdString(), testing::Not(HasSubstr("SITI BINTI ALI")))
+            << s.request.title.toStdString();
+    }
     shown->shown.clear();
     c.nonResident = true;
     ASSERT_TRUE(reports::PrintIncomeCalculation(c, kRights));
