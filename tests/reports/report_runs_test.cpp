@@ -392,6 +392,43 @@ TEST_F(ReportRuns, IncomeCalculationDialogsChoice)
     c.nonResident = true;
     ASSERT_TRUE(reports::PrintIncomeCalculation(c, kRights));
     EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation for Non-Resident"));
+    EXPECT_THAT(shown->shown[0].document.plainText().toStdString(), HasSubstr("SITI BINTI ALI"));
+    EXPECT_THAT(shown->shown[0].document.plainText().toStdString(), testing::Not(HasSubstr("TAN AH KOW")));
+}
+
+TEST_F(ReportRuns, TickedReportsPrintOneAfterAnother)
+{
+    reports::ReportsMenuRun run(kRights);
+    // A schedule among them without its source stops everything before a question is asked.
+    auto schedule = choice(7);
+    schedule.sourceNo.clear();
+    EXPECT_EQ(run.PrintTicked({choice(1), schedule}), 0);
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{QStringLiteral("Please select Source No !")});
+    EXPECT_TRUE(shown->shown.empty());
+
+    // One question for all; each report found prints; those that find nothing are named at the
+    // end, once.
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    EXPECT_EQ(run.PrintTicked({choice(1, kNonResident), choice(3, kNonResident), choice(8, kNonResident)}), 1);
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Confirm print of the 3 ticked reports ?\r\r"
+                                                   "Income Calculation: Computation of income tax of the year\r"
+                                                   "Adjusted Loss: Adjusted loss for business and partnership\r"
+                                                   "Capital Allowances Addition: Assets acquired during the year"));
+    EXPECT_EQ(boxes->shown[1].text, QStringLiteral("No Record found for: Adjusted Loss, Capital Allowances Addition !"));
+    EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation for Non-Resident"));
+
+    // Answering No prints nothing; one report alone asks its own question.
+    shown->shown.clear();
+    boxes->queue(msgbox::vbNo);
+    EXPECT_EQ(run.PrintTicked({choice(5), choice(12)}), 0);
+    EXPECT_TRUE(shown->shown.empty());
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    EXPECT_EQ(run.PrintTicked({choice(12)}), 1);
+    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Confirm print Partnership Income: Share of income from partnerships ?"));
+    EXPECT_THAT(titles(), ElementsAre("Partnership Income"));
 }
 
 }  // namespace reports_test
