@@ -609,6 +609,14 @@ TEST_F(ExportWindowsTest, EFilingWindowsWriteTheDataFileOfTheReturn)
         EXPECT_TRUE(QFile::exists(out));
         EXPECT_TRUE(w->cmdPost->isEnabled());
         QFile::remove(out);
+        // The printed form the button opens is the one of the year chosen.
+        for (const char* year : {"2005", "2006"}) {
+            w->cboYA->setEditText(s(year));
+            w->cmdFormB->click();
+            ASSERT_FALSE(starter->calls.empty());
+            EXPECT_EQ(QFileInfo(starter->calls.back().target).fileName(),
+                      s(c.templateName).section(QLatin1Char('2'), 0, 0) + s(" ") + s(year) + s(".pdf"));
+        }
         w->close();
     }
 }
