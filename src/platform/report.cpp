@@ -377,7 +377,7 @@ constexpr short kAdvance[2][95] = {
 
 // The width of a text in mm at a size in points, with a little to spare for the drawing's
 // rounding.
-double textWidth(const QString& text, double points, bool bold)
+double advanceWidth(const QString& text, double points, bool bold)
 {
     double em = 0;
     for (const QChar c : text) {
@@ -389,7 +389,7 @@ double textWidth(const QString& text, double points, bool bold)
 
 // The lines a text takes in a box `width` mm wide when it is broken between words, as the
 // drawing breaks it (a word longer than the box counts the lines it runs over).
-int linesFor(const QString& text, double width, double points, bool bold)
+int wrappedLines(const QString& text, double width, double points, bool bold)
 {
     if (width <= 0)
         return 1;
@@ -397,9 +397,9 @@ int linesFor(const QString& text, double width, double points, bool bold)
     for (const QString& para : text.split(QLatin1Char('\n'))) {
         int n = 1;
         double used = 0;
-        const double blank = textWidth(QStringLiteral(" "), points, bold);
+        const double blank = advanceWidth(QStringLiteral(" "), points, bold);
         for (const QString& word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const double w = textWidth(word, points, bold);
+            const double w = advanceWidth(word, points, bold);
             if (used > 0 && used + blank + w <= width) {
                 used += blank + w;
                 continue;
@@ -576,7 +576,7 @@ private:
         y += 5;
         const QString title = def_.tr(def_.title.isEmpty() ? req_.title : def_.title);
         // A title too long for one line takes the lines it needs rather than being cut short.
-        const int titleLines = linesFor(title, width_, 13, true);
+        const int titleLines = wrappedLines(title, width_, 13, true);
         TextBox titleBox{QRectF(left_, y, width_, 7 + (titleLines - 1) * kTitleLine), title, Align::Center, 13, true};
         titleBox.wrap = titleLines > 1;
         add(titleBox);
@@ -712,7 +712,7 @@ private:
     // rather than cut short (a child's full name, a long description); figures keep one line.
     static int cellLines(const Column& c, const QString& text, double width, bool bold)
     {
-        return c.format == Format::Text && !text.isEmpty() ? linesFor(text, width, 9, bold || c.bold) : 1;
+        return c.format == Format::Text && !text.isEmpty() ? wrappedLines(text, width, 9, bold || c.bold) : 1;
     }
 
     double rowHeight(const std::vector<Column>& cols, const std::vector<QString>& texts, double w, bool bold) const
@@ -1168,6 +1168,16 @@ QString defaultFirm(db::Connection& conn)
 }
 
 }  // namespace
+
+double textWidth(const QString& text, double points, bool bold)
+{
+    return advanceWidth(text, points, bold);
+}
+
+int linesFor(const QString& text, double width, double points, bool bold)
+{
+    return wrappedLines(text, width, points, bold);
+}
 
 QSizeF Document::pageSize() const
 {

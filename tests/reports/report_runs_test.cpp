@@ -5,6 +5,7 @@
 #include "ReportsFixture.h"
 
 #include "platform/files.h"
+#include "reports/content_document.h"
 #include "reports/report_runs.h"
 #include "shell/MainModule.h"
 
@@ -202,6 +203,30 @@ TEST_F(ReportRuns, MissingReportFileAndRefusedRight)
     EXPECT_FALSE(run.Print(choice(5)));
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].text, QStringLiteral("You have no right to print this report !"));
+}
+
+TEST_F(ReportRuns, TableOfContentsShowsEveryNameAndLabelWhole)
+{
+    std::vector<reports::ContentsEntry> entries;
+    for (const reports::ReportsListRow& r : list.rows)
+        entries.push_back({r.text, r.field(2)});
+    const report::Document doc = reports::ContentsDocument(
+        {QStringLiteral("TAN AH KOW"), QStringLiteral("SG"), kResident, QStringLiteral("2008"), QStringLiteral("F-1234")},
+        entries);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    double lastBottom = 0;
+    for (const report::TextBox& t : doc.pages[0].texts) {
+        // What does not fit its box on one line is broken over the lines the box has room for.
+        const int lines = report::linesFor(t.text, t.rect.width(), t.size, t.bold);
+        if (lines == 1)
+            EXPECT_LE(report::textWidth(t.text, t.size, t.bold), t.rect.width()) << t.text.toStdString();
+        else
+            EXPECT_TRUE(t.wrap) << t.text.toStdString();
+        EXPECT_GE(t.rect.height(), lines * 5.0) << t.text.toStdString();
+        EXPECT_LE(t.rect.bottom(), 287.0);
+        lastBottom = std::max(lastBottom, t.rect.bottom());
+    }
+    EXPECT_GT(lastBottom, 150.0);  // the thirteen reports are all there
 }
 
 TEST(ReportRanges, BoundsFromTheBoxes)
