@@ -141,6 +141,11 @@ int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
                            names.join(QLatin1Char('\r')),
                        msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Report Printing")) != msgbox::vbYes)
         return 0;
+    // Each report's own question is left out while they print, even when one of them fails.
+    struct Several {
+        bool& flag;
+        ~Several() { flag = false; }
+    } several{several_};
     several_ = true;
     noRecords_.clear();
     int printed = 0;
@@ -152,7 +157,6 @@ int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
         if (!mReportFile2.isEmpty())
             print(mReportFile2, mWindowTitle2, {}, mSelectionFormula, rights_);
     }
-    several_ = false;
     if (!noRecords_.isEmpty())
         msgbox::MsgBox(QStringLiteral("No Record found for: %1 !").arg(noRecords_.join(QStringLiteral(", "))),
                        msgbox::vbInformation, kCaution);
