@@ -314,17 +314,30 @@ void WriteRequestFile(const QString& line)
     files::writeLines(files::programPath(QStringLiteral("MovrelOmbri.csv")), {line});
 }
 
+QString FilledYears(FormKind form)
+{
+    // Forms B and BE fill the years before 2005 on the layout of 2004; the others start in 2005.
+    return form == FormKind::B || form == FormKind::BE ? QStringLiteral("the years of assessment up to 2007")
+                                                       : QStringLiteral("the years of assessment 2005 to 2007");
+}
+
+QString CompanionProgram()
+{
+    for (const char* name : {"MovrelOmbri", "MovrelOmbri.exe"}) {
+        const QString program = files::programPath(QLatin1String(name));
+        if (QFileInfo(program).isFile())
+            return program;
+    }
+    return {};
+}
+
 CompanionStart StartCompanion(QString* path)
 {
-    QString program = files::programPath(QStringLiteral("MovrelOmbri"));
-    if (!QFileInfo(program).isFile()) {
-        const QString windows = files::programPath(QStringLiteral("MovrelOmbri.exe"));
-        if (QFileInfo(windows).isFile())
-            program = windows;
-    }
+    const QString found = CompanionProgram();
+    const QString program = found.isEmpty() ? files::programPath(QStringLiteral("MovrelOmbri")) : found;
     if (path)
         *path = program;
-    if (!QFileInfo(program).isFile())
+    if (found.isEmpty())
         return CompanionStart::Missing;
     return shell::StartProgram(program, {}, files::programFolder()) ? CompanionStart::Started : CompanionStart::Failed;
 }
@@ -371,10 +384,18 @@ PostResult Post(const FormProfile& p, PostInput& in)
             return refuse(QStringLiteral("Name and identity are expected!"), msgbox::vbCritical, kCaution,
                           QStringLiteral("txtBy"));
     }
-    // A year this version cannot fill is refused before anything is chosen or written.
+    // A year this version cannot fill is refused before anything is chosen or written, saying
+    // which years it fills.
     if (!road2008 && !formfill::HasLayout(p.form, year))
-        return refuse(QStringLiteral("There is no %1 layout for YA %2 in this version: nothing was written.")
-                          .arg(formfill::FormName(p.form), year),
+        return refuse(QStringLiteral("There is no %1 layout for YA %2 in this version: nothing was written. %1 is "
+                                     "filled here for %3, and from 2008 by the form-filling program MovrelOmbri.")
+                          .arg(formfill::FormName(p.form), year, FilledYears(p.form)),
+                      msgbox::vbExclamation, kCaution, QStringLiteral("cboYA"));
+    if (road2008 && CompanionProgram().isEmpty())
+        return refuse(QStringLiteral("%1 for YA %2 is produced by the form-filling program MovrelOmbri, which is not "
+                                     "in the program folder %3: nothing was written. %1 is filled here for %4.")
+                          .arg(formfill::FormName(p.form), year,
+                               QDir::toNativeSeparators(files::programFolder()), FilledYears(p.form)),
                       msgbox::vbExclamation, kCaution, QStringLiteral("cboYA"));
 
     const QString templ = r.templatePath.trimmed();

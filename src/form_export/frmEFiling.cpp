@@ -64,10 +64,19 @@ void EFilingDialog::cmdBrowse_Click(int index)
     }
 }
 
+QString EFilingDialog::FormPdfPath() const
+{
+    // The printed form of the year chosen (the year of the data file while none is chosen).
+    const QString year = cboYA->currentText().trimmed().isEmpty() ? efiling::kEFilingYear
+                                                                  : cboYA->currentText().trimmed();
+    return files::programPath(QStringLiteral("Template/XML/%1 %2.pdf")
+                                  .arg(efForm_ == efiling::Form::B ? QStringLiteral("BorangB") : QStringLiteral("BorangBE"),
+                                       year));
+}
+
 void EFilingDialog::cmdFormB_Click()
 {
-    const QString pdf = files::programPath(efForm_ == efiling::Form::B ? QStringLiteral("Template/XML/BorangB 2005.pdf")
-                                                                       : QStringLiteral("Template/XML/BorangBE 2005.pdf"));
+    const QString pdf = FormPdfPath();
     if (!shell::OpenDocument(pdf))
         msgbox::MsgBox(QStringLiteral("File not found: %1").arg(pdf), msgbox::vbExclamation,
                        QStringLiteral("Caution"));

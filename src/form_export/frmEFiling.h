@@ -14,6 +14,8 @@ public:
     // The template is the user's choice: the year proposes none.
     void SetFormTemplatePath() override {}
     void cmdFormB_Click();
+    // The printed form that "Form B(E) Template (PDF)" opens.
+    QString FormPdfPath() const;
 
     QPushButton* cmdFormB = nullptr;
 

@@ -354,8 +354,67 @@ constexpr double kMarginSide = 15;
 constexpr double kMarginTop = 12;
 constexpr double kMarginBottom = 14;
 constexpr double kLine = 4.8;        // height of a line of 9-point text
+constexpr double kWrappedLine = 4.0; // a further line of 9-point text broken over several lines
+constexpr double kTitleLine = 5.8;   // a further line of the title
+constexpr double kHeadingHeight = 1.5 + kLine + 0.8;
 constexpr double kAmountWidth = 30;  // an amount column of a form
 constexpr double kAmountGap = 4;
+
+// Advance widths, in thousandths of the font size, of the printable ASCII characters (blank to
+// "~") in the regular and bold faces of the font the pages are drawn in (DejaVu Sans): the
+// layout knows without a display how much room a text takes. Other characters count as wide.
+constexpr short kAdvance[2][95] = {
+    {318, 401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361, 318, 337, 636, 636, 636, 636,
+     636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531, 1000, 684, 686, 698, 770, 632, 575, 775,
+     752, 295, 295, 656, 557, 863, 748, 787, 603, 787, 695, 635, 611, 732, 684, 989, 685, 611, 685, 390,
+     337, 390, 838, 500, 500, 613, 635, 550, 635, 615, 352, 635, 634, 278, 278, 579, 278, 974, 634, 612,
+     635, 635, 411, 521, 392, 634, 592, 818, 592, 592, 525, 636, 337, 636, 838},
+    {348, 456, 521, 838, 696, 1002, 872, 306, 457, 457, 523, 838, 380, 415, 380, 365, 696, 696, 696, 696,
+     696, 696, 696, 696, 696, 696, 400, 400, 838, 838, 838, 580, 1000, 774, 762, 734, 830, 683, 683, 821,
+     837, 372, 372, 775, 637, 995, 837, 850, 733, 850, 770, 720, 682, 812, 774, 1103, 771, 724, 725, 457,
+     365, 457, 838, 500, 500, 675, 716, 593, 716, 678, 435, 716, 712, 343, 343, 665, 343, 1042, 712, 687,
+     716, 716, 493, 595, 478, 712, 652, 924, 645, 652, 582, 712, 365, 712, 838}};
+
+// The width of a text in mm at a size in points, with a little to spare for the drawing's
+// rounding.
+double advanceWidth(const QString& text, double points, bool bold)
+{
+    double em = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        em += u >= 32 && u < 127 ? kAdvance[bold ? 1 : 0][u - 32] : (bold ? 800 : 740);
+    }
+    return em / 1000.0 * points * 25.4 / 72.0 * 1.03;
+}
+
+// The lines a text takes in a box `width` mm wide when it is broken between words, as the
+// drawing breaks it (a word longer than the box counts the lines it runs over).
+int wrappedLines(const QString& text, double width, double points, bool bold)
+{
+    if (width <= 0)
+        return 1;
+    int lines = 0;
+    for (const QString& para : text.split(QLatin1Char('\n'))) {
+        int n = 1;
+        double used = 0;
+        const double blank = advanceWidth(QStringLiteral(" "), points, bold);
+        for (const QString& word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const double w = advanceWidth(word, points, bold);
+            if (used > 0 && used + blank + w <= width) {
+                used += blank + w;
+                continue;
+            }
+            if (used > 0)
+                ++n;
+            n += static_cast<int>(std::ceil(w / width)) - 1;
+            used = std::fmod(w, width);
+            if (used == 0 && w > 0)
+                used = width;
+        }
+        lines += n;
+    }
+    return std::max(lines, 1);
+}
 
 QString displayNumber(double v, Format f)
 {
@@ -516,8 +575,12 @@ private:
             add({QRectF(left_, y, width_, 4), firm_, Align::Left, 8});
         y += 5;
         const QString title = def_.tr(def_.title.isEmpty() ? req_.title : def_.title);
-        add({QRectF(left_, y, width_, 7), title, Align::Center, 13, true});
-        y += 8;
+        // A title too long for one line takes the lines it needs rather than being cut short.
+        const int titleLines = wrappedLines(title, width_, 13, true);
+        TextBox titleBox{QRectF(left_, y, width_, 7 + (titleLines - 1) * kTitleLine), title, Align::Center, 13, true};
+        titleBox.wrap = titleLines > 1;
+        add(titleBox);
+        y += 8 + (titleLines - 1) * kTitleLine;
         for (const formula::NodePtr& sub : def_.subtitles) {
             formula::EvalScope s;
             s.parameter = [this](const QString& name) {
@@ -613,13 +676,25 @@ private:
         return c.format == Format::Text ? Align::Left : Align::Right;
     }
 
-    void tableHeader(const std::vector<Column>& cols, double x0, double w)
+    // Up to 2 mm a character of 8.5-point bold: headers that might not fit take two lines.
+    bool headerTwoLines(const std::vector<Column>& cols, const std::vector<double>& ws) const
     {
-        const std::vector<double> ws = widths(cols, w);
-        // Up to 2 mm a character of 8.5-point bold: headers that might not fit take two lines.
         bool twoLines = false;
         for (size_t i = 0; i < cols.size(); ++i)
             twoLines = twoLines || def_.tr(cols[i].header).size() * 2.0 > ws[i];
+        return twoLines;
+    }
+
+    // The height of a table's header with its rule.
+    double headerHeight(const std::vector<Column>& cols, double w) const
+    {
+        return (headerTwoLines(cols, widths(cols, w)) ? 2 * kLine - 1 : kLine) + 0.8;
+    }
+
+    void tableHeader(const std::vector<Column>& cols, double x0, double w)
+    {
+        const std::vector<double> ws = widths(cols, w);
+        const bool twoLines = headerTwoLines(cols, ws);
         const double h = twoLines ? 2 * kLine - 1 : kLine;
         double x = x0;
         for (size_t i = 0; i < cols.size(); ++i) {
@@ -633,16 +708,38 @@ private:
         y_ += 0.8;
     }
 
+    // The lines a cell's text takes: a text too long for its column is broken over several lines
+    // rather than cut short (a child's full name, a long description); figures keep one line.
+    static int cellLines(const Column& c, const QString& text, double width, bool bold)
+    {
+        return c.format == Format::Text && !text.isEmpty() ? wrappedLines(text, width, 9, bold || c.bold) : 1;
+    }
+
+    double rowHeight(const std::vector<Column>& cols, const std::vector<QString>& texts, double w, bool bold) const
+    {
+        const std::vector<double> ws = widths(cols, w);
+        int lines = 1;
+        for (size_t i = 0; i < cols.size(); ++i)
+            lines = std::max(lines, cellLines(cols[i], texts[i], ws[i], bold));
+        return kLine + (lines - 1) * kWrappedLine;
+    }
+
     void cells(const std::vector<Column>& cols, const std::vector<QString>& texts, double x0, double w, bool bold)
     {
         const std::vector<double> ws = widths(cols, w);
         double x = x0;
         for (size_t i = 0; i < cols.size(); ++i) {
-            if (!texts[i].isEmpty())
-                add({QRectF(x, y_, ws[i], kLine), texts[i], alignOf(cols[i]), 9, bold || cols[i].bold});
+            const bool b = bold || cols[i].bold;
+            if (const int lines = cellLines(cols[i], texts[i], ws[i], bold); lines > 1) {
+                TextBox t{QRectF(x, y_ + 0.4, ws[i], lines * kWrappedLine), texts[i], alignOf(cols[i]), 9, b};
+                t.wrap = true;
+                add(t);
+            } else if (!texts[i].isEmpty()) {
+                add({QRectF(x, y_, ws[i], kLine), texts[i], alignOf(cols[i]), 9, b});
+            }
             x += ws[i] + 2;
         }
-        y_ += kLine;
+        y_ += rowHeight(cols, texts, w, bold);
     }
 
     void totalLine(const std::vector<Column>& cols, const std::vector<double>& totals, const QString& label,
@@ -740,7 +837,7 @@ private:
                 if (cols[i].total)
                     pendingTexts[i] = displayNumber(pendingValues[i], cols[i].format == Format::Amount2 ? Format::Amount2
                                                                                                         : Format::Amount);
-            ensure(kLine);
+            ensure(rowHeight(cols, pendingTexts, width_, false));
             cells(cols, pendingTexts, left_, width_, false);
             pending = false;
         };
@@ -790,7 +887,7 @@ private:
             std::vector<double> values;
             const std::vector<QString> texts = rowTexts(cols, s, sums, &values);
             if (def_.sumBy.empty()) {
-                ensure(kLine);
+                ensure(rowHeight(cols, texts, width_, false));
                 cells(cols, texts, left_, width_, false);
                 continue;
             }
@@ -826,6 +923,7 @@ private:
     {
         bool first = true;
         for (size_t r : rows) {
+            listLines_.clear();
             if (!first) {
                 ensure(3 * kLine);
                 y_ += 2;
@@ -846,7 +944,9 @@ private:
         const double indent = 5.0 * it.indent;
         switch (it.kind) {
         case Item::Heading:
-            ensure(2 * kLine + 1.5);
+            // A heading never stands alone at the foot of a page: the first line of what it heads
+            // comes with it.
+            ensure(kHeadingHeight + leadAfter(index, row));
             y_ += 1.5;
             add({QRectF(left_ + indent, y_, width_ - indent, kLine + 0.5), def_.tr(it.label), Align::Left, 10, true});
             y_ += kLine + 0.8;
@@ -923,28 +1023,101 @@ private:
         }
     }
 
+    // The lines of a list that the record prints, read once per record.
+    const std::vector<Row>& listLines(const Item& it, size_t index, const Row& row)
+    {
+        const auto found = listLines_.find(index);
+        if (found != listLines_.end())
+            return found->second;
+        const ListSpec& l = it.list;
+        const SelectList& cols = data_.listColumns[index];
+        std::vector<Row> rows = reader_.listRows(it, cols, data_.master, row);
+        if (l.nonzero) {
+            std::erase_if(rows, [&](const Row& child) {
+                const formula::EvalScope s = scope(row, &cols, &child, l.table);
+                for (const Column& c : l.columns)
+                    if ((c.format == Format::Amount || c.format == Format::Amount2) &&
+                        !isZero(formula::evaluate(c.value, s)))
+                        return false;
+                return true;
+            });
+        }
+        return listLines_.emplace(index, std::move(rows)).first->second;
+    }
+
+    // The room a list needs for its header and its first line.
+    double listLead(const Item& it, size_t index, const Row& row, const Row& firstLine)
+    {
+        const ListSpec& l = it.list;
+        const double w = right_ - (left_ + 5.0 * it.indent);
+        const formula::EvalScope s = scope(row, &data_.listColumns[index], &firstLine, l.table);
+        return 1 + headerHeight(l.columns, w) + rowHeight(l.columns, rowTexts(l.columns, s, {}), w, false);
+    }
+
+    // The room the first line printed after item `index` needs (what a heading keeps with it).
+    double leadAfter(size_t index, const Row& row)
+    {
+        double h = 0;
+        const formula::EvalScope s = scope(row);
+        for (size_t j = index + 1; j < def_.items.size(); ++j) {
+            const Item& it = def_.items[j];
+            if (!formula::holds(it.condition, s))
+                continue;
+            switch (it.kind) {
+            case Item::Heading:
+                return h + kHeadingHeight + leadAfter(j, row);
+            case Item::Line:
+                if (it.value && it.nonzero && isZero(formula::evaluate(it.value, s)))
+                    continue;
+                return h + kLine;
+            case Item::Text:
+                return h + kLine;
+            case Item::Rule:
+                h += 1.0;
+                continue;
+            case Item::DoubleRule:
+                h += 1.8;
+                continue;
+            case Item::Gap:
+                h += 3;
+                continue;
+            case Item::NewPage:
+                return 0;
+            case Item::List: {
+                const std::vector<Row>& lines = listLines(it, j, row);
+                if (lines.empty())
+                    continue;
+                return h + listLead(it, j, row, lines.front());
+            }
+            }
+        }
+        return h;
+    }
+
     void list(const Item& it, size_t index, const Row& row)
     {
         const ListSpec& l = it.list;
         const SelectList& cols = data_.listColumns[index];
-        const std::vector<Row> rows = reader_.listRows(it, cols, data_.master, row);
+        const std::vector<Row>& rows = listLines(it, index, row);
         // A record without such lines shows no empty table.
         if (rows.empty())
             return;
         const double x0 = left_ + 5.0 * it.indent;
         const double w = right_ - x0;
-        ensure(3 * kLine);
+        // The header keeps its first line with it.
+        ensure(listLead(it, index, row, rows.front()));
         y_ += 1;
         tableHeader(l.columns, x0, w);
         std::vector<double> totals(l.columns.size(), 0.0);
         for (const Row& child : rows) {
-            if (y_ + kLine > bottom_) {
+            const formula::EvalScope s = scope(row, &cols, &child, l.table);
+            const std::vector<QString> texts = rowTexts(l.columns, s, {&totals});
+            if (y_ + rowHeight(l.columns, texts, w, false) > bottom_) {
                 std::optional<Head> head = currentHead_;
                 newPage(head ? &*head : nullptr);
                 tableHeader(l.columns, x0, w);
             }
-            const formula::EvalScope s = scope(row, &cols, &child, l.table);
-            cells(l.columns, rowTexts(l.columns, s, {&totals}), x0, w, false);
+            cells(l.columns, texts, x0, w, false);
         }
         if (l.hasTotal)
             totalLine(l.columns, totals, def_.tr(l.totalLabel), true, x0, w);
@@ -965,6 +1138,7 @@ private:
     const std::vector<Column>* tableColumns_ = nullptr;
     std::vector<double> grandTotals_;
     bool singleGroup_ = false;
+    std::map<size_t, std::vector<Row>> listLines_;  // the lists of the record being printed
 };
 
 QHash<QString, Head> readProfiles(db::Connection& conn)
@@ -994,6 +1168,16 @@ QString defaultFirm(db::Connection& conn)
 }
 
 }  // namespace
+
+double textWidth(const QString& text, double points, bool bold)
+{
+    return advanceWidth(text, points, bold);
+}
+
+int linesFor(const QString& text, double width, double points, bool bold)
+{
+    return wrappedLines(text, width, points, bold);
+}
 
 QSizeF Document::pageSize() const
 {
@@ -1093,6 +1277,12 @@ std::shared_ptr<Presenter> installPresenter(std::shared_ptr<Presenter> presenter
     auto previous = currentPresenter();
     currentPresenter() = std::move(presenter);
     return previous;
+}
+
+void Present(const Document& document, const Request& request)
+{
+    if (const std::shared_ptr<Presenter> p = currentPresenter())
+        p->present(document, request);
 }
 
 bool Print(const Request& request)

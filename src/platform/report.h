@@ -46,6 +46,12 @@ struct Page {
     std::vector<RuleLine> rules;
 };
 
+// The width in mm of a text at a size in points, in the font the pages are drawn in (with a
+// little to spare), and the lines it takes in a box `width` mm wide when it is broken between
+// words: what a layout needs to know, without a display, of what fits.
+double textWidth(const QString& text, double points, bool bold = false);
+int linesFor(const QString& text, double width, double points, bool bold = false);
+
 struct Document {
     QString title;  // the preview window's title
     bool landscape = false;
@@ -101,6 +107,8 @@ std::shared_ptr<Presenter> installPresenter(std::shared_ptr<Presenter> presenter
 // Builds the report and presents it. A failure is shown in a box titled "Caution" with its
 // description, and the answer is false.
 bool Print(const Request& request);
+// Presents a document the program laid out itself (no definition) as reports are presented.
+void Present(const Document& document, const Request& request);
 
 // For tests and benchmarks: keeps every report presented.
 class RecordingPresenter : public Presenter {

@@ -316,6 +316,8 @@ private:
             list_->condition = withConditions(expr(rest(toks, 1)));
         } else if (kw == QLatin1String("col")) {
             l.columns.push_back(column(toks));
+        } else if (kw == QLatin1String("nonzero")) {
+            l.nonzero = true;
         } else if (kw == QLatin1String("total")) {
             l.hasTotal = true;
             l.totalLabel = toks.size() > 1 && toks[1].quoted ? toks[1].text : QStringLiteral("Total");

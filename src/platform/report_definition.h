@@ -50,8 +50,12 @@
 //     join <table> on <condition>          a further table joined to the list's lines
 //     where <condition>   order {TCG_KEY}   if <condition>
 //     col ...                              its columns, as above
+//     nonzero                              leaves out the lines whose amounts are all empty or 0
 //     total "Total gifts"                  a line with the totals of its total columns
 //   end
+//
+// A heading is kept on one page with the first line of what follows it; a text too long for its
+// table column takes the lines it needs, and so does a long title.
 //
 // Any statement but the first ones may end with "if <condition>".
 
@@ -97,6 +101,7 @@ struct ListSpec {
     std::vector<Column> columns;
     QString totalLabel;
     bool hasTotal = false;
+    bool nonzero = false;  // lines whose amount columns are all empty or zero are left out
 };
 
 struct Item {

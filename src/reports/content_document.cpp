@@ -2,6 +2,8 @@
 
 #include "platform/files.h"
 
+#include <algorithm>
+
 namespace reports {
 
 report::Document ContentsDocument(const ContentsHead& head, const std::vector<ContentsEntry>& entries)
@@ -17,14 +19,14 @@ report::Document ContentsDocument(const ContentsHead& head, const std::vector<Co
         doc.pages.back().texts.push_back({QRectF(x, y, w, h), t, a, size, bold});
     };
     const auto headLine = [&](const QString& label, const QString& value) {
-        text(left, 45, 6, label, Align::Left, 11, true);
-        text(left + 45, width - 45, 6, value, Align::Left, 11, true);
+        text(left, 48, 6, label, Align::Left, 11, true);
+        text(left + 50, width - 50, 6, value, Align::Left, 11, true);
         y += 9;
     };
     headLine(QStringLiteral("Tax Payer:"), head.taxpayer);
     headLine(QStringLiteral("Tax Reference No:"), head.prefix + QLatin1Char(' ') + head.refNo);
-    text(left, 45, 6, QStringLiteral("Year of Assessment:"), Align::Left, 11, true);
-    text(left + 45, 40, 6, head.ya, Align::Left, 11, true);
+    text(left, 48, 6, QStringLiteral("Year of Assessment:"), Align::Left, 11, true);
+    text(left + 50, 40, 6, head.ya, Align::Left, 11, true);
     text(left + 100, 25, 6, QStringLiteral("File No:"), Align::Left, 11, true);
     text(left + 125, width - 125, 6, head.fileNo, Align::Left, 11, true);
     y += 12;
@@ -34,10 +36,21 @@ report::Document ContentsDocument(const ContentsHead& head, const std::vector<Co
     y += 13;
     doc.pages.back().rules.push_back({QLineF(left, y, left + width, y), 0.5});
     y += 8;
+    // A name or label too long for its column is broken over lines, never cut short.
+    constexpr double nameWidth = 68;
+    constexpr double labelLeft = nameWidth + 3;
+    constexpr double lineHeight = 5.5;
     for (const ContentsEntry& e : entries) {
-        text(left, 60, 6, e.name, Align::Left, 12, false);
-        text(left + 65, width - 65, 6, e.label, Align::Left, 12, false);
-        y += 10;
+        const int nameLines = report::linesFor(e.name, nameWidth, 12);
+        const int labelLines = report::linesFor(e.label, width - labelLeft, 12);
+        const auto cell = [&](double x, double w, const QString& t, int lines) {
+            report::TextBox box{QRectF(x, y, w, lines * lineHeight + 0.5), t, Align::Left, 12, false};
+            box.wrap = lines > 1;
+            doc.pages.back().texts.push_back(box);
+        };
+        cell(left, nameWidth, e.name, nameLines);
+        cell(left + labelLeft, width - labelLeft, e.label, labelLines);
+        y += 10 + (std::max(nameLines, labelLines) - 1) * lineHeight;
     }
     return doc;
 }

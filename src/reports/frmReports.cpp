@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/report_render.h"
-#include "platform/shell.h"
 #include "reports/content_document.h"
 #include "reports/work_tables.h"
 #include "shell/FormHelpers.h"
@@ -275,6 +274,7 @@ void frmReports::chkSelectAll_Click()
     for (int i = 0; i < lstView->topLevelItemCount(); ++i)
         lstView->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
     settingTicks_ = false;
+    showSourcePicker();
 }
 
 void frmReports::lstView_ItemCheck()
@@ -284,6 +284,7 @@ void frmReports::lstView_ItemCheck()
     settingTicks_ = true;
     chkSelectAll->setChecked(all);
     settingTicks_ = false;
+    showSourcePicker();
 }
 
 void frmReports::lstView_Click()
@@ -291,10 +292,22 @@ void frmReports::lstView_Click()
     showSourcePicker();
 }
 
+namespace {
+
+// The capital-allowance summary, detail and fixed-assets reconciliation read a business source.
+bool needsSource(int position)
+{
+    return position == 6 || position == 7 || position == 10;
+}
+
+}  // namespace
+
 void frmReports::showSourcePicker()
 {
-    const int p = position();
-    const bool show = p == 6 || p == 7 || p == 10;
+    // The source is asked for while such a report is highlighted or ticked for printing.
+    bool show = needsSource(position());
+    for (int i = 0; i < lstView->topLevelItemCount() && !show; ++i)
+        show = needsSource(i + 1) && lstView->topLevelItem(i)->checkState(0) == Qt::Checked;
     Label5->setVisible(show);
     cboSourceNo->setVisible(show);
     Toolbar3->setVisible(show);
@@ -308,9 +321,14 @@ int frmReports::position() const
 
 reports::ReportsChoice frmReports::choice() const
 {
+    return choiceOf(lstView->currentItem());
+}
+
+reports::ReportsChoice frmReports::choiceOf(const QTreeWidgetItem* item) const
+{
     reports::ReportsChoice c;
-    c.position = position();
-    if (QTreeWidgetItem* item = lstView->currentItem()) {
+    if (item) {
+        c.position = lstView->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) + 1;
         c.row.text = item->text(0);
         for (int i = 1; i < lstView->columnCount(); ++i)
             c.row.subItems << item->text(i);
@@ -324,15 +342,28 @@ reports::ReportsChoice frmReports::choice() const
     return c;
 }
 
+std::vector<reports::ReportsChoice> frmReports::tickedChoices() const
+{
+    std::vector<reports::ReportsChoice> out;
+    for (int i = 0; i < lstView->topLevelItemCount(); ++i)
+        if (lstView->topLevelItem(i)->checkState(0) == Qt::Checked)
+            out.push_back(choiceOf(lstView->topLevelItem(i)));
+    return out;
+}
+
 void frmReports::cmdPrint_Click()
 {
-    const reports::ReportsChoice c = choice();
+    // The ticked reports, one preview after another; without a tick the highlighted report.
+    std::vector<reports::ReportsChoice> chosen = tickedChoices();
+    if (chosen.empty())
+        chosen.push_back(choice());
     std::optional<reportui::BusyPointer> busy;
     run.preparing = [&] {
-        busy.emplace();
+        if (!busy)
+            busy.emplace();
         cmdPrint->setEnabled(false);
     };
-    reportui::Guarded([&] { run.Print(c); });
+    reportui::Guarded([&] { run.PrintTicked(chosen); });
     run.preparing = nullptr;
     if (busy)
         cmdPrint->setEnabled(true);
@@ -352,15 +383,16 @@ void frmReports::cmdContent_Click()
     const reports::ContentsHead head{txtName->text(), refNo->prefix->text(), refNo->text(), ya->text(),
                                      txtFileNo->text()};
     const QString path = reports::ContentsPath();
+    report::Document doc = reports::ContentsDocument(head, entries);
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        report::writePdf(reports::ContentsDocument(head, entries), path);
+        report::writePdf(doc, path);
     } catch (const report::ReportError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbExclamation, kCaution);
         return;
     }
-    if (!shell::OpenDocument(path))
-        msgbox::MsgBox(QStringLiteral("The table of contents was saved as %1, but it cannot be opened here.")
-                           .arg(QDir::toNativeSeparators(path)),
-                       msgbox::vbInformation);
+    // Shown in the program's own preview, whose title says where the file was saved: a desktop
+    // without a PDF viewer would open nothing and say nothing.
+    doc.title = QStringLiteral("Table of Contents - saved as %1").arg(QDir::toNativeSeparators(path));
+    report::Present(doc, reports::NewRequest(path, doc.title, reports::PrintRights{mModuleNo}));
 }

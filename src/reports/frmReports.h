@@ -1,7 +1,8 @@
 #pragma once
 // The reports window ("Printing Reports", menu item G.5): the reports of Reports.txt for one
 // taxpayer, year and (for the capital-allowance schedules) business source. "&Print Report"
-// prints the highlighted report; the ticks choose the reports of the table of contents.
+// prints the ticked reports (the highlighted one when none is ticked); the ticks also choose the
+// reports of the table of contents.
 
 #include "reports/RangePanel.h"
 #include "reports/report_runs.h"
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class frmReports : public QWidget {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
     // The highlighted row's position in the list (1 for the first line of Reports.txt), 0: none.
     int position() const;
     reports::ReportsChoice choice() const;
+    // The ticked rows' choices, in the list's order.
+    std::vector<reports::ReportsChoice> tickedChoices() const;
 
     QTreeWidget* lstView = nullptr;
     QCheckBox* chkSelectAll = nullptr;
@@ -55,6 +59,7 @@ public:
 
 private:
     void showSourcePicker();
+    reports::ReportsChoice choiceOf(const QTreeWidgetItem* item) const;
 
     QPointer<QWidget> OpenerForm;
     QString mModuleNo;

@@ -120,6 +120,57 @@ bool ReportsMenuRun::Print(const ReportsChoice& c)
     return first;
 }
 
+int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
+{
+    if (reports.size() == 1)
+        return Print(reports.front()) ? 1 : 0;
+    if (reports.empty())
+        return 0;
+    for (const ReportsChoice& c : reports)
+        if (!ValidateReportChoice(c))
+            return 0;
+    const ReportsChoice& first = reports.front();
+    if (!rights_.mayPrint(first.ya, first.refNo)) {
+        SayNoPrintRight();
+        return 0;
+    }
+    QStringList names;
+    for (const ReportsChoice& c : reports)
+        names << c.row.text.trimmed() + QStringLiteral(": ") + c.row.field(2).trimmed();
+    if (msgbox::MsgBox(QStringLiteral("Confirm print of the %1 ticked reports ?\r\r").arg(reports.size()) +
+                           names.join(QLatin1Char('\r')),
+                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Report Printing")) != msgbox::vbYes)
+        return 0;
+    // Each report's own question is left out while they print, even when one of them fails.
+    struct Several {
+        bool& flag;
+        ~Several() { flag = false; }
+    } several{several_};
+    several_ = true;
+    noRecords_.clear();
+    int printed = 0;
+    for (const ReportsChoice& c : reports) {
+        if (!PrepareReportRun(c))
+            continue;
+        if (print(mReportFile, mWindowTitle, BuildReportParameters(c), mSelectionFormula, rights_))
+            ++printed;
+        if (!mReportFile2.isEmpty())
+            print(mReportFile2, mWindowTitle2, {}, mSelectionFormula, rights_);
+    }
+    if (!noRecords_.isEmpty())
+        msgbox::MsgBox(QStringLiteral("No Record found for: %1 !").arg(noRecords_.join(QStringLiteral(", "))),
+                       msgbox::vbInformation, kCaution);
+    return printed;
+}
+
+void ReportsMenuRun::noRecord(const QString& message, const ReportsChoice& c)
+{
+    if (several_)
+        noRecords_ << c.row.text.trimmed();
+    else
+        caution(message);
+}
+
 bool ReportsMenuRun::ValidateReportChoice(const ReportsChoice& c) const
 {
     if (c.refNo.isEmpty()) {
@@ -160,7 +211,7 @@ bool ReportsMenuRun::PrepareReportRun(const ReportsChoice& c)
             gConnMain.query(QStringLiteral("SELECT TP_NONRESIDENT FROM TAXP_PROFILE WHERE %1 = ?").arg(joinedRef()),
                             {c.refNo.trimmed()});
         if (rs.isEmpty()) {
-            caution(QStringLiteral("No Record found !"));
+            noRecord(QStringLiteral("No Record found !"), c);
             return false;
         }
         nonResident = rs.at(0, 0).toString();
@@ -173,7 +224,8 @@ bool ReportsMenuRun::PrepareReportRun(const ReportsChoice& c)
     } else if (!fileOf(3, mReportFile)) {
         return false;
     }
-    if (msgbox::MsgBox(QStringLiteral("Confirm print ") + c.row.text.trimmed() + QStringLiteral(": ") +
+    if (!several_ &&
+        msgbox::MsgBox(QStringLiteral("Confirm print ") + c.row.text.trimmed() + QStringLiteral(": ") +
                            c.row.field(2).trimmed() + QStringLiteral(" ?"),
                        msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Report Printing")) != msgbox::vbYes)
         return false;
@@ -181,7 +233,7 @@ bool ReportsMenuRun::PrepareReportRun(const ReportsChoice& c)
         preparing();
     if (c.position >= 1 && c.position <= 12) {
         if (BuildSelectionFormula(c)) {
-            caution(QStringLiteral("No Record found !"));
+            noRecord(QStringLiteral("No Record found !"), c);
             return false;
         }
     } else {
@@ -204,7 +256,7 @@ bool ReportsMenuRun::PrepareReportRun(const ReportsChoice& c)
         const bool added = c.position == 10 ? FillCAReconciliationRows(gConnMain, ca, mSource)
                                             : FillCAScheduleRows(gConnMain, ca, mSource);
         if (!added) {
-            caution(QStringLiteral("No Record Found !"));
+            noRecord(QStringLiteral("No Record Found !"), c);
             return false;
         }
         if (c.position == 6)
@@ -574,8 +626,8 @@ const std::array<SubSheet, 7>& HK2SubSheets()
         {"HK-2.1", "Cash Receipt Under Para 13(1)(a)", "PrintDetail1;"},
         {"HK-2.2", "Computation of Gratuity Subject To Tax", "PrintDetail2;"},
         {"HK-2.3", "Computation of Tax Allowance", "PrintDetail3;"},
-        {"HK-2.4", "Benefits in kind [Para 13(1)(c)]", "PrintDetail4;"},
-        {"HK-2.5", "Benefit / Value of Accommodation [Para 13(1)(b)]", "PrintDetail5;"},
+        {"HK-2.4", "Benefits in kind [Para 13(1)(b)]", "PrintDetail4;"},
+        {"HK-2.5", "Benefit / Value of Accommodation [Para 13(1)(c)]", "PrintDetail5;"},
         {"HK-2.6", "Refund from Provident Fund / Unapproved Pension Scheme", "PrintDetail6;"},
         {"HK-2.7", "Computation of Compensation Subject to Tax", "PrintDetail7;"},
     }};

@@ -55,6 +55,11 @@ public:
     // The print click without the pointer and the button: checks, confirmation, formula,
     // work tables, then one or two reports. True when a report was handed to the layer.
     bool Print(const ReportsChoice& c);
+    // The print click with several reports ticked, in the list's order: every choice is checked
+    // before anything is printed, one question confirms them all, then each is prepared and
+    // printed as Print does; the reports that find no record are named once at the end. One
+    // report is printed as Print prints it. The number of reports handed to the layer.
+    int PrintTicked(const std::vector<ReportsChoice>& reports);
 
     bool ValidateReportChoice(const ReportsChoice& c) const;
     bool PrepareReportRun(const ReportsChoice& c);
@@ -74,7 +79,12 @@ public:
     std::function<void()> preparing;
 
 private:
+    // "No Record found !" of one report: shown, or kept for the end of several.
+    void noRecord(const QString& message, const ReportsChoice& c);
+
     PrintRights rights_;
+    bool several_ = false;   // printing the ticked reports: no question of each its own
+    QStringList noRecords_;  // the reports of those that found nothing
 };
 
 // --- Capital-allowance lists (frmReportPrinting) -----------------------------------------------

@@ -177,8 +177,8 @@ TEST_F(EFilingPostTest, RefusesBadChoicesBeforeWritingAnything)
         const char* focus;
     };
     const Case cases[] = {
-        // Without a year no computation is found: the instalment question comes first.
-        {"no year", [](auto& in) { in.ya.clear(); }, 1,
+        // Every choice and the data file are checked before a question is asked.
+        {"no year", [](auto& in) { in.ya.clear(); }, 0,
          "Please select a Reference No and Year of Assessment to proceed ", ""},
         {"no template", [](auto& in) { in.templatePath = "  "; }, 0, "Please select an export file !", "cmdBrowse0"},
         {"template missing", [&](auto& in) { in.templatePath = path("nothing.xml"); }, 0, "Select file not found !",
@@ -193,11 +193,13 @@ TEST_F(EFilingPostTest, RefusesBadChoicesBeforeWritingAnything)
         {"other form", [&](auto& in) {
              QFile::copy(tpl, path("Template/XML/borangb2005_data.xml"));
              in.templatePath = path("Template/XML/borangb2005_data.xml");
-         }, 1, "Invalid file !", "cmdBrowse0"},
+         }, 0, "Invalid file ! The e-filing data file of Form B is the tax authority's BorangB2005_Data.xml; "
+               "borangb2005_data.xml is not it.", "cmdBrowse0"},
         {"template of another year", [&](auto& in) {
              QFile::copy(tpl, path("Template/XML/BorangB2006_Data.xml"));
              in.templatePath = path("Template/XML/BorangB2006_Data.xml");
-         }, 1, "Invalid file !", "cmdBrowse0"},
+         }, 0, "Invalid file ! The e-filing data file of Form B is the tax authority's BorangB2005_Data.xml; "
+               "BorangB2006_Data.xml is not it.", "cmdBrowse0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,19 +211,20 @@ TEST_F(EFilingPostTest, RefusesBadChoicesBeforeWritingAnything)
         const efiling::PostResult r = efiling::Post(db, in);
         EXPECT_EQ(r.outcome, efiling::PostResult::Refused);
         EXPECT_EQ(r.focus, QString::fromLatin1(c.focus));
-        ASSERT_FALSE(boxes->shown.empty());
+        ASSERT_EQ(boxes->shown.size(), 1u);
         EXPECT_EQ(boxes->shown.back().text, QString::fromLatin1(c.message));
         EXPECT_FALSE(QFile::exists(out));
     }
 
-    // A year without a data file.
+    // A year without a data file: refused before any question, saying which year is filled.
+    boxes->shown.clear();
     efiling::PostInput in = input();
     in.ya = QStringLiteral("2006");
     in.templatePath = path("Template/XML/BorangB2006_Data.xml");
-    boxes->queue(msgbox::vbYes);  // no computation of 2006: instalments of RM 0.00
-    boxes->queue(msgbox::vbYes);
     efiling::Post(db, in);
-    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("e-Filing unable for year 2006!"));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("e-Filing unable for year 2006! The e-filing data file of Form "
+                                                       "B is filled for the year of assessment 2005 only."));
 }
 
 TEST_F(EFilingPostTest, WritesTheTemplateWithOnlyTheItemTextsChanged)
@@ -260,13 +263,15 @@ TEST_F(EFilingPostTest, ATemplateLackingItemsIsRefusedNamingThemAndNothingIsSave
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(raw);
     f.close();
-    boxes->queue(msgbox::vbYes);
+    // Refused before the instalment question and the confirmation, naming every item it lacks.
     const efiling::PostResult r = efiling::Post(db, input());
-    EXPECT_EQ(r.outcome, efiling::PostResult::Failed);
-    EXPECT_EQ(boxes->shown.back().title, QStringLiteral("Error"));
-    EXPECT_TRUE(boxes->shown.back().text.contains(QStringLiteral(": A9, N47_2."))) << boxes->shown.back().text.toStdString();
+    EXPECT_EQ(r.outcome, efiling::PostResult::Refused);
+    EXPECT_EQ(r.focus, QStringLiteral("cmdBrowse0"));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown.back().title, QStringLiteral("Caution"));
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("The data file BorangB2005_Data.xml lacks these items of Form B: "
+                                                       "A9, N47_2. Choose the official data file of the form."));
     EXPECT_FALSE(QFile::exists(out));
-    EXPECT_FALSE(boxes->sawText(QStringLiteral("Export completed !")));
 }
 
 TEST_F(EFilingPostTest, FormBEWritesWithoutATaxAgent)

@@ -259,6 +259,7 @@ TEST_F(ExportRoadTest, RequestFileHoldsOneLineAndTheCompanionIsLookedFor)
 TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
 {
     registerFormB2006([](FormFill&) {});
+    writeFile(prog(s("MovrelOmbri")), "x");
     writeFile(prog(s("Template/FormB_2009.pdf")), "%PDF");
     writeFile(prog(s("Template/FormM_2009.pdf")), "%PDF");
     struct Case {
@@ -294,9 +295,13 @@ TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
         {"no declarer", FormKind::M, [](PostInput& in) { in.onBehalf = true; }, "Name and identity are expected!",
          "txtBy"},
         {"a year without a layout", FormKind::B, [](PostInput& in) { in.request.ya = s("2007"); },
-         "There is no Form B layout for YA 2007 in this version: nothing was written.", "cboYA"},
+         "There is no Form B layout for YA 2007 in this version: nothing was written. Form B is filled here for "
+         "the years of assessment up to 2007, and from 2008 by the form-filling program MovrelOmbri.",
+         "cboYA"},
         {"Form M before 2005", FormKind::M, [](PostInput& in) { in.request.ya = s("2004"); },
-         "There is no Form M layout for YA 2004 in this version: nothing was written.", "cboYA"},
+         "There is no Form M layout for YA 2004 in this version: nothing was written. Form M is filled here for "
+         "the years of assessment 2005 to 2007, and from 2008 by the form-filling program MovrelOmbri.",
+         "cboYA"},
         {"no template", FormKind::B, [](PostInput& in) { in.request.templatePath.clear(); },
          "Please select an export file !", "cmdBrowse0"},
         {"template missing from 2008", FormKind::B,
@@ -360,6 +365,7 @@ TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
 
 TEST_F(ExportRoadTest, QuestionsBeforeAnythingIsWritten)
 {
+    writeFile(prog(s("MovrelOmbri")), "x");
     writeFile(prog(s("Template/FormB_2009.pdf")), "%PDF");
     // The confirmation answered No.
     PostInput in = formB(s("2009"));
@@ -401,19 +407,26 @@ TEST_F(ExportRoadTest, FromTwoThousandEightTheRequestGoesToTheCompanion)
 {
     writeFile(prog(s("Template/FormB_2009.pdf")), "%PDF");
     PostInput in = formB(s("2009"));
-    boxes->queue(msgbox::vbYes);
-    EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Requested);
-    EXPECT_EQ(readFile(prog(s("MovrelOmbri.csv"))), (RequestLine(in.request) + s("\r\n")).toLatin1());
-    // No companion in the program folder: the user is told that no form was produced.
-    ASSERT_EQ(boxes->shown.size(), 2u);
-    EXPECT_TRUE(boxes->shown[1].text.contains(s("the form-filling program MovrelOmbri is not in the program folder")))
-        << boxes->shown[1].text.toStdString();
+    // No companion in the program folder: refused before anything is asked or written, saying
+    // which years the program fills itself.
+    const PostResult refused = Post(Profile(FormKind::B), in);
+    EXPECT_EQ(refused.outcome, PostResult::Refused);
+    EXPECT_EQ(refused.focus, s("cboYA"));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, s("Form B for YA 2009 is produced by the form-filling program MovrelOmbri, which is "
+                                      "not in the program folder ") +
+                                        QDir::toNativeSeparators(files::programFolder()) +
+                                        s(": nothing was written. Form B is filled here for the years of assessment up "
+                                          "to 2007."));
+    EXPECT_FALSE(QFileInfo::exists(prog(s("MovrelOmbri.csv"))));
 
-    // With the companion there, it is started and nothing more is said.
+    // With the companion there, the request is written, the companion started and nothing more
+    // is said.
     writeFile(prog(s("MovrelOmbri")), "x");
     boxes->shown.clear();
     boxes->queue(msgbox::vbYes);
     EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Requested);
+    EXPECT_EQ(readFile(prog(s("MovrelOmbri.csv"))), (RequestLine(in.request) + s("\r\n")).toLatin1());
     EXPECT_EQ(boxes->shown.size(), 1u);
     ASSERT_EQ(starter->calls.size(), 1u);
     EXPECT_EQ(starter->calls[0].target, prog(s("MovrelOmbri")));

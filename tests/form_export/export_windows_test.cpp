@@ -256,12 +256,21 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
     const QString output = QDir::toNativeSeparators(files::programPath(s("FormBOG1234567890_2009.pdf")));
     EXPECT_EQ(w->txtSaveAs->text(), output);
 
+    // Without the form-filling program the year is refused at once, naming the years filled here.
+    boxes->shown.clear();
+    w->cmdPost_Click();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(
+        s("Form B for YA 2009 is produced by the form-filling program MovrelOmbri, which is not in the program folder")));
+    EXPECT_TRUE(boxes->shown[0].text.endsWith(s("Form B is filled here for the years of assessment up to 2007.")));
+    EXPECT_TRUE(requestFile().isEmpty());
+    writeFile(s("MovrelOmbri"), "x");
     boxes->queue(msgbox::vbYes);
     w->cmdPost_Click();
     EXPECT_EQ(QString::fromLatin1(requestFile()),
               QStringLiteral("B,OG,1234567890,2009,%1,%2,%3,1,,,1,3\r\n")
                   .arg(w->txtOpenFile->text(), output, QDate::currentDate().toString(s("ddMMyyyy"))));
-    EXPECT_TRUE(boxes->texts().back().contains(s("MovrelOmbri is not in the program folder")));
+    QFile::remove(files::programPath(s("MovrelOmbri")));
     EXPECT_TRUE(w->cmdPost->isEnabled());
 
     // The same taxpayer in 2006: before Form B's layouts are registered the year is refused
@@ -273,7 +282,8 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
     EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(files::programPath(s("Template/FormB_2006.pdf"))));
     w->cmdPost_Click();
     ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, s("There is no Form B layout for YA 2006 in this version: nothing was written."));
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(
+        s("There is no Form B layout for YA 2006 in this version: nothing was written. Form B is filled here for")));
 
     formb::RegisterFormBFills();
     document::installPdfWriter();
@@ -348,7 +358,9 @@ TEST_F(ExportWindowsTest, FormMServesNonResidentsFrom2005)
     w->cboYA->setEditText(s("2004"));
     EXPECT_EQ(w->txtOpenFile->text(), QString());
     w->cmdPost_Click();
-    EXPECT_EQ(boxes->texts().back(), s("There is no Form M layout for YA 2004 in this version: nothing was written."));
+    EXPECT_EQ(boxes->texts().back(), s("There is no Form M layout for YA 2004 in this version: nothing was written. "
+                                       "Form M is filled here for the years of assessment 2005 to 2007, and from 2008 "
+                                       "by the form-filling program MovrelOmbri."));
 
     // The declarer's identity box takes passport and card numbers as typed, commas and full
     // stops, and refuses blanks, dashes and slashes with a beep.
@@ -609,6 +621,14 @@ TEST_F(ExportWindowsTest, EFilingWindowsWriteTheDataFileOfTheReturn)
         EXPECT_TRUE(QFile::exists(out));
         EXPECT_TRUE(w->cmdPost->isEnabled());
         QFile::remove(out);
+        // The printed form the button opens is the one of the year chosen.
+        for (const char* year : {"2005", "2006"}) {
+            w->cboYA->setEditText(s(year));
+            w->cmdFormB->click();
+            ASSERT_FALSE(starter->calls.empty());
+            EXPECT_EQ(QFileInfo(starter->calls.back().target).fileName(),
+                      s(c.templateName).section(QLatin1Char('2'), 0, 0) + s(" ") + s(year) + s(".pdf"));
+        }
         w->close();
     }
 }

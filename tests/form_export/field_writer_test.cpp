@@ -127,8 +127,9 @@ TEST(FieldWriter, RowsAndValueListEntriesOfOrdinaryFields)
          2,
          {QString(15, QLatin1Char('K')) + QString(13, QLatin1Char('M')), s("MM")},
          false},
-        // Forty characters in one row of 12: the row's characters; reported only with a caption.
-        {"c", QString(40, QLatin1Char('x')), 1, {QString(12, QLatin1Char('X'))}, false},
+        // Forty characters in one row of 12: the row's characters, and the cut reported, with a
+        // caption or without one.
+        {"c", QString(40, QLatin1Char('x')), 1, {QString(12, QLatin1Char('X'))}, true},
         {"d", QString(40, QLatin1Char('x')), 1, {QString(12, QLatin1Char('X'))}, true},
         // A dash or blanks: drawn, not stored.
         {"e", s("    -"), 1, {s("    -")}, false},

@@ -136,6 +136,17 @@ TEST_F(FormBETest, ChildrenStudyingUpTo2004StopAtTheFormsRows)
     EXPECT_TRUE(f->notFit().captions().contains(s("Children Studying")));
 }
 
+TEST_F(FormBETest, ATextCutToItsBoxesIsNamed)
+{
+    // The tax agent's licence runs past its ten boxes: the form shows what fits and the user is
+    // told, with the field's name.
+    seedReturn(s("2007"));
+    set("TAXA_PROFILE", {{"TA_LICENSE", "TA/1234/2010"}, {"TA_CO_NAME", "Audit Bersatu"}}, "TA_KEY", 3);
+    const auto f = fill(beRequest(s("2007")));
+    EXPECT_EQ(textAt(*f, 6, 402, 707), s("TA/1234/20"));
+    EXPECT_EQ(f->notFit().captions(), QStringList{s("Tax Agent's Licence No")});
+}
+
 TEST_F(FormBETest, ChildrenStudyingIn2005HaveAColumnForTheHalfRate)
 {
     seedReturn(s("2005"));

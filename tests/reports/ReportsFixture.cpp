@@ -104,9 +104,12 @@ void computation(db::Connection& c)
             {"TC_AL_LOSSES_UTIL", "4,000"},
             {"TC_AL_BALANCE_CF", "0"}});
     insert(c, "TAX_GIFTS", {{"TC_KEY", 1}, {"TCG_KEY", 1}, {"TCG_LINENO", 1}, {"TCG_TYPE", "Gift of money to the Government"}, {"TCG_AMOUNT", "1,800"}});
+    // Relief lines as the worksheet's save writes them: the line's number in TCC_KEY, each line
+    // once (line 1 the individual, 10 the husband or wife), lines without relief at 0.
     insert(c, "TAX_RELIEF", {{"TC_KEY", 1}, {"TCC_KEY", 1}, {"TCC_LINENO", 1}, {"TCC_TYPE", "Individual"}, {"TCC_AMOUNT", "8,000"}});
-    insert(c, "TAX_RELIEF", {{"TC_KEY", 1}, {"TCC_KEY", 2}, {"TCC_LINENO", 2}, {"TCC_TYPE", "Husband / wife"}, {"TCC_AMOUNT", "3,000"}});
-    insert(c, "TAX_RELIEF_CHILD", {{"TC_KEY", 1}, {"TCC_KEY", 1}, {"TCC_LINENO", 1}, {"TCC_TYPE", "Child"}, {"TCC_NAME", "TAN MEI LING"}, {"TCC_DOB", "12/03/2001"}, {"TCC_SCHOOL", "SK BUKIT DAMANSARA"}, {"TCC_100", "1"}, {"TCC_ELIGIBLE_RATE", "1"}, {"TCC_RELIEF", "1,000"}});
+    insert(c, "TAX_RELIEF", {{"TC_KEY", 1}, {"TCC_KEY", 2}, {"TCC_LINENO", 1}, {"TCC_TYPE", "Medical expenses for parents"}, {"TCC_AMOUNT", "0"}});
+    insert(c, "TAX_RELIEF", {{"TC_KEY", 1}, {"TCC_KEY", 10}, {"TCC_LINENO", 1}, {"TCC_TYPE", "Husband / wife"}, {"TCC_AMOUNT", "3,000"}});
+    insert(c, "TAX_RELIEF_CHILD", {{"TC_KEY", 1}, {"TCC_KEY", 14}, {"TCC_LINENO", 1}, {"TCC_TYPE", "Child"}, {"TCC_NAME", "TAN MEI LING @ NUR AISYAH ABDULLAH"}, {"TCC_DOB", "12/03/2001"}, {"TCC_SCHOOL", "SK BUKIT DAMANSARA"}, {"TCC_100", "1,000"}, {"TCC_ELIGIBLE_RATE", "1"}, {"TCC_RELIEF", "1,000"}, {"TCC_RELIEF_FULL", "1,000"}});
     insert(c, "TAX_RELIEF_14", {{"TC_KEY", 1}, {"TCR_KEY", 1}, {"TCR_LINE", 1}, {"TCR_NAME", "GREAT EASTERN LIFE"}, {"TCR_POLICYNO", "GE-4411"}, {"TCR_TYPE", "Life insurance"}, {"TCR_AMOUNT", "5,000"}, {"TCR_ACTUALPREMIUMPAID", "6,200"}});
     insert(c, "TAX_RELIEF_SEC", {{"TC_KEY", 1}, {"TCS_KEY", 1}, {"TCS_LINENO", 1}, {"TCS_TYPE", "S132"}, {"TCS_GROSS", "3,000"}, {"TCS_STATUTORY_INCOME", "3,000"}, {"TCS_TAX_DEDUCTED", "150.00"}});
     insert(c, "TAX_ADJUSTED_LOSS", {{"TC_KEY", 1}, {"TCA_KEY", 1}, {"TCA_COMPANY", "1"}, {"TCA_SOURCE", 2}, {"TCA_MODE", "Business"}, {"TCA_BALANCE_BF", "4,000"}, {"TCA_LOSSES_UTIL", "4,000"}, {"TCA_BL_TOTAL", "0"}, {"TCA_BALANCE_CF", "0"}});
@@ -175,9 +178,23 @@ void income(db::Connection& c)
            {{"EI_KEY", 1}, {"EI_YA", kYa}, {"EI_REF_PREFIX", "SG"}, {"EI_REF_NO", kResident}, {"EI_NAME", "TAN AH KOW"},
             {"EI_SOURCE", "PERTAMA SDN BHD"}, {"EI_CASH_RECEIPT", "36,000"}, {"EI_GROSS", "36,000"},
             {"EI_TOTAL_EXPENSES", "0"}, {"EI_STATUTORY_INCOME", "36,000"}});
-    insert(c, "INCOME_EMPLOYMENT2", {{"EI_KEY", 1}, {"EIRF_EMPLOYER", "0"}, {"EIRF_EMPLOYEE", "0"}});
-    insert(c, "INCOME_EMP_RECEIPT_DET", {{"EI_KEY", 1}, {"EIR_ID", 1}, {"EIRD_ID", 1}, {"EIRD_DESC", "Salary"}, {"EIRD_AMOUNT", "33,000"}});
-    insert(c, "INCOME_EMP_RECEIPT_DET", {{"EI_KEY", 1}, {"EIR_ID", 1}, {"EIRD_ID", 2}, {"EIRD_DESC", "Bonus"}, {"EIRD_AMOUNT", "3,000"}});
+    // The entry window keeps the dates of its gratuity and compensation sections at the day the
+    // record was entered, with no gratuity and no compensation.
+    const QDate entered(2009, 3, 2);
+    insert(c, "INCOME_EMPLOYMENT2", {{"EI_KEY", 1}, {"EIG_GRATUITY", 0.0}, {"EIG_PAYMENTDATE", entered},
+                                     {"EIG_PERIODSERVICE1", entered}, {"EIG_PERIODSERVICE2", entered},
+                                     {"EIRF_EMPLOYER", "0"}, {"EIRF_EMPLOYEE", "0"}, {"EILJ_DATE_COMMENCE", entered},
+                                     {"EILJ_DATE_CEASE", entered}, {"EILJ_COMP_YEAR", "0"}, {"EILJ_COMPENSATION", "0"}});
+    for (int b = 1; b <= 15; ++b)
+        insert(c, "INCOME_EMP_BENEFIT", {{"EI_KEY", 1}, {"EIB_ID", b}, {"EIB_DESC", QStringLiteral("Benefit %1").arg(b)},
+                                         {"EIB_AMOUNT", "0"}});
+    // The cash receipts by type, and the breakdown of the perquisites among them, as the
+    // employment save writes them (every type and perquisite line, most of them 0).
+    const char* receipts[][2] = {{"Gross Salary", "33,000"}, {"Bonus", "3,000"}, {"Perquisite", "0"}};
+    for (int r = 0; r < 3; ++r)
+        insert(c, "INCOME_EMP_RECEIPT", {{"EI_KEY", 1}, {"EIR_ID", r == 0 ? 1 : r == 1 ? 7 : 9}, {"EIR_LINENO", 1},
+                                         {"EIR_TYPE", receipts[r][0]}, {"EIR_AMOUNT", receipts[r][1]}, {"EIR_NOTE", ""}});
+    insert(c, "INCOME_EMP_RECEIPT_DET", {{"EI_KEY", 1}, {"EIR_ID", 9}, {"EIRD_ID", 1}, {"EIRD_DESC", "Perquisites"}, {"EIRD_AMOUNT", "0"}});
 
     insert(c, "INCOME_OTHERSOURCE",
            {{"OS_KEY", 1}, {"OS_YA", kYa}, {"OS_REF_PREFIX", "SG"}, {"OS_REF_NO", kResident}, {"OS_NAME", "TAN AH KOW"},
@@ -186,7 +203,7 @@ void income(db::Connection& c)
             {"OS_RT_DIRECT_EXP", "2,400.00"}, {"OS_RT_SEC4A_RENTAL", "0"}, {"OS_INT_GROSS_INTEREST", "500.00"},
             {"OS_INT_NET_INTEREST", "500.00"}, {"OS_INT_GROSS_RECEIVED", "500.00"}, {"OS_RY_GROSS_ROYALTY110", "0"},
             {"OS_SEC4A", "0"}, {"OS_OTHER_GAINS110", "0"}, {"OS_OTHER_GAINS_TRUSTBODY110", "0"}});
-    insert(c, "INCOME_OS_DIVIDEND", {{"OS_KEY", 1}, {"DIV_DIVIDENDKEY", 1}, {"DIV_DATE", QDate(2007, 6, 30)}, {"DIV_SERIALNO", "W-0091"}, {"DIV_COMPANY", "MAYBANK BHD"}, {"DIV_GROSS", "1,000.00"}, {"DIV_TAX", "260.00"}, {"DIV_NET", "740.00"}, {"DIV_TAX_RATE", "26"}});
+    insert(c, "INCOME_OS_DIVIDEND", {{"OS_KEY", 1}, {"DIV_DIVIDENDKEY", 1}, {"DIV_DATE", QDate(2007, 6, 30)}, {"DIV_SERIALNO", "W-0091"}, {"DIV_COMPANY", "MAYBANK BHD"}, {"DIV_GROSS", "1,000.00"}, {"DIV_TAX", "260.00"}, {"DIV_NET", "740.00"}, {"DIV_REGROSS", "No"}, {"DIV_TAX_RATE", "0"}, {"DIV_RATE", "26"}});
     insert(c, "INCOME_OS_RENTAL", {{"OS_KEY", 1}, {"RT_KEY", 1}, {"RT_TYPE", "Shop house"}, {"RT_ADDRESS", "8 JALAN SS2/24, PETALING JAYA"}, {"RT_AMOUNT", "14,400.00"}, {"RT_DIRECT_EXP", "2,400.00"}, {"RT_TOTAL", "12,000.00"}});
     insert(c, "INCOME_OS_SEC110", {{"OS_KEY", 1}, {"SEC_KEY", 1}, {"SEC_LINENO", 1}, {"SEC_PAYER", "CIMB BANK"}, {"SEC_RECEIPTNO", "R-77"}, {"SEC_DATE", "31/12/2007"}, {"SEC_GROSS", "500.00"}, {"SEC_AMOUNT", "25.00"}});
     insert(c, "INCOME_OS_OTHERS", {{"OS_KEY", 1}, {"OSD_KEY", 1}, {"OSD_LINENO", 1}, {"OSD_TYPE", "Other gains"}, {"OSD_ITEM", "Commission"}, {"OSD_AMOUNT", "0"}});

@@ -135,4 +135,68 @@ TEST_F(ReportEngine, ParametersReachConditionsAndTheLanguage)
     EXPECT_THAT(t.toStdString(), Not(HasSubstr("Shown")));
 }
 
+TEST_F(ReportEngine, AHeadingStaysWithTheFirstLineItHeads)
+{
+    // However many lines come before it, a heading and the first line of its list share a page:
+    // lead lines enough to bring the heading near the foot of the first page, one at a time.
+    for (int lead = 40; lead <= 50; ++lead) {
+        QString text = QStringLiteral("from TAX_COMPUTATION\ntaxpayer {TC_REF_NO} {TC_YA}\nwhere {TC_REF_NO} = \"") +
+                       kResident + QStringLiteral("\"\n");
+        for (int i = 0; i < lead; ++i)
+            text += QStringLiteral("line \"Lead %1\" {TC_YA} text\n").arg(i);
+        text += QStringLiteral("heading \"The gifts\"\nlist TAX_GIFTS\n  link {TAX_GIFTS.TC_KEY} = {TAX_COMPUTATION.TC_KEY}\n"
+                               "  col \"Gift\" {TCG_TYPE}\n  col \"Amount\" {TCG_AMOUNT} amount\nend\n");
+        writeDefinition(QStringLiteral("h.rpt"), text);
+        const report::Document doc = report::build(request(QStringLiteral("h.rpt")));
+        const auto pageOf = [&](const QString& what) {
+            for (size_t p = 0; p < doc.pages.size(); ++p)
+                for (const report::TextBox& t : doc.pages[p].texts)
+                    if (t.text == what)
+                        return static_cast<int>(p);
+            return -1;
+        };
+        ASSERT_NE(pageOf(QStringLiteral("The gifts")), -1) << lead;
+        EXPECT_EQ(pageOf(QStringLiteral("The gifts")), pageOf(QStringLiteral("Gift of money to the Government"))) << lead;
+    }
+}
+
+TEST_F(ReportEngine, LongTextsTakeTheLinesTheyNeedAndListsLeaveOutZeroLines)
+{
+    const QString name = QStringLiteral("MUHAMMAD HAFIZ BIN AHMAD ZULKIFLI");
+    main().execute(QStringLiteral("UPDATE TAX_RELIEF_CHILD SET TCC_NAME = ?"), {name});
+    insert(main(), QStringLiteral("TAX_GIFTS"), {{"TC_KEY", 1}, {"TCG_KEY", 2}, {"TCG_LINENO", 2}, {"TCG_TYPE", "Nothing"}, {"TCG_AMOUNT", "0"}});
+    const QString title = QStringLiteral("Life Insurance Premiums, Contributions to Approved Provident or Pension Funds, "
+                                         "Education and Medical Insurance");
+    writeDefinition(QStringLiteral("l.rpt"),
+                    QStringLiteral("title \"") + title +
+                        QStringLiteral("\"\nfrom TAX_COMPUTATION\ntaxpayer {TC_REF_NO} {TC_YA}\nwhere {TC_KEY} = 1\n"
+                                       "list TAX_RELIEF_CHILD\n  link {TAX_RELIEF_CHILD.TC_KEY} = {TAX_COMPUTATION.TC_KEY}\n"
+                                       "  col \"Child\" {TCC_NAME} w=40\n  col \"Relief\" {TCC_RELIEF} amount\nend\n"
+                                       "list TAX_GIFTS\n  link {TAX_GIFTS.TC_KEY} = {TAX_COMPUTATION.TC_KEY}\n  nonzero\n"
+                                       "  col \"Gift\" {TCG_TYPE}\n  col \"Amount\" {TCG_AMOUNT} amount\nend\n"
+                                       "line \"After\" {TC_YA} text\n"));
+    const report::Document doc = report::build(request(QStringLiteral("l.rpt")));
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const auto box = [&](const QString& text) -> const report::TextBox* {
+        for (const report::TextBox& t : doc.pages[0].texts)
+            if (t.text == text)
+                return &t;
+        return nullptr;
+    };
+    // The title and the child's name are broken over lines, and what follows starts below them.
+    const report::TextBox* t = box(title);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->wrap);
+    EXPECT_LE(box(QStringLiteral("Tax Payer"))->rect.top(), t->rect.bottom() + 3);
+    EXPECT_GE(box(QStringLiteral("Tax Payer"))->rect.top(), t->rect.bottom());
+    const report::TextBox* child = box(name);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->wrap);
+    EXPECT_GE(child->rect.height(), 8.0);
+    EXPECT_GE(box(QStringLiteral("Gift"))->rect.top(), child->rect.bottom());
+    // A gift of 0 is no line of the list.
+    EXPECT_EQ(box(QStringLiteral("Nothing")), nullptr);
+    EXPECT_NE(box(QStringLiteral("Gift of money to the Government")), nullptr);
+}
+
 }  // namespace reports_test

@@ -88,6 +88,14 @@ TEST_P(ReportsOnEngines, WorkTablesFillAndReportsRead)
     EXPECT_THAT(summary.toStdString(),
                 HasSubstr("20  10,000.00  0.00  1,000.00  9,000.00  4,000.00  0.00  500.00  0.00  1,800.00  1,700.00"));
     EXPECT_THAT(build("rptHK1.rpt", {}).toStdString(), HasSubstr("Director's fee  200"));
+    // The income calculations over every taxpayer: each prints its own kind of taxpayer.
+    const QString residents = build("rptIncomeCalculation.rpt", {});
+    EXPECT_THAT(residents.toStdString(), HasSubstr("TAN AH KOW"));
+    EXPECT_THAT(residents.toStdString(), testing::Not(HasSubstr("SITI BINTI ALI")));
+    const QString nonResidents = build("rptIncomeCalculationM.rpt", {});
+    EXPECT_THAT(nonResidents.toStdString(), HasSubstr("SITI BINTI ALI"));
+    EXPECT_THAT(nonResidents.toStdString(), testing::Not(HasSubstr("TAN AH KOW")));
+    EXPECT_THAT(build("rptHK2.rpt", {}).toStdString(), HasSubstr("Gross Salary  33,000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportsOnEngines, MOVREL_ENGINES);

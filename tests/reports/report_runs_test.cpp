@@ -5,6 +5,7 @@
 #include "ReportsFixture.h"
 
 #include "platform/files.h"
+#include "reports/content_document.h"
 #include "reports/report_runs.h"
 #include "shell/MainModule.h"
 
@@ -204,6 +205,30 @@ TEST_F(ReportRuns, MissingReportFileAndRefusedRight)
     EXPECT_EQ(boxes->shown[0].text, QStringLiteral("You have no right to print this report !"));
 }
 
+TEST_F(ReportRuns, TableOfContentsShowsEveryNameAndLabelWhole)
+{
+    std::vector<reports::ContentsEntry> entries;
+    for (const reports::ReportsListRow& r : list.rows)
+        entries.push_back({r.text, r.field(2)});
+    const report::Document doc = reports::ContentsDocument(
+        {QStringLiteral("TAN AH KOW"), QStringLiteral("SG"), kResident, QStringLiteral("2008"), QStringLiteral("F-1234")},
+        entries);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    double lastBottom = 0;
+    for (const report::TextBox& t : doc.pages[0].texts) {
+        // What does not fit its box on one line is broken over the lines the box has room for.
+        const int lines = report::linesFor(t.text, t.rect.width(), t.size, t.bold);
+        if (lines == 1)
+            EXPECT_LE(report::textWidth(t.text, t.size, t.bold), t.rect.width()) << t.text.toStdString();
+        else
+            EXPECT_TRUE(t.wrap) << t.text.toStdString();
+        EXPECT_GE(t.rect.height(), lines * 5.0) << t.text.toStdString();
+        EXPECT_LE(t.rect.bottom(), 287.0);
+        lastBottom = std::max(lastBottom, t.rect.bottom());
+    }
+    EXPECT_GT(lastBottom, 150.0);  // the thirteen reports are all there
+}
+
 TEST(ReportRanges, BoundsFromTheBoxes)
 {
     struct Case {
@@ -395,12 +420,54 @@ TEST_F(ReportRuns, IncomeCalculationDialogsChoice)
     c.reliefs = true;
     ASSERT_TRUE(reports::PrintIncomeCalculation(c, kRights));
     EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation", "Report : Income Calculation - Reliefs"));
-    // The resident report leaves out the non-resident (the formula has no residence condition:
-    // the report file of residents is chosen by the dialog's option).
+    // Over a range of both kinds each report prints its own kind of taxpayer only: the reliefs
+    // and the resident's computation leave out the non-resident, and the reverse.
+    for (const auto& s : shown->shown) {
+        EXPECT_THAT(s.document.plainText().toStdString(), HasSubstr("TAN AH KOW")) << s.request.title.toStdString();
+        EXPECT_THAT(s.document.plainText().toStdString(), testing::Not(HasSubstr("SITI BINTI ALI")))
+            << s.request.title.toStdString();
+    }
     shown->shown.clear();
     c.nonResident = true;
     ASSERT_TRUE(reports::PrintIncomeCalculation(c, kRights));
     EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation for Non-Resident"));
+    EXPECT_THAT(shown->shown[0].document.plainText().toStdString(), HasSubstr("SITI BINTI ALI"));
+    EXPECT_THAT(shown->shown[0].document.plainText().toStdString(), testing::Not(HasSubstr("TAN AH KOW")));
+}
+
+TEST_F(ReportRuns, TickedReportsPrintOneAfterAnother)
+{
+    reports::ReportsMenuRun run(kRights);
+    // A schedule among them without its source stops everything before a question is asked.
+    auto schedule = choice(7);
+    schedule.sourceNo.clear();
+    EXPECT_EQ(run.PrintTicked({choice(1), schedule}), 0);
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{QStringLiteral("Please select Source No !")});
+    EXPECT_TRUE(shown->shown.empty());
+
+    // One question for all; each report found prints; those that find nothing are named at the
+    // end, once.
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    EXPECT_EQ(run.PrintTicked({choice(1, kNonResident), choice(3, kNonResident), choice(8, kNonResident)}), 1);
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Confirm print of the 3 ticked reports ?\r\r"
+                                                   "Income Calculation: Computation of income tax of the year\r"
+                                                   "Adjusted Loss: Adjusted loss for business and partnership\r"
+                                                   "Capital Allowances Addition: Assets acquired during the year"));
+    EXPECT_EQ(boxes->shown[1].text, QStringLiteral("No Record found for: Adjusted Loss, Capital Allowances Addition !"));
+    EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation for Non-Resident"));
+
+    // Answering No prints nothing; one report alone asks its own question.
+    shown->shown.clear();
+    boxes->queue(msgbox::vbNo);
+    EXPECT_EQ(run.PrintTicked({choice(5), choice(12)}), 0);
+    EXPECT_TRUE(shown->shown.empty());
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    EXPECT_EQ(run.PrintTicked({choice(12)}), 1);
+    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Confirm print Partnership Income: Share of income from partnerships ?"));
+    EXPECT_THAT(titles(), ElementsAre("Partnership Income"));
 }
 
 }  // namespace reports_test

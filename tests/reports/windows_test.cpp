@@ -24,6 +24,7 @@
 #include "taxpayer/frmClientFileDetails.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,10 +97,14 @@ TEST_F(ReportWindows, ReportsWindowListsPicksAndPrints)
     EXPECT_EQ(taxpayer_ui::textOf(w, QStringLiteral("txtName")), QStringLiteral("TAN AH KOW"));
     EXPECT_EQ(w->refNo->prefix->text(), QStringLiteral("SG"));
 
-    // The source picker shows for the capital-allowance schedules only.
+    // The source picker shows for the capital-allowance schedules only: highlighted or ticked.
     w->lstView->setCurrentItem(w->lstView->topLevelItem(6));
     EXPECT_FALSE(w->cboSourceNo->isHidden());
     w->lstView->setCurrentItem(w->lstView->topLevelItem(4));
+    EXPECT_TRUE(w->cboSourceNo->isHidden());
+    w->lstView->topLevelItem(9)->setCheckState(0, Qt::Checked);
+    EXPECT_FALSE(w->cboSourceNo->isHidden());
+    w->lstView->topLevelItem(9)->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(w->cboSourceNo->isHidden());
     // A new year empties the source; a new taxpayer does not.
     w->cboSourceNo->setEditText(QStringLiteral("1-1"));
@@ -126,13 +131,33 @@ TEST_F(ReportWindows, ReportsWindowListsPicksAndPrints)
     EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation", "Report : Income Calculation - Reliefs"));
     EXPECT_TRUE(w->cmdPrint->isEnabled());
 
-    // The table of contents of the ticked reports, written and opened.
+    // With rows ticked, Print prints every ticked report after one question, whichever row is
+    // highlighted; a schedule among them takes the source from the picker it shows.
+    recorded->shown.clear();
     w->lstView->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    w->lstView->topLevelItem(5)->setCheckState(0, Qt::Checked);
+    w->lstView->setCurrentItem(w->lstView->topLevelItem(11));
+    ASSERT_FALSE(w->cboSourceNo->isHidden());
+    w->cboSourceNo->setEditText(QStringLiteral("1-1"));
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    w->cmdPrint->click();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_THAT(boxes->shown[0].text.toStdString(), HasSubstr("Confirm print of the 2 ticked reports ?"));
+    EXPECT_THAT(titles(), ElementsAre("Tax Computation Summary Report", "Capital Allowances Summary Report"));
+    EXPECT_TRUE(w->cmdPrint->isEnabled());
+    w->lstView->topLevelItem(5)->setCheckState(0, Qt::Unchecked);
+
+    // The table of contents of the ticked reports, written and shown in a preview that names the
+    // file.
+    recorded->shown.clear();
     boxes->queue(msgbox::vbYes);
     w->cmdContent->click();
-    ASSERT_EQ(starter->calls.size(), 1u);
-    EXPECT_TRUE(starter->calls[0].target.endsWith(QLatin1String("CONTENT/Content.pdf")));
-    EXPECT_TRUE(QFileInfo::exists(starter->calls[0].target));
+    const QString contents = files::programPath(QStringLiteral("CONTENT/Content.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(contents));
+    EXPECT_THAT(titles(), ElementsAre(QStringLiteral("Table of Contents - saved as ") + QDir::toNativeSeparators(contents)));
+    EXPECT_THAT(recorded->shown[0].document.plainText().toStdString(), HasSubstr("Tax Computation Summary"));
+    EXPECT_TRUE(starter->calls.empty());
 
     w->close();
     processEvents();

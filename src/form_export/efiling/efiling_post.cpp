@@ -35,6 +35,15 @@ Result ReturnItems(db::Connection& main, Form form, const Request& request, cons
     return form == Form::B ? FormBItems(main, request, progress) : FormBEItems(main, request, progress);
 }
 
+QStringList MissingItems(const QString& templatePath, const Items& items)
+{
+    QStringList codes;
+    for (const Item& i : items)
+        codes << i.code;
+    codes.removeDuplicates();
+    return xmldata::XmlDataFile::load(templatePath).missing(codes);
+}
+
 void WriteDataFile(const QString& templatePath, const QString& savePath, const Items& items)
 {
     xmldata::XmlDataFile doc = xmldata::XmlDataFile::load(templatePath);
@@ -57,18 +66,11 @@ PostResult Post(db::Connection& main, const PostInput& in)
 {
     const bool b = in.form == Form::B;
     const QString mark = b ? QStringLiteral("BorangB") : QStringLiteral("BorangBE");
+    const QString browse0 = QStringLiteral("cmdBrowse0");
+    const QString browse1 = QStringLiteral("cmdBrowse1");
 
-    // An instalment figure of zero is asked about before anything else.
-    {
-        db::Recordset rs = main.query(QStringLiteral("SELECT TC_INSTALLMENT_PAYMENT_HW FROM TAX_COMPUTATION WHERE "
-                                                     "TC_REF_NO = ? AND TC_YA = ?"),
-                                      {in.refNo, in.ya});
-        const QString paid = rs.next() ? rs.text(QStringLiteral("TC_INSTALLMENT_PAYMENT_HW")) : QString();
-        if (leadingNumber(paid) == 0
-            && msgbox::MsgBox(QStringLiteral("Is your Installment made figure equal to RM 0.00?"),
-                              msgbox::vbYesNo | msgbox::vbInformation, QStringLiteral("Movrel")) != msgbox::vbYes)
-            return {PostResult::Declined, {}};
-    }
+    // Everything about the choices and the data file is checked before any question is asked,
+    // so that a wrong file is named at once rather than after the questions.
     if (in.refNo.isEmpty() || in.ya.isEmpty())
         return refuse(QStringLiteral("Please select a Reference No and Year of Assessment to proceed "),
                       msgbox::vbOKOnly, QString(), QString());
@@ -77,8 +79,6 @@ PostResult Post(db::Connection& main, const PostInput& in)
 
     const QString open = in.templatePath.trimmed();
     const QString save = in.savePath.trimmed();
-    const QString browse0 = QStringLiteral("cmdBrowse0");
-    const QString browse1 = QStringLiteral("cmdBrowse1");
     if (open.isEmpty())
         return refuse(QStringLiteral("Please select an export file !"), msgbox::vbExclamation, kCaution, browse0);
     // Plain existence: a pattern left by a cancelled dialog names no file.
@@ -95,39 +95,70 @@ PostResult Post(db::Connection& main, const PostInput& in)
         return refuse(QStringLiteral("The Save As file cannot be the data file chosen to fill !"),
                       msgbox::vbExclamation, kCaution, browse1);
 
+    const QString expected = mark + kEFilingYear + QStringLiteral("_Data.xml");
+    if (!open.contains(mark) || (in.ya == kEFilingYear && !open.contains(mark + in.ya + QStringLiteral("_Data"))))
+        return refuse(QStringLiteral("Invalid file ! The e-filing data file of Form %1 is the tax authority's %2; "
+                                     "%3 is not it.")
+                          .arg(b ? QStringLiteral("B") : QStringLiteral("BE"), expected,
+                               QFileInfo(open).fileName()),
+                      msgbox::vbCritical, kCaution, browse0);
+    if (in.ya != kEFilingYear) {
+        msgbox::MsgBox(QStringLiteral("e-Filing unable for year %1! The e-filing data file of Form %2 is filled for "
+                                      "the year of assessment %3 only.")
+                           .arg(in.ya, b ? QStringLiteral("B") : QStringLiteral("BE"), kEFilingYear),
+                       msgbox::vbCritical, kCaution);
+        return {PostResult::Refused, {}};
+    }
+
+    // The items of the return, and the data file's room for every one of them.
+    Result items;
+    try {
+        const Request rq{in.prefix.trimmed(), refNo, ya, in.taxAgentKey, QDate::currentDate()};
+        items = ReturnItems(main, in.form, rq);
+        const QStringList lacking = MissingItems(open, items.items);
+        if (!lacking.isEmpty())
+            return refuse(QStringLiteral("The data file %1 lacks these items of Form %2: %3. Choose the official data "
+                                         "file of the form.")
+                              .arg(QFileInfo(open).fileName(), b ? QStringLiteral("B") : QStringLiteral("BE"),
+                                   lacking.join(QStringLiteral(", "))),
+                          msgbox::vbCritical, kCaution, browse0);
+    } catch (const ItemError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
+        return {PostResult::Failed, {}};
+    } catch (const xmldata::XmlDataError& e) {
+        return refuse(e.description(), msgbox::vbCritical, kCaution, browse0);
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
+        return {PostResult::Failed, {}};
+    }
+
+    // An instalment figure of zero is asked about.
+    {
+        db::Recordset rs = main.query(QStringLiteral("SELECT TC_INSTALLMENT_PAYMENT_HW FROM TAX_COMPUTATION WHERE "
+                                                     "TC_REF_NO = ? AND TC_YA = ?"),
+                                      {in.refNo, in.ya});
+        const QString paid = rs.next() ? rs.text(QStringLiteral("TC_INSTALLMENT_PAYMENT_HW")) : QString();
+        if (leadingNumber(paid) == 0
+            && msgbox::MsgBox(QStringLiteral("Is your Installment made figure equal to RM 0.00?"),
+                              msgbox::vbYesNo | msgbox::vbInformation, QStringLiteral("Movrel")) != msgbox::vbYes)
+            return {PostResult::Declined, {}};
+    }
     if (msgbox::MsgBox(QStringLiteral("Export %1's file to XML ?").arg(refNo), msgbox::vbYesNo | msgbox::vbQuestion)
         != msgbox::vbYes)
         return {PostResult::Declined, {}};
-
-    if (!open.contains(mark) || (in.ya == u"2005" && !open.contains(mark + in.ya + QStringLiteral("_Data"))))
-        return refuse(QStringLiteral("Invalid file !"), msgbox::vbCritical, kCaution, browse0);
-    if (in.ya != u"2005") {
-        msgbox::MsgBox(QStringLiteral("e-Filing unable for year %1!").arg(in.ya), msgbox::vbCritical, kCaution);
-        return {PostResult::Refused, {}};
-    }
     if (QFileInfo(save).exists()
         && msgbox::MsgBox(QStringLiteral("The file %1 already exists.\nDo you want to replace it ?").arg(save),
                           msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2, kCaution)
                != msgbox::vbYes)
         return {PostResult::Declined, browse1};
 
-    Result items;
     progress::Show(QStringLiteral("Exporting Form %1 %2 to XML format...").arg(b ? "B" : "BE", in.ya));
     try {
-        const Request rq{in.prefix.trimmed(), refNo, ya, in.taxAgentKey, QDate::currentDate()};
-        items = ReturnItems(main, in.form, rq, [](int percent) { progress::SetValue(percent); });
+        progress::SetValue(50);
         WriteDataFile(open, save, items.items);
         progress::SetValue(100);
         progress::Close();
-    } catch (const ItemError& e) {
-        progress::Close();
-        msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
-        return {PostResult::Failed, {}};
     } catch (const xmldata::XmlDataError& e) {
-        progress::Close();
-        msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
-        return {PostResult::Failed, {}};
-    } catch (const db::DbError& e) {
         progress::Close();
         msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
         return {PostResult::Failed, {}};

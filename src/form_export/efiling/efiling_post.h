@@ -1,7 +1,7 @@
 #pragma once
-// What the e-filing windows (Forms B and BE) do on Post, without a window: the checks and
-// questions in their order, the items worked out, the template patched and saved, and the
-// messages at the end. Messages go through the msgbox layer; the window hands in its boxes'
+// What the e-filing windows (Forms B and BE) do on Post, without a window: the checks of the
+// choices and of the data file (its name, its year, the items it lacks) before any question,
+// then the questions, the template patched and saved, and the messages at the end. Messages go through the msgbox layer; the window hands in its boxes'
 // texts and puts the focus where a refusal says.
 
 #include "form_export/efiling/DataFileItems.h"
@@ -14,6 +14,9 @@
 namespace efiling {
 
 enum class Form { B, BE };
+
+// The one year of assessment whose data file the authority issued and the items follow.
+inline const QString kEFilingYear = QStringLiteral("2005");
 
 struct PostInput {
     Form form = Form::B;
@@ -35,6 +38,10 @@ PostResult Post(db::Connection& main, const PostInput& input);
 
 // The items of a return of either form.
 Result ReturnItems(db::Connection& main, Form form, const Request& request, const Progress& progress = {});
+
+// The items' codes that the template lacks, in the items' order. Throws xmldata::XmlDataError
+// when the template does not read.
+QStringList MissingItems(const QString& templatePath, const Items& items);
 
 // Patches the template with the items and saves it: refuses a template that lacks any of them
 // (naming them all) and a save over the template itself; nothing is written on a failure.

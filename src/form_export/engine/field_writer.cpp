@@ -166,7 +166,8 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
                     if (!split.fits)
                         notFit_.add(label);
                 }
-            } else if (text.size() > p.boxes && (!v.caption.isEmpty() || !p.caption.isEmpty())) {
+            } else if (text.size() > p.boxes) {
+                // Every text cut to its boxes is named: a cut licence or name is a wrong form.
                 notFit_.add(label);
             }
             break;

@@ -50,9 +50,8 @@ struct FieldValue {
     bool absolute = false;
     // The value list's text instead of the rows drawn (empty: the rows).
     QString listText;
-    // What the not-fit list calls the field (empty: the layout's caption, then the key). A text
-    // that runs past its boxes is reported only when it has a caption here or in the layout:
-    // some fields (a bank's long name) are cut by design.
+    // What the not-fit list calls the field (empty: the layout's caption, then the key). Every
+    // text that runs past its boxes is reported.
     QString caption;
     bool fits = true;  // Rows: false when the resolver could not lay all of the text
 

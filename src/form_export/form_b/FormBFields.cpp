@@ -641,7 +641,10 @@ const QHash<QString, Key>& keyTable()
             return dashOr(FirmPhone(f.s.agent.raw("TA_MOBILE"), false));
         } END,
         KEY("EMAILF") { Q_UNUSED(p); return dashOr(f.s.agent.raw("TA_EMAIL"), QStringLiteral("Firm E-mail")); } END,
-        KEY("LICENSEF") { Q_UNUSED(p); return dashOr(f.s.agent.raw("TA_LICENSE")); } END,
+        KEY("LICENSEF") {
+            Q_UNUSED(p);
+            return dashOr(f.s.agent.raw("TA_LICENSE"), QStringLiteral("Tax Agent's Licence No"));
+        } END,
         KEY("SYSTEMDATE_AKUAN") { Q_UNUSED(p); return date(f.request().declarationDate); } END,
         KEY("AKUAN_BEHALF") {
             Q_UNUSED(p);
