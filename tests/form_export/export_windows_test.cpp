@@ -485,7 +485,7 @@ TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
     text = doc.getAllText(1).text();
     text.remove(QRegularExpression(s("\\s")));
     EXPECT_TRUE(text.contains(s("61728"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(s("Partner"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(s("PARTNER"))) << text.toStdString();
 }
 
 // A partnership's Form P of 2005 posted from "D.1   Form P" as a PDF (a layout copy: no blank

@@ -145,7 +145,7 @@ public:
         if (k == QLatin1String("RujukanAhli"))
             return FieldValue::ofText(st.refNo.trimmed());
         if (k == QLatin1String("ICAhli"))
-            return FieldValue::ofText(st.identity.trimmed());
+            return FieldValue::ofText(formfill::IdentityBoxes(st.identity.trimmed()));
         if (k == QLatin1String("AsasPembahagian"))
             return FieldValue::ofText(st.basis.trimmed());
         if (k == QLatin1String("BahagianAhli")) {
@@ -173,8 +173,12 @@ public:
             return FieldValue::ofText(S("-"));
         if (k == QLatin1String("TODAYDATE2"))
             return FieldValue::ofText(formfill::DdMmYyyy(today()));
-        if (k == QLatin1String("POSITION"))
-            return FieldValue::ofText(request().position);
+        if (k == QLatin1String("POSITION")) {
+            // The signer's position in capitals, cut into the box's rows (what is left over is
+            // named); a dash when none was typed.
+            const QString position = request().position.trimmed();
+            return FieldValue::ofText(position.isEmpty() ? S("-") : position.toUpper(), S("Position"));
+        }
         if (line) {
             if (k == QLatin1String("PYIncomeType")) {
                 // The 2005 form shows the type as it was typed, the later ones in capitals.

@@ -94,7 +94,7 @@ public:
 
     // Lays a field. `row` is the row of a repeated block: it moves the field `step` points down
     // per row, and picks the value-list slot of that row. A free text kind's placement lays the
-    // value's text as it stands.
+    // value's text as it stands, or its rows at the placement's row positions.
     void place(const Placement& p, const FieldValue& v, int row = 1);
     void place(const QString& section, const QString& key, const FieldValue& v, int row = 1);
     // Lays every placement of a section, in file order, with the resolver's values.
@@ -110,7 +110,7 @@ public:
     void enterSection(const QString& section) { section_ = section; }
 
 private:
-    void placeText(const Placement& p, const QString& text, int row);
+    void placeText(const Placement& p, const QStringList& rows, int row);
     void store(int slot, const QString& text, const QString& caption);
 
     FormYear config_;

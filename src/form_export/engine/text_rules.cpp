@@ -129,6 +129,14 @@ QString DdSlashMmYyyy(const QDate& date)
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+QString IdentityBoxes(const QString& stored)
+{
+    if (stored.isNull())
+        return stored;
+    QString digits = stored;
+    return digits.remove(QLatin1Char('-'));
+}
+
 QString TextOf(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

@@ -64,6 +64,10 @@ bool IsEmptyMark(const QString& text);
 QString DdMmYyyy(const QDate& date);
 QString DdSlashMmYyyy(const QDate& date);
 
+// An identity number as its boxes take it: the dashes it was typed with left out
+// ("650312-10-5533" gives "650312105533"); a NULL stays a null text.
+QString IdentityBoxes(const QString& stored);
+
 // A column's value as text: a NULL or missing value is empty, the text is trimmed. The forms'
 // fields never stop at a NULL.
 QString TextOf(const QVariant& value);
