@@ -381,6 +381,12 @@ TEST_P(PartnershipShares, FormPPlacesEachLineByItsType)
         EXPECT_EQ(cp30(s("CP_B_DIV_INCOME_LOSS"), key), (QStringList{s("6,000"), s("4,000")}));
         EXPECT_EQ(cp30(s("CP_OP_DIV_INCOME_LOSS"), key), (QStringList{s("2,400"), s("1,600")}));
 
+        // The partnership's own record of the other partnership's source comes first.
+        p().execute(s("INSERT INTO TAXP_PSOURCE (PT_KEY, PS_KEY, PS_YA, PS_PREFIX, PS_REF_NO, PS_SOURCENO, PS_CODE) "
+                      "VALUES (?, 9, ?, 'D', '3003', 1, '03111')"),
+                    {partnership::GetPartnershipKey(p(), s("1001")), ya_});
+        EXPECT_EQ(laid(*formP(), "other_normal", "kodperniagaan").trimmed(), s("03111"));
+
         // Another partnership's source the register does not hold shows no code, not the
         // partnership's own one of the same number.
         p().execute(s("DELETE FROM TAXP_PSOURCE WHERE PS_REF_NO = '3003'"));

@@ -45,14 +45,15 @@ void pageHead(formb::Run& r, int page, std::optional<int> progressValue)
 void businessIncome(formb::Run& r, FormPFields& f)
 {
     // Each line shows the code of its own source: the other partnership's sources are kept under
-    // that partnership's reference number.
+    // that partnership's reference number, the partnership's own record of them first.
+    const qint64 partnership = f.profile.exists() ? f.profile.value("PT_KEY").toLongLong() : 0;
     auto lookUpCode = [&](const formp::BusinessLine& b) {
         bool numeric = false;
         const qint64 source = b.sourceNo.trimmed().toLongLong(&numeric);
         const formb::Record row =
             numeric ? r.first(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? AND PS_SOURCENO = ? "
-                                "ORDER BY PS_KEY"),
-                              {b.refNo.trimmed(), r.ya(), source})
+                                "ORDER BY CASE WHEN PT_KEY = ? THEN 0 ELSE 1 END, PS_KEY"),
+                              {b.refNo.trimmed(), r.ya(), source, partnership})
                     : formb::Record();
         f.businessCode = row.exists() ? std::optional<QString>(row.raw("PS_CODE")) : std::nullopt;
     };
