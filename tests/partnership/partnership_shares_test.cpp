@@ -499,26 +499,46 @@ TEST_P(PartnershipShares, PositionsInCapitalsCutAndMarked)
 }
 
 // An identity card number typed with dashes lies in its twelve boxes as its digits: the
-// partner's on Form P (pages of the partners and of the declaration) and on his CP30.
+// partner's on Form P (pages of the partners and of the declaration) and on his CP30. One that
+// does not come to twelve digits is laid as far as it goes but named, so that it is checked; a passport
+// or registration number (letters in it) is laid as it stands.
 TEST_P(PartnershipShares, IdentityNumbersWithoutTheirDashes)
 {
+    struct Case {
+        const char* typed;
+        const char* laid;
+        const char* formP;  // the not-fit list of Form P
+        const char* cp30;   // and of the CP30
+    };
+    const Case cases[] = {
+        {"650312-10-5533", "650312105533", "", ""},
+        {"650312 10 5533", "650312105533", "", ""},
+        {"650312105533", "650312105533", "", ""},
+        {"650312-10-553", "65031210553", "Partner IC,Precedent Partner IC", "Partner IC"},
+        {"650312-10-55331", "650312105533", "Partner IC,Precedent Partner IC", "Partner IC"},
+        {"A1234567", "A1234567", "", ""},
+        {"123456-X", "123456-X", "", ""},
+    };
     addAgent();
     for (const char* year : {"2005", "2006", "2007"}) {
-        SCOPED_TRACE(year);
-        ya_ = s(year);
-        p().execute(s("DELETE FROM TAXP_PROFILE"));
-        p().execute(s("DELETE FROM TAXP_PARTNERS"));
-        p().execute(s("DELETE FROM PARTNERSHIP_INCOME"));
-        registerFirm({s("60"), s("40")}, s("100"), s("650312-10-5533"));
-        formp::FormPRecord r = record();
-        r.business = {line("Yes", "1001", "1", "10,000")};
-        const qint64 key = save(r);
-        const auto f = formP();
-        EXPECT_EQ(laid(*f, "partner_names", "PartnerIC", 1), s("650312105533"));
-        EXPECT_EQ(laid(*f, "precedent_identity", "AkaunIC"), s("650312105533"));
-        EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
-        const auto c = cp30Form(key, s("Partner"));
-        EXPECT_EQ(laid(*c, "partner", "ICAhli"), s("650312105533"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(year) + " " + c.typed);
+            ya_ = s(year);
+            p().execute(s("DELETE FROM TAXP_PROFILE"));
+            p().execute(s("DELETE FROM TAXP_PARTNERS"));
+            p().execute(s("DELETE FROM PARTNERSHIP_INCOME"));
+            registerFirm({s("60"), s("40")}, s("100"), s(c.typed));
+            formp::FormPRecord r = record();
+            r.business = {line("Yes", "1001", "1", "10,000")};
+            const qint64 key = save(r);
+            const auto f = formP();
+            EXPECT_EQ(laid(*f, "partner_names", "PartnerIC", 1).trimmed(), s(c.laid));
+            EXPECT_EQ(laid(*f, "precedent_identity", "AkaunIC").trimmed(), s(c.laid));
+            EXPECT_EQ(f->notFit().text(), s(c.formP));
+            const auto cp = cp30Form(key, s("Partner"));
+            EXPECT_EQ(laid(*cp, "partner", "ICAhli").trimmed(), s(c.laid));
+            EXPECT_EQ(cp->notFit().text(), s(c.cp30));
+        }
     }
 }
 

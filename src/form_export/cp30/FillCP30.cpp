@@ -144,8 +144,13 @@ public:
             return FieldValue::ofText(st.prefix.trimmed());
         if (k == QLatin1String("RujukanAhli"))
             return FieldValue::ofText(st.refNo.trimmed());
-        if (k == QLatin1String("ICAhli"))
-            return FieldValue::ofText(formfill::IdentityBoxes(st.identity.trimmed()));
+        if (k == QLatin1String("ICAhli")) {
+            // An identity card number without its twelve digits is laid as far as it goes and named.
+            const formfill::IdentityText id = formfill::IdentityBoxes(st.identity.trimmed());
+            FieldValue v = FieldValue::ofText(id.text, S("Partner IC"));
+            v.fits = id.wellFormed;
+            return v;
+        }
         if (k == QLatin1String("AsasPembahagian"))
             return FieldValue::ofText(st.basis.trimmed());
         if (k == QLatin1String("BahagianAhli")) {

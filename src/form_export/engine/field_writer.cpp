@@ -171,6 +171,8 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
             } else if (text.size() > p.boxes && (!v.caption.isEmpty() || !p.caption.isEmpty())) {
                 notFit_.add(label);
             }
+            if (!v.fits)
+                notFit_.add(label);
             break;
         case FieldValue::Kind::Rows:
             multiRow = true;

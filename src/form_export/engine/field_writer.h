@@ -54,7 +54,10 @@ struct FieldValue {
     // that runs past its boxes is reported only when it has a caption here or in the layout:
     // some fields (a bank's long name) are cut by design.
     QString caption;
-    bool fits = true;  // Rows: false when the resolver could not lay all of the text
+    // Rows: false when the resolver could not lay all of the text. Text: false when the resolver
+    // found the value wrong for its boxes (an identity card number without its twelve digits):
+    // it is laid as far as it goes and named in the not-fit list.
+    bool fits = true;
 
     static FieldValue ofText(const QString& text, const QString& caption = {});
     static FieldValue ofRows(const QStringList& rows, bool fits, const QString& caption = {});

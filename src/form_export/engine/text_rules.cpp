@@ -129,12 +129,18 @@ QString DdSlashMmYyyy(const QDate& date)
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-QString IdentityBoxes(const QString& stored)
+IdentityText IdentityBoxes(const QString& stored)
 {
-    if (stored.isNull())
-        return stored;
-    QString digits = stored;
-    return digits.remove(QLatin1Char('-'));
+    QString digits;
+    for (const QChar c : stored) {
+        if (c.isDigit())
+            digits += c;
+        else if (c != QLatin1Char('-') && !c.isSpace())
+            return {stored, true};  // a letter or a sign: not an identity card number
+    }
+    if (digits.isEmpty())
+        return {stored, true};
+    return {digits, digits.size() == 12};
 }
 
 QString TextOf(const QVariant& value)

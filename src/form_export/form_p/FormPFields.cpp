@@ -31,6 +31,16 @@ FieldValue orBlank(const QString& raw)
     return text(raw.isNull() ? kBlank : raw);
 }
 
+// An identity number in its boxes; an identity card number without its twelve digits is named.
+// A NULL shows a blank.
+FieldValue identity(const formfill::IdentityText& id, const QString& caption)
+{
+    FieldValue v = orBlank(id.text);
+    v.caption = caption;
+    v.fits = id.wellFormed;
+    return v;
+}
+
 FieldValue dashOr(const QString& t, const QString& caption = {})
 {
     return t.trimmed().isEmpty() ? FieldValue::empty() : text(t, caption);
@@ -333,7 +343,7 @@ FieldValue FormPFields::field(const Placement& p) const
     if (k == QLatin1String("PartnerCountry"))
         return orBlank(partner.raw("PN_COUNTRY"));
     if (k == QLatin1String("PartnerIC"))
-        return orBlank(formfill::IdentityBoxes(partner.raw("PN_IDENTITY")));
+        return identity(formfill::IdentityBoxes(partner.raw("PN_IDENTITY")), S("Partner IC"));
     if (k == QLatin1String("PartnerPrefix"))
         return orBlank(partner.raw("PN_PREFIX"));
     if (k == QLatin1String("PartnerREFNo"))
@@ -396,7 +406,7 @@ FieldValue FormPFields::field(const Placement& p) const
     if (k == QLatin1String("AkaunName"))
         return text(profile.raw("PT_PRE_PARTNER").toUpper());
     if (k == QLatin1String("AkaunIC"))
-        return text(formfill::IdentityBoxes(precedentPartner.raw("PN_IDENTITY")));
+        return identity(formfill::IdentityBoxes(precedentPartner.raw("PN_IDENTITY")), S("Precedent Partner IC"));
 
     // The tax agent's firm and today's date, as Form B lays them.
     return formb::FormBFields::field(p);
