@@ -101,19 +101,45 @@ const QTreeWidgetItem* frmPartnershipExportFormCP30::chosenPartner() const
     return lstView->topLevelItemCount() > 0 ? lstView->topLevelItem(0) : nullptr;
 }
 
+namespace {
+
+// What tells a partner's statement apart in its file name: the partner's prefix and reference
+// number, or, without a number, the partner's name; only letters and digits, the words of a name
+// joined by "_".
+QString partnerMark(const QTreeWidgetItem& partner)
+{
+    const QString refNo = partner.text(2).trimmed();
+    const QString source = refNo.isEmpty() ? partner.text(3).trimmed() : partner.text(1).trimmed() + refNo;
+    QString mark;
+    for (const QChar c : source) {
+        if (c.isLetterOrNumber())
+            mark += c;
+        else if (!mark.isEmpty() && !mark.endsWith(QLatin1Char('_')))
+            mark += QLatin1Char('_');
+    }
+    while (mark.endsWith(QLatin1Char('_')))
+        mark.chop(1);
+    return mark;
+}
+
+}  // namespace
+
 QString frmPartnershipExportFormCP30::proposedOutput(const QString& refNo, const QString& ya) const
 {
     const QString shared = ExportDialogBase::proposedOutput(refNo, ya);
     const QTreeWidgetItem* partner = chosenPartner();
     if (!partner)
         return shared;
-    // The partner's prefix and number, as a file name can hold them.
-    QString mark;
-    for (const QChar c : partner->text(1).trimmed() + partner->text(2).trimmed())
-        if (c.isLetterOrNumber())
-            mark += c;
-    if (mark.isEmpty())
-        mark = partner->text(0).trimmed();
+    QString mark = partnerMark(*partner);
+    // Two partners that come to the same mark (the same name and no number) are told apart by
+    // their keys, so that one's statement never overwrites the other's.
+    bool sameMark = mark.isEmpty();
+    for (int i = 0; i < lstView->topLevelItemCount() && !sameMark; ++i) {
+        const QTreeWidgetItem* other = lstView->topLevelItem(i);
+        sameMark = other != partner && partnerMark(*other).compare(mark, Qt::CaseInsensitive) == 0;
+    }
+    if (sameMark)
+        mark += (mark.isEmpty() ? QString() : QStringLiteral("_")) + partner->text(0).trimmed();
     const qsizetype dot = shared.lastIndexOf(QLatin1Char('.'));
     return shared.left(dot) + QLatin1Char('_') + mark + shared.mid(dot);
 }

@@ -330,6 +330,31 @@ TEST_P(PartnershipSharesWindows, EachPartnersStatementHasItsOwnFileName)
     w->cmdBrowse_Click(1);
     w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
     EXPECT_EQ(w->txtSaveAs->text(), picked);
+
+    // Partners without a reference number are told apart by their names, and partners of the
+    // same name by their place in the partnership as well.
+    struct Case {
+        const char* name1;
+        const char* name2;
+        const char* file1;
+        const char* file2;
+    };
+    const Case cases[] = {
+        {"Lim Ah Kow", "Tan/Bee Lian", "CP30D1001_2010_Lim_Ah_Kow.pdf", "CP30D1001_2010_Tan_Bee_Lian.pdf"},
+        {"Lim Ah Kow", "Lim Ah Kow", "CP30D1001_2010_Lim_Ah_Kow_1.pdf", "CP30D1001_2010_Lim_Ah_Kow_2.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file1);
+        gConnP.execute(s("UPDATE TAXP_PARTNERS SET PN_REF_NO = '', PN_NAME = ? WHERE PN_KEY = 1"), {s(c.name1)});
+        gConnP.execute(s("UPDATE TAXP_PARTNERS SET PN_REF_NO = '', PN_NAME = ? WHERE PN_KEY = 2"), {s(c.name2)});
+        w->LoadCP30PartnerList();
+        for (int i = 0; i < 2; ++i) {
+            w->lstView->setCurrentItem(w->lstView->topLevelItem(i));
+            dialogs->answers.push_back(std::nullopt);
+            w->cmdBrowse_Click(1);
+            EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(files::programPath(s(i == 0 ? c.file1 : c.file2))));
+        }
+    }
 }
 
 // The CP30 editor heads its blocks as the Form P window does: the partner's benefits, the
@@ -347,7 +372,7 @@ TEST_P(PartnershipSharesWindows, EditorHeadsItsBlocks)
                                 "Other Income", "Divisible Dividends", "Tax Deducted", "Tax Deduction For",
                                 "Divisible Expenses /Gifts /Claims", "Section 110 (Others)", "Section 132", "Section 133"})
         EXPECT_TRUE(hasLabel(editor, heading)) << heading;
-    // Every amount is still there, on the tab the Part gives it.
+    // Every amount is still there, on the tab it belongs to.
     QWidget* otherIncome = editor->SSTab1->widget(3);
     EXPECT_EQ(editor->SSTab1->tabText(3), s("Other Income"));
     for (const char* box : {"txtMalaysianDiv", "txtMalaysianTax", "txtInterestAndDiscTax", "txtParagraph43"})
