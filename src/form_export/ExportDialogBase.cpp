@@ -226,12 +226,16 @@ void ExportDialogBase::cmdBrowse_Click(int index)
         const std::optional<QString> chosen = files::getOpenFileName(QString(), proposal, kPdfFilter);
         txtOpenFile->setText(chosen ? QDir::toNativeSeparators(*chosen) : proposal);
     } else {
-        const QString proposal =
-            QDir::toNativeSeparators(formexport::ProposedOutput(form_, lblPrefix->text(), refNo, year));
+        const QString proposal = QDir::toNativeSeparators(proposedOutput(refNo, year));
         const std::optional<QString> chosen = files::getSaveFileName(QString(), proposal, kPdfFilter);
         saveAsPath_ = chosen ? QDir::toNativeSeparators(*chosen) : proposal;
         txtSaveAs->setText(saveAsPath_);
     }
+}
+
+QString ExportDialogBase::proposedOutput(const QString& refNo, const QString& ya) const
+{
+    return formexport::ProposedOutput(form_, lblPrefix->text(), refNo, ya);
 }
 
 formexport::PostInput ExportDialogBase::postInput()

@@ -85,6 +85,8 @@ protected:
     virtual void focusControl(const QString& name);
     // The caller name the year lookup is opened with.
     virtual QString yearFinderCaller() const = 0;
+    // The output file the Save As "..." proposes for a reference number and year.
+    virtual QString proposedOutput(const QString& refNo, const QString& ya) const;
     // The user's right to post for the year and reference number as they stand now.
     bool mayPost() const;
     bool mayRefresh() const;

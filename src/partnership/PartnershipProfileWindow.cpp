@@ -693,18 +693,6 @@ bool PartnershipProfileWindow::checkStorable(const PartnershipRecord& record)
     return true;
 }
 
-bool PartnershipProfileWindow::warnShares(const PartnershipRecord& record)
-{
-    if (!SharesExceedBasis(record.partners, record.profile.apportionment))
-        return false;
-    msgbox::MsgBox(QStringLiteral("Total Number Shares of partners updated is greater than Basis of Apportionment ! "
-                                  "\r\rPlease double check the figures !"),
-                   msgbox::vbCritical);
-    SSTab1->setCurrentIndex(0);
-    txtApportionment->setFocus();
-    return true;
-}
-
 void PartnershipProfileWindow::closeEvent(QCloseEvent* event)
 {
     if (ConfirmSaveChanges(this))
@@ -770,7 +758,6 @@ void frmPartnershipInformationAdd::cmdSave_Click()
         }
         if (!checkStorable(record))
             return;
-        warnShares(record);
         stored = InsertPartnership(gConnP, record);
     } catch (const schema::ValueTooLong& e) {
         msgbox::MsgBox(e.message(), msgbox::vbExclamation, kCaution);
@@ -848,11 +835,9 @@ void frmPartnershipInformationEdit::cmdSave_Click()
         return;
     PartnershipRecord record = readRecord();
     record.key = key_;
-    bool warned = false;
     try {
         if (!checkStorable(record))
             return;
-        warned = warnShares(record);
         if (!UpdatePartnership(gConnP, record)) {
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
             return;
@@ -864,12 +849,9 @@ void frmPartnershipInformationEdit::cmdSave_Click()
         tpui::ReportFailure(e.description());
         return;
     }
-    if (!warned)
-        msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     RefreshPartnershipProfileList(false);
     gSaveOK = true;
     SnapshotFormValues(this);
-    // After the share warning the window stays open on the basis of apportionment.
-    if (!warned)
-        close();
+    close();
 }

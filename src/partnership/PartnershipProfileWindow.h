@@ -126,8 +126,6 @@ protected:
     bool CheckPartnerCount();
     // The checks every save makes before it stores; shows the first refusal.
     bool checkStorable(const partnership::PartnershipRecord& record);
-    // Warns when the shares add up to more than the basis (the save goes on); true when it did.
-    bool warnShares(const partnership::PartnershipRecord& record);
     // Shows a refusal on this window's tabs.
     void refuse(const taxpayer::Refusal& r);
 

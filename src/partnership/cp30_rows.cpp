@@ -1,7 +1,11 @@
 #include "partnership/cp30_rows.h"
 
+#include "partnership/formp_record.h"
 #include "partnership/partnership_register.h"
 #include "platform/amount.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace partnership {
 
@@ -71,6 +75,52 @@ QString Apportion(const QString& amountText, double ratio, bool twoDecimals)
     return twoDecimals ? amount::formatTwo(share) : amount::formatWhole(share);
 }
 
+QStringList ApportionAmong(const QString& amountText, const std::vector<double>& ratios, bool twoDecimals)
+{
+    bool ok = false;
+    double v = amount::parse(amountText, &ok);
+    if (!ok)
+        v = 0;
+    const int decimals = twoDecimals ? 2 : 0;
+    const double unit = twoDecimals ? 0.01 : 1.0;
+    // Shares that make up the basis take the whole amount: a sum of ratios such as 1/3 three
+    // times may miss 1 by a trace, which must not move a rounding.
+    double together = 0;
+    for (double r : ratios)
+        together += r;
+    if (std::fabs(together - 1) < 1e-9)
+        together = 1;
+    auto units = [&](double value) { return std::llround(amount::round(value, decimals) / unit); };
+
+    std::vector<qint64> shares;
+    qint64 given = 0;
+    for (double r : ratios) {
+        shares.push_back(units(v * r));
+        given += shares.back();
+    }
+    qint64 left = units(v * together) - given;
+    if (left != 0) {
+        // The largest shares first; among equal ones the first partner.
+        std::vector<size_t> order;
+        for (size_t i = 0; i < ratios.size(); ++i)
+            if (ratios[i] != 0)
+                order.push_back(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return std::fabs(v * ratios[a]) > std::fabs(v * ratios[b]); });
+        const qint64 step = left > 0 ? 1 : -1;
+        for (size_t k = 0; left != 0 && !order.empty(); k = (k + 1) % order.size()) {
+            shares[order[k]] += step;
+            left -= step;
+        }
+    }
+    QStringList out;
+    for (qint64 n : shares) {
+        const double share = static_cast<double>(n) * unit + 0.0;
+        out << (twoDecimals ? amount::formatTwo(share) : amount::formatWhole(share));
+    }
+    return out;
+}
+
 QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& yaText, const QString& refNoText)
 {
     const QString ya = yaText.trimmed();
@@ -82,123 +132,161 @@ QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& yaTe
     p.execute(S("DELETE FROM CP30_CLAIM WHERE P_KEY = ?"), {pKey});
     p.execute(S("DELETE FROM CP30 WHERE P_KEY = ?"), {pKey});
 
-    db::Recordset partners =
-        p.query(S("SELECT N.PN_KEY, N.PN_PREFIX, N.PN_REF_NO, N.PN_SHARE, N.PN_BASIS_APP FROM TAXP_PARTNERS N "
-                  "INNER JOIN TAXP_PROFILE T ON N.PT_KEY = T.PT_KEY WHERE T.PT_REF_NO = ? ORDER BY N.PN_KEY"),
-                {refNo});
+    struct Partner {
+        qint64 key;
+        QString prefix;
+        QString refNo;
+    };
+    std::vector<Partner> partners;
+    std::vector<double> ratios;
+    {
+        db::Recordset rs = p.query(
+            S("SELECT N.PN_KEY, N.PN_PREFIX, N.PN_REF_NO, N.PN_SHARE, N.PN_BASIS_APP FROM TAXP_PARTNERS N "
+              "INNER JOIN TAXP_PROFILE T ON N.PT_KEY = T.PT_KEY WHERE T.PT_REF_NO = ? ORDER BY N.PN_KEY"),
+            {refNo});
+        while (rs.next()) {
+            partners.push_back({rs.integer(S("PN_KEY")), rs.text(S("PN_PREFIX")), rs.text(S("PN_REF_NO"))});
+            ratios.push_back(PartnerRatio(rs.text(S("PN_SHARE")), rs.text(S("PN_BASIS_APP"))));
+        }
+    }
     db::Recordset header = p.query(S("SELECT * FROM PARTNERSHIP_INCOME WHERE P_KEY = ?"), {pKey});
-    if (partners.isEmpty() || !header.next()) {
+    if (partners.empty() || !header.next()) {
         tx.commit();
         return notCarried;
     }
+    const size_t n = partners.size();
+    // Every partner's share of one figure, the shares adding back to the figure.
+    auto shares = [&](const QString& text, bool twoDecimals = false) { return ApportionAmong(text, ratios, twoDecimals); };
+    auto zeros = [n](const char* zero) { return QStringList(static_cast<qsizetype>(n), S(zero)); };
 
-    db::Recordset own = p.query(S("SELECT * FROM P_BUSINESS_INCOME WHERE P_KEY = ? AND PI_REF_NO = ? AND "
-                                  "PI_TYPE = 'Yes' ORDER BY PI_KEY"),
-                                {pKey, refNo});
-    const bool hasOwn = own.next();
+    const std::vector<formp::BusinessLine> lines = formp::LoadBusinessLines(p, pKey);
+    const formp::BusinessLinePick pick = formp::PickBusinessLines(lines, refNo);
+    for (size_t i : pick.rest)
+        notCarried << formp::DescribeBusinessLine(lines[i]);
+    const formp::BusinessLine* own = pick.own ? &lines[*pick.own] : nullptr;
+    const formp::BusinessLine* other = pick.other ? &lines[*pick.other] : nullptr;
+
     QString businessCode;
-    if (hasOwn && !own.isNull(S("PI_SOURCENO")))
+    bool sourceIsNumber = false;
+    const qint64 ownSource = own ? own->sourceNo.trimmed().toLongLong(&sourceIsNumber) : 0;
+    if (own && sourceIsNumber)
         businessCode = p.scalar(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_YA = ? AND PS_REF_NO = ? AND "
                                   "PS_SOURCENO = ? ORDER BY PT_KEY, PS_KEY"),
-                                {ya, refNo, own.integer(S("PI_SOURCENO"))})
+                                {ya, refNo, ownSource})
                            .toString();
 
-    db::Recordset other = p.query(S("SELECT * FROM P_BUSINESS_INCOME WHERE P_KEY = ? AND PI_REF_NO <> ? AND "
-                                    "COALESCE(PI_TYPE, '') <> 'Yes' ORDER BY PI_REF_NO, PI_SOURCENO, PI_KEY"),
-                                  {pKey, refNo});
-    const bool hasOther = other.next();
-    while (other.next())
-        notCarried << QStringLiteral("%1%2 source %3")
-                          .arg(kRefPrefix, other.text(S("PI_REF_NO")), other.text(S("PI_SOURCENO")));
-    if (hasOther)
-        other.moveFirst();
+    // The columns of a partner's row, each with every partner's value.
+    std::vector<std::pair<QString, QStringList>> columns;
+    auto ownShares = [&](const QString& text) { return own ? shares(text) : zeros("0"); };
+    const QStringList income = ownShares(own ? own->incomeLoss : QString());
+    const QStringList benefits = ownShares(own ? own->benefitTotal : QString());
+    columns.push_back({S("CP_B_PIONEER_INCOME"), QStringList(static_cast<qsizetype>(n), own ? own->pioneer : S("0"))});
+    columns.push_back({S("CP_B_DIV_INCOME_LOSS"), income});
+    for (int k = 1; k <= 10; ++k)
+        columns.push_back({QStringLiteral("CP_B_P_BEBEFIT%1").arg(k),
+                           ownShares(own ? own->benefits[static_cast<size_t>(k - 1)] : QString())});
+    columns.push_back({S("CP_B_P_BEBEFIT_TOTAL"), benefits});
+    columns.push_back({S("CP_B_BAL_CHARGE"), ownShares(own ? own->balancingCharge : QString())});
+    columns.push_back({S("CP_B_BAL_ALLOWANCE"), ownShares(own ? own->balancingAllowance : QString())});
+    columns.push_back({S("CP_B_7A_ALLOWANCE"), ownShares(own ? own->allowance7A : QString())});
+    columns.push_back({S("CP_B_EXP_ALLOWANCE"), ownShares(own ? own->exportAllowance : QString())});
+    // The sum of the two stored shares, so that the statement adds up as printed.
+    QStringList adjusted;
+    for (size_t i = 0; i < n; ++i)
+        adjusted << amount::formatWhole(amount::parse(income[static_cast<qsizetype>(i)]) +
+                                        amount::parse(benefits[static_cast<qsizetype>(i)]));
+    columns.push_back({S("CP_B_ADJ_INCOMELOSS"), adjusted});
+    columns.push_back({S("P_BISINESS_CODE"), QStringList(static_cast<qsizetype>(n), businessCode)});
 
-    db::Recordset preceding = p.query(S("SELECT * FROM PRECEDING_YEAR WHERE P_KEY = ? ORDER BY PY_DKEY"), {pKey});
-    db::Recordset claims =
+    auto otherShares = [&](const QString& text) { return other ? shares(text) : zeros("0"); };
+    columns.push_back({S("CP_OP_PIONEER_INCOME"), QStringList(static_cast<qsizetype>(n), other ? other->pioneer : S("0"))});
+    columns.push_back({S("CP_OP_REF_PREFIX"), QStringList(static_cast<qsizetype>(n), other ? kRefPrefix : S("0"))});
+    columns.push_back({S("CP_OP_REF_NO"), QStringList(static_cast<qsizetype>(n), other ? other->refNo : S("0"))});
+    columns.push_back({S("CP_OP_DIV_INCOME_LOSS"), otherShares(other ? other->incomeLoss : QString())});
+    columns.push_back({S("CP_OP_BAL_CHARGE"), otherShares(other ? other->balancingCharge : QString())});
+    columns.push_back({S("CP_OP_BAL_ALLOWANCE"), otherShares(other ? other->balancingAllowance : QString())});
+    columns.push_back({S("CP_OP_7A_ALLOWANCE"), otherShares(other ? other->allowance7A : QString())});
+    columns.push_back({S("CP_OP_EXP_ALLOWANCE"), otherShares(other ? other->exportAllowance : QString())});
+
+    for (const Share& s : kShares) {
+        const QString source = header.text(S(s.source));
+        columns.push_back({S(s.target), amount::isNumeric(source) ? shares(source, s.two) : zeros(s.two ? "0.00" : "0")});
+    }
+    for (const char* column : kWithholding)
+        columns.push_back({S(column), zeros("0")});
+
+    // The preceding-year lines, each amount shared out over the partners.
+    struct Preceding {
+        QString prefix, refNo, ya;
+        qint64 no = 0;
+        QString type, year, mode;
+        QStringList amounts, epf;
+    };
+    std::vector<Preceding> preceding;
+    db::Recordset y = p.query(S("SELECT * FROM PRECEDING_YEAR WHERE P_KEY = ? ORDER BY PY_DKEY"), {pKey});
+    while (y.next())
+        preceding.push_back({y.text(S("P_REF_PREFIX")), y.text(S("P_REF_NO")), y.text(S("P_YA")),
+                             y.integer(S("PY_DKEY")), y.text(S("PY_INCOME_TYPE")), y.text(S("PY_PAYMENT_YEAR")),
+                             y.text(S("PY_MODE")), shares(y.text(S("PY_AMOUNT"))), shares(y.text(S("PY_EPF")))});
+
+    // Each partner claims his share of the partnership's claims of further deduction.
+    struct Claim {
+        qint64 key = 0;
+        QString code;
+        QStringList amounts;
+    };
+    std::vector<Claim> claims;
+    db::Recordset c =
         p.query(S("SELECT PC_KEY, PC_CL_CODE, PC_AMOUNT FROM P_OTHER_CLAIMS WHERE P_KEY = ? ORDER BY PC_KEY"), {pKey});
+    while (c.next())
+        claims.push_back({c.integer(S("PC_KEY")), c.text(S("PC_CL_CODE")).trimmed(), shares(c.text(S("PC_AMOUNT")))});
 
-    while (partners.next()) {
-        const qint64 partnerKey = partners.integer(S("PN_KEY"));
-        const double r = PartnerRatio(partners.text(S("PN_SHARE")), partners.text(S("PN_BASIS_APP")));
+    for (size_t i = 0; i < n; ++i) {
+        const qsizetype at = static_cast<qsizetype>(i);
         db::Row row{{S("P_KEY"), pKey},
                     {S("P_REF_PREFIX"), kRefPrefix},
                     {S("P_REF_NO"), refNo},
                     {S("P_YA"), ya},
-                    {S("CP_KEY"), partnerKey},
-                    {S("CP_PREFIX"), partners.text(S("PN_PREFIX"))},
-                    {S("CP_REF_NO"), partners.text(S("PN_REF_NO"))}};
-
-        auto ownShare = [&](const char* column) {
-            return hasOwn ? Apportion(own.text(S(column)), r) : S("0");
-        };
-        const QString income = ownShare("PI_INCOME_LOSS");
-        const QString benefits = ownShare("PI_P_BEBEFIT");
-        row.push_back({S("CP_B_PIONEER_INCOME"), hasOwn ? own.text(S("PI_PIONEER_INCOME")) : S("0")});
-        row.push_back({S("CP_B_DIV_INCOME_LOSS"), income});
-        for (int n = 1; n <= 10; ++n)
-            row.push_back({QStringLiteral("CP_B_P_BEBEFIT%1").arg(n),
-                           hasOwn ? Apportion(own.text(QStringLiteral("PI_P_BENEFIT_%1").arg(n)), r) : S("0")});
-        row.push_back({S("CP_B_P_BEBEFIT_TOTAL"), benefits});
-        row.push_back({S("CP_B_BAL_CHARGE"), ownShare("PI_BAL_CHARGE")});
-        row.push_back({S("CP_B_BAL_ALLOWANCE"), ownShare("PI_BAL_ALLOWANCE")});
-        row.push_back({S("CP_B_7A_ALLOWANCE"), ownShare("PI_7A_ALLOWANCE")});
-        row.push_back({S("CP_B_EXP_ALLOWANCE"), ownShare("PI_EXP_ALLOWANCE")});
-        // The sum of the two stored shares, so that the statement adds up as printed.
-        row.push_back({S("CP_B_ADJ_INCOMELOSS"), amount::formatWhole(amount::parse(income) + amount::parse(benefits))});
-        row.push_back({S("P_BISINESS_CODE"), businessCode});
-
-        auto otherShare = [&](const char* column) {
-            return hasOther ? Apportion(other.text(S(column)), r) : S("0");
-        };
-        row.push_back({S("CP_OP_PIONEER_INCOME"), hasOther ? other.text(S("PI_PIONEER_INCOME")) : S("0")});
-        row.push_back({S("CP_OP_REF_PREFIX"), hasOther ? kRefPrefix : S("0")});
-        row.push_back({S("CP_OP_REF_NO"), hasOther ? other.text(S("PI_REF_NO")) : S("0")});
-        row.push_back({S("CP_OP_DIV_INCOME_LOSS"), otherShare("PI_INCOME_LOSS")});
-        row.push_back({S("CP_OP_BAL_CHARGE"), otherShare("PI_BAL_CHARGE")});
-        row.push_back({S("CP_OP_BAL_ALLOWANCE"), otherShare("PI_BAL_ALLOWANCE")});
-        row.push_back({S("CP_OP_7A_ALLOWANCE"), otherShare("PI_7A_ALLOWANCE")});
-        row.push_back({S("CP_OP_EXP_ALLOWANCE"), otherShare("PI_EXP_ALLOWANCE")});
-
-        for (const Share& s : kShares) {
-            const QString source = header.text(S(s.source));
-            const QString value = amount::isNumeric(source) ? Apportion(source, r, s.two)
-                                  : s.two                   ? S("0.00")
-                                                            : S("0");
-            row.push_back({S(s.target), value});
-        }
-        for (const char* column : kWithholding)
-            row.push_back({S(column), S("0")});
+                    {S("CP_KEY"), partners[i].key},
+                    {S("CP_PREFIX"), partners[i].prefix},
+                    {S("CP_REF_NO"), partners[i].refNo}};
+        for (const auto& [column, values] : columns)
+            row.push_back({column, values[at]});
         p.insertRow(S("CP30"), row);
 
-        preceding.seek(-1);
-        while (preceding.next())
-            p.insertRow(S("CP30_PRECEDING_YEAR"),
-                        {{S("P_KEY"), pKey},
-                         {S("P_REF_PREFIX"), preceding.text(S("P_REF_PREFIX"))},
-                         {S("P_REF_NO"), preceding.text(S("P_REF_NO"))},
-                         {S("P_YA"), preceding.text(S("P_YA"))},
-                         {S("CP_KEY"), partnerKey},
-                         {S("PY_DKEY"), preceding.integer(S("PY_DKEY"))},
-                         {S("PY_INCOME_TYPE"), preceding.text(S("PY_INCOME_TYPE"))},
-                         {S("PY_PAYMENT_YEAR"), preceding.text(S("PY_PAYMENT_YEAR"))},
-                         {S("PY_AMOUNT"), Apportion(preceding.text(S("PY_AMOUNT")), r)},
-                         {S("PY_EPF"), Apportion(preceding.text(S("PY_EPF")), r)},
-                         {S("PY_MODE"), preceding.text(S("PY_MODE"))}});
-
-        // Each partner claims his share of the partnership's claims of further deduction.
-        claims.seek(-1);
-        while (claims.next())
+        for (const Preceding& l : preceding)
+            p.insertRow(S("CP30_PRECEDING_YEAR"), {{S("P_KEY"), pKey},
+                                                   {S("P_REF_PREFIX"), l.prefix},
+                                                   {S("P_REF_NO"), l.refNo},
+                                                   {S("P_YA"), l.ya},
+                                                   {S("CP_KEY"), partners[i].key},
+                                                   {S("PY_DKEY"), l.no},
+                                                   {S("PY_INCOME_TYPE"), l.type},
+                                                   {S("PY_PAYMENT_YEAR"), l.year},
+                                                   {S("PY_AMOUNT"), l.amounts[at]},
+                                                   {S("PY_EPF"), l.epf[at]},
+                                                   {S("PY_MODE"), l.mode}});
+        for (const Claim& cl : claims)
             p.insertRow(S("CP30_CLAIM"), {{S("P_KEY"), pKey},
                                           {S("P_REF_PREFIX"), kRefPrefix},
                                           {S("P_REF_NO"), refNo},
                                           {S("P_YA"), ya},
-                                          {S("CP_KEY"), partnerKey},
-                                          {S("PC_KEY"), claims.integer(S("PC_KEY"))},
-                                          {S("PC_CL_CODE"), claims.text(S("PC_CL_CODE")).trimmed()},
-                                          {S("PC_AMOUNT"), Apportion(claims.text(S("PC_AMOUNT")), r)}});
+                                          {S("CP_KEY"), partners[i].key},
+                                          {S("PC_KEY"), cl.key},
+                                          {S("PC_CL_CODE"), cl.code},
+                                          {S("PC_AMOUNT"), cl.amounts[at]}});
     }
     tx.commit();
     return notCarried;
+}
+
+QString NotCarriedMessage(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    return S("A partner's CP30 holds the partnership's own business and one other partnership's income; these "
+             "lines are not in the partners' CP30 rows:\r") +
+           lines.join(S("\r"));
 }
 
 }  // namespace partnership

@@ -7,21 +7,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace partnership {
 
 // A partner's ratio: share / basis, 0 when either is not a number or the basis is 0.
 double PartnerRatio(const QString& share, const QString& basis);
 
-// An amount text times a ratio, rounded on its own (no carry from one partner to the next):
-// whole ringgit, or two decimals. A text that is not a number counts as 0.
+// An amount text times a ratio, rounded: whole ringgit, or two decimals. A text that is not a
+// number counts as 0.
 QString Apportion(const QString& amountText, double ratio, bool twoDecimals = false);
+
+// Every partner's share of one amount, so that the shares add back to the partners' part of the
+// amount (the whole amount when the shares make up the basis): each share is rounded (whole
+// ringgit, or two decimals), then what the rounding left over or took too much is given back one
+// ringgit (or one sen) at a time to the largest shares, the first partner first among equal ones.
+// A text that is not a number counts as 0.
+QStringList ApportionAmong(const QString& amountText, const std::vector<double>& ratios, bool twoDecimals = false);
 
 // Deletes the record's CP30 rows (with each partner's preceding-year lines and his share of the
 // record's claims, CP30_CLAIM) and writes them again from the stored Form P record and the
 // partnership's current partners, in one transaction (the caller's, when it has one). A statement
 // that fails throws db::DbError and leaves the rows as they were. A partner's row has one place
-// for income from another partnership: it takes the first such line (by reference number and
-// source number); the lines it cannot carry come back as "D<ref> source <n>".
+// for the partnership's own business and one for income from another partnership, chosen by
+// line type (formp::PickBusinessLines); the lines it cannot carry come back as "D<ref> source <n>".
+// Every figure is shared out so that the partners' shares add back to it (ApportionAmong).
 QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& ya, const QString& refNo);
+
+// What the user is told of the lines that the partners' rows could not carry (empty for none).
+QString NotCarriedMessage(const QStringList& lines);
 
 }  // namespace partnership

@@ -6,6 +6,7 @@
 #include "platform/schema.h"
 #include "reference/code_tables.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace formp {
@@ -331,6 +332,39 @@ std::optional<FormPRecord> LoadFormP(db::Connection& p, qint64 key)
     else if (declared == QLatin1String("No"))
         r.disposalDeclared = false;
 
+    r.business = LoadBusinessLines(p, key);
+    db::Recordset c = p.query(S("SELECT * FROM P_OTHER_CLAIMS WHERE P_KEY = ? ORDER BY PC_KEY"), {key});
+    while (c.next())
+        r.claims.push_back({c.text(S("PC_KEY")), c.text(S("PC_CL_CODE")), c.text(S("PC_CLAIM")),
+                            c.text(S("PC_DESC")), c.text(S("PC_AMOUNT"))});
+    db::Recordset y = p.query(S("SELECT * FROM PRECEDING_YEAR WHERE P_KEY = ? ORDER BY PY_DKEY"), {key});
+    while (y.next())
+        r.preceding.push_back({y.text(S("PY_DKEY")), y.text(S("PY_INCOME_TYPE")), y.text(S("PY_PAYMENT_YEAR")),
+                               y.text(S("PY_AMOUNT")), y.text(S("PY_EPF")), y.text(S("PY_MODE"))});
+
+    // The account and the balance sheet: the first row of each, by its own key.
+    db::Recordset pnl = p.query(S("SELECT * FROM P_PROFIT_AND_LOSS WHERE P_KEY = ? ORDER BY PPL_KEY"), {key});
+    if (pnl.next()) {
+        r.profitLossStored = true;
+        // As stored: a record saved without a source shows the 0 the save wrote for it.
+        r.pnlSourceNo = pnl.text(S("PPL_MAIN_BUSINESS"));
+        for (const auto& page : ProfitLossPages())
+            for (const Field& f : page)
+                r.amounts[S(f.column)] = pnl.text(S(f.column));
+    }
+    db::Recordset bs = p.query(S("SELECT * FROM P_BALANCE_SHEET WHERE P_KEY = ? ORDER BY BS_KEY"), {key});
+    if (bs.next()) {
+        r.balanceSheetStored = true;
+        for (const auto& page : BalanceSheetPages())
+            for (const Field& f : page)
+                r.amounts[S(f.column)] = bs.text(S(f.column));
+    }
+    return r;
+}
+
+std::vector<BusinessLine> LoadBusinessLines(db::Connection& p, qint64 key)
+{
+    std::vector<BusinessLine> lines;
     db::Recordset b = p.query(S("SELECT * FROM P_BUSINESS_INCOME WHERE P_KEY = ? ORDER BY PI_KEY"), {key});
     while (b.next()) {
         BusinessLine l;
@@ -347,35 +381,59 @@ std::optional<FormPRecord> LoadFormP(db::Connection& p, qint64 key)
         l.exportAllowance = b.text(S("PI_EXP_ALLOWANCE"));
         for (int n = 0; n < 10; ++n)
             l.benefits[static_cast<size_t>(n)] = b.text(QStringLiteral("PI_P_BENEFIT_%1").arg(n + 1));
-        r.business.push_back(l);
+        lines.push_back(l);
     }
-    db::Recordset c = p.query(S("SELECT * FROM P_OTHER_CLAIMS WHERE P_KEY = ? ORDER BY PC_KEY"), {key});
-    while (c.next())
-        r.claims.push_back({c.text(S("PC_KEY")), c.text(S("PC_CL_CODE")), c.text(S("PC_CLAIM")),
-                            c.text(S("PC_DESC")), c.text(S("PC_AMOUNT"))});
-    db::Recordset y = p.query(S("SELECT * FROM PRECEDING_YEAR WHERE P_KEY = ? ORDER BY PY_DKEY"), {key});
-    while (y.next())
-        r.preceding.push_back({y.text(S("PY_DKEY")), y.text(S("PY_INCOME_TYPE")), y.text(S("PY_PAYMENT_YEAR")),
-                               y.text(S("PY_AMOUNT")), y.text(S("PY_EPF")), y.text(S("PY_MODE"))});
+    return lines;
+}
 
-    // The account and the balance sheet: the first row of each, by its own key.
-    db::Recordset pnl = p.query(S("SELECT * FROM P_PROFIT_AND_LOSS WHERE P_KEY = ? ORDER BY PPL_KEY"), {key});
-    if (pnl.next()) {
-        r.profitLossStored = true;
-        const QString source = pnl.text(S("PPL_MAIN_BUSINESS"));
-        r.pnlSourceNo = source.trimmed() == QLatin1String("0") ? QString() : source;
-        for (const auto& page : ProfitLossPages())
-            for (const Field& f : page)
-                r.amounts[S(f.column)] = pnl.text(S(f.column));
+BusinessLinePick PickBusinessLines(const std::vector<BusinessLine>& lines, const QString& refNoText)
+{
+    const QString refNo = refNoText.trimmed();
+    BusinessLinePick pick;
+    // Source numbers compare as numbers where both are (source 2 comes before source 10).
+    auto sourceBefore = [](const QString& a, const QString& b) {
+        bool aOk = false;
+        bool bOk = false;
+        const qint64 x = a.trimmed().toLongLong(&aOk);
+        const qint64 y = b.trimmed().toLongLong(&bOk);
+        if (aOk && bOk)
+            return x < y;
+        if (aOk != bOk)
+            return aOk;
+        return a.trimmed() < b.trimmed();
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const BusinessLine& l = lines[i];
+        const bool ownNumber = l.refNo.trimmed() == refNo;
+        const bool ownType = l.type == QLatin1String("Yes");
+        if (ownNumber && ownType) {
+            if (!pick.own) {
+                pick.own = i;
+                continue;
+            }
+        } else if (!ownNumber && !ownType) {
+            if (!pick.other) {
+                pick.other = i;
+                continue;
+            }
+            const BusinessLine& o = lines[*pick.other];
+            const bool before = l.refNo.trimmed() < o.refNo.trimmed() ||
+                                (l.refNo.trimmed() == o.refNo.trimmed() && sourceBefore(l.sourceNo, o.sourceNo));
+            if (before) {
+                pick.rest.push_back(*pick.other);
+                pick.other = i;
+                continue;
+            }
+        }
+        pick.rest.push_back(i);
     }
-    db::Recordset bs = p.query(S("SELECT * FROM P_BALANCE_SHEET WHERE P_KEY = ? ORDER BY BS_KEY"), {key});
-    if (bs.next()) {
-        r.balanceSheetStored = true;
-        for (const auto& page : BalanceSheetPages())
-            for (const Field& f : page)
-                r.amounts[S(f.column)] = bs.text(S(f.column));
-    }
-    return r;
+    std::sort(pick.rest.begin(), pick.rest.end());
+    return pick;
+}
+
+QString DescribeBusinessLine(const BusinessLine& line)
+{
+    return QStringLiteral("%1%2 source %3").arg(partnership::kRefPrefix, line.refNo.trimmed(), line.sourceNo.trimmed());
 }
 
 qint64 FormPKey(db::Connection& p, const QString& refNo, const QString& ya)

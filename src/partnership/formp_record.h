@@ -104,7 +104,7 @@ struct FormPRecord {
     bool disposal = false;                // "Any disposal of shares and/or real property?"
     std::optional<bool> disposalDeclared;  // "Has disposal been declared to IRB?"; none answered
 
-    QString pnlSourceNo;  // the business source of the account, empty for none
+    QString pnlSourceNo;  // the business source of the account; empty or "0" for none
     // Whether the stored record has its profit and loss and balance sheet rows. A save here
     // always writes both; a record carried over from an older database may lack either, and
     // the forms lay such an account or balance sheet differently from one of zeros.
@@ -144,6 +144,23 @@ QString BalanceCarriedForward(const QString& capital, const QString& broughtForw
 
 // The stored record of a key; none when its header row is gone. Throws db::DbError.
 std::optional<FormPRecord> LoadFormP(db::Connection& p, qint64 key);
+
+// The business-income lines of a record, in line order. Throws db::DbError.
+std::vector<BusinessLine> LoadBusinessLines(db::Connection& p, qint64 key);
+
+// The business-income lines that the partnership's Form P and its partners' CP30 carry, by the
+// type of each line: the partnership's own business (the first "Yes" line under its own
+// reference number, by line number) and one line of another partnership (the first by that
+// partnership's reference number, then by source number). The forms have no room for any other
+// line: those come back in `rest`, in line order.
+struct BusinessLinePick {
+    std::optional<size_t> own;
+    std::optional<size_t> other;
+    std::vector<size_t> rest;
+};
+BusinessLinePick PickBusinessLines(const std::vector<BusinessLine>& lines, const QString& refNo);
+// How a message names a line: "D3003 source 2".
+QString DescribeBusinessLine(const BusinessLine& line);
 
 // The PARTNERSHIP_INCOME key of a partnership and year, 0 for none.
 qint64 FormPKey(db::Connection& p, const QString& refNo, const QString& ya);

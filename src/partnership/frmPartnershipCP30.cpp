@@ -24,6 +24,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <map>
+
 using namespace partnership;
 
 namespace {
@@ -157,13 +160,16 @@ frmPartnershipCP30::frmPartnershipCP30()
         });
         return b;
     };
-    auto page = [&](const char* title, int first, int last, std::function<void(QWidget*, QGridLayout*, int&)> top) {
+    auto page = [&](const char* title, int first, int last, std::function<void(QWidget*, QGridLayout*, int&)> top,
+                    std::map<int, const char*> headings = {}) {
         auto* p = new QWidget;
         auto* g = new QGridLayout(p);
         int row = 0;
         if (top)
             top(p, g, row);
         for (int i = first; i <= last; ++i) {
+            if (const auto h = headings.find(i); h != headings.end())
+                g->addWidget(tpui::NewLabel(p, S(h->second), true), row++, 0, 1, 2);
             const StatementField& f = fields[static_cast<size_t>(i)];
             auto* l = tpui::NewLabel(p, S(f.caption));
             l->setWordWrap(true);
@@ -176,12 +182,15 @@ frmPartnershipCP30::frmPartnershipCP30()
         SSTab1->addTab(ScrolledPage(p), S(title));
         return g;
     };
-    QGridLayout* income1 = page("Income 1", 0, 10, [this](QWidget* p, QGridLayout* g, int& row) {
-        g->addWidget(tpui::NewLabel(p, S("Business Income"), true), row, 0);
-        chkPioneer = new QCheckBox(S("Pioneer Business"), p);
-        chkPioneer->setObjectName(S("chkPioneer"));
-        g->addWidget(chkPioneer, row++, 1);
-    });
+    QGridLayout* income1 = page(
+        "Income 1", 0, 10,
+        [this](QWidget* p, QGridLayout* g, int& row) {
+            g->addWidget(tpui::NewLabel(p, S("Business Income"), true), row, 0);
+            chkPioneer = new QCheckBox(S("Pioneer Business"), p);
+            chkPioneer->setObjectName(S("chkPioneer"));
+            g->addWidget(chkPioneer, row++, 1);
+        },
+        {{1, "Partner's Benefits"}});
     {
         QWidget* p = income1->parentWidget();
         int row = income1->rowCount();
@@ -213,8 +222,50 @@ frmPartnershipCP30::frmPartnershipCP30()
         }
         income2->setRowStretch(row, 1);
     }
-    page("Other Income", 20, 32, {});
-    page("Divisible Income", 33, 41, {});
+    {
+        // Dividends and other income: each row's divisible amount beside its tax, under the
+        // column heads of the Form P window.
+        auto* p = new QWidget;
+        auto* g = new QGridLayout(p);
+        int row = 0;
+        auto heading = [&](const char* text, int column = 0, int span = 3) {
+            g->addWidget(tpui::NewLabel(p, S(text), true), row, column, 1, span);
+        };
+        heading("Divisible Income from Original Partnership and Other Partnerships");
+        ++row;
+        heading("Divisible Dividends", 1, 1);
+        heading("Tax Deducted", 3, 1);
+        ++row;
+        auto line = [&](int div, int tax, const char* caption, const char* taxCaption) {
+            auto* l = tpui::NewLabel(p, S(caption));
+            l->setWordWrap(true);
+            g->addWidget(l, row, 0);
+            g->addWidget(amountBox(p, fields[static_cast<size_t>(div)]), row, 1);
+            if (taxCaption)
+                g->addWidget(tpui::NewLabel(p, S(taxCaption)), row, 2);
+            if (tax >= 0)
+                g->addWidget(amountBox(p, fields[static_cast<size_t>(tax)]), row, 3);
+            ++row;
+        };
+        line(20, 21, "Malaysian Dividend", nullptr);
+        line(22, 23, "Dividends from Countries WITH avoidance of Double Taxation Agreement", nullptr);
+        line(24, 25, "Dividends from Countries WITHOUT avoidance of Double Taxation Agreement", nullptr);
+        heading("Other Income");
+        ++row;
+        heading("Divisible Dividends", 1, 1);
+        heading("Tax Deduction For", 2, 2);
+        ++row;
+        line(26, 27, "Interest and Discount", "Section 110 (Others)");
+        line(28, 29, "Rents, Royalties and Premiums", "Section 132");
+        line(30, 31, "Other Income Not Listed", "Section 133");
+        line(32, -1, "Additions Pursuant to Paragraph 43(1)(c)", nullptr);
+        g->setColumnStretch(0, 3);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
+        g->setRowStretch(row, 1);
+        SSTab1->addTab(ScrolledPage(p), S("Other Income"));
+    }
+    page("Divisible Income", 33, 41, {}, {{33, "Divisible Expenses /Gifts /Claims"}});
 
     {
         auto* p = new QWidget;

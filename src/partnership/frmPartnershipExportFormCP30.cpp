@@ -13,6 +13,7 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -90,6 +91,81 @@ frmPartnershipExportFormCP30::frmPartnershipExportFormCP30()
     connect(cmdRefreshIncome, &QPushButton::clicked, this, &frmPartnershipExportFormCP30::cmdRefreshIncome_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmPartnershipExportFormCP30::cmdEdit_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
+    connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { partnerChosen(); });
+}
+
+const QTreeWidgetItem* frmPartnershipExportFormCP30::chosenPartner() const
+{
+    if (lstView->currentItem())
+        return lstView->currentItem();
+    return lstView->topLevelItemCount() > 0 ? lstView->topLevelItem(0) : nullptr;
+}
+
+namespace {
+
+// What tells a partner's statement apart in its file name: the partner's prefix and reference
+// number, or, without a number, the partner's name; only letters and digits, the words of a name
+// joined by "_".
+QString partnerMark(const QTreeWidgetItem& partner)
+{
+    const QString refNo = partner.text(2).trimmed();
+    const QString source = refNo.isEmpty() ? partner.text(3).trimmed() : partner.text(1).trimmed() + refNo;
+    QString mark;
+    for (const QChar c : source) {
+        if (c.isLetterOrNumber())
+            mark += c;
+        else if (!mark.isEmpty() && !mark.endsWith(QLatin1Char('_')))
+            mark += QLatin1Char('_');
+    }
+    while (mark.endsWith(QLatin1Char('_')))
+        mark.chop(1);
+    return mark;
+}
+
+}  // namespace
+
+QString frmPartnershipExportFormCP30::proposedOutput(const QString& refNo, const QString& ya) const
+{
+    const QString shared = ExportDialogBase::proposedOutput(refNo, ya);
+    const QTreeWidgetItem* partner = chosenPartner();
+    if (!partner)
+        return shared;
+    QString mark = partnerMark(*partner);
+    // Two partners that come to the same mark (the same name and no number) are told apart by
+    // their keys, so that one's statement never overwrites the other's.
+    bool sameMark = mark.isEmpty();
+    for (int i = 0; i < lstView->topLevelItemCount() && !sameMark; ++i) {
+        const QTreeWidgetItem* other = lstView->topLevelItem(i);
+        sameMark = other != partner && partnerMark(*other).compare(mark, Qt::CaseInsensitive) == 0;
+    }
+    if (sameMark)
+        mark += (mark.isEmpty() ? QString() : QStringLiteral("_")) + partner->text(0).trimmed();
+    const qsizetype dot = shared.lastIndexOf(QLatin1Char('.'));
+    return shared.left(dot) + QLatin1Char('_') + mark + shared.mid(dot);
+}
+
+void frmPartnershipExportFormCP30::cmdBrowse_Click(int index)
+{
+    ExportDialogBase::cmdBrowse_Click(index);
+    if (index != 1)
+        return;
+    const QString proposal =
+        QDir::toNativeSeparators(proposedOutput(cboRefNo->currentText().trimmed(), cboYA->currentText().trimmed()));
+    proposedFor_ = txtSaveAs->text() == proposal ? proposal : QString();
+}
+
+void frmPartnershipExportFormCP30::partnerChosen()
+{
+    const QString refNo = cboRefNo->currentText().trimmed();
+    const QString year = cboYA->currentText().trimmed();
+    if (refNo.isEmpty() || year.isEmpty() || txtSaveAs->text().isEmpty())
+        return;
+    // Only a name the window proposed follows the partner; one the user picked stays.
+    if (txtSaveAs->text() != proposedFor_)
+        return;
+    saveAsPath_ = QDir::toNativeSeparators(proposedOutput(refNo, year));
+    txtSaveAs->setText(saveAsPath_);
+    proposedFor_ = saveAsPath_;
 }
 
 void frmPartnershipExportFormCP30::Form_Load(QWidget* caller)
@@ -152,14 +228,18 @@ void frmPartnershipExportFormCP30::cmdRefreshIncome_Click()
                                       "proceed ?"),
                        msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
         return;
+    QStringList notCarried;
     try {
         const qint64 key = formexport::PartnershipIncomeKey(gConnP, cboRefNo->currentText().trimmed(),
                                                             cboYA->currentText().trimmed());
-        partnership::GenerateCP30Rows(gConnP, key, cboYA->currentText(), cboRefNo->currentText());
+        notCarried = partnership::GenerateCP30Rows(gConnP, key, cboYA->currentText(), cboRefNo->currentText());
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
     LoadCP30PartnerList();
+    // Lines of the Form P record that no partner's row holds are named, as the Form P save names them.
+    if (!notCarried.isEmpty())
+        msgbox::MsgBox(partnership::NotCarriedMessage(notCarried), msgbox::vbInformation);
 }
 
 void frmPartnershipExportFormCP30::cmdEdit_Click()

@@ -13,6 +13,7 @@
 
 class QGroupBox;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class frmPartnershipExportFormCP30 : public PartnershipExportDialog {
 public:
@@ -25,6 +26,7 @@ public:
     void cboYA_Click();
     void cmdRefreshIncome_Click();
     void cmdEdit_Click();
+    void cmdBrowse_Click(int index) override;
 
     qint64 partnershipIncomeKey() const { return incomeKey_; }
 
@@ -40,8 +42,16 @@ protected:
     void afterRefNoChosen() override { LoadCP30PartnerList(); }
     QString partnershipFinderCaller() const override { return QStringLiteral("FormP - Partnership Income"); }
     QString yearFinderCaller() const override { return QStringLiteral("Partnership Income"); }
+    // Each partner's statement is proposed under a name of its own (the partner's reference
+    // number added), so that posting the next partner does not overwrite the first.
+    QString proposedOutput(const QString& refNo, const QString& ya) const override;
 
 private:
+    // The partner a Post would export: the selected row, else the first.
+    const QTreeWidgetItem* chosenPartner() const;
+    // A new partner chosen: an output name proposed for the partner before follows the choice.
+    void partnerChosen();
+    QString proposedFor_;  // the Save As text last proposed for a partner
     // The handling of a year that is complete (typed in full or brought by the lookup).
     void yearChosen();
     qint64 incomeKey_ = 0;

@@ -7,6 +7,7 @@
 #include "partnership/MduFormP.h"
 #include "partnership/frmPartnershipReport.h"
 #include "partnership/PartnershipWindows.h"
+#include "partnership/cp30_rows.h"
 #include "partnership/frmPartnershipIncomePDetailsAdd.h"
 #include "partnership/partnership_register.h"
 #include "platform/amount.h"
@@ -676,6 +677,8 @@ QWidget* PartnershipIncomePWindow::buildCP30()
 
 void PartnershipIncomePWindow::recalculate()
 {
+    if (loading_)
+        return;
     std::map<QString, QString> amounts;
     for (const auto& [column, b] : boxes_)
         amounts[column] = b->text();
@@ -824,12 +827,16 @@ FormPRecord PartnershipIncomePWindow::readRecord() const
 
 void PartnershipIncomePWindow::showRecord(const FormPRecord& r)
 {
+    // The stored totals are shown as they were stored; only the balance carried forward is
+    // worked out again, below.
+    loading_ = true;
     for (const auto& [column, b] : boxes_) {
         const QString v = r.amount(column);
         // A stored empty amount shows as the box's zero.
         if (!v.trimmed().isEmpty())
             b->setText(v);
     }
+    loading_ = false;
     optCP30Original[r.cp30Original ? 0 : 1]->setChecked(true);
     optCP30Original_Click();
     setDate(dtpCP30Original, r.cp30OriginalDate);
@@ -849,7 +856,9 @@ void PartnershipIncomePWindow::showRecord(const FormPRecord& r)
     setBusinessLines(r.business);
     showClaims(r.claims);
     setPrecedingLines(r.preceding);
-    recalculate();
+    const auto text = [this](const char* column) { return boxes_[S(column)]->text(); };
+    boxes_[S("BS_CARRIED_FORWARD")]->setText(BalanceCarriedForward(
+        text("BS_CAPITALACCOUNT"), text("BS_BROUGHT_FORWARD"), text("BS_CY_PROFITLOSS"), text("BS_DRAWING")));
 }
 
 void PartnershipIncomePWindow::optDisposal_Click()
@@ -1120,9 +1129,7 @@ bool PartnershipIncomePWindow::reportSave(const std::function<SaveResult()>& sav
     }
     QString text = S("Record Saved !");
     if (!result.notCarried.isEmpty())
-        text += S("\r\rA partner's CP30 holds one other partnership's income; these lines are not in the "
-                  "partners' CP30 rows:\r") +
-                result.notCarried.join(S("\r"));
+        text += S("\r\r") + partnership::NotCarriedMessage(result.notCarried);
     msgbox::MsgBox(text, msgbox::vbInformation);
     return true;
 }
@@ -1365,8 +1372,8 @@ void frmPartnershipIncomePAdd::cmdSave_Click()
         return;
     cboYA->setEditText(QString());
     cboRefNo->setEditText(QString());
+    // The preceding-year lines, like the CP30 and disposal answers, stay for the next record.
     ClearFormPWindow();
-    lstView_PrecIncome->clear();
     SSTab1->setCurrentIndex(0);
     ssTab_PNL->setCurrentIndex(0);
     ssTab_BS->setCurrentIndex(0);
@@ -1449,6 +1456,9 @@ bool frmPartnershipIncomePEdit::Form_Load(QWidget* opener, qint64 key)
     if (name) {
         txtName->setText(name->name);
         txtFileNo->setText(name->fileNo);
+    } else {
+        // The figures stay reachable when the partnership itself was deleted from the register.
+        msgbox::MsgBox(S("Partnership Information of selected reference no is deleted !"), msgbox::vbCritical);
     }
     showRecord(*r);
     cboPNLSourceNo_Change();

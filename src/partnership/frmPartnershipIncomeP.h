@@ -162,6 +162,7 @@ private:
     std::map<QString, QLineEdit*> boxes_;  // by column
     std::map<QString, QLineEdit*> byControl_;
     std::map<QLineEdit*, QString> zeroText_;  // what each entry box shows when cleared
+    bool loading_ = false;                    // a stored record is being shown: no totals worked out
 };
 
 class frmPartnershipIncomePAdd : public PartnershipIncomePWindow {

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -375,13 +376,20 @@ bool SharesExceedBasis(const std::vector<PartnerRow>& partners, const QString& b
     for (const PartnerRow& n : partners)
         if (amount::isNumeric(n.share))
             total += amount::parse(n.share);
-    return total > amount::parse(basisText);
+    // Shares such as 33.33 + 33.33 + 33.34 make up 100 exactly, whatever the sum's last bit says.
+    const double basis = amount::parse(basisText);
+    return total - basis > 1e-9 * std::max(1.0, std::fabs(basis));
 }
 
 std::optional<taxpayer::Refusal> CheckStorable(const PartnershipRecord& r)
 {
     if (!amount::isNumeric(r.profile.apportionment))
         return refusal(QStringLiteral("Invalid basis of apportionment value !"), QStringLiteral("txtApportionment"), 0);
+    // Partners who held more than the whole would be apportioned more than the partnership has.
+    if (SharesExceedBasis(r.partners, r.profile.apportionment))
+        return refusal(QStringLiteral("Total Number Shares of partners updated is greater than Basis of Apportionment ! "
+                                      "\r\rPlease double check the figures !"),
+                       QStringLiteral("txtApportionment"), 0);
     for (const PartnerRow& n : r.partners)
         for (const QString& cell : {n.appointed, n.ceased}) {
             bool ok = true;

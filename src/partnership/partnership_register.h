@@ -118,7 +118,8 @@ PartnerCount CheckPartnerCount(const QString& numberText, int listedPartners);
 bool SharesExceedBasis(const std::vector<PartnerRow>& partners, const QString& basisText);
 
 // What a save must be able to store: a basis of apportionment that is a number (every partner
-// row carries it, and the apportionment divides by it) and partner dates that read as dates.
+// row carries it, and the apportionment divides by it), partners' shares that do not add up to
+// more than the basis, and partner dates that read as dates.
 std::optional<taxpayer::Refusal> CheckStorable(const PartnershipRecord& record);
 
 // Whether a partnership other than `exceptKey` has the trimmed reference number.

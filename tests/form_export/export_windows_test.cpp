@@ -497,7 +497,7 @@ TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
     text = doc.getAllText(1).text();
     text.remove(QRegularExpression(s("\\s")));
     EXPECT_TRUE(text.contains(s("61728"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(s("Partner"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(s("PARTNER"))) << text.toStdString();
 }
 
 // A partnership's Form P of 2005 posted from "D.1   Form P" as a PDF (a layout copy: no blank
@@ -541,9 +541,9 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
                      {8, "Partner"}, {8, "Manager"}}},
         {"2006", 10, {{3, "ALPHATRADING"}, {3, "RC-778"}, {4, "4321"}, {4, "61728"}, {5, "12JALANAMPANG"},
                       {5, "KUALALUMPUR"}, {6, "LEECHONG"}, {6, "700101105555"}, {7, "5000"}, {10, "AUDITTHREE"},
-                      {10, "Partner"}, {10, "Manager"}}},
+                      {10, "PARTNER"}, {10, "MANAGER"}}},
         {"2007", 10, {{3, "ALPHATRADING"}, {4, "61728"}, {5, "12JALANAMPANG"}, {6, "LEECHONG"}, {7, "5000"},
-                      {10, "AUDITTHREE"}, {10, "Manager"}}},
+                      {10, "AUDITTHREE"}, {10, "MANAGER"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);

@@ -106,6 +106,7 @@ protected:
         r.preceding = {{s("1"), s("Interest"), s("2003"), s("-1,000"), s("2.50"), s("P")}};
         r.disposal = true;
         r.disposalDeclared = false;
+        r.pnlSourceNo = s("1");
         const formp::SaveResult saved = formp::SaveNewFormP(p(), r);
         EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
         return saved.key;

@@ -144,8 +144,13 @@ public:
             return FieldValue::ofText(st.prefix.trimmed());
         if (k == QLatin1String("RujukanAhli"))
             return FieldValue::ofText(st.refNo.trimmed());
-        if (k == QLatin1String("ICAhli"))
-            return FieldValue::ofText(st.identity.trimmed());
+        if (k == QLatin1String("ICAhli")) {
+            // An identity card number without its twelve digits is laid as far as it goes and named.
+            const formfill::IdentityText id = formfill::IdentityBoxes(st.identity.trimmed());
+            FieldValue v = FieldValue::ofText(id.text, S("Partner IC"));
+            v.fits = id.wellFormed;
+            return v;
+        }
         if (k == QLatin1String("AsasPembahagian"))
             return FieldValue::ofText(st.basis.trimmed());
         if (k == QLatin1String("BahagianAhli")) {
@@ -173,8 +178,12 @@ public:
             return FieldValue::ofText(S("-"));
         if (k == QLatin1String("TODAYDATE2"))
             return FieldValue::ofText(formfill::DdMmYyyy(today()));
-        if (k == QLatin1String("POSITION"))
-            return FieldValue::ofText(request().position);
+        if (k == QLatin1String("POSITION")) {
+            // The signer's position in capitals, cut into the box's rows (what is left over is
+            // named); a dash when none was typed.
+            const QString position = request().position.trimmed();
+            return FieldValue::ofText(position.isEmpty() ? S("-") : position.toUpper(), S("Position"));
+        }
         if (line) {
             if (k == QLatin1String("PYIncomeType")) {
                 // The 2005 form shows the type as it was typed, the later ones in capitals.

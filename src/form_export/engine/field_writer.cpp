@@ -3,6 +3,8 @@
 #include "form_export/engine/text_rules.h"
 #include "platform/amount.h"
 
+#include <algorithm>
+
 namespace formfill {
 
 FieldValue FieldValue::ofText(const QString& text, const QString& caption)
@@ -123,7 +125,7 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
         return;
     }
     if (config_.isTextKind(p.mode)) {
-        placeText(p, v.text, row);
+        placeText(p, v.kind == FieldValue::Kind::Rows ? v.rows : QStringList{v.text}, row);
         return;
     }
     const std::optional<document::TextStyle> style = config_.fieldStyle(p.mode, p.key);
@@ -170,6 +172,8 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
                 // Every text cut to its boxes is named: a cut licence or name is a wrong form.
                 notFit_.add(label);
             }
+            if (!v.fits)
+                notFit_.add(label);
             break;
         case FieldValue::Kind::Rows:
             multiRow = true;
@@ -258,15 +262,23 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
     }
 }
 
-void FormFill::placeText(const Placement& p, const QString& text, int row)
+void FormFill::placeText(const Placement& p, const QStringList& rows, int row)
 {
     const TextKind& kind = config_.texts.at(p.mode);
-    document::TextBox box;
-    box.page = p.page;
-    box.rect = QRectF(p.x1, p.y1 + (row - 1) * p.step, kind.width, kind.height);
-    box.text = text;
-    box.style = kind.style;
-    doc_.addTextBox(box);
+    const double shift = (row - 1) * p.step;
+    const QPointF at[3] = {{p.x1, p.y1 + shift}, {p.x2, p.y2 + shift}, {p.x2, p.y2 + config_.line3 + shift}};
+    const int count = std::min({static_cast<int>(rows.size()), std::max(1, p.lines), 3});
+    for (int i = 0; i < count; ++i) {
+        // A second or third row with nothing in it is not drawn.
+        if (i > 0 && rows[i].trimmed().isEmpty())
+            continue;
+        document::TextBox box;
+        box.page = p.page;
+        box.rect = QRectF(at[i].x(), at[i].y(), kind.width, kind.height);
+        box.text = rows[i];
+        box.style = kind.style;
+        doc_.addTextBox(box);
+    }
 }
 
 void FormFill::placeSection(const QString& section, const Resolver& resolve)

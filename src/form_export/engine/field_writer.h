@@ -53,7 +53,10 @@ struct FieldValue {
     // What the not-fit list calls the field (empty: the layout's caption, then the key). Every
     // text that runs past its boxes is reported.
     QString caption;
-    bool fits = true;  // Rows: false when the resolver could not lay all of the text
+    // Rows: false when the resolver could not lay all of the text. Text: false when the resolver
+    // found the value wrong for its boxes (an identity card number without its twelve digits):
+    // it is laid as far as it goes and named in the not-fit list.
+    bool fits = true;
 
     static FieldValue ofText(const QString& text, const QString& caption = {});
     static FieldValue ofRows(const QStringList& rows, bool fits, const QString& caption = {});
@@ -93,7 +96,7 @@ public:
 
     // Lays a field. `row` is the row of a repeated block: it moves the field `step` points down
     // per row, and picks the value-list slot of that row. A free text kind's placement lays the
-    // value's text as it stands.
+    // value's text as it stands, or its rows at the placement's row positions.
     void place(const Placement& p, const FieldValue& v, int row = 1);
     void place(const QString& section, const QString& key, const FieldValue& v, int row = 1);
     // Lays every placement of a section, in file order, with the resolver's values.
@@ -109,7 +112,7 @@ public:
     void enterSection(const QString& section) { section_ = section; }
 
 private:
-    void placeText(const Placement& p, const QString& text, int row);
+    void placeText(const Placement& p, const QStringList& rows, int row);
     void store(int slot, const QString& text, const QString& caption);
 
     FormYear config_;

@@ -129,6 +129,20 @@ QString DdSlashMmYyyy(const QDate& date)
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+IdentityText IdentityBoxes(const QString& stored)
+{
+    QString digits;
+    for (const QChar c : stored) {
+        if (c.isDigit())
+            digits += c;
+        else if (c != QLatin1Char('-') && !c.isSpace())
+            return {stored, true};  // a letter or a sign: not an identity card number
+    }
+    if (digits.isEmpty())
+        return {stored, true};
+    return {digits, digits.size() == 12};
+}
+
 QString TextOf(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

@@ -64,6 +64,16 @@ bool IsEmptyMark(const QString& text);
 QString DdMmYyyy(const QDate& date);
 QString DdSlashMmYyyy(const QDate& date);
 
+// An identity number as its boxes take it. An identity card number (digits, typed with or
+// without dashes or blanks) lies as its digits ("650312-10-5533" gives "650312105533") and is
+// well formed when there are twelve of them; a passport or registration number (anything with
+// a letter) stays as it was typed. A NULL stays a null text.
+struct IdentityText {
+    QString text;
+    bool wellFormed = true;
+};
+IdentityText IdentityBoxes(const QString& stored);
+
 // A column's value as text: a NULL or missing value is empty, the text is trimmed. The forms'
 // fields never stop at a NULL.
 QString TextOf(const QVariant& value);

@@ -61,10 +61,20 @@ public:
             return;
         }
         FieldValue v = f.field(p);
-        // A free text box holds one row: a text wider than the box (a long name at the head of
-        // a page) is cut at a word boundary rather than run over the reference number beside it.
-        if (fill.config().isTextKind(p.mode))
-            v.text = formfill::CutLine(v.text, charactersIn(p)).first.trimmed();
+        if (fill.config().isTextKind(p.mode) && v.kind == FieldValue::Kind::Text) {
+            if (p.lines > 1) {
+                // A free text of several rows is cut into them at word boundaries; what is left
+                // after the last row is reported under the field's caption.
+                const formfill::RowSplit split = formfill::SplitRows(v.text, charactersIn(p), std::min(p.lines, 3));
+                if (!split.fits && !v.caption.isEmpty())
+                    fill.notFit().add(v.caption);
+                v = FieldValue::ofRows(split.lines, split.fits, v.caption);
+            } else {
+                // A free text box of one row: a text wider than the box (a long name at the head
+                // of a page) is cut at a word boundary rather than run over what lies beside it.
+                v.text = formfill::CutLine(v.text, charactersIn(p)).first.trimmed();
+            }
+        }
         fill.place(p, v, row);
     }
 

@@ -44,52 +44,47 @@ void pageHead(formb::Run& r, int page, std::optional<int> progressValue)
 
 void businessIncome(formb::Run& r, FormPFields& f)
 {
-    const formp::FormPRecord* rec = f.record ? &*f.record : nullptr;
+    // Each line shows the code of its own source: the other partnership's sources are kept under
+    // that partnership's reference number, the partnership's own record of them first.
+    const qint64 partnership = f.profile.exists() ? f.profile.value("PT_KEY").toLongLong() : 0;
     auto lookUpCode = [&](const formp::BusinessLine& b) {
-        const formb::Record source = r.first(
-            S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? AND PS_SOURCENO = ? ORDER BY PS_KEY"),
-            {r.ref(), r.ya(), b.sourceNo.trimmed().toLongLong()});
-        f.businessCode = source.exists() ? std::optional<QString>(source.raw("PS_CODE")) : std::nullopt;
+        bool numeric = false;
+        const qint64 source = b.sourceNo.trimmed().toLongLong(&numeric);
+        const formb::Record row =
+            numeric ? r.first(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? AND PS_SOURCENO = ? "
+                                "ORDER BY CASE WHEN PT_KEY = ? THEN 0 ELSE 1 END, PS_KEY"),
+                              {b.refNo.trimmed(), r.ya(), source, partnership})
+                    : formb::Record();
+        f.businessCode = row.exists() ? std::optional<QString>(row.raw("PS_CODE")) : std::nullopt;
     };
 
-    // The first source: the partnership's own business in the first column, a pioneer
-    // business or a share of another partnership in the second.
-    const formp::BusinessLine* first = nullptr;
-    const formp::BusinessLine* other = nullptr;
-    int further = 0;
-    if (rec) {
-        for (const formp::BusinessLine& b : rec->business) {
-            const bool own = b.type == QLatin1String("Yes");
-            if (b.sourceNo.trimmed() == QLatin1String("1")) {
-                if (!first)
-                    first = &b;
-            } else if (!own && !other) {
-                other = &b;
-            } else {
-                ++further;
-            }
-        }
-    }
-    if (first) {
-        lookUpCode(*first);
-        f.business = first;
-        const bool normal = first->type == QLatin1String("Yes") && first->pioneer.trimmed() == QLatin1String("0");
-        r.section(normal ? S("first_normal") : S("first_pioneer"));
+    // The lines are placed by their type, as the partners' CP30 rows take them: the
+    // partnership's own business in the first block (its first column, or the second for a
+    // pioneer business), a share of another partnership in the second block.
+    static const std::vector<formp::BusinessLine> kNoLines;
+    const std::vector<formp::BusinessLine>& lines = f.record ? f.record->business : kNoLines;
+    const formp::BusinessLinePick pick = formp::PickBusinessLines(lines, r.ref());
+    if (pick.own) {
+        const formp::BusinessLine& own = lines[*pick.own];
+        lookUpCode(own);
+        f.business = &own;
+        r.section(own.pioneer.trimmed() == QLatin1String("0") ? S("first_normal") : S("first_pioneer"));
     } else {
         r.section(S("first_none"));
     }
-    if (other) {
-        lookUpCode(*other);
-        f.business = other;
-        r.section(other->pioneer.trimmed() == QLatin1String("0") ? S("other_normal") : S("other_pioneer"));
+    if (pick.other) {
+        const formp::BusinessLine& other = lines[*pick.other];
+        lookUpCode(other);
+        f.business = &other;
+        r.section(other.pioneer.trimmed() == QLatin1String("0") ? S("other_normal") : S("other_pioneer"));
     } else {
         r.section(S("other_none"));
     }
     f.business = nullptr;
     f.businessCode.reset();
-    // The form has room for two sources: the rest are named rather than dropped unseen.
-    if (further > 0)
-        r.fill.notFit().add(S("Further Business Sources (%1)").arg(further));
+    // The form has room for these two lines: any other is named rather than dropped unseen.
+    for (size_t i : pick.rest)
+        r.fill.notFit().add(S("Business Source ") + formp::DescribeBusinessLine(lines[i]));
 }
 
 void claims(formb::Run& r, FormPFields& f)
@@ -209,9 +204,14 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape sha
     pageHead(r, shape.page(6), 60);
     r.section(S("disposal"));
     if (f.hasAccount()) {
+        // The code of the source the account belongs to, not of the year's first source.
+        bool sourceIsNumber = false;
+        const qint64 sourceNo = f.record->pnlSourceNo.trimmed().toLongLong(&sourceIsNumber);
         const formb::Record source =
-            r.first(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? ORDER BY PS_KEY"),
-                    {r.ref(), r.ya()});
+            sourceIsNumber ? r.first(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? AND PS_SOURCENO = ? "
+                                       "ORDER BY PS_KEY"),
+                                     {r.ref(), r.ya(), sourceNo})
+                           : formb::Record();
         if (source.exists())
             f.accountCode = source.raw("PS_CODE");
         r.section(S("pnl"));

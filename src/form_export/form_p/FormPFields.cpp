@@ -31,6 +31,16 @@ FieldValue orBlank(const QString& raw)
     return text(raw.isNull() ? kBlank : raw);
 }
 
+// An identity number in its boxes; an identity card number without its twelve digits is named.
+// A NULL shows a blank.
+FieldValue identity(const formfill::IdentityText& id, const QString& caption)
+{
+    FieldValue v = orBlank(id.text);
+    v.caption = caption;
+    v.fits = id.wellFormed;
+    return v;
+}
+
 FieldValue dashOr(const QString& t, const QString& caption = {})
 {
     return t.trimmed().isEmpty() ? FieldValue::empty() : text(t, caption);
@@ -204,8 +214,17 @@ FieldValue FormPFields::field(const Placement& p) const
     // The partnership's particulars and the page heads.
     if (k == QLatin1String("NAME"))
         return text(profile.text("PT_NAME"), S("Tax Payer Name"));
-    if (k == QLatin1String("PAGENAME"))
-        return text(profile.text("PT_NAME").toUpper());
+    if (k == QLatin1String("PAGENAME")) {
+        const QString name = profile.text("PT_NAME").toUpper();
+        if (!laterForm)
+            return text(name);
+        // The later forms' page head: two rows of plain text of 33 characters beside the
+        // reference number; a name of up to 29 characters keeps to the first row.
+        if (name.size() <= 29)
+            return FieldValue::ofRows({name}, true);
+        const formfill::Cut cut = formfill::CutLine(name, 33);
+        return FieldValue::ofRows({cut.first.trimmed(), cut.rest.left(33).trimmed()}, true);
+    }
     if (k == QLatin1String("REFNO10"))
         return text(refNo());
     if (k == QLatin1String("REFNO"))
@@ -324,7 +343,7 @@ FieldValue FormPFields::field(const Placement& p) const
     if (k == QLatin1String("PartnerCountry"))
         return orBlank(partner.raw("PN_COUNTRY"));
     if (k == QLatin1String("PartnerIC"))
-        return orBlank(partner.raw("PN_IDENTITY"));
+        return identity(formfill::IdentityBoxes(partner.raw("PN_IDENTITY")), S("Partner IC"));
     if (k == QLatin1String("PartnerPrefix"))
         return orBlank(partner.raw("PN_PREFIX"));
     if (k == QLatin1String("PartnerREFNo"))
@@ -373,14 +392,21 @@ FieldValue FormPFields::field(const Placement& p) const
         return record ? text(record->cp30Revised) : FieldValue::none();
     if (k == QLatin1String("CP30PINDAANDATE"))
         return record ? dateOrMinus(record->cp30RevisedDate) : FieldValue::none();
-    if (k == QLatin1String("AkuanJawatan"))
-        return text(request().positionAkuan.trimmed());
-    if (k == QLatin1String("JAWATANF"))
-        return text(request().positionFirma.trimmed());
+    if (k == QLatin1String("AkuanJawatan") || k == QLatin1String("JAWATANF")) {
+        const bool declarant = k == QLatin1String("AkuanJawatan");
+        const QString position = (declarant ? request().positionAkuan : request().positionFirma).trimmed();
+        if (!laterForm)
+            return text(position);
+        // The later forms give each position two rows of boxes: the writer lays it in capitals,
+        // cut at word boundaries, and names what does not fit; an empty one is marked.
+        if (position.isEmpty())
+            return FieldValue::empty();
+        return text(position, declarant ? S("Akuan Jawatan") : S("Firma Jawatan"));
+    }
     if (k == QLatin1String("AkaunName"))
         return text(profile.raw("PT_PRE_PARTNER").toUpper());
     if (k == QLatin1String("AkaunIC"))
-        return text(precedentPartner.raw("PN_IDENTITY"));
+        return identity(formfill::IdentityBoxes(precedentPartner.raw("PN_IDENTITY")), S("Precedent Partner IC"));
 
     // The tax agent's firm and today's date, as Form B lays them.
     return formb::FormBFields::field(p);
