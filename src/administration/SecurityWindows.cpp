@@ -768,7 +768,7 @@ frmSystemSecurityLockModule::frmSystemSecurityLockModule()
     txtyear = readOnlyBox(this, "txtyear");
     txtReferenceNo = readOnlyBox(this, "txtReferenceNo");
     ListView1 = checkList(this, QStringList{QStringLiteral("Child"), QStringLiteral("Module ")} + kFlagHeaders);
-    ListView1->setColumnWidth(0, 160);
+    ListView1->setColumnWidth(0, 290);
     ListView1->setColumnWidth(1, 300);
     functions = new FunctionLockBoxes(this, ListView1, 2);
     cmdSave = button(this, "cmdSave", QStringLiteral("Lock"));
@@ -782,7 +782,7 @@ frmSystemSecurityLockModule::frmSystemSecurityLockModule()
     l->addWidget(ListView1, 1);
     l->addWidget(functions->frame());
     l->addLayout(bl);
-    resize(1060, 560);
+    resize(1190, 560);
     connect(cmdSave, &QPushButton::clicked, this, &frmSystemSecurityLockModule::cmdSave_Click);
 }
 
