@@ -136,7 +136,11 @@ std::vector<std::pair<double, int>> measure(const bench::Engine& engine, const Q
             const capital_allowances::ScheduleRun run = capital_allowances::RunSchedule(main, k.kind, s);
             if (run.outcome != capital_allowances::ScheduleRun::Ready)
                 throw db::DbError(QStringLiteral("the schedule found nothing to print"));
-            const report::Document doc = report::build(capital_allowances::ScheduleReportRequest(run, main));
+            // The layout alone: the bench has no user whose rights would filter the rows.
+            report::Request request = capital_allowances::ScheduleReportRequest(run, reports::PrintRights{});
+            request.connection = &main;
+            request.allowed = nullptr;
+            const report::Document doc = report::build(request);
             times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             pages = static_cast<int>(doc.pages.size());
         }

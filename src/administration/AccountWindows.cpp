@@ -138,6 +138,47 @@ frmFirstAdministrator::frmFirstAdministrator()
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+frmNewPassword::frmNewPassword(const QString& id)
+{
+    setObjectName(QStringLiteral("frmNewPassword"));
+    setWindowTitle(QStringLiteral("Choose a New Password"));
+    txtUSERID = lineEdit(this, "txtUSERID");
+    txtUSERID->setText(id);
+    adminui::greyReadOnly(txtUSERID);
+    txtNewPassword = lineEdit(this, "txtNewPassword", true);
+    txtConfirmNewPassword = lineEdit(this, "txtConfirmNewPassword", true);
+    cmdOK = button(this, "cmdOK", QStringLiteral("&OK"));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
+    cmdOK->setDefault(true);
+    auto* note = new QLabel(QStringLiteral("The old password may no longer be used. The new one needs at least %1 "
+                                           "characters;\nblanks count.")
+                                .arg(accounts::kMinPasswordLength),
+                            this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID"), txtUSERID);
+    form->addRow(QStringLiteral("New Password"), txtNewPassword);
+    form->addRow(QStringLiteral("Confirm New Password"), txtConfirmNewPassword);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(note);
+    l->addLayout(form);
+    l->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    txtNewPassword->setFocus();
+}
+
+std::optional<signin::NewPassword> LoginDialogPrompt::askNewPassword(const QString& id)
+{
+    frmNewPassword d(id);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return signin::NewPassword{d.txtNewPassword->text(), d.txtConfirmNewPassword->text()};
+}
+
 std::optional<signin::Credentials> LoginDialogPrompt::askCredentials(const QString& presetId)
 {
     frmLogin d;
@@ -186,7 +227,8 @@ frmSystemAdmin::frmSystemAdmin()
     lstView = new QTreeWidget(this);
     lstView->setObjectName(QStringLiteral("lstView"));
     lstView->setRootIsDecorated(false);
-    lstView->setHeaderLabels({QStringLiteral("User ID"), QStringLiteral("User Name"), QStringLiteral("User Type")});
+    lstView->setHeaderLabels({QStringLiteral("User ID"), QStringLiteral("User Name"), QStringLiteral("User Type"),
+                              QStringLiteral("Failed Sign-ins"), QStringLiteral("Last Failed Sign-in")});
     lstView->header()->setSectionResizeMode(QHeaderView::Stretch);
 
     cmdAdd = button(this, "cmdAdd", QStringLiteral("&Add"));
@@ -197,7 +239,7 @@ frmSystemAdmin::frmSystemAdmin()
     l->addWidget(search);
     l->addWidget(lstView, 1);
     l->addLayout(bl);
-    resize(560, 380);
+    resize(760, 380);
 
     connect(optAll, &QRadioButton::clicked, this, &frmSystemAdmin::RefreshSystemAdminList);
     connect(cmdSearch, &QPushButton::clicked, this, &frmSystemAdmin::cmdSearch_Click);
@@ -229,7 +271,13 @@ void frmSystemAdmin::fill(const std::vector<accounts::Account>& rows)
 {
     lstView->clear();
     for (const accounts::Account& a : rows) {
-        auto* item = new QTreeWidgetItem(lstView, {a.id, a.name, a.type});
+        // The failed sign-ins since the last successful one, in the workstation's own time.
+        const accounts::FailedSignIns failed = accounts::failedSignIns(gConnMain, a.id);
+        const QString last = failed.last.isValid()
+                                 ? failed.last.toLocalTime().toString(QStringLiteral("dd MMM yyyy hh:mm:ss"))
+                                 : QString();
+        auto* item = new QTreeWidgetItem(
+            lstView, {a.id, a.name, a.type, failed.count > 0 ? QString::number(failed.count) : QString(), last});
         item->setData(0, Qt::UserRole, a.id);
     }
     if (lstView->topLevelItemCount() > 0)
@@ -503,8 +551,8 @@ frmChangePassword::frmChangePassword()
     txtPassword = lineEdit(this, "txtPassword", true);
     txtNewPassword = lineEdit(this, "txtNewPassword", true);
     txtConfirmNewPassword = lineEdit(this, "txtConfirmNewPassword", true);
-    txtNewPassword->setMaxLength(15);
-    txtConfirmNewPassword->setMaxLength(15);
+    txtNewPassword->setMaxLength(64);
+    txtConfirmNewPassword->setMaxLength(64);
     cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("User ID"), txtUSERID);

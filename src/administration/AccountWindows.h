@@ -37,11 +37,23 @@ public:
     QPushButton* cmdCancel = nullptr;
 };
 
-// The program's sign-in prompts: the two dialogs above, modal.
+// The new password of a user whose old one may no longer be used.
+class frmNewPassword : public QDialog {
+public:
+    explicit frmNewPassword(const QString& id);
+    QLineEdit* txtUSERID = nullptr;
+    QLineEdit* txtNewPassword = nullptr;
+    QLineEdit* txtConfirmNewPassword = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+};
+
+// The program's sign-in prompts: the dialogs above, modal.
 class LoginDialogPrompt : public signin::Prompt {
 public:
     std::optional<signin::Credentials> askCredentials(const QString& presetId) override;
     std::optional<signin::FirstAdministrator> askFirstAdministrator() override;
+    std::optional<signin::NewPassword> askNewPassword(const QString& id) override;
 };
 
 // The signed-in user as the account rules see him.

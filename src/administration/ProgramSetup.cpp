@@ -483,8 +483,16 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
             say(QStringLiteral("The server holds every database of this system already: this workstation shares them."));
     }
 
-    if (!QDir().mkpath(folder) || (!server && !QDir().mkpath(folder + QStringLiteral("/Database"))))
-        fail(QStringLiteral("Cannot create the program folder %1.").arg(folder));
+    // The folder and its databases hold the accounts' password hashes and the taxpayers: a folder
+    // made here is its owner's alone (an office that shares it gives it to a group, README).
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const QString& f : server ? QStringList{folder} : QStringList{folder, folder + QStringLiteral("/Database")}) {
+        const bool made = !QFileInfo::exists(f);
+        if (!QDir().mkpath(f))
+            fail(QStringLiteral("Cannot create the program folder %1.").arg(folder));
+        if (made)
+            QFile::setPermissions(f, ownerOnly);
+    }
     const bool repairing = marker.present;
     // A folder set up before (a workstation registering its data sources on the server again)
     // keeps its own files: adjusted code lists, the e-Borang C path, this workstation's user.

@@ -10,12 +10,15 @@
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
 #include "shell/frmMainMenu.h"
+#include "shell/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,12 +178,33 @@ FunctionLockBoxes::FunctionLockBoxes(QWidget* parent, QTreeWidget* list, int fir
     l->addWidget(CheckAllCheck);
     connect(CheckAllCheck, &QCheckBox::clicked, this, &FunctionLockBoxes::checkAllChanged);
     connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { showRow(item); });
+    connect(list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column == 0)
+            rowTicked(item);
+    });
     frame_ = frame;
+}
+
+void FunctionLockBoxes::rowTicked(QTreeWidgetItem* item)
+{
+    // A row that is ticked locks what the boxes show at that moment; an unticked row locks
+    // nothing and shows no flags.
+    const bool ticked = item->checkState(0) == Qt::Checked;
+    if (ticked && !item->text(first_).isEmpty())
+        return;  // its flags are there already
+    if (!ticked && item->text(first_).isEmpty())
+        return;
+    for (int i = 0; i < locks::kFunctions; ++i)
+        item->setText(first_ + i, !ticked ? QString()
+                                          : (boxes[static_cast<size_t>(i)]->isChecked() ? QStringLiteral("1")
+                                                                                        : QStringLiteral("0")));
 }
 
 void FunctionLockBoxes::showRow(QTreeWidgetItem* item)
 {
-    if (!item)
+    // The boxes show the flags of a ticked row; on an unticked one they keep what is ticked in
+    // them, for the row that is ticked next.
+    if (!item || item->checkState(0) != Qt::Checked)
         return;
     showing_ = true;
     for (int i = 0; i < locks::kFunctions; ++i)
@@ -192,7 +216,7 @@ void FunctionLockBoxes::showRow(QTreeWidgetItem* item)
 void FunctionLockBoxes::boxChanged(int index, bool ticked)
 {
     if (!showing_)
-        if (QTreeWidgetItem* item = list_->currentItem())
+        if (QTreeWidgetItem* item = list_->currentItem(); item && item->checkState(0) == Qt::Checked)
             item->setText(first_ + index, ticked ? QStringLiteral("1") : QStringLiteral("0"));
     syncCheckAll();
 }
@@ -533,6 +557,7 @@ frmSystemSecurityLockYearReferenceNo1::frmSystemSecurityLockYearReferenceNo1()
     cboYear = new QComboBox(this);
     cboYear->setObjectName(QStringLiteral("cboYear"));
     cboYear->setEditable(true);
+    Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
     ListView1 = checkList(this, QStringList{QStringLiteral("Reference No"), QStringLiteral("Name")} + kFlagHeaders);
     ListView1->setColumnWidth(0, 150);
     ListView1->setColumnWidth(1, 240);
@@ -542,7 +567,11 @@ frmSystemSecurityLockYearReferenceNo1::frmSystemSecurityLockYearReferenceNo1()
     cmdModule->setToolTip(QStringLiteral("Click the Button to select modules that you need to Lock"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("User ID"), txtUSERID);
-    form->addRow(QStringLiteral("Year Of Assessment"), cboYear);
+    auto* yearRow = new QHBoxLayout;
+    yearRow->addWidget(cboYear);
+    yearRow->addWidget(Toolbar2);
+    yearRow->addStretch(1);
+    form->addRow(QStringLiteral("Year Of Assessment"), yearRow);
     auto* bl = adminui::buttonRow({cmdModule, cmdlock});
     auto* l = new QVBoxLayout(this);
     l->addLayout(form);
@@ -553,6 +582,7 @@ frmSystemSecurityLockYearReferenceNo1::frmSystemSecurityLockYearReferenceNo1()
     connect(cboYear, &QComboBox::currentTextChanged, this, &frmSystemSecurityLockYearReferenceNo1::cboYear_Change);
     connect(cmdlock, &QPushButton::clicked, this, &frmSystemSecurityLockYearReferenceNo1::cmdlock_Click);
     connect(cmdModule, &QPushButton::clicked, this, &frmSystemSecurityLockYearReferenceNo1::cmdModule_Click);
+    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         item->setCheckState(0, Qt::Checked);
         cmdModule_Click();
@@ -598,7 +628,6 @@ void frmSystemSecurityLockYearReferenceNo1::FillTaxpayerList()
         auto* item = new QTreeWidgetItem(ListView1, {kIndent + reference, rs.text(4)});
         item->setData(0, kCompanyRole, rs.text(QStringLiteral("COMPANY")).trimmed());
         item->setCheckState(0, Qt::Unchecked);
-        setFlagsOfRow(item, 2, locks::kAllLocked);
     }
     for (QCheckBox* b : functions->boxes)
         b->setChecked(true);
@@ -645,16 +674,59 @@ QString frmSystemSecurityLockYearReferenceNo1::selectedCompany() const
     return item ? item->data(0, kCompanyRole).toString() : QString();
 }
 
-void frmSystemSecurityLockYearReferenceNo1::cmdlock_Click()
+void frmSystemSecurityLockYearReferenceNo1::Toolbar2_ButtonClick(const QString& key)
 {
-    if (refuseNonAdministrator(nullptr))
-        return;
+    const QString typed = cboYear->currentText().trimmed();
+    if (!typed.isEmpty()) {
+        try {
+            bool begins = false;
+            for (const QString& y : allYears())
+                begins = begins || y.startsWith(typed);
+            if (!begins)
+                cboYear->setEditText(QString());
+        } catch (const db::DbError& e) {
+            reportFailure(e);
+            return;
+        }
+    }
+    if (key == QLatin1String("Search")) {
+        gFinderTarget = cboYear;
+        FindYearOfAssessment(QStringLiteral("System Security"));
+    }
+}
+
+std::optional<QString> frmSystemSecurityLockYearReferenceNo1::checkedYear()
+{
     const QString year = cboYear->currentText().trimmed();
     if (year.isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Year Of assessment expected !"), msgbox::vbExclamation, kCaution);
         cboYear->setFocus();
-        return;
+        return std::nullopt;
     }
+    // A lock of a year that does not exist would lock nothing the user can reach, and hide the
+    // mistake: the year must be a year of assessment.
+    try {
+        if (!allYears().contains(year)) {
+            msgbox::MsgBox(QStringLiteral("%1 is not a Year Of Assessment !").arg(year), msgbox::vbExclamation,
+                           kCaution);
+            cboYear->setFocus();
+            return std::nullopt;
+        }
+    } catch (const db::DbError& e) {
+        reportFailure(e);
+        return std::nullopt;
+    }
+    return year;
+}
+
+void frmSystemSecurityLockYearReferenceNo1::cmdlock_Click()
+{
+    if (refuseNonAdministrator(nullptr))
+        return;
+    const std::optional<QString> checked = checkedYear();
+    if (!checked)
+        return;
+    const QString year = *checked;
     std::vector<locks::TaxpayerLock> marked;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView1->topLevelItem(i);
@@ -674,10 +746,8 @@ void frmSystemSecurityLockYearReferenceNo1::cmdlock_Click()
 
 void frmSystemSecurityLockYearReferenceNo1::cmdModule_Click()
 {
-    if (cboYear->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Year Of assessment expected !"), msgbox::vbExclamation, kCaution);
+    if (!checkedYear())
         return;
-    }
     if (selectedCompany().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbExclamation, kCaution);
         return;
@@ -698,7 +768,7 @@ frmSystemSecurityLockModule::frmSystemSecurityLockModule()
     txtyear = readOnlyBox(this, "txtyear");
     txtReferenceNo = readOnlyBox(this, "txtReferenceNo");
     ListView1 = checkList(this, QStringList{QStringLiteral("Child"), QStringLiteral("Module ")} + kFlagHeaders);
-    ListView1->setColumnWidth(0, 160);
+    ListView1->setColumnWidth(0, 290);
     ListView1->setColumnWidth(1, 300);
     functions = new FunctionLockBoxes(this, ListView1, 2);
     cmdSave = button(this, "cmdSave", QStringLiteral("Lock"));
@@ -712,7 +782,7 @@ frmSystemSecurityLockModule::frmSystemSecurityLockModule()
     l->addWidget(ListView1, 1);
     l->addWidget(functions->frame());
     l->addLayout(bl);
-    resize(1060, 560);
+    resize(1190, 560);
     connect(cmdSave, &QPushButton::clicked, this, &frmSystemSecurityLockModule::cmdSave_Click);
 }
 
@@ -731,11 +801,19 @@ void frmSystemSecurityLockModule::Form_Load(QWidget* caller, const QString& year
     company_ = company.trimmed();
     try {
         ListView1->clear();
+        // The Child column names the menu group as the tree shows it, not its internal key.
+        QHash<QString, QString> groups;
+        {
+            db::Recordset tree = gConnMain.query(QStringLiteral("SELECT CHILD, CAPTION FROM TREEVIEW"));
+            while (tree.next())
+                if (!tree.text(1).trimmed().isEmpty())
+                    groups.insert(tree.text(0).trimmed(), tree.text(1).trimmed());
+        }
         db::Recordset rs = gConnMain.query(QStringLiteral("SELECT CHILD, MODULENAME FROM MODULE ORDER BY MODULENAME"));
         while (rs.next()) {
-            auto* item = new QTreeWidgetItem(ListView1, {kIndent + rs.text(0), rs.text(1)});
+            const QString child = rs.text(0).trimmed();
+            auto* item = new QTreeWidgetItem(ListView1, {kIndent + groups.value(child, child), rs.text(1)});
             item->setCheckState(0, Qt::Unchecked);
-            setFlagsOfRow(item, 2, locks::kAllLocked);
         }
         // The taxpayer's stored module locks of the year: every item with the stored code.
         for (const locks::ModuleLock& m : locks::moduleLocks(gConnMain, txtUSERID->text(), company_, year))

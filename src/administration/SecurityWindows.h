@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +17,10 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace tpui {
+class LookupBar;
+}
 
 // The six function boxes and Check All of the lock windows, bound to the flag columns of a list:
 // a click on a row shows its flags, a box edits the selected row's flag, Check All sets all six.
@@ -29,6 +34,7 @@ public:
     QCheckBox* CheckAllCheck = nullptr;
 
 private:
+    void rowTicked(QTreeWidgetItem* item);
     void boxChanged(int index, bool ticked);
     void checkAllChanged(bool ticked);
     void syncCheckAll();
@@ -106,6 +112,9 @@ public:
     void cboYear_Change();
     void cmdlock_Click();
     void cmdModule_Click();
+    // The year look-up: a typed year that no year of assessment begins with is emptied, then
+    // "Search" opens the year look-up into cboYear.
+    void Toolbar2_ButtonClick(const QString& key);
 
     // The selected taxpayer: reference text with prefix, and the number without it.
     QString selectedReference() const;
@@ -113,6 +122,7 @@ public:
 
     QLineEdit* txtUSERID = nullptr;
     QComboBox* cboYear = nullptr;
+    tpui::LookupBar* Toolbar2 = nullptr;
     QTreeWidget* ListView1 = nullptr;
     FunctionLockBoxes* functions = nullptr;
     QPushButton* cmdlock = nullptr;
@@ -121,6 +131,8 @@ public:
 private:
     void FillTaxpayerList();
     void loadStored();
+    // The year chosen, when it is a year of assessment; otherwise says so and answers nothing.
+    std::optional<QString> checkedYear();
     bool editMode_ = false;
     bool loading_ = false;
 };

@@ -8,6 +8,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace accounts {
@@ -15,9 +16,62 @@ namespace accounts {
 namespace {
 
 const QString kTable = QStringLiteral("SYSTEMADMIN");
+const QString kFailures = QStringLiteral("SIGNIN_FAILURE");
 const QString kPrefix = QStringLiteral("pbkdf2-sha256");
+// A plain password of an older database, hashed at its one sign-in: it signs in until the user
+// has chosen a new one, and nothing opens before he has.
+const QString kMustChange = QStringLiteral("must-change$");
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
+
+int& iterationSetting()
+{
+    static int n = kIterations;
+    return n;
+}
+
+std::function<QDateTime()>& clockSetting()
+{
+    static std::function<QDateTime()> c;
+    return c;
+}
+
+QDateTime now()
+{
+    return clockSetting() ? clockSetting()().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+// The key the failures of an id are recorded under.
+QString failureKey(const QString& id)
+{
+    return id.trimmed().toUpper();
+}
+
+QDateTime utcOf(const QVariant& v)
+{
+    QDateTime t = v.toDateTime();
+    if (!t.isValid())
+        t = QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
+    if (!t.isValid())
+        t = QDateTime::fromString(v.toString().trimmed().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (t.isValid())
+        t = QDateTime(t.date(), t.time(), Qt::UTC);
+    return t;
+}
+
+FailedSignIns failuresOf(db::Connection& conn, const QString& id)
+{
+    FailedSignIns r;
+    db::Recordset rs =
+        conn.query(QStringLiteral("SELECT FAILED_AT FROM SIGNIN_FAILURE WHERE USERID = ?"), {failureKey(id)});
+    while (rs.next()) {
+        ++r.count;
+        const QDateTime t = utcOf(rs.value(0));
+        if (t.isValid() && (!r.last.isValid() || t > r.last))
+            r.last = t;
+    }
+    return r;
+}
 
 Refusal refuse(const char* message, const char* focus = "")
 {
@@ -26,8 +80,11 @@ Refusal refuse(const char* message, const char* focus = "")
 
 Account accountOf(const db::Recordset& rs)
 {
-    return {rs.text(QStringLiteral("USERID")), rs.text(QStringLiteral("USERNAME")),
-            rs.text(QStringLiteral("USERTYPE"))};
+    Account a;
+    a.id = rs.text(QStringLiteral("USERID"));
+    a.name = rs.text(QStringLiteral("USERNAME"));
+    a.type = rs.text(QStringLiteral("USERTYPE"));
+    return a;
 }
 
 bool sameId(const QString& a, const QString& b)
@@ -38,17 +95,26 @@ bool sameId(const QString& a, const QString& b)
 // Stored ids are matched without regard to case; the statement keeps the id as a value.
 const QString kIdMatch = QStringLiteral("UPPER(USERID) = UPPER(?)");
 
-void storePassword(db::Connection& conn, const QString& storedId, const QString& password, int iterations)
+void storePassword(db::Connection& conn, const QString& storedId, const QString& password, int iterations,
+                   const QString& mark = {})
 {
     conn.execute(QStringLiteral("UPDATE SYSTEMADMIN SET PASSWORD = ? WHERE USERID = ?"),
-                 {hashPassword(password, iterations), storedId});
+                 {mark + hashPassword(password, iterations), storedId});
 }
 
+// An older database may spell the type in capitals: its administrator stays one.
 int administratorCount(db::Connection& conn)
 {
     return static_cast<int>(
-        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SYSTEMADMIN WHERE TRIM(USERTYPE) = ?"), {QString::fromLatin1(kAdmin)})
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SYSTEMADMIN WHERE UPPER(TRIM(USERTYPE)) = ?"),
+                    {QString::fromLatin1(kAdmin).toUpper()})
             .toLongLong());
+}
+
+// A password is taken as typed: blanks are part of it. One of nothing but blanks is none.
+bool blank(const QString& password)
+{
+    return password.trimmed().isEmpty();
 }
 
 // Checks 1 to 7 of the add window, in their order.
@@ -58,16 +124,18 @@ std::optional<Refusal> checkNewAccount(db::Connection& conn, const NewAccount& a
         return refuse("User ID expected !", "txtUSERID");
     if (a.name.trimmed().isEmpty())
         return refuse("User Name expected !", "txtUserName");
-    if (a.password.trimmed().isEmpty())
+    if (blank(a.password))
         return refuse("Password expected !", "txtPassword");
-    if (a.confirm.trimmed().isEmpty())
+    if (blank(a.confirm))
         return refuse("Please Confirm Password .", "txtConfirmPassword");
     if (a.type != QLatin1String(kAdmin) && a.type != QLatin1String(kUser))
         return refuse("Please select a User Type !", "optUser");
     if (findAccount(conn, a.id))
         return refuse("User ID already exists !", "txtUSERID");
-    if (a.password.trimmed() != a.confirm.trimmed())
+    if (a.password != a.confirm)
         return refuse("Password does not match !", "txtConfirmPassword");
+    if (auto r = checkNewPassword(a.password, "txtPassword"))
+        return r;
     return std::nullopt;
 }
 
@@ -75,11 +143,43 @@ void insertAccount(db::Connection& conn, const NewAccount& a, int iterations)
 {
     conn.insertRow(kTable, {{QStringLiteral("USERID"), a.id.trimmed()},
                             {QStringLiteral("USERNAME"), a.name.trimmed()},
-                            {QStringLiteral("PASSWORD"), hashPassword(a.password.trimmed(), iterations)},
+                            {QStringLiteral("PASSWORD"), hashPassword(a.password, iterations)},
                             {QStringLiteral("USERTYPE"), a.type}});
 }
 
 }  // namespace
+
+int hashIterations()
+{
+    return iterationSetting();
+}
+
+void setHashIterations(int iterations)
+{
+    iterationSetting() = iterations > 0 ? iterations : kIterations;
+}
+
+void setClock(std::function<QDateTime()> clock)
+{
+    clockSetting() = std::move(clock);
+}
+
+int waitAfterFailures(int failures)
+{
+    if (failures < kFreeFailures)
+        return 0;
+    qint64 wait = kFirstWaitSeconds;
+    for (int n = kFreeFailures; n < failures && wait < kLongestWaitSeconds; ++n)
+        wait *= 2;
+    return static_cast<int>(std::min<qint64>(wait, kLongestWaitSeconds));
+}
+
+std::optional<Refusal> checkNewPassword(const QString& password, const char* focus)
+{
+    if (password.size() < kMinPasswordLength)
+        return refuse(kPasswordTooShort, focus);
+    return std::nullopt;
+}
 
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length)
 {
@@ -93,6 +193,8 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
 
 QString hashPassword(const QString& password, int iterations)
 {
+    if (iterations <= 0)
+        iterations = hashIterations();
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(salt.data()),
                                          reinterpret_cast<quint32*>(salt.data() + salt.size()));
@@ -107,8 +209,17 @@ bool isHashForm(const QString& stored)
     return stored.startsWith(kPrefix + QLatin1Char('$'));
 }
 
-bool verifyPassword(const QString& password, const QString& stored)
+int iterationsOf(const QString& stored)
 {
+    const QString hash = stored.startsWith(kMustChange) ? stored.mid(kMustChange.size()) : stored;
+    if (!isHashForm(hash))
+        return 0;
+    return hash.section(QLatin1Char('$'), 1, 1).toInt();
+}
+
+bool verifyPassword(const QString& password, const QString& storedValue)
+{
+    const QString stored = storedValue.startsWith(kMustChange) ? storedValue.mid(kMustChange.size()) : storedValue;
     if (!isHashForm(stored))
         return !stored.isEmpty() && stored == password;
     const QStringList parts = stored.split(QLatin1Char('$'));
@@ -140,23 +251,75 @@ bool hasAdministrator(db::Connection& conn)
     return administratorCount(conn) > 0;
 }
 
-std::optional<Account> signIn(db::Connection& conn, const QString& id, const QString& password)
+SignInOutcome signIn(db::Connection& conn, const QString& id, const QString& password)
 {
+    SignInOutcome out;
     if (id.trimmed().isEmpty())
-        return std::nullopt;
+        return out;
+    // An id that failed five times in a row waits, before anything is checked: a guess made
+    // during the wait tells nothing and counts for nothing.
+    const FailedSignIns failed = failuresOf(conn, id);
+    if (const int wait = waitAfterFailures(failed.count); wait > 0 && failed.last.isValid()) {
+        const qint64 left = now().secsTo(failed.last.addSecs(wait));
+        if (left > 0) {
+            out.waitSeconds = static_cast<int>(left);
+            return out;
+        }
+    }
+    std::optional<Account> a;
+    QString stored;
+    {
+        db::Recordset rs = conn.query(
+            QStringLiteral("SELECT USERID, USERNAME, USERTYPE, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch),
+            {id.trimmed()});
+        if (rs.next()) {
+            stored = rs.text(QStringLiteral("PASSWORD"));
+            if (verifyPassword(password, stored))
+                a = accountOf(rs);
+        }
+    }
+    db::Transaction tx(conn);
+    if (!a) {
+        conn.insertRow(kFailures, {{QStringLiteral("USERID"), failureKey(id)}, {QStringLiteral("FAILED_AT"), now()}});
+        tx.commit();
+        return out;
+    }
+    conn.execute(QStringLiteral("DELETE FROM SIGNIN_FAILURE WHERE USERID = ?"), {failureKey(id)});
+    if (stored.startsWith(kMustChange)) {
+        out.mustChoosePassword = true;
+    } else if (!isHashForm(stored)) {
+        // The plain password leaves the database now; it signs in until a new one is chosen.
+        storePassword(conn, a->id, password, 0, kMustChange);
+        out.mustChoosePassword = true;
+    } else if (iterationsOf(stored) < hashIterations()) {
+        storePassword(conn, a->id, password, 0);
+    }
+    tx.commit();
+    out.account = a;
+    return out;
+}
+
+std::optional<Refusal> chooseNewPassword(db::Connection& conn, const QString& id, const QString& oldPassword,
+                                         const QString& newPassword, const QString& confirm, int iterations)
+{
+    if (blank(newPassword))
+        return refuse("New Password expected  !", "txtNewPassword");
+    if (newPassword != confirm)
+        return refuse("Password does not match !", "txtConfirmNewPassword");
+    if (auto r = checkNewPassword(newPassword, "txtNewPassword"))
+        return r;
+    if (newPassword == oldPassword)
+        return refuse(kSamePassword, "txtNewPassword");
+    db::Transaction tx(conn);
     db::Recordset rs =
-        conn.query(QStringLiteral("SELECT USERID, USERNAME, USERTYPE, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch),
-                   {id.trimmed()});
+        conn.query(QStringLiteral("SELECT USERID, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch), {id.trimmed()});
     if (!rs.next())
-        return std::nullopt;
-    const QString stored = rs.text(QStringLiteral("PASSWORD"));
-    const QString typed = password.trimmed();
-    if (!verifyPassword(typed, stored))
-        return std::nullopt;
-    Account a = accountOf(rs);
-    if (!isHashForm(stored))
-        storePassword(conn, a.id, typed, kIterations);
-    return a;
+        return refuse("Record not found !");
+    if (!verifyPassword(oldPassword, rs.text(QStringLiteral("PASSWORD"))))
+        return refuse(kWrongOldPassword, "txtPassword");
+    storePassword(conn, rs.text(QStringLiteral("USERID")), newPassword, iterations);
+    tx.commit();
+    return std::nullopt;
 }
 
 std::optional<Refusal> addAccount(db::Connection& conn, const Account& actor, const NewAccount& a, int iterations)
@@ -232,21 +395,29 @@ std::optional<Refusal> changePassword(db::Connection& conn, const Account& actor
                                       const QString& oldPassword, const QString& newPassword,
                                       const QString& confirm, int iterations)
 {
-    if (newPassword.trimmed().isEmpty())
+    if (blank(newPassword))
         return refuse("New Password expected  !", "txtNewPassword");
-    if (confirm.trimmed().isEmpty())
+    if (blank(confirm))
         return refuse("Confirm New Password expected  !", "txtConfirmNewPassword");
-    if (newPassword.trimmed() != confirm.trimmed())
+    if (newPassword != confirm)
         return refuse("Password does not match !", "txtConfirmNewPassword");
+    if (auto r = checkNewPassword(newPassword, "txtNewPassword"))
+        return r;
     if (auto r = mayManage(actor, id))
         return r;
     db::Recordset rs = conn.query(
         QStringLiteral("SELECT USERID, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch), {id.trimmed()});
     if (!rs.next())
         return refuse("Record not found !");
-    if (sameId(actor.id, id) && !verifyPassword(oldPassword.trimmed(), rs.text(QStringLiteral("PASSWORD"))))
+    if (sameId(actor.id, id) && !verifyPassword(oldPassword, rs.text(QStringLiteral("PASSWORD"))))
         return refuse(kWrongOldPassword, "txtPassword");
-    storePassword(conn, rs.text(QStringLiteral("USERID")), newPassword.trimmed(), iterations);
+    const QString storedId = rs.text(QStringLiteral("USERID"));
+    rs = db::Recordset();
+    db::Transaction tx(conn);
+    storePassword(conn, storedId, newPassword, iterations);
+    // A new password set by hand ends the wait of the failures before it.
+    conn.execute(QStringLiteral("DELETE FROM SIGNIN_FAILURE WHERE USERID = ?"), {failureKey(storedId)});
+    tx.commit();
     return std::nullopt;
 }
 
@@ -267,6 +438,11 @@ std::vector<Account> listAccounts(db::Connection& conn, const QString& column, c
     while (rs.next())
         out.push_back(accountOf(rs));
     return out;
+}
+
+FailedSignIns failedSignIns(db::Connection& conn, const QString& id)
+{
+    return failuresOf(conn, id);
 }
 
 }  // namespace accounts

@@ -4,15 +4,21 @@
 // Refusal (the message the window shows and the control that takes the focus) and writes nothing.
 //
 // Passwords are stored as "pbkdf2-sha256$<iterations>$<salt>$<key>" (salt and key in base64), a
-// new random salt for every write. A stored value that is not in that form is an account kept
-// from before hashing: it matches when equal to the typed password and is replaced by the hash
-// form at its next successful sign-in or password change.
+// new random salt for every write. A stored hash keeps its count of rounds; one with fewer rounds
+// than new hashes take is hashed again at its next successful sign-in. A stored value that is in
+// no hash form is a plain password kept from an older database: it signs in once, is replaced at
+// once by its hash marked "must-change$", and until the user has chosen a new password nothing
+// else opens. A password is taken as typed, blanks included, and a new one has at least 8
+// characters. Five failed sign-ins of an id in a row make the next try wait, 30 seconds doubling
+// with each further failure, across restarts (SIGNIN_FAILURE).
 //
 // User ids are matched without regard to case, so two ids that differ only in case cannot both
 // exist and the sign-in finds the account however its id is typed.
 
+#include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,15 +28,31 @@ class Connection;
 
 namespace accounts {
 
-inline constexpr int kIterations = 100000;
+// The rounds of PBKDF2 a new hash takes.
+inline constexpr int kIterations = 600000;
+// What new hashes take now: kIterations, unless a test lowered it (0 restores it).
+int hashIterations();
+void setHashIterations(int iterations);
+
+inline constexpr int kMinPasswordLength = 8;
+inline constexpr int kFreeFailures = 5;
+inline constexpr int kFirstWaitSeconds = 30;
+inline constexpr int kLongestWaitSeconds = 24 * 3600;
+// The wait before the next try after `failures` failed sign-ins in a row: none before the fifth,
+// then 30 seconds, doubling with each further failure (at most a day).
+int waitAfterFailures(int failures);
+// The clock of the failure record (UTC); tests set their own, an empty function restores it.
+void setClock(std::function<QDateTime()> clock);
 inline constexpr const char* kAdmin = "Admin";
 inline constexpr const char* kUser = "User";
 
 // PBKDF2 with HMAC-SHA256 (RFC 8018), `length` bytes of key.
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length);
-// The stored form of a password, with a new random salt.
-QString hashPassword(const QString& password, int iterations = kIterations);
+// The stored form of a password, with a new random salt (0 rounds: hashIterations()).
+QString hashPassword(const QString& password, int iterations = 0);
 bool isHashForm(const QString& stored);
+// The rounds of a stored hash, 0 for a value that is none.
+int iterationsOf(const QString& stored);
 // Whether `password` matches the stored value (hash form, or a plain value kept from before).
 bool verifyPassword(const QString& password, const QString& stored);
 
@@ -38,7 +60,8 @@ struct Account {
     QString id;
     QString name;
     QString type;  // "Admin", "User", or what an older database holds
-    bool isAdmin() const { return type.trimmed() == QLatin1String(kAdmin); }
+    // An older database may spell the type in capitals.
+    bool isAdmin() const { return type.trimmed().compare(QLatin1String(kAdmin), Qt::CaseInsensitive) == 0; }
 };
 
 struct Refusal {
@@ -54,14 +77,29 @@ inline constexpr const char* kLastAdministrator = "The last administrator accoun
 inline constexpr const char* kLastAdministratorType = "The last administrator must stay an administrator !";
 inline constexpr const char* kWrongOldPassword = "Old Password is not correct !";
 inline constexpr const char* kAdministratorExists = "An administrator account exists already !";
+inline constexpr const char* kPasswordTooShort = "A password needs at least 8 characters !";
+inline constexpr const char* kSamePassword = "The new password must differ from the old one !";
 
 // The account whose id equals `id` (trimmed) without regard to case. Throws db::DbError.
 std::optional<Account> findAccount(db::Connection& conn, const QString& id);
 bool hasAdministrator(db::Connection& conn);
 
-// The account that `id` and `password` sign in, or nothing. A plain stored password that matches
-// is rehashed. Throws db::DbError.
-std::optional<Account> signIn(db::Connection& conn, const QString& id, const QString& password);
+struct SignInOutcome {
+    std::optional<Account> account;   // signed in (nothing: refused)
+    bool mustChoosePassword = false;  // signed in with an older plain password: a new one first
+    int waitSeconds = 0;              // refused unchecked: failures in a row, next try after this
+    explicit operator bool() const { return account.has_value(); }
+};
+// Signs `id` in with `password` (as typed). A failure is recorded; after five in a row the id
+// is refused unchecked until its wait is over. A success clears the record, and rehashes a
+// stored hash of fewer rounds than hashIterations(). Throws db::DbError.
+SignInOutcome signIn(db::Connection& conn, const QString& id, const QString& password);
+// The new password that a sign-in with an older plain password requires before anything opens:
+// the usual checks of a new password, different from the old one. Throws db::DbError.
+std::optional<Refusal> chooseNewPassword(db::Connection& conn, const QString& id, const QString& oldPassword,
+                                         const QString& newPassword, const QString& confirm, int iterations = 0);
+// Whether a new password is long enough (blanks count), or its refusal focused on `focus`.
+std::optional<Refusal> checkNewPassword(const QString& password, const char* focus);
 
 struct NewAccount {
     QString id;
@@ -73,11 +111,10 @@ struct NewAccount {
 
 // The add window's checks, in their order (the first that fails), then the insert. Only an
 // administrator adds accounts. `iterations` is for tests that need fast hashes.
-std::optional<Refusal> addAccount(db::Connection& conn, const Account& actor, const NewAccount& a,
-                                  int iterations = kIterations);
+std::optional<Refusal> addAccount(db::Connection& conn, const Account& actor, const NewAccount& a, int iterations = 0);
 // The first administrator of a database that has none: the same checks; refused when an
 // administrator exists by the time it is written (another workstation came first).
-std::optional<Refusal> createFirstAdministrator(db::Connection& conn, NewAccount a, int iterations = kIterations);
+std::optional<Refusal> createFirstAdministrator(db::Connection& conn, NewAccount a, int iterations = 0);
 
 // The edit window's save: the name and, for an administrator, the type (nothing keeps the stored
 // type). A user edits only his own account and never its type; the last administrator stays one.
@@ -90,8 +127,16 @@ std::optional<Refusal> deleteAccount(db::Connection& conn, const Account& actor,
 // A change of password. One's own password needs the old one; an administrator resets another
 // account's without it; a user changes only his own.
 std::optional<Refusal> changePassword(db::Connection& conn, const Account& actor, const QString& id,
-                                      const QString& oldPassword, const QString& newPassword,
-                                      const QString& confirm, int iterations = kIterations);
+                                      const QString& oldPassword, const QString& newPassword, const QString& confirm,
+                                      int iterations = 0);
+
+// The failed sign-ins of an id since its last successful one, and the latest of them (UTC;
+// invalid when none). Throws db::DbError.
+struct FailedSignIns {
+    int count = 0;
+    QDateTime last;
+};
+FailedSignIns failedSignIns(db::Connection& conn, const QString& id);
 
 // The account list: every account in id order (`column` empty), or those whose USERID or
 // USERNAME (`column`) begins with `text`, "%" and "_" matched literally.

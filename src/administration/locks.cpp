@@ -64,12 +64,26 @@ QString menuCode(const QString& moduleName)
 
 QStringList restrictedUsers(db::Connection& conn, const QString& beginsWith)
 {
-    if (beginsWith.trimmed().isEmpty())
-        return firstColumn(conn.query(QStringLiteral("SELECT DISTINCT USERID FROM SECURITY_ACCESS ORDER BY USERID")));
-    return firstColumn(conn.query(
-        QStringLiteral("SELECT DISTINCT USERID FROM SECURITY_ACCESS WHERE USERID LIKE ? %1 ORDER BY USERID")
-            .arg(QString::fromLatin1(db::kLikeEscape)),
-        {db::likeBeginsWith(beginsWith.trimmed())}));
+    // A user whose locks are all module locks is restricted as well; ids count once, whatever
+    // their case (the checks match them so).
+    QStringList rows;
+    for (const QString& table : {kAccess, kModules}) {
+        if (beginsWith.trimmed().isEmpty())
+            rows += firstColumn(conn.query(QStringLiteral("SELECT DISTINCT USERID FROM %1").arg(table)));
+        else
+            rows +=
+                firstColumn(conn.query(QStringLiteral("SELECT DISTINCT USERID FROM %1 WHERE UPPER(USERID) LIKE ? %2")
+                                           .arg(table, QString::fromLatin1(db::kLikeEscape)),
+                                       {db::likeBeginsWith(beginsWith.trimmed().toUpper())}));
+    }
+    std::map<QString, QString> byKey;
+    for (const QString& id : rows)
+        if (!id.isEmpty())
+            byKey.emplace(id.toUpper(), id);
+    QStringList out;
+    for (const auto& [key, id] : byKey)
+        out << id;
+    return out;
 }
 
 QStringList yearLocks(db::Connection& conn, const QString& user)
@@ -94,10 +108,16 @@ bool hasTaxpayerLocks(db::Connection& conn, const QString& user)
 
 QString latestTaxpayerLockYear(db::Connection& conn, const QString& user)
 {
-    const QVariant v = conn.scalar(
-        QStringLiteral("SELECT MAX(YEAROFASSESSMENT) FROM SECURITY_ACCESS WHERE %1 AND %2").arg(kUserMatch, kCompanyFilled),
-        {user.trimmed()});
-    return v.isNull() ? QString() : v.toString().trimmed();
+    // Module locks count: a user whose locks are all module locks opens on their year.
+    QString latest;
+    for (const QString& table : {kAccess, kModules}) {
+        const QVariant v = conn.scalar(QStringLiteral("SELECT MAX(YEAROFASSESSMENT) FROM %1 WHERE %2 AND %3")
+                                           .arg(table, kUserMatch, kCompanyFilled),
+                                       {user.trimmed()});
+        if (!v.isNull() && v.toString().trimmed() > latest)
+            latest = v.toString().trimmed();
+    }
+    return latest;
 }
 
 std::vector<TaxpayerLock> taxpayerLocks(db::Connection& conn, const QString& user, const QString& year)
@@ -240,8 +260,10 @@ void UserLocks::add(const Row& row, bool moduleLock)
     const QString company = row.company.trimmed();
     const QString year = row.year.trimmed();
     if (moduleLock) {
-        if (!company.isEmpty() && !year.isEmpty())
+        if (!company.isEmpty() && !year.isEmpty()) {
             moduleLocks_[joined(company, year, row.module)].push_back(row.flags);
+            moduleLocksByYear_[joined(company, year)].push_back({row.module.trimmed(), row.flags});
+        }
     } else if (company.isEmpty()) {
         if (!year.isEmpty())
             closedYears_.insert(keyOf(year));
@@ -286,6 +308,37 @@ bool UserLocks::refuses(const QString& year, const QString& company, const QStri
         if (const std::vector<Flags>* m = find(moduleLocks_, joined(company, year, module)))
             return anyLocks(m, function);
     return anyLocks(find(taxpayerYears_, joined(company, year)), function);
+}
+
+std::optional<QString> UserLocks::wholeTaxpayerRefusal(const QString& company, int function,
+                                                       const QStringList& recordYears) const
+{
+    if (rows_ == 0 || company.trimmed().isEmpty())
+        return std::nullopt;
+    if (taxpayerClosed(company))
+        return QStringLiteral("every year");
+    // By year, the earliest first: what the user is told is the first lock he would meet.
+    std::map<QString, QString> found;
+    const QString prefix = keyOf(company) + QLatin1Char('|');
+    const auto yearOf = [&](const QString& key) { return key.mid(prefix.size()).section(QLatin1Char('|'), 0, 0); };
+    for (auto it = taxpayerYears_.cbegin(); it != taxpayerYears_.cend(); ++it)
+        if (it.key().startsWith(prefix) && anyLocks(&it.value(), function))
+            found.emplace(yearOf(it.key()), QStringLiteral("Y/A ") + yearOf(it.key()));
+    for (auto it = moduleLocksByYear_.cbegin(); it != moduleLocksByYear_.cend(); ++it) {
+        if (!it.key().startsWith(prefix))
+            continue;
+        for (const auto& [module, flags] : it.value())
+            if (function < 0 ? allSet(flags) : flags[static_cast<size_t>(function)]) {
+                found.emplace(yearOf(it.key()), QStringLiteral("Y/A %1, module %2").arg(yearOf(it.key()), module));
+                break;
+            }
+    }
+    for (const QString& y : recordYears)
+        if (yearClosed(y))
+            found.emplace(keyOf(y), QStringLiteral("Y/A ") + y.trimmed());
+    if (found.empty())
+        return std::nullopt;
+    return found.begin()->second;
 }
 
 }  // namespace locks

@@ -24,6 +24,8 @@
 
 #include <array>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -55,7 +57,8 @@ struct ModuleLock {
 QString menuCode(const QString& moduleName);
 
 // Readers. Throw db::DbError.
-QStringList restrictedUsers(db::Connection& conn, const QString& beginsWith = {});  // distinct, of SECURITY_ACCESS
+// Every user with lock rows in either table, each once (ids compared without regard to case).
+QStringList restrictedUsers(db::Connection& conn, const QString& beginsWith = {});
 QStringList yearLocks(db::Connection& conn, const QString& user);
 bool hasYearLocks(db::Connection& conn, const QString& user);
 bool hasTaxpayerLocks(db::Connection& conn, const QString& user);
@@ -97,6 +100,15 @@ public:
     // Whether the function (functionIndex; -1 for access as such) is refused for the taxpayer in
     // the year, in the module with menu code `module` (empty: no module).
     bool refuses(const QString& year, const QString& company, const QString& module, int function) const;
+    // Work on the whole taxpayer (his delete, the save of his profile, the change of his reference
+    // number) reaches every year and every module of his, so any lock that covers him counts: a
+    // lock of him for all years, a taxpayer-and-year or module lock that refuses the function in
+    // any year, or a year closed to the user that holds his records (`recordYears`). The answer
+    // says which, for the user ("Y/A 2010", "Y/A 2010, module F.1", "every year"; the earliest
+    // year first), or is nothing when no lock covers him.
+    std::optional<QString> wholeTaxpayerRefusal(const QString& company, int function,
+                                                const QStringList& recordYears) const;
+    bool closesYears() const { return !closedYears_.isEmpty(); }
 
 private:
     // Indexed by their keys (trimmed, upper case): a list asks for each of its rows.
@@ -104,6 +116,8 @@ private:
     QSet<QString> closedTaxpayers_;
     QHash<QString, std::vector<Flags>> taxpayerYears_;   // company | year
     QHash<QString, std::vector<Flags>> moduleLocks_;     // company | year | module
+    // The same module locks by company | year, each with its module.
+    QHash<QString, std::vector<std::pair<QString, Flags>>> moduleLocksByYear_;
     int rows_ = 0;
 };
 

@@ -75,7 +75,14 @@ QString automaticBackupPath(const QString& databaseFile)
 bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options)
 {
     const QString path = pathArg.trimmed();
+    // A backup or a copy before an upgrade that a killed program left half-written is a hidden
+    // full-size copy of the database beside it: gone before anything else starts.
+    if (!onServer(path) && !path.isEmpty())
+        db::removeAbandonedCopies(QFileInfo(path).absolutePath());
     bool accepted = false;
+    // The copy of the file as it stood before the first change: made once, and never skipped
+    // unless the user answered a question that says so.
+    bool copied = onServer(path);
     for (;;) {
         try {
             db::Connection conn;
@@ -102,9 +109,20 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
                 if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | (stamped ? msgbox::vbCritical : 0)) != msgbox::vbYes)
                     return declined();
                 accepted = true;
-                // The copy of the file as it stood, before the first change.
-                if (!onServer(path))
+            }
+            if (!copied) {
+                try {
                     db::backupDatabaseFile(path, automaticBackupPath(path));
+                } catch (const db::DbError& e) {
+                    if (msgbox::MsgBox(QStringLiteral("The database could not be copied to %1 before the update:\n\n%2"
+                                                      "\n\nUpdate the database WITHOUT a copy ?\n(No ends the program; "
+                                                      "nothing has been changed.)")
+                                           .arg(automaticBackupPath(path), e.description()),
+                                       msgbox::vbYesNo | msgbox::vbCritical | msgbox::vbDefaultButton2,
+                                       QStringLiteral("Error")) != msgbox::vbYes)
+                        return declined();
+                }
+                copied = true;
             }
             upgrade::Outcome outcome;
             {

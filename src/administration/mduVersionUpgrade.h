@@ -10,10 +10,12 @@ inline constexpr const char* kMainDatabaseVersion = "2012.4";
 
 // Checks the main database named by `path` (the first line of MovrelB.ini: a database file, or
 // a postgresql:// location for a database on a server, reached through MOVREL_B) before the
-// start-up opens its connections. True when the start-up may go on. A current database passes
-// without a word. A database that is not this system's main database is refused (false) with
-// its message, before anything is asked or created. An older main database is upgraded once the
-// user agrees (a refusal answers false): a file is first copied to automaticBackupPath, then the
+// start-up opens its connections. True when the start-up may go on. First the hidden copies
+// that a killed backup or upgrade left in the file's folder are removed. A current database
+// passes without a word. A database that is not this system's main database is refused (false)
+// with its message, before anything is asked or created. An older main database is upgraded once
+// the user agrees (a refusal answers false): a file is first copied to automaticBackupPath (a copy
+// that fails asks whether to go on without one; only Yes does), then the
 // whole upgrade runs in one transaction (the capital-allowance database beside it first, in one
 // of its own). A failure rolls it all back and asks "Resume ?": Yes tries again, No answers
 // false. The caller ends the program on false. A failure before the user agreed (the database

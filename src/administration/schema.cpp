@@ -20,6 +20,13 @@ void registerUserAdministration(schema::Registry& r)
              {"PASSWORD", "VARCHAR(255)"},
              {"USERTYPE", "VARCHAR(255)"}});
 
+    // Failed sign-ins, one row each, under the id as typed (upper case, so that every spelling
+    // of an id counts for it), kept until the next successful sign-in of that id: five in a row
+    // make the next try wait. An administrator sees them in the account list.
+    r.table(DataSource::MovrelB, 41, QStringLiteral("SIGNIN_FAILURE"), {},
+            {{"USERID", "VARCHAR(50)"}, {"FAILED_AT", "TIMESTAMP"}});
+    r.index(DataSource::MovrelB, QStringLiteral("SIGNIN_FAILURE"), {QStringLiteral("USERID")});
+
     // Year locks (empty COMPANY, six "0" flags) and taxpayer-and-year locks ("1" marks a locked
     // function). The lock windows read the rows by position and duplicates are allowed, so the
     // column order is fixed and there is no key. COMPANY is the reference number without prefix.

@@ -8,6 +8,7 @@
 #include "shell/menu_rows.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <map>
@@ -60,6 +61,54 @@ QString convertedValue(db::Dialect dialect, const QString& column, const QString
     return QStringLiteral("CAST(%1 AS %2)").arg(column, to);
 }
 
+// The texts of an old column that its new type cannot hold: a text that is no number, or no
+// date, where the column becomes one. Each row is listed among the skipped rows with the value it
+// loses and the key that finds it, and the value is dropped on both engines (the server's
+// conversion gives NULL; the embedded engine would keep a text that no reader can take for a
+// number). Answers the texts lost.
+QStringList listLostValues(Ctx& c, const schema::Table& t, const db::TableInfo& have, const QString& column,
+                           const QString& from, const QString& to)
+{
+    if (from == to || !isTextType(from))
+        return {};
+    QRegularExpression kept;
+    QString what;
+    if (isNumberType(to)) {
+        kept.setPattern(QStringLiteral("^[-+]?[0-9]+(\\.[0-9]*)?$"));
+        what = QStringLiteral("no number");
+    } else if (to == QLatin1String("DATE") || to == QLatin1String("TIMESTAMP")) {
+        kept.setPattern(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}"));
+        what = QStringLiteral("no date");
+    } else {
+        return {};
+    }
+    QStringList keys;
+    for (const QString& k : have.key)
+        if (k.compare(column, Qt::CaseInsensitive) != 0)
+            keys << k;
+    QStringList selected{column};
+    selected += keys;
+    QStringList lost;
+    db::Recordset rs = c.conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE COALESCE(TRIM(%3), '') <> ''")
+                                        .arg(selected.join(QStringLiteral(", ")), t.name, column));
+    while (rs.next()) {
+        const QString value = rs.text(0);
+        if (kept.match(value.trimmed()).hasMatch())
+            continue;
+        QStringList where;
+        for (int i = 0; i < keys.size(); ++i)
+            where << keys[i] + QLatin1Char('=') + rs.text(i + 1).trimmed();
+        c.skip(t.name,
+               QStringLiteral("%1 \"%2\"%3 is %4 and is dropped")
+                   .arg(column, value,
+                        where.isEmpty() ? QString()
+                                        : QStringLiteral(" (") + where.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                        what));
+        lost << value;
+    }
+    return lost;
+}
+
 std::vector<const schema::Index*> indexesOf(DataSource source, const QString& table)
 {
     std::vector<const schema::Index*> out;
@@ -94,11 +143,15 @@ void rebuild(Ctx& c, const schema::Table& t, const db::TableInfo& have)
 
     QStringList into;
     QStringList from;
+    std::vector<std::pair<QString, QStringList>> lostByColumn;
     for (const schema::Column& col : shape.columns) {
         const db::ColumnInfo* old = have.column(col.name);
         if (old) {
             into << col.name;
             from << convertedValue(c.conn.dialect(), col.name, old->type, db::normalType(col.type));
+            const QStringList lost = listLostValues(c, t, have, col.name, old->type, db::normalType(col.type));
+            if (!lost.isEmpty())
+                lostByColumn.push_back({col.name, lost});
         } else if (t.key.size() == 1 && t.key.front() == col.name) {
             // A key the old table did not have: the rows are numbered 1, 2, ...
             into << col.name;
@@ -111,6 +164,10 @@ void rebuild(Ctx& c, const schema::Table& t, const db::TableInfo& have)
     }
     c.conn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
                        .arg(tmp, into.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")), t.name));
+    if (c.conn.dialect() != db::Dialect::PostgreSQL)
+        for (const auto& [column, values] : lostByColumn)
+            for (const QString& v : values)
+                c.conn.execute(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?").arg(tmp, column), {v});
     c.conn.execute(QStringLiteral("DROP TABLE %1").arg(t.name));
     c.conn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, t.name));
     if (c.conn.dialect() == db::Dialect::PostgreSQL && !t.key.isEmpty())

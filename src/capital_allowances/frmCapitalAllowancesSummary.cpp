@@ -556,7 +556,7 @@ void CAScheduleWindow::cmdView_Click()
     if (!run.removalFailure.isEmpty())
         exclamation(run.removalFailure);
     QApplication::processEvents();
-    report::Print(ScheduleReportRequest(run, gConnMain));
+    report::Print(ScheduleReportRequest(run, reports::PrintRights{moduleNo_}));
     cmdView->setEnabled(true);
     ProgressBar1->setValue(0);
 }

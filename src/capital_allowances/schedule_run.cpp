@@ -239,13 +239,10 @@ ScheduleRun RunSchedule(db::Connection& conn, ScheduleKind kind, const ScheduleS
     return run;
 }
 
-report::Request ScheduleReportRequest(const ScheduleRun& run, db::Connection& conn)
+report::Request ScheduleReportRequest(const ScheduleRun& run, const reports::PrintRights& rights)
 {
-    report::Request r;
-    r.file = run.reportFile;
-    r.title = run.windowTitle;
+    report::Request r = reports::NewRequest(run.reportFile, run.windowTitle, rights);
     r.parameterFields = run.parameterFields;
-    r.connection = &conn;
     return r;
 }
 

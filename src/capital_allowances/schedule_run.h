@@ -7,6 +7,7 @@
 
 #include "platform/db.h"
 #include "platform/report.h"
+#include "reports/report_support.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,8 +74,9 @@ struct ScheduleRun {
 ScheduleRun RunSchedule(db::Connection& conn, ScheduleKind kind, const ScheduleSelection& s,
                         const std::function<void(int)>& progress = {});
 
-// The report request that prints a run that is Ready, on the given connection.
-report::Request ScheduleReportRequest(const ScheduleRun& run, db::Connection& conn);
+// The report request that prints a run that is Ready, on the program's main connection and under
+// the window's rights, as every report's (reports::NewRequest).
+report::Request ScheduleReportRequest(const ScheduleRun& run, const reports::PrintRights& rights);
 
 // The preview window's title and the report file of a kind.
 QString ScheduleTitle(ScheduleKind kind);

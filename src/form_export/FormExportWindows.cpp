@@ -16,7 +16,7 @@ void registerFormExportWindows()
     menu::registerCallerWindow<frmEFilingB>("frmEFilingB");
     menu::registerCallerWindow<frmEFilingBE>("frmEFilingBE");
     menu::registerCallerWindow<frmExportToEA>("frmExportToEA");
-    menu::registerCallerWindow<frmIntegration>("frmIntegration");
+    registerIntegrationWindow();
     menu::registerCallerWindow<frmPartnershipExportFormP>("frmPartnershipExportFormP");
     menu::registerCallerWindow<frmPartnershipExportFormCP30>("frmPartnershipExportFormCP30");
 }

@@ -80,6 +80,11 @@ void frmPartnershipSystemConf::cmdBrowse_Click()
 
 void frmPartnershipSystemConf::cmdOk_Click()
 {
+    // The data source and the file it names are the whole office's: an administrator's to change.
+    if (gAdminUserType != QLatin1String("Admin")) {
+        msgbox::MsgBox(QStringLiteral("You have no right to access to this module !"), msgbox::vbExclamation, kCaution);
+        return;
+    }
     const QString location = txtServer->text().trimmed();
     if (location.isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Database path expected !"), msgbox::vbExclamation, kCaution);

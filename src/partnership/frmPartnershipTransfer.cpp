@@ -10,8 +10,10 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MenuData.h"
 #include "shell/MenuWindows.h"
 #include "shell/Progress.h"
+#include "shell/Security.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/source_lists.h"
@@ -34,6 +36,18 @@ QString S(const char* s)
 
 const QString kCaution = S("Caution");
 const QString kNoTaxpayer = S("-");
+
+// The link's rights: those of its own module, whatever window or menu item was the way in; a
+// question the rights checker cannot answer throws, and the link reports it.
+taxpayer::RightCheck linkRights()
+{
+    QString module = QString::number(menu::ModuleNoOfCaption(gConnMain, S("A.17   Link to Partnership")));
+    if (module == QLatin1String("0"))
+        module = tpui::ModuleNoText();
+    return [module](const QString& ya, const QString& refNo, const QString& function) {
+        return gSecurity.SecAll(gUserId, ya, refNo, module, function);
+    };
+}
 
 }  // namespace
 
@@ -175,6 +189,12 @@ void frmPartnershipTransfer::cmdTransfer_Click()
     const auto listed = tpui::Rows<taxpayer::PartnershipSourceRow>(lstViewPartnership);
     const QStringList years = partnership::LinkedYears(listed);
     try {
+        // Refused before the question; the link asks again when it runs.
+        const taxpayer::RightCheck rights = linkRights();
+        if (const auto refused = partnership::LinkRefusal(t, years, rights)) {
+            refused->show();
+            return;
+        }
         QString question =
             S("Transfer the partnership income of %1 %2 from the CP30 statements ?").arg(t.prefix, refNo);
         if (!years.isEmpty()) {
@@ -194,7 +214,8 @@ void frmPartnershipTransfer::cmdTransfer_Click()
         partnership::LinkOutcome outcome;
         try {
             computation::ComputationContext ctx = computation::ProgramContext();
-            outcome = partnership::LinkPartnership(ctx, gConnP, t, listed, [](double v) { progress::SetValue(v); });
+            outcome = partnership::LinkPartnership(ctx, gConnP, t, listed, rights,
+                                                   [](double v) { progress::SetValue(v); });
         } catch (...) {
             progress::Close();
             cmdTransfer->setEnabled(true);
@@ -202,6 +223,10 @@ void frmPartnershipTransfer::cmdTransfer_Click()
         }
         progress::Close();
         cmdTransfer->setEnabled(true);
+        if (outcome.refused) {
+            outcome.refused->show();
+            return;
+        }
 
         QString message = S("Record Transfered!");
         if (!outcome.unlinked.empty()) {

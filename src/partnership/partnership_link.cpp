@@ -376,15 +376,44 @@ qint64 StoredSourcesInYears(db::Connection& main, const QString& refNo, const QS
     return n;
 }
 
+std::optional<taxpayer::Refusal> LinkRefusal(const LinkTaxpayer& t, const QStringList& years,
+                                             const taxpayer::RightCheck& allowed)
+{
+    if (!allowed)
+        return std::nullopt;
+    QStringList asked = years;
+    if (asked.isEmpty())
+        asked << QString();
+    for (const QString& ya : asked)
+        for (const char* function : {"Add", "Edit", "Delete"}) {
+            if (allowed(ya.trimmed(), t.refNo.trimmed(), QLatin1String(function)))
+                continue;
+            taxpayer::Refusal r;
+            r.style = msgbox::vbExclamation;
+            r.message = ya.trimmed().isEmpty()
+                            ? QStringLiteral("You have no right to access to this module !")
+                            : QStringLiteral("Reference No. %1 is locked for you in Y/A %2: %3 is not allowed. "
+                                             "Nothing was transferred.")
+                                  .arg(t.refNo.trimmed(), ya.trimmed(), QLatin1String(function));
+            return r;
+        }
+    return std::nullopt;
+}
+
 LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection& p, const LinkTaxpayer& t,
                             const std::vector<taxpayer::PartnershipSourceRow>& listed,
-                            const std::function<void(double)>& progress)
+                            const taxpayer::RightCheck& allowed, const std::function<void(double)>& progress)
 {
     const auto report = [&](double v) {
         if (progress)
             progress(std::min(100.0, v));
     };
     LinkOutcome out;
+    // The rights and locks of every year the link writes, before anything is read or written,
+    // however the link was started.
+    out.refused = LinkRefusal(t, LinkedYears(listed), allowed);
+    if (out.refused)
+        return out;
     report(0);
     const std::vector<CP30Row> cp30 = readCP30(p, t);
     const auto regNos = registrationNumbers(p, cp30);

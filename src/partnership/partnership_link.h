@@ -10,12 +10,14 @@
 // partnership and year is left out and reported. Running the link again on unchanged figures
 // leaves the same rows (an income row keeps the key of the row it replaces).
 
+#include "taxpayer/common.h"
 #include "taxpayer/source_lists.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -101,9 +103,18 @@ struct LinkOutcome {
     QStringList computedYears;           // years whose computation was worked out afresh
     std::vector<UnlinkedCP30> unlinked;  // CP30 rows without a listed source of their year
     QStringList computationFailures;     // "<year>: <description>" of computations that failed
+    std::optional<taxpayer::Refusal> refused;  // the user may not link him: nothing was written
 };
 
-// Replaces the taxpayer's partnership sources of the listed years with the listed ones and
+// Why the user may not link the taxpayer: the link adds, replaces and deletes his partnership
+// sources, balances brought forward and partnership income in every year it lists (`years`, or
+// the taxpayer as such when it lists none), so `allowed` must grant Add, Edit and Delete in each.
+// The refusal names the first year and function refused; nothing when the link may run.
+std::optional<taxpayer::Refusal> LinkRefusal(const LinkTaxpayer& t, const QStringList& years,
+                                             const taxpayer::RightCheck& allowed);
+
+// First asks LinkRefusal: a refusal writes nothing and comes back in the outcome. Then
+// replaces the taxpayer's partnership sources of the listed years with the listed ones and
 // carries every CP30 row of the taxpayer (as partner) into his income rows, in one transaction
 // on the main connection; then works out the computation of every year it wrote income for
 // (created when missing) and recomputes the stored computation of the other listed years.
@@ -112,6 +123,6 @@ struct LinkOutcome {
 // afterwards is reported in the outcome; the linked rows stay.
 LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection& partnership, const LinkTaxpayer& t,
                             const std::vector<taxpayer::PartnershipSourceRow>& listed,
-                            const std::function<void(double)>& progress = {});
+                            const taxpayer::RightCheck& allowed, const std::function<void(double)>& progress = {});
 
 }  // namespace partnership

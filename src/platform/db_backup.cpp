@@ -1,6 +1,7 @@
 #include "platform/db_backup.h"
 
 #include "platform/db.h"
+#include "platform/files.h"
 #include "platform/odbc_dsn.h"
 #include "platform/shell.h"
 
@@ -10,7 +11,10 @@
 #include <QSet>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -57,14 +61,41 @@ void replaceWith(const QString& partial, const QString& destination)
     }
 }
 
-struct RemoveUnlessKept {
+// The companions the engine writes beside a database file while it writes it.
+const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// The copy under way: created empty and readable by its owner only (it holds the whole
+// database), and locked for as long as it is written, so that a start-up of another program
+// tells it from one a killed program left. Removed unless kept.
+struct PartialCopy {
     QString path;
     bool keep = false;
-    ~RemoveUnlessKept()
+    int fd = -1;
+
+    explicit PartialCopy(QString p) : path(std::move(p))
     {
-        if (!keep)
-            QFile::remove(path);
+        const mode_t mode = files::newFileMode(QFileInfo(path).absolutePath()) & QFileDevice::WriteGroup ? 0660 : 0600;
+        fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            const int err = errno;
+            throw DbError(
+                QStringLiteral("Cannot write the backup file %1: %2").arg(path, QString::fromLocal8Bit(strerror(err))));
+        }
+        ::fchmod(fd, mode);  // the process's mask does not narrow it
+        ::flock(fd, LOCK_EX | LOCK_NB);
     }
+    ~PartialCopy()
+    {
+        if (!keep) {
+            QFile::remove(path);
+            for (const char* c : kCompanions)
+                QFile::remove(path + QString::fromLatin1(c));
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    PartialCopy(const PartialCopy&) = delete;
+    PartialCopy& operator=(const PartialCopy&) = delete;
 };
 
 }  // namespace
@@ -93,7 +124,7 @@ void backupDatabaseFile(const QString& source, const QString& destination)
     if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
         throw DbError(QStringLiteral("The folder of %1 does not exist.").arg(destination));
 
-    RemoveUnlessKept partial{partialPath(destination)};
+    PartialCopy partial(partialPath(destination));
     QStringList sourceTables;
     {
         Connection conn;
@@ -132,7 +163,7 @@ void backupServerDatabase(const ServerDatabase& s, const QString& destination)
         throw DbError(QStringLiteral("\"%1\" is not a database name").arg(s.database));
     if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
         throw DbError(QStringLiteral("The folder of %1 does not exist.").arg(destination));
-    RemoveUnlessKept partial{partialPath(destination)};
+    PartialCopy partial(partialPath(destination));
     const int dumped = shell::StartProgramAndWait(QStringLiteral("pg_dump"), pgDumpArguments(s, partial.path));
     if (dumped != 0)
         throw DbError(dumped < 0 ? QStringLiteral("pg_dump could not be started.")
@@ -146,6 +177,30 @@ void backupServerDatabase(const ServerDatabase& s, const QString& destination)
         throw DbError(QStringLiteral("The backup archive of %1 cannot be read back.").arg(s.database));
     replaceWith(partial.path, destination);
     partial.keep = true;
+}
+
+QStringList removeAbandonedCopies(const QString& folder)
+{
+    QStringList removed;
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*.partial")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A copy that is still being written is locked by the program writing it.
+        const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (abandoned) {
+            QFile::remove(path);
+            for (const char* c : kCompanions)
+                QFile::remove(path + QString::fromLatin1(c));
+            removed << name;
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 }  // namespace db

@@ -39,4 +39,10 @@ void backupServerDatabase(const ServerDatabase& server, const QString& destinati
 // The arguments of the pg_dump run that writes `file`.
 QStringList pgDumpArguments(const ServerDatabase& server, const QString& file);
 
+// A copy is written to a hidden ".<name>.<id>.partial" file beside its destination, held locked
+// while it is written. One that a killed program left behind (a full-size copy of a database)
+// is removed, with its journal, by the next start: this removes those in `folder` that no
+// running copy holds, and answers their names.
+QStringList removeAbandonedCopies(const QString& folder);
+
 }  // namespace db

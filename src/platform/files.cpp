@@ -161,11 +161,25 @@ QString readLastLine(const QString& path)
     return lines.last();
 }
 
+QFileDevice::Permissions newFileMode(const QString& folder)
+{
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (QFileInfo(folder).permission(QFileDevice::WriteGroup))
+        mode |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    return mode;
+}
+
 void writeText(const QString& path, const QString& text)
 {
+    // The program's text files name its databases, users and taxpayers: a new one is readable by
+    // its owner only. One that exists keeps the mode it has (an office that shares the folder
+    // with a group has given its files to the group).
+    const bool isNew = !QFileInfo::exists(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw FileError(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+    if (isNew)
+        f.setPermissions(newFileMode(QFileInfo(path).absolutePath()));
     f.write(toCp1252(text));
     if (!f.commit())
         throw FileError(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));

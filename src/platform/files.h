@@ -2,6 +2,7 @@
 // The program folder, the system's text files (Windows-1252, CR LF) and file dialogs.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -42,9 +43,14 @@ QString readText(const QString& path);
 QString readFirstLine(const QString& path);
 // The last line (an empty text when the file ends with a blank line); throws as above.
 QString readLastLine(const QString& path);
-// Writes the lines, each ended by CR LF. Throws FileError.
+// The mode of a file the program makes anew in `folder`: its owner's alone (0600), or its owner's
+// and its group's (0660) in a folder the group may write (an office that shares the folder).
+QFileDevice::Permissions newFileMode(const QString& folder);
+
+// Writes the lines, each ended by CR LF. A file made anew takes newFileMode; one that exists
+// keeps its mode. Throws FileError.
 void writeLines(const QString& path, const QStringList& lines);
-// Writes the text as it stands (line ends as given). Throws FileError.
+// Writes the text as it stands (line ends as given), as writeLines. Throws FileError.
 void writeText(const QString& path, const QString& text);
 
 // File dialogs: the program shows real ones, tests answer from a queue.

@@ -1,6 +1,7 @@
 #include "platform/odbc_dsn.h"
 
 #include "platform/db.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
 
@@ -154,6 +155,15 @@ void openDatabaseFile(Connection& conn, const QString& path, bool create)
     if (const auto reason = unsafeConnectionValue(path))
         throw DbError(QStringLiteral("The database path cannot be used: %1").arg(*reason));
     const QString noCreat = create ? QStringLiteral("0") : QStringLiteral("1");
+    // A new database file holds password hashes and taxpayers: it is its owner's alone, and the
+    // engine gives its journal and log files the same mode.
+    if (create && !QFileInfo::exists(path)) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            throw DbError(QStringLiteral("Cannot create the database file %1: %2").arg(path, f.errorString()));
+        f.close();
+        f.setPermissions(files::newFileMode(QFileInfo(path).absolutePath()));
+    }
     bool ascii = true;
     for (const QChar c : path)
         ascii = ascii && c.unicode() < 0x80;

@@ -328,6 +328,7 @@ void applyRights(const Definition& def, const Request& req, const std::map<QStri
 {
     if (!req.allowed || !def.refField)
         return;
+    const QStringList printed = def.printedTables();
     QHash<QString, bool> decided;
     QSet<QString> refused;
     std::vector<Row> kept;
@@ -338,7 +339,7 @@ void applyRights(const Definition& def, const Request& req, const std::map<QStri
         const QString key = ref + QChar(0x1f) + ya;
         auto it = decided.find(key);
         if (it == decided.end())
-            it = decided.insert(key, req.allowed(ref, ya));
+            it = decided.insert(key, req.allowed(ref, ya, printed));
         if (*it)
             kept.push_back(std::move(r));
         else
@@ -1249,6 +1250,18 @@ Document build(const Request& request)
         ~SourceScope() { gReportSource = schema::DataSource::MovrelB; }
     } scope(request.dataSource);
     Definition def = loadDefinition(reportPath(request.file));
+    if (request.allowed && !def.refField) {
+        // Without the taxpayer of each record the user's rights cannot leave out what he may
+        // not see: such a layout prints no taxpayers' records.
+        QStringList read;
+        for (const QString& t : def.printedTables())
+            if (request.taxpayerTables.isEmpty() || request.taxpayerTables.contains(t, Qt::CaseInsensitive))
+                read << t;
+        if (!read.isEmpty())
+            throw ReportError(QStringLiteral("The report layout %1 reads taxpayers' records (%2) but does not say "
+                                             "whose they are (a \"taxpayer\" statement): it cannot be printed.")
+                                  .arg(QFileInfo(request.file).fileName(), read.join(QStringLiteral(", "))));
+    }
     std::map<QString, QString> params = def.parameters;
     for (const QString& entry : request.parameterFields) {
         const auto [name, value] = parameterEntry(entry);

@@ -74,9 +74,15 @@ struct Request {
     db::Connection* connection = nullptr;
     // The data source whose tables the report reads (its definition names them).
     schema::DataSource dataSource = schema::DataSource::MovrelB;
-    // Whether the user may print the records of a taxpayer and year. Records the user may not
-    // print are left out (and the report says how many taxpayers that concerned).
-    std::function<bool(const QString& refNo, const QString& ya)> allowed;
+    // Whether the user may print the records of a taxpayer and year, given every table the
+    // layout prints from (Definition::printedTables), so that the locks of the data a report
+    // prints count whatever window prints it. Records the user may not print are left out (and
+    // the report says how many taxpayers that concerned).
+    std::function<bool(const QString& refNo, const QString& ya, const QStringList& tables)> allowed;
+    // The tables whose rows are taxpayers' records. Printed under `allowed`, a layout that reads
+    // one of them must name the taxpayer of its records (its `taxpayer` statement), or the
+    // rights could not be applied to them: it is refused when it loads. Empty: every table.
+    QStringList taxpayerTables;
     QDate printDate;  // invalid: today
 };
 

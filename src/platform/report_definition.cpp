@@ -509,6 +509,20 @@ QStringList Definition::tables() const
     return t;
 }
 
+QStringList Definition::printedTables() const
+{
+    QStringList t = tables();
+    for (const Item& i : items) {
+        if (i.kind != Item::List)
+            continue;
+        t << i.list.table;
+        for (const Join& j : i.list.joins)
+            t << j.table;
+    }
+    t.removeDuplicates();
+    return t;
+}
+
 Definition parseDefinition(const QString& text, const QString& name,
                            const std::function<QString(const QString& name)>& includeLoader)
 {

@@ -154,6 +154,9 @@ struct Definition {
     QString tr(const QString& text) const;
     // Every table the report's main statement reads: the main table and the joined ones.
     QStringList tables() const;
+    // Every table the report prints from: those of the main statement and those of its lists
+    // with their joins.
+    QStringList printedTables() const;
     // Drops the translations when their condition does not hold for these parameters.
     void chooseLanguage(const std::function<QString(const QString&)>& parameter);
 };

@@ -3,7 +3,9 @@
 #include "platform/msgbox.h"
 #include "platform/report_formula.h"
 #include "shell/MainModule.h"
+#include "shell/MenuData.h"
 #include "shell/Security.h"
+#include "taxpayer/taxpayer_records.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,11 +79,89 @@ bool PrintRights::mayPrint(const QString& ya, const QString& refNo) const
     }
 }
 
-bool PrintRights::mayPrintRecords(const QString& refNo, const QString& ya) const
+namespace {
+
+// Table names by their beginning, the longer beginnings first, and the menu code of the module
+// whose window keeps their rows.
+const std::pair<const char*, const char*> kDataModules[] = {
+    {"TAX_INSTALMENT", "G.1"},
+    {"NON_RESIDENT", "G.2"},
+    {"TAXSUMRPT_", "F.1"},
+    {"TAX_", "F.1"},
+    {"CHARGEABLE_INCOME", "F.1"},
+    {"NOTIONAL_ALLOWANCE", "F.1"},
+    {"INCOME_EMP", "D.1"},
+    {"INCOME_OS", "D.2"},
+    {"INCOME_OTHERSOURCE", "D.2"},
+    {"INCOME_ADJ", "B.4"},
+    {"INCOME_PARTNERSHIP", "C.1"},
+    {"PROFIT_LOSS", "B.2"},
+    {"PL_", "B.2"},
+    {"OTHER_BUSINESS_INCOME", "B.2"},
+    {"BALANCE_SHEET", "B.1"},
+    {"OPENING_BALANCE", "A.11"},
+    {"PRECEDING_YEAR", "E.1"},
+    {"DISPOSAL", "E.2"},
+    {"CA_OPENING", "B.3.6"},
+    {"CA_ADDITION", "B.3.7"},
+    {"CA_DISPOSAL", "B.3.9"},
+};
+
+// The module number of each menu code, from the menu table (the locks name codes, the suite's
+// rights numbers).
+QStringList moduleNumbers(const QStringList& codes)
+{
+    QStringList numbers;
+    if (codes.isEmpty())
+        return numbers;
+    db::Recordset rs = gConnMain.query(QStringLiteral("SELECT NO, MODULENAME FROM MODULE"));
+    while (rs.next()) {
+        const QString code = rs.text(1).trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        if (codes.contains(code, Qt::CaseInsensitive))
+            numbers << QString::number(rs.value(0).toInt());
+    }
+    numbers.removeDuplicates();
+    return numbers;
+}
+
+}  // namespace
+
+QStringList DataModules(const QStringList& tables)
+{
+    QStringList codes;
+    for (const QString& table : tables)
+        for (const auto& [beginning, code] : kDataModules)
+            if (table.trimmed().toUpper().startsWith(QLatin1String(beginning))) {
+                codes << QString::fromLatin1(code);
+                break;
+            }
+    codes.removeDuplicates();
+    return codes;
+}
+
+QStringList TaxpayerRecordTables()
+{
+    QStringList tables;
+    for (const taxpayer::TaxpayerTable& t : taxpayer::TaxpayerTables())
+        if (t.source == schema::DataSource::MovrelB)
+            tables << t.table;
+    for (const taxpayer::LeftAlone& l : taxpayer::ColumnsLeftAlone())
+        if (l.source == schema::DataSource::MovrelB)
+            tables << l.table;
+    tables.removeDuplicates();
+    return tables;
+}
+
+bool PrintRights::mayPrintIn(const QString& refNo, const QString& ya, const QStringList& dataModules) const
 {
     try {
-        return gSecurity.SecListViewPayer(gUserId, QString(), refNo) &&
-               gSecurity.SecAll(gUserId, ya, refNo, moduleNo, QStringLiteral("Print"));
+        if (!gSecurity.SecListViewPayer(gUserId, QString(), refNo) ||
+            !gSecurity.SecAll(gUserId, ya, refNo, moduleNo, QStringLiteral("Print")))
+            return false;
+        for (const QString& module : dataModules)
+            if (module != moduleNo.trimmed() && !gSecurity.SecAll(gUserId, ya, refNo, module, QStringLiteral("Print")))
+                return false;
+        return true;
     } catch (const db::DbError&) {
         return false;
     }
@@ -93,7 +173,19 @@ report::Request NewRequest(const QString& file, const QString& title, const Prin
     r.file = file;
     r.title = title;
     r.connection = &gConnMain;
-    r.allowed = [rights](const QString& refNo, const QString& ya) { return rights.mayPrintRecords(refNo, ya); };
+    r.taxpayerTables = TaxpayerRecordTables();
+    // The modules of the printed tables are looked up once for the report, not once a record.
+    auto modules = std::make_shared<std::optional<QStringList>>();
+    r.allowed = [rights, modules](const QString& refNo, const QString& ya, const QStringList& tables) {
+        if (!*modules) {
+            try {
+                *modules = moduleNumbers(DataModules(tables));
+            } catch (const db::DbError&) {
+                return false;
+            }
+        }
+        return rights.mayPrintIn(refNo, ya, **modules);
+    };
     return r;
 }
 

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace reports {
 
@@ -58,11 +60,25 @@ struct PrintRights {
     // The Print right on a year and taxpayer (either may be empty).
     bool mayPrint(const QString& ya, const QString& refNo) const;
     // Whether the records of one taxpayer and year may go into a report: the user may see the
-    // taxpayer and holds the Print right on it and the year.
-    bool mayPrintRecords(const QString& refNo, const QString& ya) const;
+    // taxpayer and holds the Print right on it and the year, in this window's module and in the
+    // modules whose data the report prints (their numbers, from DataModules).
+    bool mayPrintIn(const QString& refNo, const QString& ya, const QStringList& dataModules) const;
 };
 
-// A report request on the program's main connection, under the window's rights.
+// The menu codes of the modules whose windows keep the rows of these tables ("F.1" for the tax
+// computation and its work tables, "D.1" for employment income, ...): a report that prints those
+// rows answers to the locks of those modules too, whatever window prints it. Tables of no such
+// module (the profile, reference lists) give none.
+QStringList DataModules(const QStringList& tables);
+
+// The tables whose rows are taxpayers' records (a report layout reading them must name the
+// taxpayer of each record).
+QStringList TaxpayerRecordTables();
+
+// A report request on the program's main connection, under the window's rights: every report
+// window's request is made here, so its records are left out where the user may not print them
+// (in the window's module and in the modules of the data it prints), and a layout that does not
+// name the taxpayer of its records is refused.
 report::Request NewRequest(const QString& file, const QString& title, const PrintRights& rights);
 
 // The path of a report file name in the reports folder, and whether it exists. A missing one

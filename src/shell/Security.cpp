@@ -183,6 +183,46 @@ bool Security::SecAll(const QString& pUserID, const QString& pValue1, const QStr
     return SecModule(pUserID, pValue3, pFunc) && SecPayer(pUserID, pValue2, pFunc) && SecYear(pUserID, pValue1, pFunc);
 }
 
+bool Security::SecWholeTaxpayer(const QString& pUserID, const QString& pRefNo, const QString& pModule,
+                                const QString& pFunc, const std::function<QStringList()>& recordYears, QString* which)
+{
+    if (which)
+        which->clear();
+    if (!SecAll(pUserID, QString(), pRefNo, pModule, pFunc))
+        return false;
+    // The suite's years denied to the user: they count where the taxpayer has records.
+    QStringList suiteYears;
+    {
+        db::Recordset rs =
+            DBF.query(QStringLiteral("SELECT DISTINCT YEAROFASSESSMENT FROM %1 WHERE UPPER(MODE) = 'Y' AND %2")
+                          .arg(kTable, textKey(QStringLiteral("USERID"))),
+                      {pUserID});
+        while (rs.next())
+            suiteYears << rs.text(0).trimmed();
+    }
+    const locks::UserLocks& held = userLocks(pUserID);
+    QStringList years;
+    if ((held.closesYears() || !suiteYears.isEmpty()) && recordYears)
+        years = recordYears();
+    if (const std::optional<QString> lock = held.wholeTaxpayerRefusal(pRefNo, locks::functionIndex(pFunc), years)) {
+        if (which)
+            *which = *lock;
+        return false;
+    }
+    years.sort();
+    for (const QString& y : years) {
+        if (!suiteYears.contains(y.trimmed(), Qt::CaseInsensitive))
+            continue;
+        if (!firstRowRule(QStringLiteral("Y"), textKey(QStringLiteral("YEAROFASSESSMENT")), y.trimmed(), pUserID,
+                          pFunc)) {
+            if (which)
+                *which = QStringLiteral("Y/A ") + y.trimmed();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Security::SecListView(const QString& pUserID, const QString& pValue1, const QString& pValue2)
 {
     if (!userLocks(pUserID).listed(pValue1, pValue2))

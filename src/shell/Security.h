@@ -20,6 +20,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -54,6 +55,17 @@ public:
     // SecModule, then SecPayer, then SecYear, stopping at the first refusal.
     bool SecAll(const QString& pUserID, const QString& pValue1, const QString& pValue2, const QString& pValue3,
                 const QString& pFunc);
+
+    // Work on the whole taxpayer (his delete, the save of his profile, the change of his reference
+    // number) reaches every year and every module he has records in. Besides SecAll without a
+    // year, it is refused when any lock of the user covers the taxpayer for the function in any
+    // year or module, or when a year closed to the user (by a lock or by the suite's rights)
+    // holds records of his: `recordYears` lists the years he has records in, and is asked only
+    // when the user has years closed. `which` receives what refuses, for the user ("Y/A 2010",
+    // "Y/A 2010, module F.1"), or an empty text when the right itself is refused. Throws
+    // db::DbError.
+    bool SecWholeTaxpayer(const QString& pUserID, const QString& pRefNo, const QString& pModule, const QString& pFunc,
+                          const std::function<QStringList()>& recordYears, QString* which = nullptr);
 
     // Existence checks on the "All" mark (FUNCTION1). Throw db::DbError.
     bool SecListView(const QString& pUserID, const QString& pValue1, const QString& pValue2);

@@ -40,6 +40,25 @@ bool ensureAdministrator()
     return true;
 }
 
+// The old password of an older database signed the user in once: he chooses a new one before
+// anything opens. False on Cancel (the program ends; the old password still leads here).
+bool choosePassword(const QString& id, const QString& oldPassword)
+{
+    msgbox::MsgBox(QStringLiteral("Your password was kept from an older version and may not be used any longer. "
+                                  "Please choose a new password of at least %1 characters.")
+                       .arg(accounts::kMinPasswordLength),
+                   msgbox::vbInformation, QStringLiteral("Change Password"));
+    for (;;) {
+        const std::optional<NewPassword> p = current() ? current()->askNewPassword(id) : std::nullopt;
+        if (!p)
+            return false;
+        const auto refusal = accounts::chooseNewPassword(gConnMain, id, oldPassword, p->password, p->confirm);
+        if (!refusal)
+            return true;
+        msgbox::MsgBox(refusal->message, msgbox::vbExclamation, QStringLiteral("Caution"));
+    }
+}
+
 }  // namespace
 
 void setPrompt(std::shared_ptr<Prompt> prompt)
@@ -65,6 +84,12 @@ std::optional<FirstAdministrator> ScriptedPrompt::askFirstAdministrator()
     return nextOf(administrators, std::optional<FirstAdministrator>{});
 }
 
+std::optional<NewPassword> ScriptedPrompt::askNewPassword(const QString&)
+{
+    ++newPasswordRequests;
+    return nextOf(newPasswords, std::optional<NewPassword>{});
+}
+
 bool SignIn(const QString& presetId)
 {
     if (!ensureAdministrator())
@@ -74,14 +99,24 @@ bool SignIn(const QString& presetId)
         const std::optional<Credentials> c = current() ? current()->askCredentials(preset) : std::nullopt;
         if (!c)
             return false;
-        if (const std::optional<accounts::Account> a = accounts::signIn(gConnMain, c->id, c->password)) {
+        const accounts::SignInOutcome out = accounts::signIn(gConnMain, c->id, c->password);
+        preset = c->id.trimmed();
+        if (out.waitSeconds > 0) {
+            msgbox::MsgBox(QStringLiteral("Too many failed sign-ins for %1: try again in %2 second(s).")
+                               .arg(c->id.trimmed())
+                               .arg(out.waitSeconds),
+                           msgbox::vbCritical, QStringLiteral("Caution"));
+            continue;
+        }
+        if (const std::optional<accounts::Account>& a = out.account) {
+            if (out.mustChoosePassword && !choosePassword(a->id, c->password))
+                return false;
             gUserId = a->id;
             gAdminUserId = a->id;
-            gAdminUserType = a->type.trimmed();
+            gAdminUserType = a->isAdmin() ? QString::fromLatin1(accounts::kAdmin) : a->type.trimmed();
             return true;
         }
         msgbox::MsgBox(QString::fromLatin1(accounts::kInvalidSignIn), msgbox::vbCritical, QStringLiteral("Caution"));
-        preset = c->id.trimmed();
     }
     return false;
 }

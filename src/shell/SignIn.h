@@ -2,8 +2,10 @@
 // The sign-in at start-up: after the connections open and before the menu. A database without
 // an administrator first asks for one. Then the user id (preset from UserId.ini, which decides
 // nothing) and the password are verified against the stored account; three failures or Cancel
-// end the program. The prompts are a provider: the program shows its sign-in windows, tests
-// answer from a script.
+// end the program. An id that failed five times in a row must wait before its next try; a user
+// who signed in with a plain password of an older database chooses a new one before anything
+// opens. The prompts are a provider: the program shows its sign-in windows, tests answer from a
+// script.
 
 #include <QString>
 
@@ -25,6 +27,11 @@ struct FirstAdministrator {
     QString confirm;
 };
 
+struct NewPassword {
+    QString password;
+    QString confirm;
+};
+
 class Prompt {
 public:
     virtual ~Prompt() = default;
@@ -32,6 +39,8 @@ public:
     virtual std::optional<Credentials> askCredentials(const QString& presetId) = 0;
     // The first administrator's account, or nothing for Cancel.
     virtual std::optional<FirstAdministrator> askFirstAdministrator() = 0;
+    // The new password of `id`, whose old one may no longer be used, or nothing for Cancel.
+    virtual std::optional<NewPassword> askNewPassword(const QString& id) = 0;
 };
 
 void setPrompt(std::shared_ptr<Prompt> prompt);
@@ -42,13 +51,16 @@ class ScriptedPrompt : public Prompt {
 public:
     std::deque<std::optional<Credentials>> credentials;
     std::deque<std::optional<FirstAdministrator>> administrators;
+    std::deque<std::optional<NewPassword>> newPasswords;
     std::optional<Credentials> fallback;
     QString lastPresetId;
     int credentialRequests = 0;
     int administratorRequests = 0;
+    int newPasswordRequests = 0;
 
     std::optional<Credentials> askCredentials(const QString& presetId) override;
     std::optional<FirstAdministrator> askFirstAdministrator() override;
+    std::optional<NewPassword> askNewPassword(const QString& id) override;
 };
 
 inline constexpr int kAttempts = 3;

@@ -669,6 +669,9 @@ void frmMainMenu::applySignedInUser()
     const bool admin = gAdminUserType == QLatin1String("Admin");
     if (mnuSystemSecurity)
         mnuSystemSecurity->setVisible(admin);
+    // Re-pointing the partnership database and upgrading it is an administrator's as well.
+    if (mnuConfiguration)
+        mnuConfiguration->setVisible(admin);
 }
 
 void frmMainMenu::openSystemWindow(const QString& window, const QString& caption, bool administratorsOnly)
@@ -709,13 +712,7 @@ void frmMainMenu::mnuChangePassword_Click()
 
 void frmMainMenu::mnuConfiguration_Click()
 {
-    const menu::WindowFactory factory = menu::findMenuWindow(kPartnershipSystemConf);
-    if (!factory) {
-        menu::SayNotAvailable(QStringLiteral("Form P System Configuration"));
-        return;
-    }
-    if (QWidget* w = factory())
-        forms::showModeless(w);
+    openSystemWindow(kPartnershipSystemConf, QStringLiteral("Form P System Configuration"), true);
 }
 
 int frmMainMenu::StartDoc(const QString& path)

@@ -14,6 +14,7 @@
 #include "taxpayer/frmClientFileEmployment.h"
 #include "taxpayer/frmClientFilePartnership.h"
 #include "taxpayer/frmFileAttach.h"
+#include "taxpayer/profile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -122,9 +123,42 @@ bool Allowed(const QString& moduleNo, const QString& year, const QString& refNo,
     }
 }
 
+std::optional<taxpayer::Refusal> WholeTaxpayerRefusal(const QString& moduleNo, const QString& refNo,
+                                                      const QString& function)
+{
+    QString which;
+    try {
+        const QString number = refNo.trimmed();
+        if (gSecurity.SecWholeTaxpayer(
+                gUserId, number, moduleNo, function, [&number] { return taxpayer::TaxpayerYears(gConnMain, number); },
+                &which))
+            return std::nullopt;
+    } catch (const db::DbError& e) {
+        DeniedAfterFailure(e);
+        taxpayer::Refusal silent;  // the failure was shown
+        return silent;
+    }
+    if (which.isEmpty())
+        return taxpayer::NoRightRefusal();
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("Reference No. %1 is locked for you (%2): %3 is not allowed !")
+                    .arg(refNo.trimmed(), which, function);
+    r.style = msgbox::vbExclamation;
+    return r;
+}
+
+taxpayer::Refusal RefusalOfWholeTaxpayer(const QString& moduleNo, const QString& refNo, const QString& function)
+{
+    if (std::optional<taxpayer::Refusal> r = WholeTaxpayerRefusal(moduleNo, refNo, function))
+        return *r;
+    return taxpayer::NoRightRefusal();
+}
+
 taxpayer::RightCheck Rights(const QString& moduleNo)
 {
     return [moduleNo](const QString& year, const QString& refNo, const QString& function) {
+        if (year.trimmed().isEmpty() && !refNo.trimmed().isEmpty())
+            return !WholeTaxpayerRefusal(moduleNo, refNo, function);
         return Allowed(moduleNo, year, refNo, function);
     };
 }

@@ -63,7 +63,17 @@ namespace tpui {
 QString ModuleNoText();
 // The rights checker's answers for the current user on a module; a check that cannot be
 // answered refuses after telling why, once for the action (DeniedAfterFailure).
+// Asked without a year for a taxpayer (his delete, the save of his profile, the change of his
+// reference number), the check is that of work on the whole taxpayer: any lock that covers him
+// in any year refuses (WholeTaxpayerRefusal).
 taxpayer::RightCheck Rights(const QString& moduleNo);
+// Why work on the whole taxpayer is refused to the current user: the lock that covers him, or
+// the right of the module; nothing when it is allowed.
+std::optional<taxpayer::Refusal> WholeTaxpayerRefusal(const QString& moduleNo, const QString& refNo,
+                                                      const QString& function);
+// The box to show after the work on a whole taxpayer was refused: what refuses it now, or the
+// module's right.
+taxpayer::Refusal RefusalOfWholeTaxpayer(const QString& moduleNo, const QString& refNo, const QString& function);
 bool Allowed(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function);
 // Whether a taxpayer may be listed (SecListViewPayer), or a year and taxpayer (SecListView).
 taxpayer::VisibleCheck PayerVisible();

@@ -208,6 +208,13 @@ void frmChangeRefNo::cmdSave_Click()
     entry.confirm1 = txtConfirmNewRefNo[0]->text();
     entry.confirm2 = txtConfirmNewRefNo[1]->text();
     entry.confirm3 = txtConfirmNewRefNo[2]->text();
+    // The change rewrites every year of the taxpayer: any lock that covers him refuses it.
+    if (!oldRefNo.isEmpty())
+        for (const char* function : {"Add", "Edit"})
+            if (const auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, oldRefNo, QString::fromLatin1(function))) {
+                refusal->show();
+                return;
+            }
     try {
         const ReferenceChangePlan plan = PlanReferenceChange(gConnMain, oldRefNo, entry);
         bool prefixOnly = false;
@@ -241,7 +248,10 @@ void frmChangeRefNo::cmdSave_Click()
         QApplication::restoreOverrideCursor();
         cmdSave->setEnabled(true);
         if (!outcome.done) {
-            NoRightRefusal().show();
+            taxpayer::Refusal r = tpui::RefusalOfWholeTaxpayer(moduleNo_, oldRefNo, QStringLiteral("Add"));
+            if (r.message == NoRightRefusal().message)
+                r = tpui::RefusalOfWholeTaxpayer(moduleNo_, oldRefNo, QStringLiteral("Edit"));
+            r.show();
             return;
         }
         // The working taxpayer follows its number, as its default-account file does.

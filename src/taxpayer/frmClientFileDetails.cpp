@@ -238,6 +238,12 @@ void frmClientFileDetails::cmdDelete_Click()
         return;
     }
     const QString refNo = selectedRefNo();
+    // The delete takes every year of the taxpayer: any lock that covers him refuses it, before
+    // the question.
+    if (const auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, refNo, QStringLiteral("Delete"))) {
+        refusal->show();
+        return;
+    }
     TaxpayerStores stores = tpui::Stores();
     try {
         if (TaxpayerHasRecords(stores, refNo)) {
@@ -255,7 +261,7 @@ void frmClientFileDetails::cmdDelete_Click()
             outcome = DeleteTaxpayer(stores, refNo, tpui::Rights(moduleNo_));
         }
         if (!outcome.done) {
-            NoRightRefusal().show();
+            tpui::RefusalOfWholeTaxpayer(moduleNo_, refNo, QStringLiteral("Delete")).show();
             return;
         }
         SetCurrentTaxpayer(QString());

@@ -52,7 +52,13 @@ bool frmClientFileDetailsEdit::Form_Load(QWidget* opener, const QString& refNo)
 
 void frmClientFileDetailsEdit::cmdSave_Click()
 {
-    if (!runSave([this](TaxpayerProfile& p) { return SaveEditedProfile(gConnMain, p, tpui::Rights(moduleNo_)); }))
+    if (!runSave([this](TaxpayerProfile& p) {
+            // The profile's save rewrites the sources and copies of every year of the taxpayer:
+            // any lock that covers him refuses it, and says which.
+            if (auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, p.joinedRefNo(), QStringLiteral("Edit")))
+                return refusal;
+            return SaveEditedProfile(gConnMain, p, tpui::Rights(moduleNo_));
+        }))
         return;
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
     try {

@@ -4,6 +4,7 @@
 #include "platform/transaction_group.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <memory>
 #include <tuple>
@@ -358,6 +359,35 @@ bool TaxpayerHasRecords(TaxpayerStores& stores, const QString& refNo)
     return false;
 }
 
+QStringList TaxpayerYears(db::Connection& main, const QString& refNo)
+{
+    const QString number = refNo.trimmed();
+    QSet<QString> years;
+    for (const TaxpayerTable& t : TaxpayerTables()) {
+        if (t.source != DataSource::MovrelB)
+            continue;
+        const schema::Table* table = schema::registry().find(t.source, t.table);
+        if (!table)
+            continue;
+        QString yearColumn;
+        for (const schema::Column& c : table->columns)
+            if (c.name.endsWith(QLatin1String("_YA"))) {
+                yearColumn = c.name;
+                break;
+            }
+        if (yearColumn.isEmpty())
+            continue;
+        db::Recordset rs = main.query(
+            QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3").arg(yearColumn, t.table, rowsOf(t)), {number});
+        while (rs.next())
+            if (!rs.text(0).trimmed().isEmpty())
+                years.insert(rs.text(0).trimmed());
+    }
+    QStringList out(years.begin(), years.end());
+    out.sort();
+    return out;
+}
+
 StoresOutcome DeleteTaxpayer(TaxpayerStores& stores, const QString& refNo, const RightCheck& allowed)
 {
     StoresOutcome outcome;
@@ -445,7 +475,10 @@ StoresOutcome ChangeReferenceNumber(TaxpayerStores& stores, const QString& oldRe
     const QString newNumber = prefixOnly ? oldNumber : p1 + p2 + p3;
     if (oldNumber.isEmpty() || !IsRefPrefix(prefix) || newNumber.isEmpty() || !stores.main)
         return outcome;
-    if (allowed && !allowed(QString(), oldNumber, QStringLiteral("Add")))
+    // The change rewrites every record of the taxpayer: the window's right (Add) and the edit of
+    // every year of his.
+    if (allowed && (!allowed(QString(), oldNumber, QStringLiteral("Add")) ||
+                    !allowed(QString(), oldNumber, QStringLiteral("Edit"))))
         return outcome;
     if (!prefixOnly) {
         const QString field = QStringLiteral("New Reference No.");

@@ -70,6 +70,10 @@ const std::vector<LeftAlone>& ColumnsLeftAlone();
 // before a delete).
 bool TaxpayerHasRecords(TaxpayerStores& stores, const QString& refNo);
 
+// The years of assessment in which the taxpayer has rows in the main database (any table that
+// carries his reference number and a year), ascending. Throws db::DbError.
+QStringList TaxpayerYears(db::Connection& main, const QString& refNo);
+
 struct StoresOutcome {
     bool done = false;
     // Data sources whose connection was missing or closed and so kept the old state.
@@ -112,8 +116,9 @@ ReferenceChangePlan PlanReferenceChange(db::Connection& main, const QString& old
 // Gives the taxpayer of `oldRefNo` the new prefix and number everywhere the system holds them
 // (with `prefixOnly` only the prefix; every number stays). Other taxpayers' spouse references
 // and a partnership's partner rows follow, and so does the default-account file. Asks
-// `allowed("", oldRefNo, "Add")`, the right the change window's Save follows; a refusal changes
-// nothing. Throws db::DbError, and schema::ValueTooLong for a part too long for its column.
+// `allowed("", oldRefNo, "Add")`, the right the change window's Save follows, and "Edit", since
+// every record of the taxpayer changes; a refusal changes nothing. Throws db::DbError, and schema::ValueTooLong for a
+// part too long for its column.
 StoresOutcome ChangeReferenceNumber(TaxpayerStores& stores, const QString& oldRefNo, const NewReference& entry,
                                     bool prefixOnly, const RightCheck& allowed);
 

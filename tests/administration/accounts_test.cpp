@@ -59,7 +59,8 @@ protected:
         FreshMainDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_FALSE(accounts::createFirstAdministrator(conn_, na("Boss", "The Boss", "pw", "pw", ""), kFast));
+        ASSERT_FALSE(
+            accounts::createFirstAdministrator(conn_, na("Boss", "The Boss", "boss-pw1", "boss-pw1", ""), kFast));
     }
     Account boss() { return *accounts::findAccount(conn_, QStringLiteral("BOSS")); }
     std::optional<Refusal> add(const NewAccount& a) { return accounts::addAccount(conn_, boss(), a, kFast); }
@@ -77,14 +78,17 @@ TEST_P(AccountsTest, AddChecksRunInOrderAndWriteNothingOnFailure)
         const char* focus;
     };
     const Case cases[] = {
-        {na(" ", "n", "p", "p", "User"), "User ID expected !", "txtUSERID"},
-        {na("u", " ", "p", "p", "User"), "User Name expected !", "txtUserName"},
-        {na("u", "n", " ", "p", "User"), "Password expected !", "txtPassword"},
-        {na("u", "n", "p", "", "User"), "Please Confirm Password .", "txtConfirmPassword"},
-        {na("u", "n", "p", "p", ""), "Please select a User Type !", "optUser"},
+        {na(" ", "n", "password", "password", "User"), "User ID expected !", "txtUSERID"},
+        {na("u", " ", "password", "password", "User"), "User Name expected !", "txtUserName"},
+        {na("u", "n", "        ", "password", "User"), "Password expected !", "txtPassword"},
+        {na("u", "n", "password", "", "User"), "Please Confirm Password .", "txtConfirmPassword"},
+        {na("u", "n", "password", "password", ""), "Please select a User Type !", "optUser"},
         // A duplicate is found whatever the case, and before the passwords are compared.
-        {na("bOSS", "n", "p", "q", "User"), "User ID already exists !", "txtUSERID"},
-        {na("u", "n", "p", "q", "User"), "Password does not match !", "txtConfirmPassword"},
+        {na("bOSS", "n", "password", "q", "User"), "User ID already exists !", "txtUSERID"},
+        {na("u", "n", "password", "q", "User"), "Password does not match !", "txtConfirmPassword"},
+        // Blanks are part of a password, and it has at least 8 characters.
+        {na("u", "n", " password", "password", "User"), "Password does not match !", "txtConfirmPassword"},
+        {na("u", "n", "seven77", "seven77", "User"), "A password needs at least 8 characters !", "txtPassword"},
     };
     for (const Case& c : cases) {
         const auto r = add(c.account);
@@ -93,7 +97,7 @@ TEST_P(AccountsTest, AddChecksRunInOrderAndWriteNothingOnFailure)
     }
     EXPECT_EQ(conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM SYSTEMADMIN")).toInt(), 1);
 
-    EXPECT_FALSE(add(na("  ann ", " Ann ", " pw ", "pw", "User")));
+    EXPECT_FALSE(add(na("  ann ", " Ann ", " ann-pw ", " ann-pw ", "User")));
     const auto ann = accounts::findAccount(conn_, QStringLiteral("ANN"));
     ASSERT_TRUE(ann);
     EXPECT_EQ(ann->id, QStringLiteral("ann"));
@@ -101,15 +105,15 @@ TEST_P(AccountsTest, AddChecksRunInOrderAndWriteNothingOnFailure)
     EXPECT_TRUE(accounts::isHashForm(storedPassword(QStringLiteral("ann"))));
 
     // Only an administrator adds accounts.
-    EXPECT_EQ(accounts::addAccount(conn_, *ann, na("v", "n", "p", "p", "Admin"), kFast)->message,
+    EXPECT_EQ(accounts::addAccount(conn_, *ann, na("v", "n", "password", "password", "Admin"), kFast)->message,
               QString::fromLatin1(accounts::kPermissionDenied));
 }
 
-TEST_P(AccountsTest, SignInVerifiesThePasswordAndRehashesAPlainOne)
+TEST_P(AccountsTest, SignInVerifiesThePasswordAndHashesAPlainOne)
 {
-    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("boss"), QStringLiteral("pw")));
-    EXPECT_FALSE(accounts::signIn(conn_, QStringLiteral("boss"), QStringLiteral("PW")));
-    EXPECT_FALSE(accounts::signIn(conn_, QStringLiteral("nobody"), QStringLiteral("pw")));
+    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("boss"), QStringLiteral("boss-pw1")));
+    EXPECT_FALSE(accounts::signIn(conn_, QStringLiteral("boss"), QStringLiteral("BOSS-PW1")));
+    EXPECT_FALSE(accounts::signIn(conn_, QStringLiteral("nobody"), QStringLiteral("boss-pw1")));
     EXPECT_FALSE(accounts::signIn(conn_, QString(), QString()));
 
     conn_.insertRow(QStringLiteral("SYSTEMADMIN"), {{QStringLiteral("USERID"), QStringLiteral("old")},
@@ -120,15 +124,23 @@ TEST_P(AccountsTest, SignInVerifiesThePasswordAndRehashesAPlainOne)
     EXPECT_EQ(storedPassword(QStringLiteral("old")), QStringLiteral("plain1"));
     const auto a = accounts::signIn(conn_, QStringLiteral("OLD"), QStringLiteral("plain1"));
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->id, QStringLiteral("old")) << "the stored id, however it was typed";
-    EXPECT_TRUE(accounts::isHashForm(storedPassword(QStringLiteral("old"))));
-    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("old"), QStringLiteral("plain1")));
+    EXPECT_EQ(a.account->id, QStringLiteral("old")) << "the stored id, however it was typed";
+    EXPECT_TRUE(a.mustChoosePassword);
+    // The plain value is gone; it still leads to the choice of a new one.
+    EXPECT_NE(storedPassword(QStringLiteral("old")), QStringLiteral("plain1"));
+    EXPECT_GT(accounts::iterationsOf(storedPassword(QStringLiteral("old"))), 0);
+    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("old"), QStringLiteral("plain1")).mustChoosePassword);
+    EXPECT_FALSE(accounts::chooseNewPassword(conn_, QStringLiteral("old"), QStringLiteral("plain1"),
+                                             QStringLiteral("new one!"), QStringLiteral("new one!"), kFast));
+    const auto b = accounts::signIn(conn_, QStringLiteral("old"), QStringLiteral("new one!"));
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b.mustChoosePassword);
 }
 
 TEST_P(AccountsTest, EditDeleteAndPasswordChangeFollowTheUserType)
 {
-    ASSERT_FALSE(add(na("ann", "Ann", "a1", "a1", "User")));
-    ASSERT_FALSE(add(na("bob", "Bob", "b1", "b1", "User")));
+    ASSERT_FALSE(add(na("ann", "Ann", "ann-pw-1", "ann-pw-1", "User")));
+    ASSERT_FALSE(add(na("bob", "Bob", "bob-pw-1", "bob-pw-1", "User")));
     const Account ann = *accounts::findAccount(conn_, QStringLiteral("ann"));
     const QString denied = QString::fromLatin1(accounts::kPermissionDenied);
 
@@ -138,20 +150,48 @@ TEST_P(AccountsTest, EditDeleteAndPasswordChangeFollowTheUserType)
         QString message;  // empty: allowed
     };
     const std::vector<Case> cases = {
-        {"a user edits his own name", [&] { return accounts::updateAccount(conn_, ann, S("ANN"), S("Ann B"), QStringLiteral("Admin")); }, {}},
-        {"a user edits another account", [&] { return accounts::updateAccount(conn_, ann, S("bob"), S("X"), std::nullopt); }, denied},
+        {"a user edits his own name",
+         [&] { return accounts::updateAccount(conn_, ann, S("ANN"), S("Ann B"), QStringLiteral("Admin")); },
+         {}},
+        {"a user edits another account",
+         [&] { return accounts::updateAccount(conn_, ann, S("bob"), S("X"), std::nullopt); }, denied},
         {"a user deletes another account", [&] { return accounts::deleteAccount(conn_, ann, S("bob")); }, denied},
-        {"own password without the old one", [&] { return accounts::changePassword(conn_, ann, S("ann"), S(""), S("n1"), S("n1"), kFast); },
+        {"own password without the old one",
+         [&] { return accounts::changePassword(conn_, ann, S("ann"), S(""), S("ann-pw-2"), S("ann-pw-2"), kFast); },
          QString::fromLatin1(accounts::kWrongOldPassword)},
-        {"own password with the old one", [&] { return accounts::changePassword(conn_, ann, S("ann"), S("a1"), S("n1"), S(" n1 "), kFast); }, {}},
-        {"a user resets another's password", [&] { return accounts::changePassword(conn_, ann, S("bob"), S("b1"), S("x"), S("x"), kFast); }, denied},
-        {"an administrator resets another's password", [&] { return accounts::changePassword(conn_, boss(), S("bob"), S(""), S("b2"), S("b2"), kFast); }, {}},
+        {"own password, a confirmation with blanks",
+         [&] {
+             return accounts::changePassword(conn_, ann, S("ann"), S("ann-pw-1"), S("ann-pw-2"), S(" ann-pw-2 "),
+                                             kFast);
+         },
+         S("Password does not match !")},
+        {"own password too short",
+         [&] { return accounts::changePassword(conn_, ann, S("ann"), S("ann-pw-1"), S("ann-2"), S("ann-2"), kFast); },
+         QString::fromLatin1(accounts::kPasswordTooShort)},
+        {"own password with the old one",
+         [&] {
+             return accounts::changePassword(conn_, ann, S("ann"), S("ann-pw-1"), S("ann-pw-2"), S("ann-pw-2"), kFast);
+         },
+         {}},
+        {"a user resets another's password",
+         [&] {
+             return accounts::changePassword(conn_, ann, S("bob"), S("bob-pw-1"), S("xxxxxxxx"), S("xxxxxxxx"), kFast);
+         },
+         denied},
+        {"an administrator resets another's password",
+         [&] { return accounts::changePassword(conn_, boss(), S("bob"), S(""), S("bob-pw-2"), S("bob-pw-2"), kFast); },
+         {}},
         {"the last administrator is not deleted", [&] { return accounts::deleteAccount(conn_, boss(), S("boss")); },
          QString::fromLatin1(accounts::kLastAdministrator)},
-        {"nor made a user", [&] { return accounts::updateAccount(conn_, boss(), S("boss"), S("B"), QStringLiteral("User")); },
+        {"nor made a user",
+         [&] { return accounts::updateAccount(conn_, boss(), S("boss"), S("B"), QStringLiteral("User")); },
          QString::fromLatin1(accounts::kLastAdministratorType)},
-        {"an administrator promotes bob", [&] { return accounts::updateAccount(conn_, boss(), S("bob"), S("Bob"), QStringLiteral("Admin")); }, {}},
-        {"then the first administrator may go", [&] { return accounts::deleteAccount(conn_, *accounts::findAccount(conn_, S("bob")), S("boss")); }, {}},
+        {"an administrator promotes bob",
+         [&] { return accounts::updateAccount(conn_, boss(), S("bob"), S("Bob"), QStringLiteral("Admin")); },
+         {}},
+        {"then the first administrator may go",
+         [&] { return accounts::deleteAccount(conn_, *accounts::findAccount(conn_, S("bob")), S("boss")); },
+         {}},
     };
     for (const Case& c : cases) {
         const auto r = c.run();
@@ -159,22 +199,22 @@ TEST_P(AccountsTest, EditDeleteAndPasswordChangeFollowTheUserType)
     }
     EXPECT_EQ(accounts::findAccount(conn_, QStringLiteral("ann"))->type, QStringLiteral("User"))
         << "a user's own save keeps his type";
-    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("ann"), QStringLiteral("n1")));
-    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("bob"), QStringLiteral("b2")));
+    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("ann"), QStringLiteral("ann-pw-2")));
+    EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("bob"), QStringLiteral("bob-pw-2")));
     EXPECT_FALSE(accounts::findAccount(conn_, QStringLiteral("boss")));
 }
 
 TEST_P(AccountsTest, FirstAdministratorOnlyWhileThereIsNone)
 {
-    EXPECT_EQ(accounts::createFirstAdministrator(conn_, na("x", "X", "p", "p", ""), kFast)->message,
+    EXPECT_EQ(accounts::createFirstAdministrator(conn_, na("x", "X", "password", "password", ""), kFast)->message,
               QString::fromLatin1(accounts::kAdministratorExists));
     EXPECT_TRUE(accounts::hasAdministrator(conn_));
 }
 
 TEST_P(AccountsTest, SearchMatchesTheTypedTextLiterally)
 {
-    ASSERT_FALSE(add(na("a%'b", "Odd", "p", "p", "User")));
-    ASSERT_FALSE(add(na("axb", "Plain", "p", "p", "User")));
+    ASSERT_FALSE(add(na("a%'b", "Odd", "password", "password", "User")));
+    ASSERT_FALSE(add(na("axb", "Plain", "password", "password", "User")));
     const auto found = accounts::listAccounts(conn_, QStringLiteral("USERID"), QStringLiteral("a%'"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].id, QStringLiteral("a%'b"));

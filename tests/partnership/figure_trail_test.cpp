@@ -617,7 +617,7 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
         ASSERT_EQ(saved.outcome, formp::SaveResult::Saved);
         f.key = saved.key ? saved.key : f.key;
         const partnership::LinkOutcome linked = partnership::LinkPartnership(
-            ctx(), p(), who, taxpayer::PartnershipSourcesOfClient(p(), ref, S("SG")));
+            ctx(), p(), who, taxpayer::PartnershipSourcesOfClient(p(), ref, S("SG")), taxpayer::RightCheck{});
         ASSERT_EQ(linked.transferred, 1);
         ASSERT_TRUE(linked.computationFailures.isEmpty()) << linked.computationFailures.join(S("; ")).toStdString();
     };

@@ -153,7 +153,8 @@ protected:
 
     LinkOutcome link()
     {
-        return LinkPartnership(ctx(), p(), taxpayer(), taxpayer::PartnershipSourcesOfClient(p(), S("1001"), S("SG")));
+        return LinkPartnership(ctx(), p(), taxpayer(), taxpayer::PartnershipSourcesOfClient(p(), S("1001"), S("SG")),
+                               taxpayer::RightCheck{});
     }
 
     // The taxpayer's rows in the tables the link writes, one column a line.

@@ -15,6 +15,7 @@
 #include "platform/db.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
 
@@ -193,6 +194,7 @@ TEST_F(PartnershipWindows, ConfigurationRefusesADatabaseNotMarkedP)
     const QString before = partnership::DataSourceFile(QStringLiteral("MOVREL_P"));
     const QString configured = partnership::ConfiguredLocation();
     ASSERT_FALSE(before.isEmpty());
+    gAdminUserType = QStringLiteral("Admin");  // the configuration is an administrator's
     auto* w = static_cast<frmPartnershipSystemConf*>(menu::findMenuWindow(QStringLiteral("frmPartnershipSystemConf"))());
     ASSERT_NE(w, nullptr);
     const QString mainFile = partnership::DataSourceFile(QStringLiteral("MOVREL_B"));

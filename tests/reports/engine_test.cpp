@@ -90,7 +90,7 @@ TEST_F(ReportEngine, WorkTablesShowOnlyThisSessionsRows)
         insert(main(), QStringLiteral("TAXSUMRPT_BI_TEMP"),
                {{"TEMP_KEY", 1}, {"TCSR_REF_NO", kResident}, {"TCSR_YA", "2008"}, {"TCSR_SOURCEKEY", QLatin1String(source)},
                 {"TOT_DISA_EXP", "10"}, {"SESSION_ID", session}});
-    writeDefinition(QStringLiteral("w.rpt"), QStringLiteral("from TAXSUMRPT_BI_TEMP\nhead none\ncolumns\ncol \"Source\" {TCSR_SOURCEKEY}\n"));
+    writeDefinition(QStringLiteral("w.rpt"), QStringLiteral("from TAXSUMRPT_BI_TEMP\ntaxpayer {TCSR_REF_NO} {TCSR_YA}\nhead none\ncolumns\ncol \"Source\" {TCSR_SOURCEKEY}\n"));
     const QString t = text(request(QStringLiteral("w.rpt")));
     EXPECT_THAT(t.toStdString(), HasSubstr("1-1"));
     EXPECT_THAT(t.toStdString(), Not(HasSubstr("9-9")));
@@ -98,7 +98,8 @@ TEST_F(ReportEngine, WorkTablesShowOnlyThisSessionsRows)
 
 TEST_F(ReportEngine, FailuresAreShownNotSwallowed)
 {
-    writeDefinition(QStringLiteral("bad.rpt"), QStringLiteral("from TAX_COMPUTATION\nline \"x\" {NO_SUCH_COLUMN}\n"));
+    writeDefinition(QStringLiteral("bad.rpt"), QStringLiteral("from TAX_COMPUTATION\ntaxpayer {TC_REF_NO} {TC_YA}\n"
+                                                       "line \"x\" {NO_SUCH_COLUMN}\n"));
     const std::vector<std::pair<report::Request, const char*>> cases = {
         {request(QStringLiteral("missing.rpt")), "missing.rpt does not exist"},
         {request(QStringLiteral("bad.rpt")), "{TAX_COMPUTATION.NO_SUCH_COLUMN}"},

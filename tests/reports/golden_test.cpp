@@ -334,8 +334,12 @@ TEST_F(GoldenReports, EveryShippedReportPrintsAsItsGoldenFile)
             g.prepare(data);
         report::Request r = reports::NewRequest(file, QStringLiteral("Preview"), reports::PrintRights{QStringLiteral("0")});
         r.connection = &data;
-        if (g.partnershipDatabase)
+        if (g.partnershipDatabase) {
+            // As the partnership report window prints them: its own request on the partnership
+            // database, whose tables are not the main database's taxpayers' records.
             r.dataSource = schema::DataSource::MovrelP;
+            r.allowed = nullptr;
+        }
         r.parameterFields = g.prepared ? *g.prepared : g.parameters;
         r.selection = g.selection;
         r.printDate = QDate(2025, 1, 15);

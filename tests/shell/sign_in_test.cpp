@@ -52,10 +52,11 @@ protected:
 TEST_F(SignInTest, TheUserSignsInWithHisPasswordAndUserIdIniOnlyPresetsTheId)
 {
     ASSERT_FALSE(accounts::addAccount(mainDb(), {S("ADMIN"), {}, S("Admin")},
-                                      {S("clerk"), S("Clerk"), S("c-pw"), S("c-pw"), S("User")}, kTestIterations));
+                                      {S("clerk"), S("Clerk"), S("clerk-pw"), S("clerk-pw"), S("User")},
+                                      kTestIterations));
     // Someone edits UserId.ini by hand to become the administrator.
     writeIni(S("UserId.ini"), "ADMIN\r\n");
-    signIn->credentials = {as("ADMIN", "guess"), as("Clerk", " c-pw ")};
+    signIn->credentials = {as("ADMIN", "guess"), as("Clerk", "clerk-pw")};
     ASSERT_TRUE(main()->Form_Load());
     EXPECT_EQ(signIn->lastPresetId, S("ADMIN")) << "then the id typed last";
     EXPECT_EQ(invalidBoxes(), 1);
@@ -92,9 +93,9 @@ TEST_F(SignInTest, AnAdministratorSeesTheSecurityItem)
 TEST_F(SignInTest, ADatabaseWithoutAnAdministratorAsksForOneFirst)
 {
     mainDb().execute(S("DELETE FROM SYSTEMADMIN"));
-    signIn->administrators = {signin::FirstAdministrator{S("boss"), S("Boss"), S("one"), S("two")},
-                              signin::FirstAdministrator{S("boss"), S("Boss"), S("one"), S("one")}};
-    signIn->credentials = {as("BOSS", "one")};
+    signIn->administrators = {signin::FirstAdministrator{S("boss"), S("Boss"), S("first-one"), S("first-two")},
+                              signin::FirstAdministrator{S("boss"), S("Boss"), S("first-one"), S("first-one")}};
+    signIn->credentials = {as("BOSS", "first-one")};
     ASSERT_TRUE(main()->Form_Load());
     EXPECT_EQ(boxes->texts(), std::vector<QString>{S("Password does not match !")});
     EXPECT_EQ(gUserId, S("boss"));

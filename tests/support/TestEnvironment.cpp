@@ -43,6 +43,8 @@ void IsolatedTest::SetUp()
     signIn->fallback = signin::Credentials{QString::fromLatin1(kTestUser), QString::fromLatin1(kTestPassword)};
     previousSignIn_ = signin::prompt();
     signin::setPrompt(signIn);
+    // New hashes take few rounds: the tests need no strength (one test checks the real count).
+    accounts::setHashIterations(kTestIterations);
 }
 
 void IsolatedTest::TearDown()
@@ -51,6 +53,8 @@ void IsolatedTest::TearDown()
     files::installDialogs(previousDialogs_);
     shell::install(previousStarter_);
     signin::setPrompt(previousSignIn_);
+    accounts::setHashIterations(0);
+    accounts::setClock({});
 }
 
 void ProgramFolderTest::SetUp()
@@ -65,6 +69,8 @@ void ProgramFolderTest::SetUp()
         FAIL() << "set-up of the test program folder: " << e.message().toStdString();
     }
     files::setProgramFolder(folder_);
+    if (!withTestAdministrator_)
+        return;
     // The administrator the tests sign in as (few hash rounds: the tests need no strength).
     try {
         db::Connection main;
@@ -181,6 +187,55 @@ void FreshMainDatabaseTest::TearDown()
     conn_.close();
     pg_.reset();
     IsolatedTest::TearDown();
+}
+
+void EngineProgramFolderTest::SetUp()
+{
+    const auto server = GetParam() == Engine::PostgreSQL ? testPgServer() : std::nullopt;
+    // unixODBC keeps what it read of a data source for a while within a process: the main
+    // database's data sources lead to the server before anything reads them.
+    withTestAdministrator_ = GetParam() != Engine::PostgreSQL;
+    ProgramFolderTest::SetUp();
+    if (HasFatalFailure() || GetParam() != Engine::PostgreSQL)
+        return;
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    pg_ = std::make_unique<PgScratchDatabase>(*server);
+    try {
+        db::Connection conn;
+        conn.open(pg_->connectionText());
+        schema::createDatabase(conn, schema::DataSource::MovrelB);
+        const auto refusal = accounts::createFirstAdministrator(conn,
+                                                                {QString::fromLatin1(kTestUser),
+                                                                 QStringLiteral("Test Administrator"),
+                                                                 QString::fromLatin1(kTestPassword),
+                                                                 QString::fromLatin1(kTestPassword),
+                                                                 {}},
+                                                                kTestIterations);
+        if (refusal)
+            FAIL() << "test administrator: " << refusal->message.toStdString();
+    } catch (const db::DbError& e) {
+        FAIL() << "main database on the server: " << e.description().toStdString();
+    }
+    db::DsnAttributes attributes{{QStringLiteral("Servername"), server->host},
+                                 {QStringLiteral("Port"), QString::number(server->port)},
+                                 {QStringLiteral("Database"), pg_->name()}};
+    if (!server->user.isEmpty())
+        attributes.push_back({QStringLiteral("Username"), server->user});
+    for (const auto& setting : db::serverDriverSettings())
+        attributes.push_back(setting);
+    for (const char* dsn : {"MOVREL_B", schema::kReportDsn}) {
+        db::removeDsn(QString::fromLatin1(dsn));
+        QString error;
+        if (!db::registerDsn(QString::fromLatin1(dsn), QStringLiteral("PostgreSQL Unicode"), attributes, &error))
+            FAIL() << "register " << dsn << ": " << error.toStdString();
+    }
+}
+
+void EngineProgramFolderTest::TearDown()
+{
+    ProgramFolderTest::TearDown();
+    pg_.reset();
 }
 
 void registerSqliteDsn(const QString& dsn, const QString& file, int timeoutMs)

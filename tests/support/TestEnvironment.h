@@ -61,6 +61,10 @@ protected:
     // A connection to one of the program folder's data sources.
     db::Connection& connection(schema::DataSource ds);
 
+    // Whether SetUp creates the test administrator in the main database (a fixture that moves
+    // the main database first creates him there itself).
+    bool withTestAdministrator_ = true;
+
 private:
     QString folder_;
     std::map<schema::DataSource, std::unique_ptr<db::Connection>> connections_;
@@ -104,6 +108,19 @@ protected:
 
     std::unique_ptr<PgScratchDatabase> pg_;  // outlives the connection
     db::Connection conn_;
+};
+
+// A program folder (ProgramFolderTest) whose main database, behind the data sources MOVREL_B and
+// TAXSYSTEM, lies on the embedded engine or on a scratch database of the PostgreSQL test server,
+// so that windows and start-up paths run on both engines; skipped, saying so, without a server.
+// Instantiate with MOVREL_ENGINES.
+class EngineProgramFolderTest : public ProgramFolderTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<PgScratchDatabase> pg_;
 };
 
 // Registers a user data source on an SQLite file (created empty when `create`).

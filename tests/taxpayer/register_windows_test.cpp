@@ -172,9 +172,10 @@ TEST_F(RegisterWindows, DeleteFollowsTheRightsOfTheTaxpayerItDeletes)
     select(list->lstView, QStringLiteral("300011"));
     list->lstView_Click();
     select(list->lstView, QStringLiteral("120011"));
-    boxes->queue(msgbox::vbYes);
+    boxes->shown.clear();
     list->cmdDelete_Click();
-    EXPECT_EQ(boxes->texts().back(), QStringLiteral("You have no right to access to this module !"));
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{QStringLiteral("You have no right to access to this module !")})
+        << "refused before the question";
     EXPECT_EQ(count(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1 = '120'"), {}), 1);
 
     // Chong has a record beyond the profile: the stronger warning, then everything goes.

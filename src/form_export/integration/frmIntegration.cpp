@@ -7,6 +7,10 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MenuData.h"
+#include "shell/MenuWindows.h"
+#include "shell/Security.h"
+#include "shell/frmMainMenu.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -21,6 +25,52 @@
 namespace {
 
 const QString kCaution = QStringLiteral("Caution");
+const QString kNoRight = QStringLiteral("You have no right to access to this module !");
+
+// The export has no menu item of its own: it works under the rights of the e-filing modules,
+// each of which must allow it. A rights question that cannot be answered (the rights database
+// missing) refuses.
+QStringList eFilingModules()
+{
+    QStringList modules;
+    for (const char* caption : {"H.4   e-Filing - Form B", "H.5   e-Filing - Form BE"}) {
+        const int no = menu::ModuleNoOfCaption(gConnMain, QString::fromLatin1(caption));
+        if (no != 0)
+            modules << QString::number(no);
+    }
+    return modules;
+}
+
+bool mayOpen()
+{
+    try {
+        const QStringList modules = eFilingModules();
+        if (modules.isEmpty())
+            return false;
+        for (const QString& m : modules)
+            if (!gSecurity.SecMaster(gUserId, m.toInt()))
+                return false;
+        return true;
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);
+    }
+}
+
+// The export right on the taxpayer and year, in every e-filing module.
+bool mayExport(const QString& refNo, const QString& ya)
+{
+    try {
+        const QStringList modules = eFilingModules();
+        if (modules.isEmpty())
+            return false;
+        for (const QString& m : modules)
+            if (!gSecurity.SecAll(gUserId, ya, refNo, m, QStringLiteral("ImportExport")))
+                return false;
+        return true;
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);
+    }
+}
 
 }  // namespace
 
@@ -127,6 +177,14 @@ void frmIntegration::cmdExport_Click()
 {
     if (!CheckRefNoEntered())
         return;
+    // The exchange rows of the taxpayer and year are replaced: the export right on them, asked
+    // where the export runs, whatever the window was opened for.
+    if (!mayExport(cboRefNo->currentText().trimmed(), txtYA->text().trimmed())) {
+        msgbox::MsgBox(QStringLiteral("You have no right to export Reference No. %1 for Y/A %2 !")
+                           .arg(cboRefNo->currentText().trimmed(), txtYA->text().trimmed()),
+                       msgbox::vbExclamation, kCaution);
+        return;
+    }
     OpenEFilingConnection();
     if (!gConnEFiling.isOpen())
         return;
@@ -151,4 +209,19 @@ void frmIntegration::cmdExport_Click()
     if (!outcome.notes.isEmpty())
         text += QStringLiteral("\r\n\r\n") + outcome.notes.join(QStringLiteral("\r\n"));
     msgbox::MsgBox(text, msgbox::vbInformation);
+}
+
+void registerIntegrationWindow()
+{
+    menu::registerMenuWindow(QStringLiteral("frmIntegration"), []() -> QWidget* {
+        if (auto* open = forms::loaded<frmIntegration>())
+            return open;
+        if (!mayOpen()) {
+            msgbox::MsgBox(kNoRight, msgbox::vbExclamation, kCaution);
+            return nullptr;
+        }
+        auto* w = forms::form<frmIntegration>();
+        w->Form_Load(forms::loaded<frmMainMenu>());
+        return w;
+    });
 }

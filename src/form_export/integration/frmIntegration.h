@@ -31,3 +31,7 @@ public:
 private:
     bool CheckRefNoEntered();
 };
+
+// Registers the window for the System menu: it opens only for a user whom the e-filing modules
+// allow.
+void registerIntegrationWindow();

@@ -1,0 +1,163 @@
+// "A.17   Link to Partnership" as a restricted user: the link replaces the partner's partnership
+// sources and income of every year it lists, so a lock of one of those years stops it before
+// anything is written; on both engines of the main database.
+
+#include "LockedUserFixture.h"
+
+#include "administration/locks.h"
+#include "partnership/MduFormP.h"
+#include "partnership/PartnershipWindows.h"
+#include "partnership/formp_record.h"
+#include "partnership/frmPartnershipTransfer.h"
+#include "partnership/partnership_link.h"
+#include "partnership/partnership_register.h"
+#include "computation/MduOmbri.h"
+#include "computation/ComputationContext.h"
+#include "shell/Security.h"
+#include "platform/msgbox.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class LockedUserLink : public locked_user::LockedUserWindows {
+protected:
+    void SetUp() override
+    {
+        LockedUserWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        registerPartnershipWindows();
+        gConnP.open(s("MOVREL_P"));
+        gConnCAP.open(s("MOVREL_CA_P"));
+        // A partnership of 2010 whose first partner is taxpayer 7001, with its CP30 figures.
+        partnership::PartnershipRecord firm;
+        firm.profile.name = s("Lim & Tan Trading");
+        firm.profile.refNo = s("1234567801");
+        firm.profile.registerNo = s("123456-A");
+        partnership::SourceRow source;
+        source.no = s("1");
+        source.year = s("2010");
+        source.refNo = firm.profile.refNo;
+        source.sourceNo = s("1");
+        source.code = s("46100");
+        source.type = s("Wholesale");
+        source.regNo = firm.profile.registerNo;
+        source.name = s("Lim & Tan Trading");
+        firm.sources = {source};
+        partnership::PartnerRow partner;
+        partner.no = s("1");
+        partner.name = s("LIM AH KOW");
+        partner.prefix = s("OG");
+        partner.refNo = s("7001");
+        partner.share = s("100");
+        firm.partners = {partner};
+        partnership::InsertPartnership(gConnP, firm);
+        formp::FormPRecord f;
+        f.refNo = firm.profile.refNo;
+        f.ya = s("2010");
+        formp::ApplyTotals(f.amounts);
+        formp::BusinessLine b;
+        b.type = s("Yes");
+        b.pioneer = s("0");
+        b.refNo = f.refNo;
+        b.sourceNo = s("1");
+        b.incomeLoss = s("10,000");
+        b.benefitTotal = s("0");
+        b.balancingCharge = s("0");
+        b.balancingAllowance = s("0");
+        b.allowance7A = s("0");
+        b.exportAllowance = s("0");
+        b.benefits.fill(s("0"));
+        f.business = {b};
+        ASSERT_EQ(formp::SaveNewFormP(gConnP, f).outcome, formp::SaveResult::Saved);
+        addTaxpayer(s("7001"), QString(), QString(), s("LIM AH KOW"));
+        addYears({s("2009"), s("2010")});
+        gCurRefNo = s("7001");
+    }
+    void TearDown() override
+    {
+        LockedUserWindows::TearDown();
+        gConnP.close();
+        gConnCAP.close();
+    }
+    qint64 linkedRows()
+    {
+        return count(s("TAXP_PARTNERSHIP"), s("PS_KEY = ?"), {s("7001")}) +
+               count(s("INCOME_PARTNERSHIP"), s("PN_REF_NO = ?"), {s("7001")});
+    }
+};
+
+TEST_P(LockedUserLink, ALockOfALinkedYearStopsTheLinkBeforeItWrites)
+{
+    struct Case {
+        const char* what;
+        int year;  // of the lock
+        locks::Flags flags;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"his lock of 2010, all six", 2010, locks::kAllLocked, false},
+        {"his lock of 2010, Edit alone", 2010, {false, true, false, false, false, false}, false},
+        {"a lock of another year", 2009, locks::kAllLocked, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(s("DELETE FROM SECURITY_ACCESS"));
+        locks::saveTaxpayerLocks(db(), locked_user::kClerk, QString::number(c.year), {{s("7001"), c.flags}}, true);
+        gSecurity.forgetLocks();
+        auto* w = open<frmPartnershipTransfer>("frmPartnershipTransfer", 117);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->lstViewPartnership->topLevelItemCount(), 1);
+        boxes->shown.clear();
+        if (c.linked) {
+            boxes->queue(msgbox::vbYes);
+            w->cmdTransfer->click();
+            EXPECT_EQ(boxes->texts().back(), s("Record Transfered!"));
+            EXPECT_GT(linkedRows(), 0);
+        } else {
+            w->cmdTransfer->click();
+            ASSERT_EQ(boxes->texts().size(), 1u) << "refused before the question";
+            EXPECT_TRUE(boxes->texts()[0].startsWith(s("Reference No. 7001 is locked for you in Y/A 2010: ")))
+                << boxes->texts()[0].toStdString();
+            EXPECT_TRUE(boxes->texts()[0].endsWith(s("Nothing was transferred.")));
+            EXPECT_EQ(linkedRows(), 0);
+        }
+        w->close();
+        processEvents();
+    }
+}
+
+TEST_P(LockedUserLink, TheLinkItselfMeetsTheLockHoweverItIsStarted)
+{
+    // Started by something other than the window's button: the link asks the rights itself.
+    locks::saveTaxpayerLocks(db(), locked_user::kClerk, s("2010"), {{s("7001"), {false, false, true, false, false, false}}},
+                             true);
+    gSecurity.forgetLocks();
+    const taxpayer::RightCheck clerk = [](const QString& ya, const QString& refNo, const QString& function) {
+        return gSecurity.SecAll(locked_user::kClerk, ya, refNo, s("117"), function);
+    };
+    partnership::LinkTaxpayer t;
+    t.refNo = s("7001");
+    t.prefix = s("OG");
+    t.name = s("LIM AH KOW");
+    const auto listed = taxpayer::PartnershipSourcesOfClient(gConnP, t.refNo, t.prefix);
+    ASSERT_EQ(listed.size(), 1u);
+    computation::ComputationContext ctx = computation::ProgramContext();
+    const partnership::LinkOutcome out = partnership::LinkPartnership(ctx, gConnP, t, listed, clerk);
+    ASSERT_TRUE(out.refused);
+    EXPECT_EQ(out.refused->message,
+              s("Reference No. 7001 is locked for you in Y/A 2010: Delete is not allowed. Nothing was transferred."));
+    EXPECT_EQ(out.transferred, 0);
+    EXPECT_EQ(linkedRows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LockedUserLink, MOVREL_ENGINES);
+
+}  // namespace

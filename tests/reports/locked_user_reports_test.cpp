@@ -1,0 +1,121 @@
+// Reports as a restricted user: whatever window prints a report, the locks of the data it prints
+// count (a lock of the computation's printing, set on F.1, holds in the reports window of G.5),
+// and a layout that reads taxpayers' records without naming their taxpayer is refused; on both
+// engines.
+
+#include "LockedUserFixture.h"
+#include "ReportsFixture.h"
+
+#include "administration/locks.h"
+#include "computation/WorksheetWindows.h"
+#include "platform/files.h"
+#include "reports/ReportWindows.h"
+#include "reports/frmReports.h"
+#include "shell/MenuData.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+using reports_test::kResident;
+
+class LockedUserReports : public locked_user::LockedUserWindows {
+protected:
+    void SetUp() override
+    {
+        LockedUserWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        registerTaxpayerWindows();
+        reports::registerReportWindows();
+        computation::registerComputationWindows();
+        reports_test::seedSampleOffice(db());
+        addYears({s("2008")});
+        recorded = std::make_shared<report::RecordingPresenter>();
+        previous_ = report::installPresenter(recorded);
+    }
+    void TearDown() override
+    {
+        report::installPresenter(previous_);
+        computation::clearComputationDialogs();
+        LockedUserWindows::TearDown();
+    }
+
+    // The income calculation of the resident of 2008, printed from G.5 as the staff print it:
+    // the report highlighted and ticked, Print, Yes.
+    void printIncomeCalculation()
+    {
+        gCurRefNo = kResident;
+        gCurYA = s("2008");
+        mainWindow->ModuleNo = 705;
+        QWidget* opened = menu::findMenuWindow(menu::FindCaption(s("G.5   Printing Reports"))->name)();
+        forms::ShowMenuForm(opened);
+        auto* w = qobject_cast<frmReports*>(opened);
+        ASSERT_NE(w, nullptr);
+        w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
+        w->lstView->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        boxes->queue(msgbox::vbYes);
+        w->cmdPrint->click();
+        w->close();
+        processEvents();
+    }
+    QString printedText(const char* title)
+    {
+        for (const auto& shown : recorded->shown)
+            if (shown.request.title == QLatin1String(title))
+                return shown.document.plainText();
+        ADD_FAILURE() << "not printed: " << title;
+        return {};
+    }
+
+    std::shared_ptr<report::RecordingPresenter> recorded;
+
+private:
+    std::shared_ptr<report::Presenter> previous_;
+};
+
+TEST_P(LockedUserReports, TheReportsWindowMeetsTheLockOfTheComputationsPrinting)
+{
+    const locks::Flags printOnly{false, false, false, true, false, false};
+    printIncomeCalculation();
+    EXPECT_TRUE(printedText("Report : Income Calculation").contains(s("TAN AH KOW")));
+
+    // The administrator locks the printing of F.1 for the resident's 2008: G.5 leaves him out.
+    locks::saveModuleLocks(db(), locked_user::kClerk, kResident, s("2008"), {{s("F.1"), printOnly}}, true);
+    gSecurity.forgetLocks();
+    recorded->shown.clear();
+    printIncomeCalculation();
+    const QString text = printedText("Report : Income Calculation");
+    EXPECT_FALSE(text.contains(s("TAN AH KOW"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(s("Records of 1 taxpayer(s) that you may not print are left out."))) << text.toStdString();
+}
+
+TEST_P(LockedUserReports, ALayoutThatDoesNotNameItsTaxpayerIsRefusedWhenItLoads)
+{
+    // An office's edit of the layout lost its taxpayer statement.
+    const QString file = report::reportPath(s("rptIncomeCalculation.rpt"));
+    QStringList lines = files::readLines(file);
+    lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("taxpayer ")); });
+    files::writeLines(file, lines);
+
+    printIncomeCalculation();
+    for (const auto& shown : recorded->shown)
+        EXPECT_NE(shown.request.title, s("Report : Income Calculation"));
+    bool refused = false;
+    for (const QString& t : boxes->texts())
+        refused = refused || (t.contains(s("rptIncomeCalculation.rpt reads taxpayers' records (TAX_COMPUTATION")) &&
+                              t.contains(s("it cannot be printed")));
+    EXPECT_TRUE(refused) << boxes->texts().back().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LockedUserReports, MOVREL_ENGINES);
+
+}  // namespace

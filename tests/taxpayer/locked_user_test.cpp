@@ -1,0 +1,182 @@
+// A restricted user at the register's windows: the delete of a taxpayer, the save of his profile
+// and the change of his reference number touch every year of his, so any lock that covers him
+// refuses them and says which; on both engines.
+
+#include "LockedUserFixture.h"
+#include "TaxpayerUiTest.h"
+
+#include "administration/locks.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuWindows.h"
+#include "shell/Security.h"
+#include "shell/frmMainMenu.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/frmChangeRefNo.h"
+#include "taxpayer/frmClientFileDetails.h"
+#include "taxpayer/frmClientFileDetailsEdit.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace taxpayer_ui;
+using testing_support::Engine;
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+using locked_user::kClerk;
+const QString kRef = S("700001");
+
+class LockedUserRegister : public locked_user::LockedUserWindows {
+protected:
+    void SetUp() override
+    {
+        LockedUserWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        registerTaxpayerWindows();
+    }
+
+    qint64 count(const char* table, const char* where) { return LockedUserWindows::count(S(table), S(where)); }
+
+    // Taxpayer 700001 with his computations of 2008 to 2010.
+    void seedTaxpayer()
+    {
+        addTaxpayer(S("7000"), S("0"), S("1"), S("LIM AH SENG"));
+        for (int y = 2008; y <= 2010; ++y)
+            db().insertRow(S("TAX_COMPUTATION"), {{S("TC_KEY"), y},
+                                                  {S("TC_YA"), QString::number(y)},
+                                                  {S("TC_PREFIX"), S("OG")},
+                                                  {S("TC_REF_NO"), kRef},
+                                                  {S("TC_NAME"), S("LIM AH SENG")}});
+        addYears({S("2008"), S("2009"), S("2010"), S("2012")});
+    }
+    void clearLocks()
+    {
+        db().execute(S("DELETE FROM SECURITY_ACCESS"));
+        db().execute(S("DELETE FROM MODULE_LOCK"));
+        gSecurity.forgetLocks();
+    }
+
+    frmClientFileDetails* listWithTaxpayer()
+    {
+        auto* list = open<frmClientFileDetails>("frmClientFileDetails", 107);
+        list->optAll->click();
+        for (int i = 0; i < list->lstView->topLevelItemCount(); ++i)
+            if (list->lstView->topLevelItem(i)->text(1) == kRef)
+                list->lstView->setCurrentItem(list->lstView->topLevelItem(i));
+        return list;
+    }
+};
+
+enum class LockKind { TaxpayerYear, Module, Year };
+struct LockCase {
+    const char* what;
+    LockKind kind;
+    const char* year;
+    locks::Flags flags;
+    const char* refusal;  // what the box names; empty: the delete goes through
+};
+
+TEST_P(LockedUserRegister, ADeleteOfATaxpayerMeetsEveryLockThatCoversHim)
+{
+    const locks::Flags deleteOnly{false, false, true, false, false, false};
+    const locks::Flags printOnly{false, false, false, true, false, false};
+    const LockCase cases[] = {
+        {"his taxpayer-and-year lock of 2010, all six", LockKind::TaxpayerYear, "2010", locks::kAllLocked, "Y/A 2010"},
+        {"a module lock of the computation, Delete alone", LockKind::Module, "2010", deleteOnly, "Y/A 2010, module F.1"},
+        {"a year lock of a year with his records", LockKind::Year, "2009", {}, "Y/A 2009"},
+        {"a lock of Print alone", LockKind::TaxpayerYear, "2010", printOnly, ""},
+        {"a year lock of a year without his records", LockKind::Year, "2012", {}, ""},
+    };
+    for (const LockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLocks();
+        if (count("TAXP_PROFILE", "TP_REF_NO1 = '7000'") == 0)
+            seedTaxpayer();
+        switch (c.kind) {
+            case LockKind::TaxpayerYear:
+                locks::saveTaxpayerLocks(db(), kClerk, S(c.year), {{kRef, c.flags}}, true);
+                break;
+            case LockKind::Module:
+                locks::saveModuleLocks(db(), kClerk, kRef, S(c.year), {{S("F.1"), c.flags}}, true);
+                break;
+            case LockKind::Year:
+                locks::saveYearLocks(db(), kClerk, {S(c.year)}, true);
+                break;
+        }
+        auto* list = listWithTaxpayer();
+        boxes->shown.clear();
+        if (QLatin1String(c.refusal).isEmpty()) {
+            boxes->queue(msgbox::vbYes);
+            list->cmdDelete->click();
+            EXPECT_EQ(boxes->texts().back(), S("Process Completed !"));
+            EXPECT_EQ(count("TAX_COMPUTATION", "TC_REF_NO = '700001'"), 0);
+        } else {
+            list->cmdDelete->click();
+            EXPECT_EQ(boxes->texts(), std::vector<QString>{S("Reference No. 700001 is locked for you (%1): Delete is "
+                                                             "not allowed !")
+                                                               .arg(S(c.refusal))})
+                << "refused before the question";
+            EXPECT_EQ(count("TAX_COMPUTATION", "TC_REF_NO = '700001'"), 3);
+            EXPECT_EQ(count("TAXP_PROFILE", "TP_REF_NO1 = '7000'"), 1);
+            EXPECT_FALSE(locks::UserLocks::load(db(), kClerk).empty()) << "his own locks stay";
+        }
+        list->close();
+    }
+}
+
+TEST_P(LockedUserRegister, TheProfilesSaveAndTheReferenceChangeMeetHisLockOfEdit)
+{
+    seedTaxpayer();
+    locks::saveTaxpayerLocks(db(), kClerk, S("2010"), {{kRef, {false, true, false, false, false, false}}}, true);
+
+    // The profile: the edit window opens (his profile is not locked as such), its save is refused.
+    gCurRefNo = kRef;
+    auto* list = listWithTaxpayer();
+    list->cmdEdit->click();
+    auto* edit = forms::loaded<frmClientFileDetailsEdit>();
+    ASSERT_NE(edit, nullptr);
+    type(edit, S("txtName"), S("LIM AH SENG @ LIM SENG"));
+    boxes->shown.clear();
+    edit->cmdSave->click();
+    EXPECT_EQ(boxes->texts(),
+              std::vector<QString>{S("Reference No. 700001 is locked for you (Y/A 2010): Edit is not allowed !")});
+    EXPECT_EQ(db().scalar(S("SELECT TP_NAME FROM TAXP_PROFILE WHERE TP_REF_NO1 = '7000'")).toString(), S("LIM AH SENG"));
+    EXPECT_EQ(count("TAX_COMPUTATION", "TC_NAME = 'LIM AH SENG'"), 3);
+    edit->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete edit;
+    list->close();
+
+    // The change of his reference number rewrites every year of his as well.
+    auto* change = open<frmChangeRefNo>("frmChangeRefNo", 112);
+    change->cboPrefixNew->setEditText(S("OG"));
+    change->cboPrefixConfirm->setEditText(S("OG"));
+    const QStringList parts{S("7000"), S("0"), S("2")};
+    for (int i = 0; i < 3; ++i) {
+        change->txtNewRefNo[i]->setText(parts[i]);
+        change->txtConfirmNewRefNo[i]->setText(parts[i]);
+    }
+    boxes->shown.clear();
+    change->cmdSave->click();
+    EXPECT_EQ(boxes->texts(),
+              std::vector<QString>{S("Reference No. 700001 is locked for you (Y/A 2010): Edit is not allowed !")});
+    EXPECT_EQ(count("TAX_COMPUTATION", "TC_REF_NO = '700001'"), 3);
+    EXPECT_EQ(count("SECURITY_ACCESS", "COMPANY = '700001'"), 1);
+
+    // Without the lock the same change goes through.
+    clearLocks();
+    change->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), S("Record Updated !"));
+    EXPECT_EQ(count("TAX_COMPUTATION", "TC_REF_NO = '700002'"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LockedUserRegister, MOVREL_ENGINES);
+
+}  // namespace
