@@ -325,7 +325,7 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
         cboSourceNo = ca_ui::NewCodeCombo(this, "cboSourceNo");
         cboRate = ca_ui::NewCodeCombo(this, "cboRate");
     }
-    txtFileNo = ca_ui::LockedBox(this, "txtFileNo");
+    txtFileNo = ca_ui::FileNoBox(this);
     txtName = ca_ui::LockedBox(this, "txtName");
     cboCurrYA = ca_ui::NewCodeCombo(this, "cboCurrYA");
     txtBusiness = ca_ui::LockedBox(this, "txtBusiness");

@@ -87,6 +87,7 @@ frmOther::frmOther()
     connect(cmdEdit, &QPushButton::clicked, this, &frmOther::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmOther::cmdDelete_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { cmdEdit_Click(); });
+    forms::growWithWindow(this, {lstView});
 }
 
 frmOther* frmOther::Show(QWidget* caller)
