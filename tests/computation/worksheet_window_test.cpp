@@ -323,7 +323,11 @@ TEST_F(WorksheetWindowTest, AmountBoxesCheckWhatIsTypedWhenTheyAreLeft)
     press(premium, Qt::Key_A, Qt::NoModifier, s("a"));
     press(premium, Qt::Key_Minus, Qt::NoModifier, s("-"));
     EXPECT_EQ(premium->text(), s("1"));
-    EXPECT_EQ(boxes->beeps, 2);
+    // Each refused key is answered with the reason, naming the box.
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_TRUE(boxes->shown[0].text.contains(s("\"1a\" is not an amount"))) << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(boxes->shown[1].text.contains(s("takes no negative amount"))) << boxes->shown[1].text.toStdString();
+    EXPECT_EQ(boxes->beeps, 0);
     // A text that is no number yet waits; the figures stay those of the last number.
     premium->setText(s("1.."));
     EXPECT_EQ(ws->box(s("txtAggregateOtherSource"))->text(), aggregate);

@@ -300,14 +300,18 @@ TEST_F(ReferenceWindowsTest, TheRateBoxTakesOnlyARateHoweverItIsEntered)
     QApplication::setActiveWindow(add);
     rate->setFocus();
 
-    // A paste brings in nothing the keys refuse, nor what no amount is.
+    // A paste brings in nothing the keys refuse, nor what no amount is; the user is told why,
+    // by the box's caption.
     for (const char* pasted : {"nan", "inf", "-5", "1e308", "(5)", "12a"}) {
         rate->clear();
         QApplication::clipboard()->setText(S(pasted));
         rate->paste();
+        processEvents();
         EXPECT_EQ(rate->text(), QString()) << pasted;
+        const Texts said = shown();
+        ASSERT_EQ(said.size(), 1u) << pasted;
+        EXPECT_TRUE(said[0].startsWith(S("Rate")) && said[0].contains(S(pasted))) << said[0].toStdString();
     }
-    EXPECT_GE(boxes->beeps, 6);
     QApplication::clipboard()->setText(S("12.5"));
     rate->paste();
     EXPECT_EQ(rate->text(), S("12.5"));
