@@ -9,6 +9,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
@@ -66,6 +67,7 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption()
     SelectAllOnFocus(txtAmount);
     InstallAmountFilter(txtAmount, UnsignedAmountKeyAllowed);
     OnLostFocus(txtAmount, [this] { txtAmount_LostFocus(); });
+    AskBeforeClosing(this);
 }
 
 frmIncomeCALEmpExemption* frmIncomeCALEmpExemption::Show(frmIncomeCalculationEdit* worksheet)
@@ -96,6 +98,7 @@ void frmIncomeCALEmpExemption::Form_Load(frmIncomeCalculationEdit* worksheet)
     }
     txtAmount->setText(rec.EmpExemptionAmount);
     ApplyExemptionOption();
+    SnapshotFormValues(this);
 }
 
 int frmIncomeCALEmpExemption::chosenOption() const
@@ -190,5 +193,6 @@ void frmIncomeCALEmpExemption::cmdSave_Click()
     } catch (const computation::ComputationError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
     }
+    MarkFormSaved(this);
     close();
 }

@@ -8,6 +8,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -238,6 +239,7 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     showYear();
     showAll();
     SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
 }
 
 void frmIncomeCALReliefsAdd::showYear()
@@ -364,13 +366,14 @@ void frmIncomeCALReliefsAdd::cmdSave_Click()
         dialogs::focusBox(this, model_->focusBox);
         return;
     }
-    close();
+    dialogs::closeSaved(this);
 }
 
 void frmIncomeCALReliefsAdd::closeEvent(QCloseEvent* event)
 {
+    if (!dialogs::closeAsked(this, event))
+        return;
     gDetailTargetBox = nullptr;
-    event->accept();
 }
 
 // --- frmIncomeCALReliefsOtherAdd -----------------------------------------------------------------

@@ -209,6 +209,50 @@ bool IsTracked(QWidget* window)
     return window && window->property(kTracked).toBool();
 }
 
+namespace {
+
+// Asks before a window with unsaved changes closes; its own close code runs only when the
+// close goes on.
+class CloseQuestion : public QObject {
+public:
+    explicit CloseQuestion(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != window_ || e->type() != QEvent::Close || !IsTracked(window_) || asking_)
+            return false;
+        asking_ = true;
+        const bool keep = ConfirmSaveChanges(window_);
+        asking_ = false;
+        if (keep) {
+            e->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool asking_ = false;
+};
+
+}  // namespace
+
+void AskBeforeClosing(QWidget* window)
+{
+    constexpr const char* asks = "movrelAsksBeforeClosing";
+    if (!window || window->property(asks).toBool())
+        return;
+    window->setProperty(asks, true);
+    new CloseQuestion(window);
+}
+
+void MarkFormSaved(QWidget* window)
+{
+    gSaveOK = true;
+    SnapshotFormValues(window);
+}
+
 bool ConfirmSaveChanges(QWidget* window)
 {
     return confirm(window, QStringLiteral("cmdSave"));

@@ -24,6 +24,13 @@ void MarkFormChanged(QWidget* window);
 // Whether the window ever took a snapshot.
 bool IsTracked(QWidget* window);
 
+// For a window whose close code has nothing to do with the question: from now on, closing it
+// with unsaved changes (once it took its snapshot) asks the question first; Cancel, or Yes whose
+// save did not store, keeps it open.
+void AskBeforeClosing(QWidget* window);
+// After a save that stored: gSaveOK is set and the stored state is the window's clean state.
+void MarkFormSaved(QWidget* window);
+
 // The prompt. Returns true to keep the window open: Cancel, or Yes whose save did not store.
 // Yes presses the window's save button by its name: cmdSave; for ConfirmSaveChangesDetail
 // cmdSaveD when the mode is exactly "DETAIL"; for ConfirmSaveChangesConfirm cmdConfirm.

@@ -460,7 +460,14 @@ TEST_F(ReferenceWindowsTest, TheFirstTaxAgentIsStoredUnderAKeyAsTheDefaultAgent)
     w->cmdSave_Click();
     EXPECT_EQ(shown(), Texts{kNoRight});
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXA_PROFILE")), 0);
-    w->close();
+    // What was typed is not dropped without a word: Cancel keeps the window, No drops it.
+    boxes->queue(msgbox::vbCancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(shown(), Texts{S("Do you want to save changes?")});
+    EXPECT_TRUE(w->isVisible() || forms::loaded<frmTaxAgentDetails>() == w);
+    boxes->queue(msgbox::vbNo);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(shown(), Texts{S("Do you want to save changes?")});
     processEvents();
 
     allowEverything();
@@ -476,14 +483,23 @@ TEST_F(ReferenceWindowsTest, TheFirstTaxAgentIsStoredUnderAKeyAsTheDefaultAgent)
     EXPECT_EQ(rs.text(S("TA_ADD_STATE")), S("Selangor"));
     // The caption rule of the main window finds the new agent as the default one.
     EXPECT_EQ(MainCaption(gConnMain), S("Tan & Partners - Movrel Ombri"));
-    EXPECT_EQ(main->windowTitle(), S("Tan & Partners - Movrel"));
+    EXPECT_EQ(main->windowTitle(), S("Tan & Partners - Movrel Ombri"));
 
-    // A second save updates the same agent.
+    // A second save updates the same agent; Yes on the question when closing saves too.
     w->txtFirm->setText(S("Tan & Lim"));
     w->cmdSave_Click();
     EXPECT_EQ(shown(), Texts{S("Record Updated !")});
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXA_PROFILE")), 1);
     EXPECT_EQ(mainDb().scalar(S("SELECT TA_CO_NAME FROM TAXA_PROFILE WHERE TA_KEY = 1")).toString(), S("Tan & Lim"));
+    EXPECT_TRUE(w->close());  // saved: nothing to ask
+    EXPECT_EQ(shown(), Texts{});
+    processEvents();
+    w = open();
+    w->txtTel->setText(S("03-1234 5678"));
+    boxes->queue(msgbox::vbYes);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(shown(), (Texts{S("Do you want to save changes?"), S("Record Updated !")}));
+    EXPECT_EQ(mainDb().scalar(S("SELECT TA_TEL_NO FROM TAXA_PROFILE WHERE TA_KEY = 1")).toString(), S("03-1234 5678"));
 }
 
 TEST_F(ReferenceWindowsTest, AnEditedBusinessCodeReachesTheSourcesOfBothDatabases)

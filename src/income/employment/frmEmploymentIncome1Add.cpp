@@ -1,5 +1,6 @@
 #include "computation/year_rules.h"
 #include "income/employment/EmploymentItemDialogs.h"
+#include "shell/ChangeTracking.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -164,6 +165,7 @@ frmEmploymentIncome1Add* frmEmploymentIncome1Add::Open(QWidget* caller, const En
     auto* w = forms::form<frmEmploymentIncome1Add>();
     w->begin(caller, header, details, std::move(onSaved));
     w->load();
+    SnapshotFormValues(w);
     return w;
 }
 

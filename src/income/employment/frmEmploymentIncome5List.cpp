@@ -1,5 +1,6 @@
 #include "computation/year_rules.h"
 #include "income/employment/EmploymentItemDialogs.h"
+#include "shell/ChangeTracking.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
@@ -322,6 +323,7 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
         ComputeDefinedValue();
     });
     connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome5Add::cmdSave_Click);
+    AskBeforeClosing(this);
 }
 
 frmEmploymentIncome5Add* frmEmploymentIncome5Add::Open(frmEmploymentIncome5List* list, const AccommodationLine& line,
@@ -334,6 +336,7 @@ frmEmploymentIncome5Add* frmEmploymentIncome5Add::Open(frmEmploymentIncome5List*
     addHeader(w, list->header(), 120);
     w->load();
     showFor(w, list);
+    SnapshotFormValues(w);
     return w;
 }
 
@@ -516,6 +519,7 @@ void frmEmploymentIncome5Add::cmdSave_Click()
     l.caseNo = case_;
     l.amount = txtValueOfAccom->text();
     list_->lineSaved(l, isNew_);
+    MarkFormSaved(this);
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     close();
 }

@@ -3,6 +3,7 @@
 #include "income/employment/employment_ui.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -81,6 +82,7 @@ InstalmentDeductionDialog::InstalmentDeductionDialog(bool edit) : edit_(edit)
     resize(forms::twipsToPixels(6600), forms::twipsToPixels(3300));
     connect(cmdSave, &QPushButton::clicked, this, &InstalmentDeductionDialog::cmdSave_Click);
     showKinds();
+    AskBeforeClosing(this);
 }
 
 QLineEdit* InstalmentDeductionDialog::amountBox(int kind) const
@@ -131,6 +133,7 @@ void InstalmentDeductionDialog::cmdSave_Click()
     line.kinds = kinds_;
     if (done_)
         done_(line);
+    MarkFormSaved(this);
     if (edit_) {
         msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
         close();
@@ -142,6 +145,7 @@ void InstalmentDeductionDialog::cmdSave_Click()
     txtyear->clear();
     kinds_ = {};
     showKinds();
+    SnapshotFormValues(this);
     txtEmpFileNo->setFocus();
 }
 
@@ -155,6 +159,7 @@ void frmInstalmentDeductionAdd::Form_Load(QWidget* caller, std::function<void(co
     line_ = {};
     kinds_ = {};
     showKinds();
+    SnapshotFormValues(this);
 }
 
 frmInstalmentDeductionEdit::frmInstalmentDeductionEdit() : InstalmentDeductionDialog(true) {}
@@ -170,6 +175,7 @@ void frmInstalmentDeductionEdit::Form_Load(QWidget* caller, const DeductionLine&
     txtEmpFileNo->setText(line.empFileNo);
     txtyear->setText(line.period);
     showKinds();
+    SnapshotFormValues(this);
 }
 
 // ---- the dated details of one kind -----------------------------------------------------------
@@ -209,6 +215,7 @@ frmInstalmentDeductionDetailAdd::frmInstalmentDeductionDetailAdd()
     v->addWidget(cmdSave, 0, Qt::AlignRight);
     resize(forms::twipsToPixels(5000), forms::twipsToPixels(2900));
     connect(cmdSave, &QPushButton::clicked, this, &frmInstalmentDeductionDetailAdd::cmdSave_Click);
+    AskBeforeClosing(this);
 }
 
 void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction& current,
@@ -223,6 +230,7 @@ void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction
     txtReceipt->setText(current.receipt);
     txtCheque->setText(current.cheque);
     txtAmount->setText(TwoDecimals(current.amount));
+    SnapshotFormValues(this);
 }
 
 void frmInstalmentDeductionDetailAdd::cmdSave_Click()
@@ -235,6 +243,7 @@ void frmInstalmentDeductionDetailAdd::cmdSave_Click()
     d.amount = TwoDecimals(txtAmount->text());
     if (saved_)
         saved_(d);
+    MarkFormSaved(this);
     msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
     close();
 }

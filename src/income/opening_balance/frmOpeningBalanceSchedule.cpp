@@ -4,6 +4,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -84,6 +85,7 @@ OpeningBalanceScheduleDialog::OpeningBalanceScheduleDialog(bool edit) : edit_(ed
         if (!edit_)
             QTimer::singleShot(0, txtAmount, [box = txtAmount] { box->setFocus(); });
     });
+    AskBeforeClosing(this);
 }
 
 void OpeningBalanceScheduleDialog::ApplyScheduleKindLayout(const QString& title)
@@ -154,6 +156,7 @@ void OpeningBalanceScheduleDialog::cmdSave_Click()
         l.amount = txtAmount->text();
         if (done_)
             done_(l);
+        MarkFormSaved(this);
         close();
         return;
     }
@@ -184,6 +187,7 @@ void OpeningBalanceScheduleDialog::cmdSave_Click()
     cboSourceNo->setCurrentIndex(-1);
     txtRegNo->clear();
     txtAmount->setText(kZeroAmount);
+    MarkFormSaved(this);
     cboSourceNo->setFocus();
     msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
 }
@@ -207,6 +211,7 @@ void frmOpeningBalanceScheduleAdd::Form_Load(QWidget* caller, int list, const QS
         tpui::ReportFailure(e.description());
     }
     cboSourceNo->setCurrentIndex(-1);
+    SnapshotFormValues(this);
 }
 
 void frmOpeningBalanceScheduleAdd::cboSourceNo_Click()
@@ -233,4 +238,5 @@ void frmOpeningBalanceScheduleEdit::Form_Load(QWidget* caller, int list, const Q
     txtSourceNo->setText(line.source);
     txtRegNo->setText(line.regNo);
     txtAmount->setText(line.amount);
+    SnapshotFormValues(this);
 }

@@ -4,6 +4,7 @@
 #include "platform/amount.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
@@ -121,6 +122,7 @@ OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : edit_(edit)
     connect(txtNet, &QLineEdit::textChanged, this, [this] { RecalcReGross(); });
     connect(chkReGross, &QCheckBox::toggled, this, [this] { chkReGross_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, &OtherSourceDividendDialog::cmdSave_Click);
+    AskBeforeClosing(this);
 }
 
 void OtherSourceDividendDialog::Form_Load(QWidget* caller, Saved saved)
@@ -130,6 +132,7 @@ void OtherSourceDividendDialog::Form_Load(QWidget* caller, Saved saved)
     forms::disableCallerWhileOpen(this, caller);
     ClearDividendEntry();
     LoadTaxRateList();
+    SnapshotFormValues(this);
 }
 
 void OtherSourceDividendDialog::Form_Load(QWidget* caller, const DividendLine& l, Saved saved)
@@ -159,6 +162,7 @@ void OtherSourceDividendDialog::Form_Load(QWidget* caller, const DividendLine& l
     }
     lockTaxRate(!chkReGross->isChecked());
     LoadTaxRateList();
+    SnapshotFormValues(this);
 }
 
 void OtherSourceDividendDialog::ClearDividendEntry()
@@ -332,11 +336,13 @@ void OtherSourceDividendDialog::cmdSave_Click()
         return;
     if (saved_)
         saved_(line());
+    MarkFormSaved(this);
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
     if (edit_) {
         close();
         return;
     }
     ClearDividendEntry();
+    SnapshotFormValues(this);
     DTPDate->setFocus();
 }

@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -158,6 +159,7 @@ OtherSourceRentalDialog::OtherSourceRentalDialog(bool edit) : edit_(edit)
     connect(cmdSave, &QPushButton::clicked, this, &OtherSourceRentalDialog::cmdSave_Click);
     if (edit_)
         cboType->onDropDown = [this] { cboType_DropDown(); };
+    AskBeforeClosing(this);
 }
 
 void OtherSourceRentalDialog::cboType_DropDown()
@@ -178,6 +180,7 @@ void OtherSourceRentalDialog::Form_Load(QWidget* caller, const QString& ya, Next
         tpui::ReportFailure(e.description());
     }
     clearEntry();
+    SnapshotFormValues(this);
 }
 
 void OtherSourceRentalDialog::Form_Load(QWidget* caller, const QString& ya, const RentalProperty& p,
@@ -215,6 +218,7 @@ void OtherSourceRentalDialog::Form_Load(QWidget* caller, const QString& ya, cons
     }
     txtOthers->setText(amount::formatWhole(others));
     rentChanged();
+    SnapshotFormValues(this);
 }
 
 void OtherSourceRentalDialog::clearEntry()
@@ -379,12 +383,14 @@ void OtherSourceRentalDialog::cmdSave_Click()
         return;
     if (saved_)
         saved_(property(), expenses());
+    MarkFormSaved(this);
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
     if (edit_) {
         close();
         return;
     }
     clearEntry();
+    SnapshotFormValues(this);
     cboType->setFocus();
 }
 
