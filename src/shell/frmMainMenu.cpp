@@ -138,9 +138,6 @@ frmMainMenu::frmMainMenu()
 
     tbToolBar = new QToolBar(client_);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
-    // The toolbar's buttons carry no commands; only its height counts in the layout.
-    for (int i : {0, 1, 3})
-        tbToolBar->addAction(ImagelstTreeView[static_cast<size_t>(i)], QString());
 
     picTitles = new QWidget(client_);
     picTitles->setObjectName(QStringLiteral("picTitles"));
@@ -209,6 +206,22 @@ frmMainMenu::frmMainMenu()
     connect(Timer1, &QTimer::timeout, this, &frmMainMenu::Timer1_Timer);
 
     buildMenuBar();
+    // An opener that gives up after the program went on still gets its answer to the user.
+    shell::setLateFailureHandler([](const QString& path) { SayDocumentCannotBeOpened(path); });
+    // The toolbar's three buttons are short ways to the menu's most used commands.
+    const std::pair<QAction*, QStyle::StandardPixmap> buttons[] = {
+        {mnuLogin, QStyle::SP_FileDialogContentsView},
+        {mnuLogInPartnership, QStyle::SP_FileDialogDetailedView},
+        {mnuHelpSearchForHelpOn, QStyle::SP_DialogHelpButton},
+    };
+    for (const auto& [action, picture] : buttons) {
+        action->setIcon(style()->standardIcon(picture));
+        const QString text = action->text().remove(QLatin1Char('&')).trimmed();
+        action->setToolTip(action->shortcut().isEmpty()
+                               ? text
+                               : QStringLiteral("%1 (%2)").arg(text, action->shortcut().toString(QKeySequence::NativeText)));
+        tbToolBar->addAction(action);
+    }
     imgSplitter->raise();
     picSplitter->raise();
 }
@@ -768,8 +781,7 @@ int frmMainMenu::StartDoc(const QString& path)
         return 2;  // file not found
     }
     if (!shell::OpenDocument(path)) {
-        msgbox::MsgBox(QStringLiteral("The file \"%1\" cannot be opened.").arg(path), msgbox::vbExclamation,
-                       QStringLiteral("Caution"));
+        SayDocumentCannotBeOpened(path);
         return 31;  // no program to open it with
     }
     return 42;
