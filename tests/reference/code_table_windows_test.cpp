@@ -412,6 +412,18 @@ TEST_F(ReferenceWindowsTest, AYearThatRecordsCarryIsNeitherRenamedNorDeleted)
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2017'")), 1);
 }
 
+// Without a working year the window lists every year rather than opening empty.
+TEST_F(ReferenceWindowsTest, TheYearListOpensOnEveryYearWithoutAWorkingYear)
+{
+    main->ModuleNo = 101;
+    gCurYA.clear();
+    frmYearAssessment* list = codetable::ShowList<frmYearAssessment>();
+    EXPECT_TRUE(list->optAll->isChecked());
+    EXPECT_EQ(list->lstView->topLevelItemCount(), count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT")));
+    EXPECT_GE(list->lstView->topLevelItemCount(), 26);  // 2001 to 2026 ship with the database
+    EXPECT_TRUE(shown().empty());
+}
+
 // A year is four digits: a year typed short is refused, and stays in the picker as typed (the
 // picker would fall back on the year it showed before) until the user completes it.
 TEST_F(ReferenceWindowsTest, AYearTypedShortIsRefusedAndNothingIsStored)
