@@ -587,8 +587,8 @@ frmIncomeCALReliefsHK14Add::frmIncomeCALReliefsHK14Add()
         dialogs::list(this, QStringLiteral("lvInsurance"),
                       {QStringLiteral("No"), QStringLiteral("Name of Insurance Company"), QStringLiteral("Policy No"),
                        QStringLiteral("Type"), QStringLiteral("Contribution Premium (Restriction Portion)"),
-                       QStringLiteral("Annual Premium"), QStringLiteral("Prefix"), QStringLiteral("EmpNo"),
-                       QStringLiteral("EA_Show")},
+                       QStringLiteral("Annual Premium"), QStringLiteral("Employer File Prefix"),
+                       QStringLiteral("Employer File No"), QStringLiteral("Shown in EA Form")},
                       4);
     lvInsurance->setColumnWidth(1, forms::twipsToPixels(2500));
     lvInsurance->headerItem()->setTextAlignment(6, Qt::AlignLeft | Qt::AlignVCenter);

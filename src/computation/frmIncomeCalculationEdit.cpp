@@ -505,7 +505,7 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
                    "Unabsorbed Current Year Losses", "Balance c/f", "CBL Amount"}),
             120, 2760, 9000, 1680);
     addLabel(losses, "Pioneer Loss", 240, 4740, 3000, true);
-    addLabel(losses, "Unabsobed Loss", 240, 5100, 3000);
+    addLabel(losses, "Unabsorbed Loss", 240, 5100, 3000);
     addBox(losses, "txtPioneerLoss", 7500, 5100, "0", Access::Editable);
     addLabel(losses, "Balance c/f", 240, 5460, 3000, true);
     addBox(losses, "txtPioneerLossCF", 7500, 5460, "0", Access::Editable);

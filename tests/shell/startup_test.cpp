@@ -102,7 +102,7 @@ TEST_F(StartupTest, ABadConfigurationEndsTheStartUpWithItsMessage)
     const QString partnershipFile = folder() + QStringLiteral("/Database/MOVREL_P.sqlite");
     const QString failed = QString::fromLatin1(kConnectionFailed);
     const std::vector<Case> cases = {
-        {"a blank main database line", QStringLiteral("MovrelB.ini"), "   \r\n", {}, failed, QStringLiteral("Movrel")},
+        {"a blank main database line", QStringLiteral("MovrelB.ini"), "   \r\n", {}, failed, QStringLiteral("Movrel Ombri")},
         {"no user id file",
          QStringLiteral("UserId.ini"),
          "<remove>",

@@ -239,7 +239,7 @@ void OtherSourceDividendDialog::taxRateChanged()
     if (!amount::isNumeric(t))
         return;
     if (amount::parse(t) > 100) {
-        msgbox::MsgBox(QStringLiteral("Not a valid Tax Rate !"), msgbox::vbCritical, QStringLiteral("Movrel"));
+        msgbox::MsgBox(QStringLiteral("Not a valid Tax Rate !"), msgbox::vbCritical, msgbox::appTitle());
         txtTaxRate->setText(QStringLiteral("0"));
         txtTaxRate->selectAll();
         return;
@@ -312,7 +312,7 @@ bool OtherSourceDividendDialog::ValidateDividendEntry()
             txtGross->setFocus();
             return false;
         case VoucherCheck::TaxAboveGross:
-            msgbox::MsgBox(QStringLiteral("Tax Deduction cannot be greater then Gross Dividend !"), msgbox::vbCritical);
+            msgbox::MsgBox(QStringLiteral("Tax Deduction cannot be greater than Gross Dividend !"), msgbox::vbCritical);
             txtGross->setFocus();
             return false;
         case VoucherCheck::SuggestReGross:
