@@ -212,7 +212,7 @@ frmMainMenu::frmMainMenu()
     const std::pair<QAction*, QStyle::StandardPixmap> buttons[] = {
         {mnuLogin, QStyle::SP_FileDialogContentsView},
         {mnuLogInPartnership, QStyle::SP_FileDialogDetailedView},
-        {mnuHelpSearchForHelpOn, QStyle::SP_DialogHelpButton},
+        {mnuHelpSearchForHelpOn, QStyle::SP_MessageBoxQuestion},
     };
     for (const auto& [action, picture] : buttons) {
         action->setIcon(style()->standardIcon(picture));
