@@ -43,6 +43,14 @@ QLineEdit* LockedBox(QWidget* parent, const char* name)
     return b;
 }
 
+QLineEdit* FileNoBox(QWidget* parent)
+{
+    QLineEdit* b = LockedBox(parent, "txtFileNo");
+    const QMargins m = b->textMargins();
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))) + m.left() + m.right() + 12);
+    return b;
+}
+
 void RecordNotFound()
 {
     msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));

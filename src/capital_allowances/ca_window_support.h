@@ -29,6 +29,9 @@ namespace ca_ui {
 QComboBox* NewCodeCombo(QWidget* parent, const char* name);
 // A display box only the window writes.
 QLineEdit* LockedBox(QWidget* parent, const char* name);
+// A read-only box for a taxpayer's file number, wide enough to show the longest one whole (the
+// profile takes 20 characters).
+QLineEdit* FileNoBox(QWidget* parent);
 
 void RecordNotFound();
 void NoRecordListed();

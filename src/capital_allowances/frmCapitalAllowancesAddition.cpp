@@ -409,7 +409,7 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit) : edit
         Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"));
         Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
     }
-    txtFileNo = ca_ui::LockedBox(this, "txtFileNo");
+    txtFileNo = ca_ui::FileNoBox(this);
     txtName = ca_ui::LockedBox(this, "txtName");
     txtBusiness = ca_ui::LockedBox(this, "txtBusiness");
     txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));

@@ -335,7 +335,7 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit) : edit
         Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
         Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
     }
-    txtFileNo = ca_ui::LockedBox(this, "txtFileNo");
+    txtFileNo = ca_ui::FileNoBox(this);
     txtName = ca_ui::LockedBox(this, "txtName");
     txtSourceNo = ca_ui::LockedBox(this, "txtSourceNo");
     txtBusiness = ca_ui::LockedBox(this, "txtBusiness");

@@ -334,7 +334,7 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
     }
     Toolbar5 = new tpui::LookupBar(this, QStringLiteral("Toolbar5"));
     Toolbar6 = new tpui::LookupBar(this, QStringLiteral("Toolbar6"));
-    txtFileNo = ca_ui::LockedBox(this, "txtFileNo");
+    txtFileNo = ca_ui::FileNoBox(this);
     txtName = ca_ui::LockedBox(this, "txtName");
     cboCurrYA = ca_ui::NewCodeCombo(this, "cboCurrYA");
     txtBusiness = ca_ui::LockedBox(this, "txtBusiness");

@@ -11,7 +11,8 @@ namespace computation {
 
 namespace {
 
-const QString kMovrel = QStringLiteral("Movrel");
+// Boxes that the application titles.
+const QString kMovrel = msgbox::appTitle();
 
 double lenientNumber(const QString& text)
 {

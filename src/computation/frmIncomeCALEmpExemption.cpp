@@ -10,6 +10,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
@@ -67,6 +68,7 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption()
     SelectAllOnFocus(txtAmount);
     InstallAmountFilter(txtAmount, UnsignedAmountKeyAllowed);
     OnLostFocus(txtAmount, [this] { txtAmount_LostFocus(); });
+    AskBeforeClosing(this);
 }
 
 frmIncomeCALEmpExemption* frmIncomeCALEmpExemption::Show(frmIncomeCalculationEdit* worksheet)
@@ -97,6 +99,7 @@ void frmIncomeCALEmpExemption::Form_Load(frmIncomeCalculationEdit* worksheet)
     }
     txtAmount->setText(rec.EmpExemptionAmount);
     ApplyExemptionOption();
+    SnapshotFormValues(this);
 }
 
 int frmIncomeCALEmpExemption::chosenOption() const
@@ -194,5 +197,6 @@ void frmIncomeCALEmpExemption::cmdSave_Click()
     } catch (const computation::ComputationError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
     }
+    MarkFormSaved(this);
     close();
 }

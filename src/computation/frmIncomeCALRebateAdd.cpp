@@ -232,6 +232,7 @@ void frmIncomeCALGiftAndDonationAdd::Form_Load(frmIncomeCalculationEdit* workshe
                 return model_->leaveAmount(i);
         return false;
     });
+    SnapshotFormValues(this);
 }
 
 void frmIncomeCALGiftAndDonationAdd::cmdNote_Click(int index)
@@ -254,11 +255,12 @@ void frmIncomeCALGiftAndDonationAdd::cmdSave_Click()
     }
     if (!dialogs::guarded([&] { model_->save(); }))
         return;
-    close();
+    dialogs::closeSaved(this);
 }
 
 void frmIncomeCALGiftAndDonationAdd::closeEvent(QCloseEvent* event)
 {
+    if (!dialogs::closeAsked(this, event))
+        return;
     gDetailTargetBox = nullptr;
-    event->accept();
 }

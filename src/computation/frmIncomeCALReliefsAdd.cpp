@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -239,6 +240,7 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     showYear();
     showAll();
     SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
 }
 
 void frmIncomeCALReliefsAdd::showYear()
@@ -368,13 +370,14 @@ void frmIncomeCALReliefsAdd::cmdSave_Click()
         dialogs::focusBox(this, model_->focusBox);
         return;
     }
-    close();
+    dialogs::closeSaved(this);
 }
 
 void frmIncomeCALReliefsAdd::closeEvent(QCloseEvent* event)
 {
+    if (!dialogs::closeAsked(this, event))
+        return;
     gDetailTargetBox = nullptr;
-    event->accept();
 }
 
 // --- frmIncomeCALReliefsOtherAdd -----------------------------------------------------------------
@@ -591,8 +594,8 @@ frmIncomeCALReliefsHK14Add::frmIncomeCALReliefsHK14Add()
         dialogs::list(this, QStringLiteral("lvInsurance"),
                       {QStringLiteral("No"), QStringLiteral("Name of Insurance Company"), QStringLiteral("Policy No"),
                        QStringLiteral("Type"), QStringLiteral("Contribution Premium (Restriction Portion)"),
-                       QStringLiteral("Annual Premium"), QStringLiteral("Prefix"), QStringLiteral("EmpNo"),
-                       QStringLiteral("EA_Show")},
+                       QStringLiteral("Annual Premium"), QStringLiteral("Employer File Prefix"),
+                       QStringLiteral("Employer File No"), QStringLiteral("Shown in EA Form")},
                       4);
     lvInsurance->setColumnWidth(1, forms::twipsToPixels(2500));
     lvInsurance->headerItem()->setTextAlignment(6, Qt::AlignLeft | Qt::AlignVCenter);

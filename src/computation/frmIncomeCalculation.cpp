@@ -120,6 +120,7 @@ frmIncomeCalculation::frmIncomeCalculation()
     connect(cmdEdit, &QPushButton::clicked, this, &frmIncomeCalculation::cmdEdit_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmIncomeCalculation::cmdPrint_Click);
     connect(cmdSchedule, &QPushButton::clicked, this, &frmIncomeCalculation::cmdSchedule_Click);
+    forms::growWithWindow(this, {lstView});
 }
 
 void frmIncomeCalculation::Form_Load()

@@ -7,6 +7,7 @@
 #include "computation/Worksheet.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
+#include "shell/TabRows.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -116,6 +117,23 @@ frmIncomeCalculationEdit::frmIncomeCalculationEdit()
     setUpEditing();
     setUpButtons();
     SSTab1->setCurrentIndex(0);
+
+    // Every figure shows whole, up to the largest amount a box takes; the lists and the tabs
+    // grow with the window, the buttons keep their places beside them.
+    for (QWidget* page : pages) {
+        QList<QLineEdit*> amounts;
+        for (QLineEdit* b : page->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            if ((b->alignment() & Qt::AlignRight) && b->width() >= forms::twipsToPixels(1000))  // not the rates
+                amounts << b;
+        forms::widenToShow(page, amounts, QStringLiteral("-999,999,999,999.00"));
+    }
+    // Twelve tabs side by side would be wider than many screens: two rows of six.
+    QWidget* tabRows = forms::showTabsInRows(SSTab1, 6);
+    QList<forms::Growing> growing{SSTab1, forms::Growing(tabRows, Qt::Horizontal)};
+    for (const char* list : {"lstView", "lstViewCA", "lstViewCAPI", "lstViewAdjLossBuss", "lstViewAdjLossPartnership",
+                             "lstRABusiness", "lstRAPartnership", "lstEABusiness", "lstEAPartnership"})
+        growing << forms::Growing(control(QLatin1String(list)));
+    forms::growWithWindow(this, growing);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCalculationEdit::cmdSave_Click);
     connect(cmdSchedule, &QPushButton::clicked, this, &frmIncomeCalculationEdit::cmdSchedule_Click);
@@ -487,7 +505,7 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
                    "Unabsorbed Current Year Losses", "Balance c/f", "CBL Amount"}),
             120, 2760, 9000, 1680);
     addLabel(losses, "Pioneer Loss", 240, 4740, 3000, true);
-    addLabel(losses, "Unabsobed Loss", 240, 5100, 3000);
+    addLabel(losses, "Unabsorbed Loss", 240, 5100, 3000);
     addBox(losses, "txtPioneerLoss", 7500, 5100, "0", Access::Editable);
     addLabel(losses, "Balance c/f", 240, 5460, 3000, true);
     addBox(losses, "txtPioneerLossCF", 7500, 5460, "0", Access::Editable);

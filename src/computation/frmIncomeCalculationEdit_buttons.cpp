@@ -320,7 +320,7 @@ void frmIncomeCalculationEdit::cmdView_Click(int index)
             const bool business = index == 10;
             if (!hasRows(control(business ? QStringLiteral("lstViewAdjLossBuss")
                                           : QStringLiteral("lstViewAdjLossPartnership")))) {
-                msgbox::MsgBox(QStringLiteral("No item is selected!"), msgbox::vbCritical, QStringLiteral("Movrel"));
+                msgbox::MsgBox(QStringLiteral("No item is selected!"), msgbox::vbCritical, msgbox::appTitle());
                 return;
             }
             openDialog(

@@ -18,7 +18,8 @@ using statutory::lenient;
 namespace {
 
 const QString kCaution = QStringLiteral("Caution");
-const QString kMovrel = QStringLiteral("Movrel");
+// Boxes that the application titles.
+const QString kMovrel = msgbox::appTitle();
 
 QString whole(double v)
 {

@@ -54,7 +54,7 @@ bool ConfirmWorksheetSave(Worksheet& ws)
                                    amount::parse(ws.text("txtInstallmentsFrom").trimmed());
         if (instalments == 0 &&
             msgbox::MsgBox(QStringLiteral("Is your Installment made figure equal to RM 0.00 ?"),
-                           msgbox::vbYesNo | msgbox::vbInformation, QStringLiteral("Movrel")) != msgbox::vbYes)
+                           msgbox::vbYesNo | msgbox::vbInformation, msgbox::appTitle()) != msgbox::vbYes)
             return false;
     }
     return true;

@@ -134,7 +134,7 @@ bool Check_RAUtilised(Worksheet& ws)
             msgbox::MsgBox(
                 QStringLiteral("The Reinvestment Allowance (Business) Utilised during the year is cannot greater "
                                "than Reinvestment Allowance (Business) Total !"),
-                msgbox::vbCritical | msgbox::vbOKOnly, QStringLiteral("Movrel"));
+                msgbox::vbCritical | msgbox::vbOKOnly, msgbox::appTitle());
             return false;
         }
     }
@@ -142,7 +142,7 @@ bool Check_RAUtilised(Worksheet& ws)
         if (lenient(r[RARow::BalanceCF]) < 0) {
             msgbox::MsgBox(QStringLiteral("The Reinvestment Allowance (Partnership) Utilised during the year is cannot "
                                           "greater than Reinvestment Allowance (Partnership) Total !"),
-                           msgbox::vbCritical | msgbox::vbOKOnly, QStringLiteral("Movrel"));
+                           msgbox::vbCritical | msgbox::vbOKOnly, msgbox::appTitle());
             return false;
         }
     }

@@ -259,21 +259,21 @@ formexport::PostInput ReturnExportDialog::postInput()
 
 frmExportToPDF2::frmExportToPDF2()
     : ReturnExportDialog(formfill::FormKind::B, QStringLiteral("frmExportToPDF2"),
-                         QStringLiteral("Form B - Export to Word / PDF"), Residence::Resident,
+                         QStringLiteral("Form B - Export to PDF"), Residence::Resident,
                          QStringLiteral("Borang B Integration"))
 {
 }
 
 frmExportToPDF::frmExportToPDF()
     : ReturnExportDialog(formfill::FormKind::BE, QStringLiteral("frmExportToPDF"),
-                         QStringLiteral("Form BE - Export to Word / PDF"), Residence::Resident,
+                         QStringLiteral("Form BE - Export to PDF"), Residence::Resident,
                          QStringLiteral("Borang BE Integration"))
 {
 }
 
 frmExportToFormM::frmExportToFormM()
     : ReturnExportDialog(formfill::FormKind::M, QStringLiteral("frmExportToFormM"),
-                         QStringLiteral("Form M - Export to Word / PDF"), Residence::NonResident,
+                         QStringLiteral("Form M - Export to PDF"), Residence::NonResident,
                          QStringLiteral("Borang M Integration"))
 {
 }

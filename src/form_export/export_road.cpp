@@ -447,14 +447,14 @@ PostResult Post(const FormProfile& p, PostInput& in)
             return failed;
         }
         if (state == Instalments::NoComputation) {
-            MsgBox(QStringLiteral("No Record Found!"), msgbox::vbInformation, QStringLiteral("Movrel"));
+            MsgBox(QStringLiteral("No Record Found!"), msgbox::vbInformation, msgbox::appTitle());
             PostResult none;
             none.outcome = PostResult::Declined;
             return none;
         }
         if (state == Instalments::Zero &&
             MsgBox(QStringLiteral("Is your Installment made figure equal to RM 0.00 ?"),
-                   msgbox::vbInformation | msgbox::vbYesNo, QStringLiteral("Movrel")) != msgbox::vbYes) {
+                   msgbox::vbInformation | msgbox::vbYesNo, msgbox::appTitle()) != msgbox::vbYes) {
             PostResult declined;
             declined.outcome = PostResult::Declined;
             return declined;

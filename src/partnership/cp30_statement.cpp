@@ -23,7 +23,7 @@ const std::vector<StatementField>& StatementFields()
         {"CP_B_P_BEBEFIT2", "txtBPartnersBenefit_1", "Allowance, Salary, Bonus, KWSP"},
         {"CP_B_P_BEBEFIT3", "txtBPartnersBenefit_2", "Drawing - Stock"},
         {"CP_B_P_BEBEFIT4", "txtBPartnersBenefit_3", "Drawing - Cash"},
-        {"CP_B_P_BEBEFIT5", "txtBPartnersBenefit_4", "Travelling & Accomodation"},
+        {"CP_B_P_BEBEFIT5", "txtBPartnersBenefit_4", "Travelling & Accommodation"},
         {"CP_B_P_BEBEFIT6", "txtBPartnersBenefit_5", "Manfaat Kenderaan"},
         {"CP_B_P_BEBEFIT7", "txtBPartnersBenefit_6", "Telephone"},
         {"CP_B_P_BEBEFIT8", "txtBPartnersBenefit_7", "Yuran"},

@@ -24,7 +24,7 @@
 
 frmPartnershipExportFormCP30::frmPartnershipExportFormCP30()
     : PartnershipExportDialog(formfill::FormKind::CP30, QStringLiteral("frmPartnershipExportFormCP30"),
-                              QStringLiteral("Form  CP30 - Export to Word / PDF"))
+                              QStringLiteral("Form CP30 - Export to PDF"))
 {
     addRow(QStringLiteral("Year of Assessment"), yearField());
     addRow(QStringLiteral("Reference No."), referenceField());

@@ -1,5 +1,5 @@
 #pragma once
-// "Form  CP30 - Export to Word / PDF" (menu "D.2   Form CP30"): one partner's CP30 statement
+// "Form CP30 - Export to PDF" (menu "D.2   Form CP30"): one partner's CP30 statement
 // of a partnership's Form P record. Beside the shared controls: the record's key (txtPrimary),
 // the partners with a CP30 row (lstView, sixteen columns, the selected row is the partner
 // posted), the rebuild of the CP30 rows (cmdRefreshIncome), the CP30 editor (cmdEdit), and the

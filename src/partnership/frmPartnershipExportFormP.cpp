@@ -18,7 +18,7 @@
 
 frmPartnershipExportFormP::frmPartnershipExportFormP()
     : PartnershipExportDialog(formfill::FormKind::P, QStringLiteral("frmPartnershipExportFormP"),
-                              QStringLiteral("Form P - Export to Word / PDF"))
+                              QStringLiteral("Form P - Export to PDF"))
 {
     addRow(QStringLiteral("Reference No."), referenceField());
     addRow(QStringLiteral("File No"), txtFileNo);

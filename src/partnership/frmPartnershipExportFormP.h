@@ -1,5 +1,5 @@
 #pragma once
-// "Form P - Export to Word / PDF" (menu "D.1   Form P"): a partnership's return for one year.
+// "Form P - Export to PDF" (menu "D.1   Form P"): a partnership's return for one year.
 // Beside the shared controls: the tax agent (cboTaxAgent), the record-keeping box
 // (chkKeepRecord), the declarant's position and date (txtPositionAkuan, dtpDeclaration, frame
 // "Declaration") and the tax agent signatory's position (txtPositionFirma, frame "Tax Agent").

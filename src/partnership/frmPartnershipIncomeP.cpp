@@ -11,6 +11,7 @@
 #include "partnership/frmPartnershipIncomePDetailsAdd.h"
 #include "partnership/partnership_register.h"
 #include "platform/amount.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
 #include "shell/AmountBoxes.h"
@@ -1242,8 +1243,15 @@ void frmPartnershipIncomePAdd::Form_Load(QWidget* opener)
 {
     opener_ = opener;
     forms::disableCallerWhileOpen(this, opener);
-    cboRefNo->setEditText(gCurRefNo.trimmed());
-    cboYA->setEditText(gCurYA.trimmed());
+    // The working partnership and year ("reference,year" on the first line of the partnership's
+    // default account), never the working individual's reference number beside the prefix D.
+    QStringList working;
+    try {
+        working = files::readFirstLine(ProgramFile(QStringLiteral("DefaultAccP.ini"))).split(QLatin1Char(','));
+    } catch (const files::FileError&) {
+    }
+    cboRefNo->setEditText(working.value(0).trimmed());
+    cboYA->setEditText(working.size() >= 2 && !working[1].trimmed().isEmpty() ? working[1].trimmed() : gCurYA.trimmed());
     lastYA_ = cboYA->currentText();
     lastRefNo_ = cboRefNo->currentText();
     SSTab1->setCurrentIndex(0);

@@ -529,7 +529,7 @@ frmPartnershipIncomePDetailsBenfAdd::frmPartnershipIncomePDetailsBenfAdd()
                                            "Allowance, Salary, Bonus, KWSP",
                                            "Drawing - Stock",
                                            "Drawing - Cash",
-                                           "Travelling & Accomodation",
+                                           "Travelling & Accommodation",
                                            "Transport Benefit",
                                            "Telephone",
                                            "Fee",

@@ -84,6 +84,7 @@ frmPartnershipInformation::frmPartnershipInformation()
     connect(cmdEdit, &QPushButton::clicked, this, &frmPartnershipInformation::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmPartnershipInformation::cmdDelete_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmPartnershipInformation::cmdPrint_Click);
+    forms::growWithWindow(this, {lstView});
 }
 
 void frmPartnershipInformation::Form_Load()

@@ -54,7 +54,7 @@ std::optional<PartnerRefusal> checkPartner(const PartnerEntry& e, const QString&
                                                                : QStringLiteral("txtRefNo"))};
     if (amount::isNumeric(basisText) && amount::isNumeric(e.share) && amount::parse(basisText) < amount::parse(e.share))
         return PartnerRefusal{PartnerRefusal::ShareAboveBasis,
-                              box(QStringLiteral("Share of Partner is greater then Basis of Apportionment !"), critical,
+                              box(QStringLiteral("Share of Partner is greater than Basis of Apportionment !"), critical,
                                   {}, QStringLiteral("txtShare"))};
     return std::nullopt;
 }

@@ -572,14 +572,14 @@ const QStringList& IncomeListHeaders()
         QStringLiteral("Reference No"),
         QStringLiteral("File No"),
         QStringLiteral("YA"),
-        QStringLiteral("Business Code"),
+        QStringLiteral("Source No."),  // the column holds the business-income line's source number
         QStringLiteral("Pioneer Income"),
         QStringLiteral("Divisible Income / Loss"),
         QStringLiteral("Partner's Benefits"),
         QStringLiteral("Balancing Charges"),
         QStringLiteral("Balancing /Capital Allowance"),
         QStringLiteral("Schedule 7A Allowance"),
-        QStringLiteral("Increase Export Allownace for Q Services"),
+        QStringLiteral("Increase Export Allowance for Q Services"),
     };
     return headers;
 }

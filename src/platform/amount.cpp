@@ -4,6 +4,18 @@
 
 namespace amount {
 
+namespace {
+
+// The text after a leading currency mark "RM" (in any case) and the blanks after it.
+QString withoutCurrency(const QString& t)
+{
+    if (t.size() >= 2 && t.at(0).toUpper() == QLatin1Char('R') && t.at(1).toUpper() == QLatin1Char('M'))
+        return t.mid(2).trimmed();
+    return t;
+}
+
+}  // namespace
+
 double parse(const QString& text, bool* ok)
 {
     auto refuse = [ok] {
@@ -17,15 +29,16 @@ double parse(const QString& text, bool* ok)
     if (t.isEmpty())
         return 0.0;
     bool negative = false;
+    t = withoutCurrency(t);
     if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
         negative = true;
-        t = t.mid(1, t.size() - 2).trimmed();
+        t = withoutCurrency(t.mid(1, t.size() - 2).trimmed());
     }
     if (t.startsWith(QLatin1Char('-'))) {
         negative = !negative;
-        t = t.mid(1).trimmed();
+        t = withoutCurrency(t.mid(1).trimmed());
     } else if (t.startsWith(QLatin1Char('+'))) {
-        t = t.mid(1).trimmed();
+        t = withoutCurrency(t.mid(1).trimmed());
     }
     // Digits with at most one point; thousands separators are allowed between digits before it.
     // Nothing else: the number reader would take exponents, "inf" and "nan" as well.
@@ -63,7 +76,11 @@ Entry checkEntry(const QString& text)
 {
     int wholeDigits = 0;
     bool seenPoint = false;
-    for (const QChar c : text) {
+    const QString t = entryText(text);
+    // A currency mark alone is no beginning of an amount that typing could finish.
+    if (t.isEmpty() && !text.trimmed().isEmpty())
+        return Entry::Refused;
+    for (const QChar c : t) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             // Leading zeros add nothing to the size of the amount.
             if (!seenPoint && (wholeDigits > 0 || c != QLatin1Char('0')))
@@ -76,8 +93,56 @@ Entry checkEntry(const QString& text)
         }
     }
     if (wholeDigits > kEntryWholeDigits)
-        return Entry::Refused;
-    return !text.trimmed().isEmpty() && isNumeric(text) ? Entry::Amount : Entry::Incomplete;
+        return Entry::TooLarge;
+    return !t.isEmpty() && isNumeric(t) ? Entry::Amount : Entry::Incomplete;
+}
+
+QString entryText(const QString& text)
+{
+    const QString t = text.trimmed();
+    QString bare = withoutCurrency(t);
+    if (bare.startsWith(QLatin1Char('-')))
+        bare = QLatin1Char('-') + withoutCurrency(bare.mid(1).trimmed());
+    if (bare.startsWith(QLatin1Char('(')) && bare.endsWith(QLatin1Char(')'))) {
+        const QString inner = withoutCurrency(bare.mid(1, bare.size() - 2).trimmed());
+        if (isNumeric(inner) && !inner.startsWith(QLatin1Char('-')) && !inner.startsWith(QLatin1Char('+')))
+            bare = QLatin1Char('-') + inner;
+    }
+    return bare;
+}
+
+BoxReading readBoxAmount(const QString& text, bool takesNegative)
+{
+    BoxReading r;
+    r.text = entryText(text);
+    if (text.trimmed().isEmpty()) {
+        r.verdict = BoxReading::Amount;
+        return r;
+    }
+    switch (checkEntry(text)) {
+        case Entry::TooLarge:
+            r.verdict = BoxReading::TooLarge;
+            return r;
+        case Entry::Refused:
+        case Entry::Incomplete:
+            r.verdict = BoxReading::NotAnAmount;
+            return r;
+        case Entry::Amount:
+            break;
+    }
+    bool ok = false;
+    const double value = parse(r.text, &ok);
+    if (!ok) {
+        r.verdict = BoxReading::NotAnAmount;
+        return r;
+    }
+    if (!takesNegative && r.text.startsWith(QLatin1Char('-'))) {
+        r.verdict = BoxReading::Negative;
+        return r;
+    }
+    r.verdict = BoxReading::Amount;
+    r.value = value;
+    return r;
 }
 
 bool isNumeric(const QString& text)

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 
 #include <algorithm>
@@ -69,6 +72,15 @@ public:
         box.setDefaultButton(buttonOf(msgbox::defaultAnswer(style)));
         if (answers.size() == 1 || std::find(answers.begin(), answers.end(), msgbox::vbCancel) != answers.end())
             box.setEscapeButton(buttonOf(answers.size() == 1 ? answers.front() : msgbox::vbCancel));
+        // The box is at least as wide as the title bar needs to show its title whole (the
+        // title, the window's icon and its buttons): a short text would make it narrower.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            QFont bold = box.font();
+            bold.setBold(true);
+            const int titleWidth = QFontMetrics(bold).horizontalAdvance(title) + 160;
+            grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                          0, 1, grid->columnCount());
+        }
         const int pressed = box.exec();
         for (msgbox::Answer a : answers)
             if (pressed == buttonOf(a))

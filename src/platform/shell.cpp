@@ -1,13 +1,58 @@
 #include "platform/shell.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace shell {
 
 namespace {
+
+std::function<void(const QString&)>& lateFailure()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+// The exit code the opener's shell left in `status`, once it is there; the file is removed.
+std::optional<QByteArray> exitCode(const QString& status)
+{
+    QFile f(status);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray code = f.readAll().trimmed();
+    f.close();
+    f.remove();
+    return code;
+}
+
+// Looks for the opener's answer twice a second for a minute; a failure goes to the handler.
+void watchLate(const QString& status, const QString& path)
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, status, path] {
+        const auto code = exitCode(status);
+        if (code || ++*tries >= 120) {
+            timer->stop();
+            timer->deleteLater();
+            if (code && *code != "0" && lateFailure())
+                lateFailure()(path);
+        }
+    });
+    timer->start(500);
+}
 
 class ProcessStarter : public Starter {
 public:
@@ -18,7 +63,28 @@ public:
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         if (opener.isEmpty())
             return false;
-        return QProcess::startDetached(opener, {path});
+        // The desktop's opener reports a document that nothing on the desktop opens (no web
+        // browser, no viewer) by its exit code, on its own terminal only. It runs detached, so
+        // that the viewer outlives this program; a small shell around it leaves the exit code in
+        // a file. A quick answer is awaited here; a later one (a loaded machine, a slow desktop)
+        // reaches the late-failure handler. An opener still running after a minute has started a
+        // viewer that keeps it busy.
+        const QString status = QDir::temp().filePath(QStringLiteral("movrel-open-%1")
+                                                         .arg(QUuid::createUuid().toString(QUuid::Id128)));
+        const QString script = QStringLiteral(
+            "\"$0\" \"$1\" >/dev/null 2>&1; echo $? > \"$2.part\"; mv -f \"$2.part\" \"$2\"; "
+            "sleep 120; rm -f \"$2\"");
+        if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, opener, path, status}))
+            return false;
+        const QDeadlineTimer deadline(2000);
+        while (!deadline.hasExpired()) {
+            if (const auto code = exitCode(status))
+                return *code == "0";
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            QThread::msleep(20);
+        }
+        watchLate(status, path);
+        return true;
     }
 
     bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) override
@@ -65,6 +131,11 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
 int StartProgramAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder)
 {
     return current()->startAndWait(program, arguments, workingFolder);
+}
+
+void setLateFailureHandler(std::function<void(const QString& path)> handler)
+{
+    lateFailure() = std::move(handler);
 }
 
 std::shared_ptr<Starter> install(std::shared_ptr<Starter> starter)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,7 +15,8 @@ namespace shell {
 class Starter {
 public:
     virtual ~Starter() = default;
-    // Opens a document with the desktop's viewer; false when it cannot be opened.
+    // Opens a document with the desktop's viewer; false when it cannot be opened: the file is
+    // missing, or the desktop has no program that opens it (no web browser for a page).
     virtual bool openDocument(const QString& path) = 0;
     // Starts a program without waiting; false when it cannot be started.
     virtual bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
@@ -23,6 +26,9 @@ public:
 };
 
 bool OpenDocument(const QString& path);
+// Called with the path when a document that OpenDocument reported as opening turns out not to
+// open after all: the desktop's opener gave up after the caller went on.
+void setLateFailureHandler(std::function<void(const QString& path)> handler);
 bool StartProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
 int StartProgramAndWait(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
 

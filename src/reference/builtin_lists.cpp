@@ -133,4 +133,21 @@ const CapitalAllowanceCategory& uncategorisedCapitalAllowanceCategory()
     return category;
 }
 
+const std::vector<PropertyType>& builtInPropertyTypes()
+{
+    static const std::vector<PropertyType> types = {
+        {QStringLiteral("01"), QStringLiteral("Residential House")},
+        {QStringLiteral("02"), QStringLiteral("Apartment / Condominium")},
+        {QStringLiteral("03"), QStringLiteral("Shophouse")},
+        {QStringLiteral("04"), QStringLiteral("Shop Lot / Commercial Unit")},
+        {QStringLiteral("05"), QStringLiteral("Office")},
+        {QStringLiteral("06"), QStringLiteral("Factory / Warehouse")},
+        {QStringLiteral("07"), QStringLiteral("Land")},
+        {QStringLiteral("08"), QStringLiteral("Agricultural Land / Plantation")},
+        {QStringLiteral("09"), QStringLiteral("Plant and Machinery")},
+        {QStringLiteral("10"), QStringLiteral("Others")},
+    };
+    return types;
+}
+
 }  // namespace reference

@@ -40,4 +40,12 @@ struct CapitalAllowanceCategory {
 };
 const CapitalAllowanceCategory& uncategorisedCapitalAllowanceCategory();
 
+// The rental property types a new property-type table holds (code of two digits, then the
+// type), which the office may change or add to.
+struct PropertyType {
+    QString code;
+    QString type;
+};
+const std::vector<PropertyType>& builtInPropertyTypes();
+
 }  // namespace reference

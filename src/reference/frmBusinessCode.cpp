@@ -102,7 +102,7 @@ void frmBusinessCode::ReloadBusinessCodes()
     if (!reference::ReloadBusinessCodeTable(gConnMain))
         return;
     RefreshList();
-    msgbox::MsgBox(QStringLiteral("Refresh Complete !"), msgbox::vbInformation, QStringLiteral("Movrel"));
+    msgbox::MsgBox(QStringLiteral("Refresh Complete !"), msgbox::vbInformation, msgbox::appTitle());
 }
 
 // ---------------------------------------------------------------------------------------------

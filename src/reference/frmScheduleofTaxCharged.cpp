@@ -44,7 +44,7 @@ frmScheduleofTaxCharged::frmScheduleofTaxCharged()
     lstView = new QTreeWidget(this);
     lstView->setObjectName(QStringLiteral("lstView"));
     lstView->setRootIsDecorated(false);
-    lstView->setHeaderLabels({QStringLiteral("Kategory"), QStringLiteral("Banjaran Pendapatan Bercukai (a)"),
+    lstView->setHeaderLabels({QStringLiteral("Kategori"), QStringLiteral("Banjaran Pendapatan Bercukai (a)"),
                               QStringLiteral("Pengiraan Cukai RM (b)"), QStringLiteral("Kadar % (c)"),
                               QStringLiteral("Cukai RM (d)")});
     const int widths[] = {1000, 2800, 3400, 1200, 1600};

@@ -7,6 +7,7 @@
 #include "reference/ReferenceCombos.h"
 #include "reference/frmState.h"
 #include "reference/tax_agent.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -100,6 +101,8 @@ frmTaxAgentDetails::frmTaxAgentDetails()
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     OnLostFocus(cboState, [this] { cboState_LostFocus(); });
+    // Typed details are stored only by Save: closing with changes asks first.
+    AskBeforeClosing(this);
 }
 
 void frmTaxAgentDetails::Form_Load(QWidget* caller)
@@ -116,6 +119,7 @@ void frmTaxAgentDetails::Form_Load(QWidget* caller)
     // Adding the first agent needs the Edit right as well.
     cmdSave->setEnabled(codetable::allowedQuietly(moduleText, QStringLiteral("Edit")));
     cmdPrint->setEnabled(codetable::allowedQuietly(moduleText, QStringLiteral("Print")));
+    SnapshotFormValues(this);
 }
 
 void frmTaxAgentDetails::LoadTaxAgentDetails()
@@ -201,14 +205,14 @@ void frmTaxAgentDetails::cmdSave_Click()
         if (!adding && d.TA_MOBILE.trimmed().isEmpty())
             d.TA_MOBILE = QStringLiteral(" ");
         const reference::TaxAgentSave result = reference::saveTaxAgent(gConnMain, d);
+        MarkFormSaved(this);
         msgbox::MsgBox(result == reference::TaxAgentSave::Added ? QStringLiteral("Record Saved !")
                                                                 : QStringLiteral("Record Updated !"),
                        msgbox::vbInformation);
-        if (frmMainMenu* main = forms::loaded<frmMainMenu>()) {
-            const std::optional<reference::StoredTaxAgent> agent = reference::windowTaxAgent(gConnMain);
-            main->setWindowTitle((agent ? agent->details.TA_CO_NAME.trimmed() : QString()) +
-                                 QStringLiteral(" - Movrel"));
-        }
+        // The caption names the firm as the main window always does: the default agent, the
+        // product's title and the working taxpayer.
+        if (frmMainMenu* main = forms::loaded<frmMainMenu>())
+            main->RefreshFormCaption();
     } catch (const db::DbError& e) {
         codetable::failed(e.description());
         return;

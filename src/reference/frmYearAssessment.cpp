@@ -92,8 +92,11 @@ frmYearAssessment::frmYearAssessment() : ListWindow(years()) {}
 
 void frmYearAssessment::afterLoad()
 {
-    // The window opens on the working year.
+    // The window opens on the working year; without one, on every year (an empty list would
+    // say there are none).
     txtSearch->setText(gCurYA.trimmed());
+    if (gCurYA.trimmed().isEmpty())
+        optAll->setChecked(true);
     RefreshList();
 }
 

@@ -136,6 +136,11 @@ void registerReferenceSchema(schema::Registry& r)
                                                  {QStringLiteral("BK_CODE"), QStringLiteral("")}});
     });
 
+    r.seed(B, 10, QStringLiteral("rental property types"), [](db::Connection& c) {
+        for (const auto& t : reference::builtInPropertyTypes())
+            c.insertRow(QStringLiteral("PROPERTY"), {{QStringLiteral("PY_ID"), t.code}, {QStringLiteral("PY_TYPE"), t.type}});
+    });
+
     r.seed(B, 10, QStringLiteral("non-resident withholding rates"), [](db::Connection& c) {
         for (const auto& row : reference::builtInNonResidentTaxRates())
             c.insertRow(QStringLiteral("NON_RESIDENTS_TAX_RATE"),

@@ -77,7 +77,7 @@ struct ScaleTax {
 // away from zero.
 std::optional<ScaleTax> taxOnScale(const std::vector<TaxBand>& bands, double x);
 
-// The lines of the scale list ("Kategory", income band (a), calculation (b), rate (c), tax (d)):
+// The lines of the scale list ("Kategori", income band (a), calculation (b), rate (c), tax (d)):
 // a band without wording for its first part takes one line; any other band two, the second
 // with the rate and the band's tax ("........." on the last band); every band but the last is
 // followed by a line of blanks. Amounts show as whole ringgit with thousands separators, the

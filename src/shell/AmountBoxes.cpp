@@ -139,7 +139,10 @@ bool IsAmountBox(const QLineEdit* box)
 
 bool IsAmountText(const QString& text)
 {
-    return text.trimmed().isEmpty() || amount::isNumeric(text);
+    // The reading the boxes apply as the user types, so that a save never takes what a box
+    // would refuse; whether a negative amount is allowed is the box's own check.
+    return text.trimmed().isEmpty() ||
+           amount::readBoxAmount(text, true).verdict == amount::BoxReading::Amount;
 }
 
 QLineEdit* FirstUnreadableAmountBox(QWidget* window)

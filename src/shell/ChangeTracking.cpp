@@ -1,9 +1,11 @@
 #include "shell/ChangeTracking.h"
 
+#include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,8 @@ constexpr const char* kTag = "movrelSnapshot";
 constexpr const char* kTracked = "movrelTracked";
 constexpr const char* kMarked = "movrelChanged";
 constexpr int kTagRole = Qt::UserRole + 0x7a6;
+// Set by InstallAmountFilter on the boxes it makes amount boxes.
+constexpr const char* kAmountBox = "movrelAmountBox";
 
 // The text without leading and trailing blanks (line breaks and tabs stay, as they are part of
 // what the user typed).
@@ -88,8 +92,14 @@ QString textOf(QWidget* w)
 QString stateOf(QWidget* w, Kind k)
 {
     switch (k) {
-        case Kind::Text:
-            return trimBlanks(textOf(w));
+        case Kind::Text: {
+            // An amount box that only tidied its figure ("12345" to "12,345" when left) holds
+            // what it held: its state is the amount it reads as.
+            const QString text = trimBlanks(textOf(w));
+            bool ok = false;
+            const double value = w->property(kAmountBox).toBool() && !text.isEmpty() ? amount::parse(text, &ok) : 0.0;
+            return ok ? QStringLiteral("amount:") + amount::general(value) : text;
+        }
         case Kind::Option:
             return qobject_cast<QRadioButton*>(w)->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
         case Kind::Check:
@@ -197,6 +207,50 @@ void MarkFormChanged(QWidget* window)
 bool IsTracked(QWidget* window)
 {
     return window && window->property(kTracked).toBool();
+}
+
+namespace {
+
+// Asks before a window with unsaved changes closes; its own close code runs only when the
+// close goes on.
+class CloseQuestion : public QObject {
+public:
+    explicit CloseQuestion(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != window_ || e->type() != QEvent::Close || !IsTracked(window_) || asking_)
+            return false;
+        asking_ = true;
+        const bool keep = ConfirmSaveChanges(window_);
+        asking_ = false;
+        if (keep) {
+            e->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool asking_ = false;
+};
+
+}  // namespace
+
+void AskBeforeClosing(QWidget* window)
+{
+    constexpr const char* asks = "movrelAsksBeforeClosing";
+    if (!window || window->property(asks).toBool())
+        return;
+    window->setProperty(asks, true);
+    new CloseQuestion(window);
+}
+
+void MarkFormSaved(QWidget* window)
+{
+    gSaveOK = true;
+    SnapshotFormValues(window);
 }
 
 bool ConfirmSaveChanges(QWidget* window)

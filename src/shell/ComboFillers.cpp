@@ -3,6 +3,7 @@
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
+#include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
 
 #include <QAbstractItemView>
@@ -70,40 +71,70 @@ private:
 };
 
 // Checks the whole text a box would hold, so that a paste cannot bring in what the keys refuse.
+// An amount pasted as an office writes it ("RM 5,000.00", "(1,200)" in a box that takes a
+// minus) is kept as the amount alone; anything else is refused, and the box says so once the
+// edit has been undone.
 class AmountValidator : public QValidator {
 public:
     AmountValidator(QLineEdit* box, std::function<bool(int)> keyAllowed)
         : QValidator(box), box_(box), keyAllowed_(std::move(keyAllowed))
     {
+        connect(box, &QLineEdit::inputRejected, this, [this] {
+            // Only what the user typed or pasted is answered; the program's own texts are set
+            // without the focus. The message waits until the box holds its earlier text again.
+            if (!box_->hasFocus() || refusedText_.isNull())
+                return;
+            QTimer::singleShot(0, box_, [box = box_, text = refusedText_, why = refusal_] {
+                SayAmountRefused(box, text, why);
+            });
+            refusedText_ = QString();
+        });
     }
 
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& pos) const override
     {
-        for (const QChar c : input)
+        // Typing starts from nothing: a box emptied is no amount yet, not the amount 0.
+        if (input.trimmed().isEmpty())
+            return Intermediate;
+        const bool takesNegative = keyAllowed_('-');
+        const amount::BoxReading reading = amount::readBoxAmount(input, takesNegative);
+        // A box may take fewer characters than amounts have (a whole-number rate, no point).
+        for (const QChar c : reading.text)
             if (!keyAllowed_(c.unicode()))
-                return refused();
-        switch (amount::checkEntry(input)) {
-            case amount::Entry::Amount:
+                return refused(input,
+                               c == QLatin1Char('-') ? AmountRefusal::Negative : AmountRefusal::NotAnAmount);
+        switch (reading.verdict) {
+            case amount::BoxReading::Amount:
+                if (reading.text != input) {
+                    input = reading.text;
+                    pos = static_cast<int>(input.size());
+                }
                 return Acceptable;
-            case amount::Entry::Incomplete:
-                return Intermediate;
-            case amount::Entry::Refused:
+            case amount::BoxReading::Negative:
+                return refused(input, AmountRefusal::Negative);
+            case amount::BoxReading::TooLarge:
+                return refused(input, AmountRefusal::TooLarge);
+            case amount::BoxReading::NotAnAmount:
                 break;
         }
-        return refused();
+        // Not an amount yet, but typing can make it one ("1,", "12.", "-").
+        if (amount::checkEntry(input) == amount::Entry::Incomplete)
+            return Intermediate;
+        return refused(input, AmountRefusal::NotAnAmount);
     }
 
 private:
-    State refused() const
+    State refused(const QString& input, AmountRefusal why) const
     {
-        // The program's own texts are set without the focus; only the user hears the refusal.
-        if (box_->hasFocus())
-            msgbox::Beep();
+        refusedText_ = input;
+        refusal_ = why;
         return Invalid;
     }
 
     QLineEdit* box_;
     std::function<bool(int)> keyAllowed_;
+    mutable QString refusedText_;
+    mutable AmountRefusal refusal_ = AmountRefusal::NotAnAmount;
 };
 
 class FocusWatch : public QObject {
@@ -259,16 +290,50 @@ void InstallKeyFilter(QWidget* box, std::function<void(int&)> filter)
     new KeyFilter(box, std::move(filter));
 }
 
+void SayAmountRefused(QLineEdit* box, const QString& text, AmountRefusal why)
+{
+    const QString caption = forms::captionOf(box);
+    QString message;
+    switch (why) {
+        case AmountRefusal::NotAnAmount:
+            message = QStringLiteral("%1: \"%2\" is not an amount. An amount is written in digits, with thousands "
+                                     "separators and a decimal point where needed, as 5,000.00 or RM 5,000.00.")
+                          .arg(caption, text.trimmed());
+            break;
+        case AmountRefusal::Negative:
+            message = QStringLiteral("%1 takes no negative amount: \"%2\" was not taken.").arg(caption, text.trimmed());
+            break;
+        case AmountRefusal::TooLarge:
+            message = QStringLiteral("%1: \"%2\" has more than %3 whole digits, more than any amount of a return.")
+                          .arg(caption, text.trimmed())
+                          .arg(amount::kEntryWholeDigits);
+            break;
+    }
+    msgbox::MsgBox(message + QStringLiteral(" The box keeps what it held."), msgbox::vbExclamation,
+                   QStringLiteral("Caution"));
+    box->setFocus();
+}
+
 void InstallAmountFilter(QLineEdit* box, std::function<bool(int)> keyAllowed)
 {
-    InstallKeyFilter(box, [keyAllowed](int& key) {
+    InstallKeyFilter(box, [box, keyAllowed](int& key) {
         if (keyAllowed(key))
             return;
+        const int typed = key;
         key = kRefusedKey;
-        msgbox::Beep();
+        // Enter and the other control keys type nothing in an amount box; a character that no
+        // amount of this box has is answered with the reason.
+        if (typed < 32) {
+            msgbox::Beep();
+            return;
+        }
+        QString text = box->text();
+        const int from = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+        text.replace(from, static_cast<int>(box->selectedText().size()), QChar(typed));
+        SayAmountRefused(box, text, typed == '-' ? AmountRefusal::Negative : AmountRefusal::NotAnAmount);
     });
     box->setValidator(new AmountValidator(box, std::move(keyAllowed)));
-    MarkAmountBox(box);
+    MarkAmountBox(box);  // read by the save-time check, compared by its amount when changes are tracked
 }
 
 void SelectAllOnFocus(QLineEdit* box)

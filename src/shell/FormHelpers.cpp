@@ -1,12 +1,26 @@
 #include "shell/FormHelpers.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLayout>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QStyle>
 #include <QScreen>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -85,6 +99,243 @@ private:
     }
     std::function<void()> f_;
 };
+
+// Lays out the controls of a window or frame that stand at fixed places: at the design size
+// each stands where it was placed; the room gained beyond it goes to the growing controls, and
+// the others keep their places beside them (see growWithWindow).
+class DesignLayout : public QLayout {
+public:
+    explicit DesignLayout(QWidget* container) : QLayout(container)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(0);
+        QRect bounds;
+        int left = INT_MAX;
+        int top = INT_MAX;
+        for (QObject* o : container->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow())
+                continue;
+            entries_.push_back({w, w->geometry(), QRect(), {}, QRect()});
+            bounds |= w->geometry();
+            left = std::min(left, w->x());
+            top = std::min(top, w->y());
+        }
+        // A window or frame was given its size; a tab page is sized by its tab control, so its
+        // design is what its controls take, with the margins they keep at the top left.
+        if (container->isWindow() || container->testAttribute(Qt::WA_Resized) || entries_.empty())
+            design_ = container->size();
+        else
+            design_ = QSize(bounds.right() + 1 + std::max(0, left), bounds.bottom() + 1 + std::max(0, top));
+    }
+
+    void setGrowing(QWidget* child, Qt::Orientations directions)
+    {
+        for (Entry& e : entries_)
+            if (e.widget == child)
+                e.grow |= directions;
+        invalidate();
+    }
+
+    void addItem(QLayoutItem* item) override { delete item; }
+    int count() const override { return 0; }
+    QLayoutItem* itemAt(int) const override { return nullptr; }
+    QLayoutItem* takeAt(int) override { return nullptr; }
+    QSize sizeHint() const override { return minimumSize(); }
+
+    Qt::Orientations expandingDirections() const override
+    {
+        Qt::Orientations o;
+        for (const Entry& e : entries_)
+            o |= e.grow;
+        return o;
+    }
+
+    QSize minimumSize() const override
+    {
+        // What the growing controls need beyond their design, for the share of the gain each gets.
+        const Plan plan = makePlan();
+        int extraX = 0;
+        int extraY = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            const Entry& e = entries_[i];
+            if (!e.widget || !e.grow)
+                continue;
+            const QSize need = e.widget->minimumSizeHint().expandedTo(e.widget->minimumSize());
+            if ((e.grow & Qt::Horizontal) && need.width() > e.design.width())
+                extraX = std::max(extraX, static_cast<int>(std::ceil((need.width() - e.design.width()) / plan.shareX[i])));
+            if ((e.grow & Qt::Vertical) && need.height() > e.design.height())
+                extraY =
+                    std::max(extraY, static_cast<int>(std::ceil((need.height() - e.design.height()) / plan.shareY[i])));
+        }
+        // The layout system adds the container's own margins (a frame's title): the design
+        // holds them already.
+        const QMargins m = parentWidget() ? parentWidget()->contentsMargins() : QMargins();
+        return design_ + QSize(extraX, extraY) - QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+    void setGeometry(const QRect& r) override
+    {
+        QLayout::setGeometry(r);
+        // A control the program moved or sized since the last layout keeps that as its design.
+        for (Entry& e : entries_) {
+            if (!e.widget)
+                continue;
+            if (!e.placed.isValid())
+                e.design = e.widget->geometry();  // moved before the window was first laid out
+            else if (e.widget->geometry() != e.placed)
+                e.design = QRect(e.widget->pos() - e.offset.topLeft(),
+                                 e.widget->size() - QSize(e.offset.width(), e.offset.height()));
+        }
+        // Positions are the container's own (a frame's title is part of its design), so the
+        // gain is that of the container's whole size.
+        const QSize whole = parentWidget() ? parentWidget()->size() : r.size();
+        const int dx = std::max(0, whole.width() - design_.width());
+        const int dy = std::max(0, whole.height() - design_.height());
+        const Plan plan = makePlan();
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            if (!e.widget)
+                continue;
+            const QRect o(static_cast<int>(std::lround(plan.moveX[i] * dx)), static_cast<int>(std::lround(plan.moveY[i] * dy)),
+                          static_cast<int>(std::lround(plan.growX[i] * dx)),
+                          static_cast<int>(std::lround(plan.growY[i] * dy)));
+            e.widget->setGeometry(
+                QRect(e.design.topLeft() + o.topLeft(), e.design.size() + QSize(o.width(), o.height())));
+            e.offset = o;
+            e.placed = e.widget->geometry();
+        }
+    }
+
+private:
+    struct Entry {
+        QPointer<QWidget> widget;
+        QRect design;
+        QRect placed;  // where the last layout put it
+        Qt::Orientations grow;
+        QRect offset;  // the move (top left) and growth (size) of the last layout
+    };
+
+    // Per control, the part of the gain it moves by and the part it grows by.
+    struct Plan {
+        std::vector<double> shareX, shareY, moveX, moveY, growX, growY;
+    };
+
+    Plan makePlan() const
+    {
+        constexpr int tol = 6;  // pixels within which two edges count as lined up
+        const size_t n = entries_.size();
+        Plan p{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0), std::vector<double>(n, 0.0),
+               std::vector<double>(n, 0.0), std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
+        auto growing = [&](size_t i, Qt::Orientation o) { return entries_[i].widget && (entries_[i].grow & o); };
+        auto overlap = [](int a0, int a1, int b0, int b1) { return std::min(a1, b1) > std::max(a0, b0); };
+        // Growing controls side by side share the width gained; stacked ones the height.
+        for (size_t i = 0; i < n; ++i) {
+            const QRect& a = entries_[i].design;
+            int sideBySide = 0;
+            int stacked = 0;
+            for (size_t j = 0; j < n; ++j) {
+                const QRect& b = entries_[j].design;
+                if (growing(j, Qt::Horizontal) && overlap(a.top(), a.bottom(), b.top(), b.bottom()))
+                    ++sideBySide;
+                if (growing(j, Qt::Vertical) && overlap(a.left(), a.right(), b.left(), b.right()))
+                    ++stacked;
+            }
+            p.shareX[i] = growing(i, Qt::Horizontal) ? 1.0 / std::max(1, sideBySide) : 0.0;
+            p.shareY[i] = growing(i, Qt::Vertical) ? 1.0 / std::max(1, stacked) : 0.0;
+        }
+        // Where each edge of a growing control ends up: it moves with the growing controls to
+        // its left (above it) and grows by its share; the others follow the edges they stand by.
+        auto place = [&](Qt::Orientation o, const std::vector<double>& share, std::vector<double>& move,
+                         std::vector<double>& grow) {
+            const bool h = o == Qt::Horizontal;
+            auto lo = [h](const QRect& r) { return h ? r.left() : r.top(); };
+            auto hi = [h](const QRect& r) { return h ? r.right() : r.bottom(); };
+            std::vector<size_t> order;
+            for (size_t i = 0; i < n; ++i)
+                if (growing(i, o))
+                    order.push_back(i);
+            std::sort(order.begin(), order.end(),
+                      [&](size_t a, size_t b) { return lo(entries_[a].design) < lo(entries_[b].design); });
+            for (size_t i : order) {
+                for (size_t j : order)
+                    if (j != i && lo(entries_[i].design) >= hi(entries_[j].design) - tol)
+                        move[i] = std::max(move[i], move[j] + share[j]);
+                grow[i] = share[i];
+            }
+            for (size_t i = 0; i < n; ++i) {
+                if (growing(i, o))
+                    continue;
+                const QRect& c = entries_[i].design;
+                for (size_t j : order) {
+                    const QRect& g = entries_[j].design;
+                    if (std::abs(lo(c) - lo(g)) <= tol && std::abs(hi(c) - hi(g)) <= tol) {
+                        move[i] = std::max(move[i], move[j]);  // spans the same width: grows with it
+                        grow[i] = std::max(grow[i], share[j]);
+                    } else if (lo(c) >= hi(g) - tol || std::abs(hi(c) - hi(g)) <= tol) {
+                        move[i] = std::max(move[i], move[j] + share[j]);
+                    }
+                }
+            }
+        };
+        place(Qt::Horizontal, p.shareX, p.moveX, p.growX);
+        place(Qt::Vertical, p.shareY, p.moveY, p.growY);
+        // A row of buttons moves as one: controls of one height side by side, close together,
+        // follow the one of them that moves furthest (and a column of them likewise).
+        constexpr int gap = 16;
+        for (int pass = 0; pass < 2; ++pass) {
+            bool changed = true;
+            while (changed) {
+                changed = false;
+                for (size_t i = 0; i < n; ++i) {
+                    for (size_t j = 0; j < n; ++j) {
+                        if (i == j || entries_[i].grow || entries_[j].grow)
+                            continue;
+                        const QRect& a = entries_[i].design;
+                        const QRect& b = entries_[j].design;
+                        if (pass == 0) {
+                            const bool row = std::abs(a.top() - b.top()) <= tol && std::abs(a.height() - b.height()) <= tol &&
+                                             (std::abs(b.left() - a.right()) <= gap || std::abs(a.left() - b.right()) <= gap);
+                            if (row && p.moveX[j] > p.moveX[i]) {
+                                p.moveX[i] = p.moveX[j];
+                                changed = true;
+                            }
+                        } else {
+                            const bool column = std::abs(a.left() - b.left()) <= tol &&
+                                                std::abs(a.width() - b.width()) <= tol &&
+                                                (std::abs(b.top() - a.bottom()) <= gap || std::abs(a.top() - b.bottom()) <= gap);
+                            if (column && p.moveY[j] > p.moveY[i]) {
+                                p.moveY[i] = p.moveY[j];
+                                changed = true;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        return p;
+    }
+
+    QSize design_;
+    std::vector<Entry> entries_;
+};
+
+// Whether the controls of `w` stand where the program placed them, so that a design layout
+// can take them over: plain windows, frames and tab pages without a layout of their own.
+bool placedByHand(QWidget* w)
+{
+    if (qobject_cast<QTabWidget*>(w) || qobject_cast<QStackedWidget*>(w) || qobject_cast<QAbstractScrollArea*>(w) ||
+        qobject_cast<QSplitter*>(w))
+        return false;
+    return !w->layout() || dynamic_cast<DesignLayout*>(w->layout());
+}
+
+DesignLayout* designLayoutOf(QWidget* w)
+{
+    if (auto* l = dynamic_cast<DesignLayout*>(w->layout()))
+        return l;
+    return new DesignLayout(w);
+}
 
 }  // namespace
 
@@ -199,9 +450,146 @@ void fitColumnsToHeaders(QWidget* window)
     }
 }
 
+QString captionOf(const QWidget* control)
+{
+    if (!control)
+        return QString();
+    if (!control->accessibleName().isEmpty())
+        return control->accessibleName();
+    const QWidget* window = control->window();
+    const QRect box(control->mapTo(window, QPoint(0, 0)), control->size());
+    auto clean = [](QString text) {
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        text = text.simplified();
+        while (text.endsWith(QLatin1Char(':')))
+            text = text.left(text.size() - 1).trimmed();
+        return text;
+    };
+    const QLabel* left = nullptr;
+    int leftGap = 0;
+    const QLabel* above = nullptr;
+    int aboveGap = 0;
+    for (const QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(window) || clean(l->text()).isEmpty() || !l->pixmap().isNull())
+            continue;
+        const QRect r(l->mapTo(window, QPoint(0, 0)), l->size());
+        const int overlapV = std::min(r.bottom(), box.bottom()) - std::max(r.top(), box.top());
+        const int overlapH = std::min(r.right(), box.right()) - std::max(r.left(), box.left());
+        if (overlapV >= std::min(r.height(), box.height()) / 2 && r.left() < box.left()) {
+            const int gap = box.left() - r.right();
+            if (!left || gap < leftGap) {
+                left = l;
+                leftGap = gap;
+            }
+        } else if (overlapH > 0 && r.bottom() <= box.top() + 2) {
+            const int gap = box.top() - r.bottom();
+            if (gap <= 2 * box.height() && (!above || gap < aboveGap)) {
+                above = l;
+                aboveGap = gap;
+            }
+        }
+    }
+    if (left)
+        return clean(left->text());
+    if (above)
+        return clean(above->text());
+    return control->objectName();
+}
+
+void growWithWindow(QWidget* window, std::initializer_list<Growing> growing)
+{
+    growWithWindow(window, QList<Growing>(growing));
+}
+
+void growWithWindow(QWidget* window, const QList<Growing>& growing)
+{
+    showWholeTabs(window);
+    if (!placedByHand(window))
+        return;  // a window laid out by Qt grows by itself
+    for (const Growing& g : growing) {
+        QWidget* child = g.widget;
+        while (child && child != window) {
+            QWidget* parent = child->parentWidget();
+            if (!parent)
+                break;
+            // A tab control, or a layout of Qt's own, sizes the child from here on; the control
+            // that holds them still has to grow in its own parent.
+            if (placedByHand(parent))
+                designLayoutOf(parent)->setGrowing(child, g.directions);
+            child = parent;
+        }
+    }
+    designLayoutOf(window);
+}
+
+void widenToShow(QWidget* container, const QList<QLineEdit*>& boxes, const QString& sample)
+{
+    constexpr int tol = 2;
+    // Each box's right edge and what it gains, in the container's coordinates.
+    std::vector<std::pair<int, int>> gains;
+    for (QLineEdit* b : boxes) {
+        if (!b || b->parentWidget() != container)
+            continue;
+        const QMargins text = b->textMargins();
+        const int needed = b->fontMetrics().horizontalAdvance(sample) + text.left() + text.right() + 12;
+        if (needed > b->width())
+            gains.emplace_back(b->geometry().right(), needed - b->width());
+    }
+    if (gains.empty())
+        return;
+    // Boxes of one column gain alike: the column's widest need.
+    std::map<int, int> columns;
+    for (const auto& [right, gain] : gains)
+        columns[right] = std::max(columns[right], gain);
+    QRect bounds;
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        int shift = 0;
+        for (const auto& [right, gain] : columns)
+            if (w->x() >= right - tol)
+                shift += gain;
+        QRect g = w->geometry().translated(shift, 0);
+        auto* box = qobject_cast<QLineEdit*>(w);
+        if (box && boxes.contains(box) && columns.count(w->geometry().right()))
+            g.setWidth(g.width() + columns[w->geometry().right()]);
+        w->setGeometry(g);
+        if (w->isVisibleTo(container))
+            bounds |= g;
+    }
+    container->setMinimumSize(container->minimumSize().expandedTo(
+        QSize(bounds.right() + 1 + std::max(0, bounds.left()), bounds.bottom() + 1 + std::max(0, bounds.top()))));
+}
+
+void showWholeTabs(QWidget* window)
+{
+    for (QTabWidget* t : window->findChildren<QTabWidget*>()) {
+        if (t->tabBar()->isHidden())
+            continue;  // its tabs are shown otherwise (showTabsInRows)
+        t->setUsesScrollButtons(false);
+        t->setElideMode(Qt::ElideNone);
+        t->tabBar()->setUsesScrollButtons(false);
+        t->tabBar()->setElideMode(Qt::ElideNone);
+    }
+}
+
+void fitTitle(QWidget* window)
+{
+    if (window->minimumWidth() == window->maximumWidth())
+        return;  // a window of fixed size keeps it
+    QFont f = window->font();
+    f.setBold(true);
+    // The title bar also holds the window's icon and its three buttons.
+    const int needed = QFontMetrics(f).horizontalAdvance(window->windowTitle()) + 160;
+    if (window->width() < needed)
+        window->resize(needed, window->height());
+}
+
 void showModeless(QWidget* w)
 {
     fitColumnsToHeaders(w);
+    fitTitle(w);
     w->setWindowModality(Qt::NonModal);
     w->show();
     w->raise();

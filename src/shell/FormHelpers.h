@@ -9,6 +9,8 @@
 #include <functional>
 #include <typeindex>
 
+class QLineEdit;
+
 namespace forms {
 
 // Twips (1/1440 inch) to pixels at the screen's resolution.
@@ -56,14 +58,53 @@ void disableCallerWhileOpen(QWidget* window, QWidget* caller);
 // Runs `f` once, when `window` is hidden or destroyed.
 void whenClosed(QWidget* window, std::function<void()> f);
 
+// Growing with the window, for a window whose controls stand at fixed places (placeTwips).
+// At its design size the window looks as designed. Made larger (or maximised), each widget
+// named grows by what the window gains, in the directions given, and every other widget keeps
+// its place beside the growing ones: one to the right of a growing widget, or lined up with its
+// right edge (a button under a list, at its right), moves right with it; one below it, or lined
+// up with its bottom, moves down; one spanning the same width (a search frame over a list)
+// grows with it. Growing widgets stacked one over the other share what the window gains. The
+// frames and tab pages between a growing widget and the window grow with it. The window is
+// never smaller than its design size, nor than its growing widgets need (a tab control shows
+// every tab whole, showWholeTabs). A widget that the program moves later keeps the new place
+// as its design.
+struct Growing {
+    Growing(QWidget* w, Qt::Orientations o = Qt::Horizontal | Qt::Vertical) : widget(w), directions(o) {}
+    QWidget* widget;
+    Qt::Orientations directions;
+};
+void growWithWindow(QWidget* window, std::initializer_list<Growing> growing);
+void growWithWindow(QWidget* window, const QList<Growing>& growing);
+
+// Widens the boxes of a container laid out at fixed places until each shows `sample` whole (the
+// largest figure it may hold); whatever stands to the right of a widened box moves right by as
+// much, so that columns keep their order and captions their boxes. The container is given the
+// room its controls then take as its minimum size.
+void widenToShow(QWidget* container, const QList<QLineEdit*>& boxes, const QString& sample);
+
+// Every tab control of the window shows all its tabs whole, side by side, without scroll
+// arrows: the window is made as wide as its tabs need.
+void showWholeTabs(QWidget* window);
+
 // Widens every column of the window's lists whose header caption needs more room than the
 // column's design width gives it on this display; a column kept at zero width or hidden stays
 // so. The design widths were chosen for a narrower font, and a caption cut short is a caption
 // the user cannot read.
 void fitColumnsToHeaders(QWidget* window);
 
+// The caption a control is known by on its window: its accessible name when one was given,
+// else the text of the label that stands left of it on the same line (or, failing that, just
+// above it), without its access-key mark and trailing colon; the control's name when no label
+// is near. For messages that must say which box they are about.
+QString captionOf(const QWidget* control);
+
+// Makes a window wide enough for its title bar to show its whole title (the title, the window's
+// icon and its buttons); a window of fixed size keeps its size.
+void fitTitle(QWidget* window);
+
 // Shows a window without making it modal, raising it when it is already shown. Its list
-// columns are fitted to their captions first.
+// columns are fitted to their captions and its width to its title first.
 void showModeless(QWidget* w);
 
 // The main window's two ways of showing a window of the system: not modal, without an owner.

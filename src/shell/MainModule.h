@@ -46,7 +46,7 @@ extern QString gDetailIndex;
 // The product's own name, which the main caption shows.
 inline constexpr const char* kProductTitle = "Movrel Ombri";
 // Title of the boxes that report an unusable database set-up.
-inline constexpr const char* kConnectionFailedTitle = "Movrel";
+inline constexpr const char* kConnectionFailedTitle = "Movrel Ombri";  // the application's title, as on every box
 inline constexpr const char* kConnectionFailed = "Connection Failed! Please configure Movrel Databases !";
 
 // Ending the program. Code that ends it returns at once afterwards; the start-up checks

@@ -95,9 +95,71 @@ QStringList declaredWindowNames(WindowName::Registry registry)
     return names;
 }
 
+namespace {
+
+// The menu items that stand for windows of the companion programs (the capital-allowance and
+// partnership components), which this system does not include, with this system's own windows
+// for the same work where there are any.
+struct Companion {
+    const char* caption;
+    const char* program;
+    const char* instead;  // nullptr: no window of this system does that work
+};
+
+constexpr const char* kCaProgram = "the capital-allowance companion program";
+constexpr const char* kPartnershipProgram = "the partnership companion program";
+constexpr const char* kPartnershipIncome =
+    "\"C.3.1   Partnership Income\", whose pages hold the partnership's profit and loss account, balance sheet "
+    "and business income with its adjusted income and capital allowances";
+
+constexpr Companion kCompanions[] = {
+    {"B.3.1   Capital Allowance", kCaProgram,
+     "\"B.3.6   Capital Allowance - Opening\", \"B.3.7   Capital Allowance - Addition\" and \"B.3.8   Capital "
+     "Allowance - Recalculate\""},
+    {"B.3.2   Hire Purchase Schedule", kCaProgram,
+     "\"B.3.7   Capital Allowance - Addition\" (the hire-purchase code of an asset) and \"B.3.13   Hire Purchase "
+     "Report\""},
+    {"B.3.3   Disposal", kCaProgram, "\"B.3.9   Capital Allowance - Disposal\""},
+    {"B.3.4   Report", kCaProgram,
+     "\"B.3.10   Capital Allowances Summary Report\" to \"B.3.13   Hire Purchase Report\""},
+    {"B.3.5   Migration - Import from Old Database", kCaProgram,
+     "the workbook import of \"B.3.6   Capital Allowance - Opening\" (Import/Export)"},
+    {"A.2   Interest Restrict References - Monthly", kPartnershipProgram, nullptr},
+    {"A.3   Capital Allowance Category", kPartnershipProgram, nullptr},
+    {"A.4   Capital Allowance Rate", kPartnershipProgram, nullptr},
+    {"A.6   Year of Assessment", kPartnershipProgram, nullptr},
+    {"B.1   Partnership Balance Sheet", kPartnershipProgram, kPartnershipIncome},
+    {"B.2   Partnership Profit And Loss", kPartnershipProgram, kPartnershipIncome},
+    {"C.1.1   Partnership Capital Allowance", kCaProgram, kPartnershipIncome},
+    {"C.1.2   Partnership Hire Purchase Schedule", kCaProgram, kPartnershipIncome},
+    {"C.1.3   Partnership Disposal", kCaProgram, kPartnershipIncome},
+    {"C.1.4   Partnership Report", kCaProgram, nullptr},
+    {"C.2.1   Partnership Adjusted Income", kPartnershipProgram, kPartnershipIncome},
+    {"E.1   Year End Processing", kPartnershipProgram, nullptr},
+};
+
+}  // namespace
+
+QString CompanionNotice(const QString& caption)
+{
+    for (const Companion& c : kCompanions) {
+        if (caption != QLatin1String(c.caption))
+            continue;
+        QString text = QStringLiteral("\"%1\" belongs to %2, which this system does not include.")
+                           .arg(caption, QLatin1String(c.program));
+        text += c.instead ? QStringLiteral(" For the same work, use this system's own %1.").arg(QLatin1String(c.instead))
+                          : QStringLiteral(" This system has no window of its own for that work.");
+        return text;
+    }
+    return QString();
+}
+
 void SayNotAvailable(const QString& what)
 {
-    msgbox::MsgBox(QStringLiteral("\"%1\" is not available in this version of Movrel Ombri yet.").arg(what),
+    const QString companion = CompanionNotice(what);
+    msgbox::MsgBox(companion.isEmpty()
+                       ? QStringLiteral("\"%1\" is not available in this version of Movrel Ombri yet.").arg(what)
+                       : companion,
                    msgbox::vbInformation);
 }
 

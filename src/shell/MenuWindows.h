@@ -63,8 +63,12 @@ private:
 // Every name declared for a registry, sorted.
 QStringList declaredWindowNames(WindowName::Registry registry);
 
-// "<what>" is not available in this version yet.
+// Says that a menu item opens nothing: for an item of a companion program that this system
+// does not include, which program it belongs to and this system's own window for the same
+// work; for any other, that it is not available in this version yet.
 void SayNotAvailable(const QString& what);
+// The first of those messages, or empty text when the caption is no companion program's item.
+QString CompanionNotice(const QString& caption);
 
 // A capital-allowance or partnership component as the main window drives it: OpenModule with
 // its arguments (where the component is started that way), then ShowForm(0). It raises

@@ -101,6 +101,7 @@ frmFinderB::frmFinderB()
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { cmdSelect_Click(); });
     connect(cmdSelect, &QPushButton::clicked, this, &frmFinderB::cmdSelect_Click);
     txtSearch->setFocus();
+    forms::growWithWindow(this, {lstView});
 }
 
 frmFinderB::~frmFinderB()

@@ -87,6 +87,7 @@ frmFinderBusinessCode::frmFinderBusinessCode()
     connect(txtSearch, &QLineEdit::returnPressed, this, &frmFinderBusinessCode::cmdSelect_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { cmdSelect_Click(); });
     connect(cmdSelect, &QPushButton::clicked, this, &frmFinderBusinessCode::cmdSelect_Click);
+    forms::growWithWindow(this, {lstView});
 }
 
 frmFinderBusinessCode* frmFinderBusinessCode::Load(QWidget* caller)

@@ -128,6 +128,17 @@ frmLoginBy* frmLoginBy::Show(QWidget* mainWindow)
 void frmLoginBy::Form_Load(QWidget* mainWindow)
 {
     forms::disableCallerWhileOpen(this, mainWindow);
+    // The dialog opens on the working taxpayer and year, so that OK keeps them unless the user
+    // chooses others.
+    txtYA->setText(gCurYA.trimmed());
+    if (!gCurRefNo.trimmed().isEmpty()) {
+        guarded([&] {
+            if (const auto name = defaultaccount::TaxpayerNameOfRef(gCurRefNo.trimmed())) {
+                txtReference->setText(gCurRefNo.trimmed());
+                txtCompany->setText(*name);
+            }
+        });
+    }
 }
 
 void frmLoginBy::keyPressEvent(QKeyEvent* event)
@@ -249,9 +260,21 @@ void frmLoginBy::cmdOk_Click()
                 return;
             }
         }
-        // A number resolved for a name that has since been emptied names nobody any more.
-        if (name.isEmpty())
+        // A number resolved for a name that has since been emptied names nobody any more. An
+        // emptied name clears the working taxpayer: only when the user says so.
+        if (name.isEmpty()) {
             txtRefNum->clear();
+            if (!gCurRefNo.trimmed().isEmpty()) {
+                const auto current = defaultaccount::TaxpayerNameOfRef(gCurRefNo.trimmed());
+                const QString who = current ? QStringLiteral("\"%1\"").arg(current->trimmed()) : gCurRefNo.trimmed();
+                if (msgbox::MsgBox(QStringLiteral("No taxpayer is named. Clear the working taxpayer %1 ?").arg(who),
+                                   msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2,
+                                   QStringLiteral("Caution")) != msgbox::vbYes) {
+                    txtCompany->setFocus();
+                    return;
+                }
+            }
+        }
         gCurYA = txtYA->text().trimmed();
         SetCurrentTaxpayer(txtRefNum->text());
         files::writeLines(ProgramFile(QStringLiteral("DefaultAcc.ini")),

@@ -20,6 +20,8 @@
 #include "shell/frmLoginBy.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QDate>
 #include <QFileInfo>
@@ -38,6 +40,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -53,11 +56,9 @@ constexpr double kTitleStripHeight = 300;
 constexpr double kSplitterWidth = 60;
 constexpr double kModuleColumnWidth = 8440;
 
-// Placement defaults in twips.
-constexpr double kDefaultLeft = 1000;
-constexpr double kDefaultTop = 1000;
-constexpr double kDefaultWidth = 6500;
-constexpr double kDefaultHeight = 6500;
+// The split between the tree and the list that a resize goes back to, unless the tree's
+// captions need more.
+constexpr double kDesignSplit = 3500;
 
 const QString kSettings = QStringLiteral("Settings");
 
@@ -99,11 +100,34 @@ QString helpDocument(const QString& chapter)
     return QFileInfo::exists(shipped) ? shipped : inFolder;
 }
 
-double settingOrDefault(const QString& key, double fallback)
+// A document that nothing on the desktop opens: the message names the file, so that the user
+// can open it another way.
+void SayDocumentCannotBeOpened(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const bool page = file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
+    msgbox::MsgBox(page ? QStringLiteral("The user guide could not be opened: this desktop has no web browser to show "
+                                         "it. Open the file \"%1\" in a web browser (on another computer if need be), "
+                                         "or ask for one to be installed.")
+                              .arg(file)
+                        : QStringLiteral("The file \"%1\" could not be opened: this desktop has no program that opens "
+                                         "it. Open it with a program of your choice.")
+                              .arg(file),
+                   msgbox::vbExclamation, QStringLiteral("Caution"));
+}
+
+std::optional<double> storedTwips(const QString& key)
 {
     bool ok = false;
-    const double v = settings::GetSetting(kSettings, key, QString::number(fallback)).trimmed().toDouble(&ok);
-    return ok ? v : fallback;
+    const double v = settings::GetSetting(kSettings, key).trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+// Where windows may stand on the screen (the taskbar and panels left out).
+QRect availableArea(const QWidget* w)
+{
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 }  // namespace
@@ -121,9 +145,6 @@ frmMainMenu::frmMainMenu()
 
     tbToolBar = new QToolBar(client_);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
-    // The toolbar's buttons carry no commands; only its height counts in the layout.
-    for (int i : {0, 1, 3})
-        tbToolBar->addAction(ImagelstTreeView[static_cast<size_t>(i)], QString());
 
     picTitles = new QWidget(client_);
     picTitles->setObjectName(QStringLiteral("picTitles"));
@@ -192,6 +213,22 @@ frmMainMenu::frmMainMenu()
     connect(Timer1, &QTimer::timeout, this, &frmMainMenu::Timer1_Timer);
 
     buildMenuBar();
+    // An opener that gives up after the program went on still gets its answer to the user.
+    shell::setLateFailureHandler([](const QString& path) { SayDocumentCannotBeOpened(path); });
+    // The toolbar's three buttons are short ways to the menu's most used commands.
+    const std::pair<QAction*, QStyle::StandardPixmap> buttons[] = {
+        {mnuLogin, QStyle::SP_FileDialogContentsView},
+        {mnuLogInPartnership, QStyle::SP_FileDialogDetailedView},
+        {mnuHelpSearchForHelpOn, QStyle::SP_MessageBoxQuestion},
+    };
+    for (const auto& [action, picture] : buttons) {
+        action->setIcon(style()->standardIcon(picture));
+        const QString text = action->text().remove(QLatin1Char('&')).trimmed();
+        action->setToolTip(action->shortcut().isEmpty()
+                               ? text
+                               : QStringLiteral("%1 (%2)").arg(text, action->shortcut().toString(QKeySequence::NativeText)));
+        tbToolBar->addAction(action);
+    }
     imgSplitter->raise();
     picSplitter->raise();
 }
@@ -299,6 +336,7 @@ bool frmMainMenu::Form_Load()
         mnuViewToolbar_Click();
         setWindowTitle(MainCaption(gConnMain));
         FillMenuTree();
+        splitterLeft_ = designSplit();
 
         lvListView->setMouseTracking(true);
         lvListView->setAttribute(Qt::WA_Hover);
@@ -334,20 +372,44 @@ bool frmMainMenu::Form_Load()
 
 void frmMainMenu::restorePlacement()
 {
-    const double left = settingOrDefault(QStringLiteral("MainLeft"), kDefaultLeft);
-    const double top = settingOrDefault(QStringLiteral("MainTop"), kDefaultTop);
-    const double width = settingOrDefault(QStringLiteral("MainWidth"), kDefaultWidth);
-    const double height = settingOrDefault(QStringLiteral("MainHeight"), kDefaultHeight);
-    setGeometry(px(left), px(top), px(width), px(height));
+    // First start: three quarters of the screen's width and four fifths of its height, in the
+    // middle. Later starts: where the window was left, kept on the screen, maximised again
+    // when it was closed maximised.
+    const QRect area = availableArea(this);
+    QRect g(0, 0, area.width() * 3 / 4, area.height() * 4 / 5);
+    g.moveCenter(area.center());
+    if (const auto left = storedTwips(QStringLiteral("MainLeft")))
+        g.moveLeft(px(*left));
+    if (const auto top = storedTwips(QStringLiteral("MainTop")))
+        g.moveTop(px(*top));
+    if (const auto width = storedTwips(QStringLiteral("MainWidth")))
+        g.setWidth(px(*width));
+    if (const auto height = storedTwips(QStringLiteral("MainHeight")))
+        g.setHeight(px(*height));
+    // The window system's frame (its title bar above, a border around) must fit on the screen
+    // too: the placement is that of the window's inside.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    const int border = 4;
+    const QRect inside = area.adjusted(border, titleBar, -border, -border);
+    g.setWidth(std::clamp(g.width(), px(3000), std::max(px(3000), inside.width())));
+    g.setHeight(std::clamp(g.height(), px(1500), std::max(px(1500), inside.height())));
+    g.moveLeft(std::clamp(g.left(), inside.left(), std::max(inside.left(), inside.right() + 1 - g.width())));
+    g.moveTop(std::clamp(g.top(), inside.top(), std::max(inside.top(), inside.bottom() + 1 - g.height())));
+    setGeometry(g);
+    if (settings::GetSetting(kSettings, QStringLiteral("MainMaximised")) == QLatin1String("1"))
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void frmMainMenu::savePlacement()
 {
-    const QRect g = geometry();
+    // A maximised window keeps the place it goes back to when it is made normal again.
+    const bool maximised = isMaximized();
+    const QRect g = maximised && normalGeometry().isValid() ? normalGeometry() : geometry();
     settings::SaveSetting(kSettings, QStringLiteral("MainLeft"), QString::number(tw(g.x())));
     settings::SaveSetting(kSettings, QStringLiteral("MainTop"), QString::number(tw(g.y())));
     settings::SaveSetting(kSettings, QStringLiteral("MainWidth"), QString::number(tw(g.width())));
     settings::SaveSetting(kSettings, QStringLiteral("MainHeight"), QString::number(tw(g.height())));
+    settings::SaveSetting(kSettings, QStringLiteral("MainMaximised"), maximised ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void frmMainMenu::RefreshFormCaption()
@@ -723,8 +785,7 @@ int frmMainMenu::StartDoc(const QString& path)
         return 2;  // file not found
     }
     if (!shell::OpenDocument(path)) {
-        msgbox::MsgBox(QStringLiteral("The file \"%1\" cannot be opened.").arg(path), msgbox::vbExclamation,
-                       QStringLiteral("Caution"));
+        SayDocumentCannotBeOpened(path);
         return 31;  // no program to open it with
     }
     return 42;
@@ -811,9 +872,19 @@ void frmMainMenu::Form_Resize()
     SizeControls(splitterLeft_);
     // The grab strip goes back to the design's split: the next layout starts from there, not
     // from the split shown now.
-    splitterLeft_ = 3500;
+    splitterLeft_ = designSplit();
     const QRect g = imgSplitter->geometry();
     imgSplitter->move(px(splitterLeft_), g.y());
+}
+
+double frmMainMenu::designSplit()
+{
+    // The tree shows its captions whole: its pane is as wide as the widest caption needs,
+    // with the tree's frame and the room of a scroll bar.
+    tvTreeView->resizeColumnToContents(0);
+    const int needed = tvTreeView->columnWidth(0) + 2 * tvTreeView->frameWidth() +
+                       tvTreeView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tvTreeView) + 4;
+    return std::max(kDesignSplit, tw(needed));
 }
 
 void frmMainMenu::resizeEvent(QResizeEvent* event)

@@ -141,6 +141,9 @@ private:
     void openEBorang();
     std::unique_ptr<menu::Component>& componentReference(const QString& componentClass);
     void place(QWidget* w, double left, double top, double width, double height);
+    // The split a resize lays the panes out from: 3500 twips, or what the tree's widest
+    // caption needs.
+    double designSplit();
 
     QWidget* client_ = nullptr;
     QString mainDatabaseLine_;

@@ -63,8 +63,8 @@ frmOther::frmOther()
     lstView->setRootIsDecorated(false);
     lstView->setAllColumnsShowFocus(true);
     lstView->setHeaderLabels({QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
-                              QStringLiteral("Rate(%)"), QStringLiteral("Emp_Prefix"), QStringLiteral("Emp_No"),
-                              QStringLiteral("PostEA")});
+                              QStringLiteral("Rate(%)"), QStringLiteral("Employer File Prefix"),
+                              QStringLiteral("Employer File No"), QStringLiteral("Post to EA Form")});
     const int widths[] = {800, 3800, 1500, 800, 1440, 1440, 1440};
     for (int i = 0; i < 7; ++i)
         lstView->setColumnWidth(i, forms::twipsToPixels(widths[i]));
@@ -87,6 +87,7 @@ frmOther::frmOther()
     connect(cmdEdit, &QPushButton::clicked, this, &frmOther::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmOther::cmdDelete_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { cmdEdit_Click(); });
+    forms::growWithWindow(this, {lstView});
 }
 
 frmOther* frmOther::Show(QWidget* caller)

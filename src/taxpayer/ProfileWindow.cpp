@@ -229,6 +229,8 @@ ProfileWindow::ProfileWindow(ProfileMode mode) : mode_(mode)
             SelectAllOnFocus(b);
 
     connectRules();
+    // Every page's tab shows: the window is as wide as its nine tabs.
+    forms::showWholeTabs(this);
 }
 
 void ProfileWindow::buildGeneralInfo(QWidget* page)

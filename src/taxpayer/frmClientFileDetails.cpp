@@ -106,6 +106,7 @@ frmClientFileDetails::frmClientFileDetails()
     connect(cmdEdit, &QPushButton::clicked, this, &frmClientFileDetails::cmdEdit_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmClientFileDetails::cmdPrint_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmClientFileDetails::cmdDelete_Click);
+    forms::growWithWindow(this, {lstView});
 }
 
 void frmClientFileDetails::Form_Load(QWidget* caller)

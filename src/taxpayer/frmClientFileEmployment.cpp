@@ -94,6 +94,11 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceDialog(true), 
         tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
     g->addWidget(cmdSave, r++, 2);
     connect(cmdSave, &QPushButton::clicked, this, &EmploymentSourceWindow::cmdSave_Click);
+    // An employer's name and address lines show whole (40 characters, as the address lines
+    // hold), not cut at the width of the shorter boxes.
+    const int wide = txtEmpName->fontMetrics().averageCharWidth() * 40;
+    for (QLineEdit* b : {txtEmpName, txtCorrAdd1, txtCorrAdd2, txtCorrAdd3})
+        b->setMinimumWidth(wide);
 }
 
 frmClientFileEmploymentAdd* frmClientFileEmploymentAdd::Open(QWidget* caller)

@@ -94,7 +94,7 @@ TEST_F(StatutoryTest, AnOverUtilisedAllowanceStopsTheSave)
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].text, QStringLiteral("The Reinvestment Allowance (Business) Utilised during the year is "
                                                    "cannot greater than Reinvestment Allowance (Business) Total !"));
-    EXPECT_EQ(boxes->shown[0].title, QStringLiteral("Movrel"));
+    EXPECT_EQ(boxes->shown[0].title, QStringLiteral("Movrel Ombri"));
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
     ws->statutory->lstRABusiness.clear();
     EXPECT_FALSE(Check_RAUtilised(*ws));

@@ -174,13 +174,15 @@ TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
     frmIncomeCalculationEdit* ws = open(key);
     const QString reliefBefore = ws->box(s("txtRelief"))->text();
 
-    // Closed without saving: nothing changes.
+    // Closed without saving: the user is asked, and No changes nothing.
     ws->cmdReliefs_Click();
     auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
     ASSERT_TRUE(reliefs);
     type(reliefs->txtAmount[4], s("2500"));
     EXPECT_EQ(reliefs->txtAmount[4]->text(), s("2,500"));
+    boxes->queue(msgbox::vbNo);
     closeNow(reliefs);
+    EXPECT_TRUE(boxes->sawText(s("Do you want to save changes?")));
     EXPECT_EQ(ws->box(s("txtRelief"))->text(), reliefBefore);
     EXPECT_EQ(ws->model().gCurComputation.ReliefRows[5][1], s("0"));
 

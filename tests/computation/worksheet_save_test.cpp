@@ -181,7 +181,7 @@ TEST_P(SaveTest, OnlyTheUsersSaveAsksAboutInstalmentsOfNothing)
     EXPECT_FALSE(computation::ConfirmWorksheetSave(*ws));
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].text, s("Is your Installment made figure equal to RM 0.00 ?"));
-    EXPECT_EQ(boxes->shown[0].title, s("Movrel"));
+    EXPECT_EQ(boxes->shown[0].title, s("Movrel Ombri"));
     boxes->queue(msgbox::vbYes);
     EXPECT_TRUE(computation::ConfirmWorksheetSave(*ws));
 

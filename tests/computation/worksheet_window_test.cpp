@@ -32,6 +32,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 using namespace engine_test;
@@ -321,7 +323,11 @@ TEST_F(WorksheetWindowTest, AmountBoxesCheckWhatIsTypedWhenTheyAreLeft)
     press(premium, Qt::Key_A, Qt::NoModifier, s("a"));
     press(premium, Qt::Key_Minus, Qt::NoModifier, s("-"));
     EXPECT_EQ(premium->text(), s("1"));
-    EXPECT_EQ(boxes->beeps, 2);
+    // Each refused key is answered with the reason, naming the box.
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_TRUE(boxes->shown[0].text.contains(s("\"1a\" is not an amount"))) << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(boxes->shown[1].text.contains(s("takes no negative amount"))) << boxes->shown[1].text.toStdString();
+    EXPECT_EQ(boxes->beeps, 0);
     // A text that is no number yet waits; the figures stay those of the last number.
     premium->setText(s("1.."));
     EXPECT_EQ(ws->box(s("txtAggregateOtherSource"))->text(), aggregate);
@@ -568,8 +574,9 @@ TEST_F(WorksheetWindowTest, TheSpecialReliefLineShowsInItsYear)
         ASSERT_TRUE(ws);
         EXPECT_EQ(!ws->control(s("txtAggIncomeSR"))->isHidden(), c.shown);
         EXPECT_EQ(!ws->control(s("Label11"))->isHidden(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(ws->box(s("txtAggIncomeSR"))->text(), s("2,000"));
+        }
         boxes->queue(msgbox::vbNo);
         ws->close();
         list->close();
@@ -647,6 +654,65 @@ TEST_F(WorksheetWindowTest, TheIncomeAtOtherRatesIsSavedWholeOrNotAtAll)
     EXPECT_FALSE(forms::loaded<frmIncomeCalculationChargeableIncome>());
     EXPECT_EQ(ws->model().gCurComputation.OtherRateRows[3][computation::ComputationRecord::Chargeable], s("1,000"));
     EXPECT_NE(ws->model().text("txtTotalIncomeTax"), taxBefore);
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
+// The worksheet fits what it shows: every tab whole at its first size, the largest figure whole
+// in every box; made larger, the lists and tab pages grow and the buttons keep their places.
+TEST_F(WorksheetWindowTest, TheWorksheetShowsEveryTabAndFigureWholeAndGrowsWithItsWindow)
+{
+    resident(s("820"), s("987,654,321,098"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("820/2010"));
+    ASSERT_TRUE(ws);
+    QApplication::processEvents();
+    // The twelve tabs stand in two rows of six, each caption whole, and choose the page.
+    QWidget* rows = ws->findChild<QWidget*>(s("SSTab1Rows"));
+    ASSERT_TRUE(rows);
+    const QList<QPushButton*> tabs = rows->findChildren<QPushButton*>();
+    ASSERT_EQ(tabs.size(), 12);
+    for (QPushButton* tab : tabs) {
+        SCOPED_TRACE(tab->text().toStdString());
+        EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text()));
+        EXPECT_LE(tab->mapTo(ws, QPoint(tab->width(), 0)).x(), ws->width());
+    }
+    EXPECT_EQ(tabs[0]->y(), tabs[5]->y());
+    EXPECT_GT(tabs[6]->y(), tabs[5]->y());
+    tabs[7]->click();
+    EXPECT_EQ(ws->SSTab1->currentIndex(), 7);
+    ws->SSTab1->setCurrentIndex(0);
+    EXPECT_TRUE(tabs[0]->isChecked());
+    EXPECT_LE(ws->SSTab1->geometry().right(), ws->width());
+    // It fits a screen of 1366 by 768.
+    EXPECT_LE(ws->minimumSizeHint().width(), 1366);
+    EXPECT_LE(ws->minimumSizeHint().height(), 700);
+    for (QLineEdit* b : ws->SSTab1->findChildren<QLineEdit*>()) {
+        if (b->isHidden() || !(b->alignment() & Qt::AlignRight) || b->width() < 80)
+            continue;
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_GT(b->width(), b->fontMetrics().horizontalAdvance(s("-999,999,999,999.00")));
+    }
+    QLineEdit* employment = ws->box(s("txtEmployment"));
+    EXPECT_EQ(employment->text(), s("987,654,321,098"));
+    EXPECT_GT(employment->width(), employment->fontMetrics().horizontalAdvance(employment->text()));
+
+    auto* lstView = ws->findChild<QTreeWidget*>(s("lstView"));
+    ASSERT_TRUE(lstView);
+    const QSize pages = ws->SSTab1->size();
+    const QSize listSize = lstView->size();
+    const int saveFromRight = ws->width() - ws->cmdSave->geometry().right();
+    const int saveFromBottom = ws->height() - ws->cmdSave->geometry().bottom();
+    const QPoint schedule = ws->cmdSchedule->pos();
+    ws->resize(ws->width() + 300, ws->height() + 200);
+    QApplication::processEvents();
+    EXPECT_EQ(ws->SSTab1->size(), pages + QSize(300, 200));
+    EXPECT_EQ(lstView->width(), listSize.width() + 300);
+    EXPECT_GT(lstView->height(), listSize.height());
+    EXPECT_EQ(ws->width() - ws->cmdSave->geometry().right(), saveFromRight);
+    EXPECT_EQ(ws->height() - ws->cmdSave->geometry().bottom(), saveFromBottom);
+    EXPECT_EQ(ws->cmdSchedule->pos(), schedule + QPoint(0, 200));
     boxes->queue(msgbox::vbNo);
     ws->close();
 }

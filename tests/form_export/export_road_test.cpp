@@ -379,7 +379,7 @@ TEST_F(ExportRoadTest, QuestionsBeforeAnythingIsWritten)
     boxes->queue(msgbox::vbYes);
     EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Declined);
     EXPECT_EQ(boxes->shown.back().text, s("No Record Found!"));
-    EXPECT_EQ(boxes->shown.back().title, s("Movrel"));
+    EXPECT_EQ(boxes->shown.back().title, s("Movrel Ombri"));
 
     // No instalment paid: the user is asked.
     boxes->shown.clear();

@@ -183,17 +183,17 @@ TEST_F(ExportWindowsTest, EveryExportWindowOpensFromItsMenuItem)
     const QStringList declaration = {s("cboTaxAgent"), s("optAkuan0"),      s("optAkuan1"),     s("txtBy"),
                                      s("txtIdentity"), s("dtpDeclaration"), s("chkKeepRecord"), s("lblRemark")};
     const Case cases[] = {
-        {"H.1   Form B", "frmExportToPDF2", "Form B - Export to Word / PDF", declaration},
-        {"H.2   Form BE", "frmExportToPDF", "Form BE - Export to Word / PDF", declaration},
-        {"H.3   Form M", "frmExportToFormM", "Form M - Export to Word / PDF", declaration},
+        {"H.1   Form B", "frmExportToPDF2", "Form B - Export to PDF", declaration},
+        {"H.2   Form BE", "frmExportToPDF", "Form BE - Export to PDF", declaration},
+        {"H.3   Form M", "frmExportToFormM", "Form M - Export to PDF", declaration},
         {"D.1   Form P",
          "frmPartnershipExportFormP",
-         "Form P - Export to Word / PDF",
+         "Form P - Export to PDF",
          {s("cboTaxAgent"), s("chkKeepRecord"), s("txtPositionAkuan"), s("dtpDeclaration"), s("txtPositionFirma"),
           s("lblRemark")}},
         {"D.2   Form CP30",
          "frmPartnershipExportFormCP30",
-         "Form  CP30 - Export to Word / PDF",
+         "Form CP30 - Export to PDF",
          {s("txtPrimary"), s("lstView"), s("cmdRefreshIncome"), s("cmdEdit"), s("txtPosition")}},
     };
     for (const Case& c : cases) {

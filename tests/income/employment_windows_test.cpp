@@ -11,6 +11,7 @@
 #include "income/employment/employment_store.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/employment/frmEmploymentIncomeEntry.h"
+#include "platform/amount.h"
 #include "reports/frmReportIncome.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "shell/ChangeTracking.h"
@@ -314,6 +315,57 @@ TEST_F(EmploymentWindows, ChangedItemLinesAskBeforeClosing)
     EXPECT_EQ(forms::loaded<frmEmploymentIncomeEdit>(), nullptr);
 }
 
+// An item dialog hands its typing back only through Save: closing it with a changed amount
+// asks first, as the entry window does. Tidying a figure is no change.
+TEST_F(EmploymentWindows, AnItemDialogWithTypedAmountsAsksBeforeClosing)
+{
+    storeRecord(S("7001"), S("48,000"));
+    frmEmploymentIncome* list = openList();
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    edit->cmdAdd_Click(0);
+    auto* cash = forms::loaded<frmEmploymentIncome1Add>();
+    ASSERT_NE(cash, nullptr);
+    const QString before = cash->txtReceipt[0]->text();
+    cash->txtReceipt[0]->setText(amount::formatWhole(amount::parse(before)));  // "48000" shown as "48,000"
+    EXPECT_TRUE(cash->close());
+    EXPECT_FALSE(boxes->sawText(S("Do you want to save changes?")));
+    processEvents();
+
+    edit->cmdAdd_Click(0);
+    cash = forms::loaded<frmEmploymentIncome1Add>();
+    ASSERT_NE(cash, nullptr);
+    cash->txtReceipt[0]->setText(S("52000"));
+    boxes->queue(msgbox::vbCancel);
+    EXPECT_FALSE(cash->close());
+    EXPECT_TRUE(boxes->sawText(S("Do you want to save changes?")));
+    EXPECT_EQ(forms::loaded<frmEmploymentIncome1Add>(), cash);
+    EXPECT_FALSE(edit->isEnabled());
+
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbNo);
+    EXPECT_TRUE(cash->close());
+    processEvents();
+    EXPECT_TRUE(boxes->sawText(S("Do you want to save changes?")));
+    EXPECT_EQ(textOf(edit, S("txtCashReceipt")), S("48,000"));
+    EXPECT_TRUE(edit->isEnabled());
+
+    // Yes saves the lines into the entry window as Save does.
+    edit->cmdAdd_Click(0);
+    cash = forms::loaded<frmEmploymentIncome1Add>();
+    ASSERT_NE(cash, nullptr);
+    cash->txtReceipt[0]->setText(S("52000"));
+    boxes->queue(msgbox::vbYes);
+    EXPECT_TRUE(cash->close());
+    processEvents();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(textOf(edit, S("txtCashReceipt")), S("52,000"));
+    boxes->queue(msgbox::vbNo);
+    edit->close();
+    processEvents();
+}
+
 TEST_F(EmploymentWindows, ListButtonsFollowTheRightsOfTheSelectedRow)
 {
     storeRecord(S("7001"), S("10,000"));
@@ -409,8 +461,10 @@ TEST_F(EmploymentWindows, RefundRefusesNegativeParts)
     EXPECT_TRUE(boxes->sawText(S("Negative amount is not allowed !")));
     EXPECT_NE(forms::loaded<frmEmploymentIncome6Add>(), nullptr);
     EXPECT_EQ(textOf(edit, S("txtProvidentRefund")), S("0"));
+    boxes->queue(msgbox::vbNo);  // the typed part is not kept
     refund->close();
     processEvents();
+    EXPECT_EQ(forms::loaded<frmEmploymentIncome6Add>(), nullptr);
 }
 
 TEST_F(EmploymentWindows, TheExemptionGuideOpensFromTheProgramFolder)

@@ -10,6 +10,7 @@
 #include "income/opening_balance/frmOpeningBalanceSchedule.h"
 #include "income/partnership/frmPartnershipIncome.h"
 #include "income/partnership/frmPartnershipIncomeEntry.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -74,6 +75,9 @@ protected:
         d->cboSourceNo_Click();
         d->txtAmount->setText(S(amount));
         d->cmdSave_Click();
+        // A line that was not added is typing the user is asked about on closing: not kept.
+        if (IsFormDirty(d))
+            boxes->queue(msgbox::vbNo);
         d->close();
         processEvents();
     }
@@ -106,6 +110,7 @@ TEST_F(OpeningBalanceWindows, AnOpeningBalanceEnteredEditedAndDeletedFromTheMenu
     d->cboSourceNo->setCurrentIndex(0);
     d->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(S("Entry already exists for Company Code 1 !")));
+    boxes->queue(msgbox::vbNo);  // the refused line is not kept
     d->close();
     processEvents();
     EXPECT_TRUE(w->isEnabled());

@@ -398,7 +398,8 @@ TEST_F(OtherSourceWindows, DividendDialogWorksWithoutTheRateFile)
     // A voucher whose tax is above its gross is refused.
     dividend->txtTax->setText(S("800.00"));
     dividend->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(S("Tax Deduction cannot be greater then Gross Dividend !")));
+    EXPECT_TRUE(boxes->sawText(S("Tax Deduction cannot be greater than Gross Dividend !")));
+    boxes->queue(msgbox::vbNo);  // the refused voucher is not kept
     dividend->close();
     processEvents();
     EXPECT_EQ(w->lstView1->topLevelItemCount(), 1);

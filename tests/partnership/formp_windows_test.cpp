@@ -10,9 +10,11 @@
 #include "partnership/frmPartnershipCP30.h"
 #include "partnership/frmPartnershipIncomePDetailsAdd.h"
 #include "partnership/partnership_register.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 
 #include <QCheckBox>
@@ -191,6 +193,32 @@ TEST_F(FormPWindows, AddListEditDelete)
 }
 
 // The partner's benefits dialog hands its ten amounts and their total to the line.
+// The add window opens on the working partnership and year of the partnership's default
+// account, never on the working individual's reference number.
+TEST_F(FormPWindows, TheAddWindowOpensOnTheWorkingPartnership)
+{
+    gCurRefNo = s("2002");
+    gCurYA = s("2011");
+    frmPartnershipIncomeP* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmPartnershipIncomePAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->cboRefNo->currentText(), QString());
+    EXPECT_EQ(add->cboYA->currentText(), s("2011"));
+    add->close();
+    processEvents();
+
+    files::writeLines(ProgramFile(s("DefaultAccP.ini")), {s("1001,2010")});
+    list->cmdAdd->click();
+    add = forms::loaded<frmPartnershipIncomePAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->cboRefNo->currentText(), s("1001"));
+    EXPECT_EQ(add->cboYA->currentText(), s("2010"));
+    add->close();
+    processEvents();
+}
+
 TEST_F(FormPWindows, PartnerBenefits)
 {
     frmPartnershipIncomeP* list = openList();

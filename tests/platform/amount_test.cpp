@@ -47,6 +47,16 @@ TEST(Amount, ReadsEveryStoredForm)
         {"1,000,000,000,000,000", 0, false},
         {"-1000000000000000", 0, false},
         {"00000000000000000000001", 1, true},
+        // As an office writes an amount: after the currency mark.
+        {"RM 5,000.00", 5000, true},
+        {"rm5000", 5000, true},
+        {"-RM 1,200", -1200, true},
+        {"RM -1,200", -1200, true},
+        {"(RM 1,200)", -1200, true},
+        {"RM", 0, false},
+        {"RMX5", 0, false},
+        {"5 RM", 0, false},
+        {"MYR 5", 0, false},
     };
     for (const Case& c : cases) {
         bool ok = false;
@@ -74,8 +84,12 @@ TEST(Amount, EntryTakesAmountsAndTheirBeginningsButNothingElse)
         {"1.2.3", E::Incomplete},
         {"999,999,999,999.99", E::Amount},
         {"000999999999999", E::Amount},
-        {"1,000,000,000,000", E::Refused},
-        {"9999999999999", E::Refused},
+        {"1,000,000,000,000", E::TooLarge},
+        {"9999999999999", E::TooLarge},
+        {"RM 5,000.00", E::Amount},
+        {"RM 1,", E::Incomplete},
+        {"RM", E::Refused},
+        {"RM 1,000,000,000,000", E::TooLarge},
         {"1e308", E::Refused},
         {"nan", E::Refused},
         {"inf", E::Refused},
@@ -84,6 +98,57 @@ TEST(Amount, EntryTakesAmountsAndTheirBeginningsButNothingElse)
     };
     for (const Case& c : cases)
         EXPECT_EQ(amount::checkEntry(QString::fromLatin1(c.text)), c.entry) << c.text;
+}
+
+TEST(Amount, AnEntryKeepsTheAmountAsWrittenWithoutTheCurrencyMark)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {" RM 5,000.00 ", "5,000.00"}, {"rm5", "5"},    {"(1,200)", "-1,200"}, {"(RM 1,200)", "-1,200"},
+        {"-RM 7", "-7"},               {"RM -7", "-7"}, {"12abc", "12abc"},   {"(-5)", "(-5)"},
+        {"1,", "1,"},
+    };
+    for (const auto& [text, kept] : cases)
+        EXPECT_EQ(amount::entryText(QString::fromLatin1(text)), QString::fromLatin1(kept)) << text;
+}
+
+// The one rule for the whole text of an amount box, with and without the minus sign.
+TEST(Amount, ABoxTextIsReadAsAnOfficeWritesAnAmount)
+{
+    using V = amount::BoxReading::Verdict;
+    const struct {
+        const char* text;
+        bool takesNegative;
+        V verdict;
+        double value;
+        const char* kept;
+    } cases[] = {
+        {"", false, V::Amount, 0, ""},
+        {"  ", false, V::Amount, 0, ""},
+        {"RM 5,000.00", false, V::Amount, 5000, "5,000.00"},
+        {" rm1,234.5 ", false, V::Amount, 1234.5, "1,234.5"},
+        {"999,999,999,999.99", false, V::Amount, 999999999999.99, "999,999,999,999.99"},
+        {"-500", false, V::Negative, 0, "-500"},
+        {"(500)", false, V::Negative, 0, "-500"},
+        {"RM -500", false, V::Negative, 0, "-500"},
+        {"-500", true, V::Amount, -500, "-500"},
+        {"(RM 1,200)", true, V::Amount, -1200, "-1,200"},
+        {"12abc34", true, V::NotAnAmount, 0, "12abc34"},
+        {"1e9", true, V::NotAnAmount, 0, "1e9"},
+        {"RM", true, V::NotAnAmount, 0, ""},
+        {"5 RM", true, V::NotAnAmount, 0, "5 RM"},
+        {"5 000", true, V::NotAnAmount, 0, "5 000"},
+        {"1,", true, V::NotAnAmount, 0, "1,"},
+        {"-", true, V::NotAnAmount, 0, "-"},
+        {"12345678901234567890", true, V::TooLarge, 0, "12345678901234567890"},
+        {"RM 1,000,000,000,000", false, V::TooLarge, 0, "1,000,000,000,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const amount::BoxReading r = amount::readBoxAmount(QString::fromLatin1(c.text), c.takesNegative);
+        EXPECT_EQ(r.verdict, c.verdict);
+        EXPECT_DOUBLE_EQ(r.value, c.value);
+        EXPECT_EQ(r.text, QString::fromLatin1(c.kept));
+    }
 }
 
 TEST(Amount, RoundsHalfAwayFromZeroDespiteBinaryNoise)

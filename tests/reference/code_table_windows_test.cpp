@@ -300,14 +300,18 @@ TEST_F(ReferenceWindowsTest, TheRateBoxTakesOnlyARateHoweverItIsEntered)
     QApplication::setActiveWindow(add);
     rate->setFocus();
 
-    // A paste brings in nothing the keys refuse, nor what no amount is.
+    // A paste brings in nothing the keys refuse, nor what no amount is; the user is told why,
+    // by the box's caption.
     for (const char* pasted : {"nan", "inf", "-5", "1e308", "(5)", "12a"}) {
         rate->clear();
         QApplication::clipboard()->setText(S(pasted));
         rate->paste();
+        processEvents();
         EXPECT_EQ(rate->text(), QString()) << pasted;
+        const Texts said = shown();
+        ASSERT_EQ(said.size(), 1u) << pasted;
+        EXPECT_TRUE(said[0].startsWith(S("Rate")) && said[0].contains(S(pasted))) << said[0].toStdString();
     }
-    EXPECT_GE(boxes->beeps, 6);
     QApplication::clipboard()->setText(S("12.5"));
     rate->paste();
     EXPECT_EQ(rate->text(), S("12.5"));
@@ -408,6 +412,18 @@ TEST_F(ReferenceWindowsTest, AYearThatRecordsCarryIsNeitherRenamedNorDeleted)
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2017'")), 1);
 }
 
+// Without a working year the window lists every year rather than opening empty.
+TEST_F(ReferenceWindowsTest, TheYearListOpensOnEveryYearWithoutAWorkingYear)
+{
+    main->ModuleNo = 101;
+    gCurYA.clear();
+    frmYearAssessment* list = codetable::ShowList<frmYearAssessment>();
+    EXPECT_TRUE(list->optAll->isChecked());
+    EXPECT_EQ(list->lstView->topLevelItemCount(), count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT")));
+    EXPECT_GE(list->lstView->topLevelItemCount(), 26);  // 2001 to 2026 ship with the database
+    EXPECT_TRUE(shown().empty());
+}
+
 // A year is four digits: a year typed short is refused, and stays in the picker as typed (the
 // picker would fall back on the year it showed before) until the user completes it.
 TEST_F(ReferenceWindowsTest, AYearTypedShortIsRefusedAndNothingIsStored)
@@ -456,7 +472,14 @@ TEST_F(ReferenceWindowsTest, TheFirstTaxAgentIsStoredUnderAKeyAsTheDefaultAgent)
     w->cmdSave_Click();
     EXPECT_EQ(shown(), Texts{kNoRight});
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXA_PROFILE")), 0);
-    w->close();
+    // What was typed is not dropped without a word: Cancel keeps the window, No drops it.
+    boxes->queue(msgbox::vbCancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(shown(), Texts{S("Do you want to save changes?")});
+    EXPECT_TRUE(w->isVisible() || forms::loaded<frmTaxAgentDetails>() == w);
+    boxes->queue(msgbox::vbNo);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(shown(), Texts{S("Do you want to save changes?")});
     processEvents();
 
     allowEverything();
@@ -472,14 +495,23 @@ TEST_F(ReferenceWindowsTest, TheFirstTaxAgentIsStoredUnderAKeyAsTheDefaultAgent)
     EXPECT_EQ(rs.text(S("TA_ADD_STATE")), S("Selangor"));
     // The caption rule of the main window finds the new agent as the default one.
     EXPECT_EQ(MainCaption(gConnMain), S("Tan & Partners - Movrel Ombri"));
-    EXPECT_EQ(main->windowTitle(), S("Tan & Partners - Movrel"));
+    EXPECT_EQ(main->windowTitle(), S("Tan & Partners - Movrel Ombri"));
 
-    // A second save updates the same agent.
+    // A second save updates the same agent; Yes on the question when closing saves too.
     w->txtFirm->setText(S("Tan & Lim"));
     w->cmdSave_Click();
     EXPECT_EQ(shown(), Texts{S("Record Updated !")});
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM TAXA_PROFILE")), 1);
     EXPECT_EQ(mainDb().scalar(S("SELECT TA_CO_NAME FROM TAXA_PROFILE WHERE TA_KEY = 1")).toString(), S("Tan & Lim"));
+    EXPECT_TRUE(w->close());  // saved: nothing to ask
+    EXPECT_EQ(shown(), Texts{});
+    processEvents();
+    w = open();
+    w->txtTel->setText(S("03-1234 5678"));
+    boxes->queue(msgbox::vbYes);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(shown(), (Texts{S("Do you want to save changes?"), S("Record Updated !")}));
+    EXPECT_EQ(mainDb().scalar(S("SELECT TA_TEL_NO FROM TAXA_PROFILE WHERE TA_KEY = 1")).toString(), S("03-1234 5678"));
 }
 
 TEST_F(ReferenceWindowsTest, AnEditedBusinessCodeReachesTheSourcesOfBothDatabases)

@@ -61,6 +61,21 @@ private:
     std::unique_ptr<PgScratchDatabase> partnershipDb_;
 };
 
+// A new database ships its rental property types, as it ships its other code lists: the rental
+// dialog's list is never empty on a fresh folder.
+TEST_P(CodeTablesTest, ANewDatabaseHoldsTheRentalPropertyTypes)
+{
+    db::Recordset rs = main.query(S("SELECT PY_ID, PY_TYPE FROM PROPERTY ORDER BY PY_ID"));
+    QStringList stored;
+    while (rs.next())
+        stored << rs.text(0) + S(" ") + rs.text(1);
+    EXPECT_GE(stored.size(), 8);
+    EXPECT_EQ(stored.value(0), S("01 Residential House"));
+    EXPECT_TRUE(stored.contains(S("10 Others")));
+    for (const QString& row : stored)
+        EXPECT_LE(row.section(QLatin1Char(' '), 0, 0).size(), 2) << row.toStdString();  // the add window's code length
+}
+
 TEST_P(CodeTablesTest, ASearchMatchesTheBeginningOfTheTextAsTyped)
 {
     main.execute(S("DELETE FROM PROPERTY"));

@@ -165,10 +165,18 @@ TEST_F(DefaultAccountTest, AClosedYearIsRefusedOnLeavingAndAtOk)
     EXPECT_EQ(boxes->shown.size(), 3u);
 }
 
-TEST_F(DefaultAccountTest, OkWithBothBoxesEmptyClearsTheWorkingTaxpayer)
+// Emptying the boxes clears the working taxpayer, only when the user says so.
+TEST_F(DefaultAccountTest, OkWithBothBoxesEmptyClearsTheWorkingTaxpayerWhenTheUserSaysSo)
 {
     gCurRefNo = QStringLiteral("1001");
     gCurYA = QStringLiteral("2015");
+    boxes->queue(msgbox::vbNo);
+    dialog->cmdOk_Click();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("No taxpayer is named. Clear the working taxpayer \"ALI BIN ABU\" ?"));
+    EXPECT_EQ(gCurRefNo, QStringLiteral("1001"));
+    EXPECT_EQ(forms::loaded<frmLoginBy>(), dialog);
+    boxes->queue(msgbox::vbYes);
     dialog->cmdOk_Click();
     EXPECT_TRUE(gCurRefNo.isEmpty());
     EXPECT_TRUE(gCurYA.isEmpty());
@@ -189,6 +197,22 @@ TEST_F(DefaultAccountTest, ANameEmptiedAfterAFailedOkLeavesNoWorkingTaxpayer)
     dialog->cmdOk_Click();
     EXPECT_EQ(gCurRefNo, QString());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Movrel Ombri"));
+}
+
+// The dialog opens on the working taxpayer and year, so that OK keeps them.
+TEST_F(DefaultAccountTest, TheDialogOpensOnTheWorkingTaxpayerAndYear)
+{
+    dialog->close();
+    processEvents();
+    gCurRefNo = QStringLiteral("1002");
+    gCurYA = QStringLiteral("2015");
+    dialog = frmLoginBy::Show(main);
+    EXPECT_EQ(dialog->txtCompany->text(), QStringLiteral("Ali Baba"));
+    EXPECT_EQ(dialog->txtYA->text(), QStringLiteral("2015"));
+    dialog->cmdOk_Click();
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_EQ(gCurRefNo, QStringLiteral("1002"));
+    EXPECT_EQ(gCurYA, QStringLiteral("2015"));
 }
 
 TEST_F(DefaultAccountTest, ATaxpayerChosenInTheLookupShowsItsName)

@@ -7,6 +7,10 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 
+#include "platform/amount.h"
+
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -195,31 +199,92 @@ TEST_F(FillersTest, AFilteredBoxTypesOnlyWhatPassesAndBeeps)
     EXPECT_EQ(boxes->beeps, 1);
 }
 
-TEST_F(FillersTest, AnAmountBoxTakesWhatItsKeysAndTheAmountModuleTakeHoweverItArrives)
+// An amount box reads what an office types or pastes as the office writes it; anything else
+// is refused: the box keeps what it held and a message names the box.
+TEST_F(FillersTest, AnAmountBoxReadsAnAmountAsAnOfficeWritesItAndRefusesTheRestByName)
 {
-    QLineEdit box;  // a box that takes the minus sign
-    InstallAmountFilter(&box, NumericKeyAllowed);
+    QWidget window;
+    window.resize(400, 120);
+    auto* salaryLabel = new QLabel(QStringLiteral("Gross Salary:"), &window);
+    salaryLabel->setGeometry(10, 10, 100, 22);
+    auto* salary = new QLineEdit(&window);  // takes no sign
+    salary->setGeometry(120, 10, 160, 22);
+    InstallAmountFilter(salary, UnsignedAmountKeyAllowed);
+    auto* adjustmentLabel = new QLabel(QStringLiteral("&Adjustment"), &window);
+    adjustmentLabel->setGeometry(10, 50, 100, 22);
+    auto* adjustment = new QLineEdit(&window);  // takes the minus sign
+    adjustment->setGeometry(120, 50, 160, 22);
+    InstallAmountFilter(adjustment, NumericKeyAllowed);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    enum How { Typed, Pasted };
     const struct {
-        const char* pasted;
-        const char* kept;
+        bool minus;
+        How how;
+        const char* given;
+        const char* kept;     // what the box holds afterwards ("100" before)
+        double value;         // what it reads as
+        const char* message;  // the start of the message, or none
     } cases[] = {
-        {"-1,500.50", "-1,500.50"},       {"(500)", ""},         {"1e5", ""},    {"nan", ""}, {" 12", ""},
-        {"999999999999", "999999999999"}, {"1000000000000", ""}, {"1,2", "1,2"},  // finished when left
+        {false, Pasted, "RM 5,000.00", "5,000.00", 5000, nullptr},
+        {false, Pasted, "rm5000", "5000", 5000, nullptr},
+        {false, Pasted, " 1,234.50 ", "1,234.50", 1234.5, nullptr},
+        {false, Pasted, "999,999,999,999", "999,999,999,999", 999999999999, nullptr},
+        {false, Pasted, "12abc34", "100", 100, "Gross Salary: \"12abc34\" is not an amount."},
+        {false, Pasted, "1e9", "100", 100, "Gross Salary: \"1e9\" is not an amount."},
+        {false, Pasted, "RM", "100", 100, "Gross Salary: \"RM\" is not an amount."},
+        {false, Pasted, "-500", "100", 100, "Gross Salary takes no negative amount: \"-500\" was not taken."},
+        {false, Pasted, "(500)", "100", 100, "Gross Salary takes no negative amount"},
+        {false, Pasted, "12345678901234567890", "100", 100,
+         "Gross Salary: \"12345678901234567890\" has more than 12 whole digits"},
+        {true, Pasted, "-500", "-500", -500, nullptr},
+        {true, Pasted, "(1,200)", "-1,200", -1200, nullptr},
+        {true, Pasted, "RM -500", "-500", -500, nullptr},
+        {true, Pasted, "5 000", "100", 100, "Adjustment: \"5 000\" is not an amount."},
+        {false, Typed, "12a", "12", 12, "Gross Salary: \"12a\" is not an amount."},
+        {false, Typed, "1e", "1", 1, "Gross Salary: \"1e\" is not an amount."},
+        {false, Typed, "-", "100", 100, "Gross Salary takes no negative amount"},
+        {false, Typed, "9999999999999", "999999999999", 999999999999, "Gross Salary: \"9999999999999\" has more"},
+        {true, Typed, "-5", "-5", -5, nullptr},
     };
     for (const auto& c : cases) {
-        box.clear();
-        box.insert(QString::fromLatin1(c.pasted));  // what a paste or a drop does
-        EXPECT_EQ(box.text(), QString::fromLatin1(c.kept)) << c.pasted;
+        SCOPED_TRACE(c.given);
+        QLineEdit* box = c.minus ? adjustment : salary;
+        box->setText(QStringLiteral("100"));
+        box->setFocus();
+        box->selectAll();
+        boxes->shown.clear();
+        const QString given = QString::fromLatin1(c.given);
+        if (c.how == Pasted) {
+            QApplication::clipboard()->setText(given);
+            box->paste();
+        } else {
+            for (const QChar ch : given) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QCoreApplication::sendEvent(box, &press);
+            }
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.kept));
+        bool ok = false;
+        EXPECT_DOUBLE_EQ(amount::parse(box->text(), &ok), c.value);
+        EXPECT_TRUE(ok);
+        if (c.message) {
+            ASSERT_EQ(boxes->shown.size(), 1u);
+            EXPECT_TRUE(boxes->shown[0].text.startsWith(QString::fromLatin1(c.message))) << boxes->shown[0].text.toStdString();
+            EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral("The box keeps what it held.")));
+        } else {
+            EXPECT_TRUE(boxes->shown.empty()) << boxes->shown[0].text.toStdString();
+        }
     }
-    // Typing one digit too many is refused like a refused key.
-    box.setText(QStringLiteral("999999999999"));
-    box.setFocus();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
-    QCoreApplication::sendEvent(&box, &press);
-    EXPECT_EQ(box.text(), QStringLiteral("999999999999"));
-    // The program's own text is written as it stands.
-    box.setText(QStringLiteral("(1,234)"));
-    EXPECT_EQ(box.text(), QStringLiteral("(1,234)"));
+    // The program's own text is written as it stands, and Enter types nothing without a word.
+    salary->setText(QStringLiteral("(1,234)"));
+    EXPECT_EQ(salary->text(), QStringLiteral("(1,234)"));
+    boxes->shown.clear();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(salary, &enter);
+    EXPECT_TRUE(boxes->shown.empty());
 }
 
 TEST_F(FillersTest, AnAmountBoxLeftIsValidated)

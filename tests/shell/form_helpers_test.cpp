@@ -2,9 +2,17 @@
 
 #include "shell/FormHelpers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace {
@@ -55,6 +63,162 @@ TEST(FormHelpers, TwipsFollowTheScreenResolution)
     EXPECT_EQ(forms::twipsToPixels(0), 0);
     EXPECT_NEAR(forms::twipsToPixels(1440), forms::twipsToPixels(720) * 2, 1);
     EXPECT_NEAR(forms::pixelsToTwips(forms::twipsToPixels(8440)), 8440, 20);
+}
+
+// A list window laid out at fixed places, as the list windows are: a search frame over the
+// list, a row of buttons under it at the right, one button at the left.
+struct ListWindow {
+    QWidget window;
+    QGroupBox* search = new QGroupBox(QStringLiteral("Search"), &window);
+    QLineEdit* text = new QLineEdit(search);
+    QTreeWidget* list = new QTreeWidget(&window);
+    QPushButton* print = new QPushButton(QStringLiteral("Print"), &window);
+    QPushButton* add = new QPushButton(QStringLiteral("Add"), &window);
+    QPushButton* edit = new QPushButton(QStringLiteral("Edit"), &window);
+
+    ListWindow()
+    {
+        window.resize(400, 300);
+        search->setGeometry(10, 5, 380, 40);
+        text->setGeometry(200, 12, 150, 22);
+        list->setGeometry(10, 50, 380, 200);
+        print->setGeometry(10, 260, 80, 28);
+        add->setGeometry(224, 260, 80, 28);
+        edit->setGeometry(310, 260, 80, 28);
+        forms::growWithWindow(&window, {list});
+        window.show();
+    }
+};
+
+TEST(FormHelpers, AListGrowsWithItsWindowAndItsButtonsKeepTheirPlaces)
+{
+    ListWindow w;
+    QCoreApplication::processEvents();
+    // At its design size the window is as it was laid out.
+    EXPECT_EQ(w.list->geometry(), QRect(10, 50, 380, 200));
+    EXPECT_EQ(w.edit->geometry(), QRect(310, 260, 80, 28));
+
+    // Made larger, the list takes the room; the frame over it widens, the button row under its
+    // right edge moves with that edge, the button at the left only moves down.
+    w.window.resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.list->geometry(), QRect(10, 50, 780, 500));
+    EXPECT_EQ(w.search->geometry(), QRect(10, 5, 780, 40));
+    EXPECT_EQ(w.text->geometry(), QRect(200, 12, 150, 22));  // inside the frame, where it was
+    EXPECT_EQ(w.edit->geometry(), QRect(710, 560, 80, 28));
+    EXPECT_EQ(w.add->geometry(), QRect(624, 560, 80, 28));
+    EXPECT_EQ(w.print->geometry(), QRect(10, 560, 80, 28));
+
+    // Never smaller than its design.
+    w.window.resize(200, 100);
+    QCoreApplication::processEvents();
+    EXPECT_GE(w.window.width(), 400);
+    EXPECT_GE(w.window.height(), 300);
+
+    // A control the program moves keeps its new place as its design.
+    w.window.resize(400, 300);
+    QCoreApplication::processEvents();
+    w.print->setGeometry(10, 262, 100, 26);
+    w.window.resize(500, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.print->geometry(), QRect(10, 362, 100, 26));
+}
+
+TEST(FormHelpers, StackedListsShareWhatTheWindowGainsAndTabsShowWhole)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* tabs = new QTabWidget(&window);
+    tabs->setGeometry(10, 10, 380, 280);
+    auto* page = new QWidget;
+    for (const char* caption : {"Statutory Income", "Other Source Income", "Total Income", "Chargeable Income",
+                                "Income Tax Payable", "Summary", "Adjustment 3 ( Adjusted Loss )"})
+        tabs->addTab(caption == QLatin1String("Summary") ? page : new QWidget, QLatin1String(caption));
+    auto* upper = new QTreeWidget(page);
+    upper->setGeometry(5, 5, 300, 100);
+    auto* lower = new QTreeWidget(page);
+    lower->setGeometry(5, 120, 300, 100);
+    auto* below = new QPushButton(QStringLiteral("Edit"), page);
+    below->setGeometry(225, 225, 80, 24);
+    forms::growWithWindow(&window, {tabs, upper, lower});
+    window.show();
+    tabs->setCurrentWidget(page);
+    QCoreApplication::processEvents();
+
+    // Every tab shows whole: the window is as wide as the tabs need.
+    QTabBar* bar = tabs->tabBar();
+    EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width());
+    EXPECT_GE(window.width(), bar->sizeHint().width());
+
+    const QRect before = upper->geometry();
+    const QRect lowerBefore = lower->geometry();
+    const QRect buttonBefore = below->geometry();
+    window.resize(window.width() + 200, window.height() + 200);
+    QCoreApplication::processEvents();
+    // The page grew by 200 each way: the stacked lists share the height, each takes the width.
+    EXPECT_EQ(upper->height(), before.height() + 100);
+    EXPECT_EQ(lower->y(), lowerBefore.y() + 100);
+    EXPECT_EQ(lower->height(), lowerBefore.height() + 100);
+    EXPECT_EQ(upper->width(), before.width() + 200);
+    EXPECT_EQ(below->geometry(), buttonBefore.translated(200, 200));
+}
+
+TEST(FormHelpers, BoxesWidenToShowTheLargestFigureAndPushWhatStandsRightOfThem)
+{
+    QWidget page;
+    auto* caption = new QLabel(QStringLiteral("Aggregate Income"), &page);
+    caption->setGeometry(5, 5, 150, 20);
+    auto* first = new QLineEdit(&page);
+    first->setGeometry(160, 5, 60, 22);
+    auto* view = new QPushButton(QStringLiteral("..."), &page);
+    view->setGeometry(225, 5, 20, 22);
+    auto* second = new QLineEdit(&page);
+    second->setGeometry(250, 5, 60, 22);
+    const QString figure = QStringLiteral("-999,999,999,999.00");
+    forms::widenToShow(&page, {first, second}, figure);
+    const int needed = first->fontMetrics().horizontalAdvance(figure);
+    EXPECT_GT(first->width(), needed);
+    EXPECT_EQ(first->x(), 160);
+    EXPECT_EQ(caption->geometry(), QRect(5, 5, 150, 20));
+    EXPECT_EQ(view->x() - (first->x() + first->width()), 5);  // it stood 5 pixels right of the box
+    EXPECT_EQ(second->x() - (view->x() + view->width()), 5);
+    EXPECT_GE(page.minimumWidth(), second->geometry().right());
+}
+
+TEST(FormHelpers, AWindowIsWideEnoughForItsTitle)
+{
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("Tax Payer Information - Employment Source - Edit"));
+    w.resize(200, 100);
+    forms::showModeless(&w);
+    QFont bold = w.font();
+    bold.setBold(true);
+    EXPECT_GT(w.width(), QFontMetrics(bold).horizontalAdvance(w.windowTitle()));
+}
+
+TEST(FormHelpers, ABoxIsNamedByItsCaption)
+{
+    QWidget w;
+    w.resize(500, 200);
+    auto* left = new QLabel(QStringLiteral("&Gross Salary :"), &w);
+    left->setGeometry(10, 10, 100, 20);
+    auto* far = new QLabel(QStringLiteral("A."), &w);
+    far->setGeometry(0, 10, 8, 20);
+    auto* box = new QLineEdit(&w);
+    box->setGeometry(120, 8, 100, 24);
+    auto* heading = new QLabel(QStringLiteral("Year of Assessment"), &w);
+    heading->setGeometry(250, 60, 150, 20);
+    auto* under = new QLineEdit(&w);
+    under->setGeometry(250, 84, 100, 24);
+    auto* alone = new QLineEdit(&w);
+    alone->setObjectName(QStringLiteral("txtAlone"));
+    alone->setGeometry(250, 160, 100, 24);
+    w.show();
+    EXPECT_EQ(forms::captionOf(box), QStringLiteral("Gross Salary"));
+    EXPECT_EQ(forms::captionOf(under), QStringLiteral("Year of Assessment"));
+    EXPECT_EQ(forms::captionOf(alone), QStringLiteral("txtAlone"));
+    alone->setAccessibleName(QStringLiteral("Perquisites"));
+    EXPECT_EQ(forms::captionOf(alone), QStringLiteral("Perquisites"));
 }
 
 }  // namespace

@@ -85,19 +85,23 @@ TEST_F(FrameTest, DraggingTheSplitterStopsAt3500FromEitherEdge)
     }
 }
 
-TEST_F(FrameTest, AResizeKeepsTheDraggedSplitOnceThenGoesBackTo3500)
+// After a drag the next resize keeps the split; the one after goes back to the split that shows
+// every caption of the tree whole (3500 twips at least).
+TEST_F(FrameTest, AResizeKeepsTheDraggedSplitOnceThenGoesBackToTheWholeTree)
 {
-    frmMainMenu* w = shownAt(9000);
+    frmMainMenu* w = shownAt(12000);
     w->imgSplitter_MouseDown();
-    w->imgSplitter_MouseMove(5000 - w->splitterLeft());
+    w->imgSplitter_MouseMove(7000 - w->splitterLeft());
     w->imgSplitter_MouseUp();
-    EXPECT_NEAR(tw(w->tvTreeView->width()), 5000, near);
-    w->resize(forms::twipsToPixels(9500), w->height());
+    EXPECT_NEAR(tw(w->tvTreeView->width()), 7000, near);
+    w->resize(forms::twipsToPixels(12500), w->height());
     processEvents();
-    EXPECT_NEAR(tw(w->tvTreeView->width()), 5000, near);
-    w->resize(forms::twipsToPixels(10000), w->height());
+    EXPECT_NEAR(tw(w->tvTreeView->width()), 7000, near);
+    w->resize(forms::twipsToPixels(13000), w->height());
     processEvents();
-    EXPECT_NEAR(tw(w->tvTreeView->width()), 3500, near);
+    EXPECT_LT(tw(w->tvTreeView->width()), 7000 - near);
+    EXPECT_GE(tw(w->tvTreeView->width()), 3500 - near);
+    EXPECT_LE(w->tvTreeView->columnWidth(0), w->tvTreeView->viewport()->width());
 }
 
 TEST_F(FrameTest, TheWindowIsNeverNarrowerThan3000)

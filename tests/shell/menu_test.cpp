@@ -12,7 +12,9 @@
 #include "shell/frmMainMenu.h"
 #include "shell/frmPartnershipDefaultAccount.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QToolBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -312,14 +314,90 @@ TEST_F(MenuTest, HelpOpensTheShippedUserGuideAndItsChapterOnTheStepsOfAReturn)
     static const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)"));
     for (const QString& page : help.entryList({QStringLiteral("*.html")}, QDir::Files)) {
         SCOPED_TRACE(page.toStdString());
-        if (page != QLatin1String("index.html"))
+        if (page != QLatin1String("index.html")) {
             EXPECT_TRUE(index.contains(QStringLiteral("href=\"%1\"").arg(page)));
+        }
         auto it = link.globalMatch(files::readText(help.filePath(page)));
         while (it.hasNext()) {
             const QString target = it.next().captured(1);
             EXPECT_TRUE(QFileInfo::exists(help.filePath(target))) << target.toStdString();
         }
     }
+}
+
+// Without a web browser the guide is not lost: the message names the file to open.
+TEST_F(MenuTest, HelpThatCannotBeOpenedNamesTheFileToOpen)
+{
+    frmMainMenu* w = started();
+    starter->succeed = false;
+    w->mnuHelpSearchForHelpOn->trigger();
+    w->mmuRSteps->trigger();
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_TRUE(boxes->shown[0].text.contains(QStringLiteral("no web browser")));
+    EXPECT_TRUE(boxes->shown[0].text.contains(folder() + QStringLiteral("/Help/index.html")));
+    EXPECT_TRUE(boxes->shown[1].text.contains(folder() + QStringLiteral("/Help/steps-of-a-return.html")));
+}
+
+// The toolbar's buttons are the menu's most used commands, each with its tooltip.
+TEST_F(MenuTest, TheToolbarButtonsCarryCommandsAndTooltips)
+{
+    frmMainMenu* w = started();
+    const QList<QAction*> buttons = w->tbToolBar->actions();
+    ASSERT_EQ(buttons.size(), 3);
+    for (QAction* a : buttons) {
+        EXPECT_FALSE(a->toolTip().isEmpty());
+        EXPECT_FALSE(a->icon().isNull());
+    }
+    EXPECT_EQ(buttons[0]->toolTip(), QStringLiteral("Default Account (F3)"));
+    buttons[2]->trigger();
+    ASSERT_EQ(starter->calls.size(), 1u);
+    EXPECT_EQ(starter->calls[0].target, folder() + QStringLiteral("/Help/index.html"));
+}
+
+// The items of the companion programs say whose they are and which window of this system does
+// the same work; every window they name is an item of the menu.
+TEST_F(MenuTest, ACompanionProgramsItemNamesThisSystemsOwnWindow)
+{
+    const char* const companions[] = {"B.3.1   Capital Allowance",
+                                      "B.3.2   Hire Purchase Schedule",
+                                      "B.3.3   Disposal",
+                                      "B.3.4   Report",
+                                      "B.3.5   Migration - Import from Old Database",
+                                      "A.2   Interest Restrict References - Monthly",
+                                      "A.3   Capital Allowance Category",
+                                      "A.4   Capital Allowance Rate",
+                                      "A.6   Year of Assessment",
+                                      "B.1   Partnership Balance Sheet",
+                                      "B.2   Partnership Profit And Loss",
+                                      "C.1.1   Partnership Capital Allowance",
+                                      "C.1.2   Partnership Hire Purchase Schedule",
+                                      "C.1.3   Partnership Disposal",
+                                      "C.1.4   Partnership Report",
+                                      "C.2.1   Partnership Adjusted Income",
+                                      "E.1   Year End Processing"};
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    for (const char* caption : companions) {
+        SCOPED_TRACE(caption);
+        const QString notice = menu::CompanionNotice(QString::fromLatin1(caption));
+        EXPECT_TRUE(notice.contains(QStringLiteral("which this system does not include"))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("yet")));
+        auto named = quoted.globalMatch(notice);
+        ASSERT_TRUE(named.hasNext());
+        EXPECT_EQ(named.next().captured(1), QString::fromLatin1(caption));
+        while (named.hasNext()) {
+            const QString window = named.next().captured(1);
+            EXPECT_NE(menu::FindCaption(window), nullptr) << window.toStdString();
+        }
+    }
+    EXPECT_TRUE(menu::CompanionNotice(QStringLiteral("B.3.1   Capital Allowance"))
+                    .contains(QStringLiteral("\"B.3.6   Capital Allowance - Opening\"")));
+
+    // The dispatcher says it when the item is opened.
+    frmMainMenu* w = started();
+    open(w, QStringLiteral("X.   Group with an apostrophe"));
+    doubleClick(w, QStringLiteral("B.3.2   Hire Purchase Schedule"));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, menu::CompanionNotice(QStringLiteral("B.3.2   Hire Purchase Schedule")));
 }
 
 TEST_F(MenuTest, TheTaxAgentProgramIsWaitedForAndTheCaptionRebuilt)

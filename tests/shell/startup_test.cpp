@@ -15,6 +15,8 @@
 #include "shell/frmMainMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -50,12 +52,14 @@ TEST_F(StartupTest, TheMainWindowStartsWithItsCaptionTreeAndDefaults)
     EXPECT_TRUE(w->mnuViewStatusBar->isChecked());
     EXPECT_EQ(w->sbPanel[0]->text(), QStringLiteral("Ready"));
     EXPECT_FALSE(w->sbPanel[2]->text().isEmpty());
-    // No stored placement: left 1000, top 1000, 6500 by 6500.
+    // No stored placement: three quarters of the screen's width and four fifths of its height,
+    // in its middle.
+    const QRect area = w->screen()->availableGeometry();
     const QRect g = w->geometry();
-    expectTwips(g.x(), 1000);
-    expectTwips(g.y(), 1000);
-    expectTwips(g.width(), 6500);
-    expectTwips(g.height(), 6500);
+    EXPECT_EQ(g.width(), area.width() * 3 / 4);
+    EXPECT_EQ(g.height(), area.height() * 4 / 5);
+    EXPECT_NEAR(g.center().x(), area.center().x(), 1);
+    EXPECT_NEAR(g.center().y(), area.center().y(), 1);
     // The whole tree is open; the item list waits for a click.
     ASSERT_EQ(w->tvTreeView->topLevelItemCount(), 2);
     EXPECT_EQ(w->tvTreeView->topLevelItem(0)->text(0), QStringLiteral("Sole Proprietor/ Employment"));
@@ -98,7 +102,7 @@ TEST_F(StartupTest, ABadConfigurationEndsTheStartUpWithItsMessage)
     const QString partnershipFile = folder() + QStringLiteral("/Database/MOVREL_P.sqlite");
     const QString failed = QString::fromLatin1(kConnectionFailed);
     const std::vector<Case> cases = {
-        {"a blank main database line", QStringLiteral("MovrelB.ini"), "   \r\n", {}, failed, QStringLiteral("Movrel")},
+        {"a blank main database line", QStringLiteral("MovrelB.ini"), "   \r\n", {}, failed, QStringLiteral("Movrel Ombri")},
         {"no user id file",
          QStringLiteral("UserId.ini"),
          "<remove>",
@@ -247,7 +251,8 @@ TEST_F(StartupTest, ThePlacementIsRestoredAndSavedUnlessMinimised)
     expectTwips(w->geometry().x(), 1500);
     expectTwips(w->geometry().y(), 750);
     expectTwips(w->geometry().width(), 9000);
-    expectTwips(w->geometry().height(), 6500);  // a stored value that is not a number: the default
+    // A stored value that is not a number: that of a first start.
+    EXPECT_EQ(w->geometry().height(), w->screen()->availableGeometry().height() * 4 / 5);
 
     w->show();
     w->setGeometry(forms::twipsToPixels(3000), forms::twipsToPixels(2000), forms::twipsToPixels(8000),
@@ -257,12 +262,43 @@ TEST_F(StartupTest, ThePlacementIsRestoredAndSavedUnlessMinimised)
     EXPECT_EQ(settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft")), QStringLiteral("1500"));
 }
 
+// The window comes back where it was left, but always on the screen, and maximised when it was
+// closed maximised.
+TEST_F(StartupTest, ThePlacementStaysOnTheScreenAndAMaximisedWindowComesBackMaximised)
+{
+    const QRect area = main()->screen()->availableGeometry();
+    delete main();
+    settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("900000"));
+    settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("-5000"));
+    settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("900000"));
+    settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("3000"));
+    frmMainMenu* w = main();
+    ASSERT_TRUE(w->Form_Load());
+    EXPECT_TRUE(area.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().width();
+    EXPECT_GT(w->geometry().width(), area.width() * 9 / 10);  // as wide as the screen and its frame let it
+    EXPECT_GT(w->geometry().top(), area.top());             // the title bar above it stays on the screen
+    EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+
+    w->show();
+    w->showMaximized();
+    processEvents();
+    ASSERT_TRUE(w->close());
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("MainMaximised")), QStringLiteral("1"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetMainModule();
+    frmMainMenu* again = main();
+    ASSERT_TRUE(again->Form_Load());
+    EXPECT_TRUE(again->windowState() & Qt::WindowMaximized);
+}
+
 TEST_F(StartupTest, ThePanesFollowThePlacementFromTheStartAndShowEveryTreeCaption)
 {
     addNode(mainDb(), QStringLiteral("RNQTAX"), QStringLiteral("EmploymentOtherIncome"),
             QStringLiteral("D.   Employment and Other Source Income"), 6, 130);
-    // At the default placement and at a larger stored one: the panes are laid out at start as
-    // a resize lays them out, the tree from the split at 3500.
+    addNode(mainDb(), QStringLiteral("RNQTAX"), QStringLiteral("PrecedingYear"),
+            QStringLiteral("E.   Preceding Years and Disposals"), 8, 140);
+    // At the first start's placement and at a larger stored one: the panes are laid out at
+    // start as a resize lays them out, the tree as wide as its widest caption needs.
     for (const char* width : {"", "16000"}) {
         SCOPED_TRACE(width);
         if (*width)
@@ -274,23 +310,24 @@ TEST_F(StartupTest, ThePanesFollowThePlacementFromTheStartAndShowEveryTreeCaptio
         processEvents();
         const QRect tree = w->tvTreeView->geometry();
         const QRect list = w->lvListView->geometry();
-        expectTwips(tree.width(), 3500);
         expectTwips(list.x() + list.width(), w->clientWidthTwips() - 100);
         w->Form_Resize();
         EXPECT_EQ(w->tvTreeView->geometry(), tree);
         EXPECT_EQ(w->lvListView->geometry(), list);
 
-        // No caption is cut short: the column is as wide as the widest, the pane scrolls, and
-        // each caption is its own tooltip.
-        QTreeWidgetItem* longest = w->tvTreeView->findItems(QStringLiteral("D.   Employment and Other Source Income"),
-                                                            Qt::MatchExactly | Qt::MatchRecursive)
-                                       .value(0);
-        ASSERT_NE(longest, nullptr);
-        const QRect cell = w->tvTreeView->visualItemRect(longest);
-        EXPECT_GE(cell.width(), w->tvTreeView->iconSize().width() +
-                                    w->tvTreeView->fontMetrics().horizontalAdvance(longest->text(0)));
-        EXPECT_GT(w->tvTreeView->columnWidth(0), w->tvTreeView->viewport()->width());
-        EXPECT_EQ(longest->toolTip(0), longest->text(0));
+        // No caption is cut short: the tree's column fits in its pane, and each caption is its
+        // own tooltip.
+        for (const char* caption : {"D.   Employment and Other Source Income", "E.   Preceding Years and Disposals"}) {
+            QTreeWidgetItem* item =
+                w->tvTreeView->findItems(QString::fromLatin1(caption), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+            ASSERT_NE(item, nullptr);
+            const QRect cell = w->tvTreeView->visualItemRect(item);
+            EXPECT_GE(cell.width(), w->tvTreeView->iconSize().width() +
+                                        w->tvTreeView->fontMetrics().horizontalAdvance(item->text(0)));
+            EXPECT_LE(cell.right(), w->tvTreeView->viewport()->width());
+            EXPECT_EQ(item->toolTip(0), item->text(0));
+        }
+        EXPECT_GE(tree.width(), forms::twipsToPixels(3500) - 1);
         delete w;
     }
 }

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -77,6 +78,18 @@ protected:
         reached_.insert(window->objectName());
         for (const captions::CutCaption& c : captions::cutCaptions(window))
             ADD_FAILURE() << c.describe().toStdString();
+        // A column the user sees is captioned in words, not with a stored column's name.
+        static const QRegularExpression internal(QStringLiteral("^[A-Za-z]+_[A-Za-z_]+$"));
+        for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
+            if (!h->isVisibleTo(window) || h->orientation() != Qt::Horizontal || !h->model())
+                continue;
+            for (int i = 0; i < h->count(); ++i) {
+                const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+                if (!h->isSectionHidden(i) && h->sectionSize(i) > 0 && internal.match(text).hasMatch())
+                    ADD_FAILURE() << window->objectName().toStdString() << ": column \"" << text.toStdString()
+                                  << "\"";
+            }
+        }
     }
 
     // Checks what `open` shows, then what those windows open in turn, and closes them again.

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace taxpayer_ui;
@@ -553,3 +554,35 @@ TEST_F(ProfileWindows, ABusinessCodeAddedFromASourceIsOfferedThereAtOnce)
 }
 
 }  // namespace
+
+// The profile window and the taxpayer list fit their screen: every page of the profile is
+// reached by its tab without scroll arrows, and the list grows with its window.
+TEST_F(ProfileWindows, EveryPageTabShowsAndTheListGrowsWithItsWindow)
+{
+    frmClientFileDetails* list = openList();
+    QApplication::processEvents();
+    const QSize listAt = list->lstView->size();
+    const QPoint addAt = list->cmdAdd->pos();
+    list->resize(list->width() + 400, list->height() + 300);
+    QApplication::processEvents();
+    EXPECT_EQ(list->lstView->size(), listAt + QSize(400, 300));
+    EXPECT_EQ(list->cmdAdd->pos(), addAt + QPoint(400, 300));
+
+    list->cmdAdd->click();
+    auto* w = forms::loaded<frmClientFileDetailsAdd>();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    // Every tab control, on whichever page it stands, shows its last tab within its bar.
+    for (int page = 0; page < w->SSTab1->count(); ++page) {
+        w->SSTab1->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            QTabBar* bar = tabs->tabBar();
+            SCOPED_TRACE(tabs->objectName().toStdString());
+            EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width());
+        }
+    }
+    EXPECT_EQ(w->SSTab1->tabText(w->SSTab1->count() - 1), QStringLiteral("Billing Page"));
+}

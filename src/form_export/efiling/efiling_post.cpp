@@ -140,7 +140,7 @@ PostResult Post(db::Connection& main, const PostInput& in)
         const QString paid = rs.next() ? rs.text(QStringLiteral("TC_INSTALLMENT_PAYMENT_HW")) : QString();
         if (leadingNumber(paid) == 0
             && msgbox::MsgBox(QStringLiteral("Is your Installment made figure equal to RM 0.00?"),
-                              msgbox::vbYesNo | msgbox::vbInformation, QStringLiteral("Movrel")) != msgbox::vbYes)
+                              msgbox::vbYesNo | msgbox::vbInformation, msgbox::appTitle()) != msgbox::vbYes)
             return {PostResult::Declined, {}};
     }
     if (msgbox::MsgBox(QStringLiteral("Export %1's file to XML ?").arg(refNo), msgbox::vbYesNo | msgbox::vbQuestion)

@@ -123,6 +123,7 @@ frmAdjustedIncome::frmAdjustedIncome()
     connect(cmdEdit, &QPushButton::clicked, this, &frmAdjustedIncome::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmAdjustedIncome::cmdDelete_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmAdjustedIncome::cmdPrint_Click);
+    forms::growWithWindow(this, {lstView});
 }
 
 void frmAdjustedIncome::Form_Load(QWidget* caller)

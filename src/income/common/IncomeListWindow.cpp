@@ -105,6 +105,7 @@ IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& cap
     connect(cmdEdit, &QPushButton::clicked, this, &IncomeListWindow::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &IncomeListWindow::cmdDelete_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &IncomeListWindow::cmdPrint_Click);
+    forms::growWithWindow(this, {lstView});
 }
 
 void IncomeListWindow::withoutPrint()

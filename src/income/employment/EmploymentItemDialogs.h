@@ -233,7 +233,7 @@ private:
     Changed onChanged_;
 };
 
-// "Benefit / Value of Accomodation": one accommodation line, its case and its value.
+// "Benefit / Value of Accommodation": one accommodation line, its case and its value.
 class frmEmploymentIncome5Add : public QWidget {
 public:
     frmEmploymentIncome5Add();

@@ -1,6 +1,7 @@
 #include "income/employment/EmploymentItemDialogs.h"
 #include "income/employment/item_rules.h"
 #include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
 
 #include <QLineEdit>
 
@@ -10,6 +11,8 @@ ItemDialog::ItemDialog(const QString& objectName, const QString& caption)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
+    // What was typed is handed back only by Save: closing with changes asks first.
+    AskBeforeClosing(this);
 }
 
 void ItemDialog::begin(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details,
@@ -26,6 +29,7 @@ void ItemDialog::handBack(const QString& total)
 {
     if (onSaved_)
         onSaved_(details_, total);
+    MarkFormSaved(this);
 }
 
 void ItemDialog::tidyOnLeave(QLineEdit* box, const QString& fallback, const QString& title)

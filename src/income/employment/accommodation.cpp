@@ -127,7 +127,7 @@ QString accommodationPostText(const QString& post)
 QString accommodationTypeText(const QString& type)
 {
     if (type == QLatin1String("1"))
-        return QStringLiteral("1-Normal Accomodation");
+        return QStringLiteral("1-Normal Accommodation");
     if (type == QLatin1String("2"))
         return QStringLiteral("2-Hotel, hostel, premises on plantation/ in forest and similar premises");
     return {};

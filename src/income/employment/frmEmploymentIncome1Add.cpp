@@ -1,5 +1,6 @@
 #include "computation/year_rules.h"
 #include "income/employment/EmploymentItemDialogs.h"
+#include "shell/ChangeTracking.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -38,7 +39,7 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
     : ItemDialog(QStringLiteral("frmEmploymentIncome1Add"), QStringLiteral("Cash Receipt"))
 {
     forms::sizeTwips(this, 9000, 8400);
-    auto* heading = caption(this, QStringLiteral("Cash Receipt Under Pargraph 13 (1) (a)"), 120, 1380, 6000);
+    auto* heading = caption(this, QStringLiteral("Cash Receipt Under Paragraph 13 (1) (a)"), 120, 1380, 6000);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -128,7 +129,7 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
           QStringLiteral("(telephone subscribe by the employee)")}},
         {13,
          "N.",
-         {QStringLiteral("Recreatinoal club membership"), QStringLiteral("(type of membership - individual):"),
+         {QStringLiteral("Recreational club membership"), QStringLiteral("(type of membership - individual):"),
           QStringLiteral("- entrance fee"), QStringLiteral("- monthly/annual membership; and"),
           QStringLiteral("- term membership"), QStringLiteral("Paid/ reimbursed by the employer")}},
         {11, "P.", {QStringLiteral("Other Receipts")}}};
@@ -165,6 +166,7 @@ frmEmploymentIncome1Add* frmEmploymentIncome1Add::Open(QWidget* caller, const En
     auto* w = forms::form<frmEmploymentIncome1Add>();
     w->begin(caller, header, details, std::move(onSaved));
     w->load();
+    SnapshotFormValues(w);
     return w;
 }
 

@@ -1,4 +1,5 @@
 #include "income/employment/EmploymentItemDialogs.h"
+#include "shell/ChangeTracking.h"
 #include "income/employment/gratuity.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -103,6 +104,7 @@ frmEmploymentIncome2Add* frmEmploymentIncome2Add::Open(QWidget* caller, const En
     w->begin(caller, header, details, std::move(onSaved));
     w->LoadGratuityFromDetails();
     w->SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(w);
     return w;
 }
 

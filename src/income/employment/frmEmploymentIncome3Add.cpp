@@ -1,4 +1,5 @@
 #include "income/employment/EmploymentItemDialogs.h"
+#include "shell/ChangeTracking.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -87,6 +88,7 @@ frmEmploymentIncome3Add* frmEmploymentIncome3Add::Open(QWidget* caller, const En
     if (w->lstView->topLevelItemCount() > 0)
         w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
     w->txtTotal->setText(amount::formatWhole(sum));
+    SnapshotFormValues(w);
     return w;
 }
 
@@ -206,6 +208,7 @@ frmEmploymentIncome3Detail::frmEmploymentIncome3Detail(bool edit) : edit_(edit)
     }
     OnLostFocus(txtTaxAmount, [this] { txtTaxAmount_LostFocus(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome3Detail::cmdSave_Click);
+    AskBeforeClosing(this);
 }
 
 void frmEmploymentIncome3Detail::Form_Load(frmEmploymentIncome3Add* list)
@@ -223,6 +226,7 @@ void frmEmploymentIncome3Detail::Form_Load(frmEmploymentIncome3Add* list)
         txtTaxAmount->setText(QStringLiteral("0"));
     }
     showFor(this, list);
+    SnapshotFormValues(this);
 }
 
 void frmEmploymentIncome3Detail::txtTaxAmount_LostFocus()
@@ -266,6 +270,7 @@ void frmEmploymentIncome3Detail::cmdSave_Click()
         lines[static_cast<size_t>(row)].date = dateText(DTPDate->date());
         lines[static_cast<size_t>(row)].amount = txtTaxAmount->text();
         list_->setLines(std::move(lines), row);
+        MarkFormSaved(this);
         msgbox::MsgBox(QStringLiteral("Record added !"), msgbox::vbInformation);
         close();
         return;
@@ -276,6 +281,7 @@ void frmEmploymentIncome3Detail::cmdSave_Click()
     txtYA->clear();
     txtTaxAmount->setText(QStringLiteral("0"));
     txtYA->setFocus();
+    MarkFormSaved(this);
     msgbox::MsgBox(QStringLiteral("Record added !"), msgbox::vbInformation);
 }
 

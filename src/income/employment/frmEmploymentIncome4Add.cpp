@@ -1,4 +1,5 @@
 #include "income/employment/EmploymentItemDialogs.h"
+#include "shell/ChangeTracking.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -139,6 +140,7 @@ frmEmploymentIncome4Add* frmEmploymentIncome4Add::Open(QWidget* caller, const En
         new QTreeWidgetItem(w->lvOther, {l.item, l.number, l.desc, l.amount, l.rate, l.empPrefix, l.empNo, l.postEA});
     w->recalc();
     w->SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(w);
     return w;
 }
 

@@ -1,5 +1,6 @@
 #include "computation/year_rules.h"
 #include "income/employment/EmploymentItemDialogs.h"
+#include "shell/ChangeTracking.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
@@ -34,18 +35,18 @@ void noRecordListed()
 frmEmploymentIncome5List::frmEmploymentIncome5List()
 {
     setObjectName(QStringLiteral("frmEmploymentIncome5List"));
-    setWindowTitle(QStringLiteral("Benefit / Value of Accomodation"));
+    setWindowTitle(QStringLiteral("Benefit / Value of Accommodation"));
     forms::sizeTwips(this, 10200, 5400);
     lstViewAccom = tpui::NewList(
         this, QStringLiteral("lstViewAccom"),
-        {QStringLiteral("No"), QStringLiteral("POST"), QStringLiteral("Type of Accomodation"),
+        {QStringLiteral("No"), QStringLiteral("POST"), QStringLiteral("Type of Accommodation"),
          QStringLiteral("Occupancy"), QStringLiteral("Period Occupancy Provided"), QStringLiteral("Employment Period"),
          QStringLiteral("Monthly Rate"), QStringLiteral("Defined Value"), QStringLiteral("Amount Received"),
-         QStringLiteral("Value of Accomodation")},
+         QStringLiteral("Value of Accommodation")},
         {500, 2400, 2400, 1800, 1300, 1300, 1200, 1200, 1300, 1400});
     forms::placeTwips(lstViewAccom, 120, 1080, 9960, 3120);
     lstViewAccom->viewport()->installEventFilter(this);
-    caption(this, QStringLiteral("Total Value of Accomodation"), 4800, 4320, 2600);
+    caption(this, QStringLiteral("Total Value of Accommodation"), 4800, 4320, 2600);
     txtAccomTotal = amountBox(this, QStringLiteral("txtAccomTotal"), false);
     forms::placeTwips(txtAccomTotal, 7440, 4320, 1800, 315);
     cmdAdd = button(this, QStringLiteral("cmdAdd"), QStringLiteral("Add"), 120, 4800);
@@ -55,6 +56,7 @@ frmEmploymentIncome5List::frmEmploymentIncome5List()
     connect(cmdEdit, &QPushButton::clicked, this, &frmEmploymentIncome5List::cmdEdit_Click);
     connect(lstViewAccom, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, &frmEmploymentIncome5List::cmdDelete_Click);
+    forms::growWithWindow(this, {lstViewAccom});
 }
 
 frmEmploymentIncome5List* frmEmploymentIncome5List::Open(QWidget* caller, const EntryHeader& header,
@@ -172,7 +174,7 @@ bool frmEmploymentIncome5List::eventFilter(QObject* watched, QEvent* event)
 frmEmploymentIncome5Add::frmEmploymentIncome5Add()
 {
     setObjectName(QStringLiteral("frmEmploymentIncome5Add"));
-    setWindowTitle(QStringLiteral("Benefit / Value of Accomodation"));
+    setWindowTitle(QStringLiteral("Benefit / Value of Accommodation"));
     forms::sizeTwips(this, 9000, 7020);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -323,6 +325,7 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
         ComputeDefinedValue();
     });
     connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome5Add::cmdSave_Click);
+    AskBeforeClosing(this);
 }
 
 frmEmploymentIncome5Add* frmEmploymentIncome5Add::Open(frmEmploymentIncome5List* list, const AccommodationLine& line,
@@ -335,6 +338,7 @@ frmEmploymentIncome5Add* frmEmploymentIncome5Add::Open(frmEmploymentIncome5List*
     addHeader(w, list->header(), 120);
     w->load();
     showFor(w, list);
+    SnapshotFormValues(w);
     return w;
 }
 
@@ -520,6 +524,7 @@ void frmEmploymentIncome5Add::cmdSave_Click()
     l.caseNo = case_;
     l.amount = txtValueOfAccom->text();
     list_->lineSaved(l, isNew_);
+    MarkFormSaved(this);
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     close();
 }

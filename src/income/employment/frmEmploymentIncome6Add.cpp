@@ -1,4 +1,5 @@
 #include "income/employment/EmploymentItemDialogs.h"
+#include "shell/ChangeTracking.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -52,6 +53,7 @@ frmEmploymentIncome6Add* frmEmploymentIncome6Add::Open(QWidget* caller, const En
     w->txtEmployee->setText(details.RefundEmployee);
     w->txtEmployer->setText(details.RefundEmployer);
     w->recalc();
+    SnapshotFormValues(w);
     return w;
 }
 

@@ -1,4 +1,5 @@
 #include "income/employment/EmploymentItemDialogs.h"
+#include "shell/ChangeTracking.h"
 #include "income/employment/compensation.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -120,6 +121,7 @@ frmEmploymentIncome7Add* frmEmploymentIncome7Add::Open(QWidget* caller, const En
     }
     w->loading_ = false;
     w->CalcCompensationExemption();
+    SnapshotFormValues(w);
     return w;
 }
 

@@ -59,7 +59,7 @@ const Line kReceipts[] = {
     {Amount::TaxAllowance, "3. Tax Allowance / Tax Borne by Employer", false},
     {Amount::Total, "4. Total ( A1 to A3 )", false},
     {Amount::BenefitInKind, "B.   Value of Benefit in Kind [ Paragraph 13 (1) (b) ]", false},
-    {Amount::BenefitAccom, "C.   Benefit in Kind on Accomodation [ Paragraph 13 (1) (c) ]", false},
+    {Amount::BenefitAccom, "C.   Benefit in Kind on Accommodation [ Paragraph 13 (1) (c) ]", false},
     {Amount::ProvidentRefund,
      "D.   Refund from Provident Fund / Unapproved pension scheme (Employer Portion only) [ Paragraph 13 (1) (d) ]",
      false},
@@ -735,7 +735,7 @@ void frmEmploymentIncomeEntry::cmdAdd_Click(int index)
 void frmEmploymentIncomeEntry::cmdClear_Click(int index)
 {
     static const char* const questions[3] = {"Confirm Delete Gratuity record updated !",
-                                             "Confirm Delete Benefit / Value of Accomodation record updated !",
+                                             "Confirm Delete Benefit / Value of Accommodation record updated !",
                                              "Confirm Delete Compensation for Loss of Job record updated !"};
     if (msgbox::MsgBox(QLatin1String(questions[index]), msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes)
         return;

@@ -4,6 +4,7 @@
 #include "income/other_source/other_source_ui.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -82,6 +83,7 @@ InstalmentDeductionDialog::InstalmentDeductionDialog(bool edit) : edit_(edit)
     resize(forms::twipsToPixels(6600), forms::twipsToPixels(3300));
     connect(cmdSave, &QPushButton::clicked, this, &InstalmentDeductionDialog::cmdSave_Click);
     showKinds();
+    AskBeforeClosing(this);
 }
 
 QLineEdit* InstalmentDeductionDialog::amountBox(int kind) const
@@ -135,6 +137,7 @@ void InstalmentDeductionDialog::cmdSave_Click()
     line.kinds = kinds_;
     if (done_)
         done_(line);
+    MarkFormSaved(this);
     if (edit_) {
         msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
         close();
@@ -146,6 +149,7 @@ void InstalmentDeductionDialog::cmdSave_Click()
     txtyear->clear();
     kinds_ = {};
     showKinds();
+    SnapshotFormValues(this);
     txtEmpFileNo->setFocus();
 }
 
@@ -159,6 +163,7 @@ void frmInstalmentDeductionAdd::Form_Load(QWidget* caller, std::function<void(co
     line_ = {};
     kinds_ = {};
     showKinds();
+    SnapshotFormValues(this);
 }
 
 frmInstalmentDeductionEdit::frmInstalmentDeductionEdit() : InstalmentDeductionDialog(true) {}
@@ -174,6 +179,7 @@ void frmInstalmentDeductionEdit::Form_Load(QWidget* caller, const DeductionLine&
     txtEmpFileNo->setText(line.empFileNo);
     txtyear->setText(line.period);
     showKinds();
+    SnapshotFormValues(this);
 }
 
 // ---- the dated details of one kind -----------------------------------------------------------
@@ -213,6 +219,7 @@ frmInstalmentDeductionDetailAdd::frmInstalmentDeductionDetailAdd()
     v->addWidget(cmdSave, 0, Qt::AlignRight);
     resize(forms::twipsToPixels(5000), forms::twipsToPixels(2900));
     connect(cmdSave, &QPushButton::clicked, this, &frmInstalmentDeductionDetailAdd::cmdSave_Click);
+    AskBeforeClosing(this);
 }
 
 void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction& current,
@@ -227,6 +234,7 @@ void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction
     txtReceipt->setText(current.receipt);
     txtCheque->setText(current.cheque);
     txtAmount->setText(TwoDecimals(current.amount));
+    SnapshotFormValues(this);
 }
 
 void frmInstalmentDeductionDetailAdd::cmdSave_Click()
@@ -242,6 +250,7 @@ void frmInstalmentDeductionDetailAdd::cmdSave_Click()
     d.amount = TwoDecimals(txtAmount->text());
     if (saved_)
         saved_(d);
+    MarkFormSaved(this);
     msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
     close();
 }

@@ -4,6 +4,7 @@
 #include "income/other_source/other_source_ui.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -91,6 +92,7 @@ NonResidentPaymentDetailDialog::NonResidentPaymentDetailDialog(bool edit) : edit
     connect(cmdNote0, &QPushButton::clicked, this, [this] { cmdNote_Click(0); });
     connect(cmdNote1, &QPushButton::clicked, this, [this] { cmdNote_Click(1); });
     connect(cmdSave, &QPushButton::clicked, this, &NonResidentPaymentDetailDialog::cmdSave_Click);
+    AskBeforeClosing(this);
 }
 
 QString NonResidentPaymentDetailDialog::note(int slot) const
@@ -140,6 +142,7 @@ void NonResidentPaymentDetailDialog::cmdSave_Click()
     l.net = WholeRinggit(txtNetPayment->text());
     if (done_)
         done_(l);
+    MarkFormSaved(this);
     if (edit_) {
         msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
         close();
@@ -150,6 +153,7 @@ void NonResidentPaymentDetailDialog::cmdSave_Click()
     txtReceiptNo->clear();
     for (QLineEdit* b : {txtGrossTotal, txtWithHold, txtWithHold107A, txtNetPayment})
         b->setText(QStringLiteral("0"));
+    SnapshotFormValues(this);
     txtReceiptNo->setFocus();
 }
 
@@ -162,6 +166,7 @@ void frmNonResidentPaymentDetailAdd::Form_Load(QWidget* caller, std::function<vo
     done_ = std::move(added);
     // A new payment is dated today until the user says otherwise.
     DTPDate->setDate(QDate::currentDate());
+    SnapshotFormValues(this);
 }
 
 frmNonResidentPaymentDetailEdit::frmNonResidentPaymentDetailEdit() : NonResidentPaymentDetailDialog(true) {}
@@ -181,4 +186,5 @@ void frmNonResidentPaymentDetailEdit::Form_Load(QWidget* caller, const PaymentLi
     txtNetPayment->setText(line.net);
     setNote(0, line.withholdNote);
     setNote(1, line.withhold107ANote);
+    SnapshotFormValues(this);
 }

@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -85,6 +86,7 @@ OpeningBalanceScheduleDialog::OpeningBalanceScheduleDialog(bool edit) : edit_(ed
         if (!edit_)
             QTimer::singleShot(0, txtAmount, [box = txtAmount] { box->setFocus(); });
     });
+    AskBeforeClosing(this);
 }
 
 void OpeningBalanceScheduleDialog::ApplyScheduleKindLayout(const QString& title)
@@ -158,6 +160,7 @@ void OpeningBalanceScheduleDialog::cmdSave_Click()
         l.amount = txtAmount->text();
         if (done_)
             done_(l);
+        MarkFormSaved(this);
         close();
         return;
     }
@@ -188,6 +191,7 @@ void OpeningBalanceScheduleDialog::cmdSave_Click()
     cboSourceNo->setCurrentIndex(-1);
     txtRegNo->clear();
     txtAmount->setText(kZeroAmount);
+    MarkFormSaved(this);
     cboSourceNo->setFocus();
     msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
 }
@@ -211,6 +215,7 @@ void frmOpeningBalanceScheduleAdd::Form_Load(QWidget* caller, int list, const QS
         tpui::ReportFailure(e.description());
     }
     cboSourceNo->setCurrentIndex(-1);
+    SnapshotFormValues(this);
 }
 
 void frmOpeningBalanceScheduleAdd::cboSourceNo_Click()
@@ -237,4 +242,5 @@ void frmOpeningBalanceScheduleEdit::Form_Load(QWidget* caller, int list, const Q
     txtSourceNo->setText(line.source);
     txtRegNo->setText(line.regNo);
     txtAmount->setText(line.amount);
+    SnapshotFormValues(this);
 }

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
@@ -122,6 +123,7 @@ OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : edit_(edit)
     connect(txtNet, &QLineEdit::textChanged, this, [this] { RecalcReGross(); });
     connect(chkReGross, &QCheckBox::toggled, this, [this] { chkReGross_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, &OtherSourceDividendDialog::cmdSave_Click);
+    AskBeforeClosing(this);
 }
 
 void OtherSourceDividendDialog::Form_Load(QWidget* caller, Saved saved)
@@ -131,6 +133,7 @@ void OtherSourceDividendDialog::Form_Load(QWidget* caller, Saved saved)
     forms::disableCallerWhileOpen(this, caller);
     ClearDividendEntry();
     LoadTaxRateList();
+    SnapshotFormValues(this);
 }
 
 void OtherSourceDividendDialog::Form_Load(QWidget* caller, const DividendLine& l, Saved saved)
@@ -160,6 +163,7 @@ void OtherSourceDividendDialog::Form_Load(QWidget* caller, const DividendLine& l
     }
     lockTaxRate(!chkReGross->isChecked());
     LoadTaxRateList();
+    SnapshotFormValues(this);
 }
 
 void OtherSourceDividendDialog::ClearDividendEntry()
@@ -236,7 +240,7 @@ void OtherSourceDividendDialog::taxRateChanged()
     if (!amount::isNumeric(t))
         return;
     if (amount::parse(t) > 100) {
-        msgbox::MsgBox(QStringLiteral("Not a valid Tax Rate !"), msgbox::vbCritical, QStringLiteral("Movrel"));
+        msgbox::MsgBox(QStringLiteral("Not a valid Tax Rate !"), msgbox::vbCritical, msgbox::appTitle());
         txtTaxRate->setText(QStringLiteral("0"));
         txtTaxRate->selectAll();
         return;
@@ -309,7 +313,7 @@ bool OtherSourceDividendDialog::ValidateDividendEntry()
             txtGross->setFocus();
             return false;
         case VoucherCheck::TaxAboveGross:
-            msgbox::MsgBox(QStringLiteral("Tax Deduction cannot be greater then Gross Dividend !"), msgbox::vbCritical);
+            msgbox::MsgBox(QStringLiteral("Tax Deduction cannot be greater than Gross Dividend !"), msgbox::vbCritical);
             txtGross->setFocus();
             return false;
         case VoucherCheck::SuggestReGross:
@@ -336,11 +340,13 @@ void OtherSourceDividendDialog::cmdSave_Click()
         return;
     if (saved_)
         saved_(line());
+    MarkFormSaved(this);
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
     if (edit_) {
         close();
         return;
     }
     ClearDividendEntry();
+    SnapshotFormValues(this);
     DTPDate->setFocus();
 }

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "shell/AmountBoxes.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -159,6 +160,7 @@ OtherSourceRentalDialog::OtherSourceRentalDialog(bool edit) : edit_(edit)
     connect(cmdSave, &QPushButton::clicked, this, &OtherSourceRentalDialog::cmdSave_Click);
     if (edit_)
         cboType->onDropDown = [this] { cboType_DropDown(); };
+    AskBeforeClosing(this);
 }
 
 void OtherSourceRentalDialog::cboType_DropDown()
@@ -179,6 +181,7 @@ void OtherSourceRentalDialog::Form_Load(QWidget* caller, const QString& ya, Next
         tpui::ReportFailure(e.description());
     }
     clearEntry();
+    SnapshotFormValues(this);
 }
 
 void OtherSourceRentalDialog::Form_Load(QWidget* caller, const QString& ya, const RentalProperty& p,
@@ -216,6 +219,7 @@ void OtherSourceRentalDialog::Form_Load(QWidget* caller, const QString& ya, cons
     }
     txtOthers->setText(amount::formatWhole(others));
     rentChanged();
+    SnapshotFormValues(this);
 }
 
 void OtherSourceRentalDialog::clearEntry()
@@ -383,12 +387,14 @@ void OtherSourceRentalDialog::cmdSave_Click()
         return;
     if (saved_)
         saved_(property(), expenses());
+    MarkFormSaved(this);
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
     if (edit_) {
         close();
         return;
     }
     clearEntry();
+    SnapshotFormValues(this);
     cboType->setFocus();
 }
 

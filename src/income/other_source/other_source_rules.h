@@ -95,7 +95,7 @@ enum class VoucherCheck {
     CompanyMissing,   // "Company expected !"
     NegativeAmount,   // "Not a valid number !" (a pasted negative that was never left)
     NoDividend,       // "No dividend value entered !"
-    TaxAboveGross,    // "Tax Deduction cannot be greater then Gross Dividend !"
+    TaxAboveGross,    // "Tax Deduction cannot be greater than Gross Dividend !"
     SuggestReGross,   // the rate differs from the expected one: ask
 };
 VoucherCheck CheckVoucher(const DividendLine& line, const QString& expectedRate);

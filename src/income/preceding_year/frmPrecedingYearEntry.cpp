@@ -33,8 +33,8 @@ QTreeWidget* incomeList(QWidget* parent)
     const QStringList headers{QStringLiteral("No"),           QStringLiteral("Type of Income"),
                               QStringLiteral("Payment for Year"), QStringLiteral("Gross Amount"),
                               QStringLiteral("EPF Contribution"), QStringLiteral("Mode"),
-                              QStringLiteral("Emp_Prefix"),     QStringLiteral("Emp_No"),
-                              QStringLiteral("STD_Deduction")};
+                              QStringLiteral("Employer File Prefix"), QStringLiteral("Employer File No"),
+                              QStringLiteral("Standard Deduction")};
     QTreeWidget* list =
         tpui::NewList(parent, QStringLiteral("lstView"), headers, {800, 2200, 1440, 1440, 1440, 800, 1100, 1440, 1440});
     for (int c : {3, 4})

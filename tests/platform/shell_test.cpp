@@ -1,0 +1,80 @@
+// Opening a document with the desktop: an opener that finds no program for it (no web browser)
+// is reported to the caller instead of only on the terminal.
+
+#include "TestEnvironment.h"
+
+#include "platform/shell.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+class OpenDocumentTest : public testing_support::IsolatedTest {
+protected:
+    void SetUp() override
+    {
+        IsolatedTest::SetUp();
+        previous_ = shell::install(nullptr);  // the real opener
+        path_ = qgetenv("PATH");
+        QDir().mkpath(path(QStringLiteral("bin")));
+        qputenv("PATH", path(QStringLiteral("bin")).toLocal8Bit() + ':' + path_);
+        document_ = path(QStringLiteral("guide.html"));
+        QFile f(document_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html></html>");
+    }
+
+    void TearDown() override
+    {
+        qputenv("PATH", path_);
+        shell::install(previous_);
+        IsolatedTest::TearDown();
+    }
+
+    // The desktop's opener, as a script that ends with `code` after `seconds`.
+    void opener(int code, int seconds = 0)
+    {
+        QFile f(path(QStringLiteral("bin/xdg-open")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("#!/bin/sh\necho \"$1\" > \"") + path(QStringLiteral("opened")).toLocal8Bit() +
+                "\"\nsleep " + QByteArray::number(seconds) + "\nexit " + QByteArray::number(code) + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    std::shared_ptr<shell::Starter> previous_;
+    QByteArray path_;
+    QString document_;
+};
+
+TEST_F(OpenDocumentTest, AnOpenerWithoutAProgramForTheDocumentIsAFailure)
+{
+    opener(3);  // what the desktop's opener answers when no web browser is installed
+    EXPECT_FALSE(shell::OpenDocument(document_));
+    opener(0);
+    EXPECT_TRUE(shell::OpenDocument(document_));
+    QFile opened(path(QStringLiteral("opened")));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(opened.readAll().trimmed()), document_);
+    EXPECT_FALSE(shell::OpenDocument(path(QStringLiteral("missing.html"))));
+}
+
+// An opener that gives up only after the program went on still reaches the user.
+TEST_F(OpenDocumentTest, ALateFailureReachesItsHandler)
+{
+    QString failed;
+    shell::setLateFailureHandler([&](const QString& p) { failed = p; });
+    opener(3, 3);
+    EXPECT_TRUE(shell::OpenDocument(document_));  // still working when the caller goes on
+    QElapsedTimer waited;
+    waited.start();
+    while (failed.isEmpty() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(failed, document_);
+    shell::setLateFailureHandler(nullptr);
+}
+
+}  // namespace
