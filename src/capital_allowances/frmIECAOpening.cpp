@@ -338,6 +338,15 @@ void frmIECAOpening::cmdImport_Click()
         }
         wb.save();
         setStatus(outcome.imported > 0 ? QStringLiteral("Import Completed") : QStringLiteral("No Data Imported"));
+        if (!outcome.formulaCells.isEmpty()) {
+            QStringList cells = outcome.formulaCells.mid(0, 10);
+            if (outcome.formulaCells.size() > 10)
+                cells << QStringLiteral("%1 more").arg(outcome.formulaCells.size() - 10);
+            msgbox::MsgBox(QStringLiteral("Cells with formulas were imported with the values the spreadsheet program "
+                                          "last worked out for them: %1.")
+                               .arg(cells.join(QStringLiteral(", "))),
+                           msgbox::vbInformation, kCaution);
+        }
         RefreshCAOpeningList();
         shell::OpenDocument(path);
         return;

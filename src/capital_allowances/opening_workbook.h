@@ -47,6 +47,7 @@ struct OpeningImport {
     int rowsRead = 0;
     int imported = 0;  // rows posted (added or amended)
     int added = 0;
+    QStringList formulaCells;  // cells read whose value a formula gave ("K2"), in order
 };
 
 // Imports the first sheet of a workbook: unprotects it with the sheet password, checks the
