@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -24,8 +25,19 @@ QString systemIniFolder()
 }
 }  // namespace
 
+namespace {
+int gIsolatedTests = 0;  // set up in this process so far
+}
+
+void waitOutDriverManagerMemory()
+{
+    if (gIsolatedTests > 1)
+        QThread::sleep(21);
+}
+
 void IsolatedTest::SetUp()
 {
+    ++gIsolatedTests;
     tmp_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/movrel-test-XXXXXX"));
     ASSERT_TRUE(tmp_->isValid());
     qputenv("ODBCINI", path(QStringLiteral("odbc.ini")).toLocal8Bit());

@@ -51,6 +51,12 @@ private:
     std::shared_ptr<signin::Prompt> previousSignIn_;
 };
 
+// Waits until the driver manager has forgotten which driver served each data source (it
+// remembers for 20 seconds, and a registration made since does not make it forget) when an
+// earlier test of this process may have opened data sources; at once in a process of its own.
+// For a test that serves a data source through another driver than earlier tests did.
+void waitOutDriverManagerMemory();
+
 // An isolated test with a program folder set up as the installer does (shipped data,
 // every database of the current structure with its shipped rows, data sources, ini files).
 class ProgramFolderTest : public IsolatedTest {
