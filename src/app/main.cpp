@@ -175,12 +175,14 @@ int main(int argc, char* argv[])
     frmMainMenu* main = nullptr;
     single_copy::ProgramFolderClaim claim;
     const single_copy::Start start = claim.claim(files::programFolder(), [&main] {
-        if (!main)
-            return;
-        main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
-        main->show();
-        main->raise();
-        main->activateWindow();
+        // Before the sign-in has ended the main window is not shown yet: only the sign-in comes
+        // forward then.
+        if (main && main->isVisible()) {
+            main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+            main->show();
+            main->raise();
+            main->activateWindow();
+        }
         if (QWidget* modal = QApplication::activeModalWidget()) {
             modal->raise();
             modal->activateWindow();
