@@ -218,15 +218,6 @@ TEST_F(ProgramSetupTest, AnUnfinishedSetUpIsFinishedOnlyTheWayItWasStarted)
 
 class ServerSetupTest : public ProgramSetupTest {
 protected:
-    // The driver manager remembers for 20 seconds which driver served each data source; an
-    // earlier test of this process may have served MOVREL_B from a file, where these tests serve
-    // it from the server. Under ctest each test has a process of its own and waits for nothing.
-    void SetUp() override
-    {
-        ProgramSetupTest::SetUp();
-        waitOutDriverManagerMemory();
-    }
-
     void TearDown() override
     {
         if (server_) {
@@ -245,6 +236,8 @@ protected:
     bool reachServer()
     {
         server_ = testPgServer();
+        if (server_)
+            serveDataSourcesFromServer();
         return server_.has_value();
     }
 

@@ -51,11 +51,11 @@ private:
     std::shared_ptr<signin::Prompt> previousSignIn_;
 };
 
-// Waits until the driver manager has forgotten which driver served each data source (it
-// remembers for 20 seconds, and a registration made since does not make it forget) when an
-// earlier test of this process may have opened data sources; at once in a process of its own.
-// For a test that serves a data source through another driver than earlier tests did.
-void waitOutDriverManagerMemory();
+// Called by a test whose data sources lead to the server: the driver manager remembers for 20
+// seconds which driver served each data source, so when an earlier test of this process served
+// them from files, this waits until it has forgotten (and the next test set up waits likewise).
+// A test in a process of its own waits for nothing.
+void serveDataSourcesFromServer();
 
 // An isolated test with a program folder set up as the installer does (shipped data,
 // every database of the current structure with its shipped rows, data sources, ini files).
