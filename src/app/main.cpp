@@ -36,9 +36,11 @@
 #include "platform/qt_providers.h"
 #include "reference/ReferenceWindows.h"
 #include "reports/ReportWindows.h"
+#include "shell/EventGuard.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/SingleCopy.h"
 #include "shell/frmMainMenu.h"
 #include "shell/frmProcessing.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -162,18 +164,40 @@ int main(int argc, char* argv[])
         return runSetup(parse(app.arguments()));
     }
 
-    QApplication app(argc, argv);
+    event_guard::ProgramApplication app(argc, argv);
     QApplication::setApplicationName(msgbox::appTitle());
     QApplication::setApplicationVersion(QStringLiteral(MOVREL_VERSION));
     const Options o = parse(app.arguments());
     files::setProgramFolder(files::resolveProgramFolder(o.folder));
     platform::installQtProviders();
+
+    // One copy per program folder: a later one brings the running one forward instead.
+    frmMainMenu* main = nullptr;
+    single_copy::ProgramFolderClaim claim;
+    const single_copy::Start start = claim.claim(files::programFolder(), [&main] {
+        // Before the sign-in has ended the main window is not shown yet: only the sign-in comes
+        // forward then.
+        if (main && main->isVisible()) {
+            main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+            main->show();
+            main->raise();
+            main->activateWindow();
+        }
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->raise();
+            modal->activateWindow();
+        }
+    });
+    if (start == single_copy::Start::End)
+        return 0;
+    SetWritesDefaultAccountFiles(start == single_copy::Start::Owner);
+
     installProgressDialog();
     document::installPdfWriter();
     registerWindows();
     signin::setPrompt(std::make_shared<LoginDialogPrompt>());
 
-    frmMainMenu* main = forms::form<frmMainMenu>();
+    main = forms::form<frmMainMenu>();
     if (!main->Form_Load()) {
         CloseConnections();
         return ProgramExitCode();

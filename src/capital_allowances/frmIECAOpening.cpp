@@ -365,6 +365,15 @@ void frmIECAOpening::cmdImport_Click()
         setStatus(outcome.imported > 0 ? QStringLiteral("Import Completed") : QStringLiteral("No Data Imported"));
         if (!message.isEmpty())
             caution(message);
+        if (!outcome.formulaCells.isEmpty()) {
+            QStringList cells = outcome.formulaCells.mid(0, 10);
+            if (outcome.formulaCells.size() > 10)
+                cells << QStringLiteral("%1 more").arg(outcome.formulaCells.size() - 10);
+            msgbox::MsgBox(QStringLiteral("Cells with formulas were imported with the values the spreadsheet program "
+                                          "last worked out for them: %1.")
+                               .arg(cells.join(QStringLiteral(", "))),
+                           msgbox::vbInformation, kCaution);
+        }
         if (outcome.headerMatches)
             offerWorkbook(path);
         return;

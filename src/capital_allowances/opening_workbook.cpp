@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace capital_allowances {
 
 using namespace detail;
@@ -401,14 +403,28 @@ OpeningImport ImportOpeningWorkbook(computation::ComputationContext& ctx, workbo
     References refs(conn);
     std::vector<std::pair<int, QString>> results;
     std::vector<Staged> accepted;
-    for (int row = 2; row <= lastRow; ++row) {
-        say(QStringLiteral("Reading Record No : %1").arg(row - 1));
+    // A row with no data is not a row: neither read nor marked.
+    for (const int row : wb.rowsWithData(kSheet, kOpeningResultColumn - 1)) {
+        if (row < 2)
+            continue;
         WorkbookRow r;
         r.row = row;
-        for (int c = 1; c <= kColumns; ++c)
+        QStringList formulas;
+        for (int c = 1; c <= kColumns; ++c) {
             r.cells << wb.read(kSheet, row, c);
+            if (wb.fromFormula(kSheet, row, c))
+                formulas << workbook::CellName(row, c);
+        }
+        if (std::all_of(r.cells.begin(), r.cells.end(), [](const QString& t) { return t.trimmed().isEmpty(); }))
+            continue;
+        say(QStringLiteral("Reading Record No : %1").arg(row - 1));
         Staged s;
-        const QString result = validate(conn, refs, r, ask, allowed, &s);
+        QString result = validate(conn, refs, r, ask, allowed, &s);
+        // A formula's value is the one the spreadsheet program last worked out: say which.
+        if (!formulas.isEmpty()) {
+            result += QStringLiteral(" (from a formula: %1)").arg(formulas.join(QStringLiteral(", ")));
+            outcome.formulaCells << formulas;
+        }
         results.emplace_back(row, result);
         if (s.row != 0)
             accepted.push_back(std::move(s));

@@ -50,6 +50,7 @@ struct OpeningImport {
     int repeated = 0;     // rows stored already that the user chose not to post again
     QString problem;      // why nothing was imported: a wrong header, an empty sheet, no rows
     QString saveFailure;  // the balances are posted, but the workbook could not be written back
+    QStringList formulaCells;  // cells read whose value a formula gave ("K2"), in order
 };
 
 // Imports the first sheet of a workbook: unprotects it with the sheet password, checks the

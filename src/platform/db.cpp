@@ -3,6 +3,8 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -283,6 +285,17 @@ void Connection::open(const QString& dataSource)
         dataSource_ = dataSource;
         dialect_ = detectDialect(db);
     }
+    // A server lets a statement wait for another workstation's lock for ever; give up after the
+    // time the embedded database waits, so that the user hears the same on both.
+    if (dialect_ == Dialect::PostgreSQL) {
+        try {
+            execute(QStringLiteral("SET lock_timeout = %1").arg(kLockTimeoutMs));
+        } catch (const DbError& e) {
+            close();
+            throw DbError(QStringLiteral("The data source %1 is not a usable database").arg(dataSource), e.statement(),
+                          e.driverText());
+        }
+    }
     // The driver may open a file that is not a database without complaint: ask it something.
     try {
         if (dialect_ == Dialect::SQLite)
@@ -359,16 +372,49 @@ void Connection::bindAndExec(QSqlQuery& q, const QString& sql, const Params& par
     if (!q.exec()) {
         const QString text = driverText(q.lastError());
         q.finish();
-        // Another workstation held the embedded database's write lock for longer than the data
-        // source's timeout: say so plainly, so the user knows nothing was saved and can retry.
-        if (dialect_ == Dialect::SQLite &&
-            (text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
-             text.contains(QLatin1String("busy"), Qt::CaseInsensitive)))
-            throw DbError(QStringLiteral("The database is busy: another workstation is saving to it. Nothing was "
-                                         "saved; try again in a moment."),
-                          sql, text);
-        throw DbError(QStringLiteral("The statement failed"), sql, text);
+        throw failure(sql, text);
     }
+}
+
+DbError Connection::failure(const QString& sql, const QString& text)
+{
+    // Another workstation held a lock for longer than the lock timeout (the embedded database's
+    // write lock, a row or a name on the server), or the server broke a deadlock between two
+    // saves by stopping this one: say so plainly, so the user knows nothing was saved and can
+    // try again.
+    const bool busy =
+        dialect_ == Dialect::SQLite
+            ? text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+                  text.contains(QLatin1String("busy"), Qt::CaseInsensitive)
+            : (text.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive) ||
+                   text.contains(QLatin1String("deadlock detected"), Qt::CaseInsensitive) ||
+                   text.contains(QLatin1String("55P03")) || text.contains(QLatin1String("40P01")));
+    if (busy)
+        return DbError(QString::fromLatin1(kBusyMessage), sql, text);
+    // The engine calls a database file that was deleted or moved away while it was open
+    // "readonly": name the file and what became of it.
+    if (dialect_ == Dialect::SQLite && text.contains(QLatin1String("readonly"), Qt::CaseInsensitive)) {
+        QString file;
+        try {
+            QSqlQuery where(database());
+            if (where.exec(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")) &&
+                where.next())
+                file = where.value(0).toString();
+        } catch (...) {
+        }
+        if (!file.isEmpty() && !QFileInfo::exists(file))
+            return DbError(QStringLiteral("The database file %1 has been deleted or moved while the program was using "
+                                          "it. Nothing was saved; restore the file (from its backup) and start the "
+                                          "program again.")
+                               .arg(QDir::toNativeSeparators(file)),
+                           sql, text);
+        if (!file.isEmpty())
+            return DbError(QStringLiteral("The database file %1 cannot be written (it or its folder is read-only). "
+                                          "Nothing was saved.")
+                               .arg(QDir::toNativeSeparators(file)),
+                           sql, text);
+    }
+    return DbError(QStringLiteral("The statement failed"), sql, text);
 }
 
 Recordset Connection::query(const QString& sql, const Params& params)
@@ -487,7 +533,7 @@ namespace {
 bool runsDirectly(const QString& sql)
 {
     const QString head = sql.trimmed().left(10).toUpper();
-    for (const char* word : {"CREATE", "ALTER", "DROP", "SAVEPOINT", "RELEASE", "ROLLBACK"})
+    for (const char* word : {"CREATE", "ALTER", "DROP", "SAVEPOINT", "RELEASE", "ROLLBACK", "SET "})
         if (head.startsWith(QLatin1String(word)))
             return true;
     return false;
@@ -499,9 +545,9 @@ int Connection::execute(const QString& sql, const Params& params)
     if (params.isEmpty() && runsDirectly(sql)) {
         if (!isOpen())
             throw DbError(QStringLiteral("Operation is not allowed when the object is closed."), sql);
-        if (!sql.trimmed().toUpper().startsWith(QLatin1String("SAVEPOINT")) &&
-            !sql.trimmed().toUpper().startsWith(QLatin1String("RELEASE")) &&
-            !sql.trimmed().toUpper().startsWith(QLatin1String("ROLLBACK"))) {
+        const QString head = sql.trimmed().toUpper();
+        if (!head.startsWith(QLatin1String("SAVEPOINT")) && !head.startsWith(QLatin1String("RELEASE")) &&
+            !head.startsWith(QLatin1String("ROLLBACK")) && !head.startsWith(QLatin1String("SET "))) {
             cache_->statements.clear();
             // Prepared again under new names: a changed table may change what they return.
             cache_->serverNames.clear();
@@ -509,7 +555,7 @@ int Connection::execute(const QString& sql, const Params& params)
         QSqlQuery q(database());
         countStatement(sql);
         if (!q.exec(sql))
-            throw DbError(QStringLiteral("The statement failed"), sql, driverText(q.lastError()));
+            throw failure(sql, driverText(q.lastError()));
         return q.numRowsAffected();
     }
     QSqlQuery& q = prepared(sql);

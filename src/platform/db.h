@@ -64,6 +64,15 @@ QString likeBeginsWith(const QString& text);
 
 enum class Dialect { SQLite, PostgreSQL, Other };
 
+// How long a statement waits for a lock another workstation holds before it gives up, in
+// milliseconds: a server connection sets it as its lock timeout when it opens, and the embedded
+// database's data sources are registered with it as their Timeout (whose driver waits that long
+// twice over before it gives up). A save that gives up, or that the server stops to break a
+// deadlock between two saves, rolls back whole and throws DbError with kBusyMessage.
+inline constexpr int kLockTimeoutMs = 5000;
+inline constexpr const char* kBusyMessage =
+    "The database is busy: another workstation is saving to it. Nothing was saved; try again in a moment.";
+
 // How many statements this process has sent to its databases, over every connection: each
 // query and each other statement, and each begin, commit and rollback of a transaction. On a
 // server every one is a round trip, so the benchmarks report it per operation.
@@ -190,6 +199,9 @@ private:
     friend class Transaction;
     QSqlQuery& prepared(const QString& sql);
     void bindAndExec(QSqlQuery& q, const QString& sql, const Params& params);
+    // The error of a statement that failed with the driver's text: a lock waited for too long
+    // and a deadlock say that the database is busy, a database file that has gone says so.
+    DbError failure(const QString& sql, const QString& driverText);
     Recordset readRows(QSqlQuery& q, const QString& sql);
     void beginScope();
     void commitScope();

@@ -123,6 +123,12 @@ void backupDatabaseFile(const QString& source, const QString& destination)
         throw DbError(QStringLiteral("Cannot overwrite the database being backed up: %1").arg(*why));
     if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
         throw DbError(QStringLiteral("The folder of %1 does not exist.").arg(destination));
+    // The copy is opened to be checked, and a connection cannot carry every path: refuse the
+    // destination by its own name, before the temporary copy beside it is made.
+    if (const auto reason = unsafeConnectionValue(destination))
+        throw DbError(QStringLiteral("The backup cannot be written to %1: the path %2. Choose a name and folder "
+                                     "without it.")
+                          .arg(QDir::toNativeSeparators(destination), *reason));
 
     PartialCopy partial(partialPath(destination));
     QStringList sourceTables;

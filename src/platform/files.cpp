@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -241,6 +242,30 @@ std::optional<QString> ScriptedDialogs::choose(const DialogRequest& request)
     auto a = answers.front();
     answers.pop_front();
     return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The log
+
+QString logPath()
+{
+    return programPath(QStringLiteral("Movrel.log"));
+}
+
+void appendToLog(const QString& text)
+{
+    const QString path = logPath();
+    constexpr qint64 kKeep = 1024 * 1024;
+    if (QFileInfo(path).size() > kKeep) {
+        QFile::remove(path + QStringLiteral(".old"));
+        QFile::rename(path, path + QStringLiteral(".old"));
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    f.write((QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line).toUtf8() + "\n");
 }
 
 }  // namespace files

@@ -53,6 +53,13 @@ void writeLines(const QString& path, const QStringList& lines);
 // Writes the text as it stands (line ends as given), as writeLines. Throws FileError.
 void writeText(const QString& path, const QString& text);
 
+// The program folder's log, Movrel.log: what went wrong and where, for whoever looks after the
+// program. Each entry is one line (the time, then the text with its line breaks as " / ");
+// once the file passes a megabyte it is kept as Movrel.log.old and a new one begun. Writing it
+// never fails its caller: a log that cannot be written is left out.
+QString logPath();
+void appendToLog(const QString& text);
+
 // File dialogs: the program shows real ones, tests answer from a queue.
 struct DialogRequest {
     enum Kind { Open, Save, Folder } kind = Open;

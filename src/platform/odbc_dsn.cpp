@@ -131,7 +131,7 @@ DsnAttributes fileDsnAttributes(const QString& databasePath)
     // Without a time-out a locked database file waits for minutes; without NoCreat a missing
     // file would silently become a new, empty database.
     return {{QStringLiteral("Database"), databasePath},
-            {QStringLiteral("Timeout"), QStringLiteral("5000")},
+            {QStringLiteral("Timeout"), QString::number(kLockTimeoutMs)},
             {QStringLiteral("NoCreat"), QStringLiteral("1")}};
 }
 
@@ -172,8 +172,8 @@ void openDatabaseFile(Connection& conn, const QString& path, bool create)
     // a file URI instead, its bytes percent-encoded in plain ASCII.
     const QString database =
         ascii ? path : QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
-    conn.open(
-        QStringLiteral("DRIVER={%1};Database=%2;Timeout=5000;NoCreat=%3").arg(fileDriverName(), database, noCreat));
+    conn.open(QStringLiteral("DRIVER={%1};Database=%2;Timeout=%3;NoCreat=%4")
+                  .arg(fileDriverName(), database, QString::number(kLockTimeoutMs), noCreat));
 }
 
 const DsnAttributes& serverDriverSettings()

@@ -22,9 +22,24 @@ namespace {
 
 // --- reading -------------------------------------------------------------------------------
 
+// What one part of a workbook may take once unpacked, and how tightly it may be packed. A
+// workbook's parts are text that packs some 5 to 20 times; a part packed far tighter, or one
+// larger than any table the program reads, would take minutes and all the memory to unpack (a
+// file of 1 MB can hold a sheet of 1 GB). Parts below a megabyte are never refused for packing.
+constexpr zip_uint64_t kMaxPartBytes = 200ull * 1024 * 1024;
+constexpr zip_uint64_t kMaxPackingRatio = 100;
+constexpr zip_uint64_t kRatioFloorBytes = 1024ull * 1024;
+
+QString sizeText(zip_uint64_t bytes)
+{
+    if (bytes < 1024ull * 1024)
+        return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+    return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+}
+
 class ZipArchive {
 public:
-    explicit ZipArchive(const QString& path)
+    explicit ZipArchive(const QString& path) : path_(path)
     {
         int error = 0;
         zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
@@ -46,6 +61,19 @@ public:
         zip_stat_init(&st);
         if (zip_stat(zip_, name.toUtf8().constData(), 0, &st) != 0)
             throw WorkbookError(QStringLiteral("The workbook has no part '%1'.").arg(name));
+        // Checked before anything is unpacked; no more than the stated size is ever read.
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartBytes)
+            throw WorkbookError(QStringLiteral("'%1' is too large to read: its part '%2' takes %3 unpacked, more "
+                                               "than the %4 MB a part of a workbook may take.")
+                                    .arg(QDir::toNativeSeparators(path_), name, sizeText(st.size))
+                                    .arg(kMaxPartBytes / (1024 * 1024)));
+        if ((st.valid & ZIP_STAT_COMP_SIZE) && st.size > kRatioFloorBytes &&
+            st.size > kMaxPackingRatio * std::max<zip_uint64_t>(st.comp_size, 1))
+            throw WorkbookError(QStringLiteral("'%1' cannot be read: its part '%2' unpacks from %3 to %4, more "
+                                               "than %5 times its packed size: a workbook packed this tightly is "
+                                               "refused, since unpacking it could take all the memory.")
+                                    .arg(QDir::toNativeSeparators(path_), name, sizeText(st.comp_size), sizeText(st.size))
+                                    .arg(kMaxPackingRatio));
         zip_file_t* f = zip_fopen(zip_, name.toUtf8().constData(), 0);
         if (!f)
             throw WorkbookError(QStringLiteral("The workbook's part '%1' cannot be read.").arg(name));
@@ -59,6 +87,7 @@ public:
     }
 
 private:
+    QString path_;
     zip_t* zip_ = nullptr;
 };
 
@@ -343,19 +372,30 @@ Workbook Workbook::open(const QString& path)
                 const QString type = at.value(QLatin1String("t")).toString();
                 QString value;
                 bool haveValue = false;
-                // The cell's value: <v>, or the text runs of an inline string.
+                bool formula = false;
+                // The cell's value: <v>, or the text runs of an inline string; <f> holds a
+                // formula, whose value is the one the spreadsheet program last worked out.
                 while (!xml.atEnd()) {
                     xml.readNext();
                     if (xml.isEndElement() && xml.name() == QLatin1String("c"))
                         break;
-                    if (xml.isStartElement() && (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t"))) {
+                    if (xml.isStartElement() && xml.name() == QLatin1String("f")) {
+                        formula = true;
+                        xml.skipCurrentElement();
+                    } else if (xml.isStartElement() &&
+                               (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t"))) {
                         value += xml.readElementText();
                         haveValue = true;
                     }
                 }
-                if (!haveValue)
+                if (!haveValue && !formula)
                     continue;
                 Cell cell;
+                cell.formula = formula;
+                if (!haveValue) {
+                    sheet.cells[{r, c}] = cell;  // a formula never worked out: no value
+                    continue;
+                }
                 if (type == QLatin1String("s")) {
                     const int index = value.toInt();
                     if (index < 0 || index >= strings.size())
@@ -372,7 +412,7 @@ Workbook Workbook::open(const QString& path)
                 cell.styled = true;
                 cell.unlocked = style.unlocked;
                 cell.numberFormat = style.numberFormat;
-                if (!cell.text.isEmpty())
+                if (!cell.text.isEmpty() || cell.formula)
                     sheet.cells[{r, c}] = cell;
             }
         }
@@ -413,6 +453,7 @@ void Workbook::write(int sheet, int row, int column, const QString& text, bool a
     Cell& cell = sheetAt(sheet).cells[{row, column}];
     cell.text = append ? cell.text + text : text;
     cell.number = false;
+    cell.formula = false;
 }
 
 bool Workbook::isLocked(int sheet, int row, int column) const
@@ -464,6 +505,22 @@ int Workbook::lastUsedRow(int sheet, int columnCount) const
         if (at.second <= columnCount && !cell.text.isEmpty() && at.first > last)
             last = at.first;
     return last;
+}
+
+std::vector<int> Workbook::rowsWithData(int sheet, int columnCount) const
+{
+    std::vector<int> rows;
+    for (const auto& [at, cell] : sheetAt(sheet).cells)
+        if (at.second <= columnCount && !cell.text.isEmpty() && (rows.empty() || rows.back() != at.first))
+            rows.push_back(at.first);
+    return rows;
+}
+
+bool Workbook::fromFormula(int sheet, int row, int column) const
+{
+    const Sheet& s = sheetAt(sheet);
+    const auto it = s.cells.find({row, column});
+    return it != s.cells.end() && it->second.formula;
 }
 
 void Workbook::setBold(int sheet, int row, int column, bool bold)
@@ -645,6 +702,15 @@ QString columnLetters(int column)
     }
     return letters;
 }
+
+}  // namespace
+
+QString CellName(int row, int column)
+{
+    return columnLetters(column) + QString::number(row);
+}
+
+namespace {
 
 QString localName(QStringView qualified)
 {

@@ -65,6 +65,12 @@ public:
     QString numberFormat(int sheet, int row, int column) const;
     // The last row that holds a value in columns 1 to columnCount; 1 for none.
     int lastUsedRow(int sheet, int columnCount) const;
+    // The rows that hold a value in columns 1 to columnCount, in order: a sheet whose only
+    // other cell lies in its last row gives two rows, not a million.
+    std::vector<int> rowsWithData(int sheet, int columnCount) const;
+    // Whether the cell holds a formula: its text is then the value the spreadsheet program last
+    // worked out (empty when it never did), not one the user typed.
+    bool fromFormula(int sheet, int row, int column) const;
 
     void setBold(int sheet, int row, int column, bool bold = true);
     // Width in characters (0: the program's default), whether the column's cells below the bold
@@ -96,6 +102,7 @@ private:
         bool styled = false;    // read with a format of its own, which then decides
         bool unlocked = false;  // as read: editable on a protected sheet
         QString numberFormat;   // as read
+        bool formula = false;
     };
     struct Column {
         double width = 0;
@@ -167,6 +174,9 @@ private:
     std::vector<QString> sheetParts_;  // zip member of each sheet, in the workbook's order
     mutable std::map<int, std::unique_ptr<SheetXml>> sheets_;  // read when first used
 };
+
+// A cell's name as the spreadsheet program shows it: row 2, column 11 is "K2".
+QString CellName(int row, int column);
 
 // Whether a file is a binary (.xls) workbook, by its first bytes.
 bool IsBinaryWorkbook(const QString& path);

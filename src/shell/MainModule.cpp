@@ -27,6 +27,7 @@ Security& makeSecurity()
 
 bool gEnded = false;
 int gExitCode = 0;
+bool gWritesDefaultAccountFiles = true;
 
 std::function<void(int)>& endHook()
 {
@@ -124,6 +125,7 @@ void ResetMainModule()
     gSaveOK = false;
     gEnded = false;
     gExitCode = 0;
+    gWritesDefaultAccountFiles = true;
 }
 
 QString ProgramFile(const QString& name)
@@ -202,8 +204,26 @@ void ConnectPartnershipDatabases(const QString& mode)
     OpenPartnershipConnections(mode);
 }
 
+void SetWritesDefaultAccountFiles(bool writes)
+{
+    gWritesDefaultAccountFiles = writes;
+}
+
+bool WritesDefaultAccountFiles()
+{
+    return gWritesDefaultAccountFiles;
+}
+
+void WriteDefaultAccountFile(const QString& name, const QString& line)
+{
+    if (gWritesDefaultAccountFiles)
+        files::writeLines(ProgramFile(name), {line});
+}
+
 void ClearDefaultAccountFile(const QString& name)
 {
+    if (!gWritesDefaultAccountFiles)
+        return;
     const QString path = ProgramFile(name);
     if (!QFileInfo::exists(path))
         return;

@@ -83,9 +83,18 @@ void ConnectPartnershipDatabases(const QString& mode);
 // The e-Borang C path as the file's last line gives it: cut to 100 characters, then trimmed.
 QString EBorangPathOfLine(const QString& lastLine);
 
+// Whether this copy of the program writes the default-account files (DefaultAcc.ini,
+// DefaultAccP.ini): the copy that owns the program folder does; a second copy opened on the
+// same folder leaves them to it (see shell/SingleCopy.h). True unless set otherwise.
+void SetWritesDefaultAccountFiles(bool writes);
+bool WritesDefaultAccountFiles();
+
 // Overwrites a default-account file of the program folder with one empty line; a missing
-// file stays missing and nothing is ever reported.
+// file stays missing and nothing is ever reported. Nothing when this copy does not write them.
 void ClearDefaultAccountFile(const QString& name);
+// Writes the line into a default-account file of the program folder; nothing when this copy
+// does not write them. Throws files::FileError.
+void WriteDefaultAccountFile(const QString& name, const QString& line);
 
 // Main caption: the default tax agent's name (trimmed), " - " and the product title; the
 // product title alone without a default agent. Throws db::DbError.

@@ -7,6 +7,7 @@
 #include "shell/MainModule.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -46,14 +47,21 @@ QString Security::functionColumn(const QString& pFunc)
 
 bool Security::initializer()
 {
-    const QString quenda = files::programFolder() + QStringLiteral("/../Quenda.ini");
+    setupFailure_.clear();
+    const QString quenda = QDir::cleanPath(files::programFolder() + QStringLiteral("/../Quenda.ini"));
     try {
         suiteName_ = files::readFirstLine(quenda).trimmed();
     } catch (const files::FileError& e) {
         // The number tells a missing file (53) from an empty one (62), as the suite's own
         // programs report them.
-        const int number = QFileInfo::exists(quenda) ? 62 : 53;
+        const bool exists = QFileInfo::exists(quenda);
+        const int number = exists ? 62 : 53;
         msgbox::MsgBox(e.description() + QStringLiteral(" - ") + QString::number(number), msgbox::vbCritical);
+        // Every check from now on fails; each says why, not merely that a right is missing.
+        setupFailure_ = QStringLiteral("The rights cannot be checked: the rights checker's file %1 %2. Ask the "
+                                       "administrator to restore it, then start the program again.")
+                            .arg(QDir::toNativeSeparators(quenda),
+                                 exists ? QStringLiteral("holds no line") : QStringLiteral("is missing"));
         return true;
     }
     cnn = QStringLiteral("QUENDARIS");
@@ -70,8 +78,16 @@ bool Security::initializer()
 
 void Security::deInitializer()
 {
+    setupFailure_.clear();
     suiteName_.clear();
     dataSource_.clear();
+}
+
+db::Connection& Security::rights()
+{
+    if (!setupFailure_.isEmpty() && !DBF.isOpen())
+        throw db::DbError(setupFailure_);
+    return DBF;
 }
 
 bool Security::firstRowRule(const QString& mode, const QString& keyCondition, const QVariant& key, const QString& user,
@@ -79,7 +95,7 @@ bool Security::firstRowRule(const QString& mode, const QString& keyCondition, co
 {
     const QString column = functionColumn(pFunc);
     const QString selected = column.isEmpty() ? QStringLiteral("FUNCTION1") : column;
-    db::Recordset rs = DBF.query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(MODE) = ? AND %3 AND %4")
+    db::Recordset rs = rights().query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(MODE) = ? AND %3 AND %4")
                                      .arg(selected, kTable, textKey(QStringLiteral("USERID")), keyCondition),
                                  {mode, user, key});
     if (rs.isEmpty())
@@ -94,7 +110,7 @@ bool Security::firstRowRule(const QString& mode, const QString& keyCondition, co
 
 bool Security::noneMarked(const QString& condition, const db::Params& params)
 {
-    const QVariant n = DBF.scalar(
+    const QVariant n = rights().scalar(
         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND UPPER(FUNCTION1) = 'X'").arg(kTable, condition), params);
     return n.toLongLong() == 0;
 }
@@ -264,7 +280,7 @@ bool Security::SecListViewPayer(const QString& pUserID, const QString& pValue1, 
 
 void Security::editSecurity(const QString&, const QString& pValue1, const QString& pValue2)
 {
-    DBF.execute(
+    rights().execute(
         QStringLiteral("UPDATE %1 SET REFERENCENO = ? WHERE %2").arg(kTable, textKey(QStringLiteral("REFERENCENO"))),
         {pValue1, pValue2});
 }

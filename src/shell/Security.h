@@ -100,7 +100,11 @@ private:
     bool firstRowRule(const QString& mode, const QString& keyCondition, const QVariant& key, const QString& user,
                       const QString& pFunc);
     bool noneMarked(const QString& condition, const db::Params& params);
+    // DBF, or the set-up's failure (which file, and what is wrong with it) when it was never
+    // opened.
+    db::Connection& rights();
 
+    QString setupFailure_;
     QString suiteName_;
     QString dataSource_;
 };

@@ -277,8 +277,7 @@ void frmLoginBy::cmdOk_Click()
         }
         gCurYA = txtYA->text().trimmed();
         SetCurrentTaxpayer(txtRefNum->text());
-        files::writeLines(ProgramFile(QStringLiteral("DefaultAcc.ini")),
-                          {txtRefNum->text() + QLatin1Char(',') + txtYA->text()});
+        WriteDefaultAccountFile(QStringLiteral("DefaultAcc.ini"), txtRefNum->text() + QLatin1Char(',') + txtYA->text());
         close();
     });
 }

@@ -542,8 +542,11 @@ void frmMainMenu::lvListView_DblClick()
         bool allowed = false;
         try {
             allowed = gSecurity.SecMaster(gUserId, ModuleNo);
-        } catch (const db::DbError&) {
-            allowed = false;  // a rights check that cannot answer refuses
+        } catch (const db::DbError& e) {
+            // A rights check that cannot answer refuses, and says why rather than blaming
+            // the user's rights.
+            msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Caution"));
+            return;
         }
         if (!allowed) {
             msgbox::MsgBox(QStringLiteral("You have no right to access to this module !"), msgbox::vbExclamation,

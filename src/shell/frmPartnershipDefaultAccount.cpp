@@ -63,8 +63,8 @@ void frmPartnershipDefaultAccount::Form_Load()
 void frmPartnershipDefaultAccount::cmdOk_Click()
 {
     try {
-        files::writeLines(ProgramFile(QStringLiteral("DefaultAccP.ini")),
-                          {cboRefNo->currentText().trimmed() + QLatin1Char(',') + cboYA->currentText().trimmed()});
+        WriteDefaultAccountFile(QStringLiteral("DefaultAccP.ini"),
+                                cboRefNo->currentText().trimmed() + QLatin1Char(',') + cboYA->currentText().trimmed());
     } catch (const files::FileError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
         return;

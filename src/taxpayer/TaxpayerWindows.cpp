@@ -192,7 +192,8 @@ taxpayer::TaxpayerStores Stores()
     s.capitalAllowance = &gConnCA;
     s.suite = &gSecurity.DBF;
     s.partnership = &gConnP;
-    s.defaultAccountFile = ProgramFile(QStringLiteral("DefaultAcc.ini"));
+    if (WritesDefaultAccountFiles())
+        s.defaultAccountFile = ProgramFile(QStringLiteral("DefaultAcc.ini"));
     return s;
 }
 

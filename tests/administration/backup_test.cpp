@@ -99,6 +99,24 @@ TEST_F(BackupTest, AFailedBackupLeavesNeitherAFileNorAPartialCopy)
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// A destination whose path a database connection cannot carry is refused by its own name, not
+// by the name of the hidden copy made beside it, and leaves nothing behind.
+TEST_F(BackupTest, ADestinationAConnectionCannotCarryIsRefusedByItsOwnName)
+{
+    const QString dest = path(QStringLiteral("copy;1.sqlite"));
+    try {
+        db::backupDatabaseFile(live, dest);
+        ADD_FAILURE() << "backed up to " << dest.toStdString();
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("The backup cannot be written to ") + dest))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("contains \";\""))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral(".partial"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 // pg_dump gets its arguments as a list, never a password, and an archive that cannot be read
 // back replaces nothing.
 TEST_F(BackupTest, AServerDatabaseIsDumpedWithoutAPassword)

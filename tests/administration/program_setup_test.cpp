@@ -236,6 +236,8 @@ protected:
     bool reachServer()
     {
         server_ = testPgServer();
+        if (server_)
+            serveDataSourcesFromServer();
         return server_.has_value();
     }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 using namespace capital_allowances;
 using workbook::Workbook;
@@ -313,4 +314,39 @@ TEST_P(OpeningWorkbook, APostedImportIsNeverReportedFailedAndIsNotPostedTwiceUna
     answer = true;
     ImportOpeningWorkbookFile(ctx(), path, ask, nullptr);
     EXPECT_EQ(count("CA_OPENING"), 4);  // asked, and the user wanted them twice
+}
+
+// A cell left far below the table is one row, not a million rows to mark "Incomplete Data"; a
+// value a formula gave is imported as the spreadsheet program last worked it out, and its row's
+// result names the cell.
+TEST_P(OpeningWorkbook, ARowWithoutDataIsNoRowAndAFormulasValueIsNamed)
+{
+    const QString path = dir_.filePath(S("formulas.xlsx"));
+    {
+        lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(book, nullptr);
+        const QStringList& headers = OpeningWorkbookHeaders();
+        for (int c = 0; c < headers.size(); ++c)
+            worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), headers.at(c).toUtf8().constData(), nullptr);
+        const char* texts[] = {"", "SG", "100", "2008", "1-1", "", "2009", "Desk", "C1", "0"};
+        for (int c = 1; c < 10; ++c)
+            worksheet_write_string(ws, 1, static_cast<lxw_col_t>(c), texts[c], nullptr);
+        worksheet_write_number(ws, 1, 5, 20, nullptr);
+        worksheet_write_number(ws, 1, 10, 1000, nullptr);
+        worksheet_write_formula_num(ws, 1, 11, "=K2", nullptr, 1000);  // L2
+        worksheet_write_number(ws, 1, 12, 1000, nullptr);
+        worksheet_write_number(ws, 1, 13, 800, nullptr);
+        worksheet_write_string(ws, 1048575, 7, "stray", nullptr);  // H1048576
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    Workbook wb = Workbook::open(path);
+    const OpeningImport outcome = import(wb);
+    EXPECT_EQ(outcome.rowsRead, 2);
+    EXPECT_EQ(outcome.imported, 1);
+    EXPECT_EQ(outcome.formulaCells, QStringList{S("L2")});
+    EXPECT_EQ(wb.read(1, 2, 15), S("Imported (from a formula: L2)"));
+    EXPECT_EQ(wb.read(1, 1048576, 15), S("Incomplete Data - End Of Import"));
+    // Nothing was written into the rows between.
+    EXPECT_EQ(wb.rowsWithData(1, 15), (std::vector<int>{1, 2, 1048576}));
+    EXPECT_EQ(column("CA_OPENING", "CA_OPN_QC_BAL", "CA_OPN_KEY"), QStringList{S("1,000.00")});
 }

@@ -166,7 +166,8 @@ TEST(YearRules, ReliefLinesAndTheirLabelsByYear)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ya) + " line " + std::to_string(c.line));
-        const auto& l = yr::reliefYear(QLatin1String(c.ya)).lines[static_cast<size_t>(c.line)];
+        const auto year = yr::reliefYear(QLatin1String(c.ya));
+        const auto& l = year.lines[static_cast<size_t>(c.line)];
         EXPECT_EQ(l.limitLabel, QLatin1String(c.label));
         EXPECT_EQ(l.offered, c.offered);
         EXPECT_EQ(l.forcedZero, c.forcedZero);

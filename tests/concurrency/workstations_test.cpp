@@ -44,7 +44,9 @@ QString S(const char* s)
 const char* const kWorkerVar = "MOVREL_WORKSTATION";  // the job, words separated by blanks
 const char* const kDbVar = "MOVREL_WORKSTATION_DB";   // SQLite file or PostgreSQL connection text
 const char* const kFolderVar = "MOVREL_WORKSTATION_FOLDER";
-const char* const kTimeoutVar = "MOVREL_WORKSTATION_TIMEOUT";  // the SQLite data source's, in ms
+// How long a worker's statements wait for another's lock, in ms, or "default" for what the
+// program itself waits; 20 s when not given, so that the saves of a race wait for each other.
+const char* const kTimeoutVar = "MOVREL_WORKSTATION_TIMEOUT";
 const QString kYa = S("2013");
 const QString kBusy = S("The database is busy");
 
@@ -241,16 +243,20 @@ TEST_F(Workstation, Run)
         GTEST_SKIP() << "runs only as a worker process of the workstations test";
     files::setProgramFolder(qEnvironmentVariable(kFolderVar));
     const QString target = qEnvironmentVariable(kDbVar);
+    const QString timeoutText = qEnvironmentVariable(kTimeoutVar, S("20000"));
+    const bool ownTimeout = timeoutText != QLatin1String("default");
+    const int timeout = ownTimeout ? timeoutText.toInt() : db::kLockTimeoutMs;
     QString source = target;
     if (!target.startsWith(S("DRIVER="))) {
         // This workstation's own data source, in its own ODBC ini, on the shared file.
         source = S("MOVREL_B");
-        const int timeout = qEnvironmentVariableIsSet(kTimeoutVar) ? qEnvironmentVariableIntValue(kTimeoutVar) : 20000;
         testing_support::registerSqliteDsn(source, target, timeout);
     }
     try {
         db::Connection conn;
         conn.open(source);
+        if (conn.dialect() == db::Dialect::PostgreSQL && ownTimeout)
+            conn.execute(S("SET lock_timeout = %1").arg(timeout));
         if (job[0] == QLatin1String("taxpayers")) {
             addTaxpayers(conn, job.value(1).toInt(), job.value(2).toInt());
             return;
@@ -298,14 +304,14 @@ protected:
 
     bool onServer() const { return GetParam() == Engine::PostgreSQL; }
 
-    std::unique_ptr<QProcess> startWorker(const QString& job, int timeoutMs = 0)
+    std::unique_ptr<QProcess> startWorker(const QString& job, const QString& timeout = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kWorkerVar), job);
         env.insert(QString::fromLatin1(kDbVar), target_);
         env.insert(QString::fromLatin1(kFolderVar), folder());
-        if (timeoutMs > 0)
-            env.insert(QString::fromLatin1(kTimeoutVar), QString::number(timeoutMs));
+        if (!timeout.isEmpty())
+            env.insert(QString::fromLatin1(kTimeoutVar), timeout);
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
@@ -560,27 +566,31 @@ TEST_P(Workstations, AnEditOfADeletedRecordIsRefusedAndLeavesNothingBehind)
     expectComputationOfASerialRun(ref);
 }
 
-// On the embedded database a workstation waits for another's save up to its data source's
-// timeout; then it tells the user the database is busy and stores nothing.
-TEST_P(Workstations, ASaveThatWaitsTooLongIsRefusedAsBusyAndStoresNothing)
+// A workstation waits for another's save as long as the program waits for a lock (the embedded
+// database's data source timeout; on the server the connection's lock timeout); then it tells
+// the user the database is busy and stores nothing.
+TEST_P(Workstations, StaleSaveThatWaitsTooLongIsRefusedAsBusyAndStoresNothing)
 {
-    if (onServer())
-        GTEST_SKIP() << "a server lets a save wait for the one before it";
     const QString ref = S("750000");
     addTaxpayerWithTwoEmployments(ref);
     const qint64 key = employmentKey(conn_, ref, 1);
     const auto before = employment::LoadEmploymentRecord(conn_, key);
     const QString figures = computationFigures(conn_, ref);
     QString out;
+    QElapsedTimer waited;
     {
         db::Connection holder;
-        holder.open(schema::dsnName(schema::DataSource::MovrelB));
+        holder.open(onServer() ? target_ : schema::dsnName(schema::DataSource::MovrelB));
         db::Transaction hold(holder);
-        auto p = startWorker(S("edit 750000 1 50000 A"), 300);
+        if (onServer())
+            holder.execute(S("LOCK TABLE INCOME_EMPLOYMENT IN SHARE MODE"));
+        waited.start();
+        auto p = startWorker(S("edit 750000 1 50000 A"), S("default"));
         out = finish(*p);
         hold.commit();
     }
     EXPECT_TRUE(out.contains(S("OUTCOME error: ") + kBusy)) << out.toStdString();
+    EXPECT_GE(waited.elapsed(), db::kLockTimeoutMs);
     EXPECT_TRUE(employment::LoadEmploymentRecord(conn_, key) == before);
     EXPECT_EQ(computationFigures(conn_, ref), figures);
 }

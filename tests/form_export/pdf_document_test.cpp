@@ -1,6 +1,6 @@
 // The document layer's PDF: the text of each box read back where it was placed, the fill laid
-// over an official blank made here, the layout copy without one, and a page rendered as a
-// picture for review.
+// over an official blank made here, the layout copy without one, and (with MOVREL_REVIEW_PAGES)
+// a page rendered as a picture for review.
 
 #include "platform/pdf_document.h"
 #include "TestEnvironment.h"
@@ -23,6 +23,16 @@ namespace {
 QString s(const char* text)
 {
     return QString::fromLatin1(text);
+}
+
+// With MOVREL_REVIEW_PAGES set, a picture of a page for a person to look at, beside the other
+// review pictures; without it the tests write nothing into the build tree.
+void saveForReview(const QImage& page, const char* name)
+{
+    if (!qEnvironmentVariableIsSet("MOVREL_REVIEW_PAGES"))
+        return;
+    QDir().mkpath(QStringLiteral(MOVREL_REVIEW_DIR));
+    page.save(QStringLiteral(MOVREL_REVIEW_DIR "/") + QLatin1String(name));
 }
 
 QString withoutBlanks(QString text)
@@ -113,8 +123,7 @@ TEST_F(PdfDocumentTest, EachBoxReadsBackWhereItWasPlaced)
         pdf.getAllText(0).text().contains(s("Form Test YA 2006 - page 1 - layout copy, not the official form")));
     EXPECT_TRUE(pdf.getAllText(1).text().contains(s("page 2 - layout copy")));
     EXPECT_TRUE(pdf.getAllText(0).text().contains(s("Field JALA")));
-    QDir().mkpath(QStringLiteral(MOVREL_REVIEW_DIR));
-    pdf.render(0, QSize(1240, 1754)).save(QStringLiteral(MOVREL_REVIEW_DIR "/layout_copy_page1.png"));
+    saveForReview(pdf.render(0, QSize(1240, 1754)), "layout_copy_page1.png");
 }
 
 TEST_F(PdfDocumentTest, TheFillLiesOverTheOfficialBlank)
@@ -141,11 +150,10 @@ TEST_F(PdfDocumentTest, TheFillLiesOverTheOfficialBlank)
     EXPECT_TRUE(three.contains(s("THIRDPAGEFILL")));
     EXPECT_TRUE(three.contains(s("layoutcopy,nottheofficialform")));
 
-    // A picture of the first page for review: the fill's row is drawn inside the blank's frame.
+    // The fill's row is drawn inside the blank's frame.
     const QImage page = pdf.render(0, QSize(1240, 1754));
     ASSERT_FALSE(page.isNull());
-    QDir().mkpath(QStringLiteral(MOVREL_REVIEW_DIR));
-    page.save(QStringLiteral(MOVREL_REVIEW_DIR "/overlay_page1.png"));
+    saveForReview(page, "overlay_page1.png");
     const double scale = 1240 / kA4Width;
     int dark = 0;
     for (int x = static_cast<int>(103 * scale); x < static_cast<int>(250 * scale); ++x)

@@ -3,7 +3,13 @@
 #include "platform/db.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <functional>
+#include <latch>
+#include <set>
+#include <thread>
 
 using namespace testing_support;
 
@@ -267,6 +273,96 @@ TEST_P(DbBackendTest, AFailedStatementRolledBackToASavepointKeepsTheTransaction)
     }
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 2);
 }
+// Another workstation's save holds the row (on the embedded database, the whole file) while
+// this one saves: this save waits as long as the embedded database's data sources wait, then
+// says that the database is busy and stores nothing; once the lock is gone, the same save goes
+// through. Without a lock timeout the server lets it wait for ever.
+TEST_P(DbBackendTest, StaleSaveBehindAnotherWorkstationsLockIsRefusedAsBusyAndCanBeRetried)
+{
+    const QString row = QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 1");
+    conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 1}, {QStringLiteral("R_NAME"), QStringLiteral("before")}});
+    if (pg_)  // only so that the test ends should the lock timeout be missing
+        conn.execute(QStringLiteral("SET statement_timeout = 30000"));
+    db::Connection other;
+    other.open(dsn_);
+    auto held = std::make_unique<db::Transaction>(other);
+    other.execute(QStringLiteral("UPDATE T_ROWS SET R_NAME = 'other' WHERE R_KEY = 1"));
+
+    const auto save = [&] {
+        db::Transaction tx(conn);
+        conn.execute(QStringLiteral("UPDATE T_ROWS SET R_NAME = 'mine' WHERE R_KEY = 1"));
+        conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 2}, {QStringLiteral("R_NAME"), QStringLiteral("mine")}});
+        tx.commit();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        save();
+        ADD_FAILURE() << "saved over another workstation's lock";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), QString::fromLatin1(db::kBusyMessage)) << e.description().toStdString();
+    }
+    // (The embedded database's driver waits its timeout twice over.)
+    EXPECT_GE(waited.elapsed(), db::kLockTimeoutMs - 500);
+    EXPECT_LT(waited.elapsed(), 2 * db::kLockTimeoutMs + 5000);
+    EXPECT_EQ(conn.transactionDepth(), 0);
+
+    held->commit();
+    held.reset();
+    EXPECT_EQ(conn.scalar(row).toString(), QStringLiteral("other"));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 1);  // nothing of it stored
+    save();
+    EXPECT_EQ(conn.scalar(row).toString(), QStringLiteral("mine"));
+}
+
+// Two saves that each hold a row the other needs: the server stops one of them, which rolls
+// back whole and says that the database is busy; the other is stored, and the stopped one,
+// tried again, is stored after it.
+TEST_P(DbBackendTest, StaleSaveStoppedByADeadlockIsRefusedAsBusyAndCanBeRetried)
+{
+    if (!pg_)
+        GTEST_SKIP() << "the embedded database lets one save write at a time: two saves cannot deadlock";
+    conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 1}, {QStringLiteral("R_NAME"), QStringLiteral("a")}});
+    conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 2}, {QStringLiteral("R_NAME"), QStringLiteral("b")}});
+    // Each save writes its first row, waits until the other has written its own, then writes
+    // the other's row.
+    const auto save = [](db::Connection& c, int first, int second, const QString& name,
+                         const std::function<void()>& between) -> QString {
+        try {
+            db::Transaction tx(c);
+            c.execute(QStringLiteral("UPDATE T_ROWS SET R_NAME = ? WHERE R_KEY = ?"), {name, first});
+            between();
+            c.execute(QStringLiteral("UPDATE T_ROWS SET R_NAME = ? WHERE R_KEY = ?"), {name, second});
+            tx.commit();
+            return QStringLiteral("saved");
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+    };
+    std::latch firstRowsWritten(2);
+    const auto meet = [&] { firstRowsWritten.arrive_and_wait(); };
+    QString theirs;
+    std::thread other([&] {
+        db::Connection c;
+        c.open(dsn_);
+        theirs = save(c, 2, 1, QStringLiteral("theirs"), meet);
+        c.close();
+    });
+    const QString mine = save(conn, 1, 2, QStringLiteral("mine"), meet);
+    other.join();
+    const QString busy = QString::fromLatin1(db::kBusyMessage);
+    ASSERT_EQ((std::multiset<QString>{mine, theirs}), (std::multiset<QString>{QStringLiteral("saved"), busy}));
+    const auto rowsNamed = [&](const QString& name) {
+        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS WHERE R_NAME = ?"), {name}).toLongLong();
+    };
+    EXPECT_EQ(rowsNamed(mine == busy ? QStringLiteral("theirs") : QStringLiteral("mine")), 2);
+
+    // The stopped save, tried again, is stored whole.
+    const bool mineStopped = mine == busy;
+    EXPECT_EQ(save(conn, mineStopped ? 1 : 2, mineStopped ? 2 : 1, QStringLiteral("retried"), [] {}),
+              QStringLiteral("saved"));
+    EXPECT_EQ(rowsNamed(QStringLiteral("retried")), 2);
+}
 
 INSTANTIATE_TEST_SUITE_P(Backends, DbBackendTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
@@ -319,6 +415,27 @@ TEST_F(DbSqliteTest, OpeningFailuresSayWhatIsWrong)
         EXPECT_TRUE(e.description().contains(QStringLiteral("MOVREL_JUNK")));
     }
     EXPECT_FALSE(c.isOpen());
+}
+
+// A database file deleted while the program has it open: the next save names the file and what
+// became of it, where the engine itself only says "readonly".
+TEST_F(DbSqliteTest, ASaveToADeletedDatabaseFileNamesTheFile)
+{
+    const QString file = path(QStringLiteral("deleted.sqlite"));
+    db::Connection c;
+    c.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(file));
+    c.execute(QStringLiteral("CREATE TABLE T_D (K INTEGER)"));
+    c.execute(QStringLiteral("INSERT INTO T_D VALUES (1)"));
+    ASSERT_TRUE(QFile::remove(file));
+    try {
+        db::Transaction tx(c);
+        c.execute(QStringLiteral("INSERT INTO T_D VALUES (2)"));
+        tx.commit();
+        FAIL() << "saved into a deleted file";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(file + QStringLiteral(" has been deleted or moved"))) << e.description().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("readonly"))) << e.message().toStdString();
+    }
 }
 
 TEST_F(DbSqliteTest, LockedDatabaseGivesAnErrorAfterItsTimeout)

@@ -1,5 +1,8 @@
 #include "reference/tax_scale.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace reference;
@@ -196,5 +199,37 @@ TEST(TaxScale, TaxOnAnAmountFromTheBandThatHoldsIt)
         EXPECT_DOUBLE_EQ(t->firstTax, c.firstTax) << c.x;
         EXPECT_DOUBLE_EQ(t->balanceTax, c.balanceTax) << c.x;
         EXPECT_DOUBLE_EQ(t->total(), c.firstTax + c.balanceTax) << c.x;
+    }
+}
+
+// The file as an office's editor may save it: line ends of either kind, with or without the
+// byte-order mark of UTF-8, read alike.
+TEST(TaxScale, LineEndsAndAByteOrderMarkReadAlike)
+{
+    QTemporaryDir dir;
+    const QByteArray lines[] = {"2015|1|A|0|5000||5,000 pertama|0|0|0|0|",
+                                "2015|2|B|5001|999999999|5,000 pertama|Setiap ringgit berikutnya|100|1|0|0|L"};
+    struct Case {
+        const char* what;
+        QByteArray head;
+        QByteArray end;
+    };
+    const Case cases[] = {{"LF", "", "\n"}, {"CRLF", "", "\r\n"}, {"CRLF and a BOM", "\xEF\xBB\xBF", "\r\n"},
+                          {"LF and a BOM", "\xEF\xBB\xBF", "\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(S("TaxSchedule.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.head + lines[0] + c.end + lines[1] + c.end);
+        f.close();
+        const Parsed<TaxBand> p = readScaleForYear(path, S("2016"));
+        ASSERT_TRUE(p.ok()) << p.error->description().toStdString();
+        ASSERT_EQ(p.rows.size(), 2u);
+        EXPECT_TRUE(p.rows[1].isLast());
+        EXPECT_EQ(p.rows[1].TC_ROWSTATUS, S("L"));
+        const auto tax = taxOnScale(p.rows, 6000);
+        ASSERT_TRUE(tax.has_value());
+        EXPECT_EQ(tax->total(), 10);
     }
 }

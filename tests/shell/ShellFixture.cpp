@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "platform/odbc_dsn.h"
+
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -125,6 +127,13 @@ void ShellTest::setDefaultAgent(const QString& name)
     mainDb().insertRow(QStringLiteral("TAXA_PROFILE"), {{QStringLiteral("TA_CO_NAME"), name},
                                                         {QStringLiteral("TA_KEY"), 1},
                                                         {QStringLiteral("TA_DEFAULT"), QStringLiteral("1")}});
+}
+
+void ShellTest::removeDatabaseOf(const QString& dsn)
+{
+    const QString file = db::readDsnValue(dsn, QStringLiteral("Database"));
+    ASSERT_FALSE(file.isEmpty()) << dsn.toStdString();
+    ASSERT_TRUE(QFile::remove(file)) << file.toStdString();
 }
 
 void ShellTest::writeIni(const QString& name, const QByteArray& content)

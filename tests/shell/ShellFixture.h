@@ -42,6 +42,11 @@ protected:
     void addTaxpayer(const QString& ref1, const QString& ref2, const QString& ref3, const QString& name,
                      const QString& nonResident = QStringLiteral("No"), const QString& prefix = QStringLiteral("OG"));
     void setDefaultAgent(const QString& name);
+    // Takes away the database file a data source names, so that opening it fails. (Removing the
+    // data source itself would not do within one process: the driver manager remembers for a
+    // while which driver served a data source, and that driver opens an empty database where the
+    // data source no longer names a file.)
+    void removeDatabaseOf(const QString& dsn);
     void writeIni(const QString& name, const QByteArray& content);
     QByteArray readIni(const QString& name) const;
     // Lets posted events run (deferred deletes of closed windows, timers due).

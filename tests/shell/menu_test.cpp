@@ -192,6 +192,32 @@ TEST_F(MenuTest, AnItemThatIsRefusedOpensNothing)
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Exclamation);
 }
 
+// Without the rights checker's file every check fails: the refusal of each menu item says which
+// file is missing and where, not that the user lacks the right.
+TEST_F(MenuTest, WithoutTheRightsFileEveryRefusalNamesItsCauseAndPath)
+{
+    int opened = 0;
+    menu::registerMenuWindow(QStringLiteral("frmYearAssessment"), [&]() -> QWidget* {
+        ++opened;
+        return nullptr;
+    });
+    const QString quenda = QDir::cleanPath(folder() + QStringLiteral("/../Quenda.ini"));
+    ASSERT_TRUE(QFile::remove(quenda));
+    frmMainMenu* w = started();
+    ASSERT_EQ(boxes->shown.size(), 1u);  // the start-up's own report
+    EXPECT_TRUE(boxes->shown[0].text.contains(quenda)) << boxes->shown[0].text.toStdString();
+    open(w, QStringLiteral("A.   Master Data"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        boxes->shown.clear();
+        doubleClick(w, QStringLiteral("A.1   Year of Assessment"));
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        const QString text = boxes->shown[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(quenda) + QStringLiteral(" is missing"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("no right"))) << text.toStdString();
+    }
+    EXPECT_EQ(opened, 0);
+}
+
 TEST_F(MenuTest, AnAllowedItemOpensItsWindowOnce)
 {
     int loads = 0;

@@ -245,7 +245,7 @@ TEST_F(SecurityTest, SetUpWithoutQuendaIniReportsItAndLeavesTheRightsClosed)
 // start-up), which ends the program; the rights checker does not end it itself.
 TEST_F(SecurityTest, ARightsDatabaseThatCannotBeOpenedIsAnsweredToTheCaller)
 {
-    ASSERT_TRUE(db::removeDsn(QStringLiteral("QUENDARIS")));
+    removeDatabaseOf(QStringLiteral("QUENDARIS"));
     EXPECT_FALSE(gSecurity.initializer());
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].text, QString::fromLatin1(kConnectionFailed));

@@ -167,9 +167,9 @@ TEST_F(StartupTest, ABadConfigurationEndsTheStartUpWithItsMessage)
     }
 }
 
-TEST_F(StartupTest, AMissingPartnershipDataSourceLeavesThePartnershipSideClosed)
+TEST_F(StartupTest, APartnershipDatabaseThatCannotBeOpenedLeavesThePartnershipSideClosed)
 {
-    ASSERT_TRUE(db::removeDsn(QStringLiteral("MOVREL_P")));
+    removeDatabaseOf(QStringLiteral("MOVREL_P"));
     frmMainMenu* w = main();
     ASSERT_TRUE(w->Form_Load());
     ASSERT_EQ(boxes->shown.size(), 1u);
@@ -206,7 +206,7 @@ TEST_F(StartupTest, AnOutdatedPartnershipDatabaseIsUpgradedAfterOneYes)
 // The rights checker reports a rights database it cannot open; the start-up ends the program.
 TEST_F(StartupTest, ARightsDatabaseThatCannotBeOpenedEndsTheStartUp)
 {
-    ASSERT_TRUE(db::removeDsn(QStringLiteral("QUENDARIS")));
+    removeDatabaseOf(QStringLiteral("QUENDARIS"));
     EXPECT_FALSE(main()->Form_Load());
     EXPECT_EQ(endings, 1);
     ASSERT_EQ(boxes->shown.size(), 1u);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -24,8 +25,35 @@ QString systemIniFolder()
 }
 }  // namespace
 
+namespace {
+// The driver manager remembers for 20 seconds which driver served each data source, and a
+// registration made since does not make it forget. Tests whose data sources lead to the server
+// and tests whose data sources lead to files therefore wait for it to forget between them when
+// one process runs both (under ctest every test has a process of its own and waits for nothing).
+int gIsolatedTests = 0;          // set up in this process so far
+bool gPreviousOnServer = false;  // the test before this one served its data sources from the server
+bool gThisOnServer = false;
+
+void waitForTheDriverManagerToForget()
+{
+    QThread::sleep(21);
+}
+}  // namespace
+
+void serveDataSourcesFromServer()
+{
+    if (gIsolatedTests > 1 && !gPreviousOnServer && !gThisOnServer)
+        waitForTheDriverManagerToForget();
+    gThisOnServer = true;
+}
+
 void IsolatedTest::SetUp()
 {
+    ++gIsolatedTests;
+    gPreviousOnServer = gThisOnServer;
+    gThisOnServer = false;
+    if (gPreviousOnServer)
+        waitForTheDriverManagerToForget();
     tmp_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/movrel-test-XXXXXX"));
     ASSERT_TRUE(tmp_->isValid());
     qputenv("ODBCINI", path(QStringLiteral("odbc.ini")).toLocal8Bit());

@@ -10,7 +10,13 @@
 namespace income_ui {
 
 RecordListRights::RecordListRights(QTreeWidget* list, int yearColumn, int refNoColumn, Buttons buttons)
-    : QObject(list), list_(list), yearColumn_(yearColumn), refNoColumn_(refNoColumn), buttons_(buttons)
+    : QObject(list),
+      list_(list),
+      listObject_(list),
+      viewportObject_(list->viewport()),
+      yearColumn_(yearColumn),
+      refNoColumn_(refNoColumn),
+      buttons_(buttons)
 {
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
@@ -62,12 +68,12 @@ taxpayer::RightCheck RecordListRights::check() const
 
 bool RecordListRights::eventFilter(QObject* watched, QEvent* event)
 {
-    if (list_ && watched == list_ && tpui::IsPlainDeleteKey(event)) {
+    if (watched == listObject_ && tpui::IsPlainDeleteKey(event)) {
         if (onDeleteKey)
             onDeleteKey();
         return true;
     }
-    if (list_ && watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == viewportObject_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && onClick)
         onClick();
     return QObject::eventFilter(watched, event);

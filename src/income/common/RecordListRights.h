@@ -59,6 +59,11 @@ protected:
 
 private:
     QPointer<QTreeWidget> list_;
+    // The list and its viewport as the event filter compares them: plain addresses, since the
+    // filter also hears the events of a list that is being destroyed, whose widget parts may
+    // already be gone.
+    QObject* listObject_ = nullptr;
+    QObject* viewportObject_ = nullptr;
     int yearColumn_;
     int refNoColumn_;
     Buttons buttons_;

@@ -1,0 +1,148 @@
+// What keeps a user's work when the office does something unplanned: a second copy of the
+// program on the same folder, and an error that leaves an event handler.
+
+#include "ShellFixture.h"
+
+#include "platform/db.h"
+#include "platform/files.h"
+#include "shell/EventGuard.h"
+#include "shell/MainModule.h"
+#include "shell/SingleCopy.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QSysInfo>
+
+#include <new>
+
+using namespace shelltest;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class ProgramGuardTest : public ShellTest {};
+
+// The first copy owns the folder; a second copy of the same account does not open, and when the
+// user asks, the first one comes forward. Once the first has gone, the next copy owns the folder.
+TEST_F(ProgramGuardTest, ASecondCopyOnTheFolderDoesNotOpenAndBringsTheFirstForward)
+{
+    int broughtForward = 0;
+    auto first = std::make_unique<single_copy::ProgramFolderClaim>();
+    ASSERT_EQ(first->claim(folder(), [&] { ++broughtForward; }), single_copy::Start::Owner);
+    EXPECT_TRUE(QFile::exists(single_copy::ProgramFolderClaim::lockPath(folder())));
+
+    for (const msgbox::Answer answer : {msgbox::vbNo, msgbox::vbYes}) {
+        boxes->shown.clear();
+        boxes->queue(answer);
+        single_copy::ProgramFolderClaim second;
+        EXPECT_EQ(second.claim(folder(), [] {}), single_copy::Start::End);
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_TRUE(boxes->shown[0].text.contains(S("is already running on the program folder"))) << boxes->shown[0].text.toStdString();
+        EXPECT_TRUE(boxes->shown[0].text.contains(folder()));
+    }
+    // The request reaches the first copy through its event loop.
+    QElapsedTimer waited;
+    waited.start();
+    while (broughtForward == 0 && waited.elapsed() < 5000)
+        processEvents();
+    EXPECT_EQ(broughtForward, 1);  // asked once: the "No" asked nothing
+
+    first.reset();
+    single_copy::ProgramFolderClaim next;
+    boxes->shown.clear();
+    EXPECT_EQ(next.claim(folder(), [] {}), single_copy::Start::Owner);
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+// A lock left by a copy that was killed does not keep the folder; one held on another
+// workstation does: this copy opens only when the user asks, and then leaves the working
+// taxpayer files alone, so that closing it does not blank the first copy's.
+TEST_F(ProgramGuardTest, ACopyBesideAnotherWorkstationsLeavesTheWorkingTaxpayerFilesToIt)
+{
+    const QString lock = single_copy::ProgramFolderClaim::lockPath(folder());
+    const auto writeLock = [&](const QByteArray& pid, const QByteArray& host) {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(pid + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' + host + '\n');
+    };
+    // Killed on this workstation: its process is gone.
+    writeLock("999999999", QSysInfo::machineHostName().toUtf8());
+    {
+        single_copy::ProgramFolderClaim claim;
+        EXPECT_EQ(claim.claim(folder(), [] {}), single_copy::Start::Owner);
+        EXPECT_TRUE(boxes->shown.empty());
+    }
+
+    writeIni(S("DefaultAcc.ini"), "OG123456789,2013\r\n");
+    writeLock("4242", "elsewhere.example");
+    for (const msgbox::Answer answer : {msgbox::vbNo, msgbox::vbYes}) {
+        boxes->shown.clear();
+        boxes->queue(answer);
+        single_copy::ProgramFolderClaim claim;
+        const single_copy::Start start = claim.claim(folder(), [] {});
+        EXPECT_EQ(start, answer == msgbox::vbYes ? single_copy::Start::Guest : single_copy::Start::End);
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_TRUE(boxes->shown[0].text.contains(S("elsewhere.example"))) << boxes->shown[0].text.toStdString();
+    }
+    SetWritesDefaultAccountFiles(false);
+    ClearDefaultAccountFile(S("DefaultAcc.ini"));
+    WriteDefaultAccountFile(S("DefaultAcc.ini"), S("OG999,2014"));
+    EXPECT_EQ(readIni(S("DefaultAcc.ini")), QByteArray("OG123456789,2013\r\n"));
+    SetWritesDefaultAccountFiles(true);
+    ClearDefaultAccountFile(S("DefaultAcc.ini"));
+    EXPECT_EQ(readIni(S("DefaultAcc.ini")).trimmed(), QByteArray());
+}
+
+// An error that leaves an event handler is reported and written to the program folder's log;
+// the program goes on, and what the handler had begun to save is rolled back.
+TEST_F(ProgramGuardTest, AnErrorLeavingAHandlerIsReportedAndLoggedAndItsSaveRolledBack)
+{
+    db::Connection& conn = mainDb();
+    conn.execute(S("CREATE TABLE T_GUARD (K INTEGER)"));
+    QObject receiver;
+    receiver.setObjectName(S("cmdSave"));
+    QEvent click(QEvent::MouseButtonRelease);
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a database error", [] { throw db::DbError(S("The statement failed"), S("UPDATE X"), S("no such table")); },
+         "The statement failed"},
+        {"memory that ran out", [] { throw std::bad_alloc(); }, "There was not enough memory"},
+        {"an error of no known kind", [] { throw 42; }, "An error of an unknown kind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->shown.clear();
+        const bool handled = event_guard::Deliver(&receiver, &click, [&] {
+            db::Transaction tx(conn);
+            conn.execute(S("INSERT INTO T_GUARD VALUES (1)"));
+            c.fail();
+            tx.commit();
+            return true;
+        });
+        EXPECT_FALSE(handled);
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_TRUE(boxes->shown[0].text.contains(S(c.says))) << boxes->shown[0].text.toStdString();
+        EXPECT_TRUE(boxes->shown[0].text.contains(files::logPath()));
+        EXPECT_EQ(conn.scalar(S("SELECT COUNT(*) FROM T_GUARD")).toLongLong(), 0);
+        EXPECT_EQ(conn.transactionDepth(), 0);
+    }
+    const QStringList log = files::readLines(files::logPath());
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_TRUE(log[0].contains(S("(QObject \"cmdSave\", event MouseButtonRelease): The statement failed"))) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(S("[statement: UPDATE X]"))) << log[0].toStdString();
+    EXPECT_TRUE(log[1].contains(S("There was not enough memory"))) << log[1].toStdString();
+    // An event that goes through without an error is delivered as it was.
+    EXPECT_TRUE(event_guard::Deliver(&receiver, &click, [] { return true; }));
+}
+
+}  // namespace
