@@ -1,4 +1,4 @@
-#include "administration/schema_catalog.h"
+#include "platform/schema_catalog.h"
 #include "form_export/schema_parts.h"
 #include "platform/schema.h"
 

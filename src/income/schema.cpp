@@ -1,5 +1,5 @@
 #include "platform/schema.h"
-#include "administration/schema_catalog.h"
+#include "platform/schema_catalog.h"
 #include "income/schema_income.h"
 
 void registerIncomeSchema(schema::Registry& r)

@@ -1,4 +1,4 @@
-#include "administration/schema_catalog.h"
+#include "platform/schema_catalog.h"
 #include "partnership/schema_tables.h"
 
 namespace partnership_schema {

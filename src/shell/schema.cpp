@@ -1,5 +1,5 @@
 #include "platform/schema.h"
-#include "administration/schema_catalog.h"
+#include "platform/schema_catalog.h"
 
 using schema::DataSource;
 

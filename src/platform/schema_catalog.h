@@ -1,5 +1,6 @@
 #pragma once
-// Every subsystem adds its tables and shipped rows to the registry here.
+// The catalogue of every subsystem's tables and shipped rows: each folder's schema.cpp
+// defines its own registration function, which registerAllSchemas calls.
 
 namespace schema {
 class Registry;
