@@ -9,28 +9,17 @@ set(floors platform shell reference taxpayer computation reports income administ
 # Includes that still run upwards and wait to be moved down. This list only shrinks: an entry
 # that no longer occurs is reported too, so that it is taken off.
 set(waiting
-  "administration/ProgramSetup.cpp -> partnership/MduFormP.h"
-  "shell/MainModule.cpp -> partnership/MduFormP.h"
-  "shell/frmPartnershipDefaultAccount.cpp -> partnership/MduFormP.h"
   "shell/frmMainMenu.cpp -> administration/DataSources.h"
   "shell/frmMainMenu.cpp -> administration/mduVersionUpgrade.h"
   "shell/frmMainMenu.cpp -> income/ProfitLossItemNames.h"
   "shell/frmMainMenu.cpp -> partnership/MduFormP.h"
   "shell/Security.cpp -> administration/locks.h"
   "shell/SignIn.cpp -> administration/accounts.h"
-  "shell/MduOmbri.cpp -> partnership/MduFormP.h"
-  "taxpayer/TaxpayerWindows.cpp -> partnership/MduFormP.h"
   "taxpayer/frmClientFileDetails.cpp -> reports/ReportWindows.h"
-  "reference/frmYearAssessment.cpp -> partnership/MduFormP.h"
-  "reference/frmBusinessCode.cpp -> partnership/MduFormP.h"
-  "computation/frmIncomeCalculationEdit_binding.cpp -> partnership/MduFormP.h"
-  "computation/MduOmbri_program.cpp -> partnership/MduFormP.h"
   "reports/ca_schedule.cpp -> capital_allowances/allowance_rule.h"
   "form_export/FormExportWindows.cpp -> partnership/frmPartnershipExportFormCP30.h"
   "form_export/FormExportWindows.cpp -> partnership/frmPartnershipExportFormP.h"
-  "form_export/cp30/FillCP30.cpp -> partnership/MduFormP.h"
   "form_export/cp30/FillCP30.cpp -> partnership/cp30_statement.h"
-  "form_export/form_p/FillFormP.cpp -> partnership/MduFormP.h"
   "form_export/form_p/FormPFields.h -> partnership/formp_record.h"
 )
 

@@ -2,12 +2,12 @@
 
 #include "administration/DataSources.h"
 #include "administration/mduVersionUpgrade.h"
-#include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
 #include "platform/schema.h"
 #include "reference/reloads.h"
+#include "shell/PartnershipConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "computation/computation_list.h"
-#include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
 
 namespace computation {

@@ -13,7 +13,6 @@
 #include "computation/worksheet_lists.h"
 #include "computation/worksheet_save.h"
 #include "computation/year_rules.h"
-#include "partnership/MduFormP.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -23,6 +22,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/PartnershipConnection.h"
 
 #include <QApplication>
 #include <QCheckBox>

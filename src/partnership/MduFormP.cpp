@@ -6,56 +6,14 @@
 #include "shell/Progress.h"
 #include "platform/msgbox.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
-
-db::Connection& makeConnection()
-{
-    return *new db::Connection;
-}
 
 const QString kUpdateQuestion =
     QStringLiteral("Your version of Partnership database is not updated.\nDo you wish to update your database ?");
 
 }  // namespace
-
-db::Connection& gConnP = makeConnection();
-db::Connection& gConnCAP = makeConnection();
-
-void OpenPartnershipConnections(const QString& mode)
-{
-    try {
-        gConnP.close();
-        QCoreApplication::processEvents();
-        gConnP.open(QStringLiteral("MOVREL_P"));
-        gConnCAP.close();
-        gConnCAP.open(QStringLiteral("MOVREL_CA_P"));
-    } catch (const db::DbError& e) {
-        if (mode == QLatin1String("LOGIN"))
-            msgbox::MsgBox(QStringLiteral("Connection to Partnership database need to be re-configure !"),
-                           msgbox::vbInformation);
-        else
-            msgbox::MsgBox(QStringLiteral("Connection error to Partnership database, please re-configure !\n\n") +
-                               e.description() + QStringLiteral(" !"),
-                           msgbox::vbCritical, QStringLiteral("Error"));
-    }
-}
-
-bool IsPartnershipConnected()
-{
-    return gConnP.isOpen();
-}
-
-bool CheckPartnershipConnection()
-{
-    if (gConnP.isOpen())
-        return true;
-    msgbox::MsgBox(QStringLiteral("Connection error to Partnership (Form P) Database, please re-configure !"),
-                   msgbox::vbCritical, QStringLiteral("Error"));
-    return false;
-}
 
 bool UpgradePartnershipDatabase(const QString& pathArg)
 {

@@ -1,7 +1,6 @@
 #include "partnership/PartnershipExportDialog.h"
 
 #include "form_export/export_lookups.h"
-#include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -9,6 +8,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 

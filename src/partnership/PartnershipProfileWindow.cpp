@@ -1,6 +1,5 @@
 #include "partnership/PartnershipProfileWindow.h"
 
-#include "partnership/MduFormP.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/frmPartnershipInfoPSource.h"
 #include "partnership/frmPartnershipInfoPartnersAdd.h"
@@ -16,6 +15,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/source_lists.h"

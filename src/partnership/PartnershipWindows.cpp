@@ -1,6 +1,5 @@
 #include "partnership/PartnershipWindows.h"
 
-#include "partnership/MduFormP.h"
 #include "partnership/frmPartnershipIncomeP.h"
 #include "partnership/frmPartnershipInfoChangeRefNo.h"
 #include "partnership/frmPartnershipInformation.h"
@@ -11,6 +10,7 @@
 #include "shell/CallerWindow.h"
 #include "shell/FormHelpers.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 
 #include <QComboBox>
 #include <QScrollArea>

@@ -1,7 +1,6 @@
 #include "partnership/frmPartnershipCP30.h"
 
 #include "income/preceding_year/frmPrecedingYearDetail.h"
-#include "partnership/MduFormP.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/partnership_register.h"
 #include "platform/amount.h"
@@ -11,6 +10,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/PartnershipConnection.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>

@@ -1,7 +1,6 @@
 #include "partnership/frmPartnershipExportFormCP30.h"
 
 #include "form_export/export_lookups.h"
-#include "partnership/MduFormP.h"
 #include "partnership/cp30_rows.h"
 #include "partnership/frmPartnershipCP30.h"
 #include "platform/db.h"
@@ -10,6 +9,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>

@@ -1,7 +1,6 @@
 #include "partnership/frmPartnershipInfoChangeRefNo.h"
 
 #include "form_export/export_lookups.h"
-#include "partnership/MduFormP.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/partnership_reference.h"
 #include "partnership/partnership_register.h"
@@ -10,6 +9,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"

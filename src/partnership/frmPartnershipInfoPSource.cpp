@@ -1,6 +1,5 @@
 #include "partnership/frmPartnershipInfoPSource.h"
 
-#include "partnership/MduFormP.h"
 #include "partnership/PartnershipProfileWindow.h"
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
@@ -8,6 +7,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/PartnershipConnection.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>

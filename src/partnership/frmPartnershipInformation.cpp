@@ -1,8 +1,7 @@
 #include "partnership/frmPartnershipInformation.h"
 
-#include "partnership/MduFormP.h"
-#include "partnership/frmPartnershipReport.h"
 #include "partnership/PartnershipProfileWindow.h"
+#include "partnership/frmPartnershipReport.h"
 #include "partnership/partnership_register.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
@@ -10,6 +9,7 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QGroupBox>

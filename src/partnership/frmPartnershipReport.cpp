@@ -1,7 +1,6 @@
 #include "partnership/frmPartnershipReport.h"
 
 #include "form_export/export_lookups.h"
-#include "partnership/MduFormP.h"
 #include "partnership/partnership_register.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -9,6 +8,7 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"

@@ -1,6 +1,5 @@
 #include "reference/frmBusinessCode.h"
 
-#include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -9,6 +8,7 @@
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
 #include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/mduFinderB.h"
 
 #include <QHBoxLayout>

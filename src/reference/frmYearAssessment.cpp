@@ -1,12 +1,12 @@
 #include "reference/frmYearAssessment.h"
 
-#include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "shell/MainModule.h"
 
-#include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "shell/MduOmbri.h"
 
-#include "partnership/MduFormP.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
 
 #include <algorithm>

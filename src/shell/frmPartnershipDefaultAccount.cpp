@@ -1,6 +1,5 @@
 #include "shell/frmPartnershipDefaultAccount.h"
 
-#include "partnership/MduFormP.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -8,6 +7,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 
 #include <QComboBox>
 #include <QFileInfo>

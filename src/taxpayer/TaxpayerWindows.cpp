@@ -1,10 +1,10 @@
 #include "taxpayer/TaxpayerWindows.h"
 
-#include "partnership/MduFormP.h"
 #include "platform/msgbox.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
 #include "shell/frmMainMenu.h"
 #include "taxpayer/frmChangeRefNo.h"

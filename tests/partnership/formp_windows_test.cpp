@@ -4,10 +4,9 @@
 
 #include "TaxpayerUiTest.h"
 
-#include "partnership/MduFormP.h"
 #include "partnership/PartnershipWindows.h"
-#include "partnership/frmPartnershipIncomeP.h"
 #include "partnership/frmPartnershipCP30.h"
+#include "partnership/frmPartnershipIncomeP.h"
 #include "partnership/frmPartnershipIncomePDetailsAdd.h"
 #include "partnership/partnership_register.h"
 #include "platform/files.h"
@@ -16,6 +15,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,6 @@
 
 #include "TaxpayerUiTest.h"
 
-#include "partnership/MduFormP.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/formp_record.h"
 #include "partnership/frmPartnershipIncomeP.h"
@@ -19,6 +18,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/frmFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 

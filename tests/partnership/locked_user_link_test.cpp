@@ -5,16 +5,16 @@
 #include "LockedUserFixture.h"
 
 #include "administration/locks.h"
-#include "partnership/MduFormP.h"
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/formp_record.h"
 #include "partnership/frmPartnershipTransfer.h"
 #include "partnership/partnership_link.h"
 #include "partnership/partnership_register.h"
-#include "computation/MduOmbri.h"
-#include "computation/ComputationContext.h"
-#include "shell/Security.h"
 #include "platform/msgbox.h"
+#include "shell/PartnershipConnection.h"
+#include "shell/Security.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

@@ -6,7 +6,6 @@
 
 #include "TaxpayerUiTest.h"
 
-#include "partnership/MduFormP.h"
 #include "partnership/PartnershipProfileWindow.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/formp_record.h"
@@ -22,6 +21,7 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 

@@ -3,7 +3,6 @@
 
 #include "TaxpayerUiTest.h"
 
-#include "partnership/MduFormP.h"
 #include "partnership/PartnershipProfileWindow.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/frmPartnershipInfoChangeRefNo.h"
@@ -17,6 +16,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
 
 #include <QComboBox>

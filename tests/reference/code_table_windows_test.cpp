@@ -5,7 +5,6 @@
 
 #include "ShellFixture.h"
 
-#include "partnership/MduFormP.h"
 #include "platform/files.h"
 #include "reference/ReferenceWindows.h"
 #include "reference/frmBank.h"
@@ -23,6 +22,7 @@
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/frmMainMenu.h"
 
 #include <QApplication>

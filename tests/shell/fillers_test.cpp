@@ -2,10 +2,10 @@
 
 #include "ShellFixture.h"
 
-#include "partnership/MduFormP.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/PartnershipConnection.h"
 
 #include "platform/amount.h"
 

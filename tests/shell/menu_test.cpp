@@ -3,12 +3,12 @@
 
 #include "ShellFixture.h"
 
-#include "partnership/MduFormP.h"
 #include "platform/files.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
 #include "shell/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/frmMainMenu.h"
 #include "shell/frmPartnershipDefaultAccount.h"
 

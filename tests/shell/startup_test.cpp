@@ -5,12 +5,12 @@
 
 #include "administration/DataSources.h"
 #include "income/ProfitLossItemNames.h"
-#include "partnership/MduFormP.h"
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
 #include "platform/settings.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
 #include "shell/frmMainMenu.h"
 

@@ -1,9 +1,9 @@
 #include "form_export/cp30/FillCP30.h"
 
 #include "form_export/form_b/FillSections.h"
-#include "partnership/MduFormP.h"
 #include "partnership/cp30_statement.h"
 #include "platform/amount.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/Progress.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "form_export/form_b/FillSections.h"
 #include "form_export/form_p/FormPFields.h"
-#include "partnership/MduFormP.h"
 #include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/Progress.h"
 
 #include <optional>
