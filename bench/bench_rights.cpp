@@ -2,11 +2,11 @@
 // suite's table alone (the check as it was before the locks) against the check that also reads
 // the user's locks.
 
-#include "administration/accounts.h"
-#include "administration/locks.h"
 #include "platform/db.h"
 #include "platform/schema.h"
 #include "shell/Security.h"
+#include "shell/accounts.h"
+#include "shell/locks.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

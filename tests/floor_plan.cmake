@@ -13,8 +13,6 @@ set(waiting
   "shell/frmMainMenu.cpp -> administration/mduVersionUpgrade.h"
   "shell/frmMainMenu.cpp -> income/ProfitLossItemNames.h"
   "shell/frmMainMenu.cpp -> partnership/MduFormP.h"
-  "shell/Security.cpp -> administration/locks.h"
-  "shell/SignIn.cpp -> administration/accounts.h"
   "taxpayer/frmClientFileDetails.cpp -> reports/ReportWindows.h"
   "reports/ca_schedule.cpp -> capital_allowances/allowance_rule.h"
   "form_export/FormExportWindows.cpp -> partnership/frmPartnershipExportFormCP30.h"

@@ -1,7 +1,5 @@
 #include "administration/SecurityWindows.h"
 
-#include "administration/accounts.h"
-#include "administration/locks.h"
 #include "administration/window_parts.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -9,7 +7,9 @@
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
+#include "shell/accounts.h"
 #include "shell/frmMainMenu.h"
+#include "shell/locks.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 

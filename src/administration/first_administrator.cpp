@@ -1,7 +1,7 @@
 #include "administration/ProgramSetup.h"
-#include "administration/accounts.h"
 #include "platform/db.h"
 #include "platform/schema.h"
+#include "shell/accounts.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,6 +1,6 @@
 #include "shell/Security.h"
 
-#include "administration/locks.h"
+#include "shell/locks.h"
 
 #include "platform/files.h"
 #include "platform/msgbox.h"

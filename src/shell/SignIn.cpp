@@ -1,9 +1,9 @@
 #include "shell/SignIn.h"
 
-#include "administration/accounts.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
+#include "shell/accounts.h"
 
 namespace signin {
 

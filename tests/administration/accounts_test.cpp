@@ -3,8 +3,8 @@
 
 #include "TestEnvironment.h"
 
-#include "administration/accounts.h"
 #include "platform/db.h"
+#include "shell/accounts.h"
 
 #include <functional>
 

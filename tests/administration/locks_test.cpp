@@ -3,8 +3,8 @@
 
 #include "TestEnvironment.h"
 
-#include "administration/locks.h"
 #include "platform/db.h"
+#include "shell/locks.h"
 
 using namespace testing_support;
 using locks::Flags;

@@ -4,10 +4,10 @@
 
 #include "TestEnvironment.h"
 
-#include "administration/locks.h"
 #include "administration/yearend.h"
 #include "computation/ComputationContext.h"
 #include "platform/db.h"
+#include "shell/locks.h"
 
 #include <QDate>
 #include <QFile>

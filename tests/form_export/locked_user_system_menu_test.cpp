@@ -4,13 +4,13 @@
 
 #include "LockedUserFixture.h"
 
-#include "administration/locks.h"
 #include "form_export/FormExportWindows.h"
 #include "form_export/integration/frmIntegration.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/frmPartnershipSystemConf.h"
 #include "platform/files.h"
 #include "shell/ComboFillers.h"
+#include "shell/locks.h"
 
 #include <QAction>
 #include <QLineEdit>

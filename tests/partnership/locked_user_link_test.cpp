@@ -4,7 +4,6 @@
 
 #include "LockedUserFixture.h"
 
-#include "administration/locks.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "partnership/PartnershipWindows.h"
@@ -15,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
+#include "shell/locks.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

@@ -6,12 +6,12 @@
 #include "LockedUserFixture.h"
 #include "ReportsFixture.h"
 
-#include "administration/locks.h"
 #include "computation/WorksheetWindows.h"
 #include "platform/files.h"
 #include "reports/ReportWindows.h"
 #include "reports/frmReports.h"
 #include "shell/MenuData.h"
+#include "shell/locks.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>

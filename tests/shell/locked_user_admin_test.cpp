@@ -8,10 +8,10 @@
 
 #include "administration/AccountWindows.h"
 #include "administration/SecurityWindows.h"
-#include "administration/accounts.h"
-#include "administration/locks.h"
 #include "shell/SignIn.h"
+#include "shell/accounts.h"
 #include "shell/frmFinderB.h"
+#include "shell/locks.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QAction>

@@ -4,13 +4,13 @@
 
 #include "administration/AccountWindows.h"
 #include "administration/SecurityWindows.h"
-#include "administration/accounts.h"
-#include "administration/locks.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
 #include "shell/SignIn.h"
+#include "shell/accounts.h"
 #include "shell/frmMainMenu.h"
+#include "shell/locks.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
 
 #include "administration/ProgramSetup.h"
-#include "administration/accounts.h"
 #include "platform/odbc_dsn.h"
+#include "shell/accounts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "administration/accounts.h"
+#include "shell/accounts.h"
 
 #include "platform/db.h"
 

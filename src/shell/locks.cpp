@@ -1,4 +1,4 @@
-#include "administration/locks.h"
+#include "shell/locks.h"
 
 #include "platform/db.h"
 
