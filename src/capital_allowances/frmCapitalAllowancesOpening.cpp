@@ -102,6 +102,7 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
 {
     setObjectName(QStringLiteral("frmCapitalAllowancesOpening"));
     setWindowTitle(QStringLiteral("Capital Allowances - Opening"));
+    OnOpeningBalancesImported([] { ::RefreshCAOpeningList(); });
 
     Frame1 = ca_ui::NewSearchFrame(this,
                                    {{&optRefNo, "optRefNo", "Reference No"},

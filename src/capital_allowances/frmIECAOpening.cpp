@@ -1,7 +1,6 @@
 #include "capital_allowances/frmIECAOpening.h"
 
 #include "capital_allowances/ca_window_support.h"
-#include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "capital_allowances/opening_workbook.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
@@ -36,6 +35,12 @@
 using namespace capital_allowances;
 
 namespace {
+
+std::function<void()>& openingBalancesImported()
+{
+    static std::function<void()> handler;
+    return handler;
+}
 
 const QString kCaution = QStringLiteral("Caution");
 const QString kCaller = QStringLiteral("Capital Allowance - Export/Import");
@@ -354,7 +359,8 @@ void frmIECAOpening::cmdImport_Click()
         const OpeningImport outcome = ImportOpeningWorkbookFile(ctx, path, ask, tpui::Rights(moduleNo_),
                                                                 [this](const QString& s) { setStatus(s); });
         if (outcome.imported > 0)
-            RefreshCAOpeningList();
+            if (const auto& shown = openingBalancesImported())
+                shown();
         const QString message = OpeningImportMessage(outcome);
         if (!outcome.saveFailure.isEmpty()) {
             // Posted: the run has not failed, only the file could not take the keys.
@@ -389,6 +395,11 @@ void frmIECAOpening::cmdImport_Click()
     // Nothing was posted and the workbook on disk is as it was.
     caution(failure);
     setStatus(QStringLiteral("Error - ") + failure);
+}
+
+void OnOpeningBalancesImported(std::function<void()> handler)
+{
+    openingBalancesImported() = std::move(handler);
 }
 
 void OpenCAWorkbookWindow(QWidget* opener, const QString& moduleNo)

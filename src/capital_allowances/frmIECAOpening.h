@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -73,3 +75,7 @@ private:
 // Shows the workbook window over the window that opens it; the rights are those of the opener's
 // module.
 void OpenCAWorkbookWindow(QWidget* opener, const QString& moduleNo);
+
+// What an import that posted balances calls, so that a list of opening balances that is open
+// shows them (the list registers it; no list, nothing to show).
+void OnOpeningBalancesImported(std::function<void()> handler);

@@ -9,7 +9,8 @@ class QWidget;
 
 // Registers the register (the partnership component's "Partnership Information"), the Form P
 // list ("Partnership Income"), the change
-// of a partnership's reference number and the partnership database configuration.
+// of a partnership's reference number and the partnership database configuration
+// (PartnershipRegistration.cpp).
 void registerPartnershipWindows();
 
 // The reference numbers of a partnership's source rows in a year; the source numbers of its
