@@ -77,6 +77,7 @@ QWidget* OpenReportDialog(QWidget* opener, const QString& report, const QString&
 
 void registerReportWindows()
 {
+    menu::registerReportDialogOpener(OpenReportDialog);
     menu::registerMenuWindow(QStringLiteral("frmReports"), []() -> QWidget* {
         if (frmReports* open = forms::loaded<frmReports>())
             return open;

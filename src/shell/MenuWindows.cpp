@@ -65,10 +65,15 @@ QStringList registeredComponentWindows()
     return keys;
 }
 
+namespace {
+ReportDialogOpener& reportDialogOpener();
+}  // namespace
+
 void clearRegistrations()
 {
     windows().clear();
     componentWindows().clear();
+    reportDialogOpener() = nullptr;
 }
 
 namespace {
@@ -152,6 +157,29 @@ QString CompanionNotice(const QString& caption)
         return text;
     }
     return QString();
+}
+
+namespace {
+
+ReportDialogOpener& reportDialogOpener()
+{
+    static ReportDialogOpener open;
+    return open;
+}
+
+}  // namespace
+
+void registerReportDialogOpener(ReportDialogOpener open)
+{
+    reportDialogOpener() = std::move(open);
+}
+
+QWidget* openReportDialog(QWidget* opener, const QString& report, const QString& refNo, const QString& ya)
+{
+    if (const ReportDialogOpener& open = reportDialogOpener())
+        return open(opener, report, refNo, ya);
+    SayNotAvailable(QStringLiteral("Report : ") + report);
+    return nullptr;
 }
 
 void SayNotAvailable(const QString& what)

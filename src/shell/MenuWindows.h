@@ -70,6 +70,14 @@ void SayNotAvailable(const QString& what);
 // The first of those messages, or empty text when the caption is no companion program's item.
 QString CompanionNotice(const QString& caption);
 
+// The print dialog of a list window's report ("Client File Details", ...), opened over `opener`
+// for a reference number and year. The reports register the one opener at start-up, so that a
+// window below them can print without including them; without it the report is not available.
+using ReportDialogOpener =
+    std::function<QWidget*(QWidget* opener, const QString& report, const QString& refNo, const QString& ya)>;
+void registerReportDialogOpener(ReportDialogOpener open);
+QWidget* openReportDialog(QWidget* opener, const QString& report, const QString& refNo, const QString& ya);
+
 // A capital-allowance or partnership component as the main window drives it: OpenModule with
 // its arguments (where the component is started that way), then ShowForm(0). It raises
 // EnableParent(false) when its window comes up and EnableParent(true) when it closes.

@@ -1,6 +1,5 @@
 #include "taxpayer/frmClientFileDetails.h"
 
-#include "reports/ReportWindows.h"
 
 #include "platform/msgbox.h"
 #include "platform/schema.h"
@@ -8,6 +7,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/MenuWindows.h"
 #include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetailsAdd.h"
@@ -229,7 +229,7 @@ void frmClientFileDetails::cmdPrint_Click()
         gPrintYA = QString::number(QDate::currentDate().year() - 1);
     if (lstView->topLevelItemCount() > 0)
         gPrintRefNo = selectedRefNo();
-    reports::OpenReportDialog(this, QStringLiteral("Client File Details"), gPrintRefNo, gPrintYA);
+    menu::openReportDialog(this, QStringLiteral("Client File Details"), gPrintRefNo, gPrintYA);
 }
 
 void frmClientFileDetails::cmdDelete_Click()
