@@ -13,7 +13,6 @@ set(waiting
   "shell/frmMainMenu.cpp -> administration/mduVersionUpgrade.h"
   "shell/frmMainMenu.cpp -> income/ProfitLossItemNames.h"
   "shell/frmMainMenu.cpp -> partnership/MduFormP.h"
-  "reports/ca_schedule.cpp -> capital_allowances/allowance_rule.h"
   "form_export/FormExportWindows.cpp -> partnership/frmPartnershipExportFormCP30.h"
   "form_export/FormExportWindows.cpp -> partnership/frmPartnershipExportFormP.h"
   "form_export/cp30/FillCP30.cpp -> partnership/cp30_statement.h"

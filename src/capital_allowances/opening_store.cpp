@@ -1,9 +1,9 @@
 #include "capital_allowances/opening_store.h"
 #include "capital_allowances/store_detail.h"
 
-#include "capital_allowances/allowance_rule.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
+#include "computation/allowance_rule.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "shell/MainModule.h"

@@ -1,6 +1,6 @@
 #include "reports/ca_schedule.h"
 
-#include "capital_allowances/allowance_rule.h"
+#include "computation/allowance_rule.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "reports/work_tables.h"

@@ -1,4 +1,4 @@
-#include "capital_allowances/allowance_rule.h"
+#include "computation/allowance_rule.h"
 
 #include "platform/amount.h"
 
