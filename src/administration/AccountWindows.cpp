@@ -77,6 +77,22 @@ void refreshAccountList()
         list->RefreshSystemAdminList();
 }
 
+
+// A note above a form, OK and Cancel at the bottom right: the layout of the account dialogs.
+void layOutNoteFormAndButtons(QDialog* d, QLabel* note, QFormLayout* form, QPushButton* ok, QPushButton* cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* l = new QVBoxLayout(d);
+    l->addWidget(note);
+    l->addLayout(form);
+    l->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -126,16 +142,7 @@ frmFirstAdministrator::frmFirstAdministrator()
     form->addRow(QStringLiteral("User Name"), txtUserName);
     form->addRow(QStringLiteral("Password"), txtPassword);
     form->addRow(QStringLiteral("Confirm Password"), txtConfirmPassword);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(note);
-    l->addLayout(form);
-    l->addLayout(buttons);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOutNoteFormAndButtons(this, note, form, cmdOK, cmdCancel);
 }
 
 frmNewPassword::frmNewPassword(const QString& id)
@@ -158,16 +165,7 @@ frmNewPassword::frmNewPassword(const QString& id)
     form->addRow(QStringLiteral("User ID"), txtUSERID);
     form->addRow(QStringLiteral("New Password"), txtNewPassword);
     form->addRow(QStringLiteral("Confirm New Password"), txtConfirmNewPassword);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(note);
-    l->addLayout(form);
-    l->addLayout(buttons);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOutNoteFormAndButtons(this, note, form, cmdOK, cmdCancel);
     txtNewPassword->setFocus();
 }
 

@@ -66,28 +66,27 @@ void Load_BalancesBroughtForward(Worksheet& ws)
             const double value = num(lines.text(QStringLiteral("OBD_AMOUNT")), "OPENING_BALANCE_DE", 6);
             const QString text = whole(value);
             auto nothing = [] {};
+            // Places the balance on the source's row, or adds a row of its own for a source that has
+            // none this year.
+            auto placeOrAdd = [&](auto& rows, auto sourceColumn, auto balanceColumn) {
+                if (place(rows, source, balanceColumn, text, nothing) > 0)
+                    return;
+                typename std::decay_t<decltype(rows)>::value_type row;
+                row.cells.fill(QStringLiteral("0"));
+                row[sourceColumn] = source;
+                row[balanceColumn] = text;
+                rows.push_back(std::move(row));
+            };
             switch (kind) {
                 case BusinessLoss:
                     // An unabsorbed business loss is set off against the business income of later
                     // years whichever business it came from: a company without a source this year
                     // gets a row of its own, so that the loss counts and its balance is carried.
-                    if (place(s.lstViewAdjLossBuss, source, BusinessLossRow::BalanceBF, text, nothing) == 0) {
-                        BusinessLossRow loss;
-                        loss.cells.fill(QStringLiteral("0"));
-                        loss[BusinessLossRow::CompanyCode] = source;
-                        loss[BusinessLossRow::BalanceBF] = text;
-                        s.lstViewAdjLossBuss.push_back(std::move(loss));
-                    }
+                    placeOrAdd(s.lstViewAdjLossBuss, BusinessLossRow::CompanyCode, BusinessLossRow::BalanceBF);
                     lossTotal += value;
                     break;
                 case PartnershipLoss:
-                    if (place(s.lstViewAdjLossPartnership, source, PartnershipLossRow::BalanceBF, text, nothing) == 0) {
-                        PartnershipLossRow loss;
-                        loss.cells.fill(QStringLiteral("0"));
-                        loss[PartnershipLossRow::SourceNo] = source;
-                        loss[PartnershipLossRow::BalanceBF] = text;
-                        s.lstViewAdjLossPartnership.push_back(std::move(loss));
-                    }
+                    placeOrAdd(s.lstViewAdjLossPartnership, PartnershipLossRow::SourceNo, PartnershipLossRow::BalanceBF);
                     lossTotal += value;
                     break;
                 case ReinvestmentBusiness: {

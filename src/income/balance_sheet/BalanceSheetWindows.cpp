@@ -81,6 +81,29 @@ void setTyped(QLineEdit* box, bool typed)
     box->setPalette(QApplication::palette(box));
 }
 
+// Completes a typed beginning from its look-up list. False when nothing starts so (the box goes
+// back to `previous`) or the list could not be read; an empty box is left as it is.
+bool completeFromList(QComboBox* box, taxpayer::LookupList list, const QString& previous)
+{
+    if (box->currentText().isEmpty())
+        return true;
+    std::optional<QString> first;
+    try {
+        first = taxpayer::FirstStartingWith(gConnMain, list, box->currentText());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    if (!first) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+        box->setEditText(previous);
+        return false;
+    }
+    if (box->currentText() != *first)
+        box->setEditText(*first);
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -480,23 +503,8 @@ void BalanceSheetWindow::cboYA_Change()
 
 void BalanceSheetWindow::cboYA_LostFocus()
 {
-    if (!cboYA->currentText().isEmpty()) {
-        std::optional<QString> first;
-        try {
-            first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, cboYA->currentText());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-            return;
-        }
-        if (!first) {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            cboYA->setEditText(PrevYA);
-            return;
-        }
-        if (cboYA->currentText() != *first)
-            cboYA->setEditText(*first);
-    }
-    cboYA_Click();
+    if (completeFromList(cboYA, taxpayer::LookupList::Year, PrevYA))
+        cboYA_Click();
 }
 
 void BalanceSheetWindow::cboYA_Click()
@@ -531,24 +539,8 @@ void BalanceSheetWindow::cboRefNo_Change()
 
 void BalanceSheetWindow::cboRefNo_LostFocus()
 {
-    if (!cboRefNo->currentText().isEmpty()) {
-        std::optional<QString> first;
-        try {
-            first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber,
-                                                cboRefNo->currentText());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-            return;
-        }
-        if (!first) {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            cboRefNo->setEditText(PrevRefNo);
-            return;
-        }
-        if (cboRefNo->currentText() != *first)
-            cboRefNo->setEditText(*first);
-    }
-    cboRefNo_Click();
+    if (completeFromList(cboRefNo, taxpayer::LookupList::ReferenceNumber, PrevRefNo))
+        cboRefNo_Click();
 }
 
 void BalanceSheetWindow::cboRefNo_Click()
