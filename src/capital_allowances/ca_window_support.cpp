@@ -11,6 +11,7 @@
 #include "reference/frmCapitalAllowancesCategory.h"
 #include "reference/frmCapitalAllowancesRate.h"
 #include "reference/frmYearAssessment.h"
+#include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/mduFinderB.h"
@@ -59,27 +60,6 @@ void RecordNotFound()
 void NoRecordListed()
 {
     msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-}
-
-bool DeleteListedRecord(QWidget* window, QTreeWidget* list, QPushButton* cmdDelete,
-                        income_ui::RecordListRights* rights, qint64 key, DeleteRecord remove)
-{
-    if (list->topLevelItemCount() == 0) {
-        NoRecordListed();
-        return false;
-    }
-    if (!rights->allowed(rights->selectedYear(), rights->selectedRefNo(), QStringLiteral("Delete"))) {
-        cmdDelete->setEnabled(false);
-        return false;
-    }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
-        return false;
-    income_ui::RunDelete(window, [&] {
-        computation::ComputationContext ctx = computation::ProgramContext();
-        remove(ctx, key, rights->check());
-    });
-    return true;
 }
 
 bool CompleteFromList(QComboBox* box, taxpayer::LookupList list)
@@ -199,49 +179,6 @@ void SearchSource(const SourceBoxes& b, const QString& callerTitle)
     FindBusinessSource(callerTitle, b.ya->currentText(), b.refNo->currentText(), QString());
 }
 
-QGroupBox* NewSearchFrame(QWidget* parent, std::initializer_list<SearchOption> options, QLineEdit*& box,
-                          QPushButton*& button)
-{
-    auto* frame = new QGroupBox(QStringLiteral("Search"), parent);
-    auto* row = new QHBoxLayout(frame);
-    for (const SearchOption& o : options) {
-        *o.button = new QRadioButton(QLatin1String(o.caption), frame);
-        (*o.button)->setObjectName(QLatin1String(o.name));
-        row->addWidget(*o.button);
-    }
-    if (options.size() > 0)
-        (*options.begin()->button)->setChecked(true);
-    box = tpui::NewBox(frame, QStringLiteral("txtSearch"));
-    button = tpui::NewButton(frame, QStringLiteral("cmdSearch"), QStringLiteral("..."));
-    button->setFixedWidth(forms::twipsToPixels(400));
-    row->addStretch(1);
-    row->addWidget(box, 2);
-    row->addWidget(button);
-    return frame;
-}
-
-QTreeWidget* NewTotalsStrip(QWidget* parent, QTreeWidget* list, int fixedColumns)
-{
-    QTreeWidget* strip = tpui::NewList(parent, QStringLiteral("lstView2"), {}, {});
-    strip->setFixedHeight(forms::twipsToPixels(750));
-    strip->setSelectionMode(QAbstractItemView::NoSelection);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QObject::connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, strip->horizontalScrollBar(),
-                     &QScrollBar::setValue);
-    QObject::connect(list->header(), &QHeaderView::sectionResized, strip, [list, strip, fixedColumns](int column, int, int size) {
-        if (column >= fixedColumns) {
-            strip->header()->resizeSection(column - fixedColumns + 1, size);
-            return;
-        }
-        int fixed = 0;
-        for (int c = 0; c < fixedColumns; ++c)
-            fixed += list->header()->sectionSize(c);
-        strip->header()->resizeSection(0, fixed);
-    });
-    return strip;
-}
-
 void TabChain(std::initializer_list<QWidget*> widgets)
 {
     QWidget* previous = nullptr;
@@ -326,6 +263,84 @@ void SourceButton(QWidget* window, QComboBox* refNo, QComboBox* ya, QComboBox* s
         gFinderTarget = source;
         FindBusinessSource(callerTitle, lookupYear, refNo->currentText(), QString());
     }
+}
+
+RecordList::RecordList(const QString& objectName, const QString& caption, std::initializer_list<SearchOption> options,
+                       const Kind& kind)
+    : forms::RecordListWindow(objectName, caption, options, 4, 2, tpui::Allowed),
+      table_(kind.table),
+      clearWhenTableEmpty_(kind.clearWhenTableEmpty),
+      remove_(kind.remove),
+      report_(QLatin1String(kind.report)),
+      reportsSelection_(kind.reportsSelection)
+{
+    for (const char* e : kind.expected)
+        expected_.push_back(QLatin1String(e));
+    printNeedsRight_ = false;
+    arrangeSearchInRow();
+}
+
+void RecordList::cmdSearch_Click()
+{
+    try {
+        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table_))).toLongLong() == 0) {
+            msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation,
+                           QStringLiteral("Caution"));
+            if (clearWhenTableEmpty_) {
+                lstView->clear();
+                if (lstView2)
+                    lstView2->clear();
+            }
+            return;
+        }
+        const int option = searchOption();
+        const bool all = option >= static_cast<int>(expected_.size());
+        if (!all && txtSearch->text().trimmed().isEmpty()) {
+            msgbox::MsgBox(expected_[static_cast<size_t>(option)], msgbox::vbExclamation, QStringLiteral("Caution"));
+            txtSearch->setFocus();
+            return;
+        }
+        if (!fillList(!all))
+            RecordNotFound();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void RecordList::refreshListed()
+{
+    try {
+        fillList(false);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+bool RecordList::deleteRecord(const Selection& row)
+{
+    income_ui::RunDelete(this, [&] {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        remove_(ctx, row.key, tpui::Rights(moduleNo()));
+    });
+    return true;
+}
+
+void RecordList::printRecords(const std::optional<Selection>& row)
+{
+    QString refNo;
+    QString ya;
+    if (reportsSelection_ && row) {
+        refNo = rights_->selectedRefNo();
+        ya = rights_->selectedYear();
+    }
+    reports::OpenReportDialog(this, report_, refNo, ya);
+}
+
+void RecordList::applyRowRights(const QString& year, const QString& refNo)
+{
+    forms::RecordListWindow::applyRowRights(year, refNo);
+    if (cmdIE)
+        cmdIE->setEnabled(rights_->allowed(year, refNo, QStringLiteral("ImportExport")));
 }
 
 }  // namespace ca_ui

@@ -2,25 +2,22 @@
 // What the capital-allowance windows share: their code boxes, their locked display boxes, their
 // fixed messages, and the completion of a typed beginning when a code box is left.
 
-#include "income/common/RecordListRights.h"
 #include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
+#include "shell/RecordListWindow.h"
 #include "taxpayer/lookups.h"
 
-#include <QPushButton>
-#include <QTreeWidget>
-
 #include <initializer_list>
+#include <vector>
 
 namespace computation {
 struct ComputationContext;
 }
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QRadioButton;
 class QWidget;
 
 namespace ca_ui {
@@ -37,12 +34,6 @@ void RecordNotFound();
 void NoRecordListed();
 
 using DeleteRecord = void (*)(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
-
-// Delete of a record list: a row must be listed, the row's own "Delete" right decides (the
-// button may be older than the selection) and the user agrees; then the record goes with the
-// computations it touches. Returns whether it was deleted, so that the caller refreshes its list.
-bool DeleteListedRecord(QWidget* window, QTreeWidget* list, QPushButton* cmdDelete,
-                        income_ui::RecordListRights* rights, qint64 key, DeleteRecord remove);
 
 // Replaces a typed beginning by the first listed value that begins with it. When none does, says
 // "Record not found !", gives the box the focus back and returns false; its text stays. An empty
@@ -92,49 +83,71 @@ void CategoryButton(QWidget* window, QComboBox* category, QLineEdit* name, const
 void SourceButton(QWidget* window, QComboBox* refNo, QComboBox* ya, QComboBox* source, const QString& lookupYear,
                   const QString& key, const QString& callerTitle, const QString& yearMissing);
 
-// The "Search" frame of a list window: its option buttons in a row (the first one selected), then
-// the search box and its "..." button.
-struct SearchOption {
-    QRadioButton** button;
-    const char* name;
-    const char* caption;
-};
-QGroupBox* NewSearchFrame(QWidget* parent, std::initializer_list<SearchOption> options, QLineEdit*& box,
-                          QPushButton*& button);
+// A capital-allowance record list: the shared list window with its search over one table, the
+// delete of a row with the computations it touches, and the report the Print button opens. The
+// search options end with "All Record"; a search first says when the table holds no record at
+// all, then asks for the text of a narrowed search.
+class RecordList : public forms::RecordListWindow {
+public:
+    void cmdSearch_Click() override;
 
-// The totals strip under a list: one row, no scroll bars of its own. It follows the list sideways
-// and keeps its first column as wide as the list's first `fixedColumns` together, each further
-// column as wide as the list's column above it, so every total stays under its column.
-QTreeWidget* NewTotalsStrip(QWidget* parent, QTreeWidget* list, int fixedColumns);
+    QPushButton* cmdIE = nullptr;  // Import/Export, where the kind has it
 
-// The rights, keys and buttons every capital-allowance list window wires the same way: the rights
-// follow the selected row, Delete presses "Delete", Enter in the search box searches, a double
-// click opens the row, and the four buttons call their handlers.
-template <class Window>
-income_ui::RecordListRights* WireRecordList(Window* w, int yearColumn, int refNoColumn)
-{
-    auto* rights = new income_ui::RecordListRights(w->lstView, yearColumn, refNoColumn,
-                                                   {w->cmdAdd, w->cmdEdit, w->cmdDelete, w->cmdPrint});
-    rights->onClick = [w] { w->lstView_Click(); };
-    rights->onDeleteKey = [w] {
-        if (w->cmdDelete->isEnabled())
-            w->cmdDelete_Click();
+protected:
+    struct Kind {
+        const char* table;  // the table a search first counts
+        // The message for an empty search text, one per option before "All Record".
+        std::initializer_list<const char*> expected;
+        bool clearWhenTableEmpty;  // the list (and its totals) emptied with "No record in the database !"
+        DeleteRecord remove;
+        const char* report;        // the report the Print button opens
+        bool reportsSelection;     // the report starts at the selected row's taxpayer and year
     };
-    InstallKeyFilter(w->txtSearch, [w](int& key) {
-        if (key == 13) {
-            key = kRefusedKey;
-            w->cmdSearch_Click();
-            return;
-        }
-        FilterTextKey(key);
-    });
-    QObject::connect(w->cmdSearch, &QPushButton::clicked, w, &Window::cmdSearch_Click);
-    QObject::connect(w->lstView, &QTreeWidget::itemDoubleClicked, w, [w] { w->lstView_DblClick(); });
-    QObject::connect(w->cmdAdd, &QPushButton::clicked, w, &Window::cmdAdd_Click);
-    QObject::connect(w->cmdEdit, &QPushButton::clicked, w, &Window::cmdEdit_Click);
-    QObject::connect(w->cmdDelete, &QPushButton::clicked, w, &Window::cmdDelete_Click);
-    QObject::connect(w->cmdPrint, &QPushButton::clicked, w, &Window::cmdPrint_Click);
-    return rights;
+    RecordList(const QString& objectName, const QString& caption, std::initializer_list<SearchOption> options,
+               const Kind& kind);
+
+    // Fills the list (and its totals) with the current option and text; false when a search
+    // (`searching`) found nothing.
+    virtual bool fillList(bool searching) = 0;
+
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>& row) override;
+    void refreshListed() override;
+    void applyRowRights(const QString& year, const QString& refNo) override;
+
+private:
+    const char* table_;
+    std::vector<QString> expected_;
+    bool clearWhenTableEmpty_;
+    DeleteRecord remove_;
+    QString report_;
+    bool reportsSelection_;
+};
+
+// The add and the edit window of a list: one of each at a time. An add window already open is
+// shown again; an edit window already open keeps its record. `load` loads a new window and
+// returns whether it is to be shown (an edit window whose record is gone is not).
+template <class Window, class Load>
+void OpenAddWindow(Load load)
+{
+    if (auto* open = forms::loaded<Window>()) {
+        forms::showModeless(open);
+        return;
+    }
+    auto* w = forms::form<Window>();
+    load(w);
+    forms::ShowListForm(w);
+}
+template <class Window, class Load>
+void OpenEditWindow(Load load)
+{
+    if (forms::loaded<Window>())
+        return;
+    auto* w = forms::form<Window>();
+    if (load(w))
+        forms::ShowListForm(w);
+    else
+        w->deleteLater();
 }
 
 }  // namespace ca_ui

@@ -54,8 +54,6 @@ namespace {
 
 const QString kCaution = QStringLiteral("Caution");
 const QString kCaller = QStringLiteral("Capital Allowance - Addition");
-constexpr int kRefNoColumn = 2;
-constexpr int kYearColumn = 4;
 constexpr int kFixedColumns = 9;
 constexpr int kFixedWidth = 8500;  // twips: the nine fixed columns together
 constexpr int kRateWidth = 950;
@@ -65,14 +63,14 @@ QString rateCaption(double rate)
     return amount::general(rate) + QLatin1Char('%');
 }
 
-struct Selection {
+struct AdditionSearch {
     QString column;  // empty: every addition
     QString text;
 };
 
 // The additions of the selection in the list's order. "Begins with" compares the leading
 // characters, so a "%" or "_" typed in the search box is matched as itself.
-db::Recordset queryAdditions(const Selection& s)
+db::Recordset queryAdditions(const AdditionSearch& s)
 {
     QString sql = QStringLiteral(
         "SELECT CA_ADD_KEY, CA_ADD_PREFIX, CA_ADD_REF_NO, CA_ADD_FILENO, CA_ADD_YA, CA_ADD_SOURCENO, "
@@ -109,48 +107,31 @@ void setSection(QTreeWidget* list, int column, int twips, bool right)
 // --- the list ------------------------------------------------------------------------------
 
 frmCapitalAllowancesAddition::frmCapitalAllowancesAddition()
+    : ca_ui::RecordList(QStringLiteral("frmCapitalAllowancesAddition"),
+                        QStringLiteral("Capital Allowances - Addition during the year"),
+                        {{"optRefNo", "Reference No"},
+                         {"optFileNo", "File No"},
+                         {"optYA", "Year of Assessment"},
+                         {"optAll", "All Record"}},
+                        {"CA_ADDITION",
+                         {"Reference No. expected !", "File No expected !", "Year of Assessment expected !"},
+                         true,
+                         DeleteAddition,
+                         "Capital Allowances Addition",
+                         true})
 {
-    setObjectName(QStringLiteral("frmCapitalAllowancesAddition"));
-    setWindowTitle(QStringLiteral("Capital Allowances - Addition during the year"));
-
-    QGroupBox* frame = ca_ui::NewSearchFrame(this,
-                                             {{&optRefNo, "optRefNo", "Reference No"},
-                                              {&optFileNo, "optFileNo", "File No"},
-                                              {&optYA, "optYA", "Year of Assessment"},
-                                              {&optAll, "optAll", "All Record"}},
-                                             txtSearch, cmdSearch);
-
-    lstView = tpui::NewList(this, QStringLiteral("lstView"), {}, {});
-    lstView2 = ca_ui::NewTotalsStrip(this, lstView, kFixedColumns);
-
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optYA = option(2);
+    optAll = option(3);
+    addTotalsStrip(kFixedColumns);
     cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
-    cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    cmdPrint = tpui::NewButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdIE);
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint})
-        buttons->addWidget(b);
-
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(frame);
-    v->addWidget(lstView, 1);
-    v->setSpacing(0);
-    v->addWidget(lstView2);
-    v->addSpacing(6);
-    v->addLayout(buttons);
+    QWidget::setTabOrder(lstView2, cmdIE);
+    placeInColumn({cmdIE}, {});
     resize(forms::twipsToPixels(14500), forms::twipsToPixels(6600));
 
-    rights_ = ca_ui::WireRecordList(this, kYearColumn, kRefNoColumn);
     connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesAddition::cmdSearch_Click);
     connect(cmdIE, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdIE_Click);
-}
-
-const QString& frmCapitalAllowancesAddition::moduleNo() const
-{
-    return rights_->moduleNo();
 }
 
 void frmCapitalAllowancesAddition::buildColumns()
@@ -186,28 +167,19 @@ void frmCapitalAllowancesAddition::buildColumns()
 
 void frmCapitalAllowancesAddition::Form_Load(QWidget* caller)
 {
-    rights_->setModule(tpui::ModuleNoText());
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    txtSearch->setText(gCurRefNo.trimmed());
+    beginLoad(caller, tpui::ModuleNoText());
     try {
         buildColumns();
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
     RefreshCapitalAllowancesAdditionList();
-    applyRights(QString(), QString());
+    endLoad();
 }
 
-void frmCapitalAllowancesAddition::applyRights(const QString& year, const QString& refNo)
+bool frmCapitalAllowancesAddition::fillList(bool /*searching*/)
 {
-    rights_->apply(year, refNo);
-    cmdIE->setEnabled(rights_->allowed(year, refNo, QStringLiteral("ImportExport")));
-}
-
-bool frmCapitalAllowancesAddition::fill()
-{
-    Selection s;
+    AdditionSearch s;
     if (!optAll->isChecked()) {
         s.column = optRefNo->isChecked()    ? QStringLiteral("CA_ADD_REF_NO")
                    : optFileNo->isChecked() ? QStringLiteral("CA_ADD_FILENO")
@@ -264,113 +236,24 @@ bool frmCapitalAllowancesAddition::fill()
 
 void frmCapitalAllowancesAddition::RefreshCapitalAllowancesAdditionList()
 {
-    try {
-        fill();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    refreshListed();
 }
 
 void frmCapitalAllowancesAddition::SearchCapitalAllowancesAdditionList()
 {
-    try {
-        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM CA_ADDITION")).toLongLong() == 0) {
-            msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, kCaution);
-            lstView->clear();
-            lstView2->clear();
-            return;
-        }
-        if (optAll->isChecked()) {
-            fill();
-            return;
-        }
-        if (txtSearch->text().trimmed().isEmpty()) {
-            const QString message = optRefNo->isChecked()    ? QStringLiteral("Reference No. expected !")
-                                    : optFileNo->isChecked() ? QStringLiteral("File No expected !")
-                                                             : QStringLiteral("Year of Assessment expected !");
-            msgbox::MsgBox(message, msgbox::vbExclamation, kCaution);
-            txtSearch->setFocus();
-            return;
-        }
-        if (!fill())
-            ca_ui::RecordNotFound();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    cmdSearch_Click();
 }
 
-void frmCapitalAllowancesAddition::cmdSearch_Click()
+void frmCapitalAllowancesAddition::addRecord()
 {
-    SearchCapitalAllowancesAdditionList();
+    ca_ui::OpenAddWindow<frmCapitalAllowancesAdditionAdd>(
+        [this](frmCapitalAllowancesAdditionAdd* w) { w->Form_Load(this, moduleNo()); });
 }
 
-qint64 frmCapitalAllowancesAddition::selectedKey() const
+void frmCapitalAllowancesAddition::editRecord(const Selection& row)
 {
-    const int row = rights_->selectedRow();
-    return row < 0 ? 0 : lstView->topLevelItem(row)->text(0).trimmed().toLongLong();
-}
-
-void frmCapitalAllowancesAddition::lstView_Click()
-{
-    if (lstView->topLevelItemCount() == 0) {
-        ca_ui::NoRecordListed();
-        return;
-    }
-    applyRights(rights_->selectedYear(), rights_->selectedRefNo());
-}
-
-void frmCapitalAllowancesAddition::lstView_DblClick()
-{
-    if (cmdEdit->isEnabled())
-        cmdEdit_Click();
-}
-
-void frmCapitalAllowancesAddition::cmdAdd_Click()
-{
-    if (auto* open = forms::loaded<frmCapitalAllowancesAdditionAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
-    auto* w = forms::form<frmCapitalAllowancesAdditionAdd>();
-    w->Form_Load(this, moduleNo());
-    forms::ShowListForm(w);
-}
-
-void frmCapitalAllowancesAddition::cmdEdit_Click()
-{
-    if (lstView->topLevelItemCount() == 0) {
-        ca_ui::NoRecordListed();
-        return;
-    }
-    // The button may be older than the selection: the row's own right decides.
-    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Edit"))) {
-        cmdEdit->setEnabled(false);
-        return;
-    }
-    if (forms::loaded<frmCapitalAllowancesAdditionEdit>())
-        return;
-    auto* w = forms::form<frmCapitalAllowancesAdditionEdit>();
-    if (w->Form_Load(this, selectedKey(), moduleNo()))
-        forms::ShowListForm(w);
-    else
-        w->deleteLater();
-}
-
-void frmCapitalAllowancesAddition::cmdDelete_Click()
-{
-    if (ca_ui::DeleteListedRecord(this, lstView, cmdDelete, rights_, selectedKey(), DeleteAddition))
-        RefreshCapitalAllowancesAdditionList();
-}
-
-void frmCapitalAllowancesAddition::cmdPrint_Click()
-{
-    QString refNo;
-    QString ya;
-    if (lstView->topLevelItemCount() > 0) {
-        refNo = rights_->selectedRefNo();
-        ya = rights_->selectedYear();
-    }
-    reports::OpenReportDialog(this, QStringLiteral("Capital Allowances Addition"), refNo, ya);
+    ca_ui::OpenEditWindow<frmCapitalAllowancesAdditionEdit>(
+        [this, &row](frmCapitalAllowancesAdditionEdit* w) { return w->Form_Load(this, row.key, moduleNo()); });
 }
 
 void frmCapitalAllowancesAddition::cmdIE_Click()

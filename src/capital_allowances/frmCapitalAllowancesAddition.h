@@ -6,6 +6,7 @@
 // change; closes after its save). The work is the store's (addition_store.h).
 
 #include "capital_allowances/addition_store.h"
+#include "capital_allowances/ca_window_support.h"
 
 #include <QWidget>
 
@@ -19,14 +20,11 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
-namespace income_ui {
-class RecordListRights;
-}
 namespace tpui {
 class LookupBar;
 }
 
-class frmCapitalAllowancesAddition : public QWidget {
+class frmCapitalAllowancesAddition : public ca_ui::RecordList {
 public:
     frmCapitalAllowancesAddition();
 
@@ -34,40 +32,23 @@ public:
     void RefreshCapitalAllowancesAdditionList();
     void SearchCapitalAllowancesAdditionList();
 
-    void cmdSearch_Click();
-    void lstView_Click();
-    void lstView_DblClick();
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdPrint_Click();
     void cmdIE_Click();
-
-    qint64 selectedKey() const;
-    const QString& moduleNo() const;
 
     QRadioButton* optRefNo = nullptr;
     QRadioButton* optFileNo = nullptr;
     QRadioButton* optYA = nullptr;
     QRadioButton* optAll = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QTreeWidget* lstView = nullptr;
-    QTreeWidget* lstView2 = nullptr;
-    QPushButton* cmdIE = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdPrint = nullptr;
+
+protected:
+    // Fills both lists from the selection; false when the selection holds no row at all.
+    bool fillList(bool searching) override;
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
 
 private:
     void buildColumns();
-    // Fills both lists from the selection; false when the selection holds no row at all.
-    bool fill();
-    void applyRights(const QString& year, const QString& refNo);
 
     std::vector<double> rates_;
-    income_ui::RecordListRights* rights_ = nullptr;
 };
 
 // The entry and the amendment window share their layout and their field rules.

@@ -52,8 +52,6 @@ namespace {
 
 const QString kCaution = QStringLiteral("Caution");
 const QString kCaller = QStringLiteral("Capital Allowance - Disposal");
-constexpr int kRefNoColumn = 2;
-constexpr int kYearColumn = 4;
 const QDate kNoDate(1900, 1, 1);
 
 double num(const QString& t)
@@ -96,18 +94,25 @@ void warn(const char* text, QWidget* focus)
 // --- the list ------------------------------------------------------------------------------
 
 frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
+    : ca_ui::RecordList(QStringLiteral("frmCapitalAllowancesDisposal"), QStringLiteral("Capital Allowances - Disposal"),
+                        {{"optRefNo", "Reference No"},
+                         {"optFileNo", "File No"},
+                         {"optYA", "Year of Assessment"},
+                         {"optBYA", "Bought In Y/E"},
+                         {"optAll", "All Record"}},
+                        {"CA_DISPOSAL",
+                         {"Reference No. expected !", "File No expected !", "Year of Assessment expected !",
+                          "Bought in Y/E expected !"},
+                         true,
+                         DeleteDisposal,
+                         "Capital Allowances Disposal",
+                         false})
 {
-    setObjectName(QStringLiteral("frmCapitalAllowancesDisposal"));
-    setWindowTitle(QStringLiteral("Capital Allowances - Disposal"));
-
-    QGroupBox* frame = ca_ui::NewSearchFrame(this,
-                                             {{&optRefNo, "optRefNo", "Reference No"},
-                                              {&optFileNo, "optFileNo", "File No"},
-                                              {&optYA, "optYA", "Year of Assessment"},
-                                              {&optBYA, "optBYA", "Bought In Y/E"},
-                                              {&optAll, "optAll", "All Record"}},
-                                             txtSearch, cmdSearch);
-
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optYA = option(2);
+    optBYA = option(3);
+    optAll = option(4);
     const QStringList headers = {QStringLiteral("No."),           QStringLiteral("OG/SG"),
                                  QStringLiteral("Reference No."), QStringLiteral("File No"),
                                  QStringLiteral("Y/A"),           QStringLiteral("Source No."),
@@ -115,45 +120,20 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
                                  QStringLiteral("Assets"),        QStringLiteral("Qualifying Cost"),
                                  QStringLiteral("TWDV"),          QStringLiteral("Proceeds"),
                                  QStringLiteral("Balancing Charges")};
-    lstView = tpui::NewList(this, QStringLiteral("lstView"), headers, {});
+    lstView->setHeaderLabels(headers);
     const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 2900};
     for (int c = 0; c < 13; ++c)
         setSection(lstView, c, widths[c], c >= 9);
-    lstView2 = ca_ui::NewTotalsStrip(this, lstView, 9);
-
-    cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    cmdPrint = tpui::NewButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint})
-        buttons->addWidget(b);
-
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(frame);
-    v->addWidget(lstView, 1);
-    v->setSpacing(0);
-    v->addWidget(lstView2);
-    v->addSpacing(6);
-    v->addLayout(buttons);
+    addTotalsStrip(9);
+    placeInColumn({}, {});
     resize(forms::twipsToPixels(16400), forms::twipsToPixels(6600));
 
-    rights_ = ca_ui::WireRecordList(this, kYearColumn, kRefNoColumn);
     connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesDisposal::cmdSearch_Click);
-}
-
-const QString& frmCapitalAllowancesDisposal::moduleNo() const
-{
-    return rights_->moduleNo();
 }
 
 void frmCapitalAllowancesDisposal::Form_Load(QWidget* caller)
 {
-    rights_->setModule(tpui::ModuleNoText());
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    txtSearch->setText(gCurRefNo.trimmed());
+    beginLoad(caller, tpui::ModuleNoText());
     lstView2->clear();
     lstView2->setColumnCount(5);
     lstView2->setHeaderLabels({QString(), QStringLiteral("Qualifying Cost"), QStringLiteral("TWDV"),
@@ -165,7 +145,7 @@ void frmCapitalAllowancesDisposal::Form_Load(QWidget* caller)
     lstView2->header()->setStretchLastSection(false);
     setSection(lstView2, 4, 2900, true);
     RefreshCapitalAllowancesDisposalList();
-    rights_->apply(QString(), QString());
+    endLoad();
 }
 
 DisposalSearch frmCapitalAllowancesDisposal::mode() const
@@ -177,7 +157,7 @@ DisposalSearch frmCapitalAllowancesDisposal::mode() const
                                     : DisposalSearch::BoughtYA;
 }
 
-bool frmCapitalAllowancesDisposal::fill()
+bool frmCapitalAllowancesDisposal::fillList(bool /*searching*/)
 {
     const QSignalBlocker quiet(lstView);
     lstView->clear();
@@ -204,65 +184,15 @@ bool frmCapitalAllowancesDisposal::fill()
 
 void frmCapitalAllowancesDisposal::RefreshCapitalAllowancesDisposalList()
 {
-    try {
-        fill();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    refreshListed();
 }
 
 void frmCapitalAllowancesDisposal::SearchCapitalAllowancesDisposalList()
 {
-    try {
-        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM CA_DISPOSAL")).toLongLong() == 0) {
-            msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, kCaution);
-            lstView->clear();
-            lstView2->clear();
-            return;
-        }
-        const DisposalSearch m = mode();
-        if (m != DisposalSearch::All && txtSearch->text().trimmed().isEmpty()) {
-            const char* message = m == DisposalSearch::RefNo    ? "Reference No. expected !"
-                                  : m == DisposalSearch::FileNo ? "File No expected !"
-                                  : m == DisposalSearch::YA     ? "Year of Assessment expected !"
-                                                                : "Bought in Y/E expected !";
-            warn(message, txtSearch);
-            return;
-        }
-        if (!fill())
-            ca_ui::RecordNotFound();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    cmdSearch_Click();
 }
 
-void frmCapitalAllowancesDisposal::cmdSearch_Click()
-{
-    SearchCapitalAllowancesDisposalList();
-}
-
-qint64 frmCapitalAllowancesDisposal::selectedKey() const
-{
-    const int row = rights_->selectedRow();
-    return row < 0 ? 0 : lstView->topLevelItem(row)->text(0).trimmed().toLongLong();
-}
-
-void frmCapitalAllowancesDisposal::lstView_Click()
-{
-    if (lstView->topLevelItemCount() == 0) {
-        ca_ui::NoRecordListed();
-        return;
-    }
-    rights_->apply(rights_->selectedYear(), rights_->selectedRefNo());
-}
-
-void frmCapitalAllowancesDisposal::lstView_DblClick()
-{
-    if (cmdEdit->isEnabled())
-        cmdEdit_Click();
-}
-
-void frmCapitalAllowancesDisposal::cmdAdd_Click()
+void frmCapitalAllowancesDisposal::addRecord()
 {
     auto* w = forms::loaded<frmCapitalAllowancesDisposalAdd>();
     if (!w) {
@@ -277,35 +207,10 @@ void frmCapitalAllowancesDisposal::cmdAdd_Click()
     }
 }
 
-void frmCapitalAllowancesDisposal::cmdEdit_Click()
+void frmCapitalAllowancesDisposal::editRecord(const Selection& row)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        ca_ui::NoRecordListed();
-        return;
-    }
-    // The button may be older than the selection: the row's own right decides.
-    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Edit"))) {
-        cmdEdit->setEnabled(false);
-        return;
-    }
-    if (forms::loaded<frmCapitalAllowancesDisposalEdit>())
-        return;
-    auto* w = forms::form<frmCapitalAllowancesDisposalEdit>();
-    if (w->Form_Load(this, selectedKey()))
-        forms::ShowListForm(w);
-    else
-        w->deleteLater();
-}
-
-void frmCapitalAllowancesDisposal::cmdDelete_Click()
-{
-    if (ca_ui::DeleteListedRecord(this, lstView, cmdDelete, rights_, selectedKey(), DeleteDisposal))
-        RefreshCapitalAllowancesDisposalList();
-}
-
-void frmCapitalAllowancesDisposal::cmdPrint_Click()
-{
-    reports::OpenReportDialog(this, QStringLiteral("Capital Allowances Disposal"), QString(), QString());
+    ca_ui::OpenEditWindow<frmCapitalAllowancesDisposalEdit>(
+        [this, &row](frmCapitalAllowancesDisposalEdit* w) { return w->Form_Load(this, row.key); });
 }
 
 void RefreshCapitalAllowancesDisposalList()

@@ -4,6 +4,7 @@
 // same taxpayer and year), the asset picker "Item to Dispose" and the amendment window
 // "Disposal - Edit" (closes after its save). The work is the store's (disposal_store.h).
 
+#include "capital_allowances/ca_window_support.h"
 #include "capital_allowances/disposal_store.h"
 
 #include <QWidget>
@@ -17,14 +18,11 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
-namespace income_ui {
-class RecordListRights;
-}
 namespace tpui {
 class LookupBar;
 }
 
-class frmCapitalAllowancesDisposal : public QWidget {
+class frmCapitalAllowancesDisposal : public ca_ui::RecordList {
 public:
     frmCapitalAllowancesDisposal();
 
@@ -32,37 +30,19 @@ public:
     void RefreshCapitalAllowancesDisposalList();
     void SearchCapitalAllowancesDisposalList();
 
-    void cmdSearch_Click();
-    void lstView_Click();
-    void lstView_DblClick();
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdPrint_Click();
-
-    qint64 selectedKey() const;
-    const QString& moduleNo() const;
-
     QRadioButton* optRefNo = nullptr;
     QRadioButton* optFileNo = nullptr;
     QRadioButton* optYA = nullptr;
     QRadioButton* optBYA = nullptr;
     QRadioButton* optAll = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QTreeWidget* lstView = nullptr;
-    QTreeWidget* lstView2 = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdPrint = nullptr;
+
+protected:
+    bool fillList(bool searching) override;
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
 
 private:
     capital_allowances::DisposalSearch mode() const;
-    // Fills both lists; false when the selection holds no row at all.
-    bool fill();
-
-    income_ui::RecordListRights* rights_ = nullptr;
 };
 
 // The entry and the amendment window share their boxes, the date rule, the balancing rule and the

@@ -45,8 +45,6 @@ namespace {
 
 const QString kCaution = QStringLiteral("Caution");
 const QString kCaller = QStringLiteral("Capital Allowance - Opening");
-constexpr int kRefNoColumn = 2;
-constexpr int kYearColumn = 4;
 
 QString comboText(const QComboBox* c)
 {
@@ -99,72 +97,51 @@ std::vector<ListRow> queryOpenings(const QString& column, const QString& text, b
 // --- the list ------------------------------------------------------------------------------
 
 frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
+    : ca_ui::RecordList(QStringLiteral("frmCapitalAllowancesOpening"), QStringLiteral("Capital Allowances - Opening"),
+                        {{"optRefNo", "Reference No"},
+                         {"optFileNo", "File No"},
+                         {"optYA", "Purchase Y/E"},
+                         {"optAll", "All Record"}},
+                        {"CA_OPENING",
+                         {"Reference No. expected !", "File No expected !", "Purchase Y/E expected !"},
+                         false,
+                         DeleteOpeningBalance,
+                         "Capital Allowances Opening",
+                         true})
 {
-    setObjectName(QStringLiteral("frmCapitalAllowancesOpening"));
-    setWindowTitle(QStringLiteral("Capital Allowances - Opening"));
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optYA = option(2);
+    optAll = option(3);
     OnOpeningBalancesImported([] { ::RefreshCAOpeningList(); });
 
-    Frame1 = ca_ui::NewSearchFrame(this,
-                                   {{&optRefNo, "optRefNo", "Reference No"},
-                                    {&optFileNo, "optFileNo", "File No"},
-                                    {&optYA, "optYA", "Purchase Y/E"},
-                                    {&optAll, "optAll", "All Record"}},
-                                   txtSearch, cmdSearch);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-
-    lstView = tpui::NewList(this, QStringLiteral("lstView"),
-                            {QStringLiteral("No."), QStringLiteral("OG/SG"), QStringLiteral("Reference No."),
-                             QStringLiteral("File No"), QStringLiteral("YearOfAssessment"),
-                             QStringLiteral("Purchase Y/E"), QStringLiteral("Source No."), QStringLiteral("Rate %"),
-                             QStringLiteral("Assets"), QStringLiteral("Purchase Cost Balance b/f"),
-                             QStringLiteral("QC Balance b/f"), QStringLiteral("Remaining QC"),
-                             QStringLiteral("TWDV Balance b/f")},
-                            {500, 500, 1200, 1200, 1440, 800, 800, 800, 2500, 1500, 1500, 1400, 1700});
+    lstView->setHeaderLabels({QStringLiteral("No."), QStringLiteral("OG/SG"), QStringLiteral("Reference No."),
+                              QStringLiteral("File No"), QStringLiteral("YearOfAssessment"),
+                              QStringLiteral("Purchase Y/E"), QStringLiteral("Source No."), QStringLiteral("Rate %"),
+                              QStringLiteral("Assets"), QStringLiteral("Purchase Cost Balance b/f"),
+                              QStringLiteral("QC Balance b/f"), QStringLiteral("Remaining QC"),
+                              QStringLiteral("TWDV Balance b/f")});
+    const int widths[] = {500, 500, 1200, 1200, 1440, 800, 800, 800, 2500, 1500, 1500, 1400, 1700};
+    for (int c = 0; c < 13; ++c)
+        lstView->setColumnWidth(c, forms::twipsToPixels(widths[c]));
     forms::fitColumnsToHeaders(this);
 
-    cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    cmdPrint = tpui::NewButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
     cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint, cmdIE})
-        buttons->addWidget(b);
-
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(Frame1);
-    v->addWidget(lstView, 1);
-    v->addLayout(buttons);
+    placeInColumn({}, {cmdIE});
     resize(forms::twipsToPixels(13000), forms::twipsToPixels(6600));
 
-    rights_ = ca_ui::WireRecordList(this, kYearColumn, kRefNoColumn);
     connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesOpening::optAll_Click);
     connect(cmdIE, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdIE_Click);
 }
 
-const QString& frmCapitalAllowancesOpening::moduleNo() const
-{
-    return rights_->moduleNo();
-}
-
 void frmCapitalAllowancesOpening::Form_Load(QWidget* caller)
 {
-    rights_->setModule(tpui::ModuleNoText());
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    txtSearch->setText(gCurRefNo.trimmed());
+    beginLoad(caller, tpui::ModuleNoText());
     RefreshCAOpeningList();
-    applyRights(QString(), QString());
+    endLoad();
 }
 
-void frmCapitalAllowancesOpening::applyRights(const QString& year, const QString& refNo)
-{
-    rights_->apply(year, refNo);
-    cmdIE->setEnabled(rights_->allowed(year, refNo, QStringLiteral("ImportExport")));
-}
-
-void frmCapitalAllowancesOpening::fill(bool search)
+bool frmCapitalAllowancesOpening::fillList(bool searching)
 {
     QString column;
     if (!optAll->isChecked()) {
@@ -175,51 +152,25 @@ void frmCapitalAllowancesOpening::fill(bool search)
     const QString text = txtSearch->text().trimmed();
     if (!column.isEmpty() && text.isEmpty()) {
         lstView->clear();
-        return;
+        return true;
     }
     bool found = false;
     const std::vector<ListRow> rows = queryOpenings(column, text, &found);
-    if (search && !found) {
-        // A search that finds nothing keeps what was listed.
-        ca_ui::RecordNotFound();
-        return;
-    }
+    // A search that finds nothing keeps what was listed.
+    if (searching && !found)
+        return false;
     const QSignalBlocker quiet(lstView);
     lstView->clear();
     for (const ListRow& r : rows)
         new QTreeWidgetItem(lstView, r.cells);
     if (lstView->topLevelItemCount() > 0)
         lstView->setCurrentItem(lstView->topLevelItem(0));
+    return true;
 }
 
 void frmCapitalAllowancesOpening::RefreshCAOpeningList()
 {
-    try {
-        fill(false);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-}
-
-void frmCapitalAllowancesOpening::cmdSearch_Click()
-{
-    try {
-        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM CA_OPENING")).toLongLong() == 0) {
-            msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, kCaution);
-            return;
-        }
-        if (!optAll->isChecked() && txtSearch->text().trimmed().isEmpty()) {
-            const QString message = optRefNo->isChecked()    ? QStringLiteral("Reference No. expected !")
-                                    : optFileNo->isChecked() ? QStringLiteral("File No expected !")
-                                                             : QStringLiteral("Purchase Y/E expected !");
-            msgbox::MsgBox(message, msgbox::vbExclamation, kCaution);
-            txtSearch->setFocus();
-            return;
-        }
-        fill(!optAll->isChecked());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    refreshListed();
 }
 
 void frmCapitalAllowancesOpening::optAll_Click()
@@ -227,73 +178,16 @@ void frmCapitalAllowancesOpening::optAll_Click()
     RefreshCAOpeningList();
 }
 
-qint64 frmCapitalAllowancesOpening::selectedKey() const
+void frmCapitalAllowancesOpening::addRecord()
 {
-    const int row = rights_->selectedRow();
-    return row < 0 ? 0 : lstView->topLevelItem(row)->text(0).trimmed().toLongLong();
+    ca_ui::OpenAddWindow<frmCapitalAllowancesOpeningAdd>(
+        [this](frmCapitalAllowancesOpeningAdd* w) { w->Form_Load(this, moduleNo()); });
 }
 
-void frmCapitalAllowancesOpening::lstView_Click()
+void frmCapitalAllowancesOpening::editRecord(const Selection& row)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        ca_ui::NoRecordListed();
-        return;
-    }
-    applyRights(rights_->selectedYear(), rights_->selectedRefNo());
-}
-
-void frmCapitalAllowancesOpening::lstView_DblClick()
-{
-    if (cmdEdit->isEnabled())
-        cmdEdit_Click();
-}
-
-void frmCapitalAllowancesOpening::cmdAdd_Click()
-{
-    if (auto* open = forms::loaded<frmCapitalAllowancesOpeningAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
-    auto* w = forms::form<frmCapitalAllowancesOpeningAdd>();
-    w->Form_Load(this, moduleNo());
-    forms::ShowListForm(w);
-}
-
-void frmCapitalAllowancesOpening::cmdEdit_Click()
-{
-    if (lstView->topLevelItemCount() == 0) {
-        ca_ui::NoRecordListed();
-        return;
-    }
-    // The button may be older than the selection: the row's own right decides.
-    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Edit"))) {
-        cmdEdit->setEnabled(false);
-        return;
-    }
-    if (forms::loaded<frmCapitalAllowancesOpeningEdit>())
-        return;
-    auto* w = forms::form<frmCapitalAllowancesOpeningEdit>();
-    if (w->Form_Load(this, selectedKey(), moduleNo()))
-        forms::ShowListForm(w);
-    else
-        w->deleteLater();
-}
-
-void frmCapitalAllowancesOpening::cmdDelete_Click()
-{
-    if (ca_ui::DeleteListedRecord(this, lstView, cmdDelete, rights_, selectedKey(), DeleteOpeningBalance))
-        RefreshCAOpeningList();
-}
-
-void frmCapitalAllowancesOpening::cmdPrint_Click()
-{
-    QString refNo;
-    QString ya;
-    if (lstView->topLevelItemCount() > 0) {
-        refNo = rights_->selectedRefNo();
-        ya = rights_->selectedYear();
-    }
-    reports::OpenReportDialog(this, QStringLiteral("Capital Allowances Opening"), refNo, ya);
+    ca_ui::OpenEditWindow<frmCapitalAllowancesOpeningEdit>(
+        [this, &row](frmCapitalAllowancesOpeningEdit* w) { return w->Form_Load(this, row.key, moduleNo()); });
 }
 
 void frmCapitalAllowancesOpening::cmdIE_Click()

@@ -5,6 +5,7 @@
 // pool cannot change; closes after its save). The work is the store's (opening_store.h); the
 // windows read their boxes into an OpeningBalance and show what the store answers.
 
+#include "capital_allowances/ca_window_support.h"
 #include "capital_allowances/opening_store.h"
 
 #include <QWidget>
@@ -18,53 +19,29 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
-namespace income_ui {
-class RecordListRights;
-}
 namespace tpui {
 class LookupBar;
 }
 
-class frmCapitalAllowancesOpening : public QWidget {
+class frmCapitalAllowancesOpening : public ca_ui::RecordList {
 public:
     frmCapitalAllowancesOpening();
 
     void Form_Load(QWidget* caller);
     void RefreshCAOpeningList();
 
-    void cmdSearch_Click();
     void optAll_Click();
-    void lstView_Click();
-    void lstView_DblClick();
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdPrint_Click();
     void cmdIE_Click();
 
-    // The key of the current row (0 for an empty list).
-    qint64 selectedKey() const;
-    const QString& moduleNo() const;
-
-    QGroupBox* Frame1 = nullptr;
     QRadioButton* optRefNo = nullptr;
     QRadioButton* optFileNo = nullptr;
     QRadioButton* optYA = nullptr;
     QRadioButton* optAll = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdIE = nullptr;
 
-private:
-    void fill(bool search);
-    void applyRights(const QString& year, const QString& refNo);
-
-    income_ui::RecordListRights* rights_ = nullptr;
+protected:
+    bool fillList(bool searching) override;
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
 };
 
 class CapitalAllowancesOpeningEntry : public QWidget {

@@ -5,6 +5,7 @@
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
+#include "shell/RecordListWindow.h"
 #include "shell/Security.h"
 #include "shell/frmMainMenu.h"
 #include "taxpayer/frmChangeRefNo.h"
@@ -259,15 +260,7 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const QString& capt
 QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& headers,
                      const std::vector<int>& widthsTwips)
 {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(name);
-    list->setRootIsDecorated(false);
-    list->setAllColumnsShowFocus(true);
-    list->setUniformRowHeights(true);
-    list->setHeaderLabels(headers);
-    for (size_t i = 0; i < widthsTwips.size() && static_cast<int>(i) < headers.size(); ++i)
-        list->setColumnWidth(static_cast<int>(i), forms::twipsToPixels(widthsTwips[i]));
-    return list;
+    return forms::NewRecordList(parent, name, headers, widthsTwips);
 }
 
 QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
@@ -336,11 +329,7 @@ void TickAll(QTreeWidget* list, bool ticked)
 
 bool IsPlainDeleteKey(QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* k = static_cast<QKeyEvent*>(event);
-    return k->key() == Qt::Key_Delete &&
-           (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    return forms::IsPlainDeleteKey(event);
 }
 
 void ClearUnlessListed(QComboBox* combo, taxpayer::LookupList list)

@@ -2,81 +2,16 @@
 
 #include "taxpayer/TaxpayerWindows.h"
 
-#include <QEvent>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QTreeWidget>
-
 namespace income_ui {
 
 RecordListRights::RecordListRights(QTreeWidget* list, int yearColumn, int refNoColumn, Buttons buttons)
-    : QObject(list),
-      list_(list),
-      listObject_(list),
-      viewportObject_(list->viewport()),
-      yearColumn_(yearColumn),
-      refNoColumn_(refNoColumn),
-      buttons_(buttons)
+    : forms::RecordListRights(list, yearColumn, refNoColumn, buttons, tpui::Allowed)
 {
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-}
-
-void RecordListRights::apply(const QString& year, const QString& refNo)
-{
-    const std::pair<QPushButton*, const char*> pairs[] = {
-        {buttons_.add, "Add"}, {buttons_.edit, "Edit"}, {buttons_.remove, "Delete"}, {buttons_.print, "Print"}};
-    for (const auto& [button, function] : pairs)
-        if (button)
-            button->setEnabled(allowed(year, refNo, QString::fromLatin1(function)));
-}
-
-void RecordListRights::applyToSelection()
-{
-    apply(selectedYear(), selectedRefNo());
-}
-
-int RecordListRights::selectedRow() const
-{
-    if (!list_ || list_->topLevelItemCount() == 0)
-        return -1;
-    QTreeWidgetItem* item = list_->currentItem();
-    return item ? list_->indexOfTopLevelItem(item) : 0;
-}
-
-QString RecordListRights::selectedYear() const
-{
-    const int row = selectedRow();
-    return row < 0 ? QString() : list_->topLevelItem(row)->text(yearColumn_);
-}
-
-QString RecordListRights::selectedRefNo() const
-{
-    const int row = selectedRow();
-    return row < 0 ? QString() : list_->topLevelItem(row)->text(refNoColumn_);
-}
-
-bool RecordListRights::allowed(const QString& year, const QString& refNo, const QString& function) const
-{
-    return tpui::Allowed(moduleNo_, year, refNo, function);
 }
 
 taxpayer::RightCheck RecordListRights::check() const
 {
-    return tpui::Rights(moduleNo_);
-}
-
-bool RecordListRights::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == listObject_ && tpui::IsPlainDeleteKey(event)) {
-        if (onDeleteKey)
-            onDeleteKey();
-        return true;
-    }
-    if (watched == viewportObject_ && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && onClick)
-        onClick();
-    return QObject::eventFilter(watched, event);
+    return tpui::Rights(moduleNo());
 }
 
 }  // namespace income_ui

@@ -1,73 +1,19 @@
 #pragma once
-// The rights of a record list window (employment, other source, adjusted income, ...): its
-// Add, Edit, Delete and Print buttons follow the rights of the selected row's year and
-// taxpayer, and every action asks again when it runs, since a button's state can be older
-// than the selection. The module number is the one the window was opened as.
+// The rights of a record list window of the windows above the taxpayer floor: the shared row
+// rights (shell/RecordListRights.h) checked against the rights of a year and a taxpayer, with the
+// check the work itself asks.
 
+#include "shell/RecordListRights.h"
 #include "taxpayer/common.h"
-
-#include <QObject>
-#include <QPointer>
-#include <QString>
-
-#include <functional>
-
-class QPushButton;
-class QTreeWidget;
 
 namespace income_ui {
 
-class RecordListRights : public QObject {
+class RecordListRights : public forms::RecordListRights {
 public:
-    struct Buttons {
-        QPushButton* add = nullptr;
-        QPushButton* edit = nullptr;
-        QPushButton* remove = nullptr;
-        QPushButton* print = nullptr;
-    };
-
-    // `yearColumn` and `refNoColumn` are the list columns that hold a row's year and
-    // reference number.
     RecordListRights(QTreeWidget* list, int yearColumn, int refNoColumn, Buttons buttons);
 
-    // Keeps the module number of the menu item the window was opened as.
-    void setModule(const QString& moduleNo) { moduleNo_ = moduleNo; }
-    const QString& moduleNo() const { return moduleNo_; }
-
-    // Enables each button exactly when the user may do its function for that year and taxpayer.
-    void apply(const QString& year, const QString& refNo);
-    // The same for the selected row (the first row when none is selected).
-    void applyToSelection();
-
-    // The selected row's year and reference number (empty for an empty list).
-    QString selectedYear() const;
-    QString selectedRefNo() const;
-    // The row the actions work on: the selected one, else the first; -1 for an empty list.
-    int selectedRow() const;
-
-    bool allowed(const QString& year, const QString& refNo, const QString& function) const;
     // The check the work itself asks.
     taxpayer::RightCheck check() const;
-
-    // A left click on a row (the list's own click handler), and the Delete key pressed on the
-    // list without Shift, Ctrl or Alt.
-    std::function<void()> onClick;
-    std::function<void()> onDeleteKey;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QPointer<QTreeWidget> list_;
-    // The list and its viewport as the event filter compares them: plain addresses, since the
-    // filter also hears the events of a list that is being destroyed, whose widget parts may
-    // already be gone.
-    QObject* listObject_ = nullptr;
-    QObject* viewportObject_ = nullptr;
-    int yearColumn_;
-    int refNoColumn_;
-    Buttons buttons_;
-    QString moduleNo_;
 };
 
 }  // namespace income_ui

@@ -1,0 +1,122 @@
+#pragma once
+// The list window of a kind of record (income records, capital-allowance balances, additions,
+// disposals, ...): the search frame (its option buttons, the search box and its "..." button),
+// the list of the records the user may see, an optional totals strip under it, and the buttons
+// Add, Edit, Delete and Print.
+//
+// The buttons follow the rights of the selected row, and Edit, Delete and Print ask for the right
+// of the row selected at that moment again before they act, so a stale button state never lets a
+// refused action through (RecordListRights). A kind of record derives from this window and
+// supplies its columns, its search, its store and what its buttons open.
+
+#include "shell/RecordListRights.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace forms {
+
+// A list view in report style: whole rows selected, no tree lines, the given column widths.
+QTreeWidget* NewRecordList(QWidget* parent, const QString& name, const QStringList& headers,
+                           const std::vector<int>& widthsTwips);
+
+class RecordListWindow : public QWidget {
+public:
+    // The cells of the selected row (its key in the first), or nothing when the list is empty.
+    struct Selection {
+        qint64 key = 0;
+        QStringList cells;
+    };
+    struct SearchOption {
+        const char* name;
+        const char* caption;
+    };
+
+    virtual void cmdSearch_Click() = 0;
+    void lstView_Click();
+    void lstView_DblClick();
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdPrint_Click();
+
+    std::optional<Selection> selected() const;
+    // The key of the current row (0 for an empty list).
+    qint64 selectedKey() const;
+    // Whether the current user may use `function` on the selected row (on the module as a whole
+    // when the list is empty).
+    bool selectedRowAllows(const QString& function) const;
+    const QString& moduleNo() const { return rights_->moduleNo(); }
+
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QTreeWidget* lstView = nullptr;
+    QTreeWidget* lstView2 = nullptr;  // the totals strip, where the kind has one
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdPrint = nullptr;
+
+protected:
+    // The search options in the order shown, the first one selected. `yearColumn` and
+    // `refNoColumn` are the list columns that hold a row's year and reference number. The
+    // controls are made and wired here; placing them is the kind's (placeInColumn or twips).
+    RecordListWindow(const QString& objectName, const QString& caption, std::initializer_list<SearchOption> options,
+                     int yearColumn, int refNoColumn, RecordListRights::Allow allow);
+
+    // The search frame's controls in a row, the search box and its button at the right.
+    void arrangeSearchInRow();
+    // The totals strip under the list: one row, no scroll bars of its own. It follows the list
+    // sideways and keeps its first column as wide as the list's first `fixedColumns` together,
+    // each further column as wide as the list's column above it.
+    QTreeWidget* addTotalsStrip(int fixedColumns);
+    // The search frame above the list (and its totals strip), the buttons in a row below: `left`
+    // at the left, then Add, Edit, Delete and Print at the right followed by `right`.
+    void placeInColumn(std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right);
+    // The buttons follow the current row also when a key moves it.
+    void followCurrentRow();
+
+    // The start and the end of a kind's Form_Load: the module the window was opened as, the
+    // calling window disabled while this one is open, the search box holding the current
+    // taxpayer; after the kind's first fill, the buttons follow the module's rights.
+    void beginLoad(QWidget* caller, const QString& moduleNo);
+    void endLoad();
+
+    // The index of the selected search option, and the option button of an index.
+    int searchOption() const;
+    QRadioButton* option(int index) const { return options_[static_cast<size_t>(index)]; }
+
+    // What the buttons do once the checks have passed. Delete is asked after the user confirmed;
+    // it returns whether the list is to be refilled.
+    virtual void addRecord() = 0;
+    virtual void editRecord(const Selection& row) = 0;
+    virtual bool deleteRecord(const Selection& row) = 0;
+    virtual void printRecords(const std::optional<Selection>& row) = 0;
+    // Refills the list with the current search option and text, reporting a failure.
+    virtual void refreshListed() = 0;
+    // A check before the delete question; false (said so) stops the delete.
+    virtual bool mayDelete(const Selection&) { return true; }
+    // Enables the buttons by the rights for a year and taxpayer (a kind with further buttons
+    // adds theirs).
+    virtual void applyRowRights(const QString& year, const QString& refNo);
+    // Whether Print asks for the selected row's right first.
+    bool printNeedsRight_ = true;
+
+    RecordListRights* rights_ = nullptr;
+
+private:
+    std::vector<QRadioButton*> options_;
+};
+
+}  // namespace forms
