@@ -90,6 +90,7 @@ void SourceButton(QWidget* window, QComboBox* refNo, QComboBox* ya, QComboBox* s
 class RecordList : public forms::RecordListWindow {
 public:
     void cmdSearch_Click() override;
+    void refreshListed() override;
 
     QPushButton* cmdIE = nullptr;  // Import/Export, where the kind has it
 
@@ -112,7 +113,6 @@ protected:
 
     bool deleteRecord(const Selection& row) override;
     void printRecords(const std::optional<Selection>& row) override;
-    void refreshListed() override;
     void applyRowRights(const QString& year, const QString& refNo) override;
 
 private:

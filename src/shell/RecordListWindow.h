@@ -57,6 +57,8 @@ public:
     // when the list is empty).
     bool selectedRowAllows(const QString& function) const;
     const QString& moduleNo() const { return rights_->moduleNo(); }
+    // Refills the list with the current search option and text, reporting a failure.
+    virtual void refreshListed() = 0;
 
     QGroupBox* Frame1 = nullptr;
     QLineEdit* txtSearch = nullptr;
@@ -103,8 +105,6 @@ protected:
     virtual void editRecord(const Selection& row) = 0;
     virtual bool deleteRecord(const Selection& row) = 0;
     virtual void printRecords(const std::optional<Selection>& row) = 0;
-    // Refills the list with the current search option and text, reporting a failure.
-    virtual void refreshListed() = 0;
     // A check before the delete question; false (said so) stops the delete.
     virtual bool mayDelete(const Selection&) { return true; }
     // Enables the buttons by the rights for a year and taxpayer (a kind with further buttons

@@ -4,6 +4,8 @@
 
 #include "platform/db.h"
 #include "shell/FormHelpers.h"
+#include "shell/RecordEntryWindow.h"
+#include "shell/RecordListWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QString>
@@ -12,7 +14,8 @@
 namespace income_ui {
 
 // Opens the add or edit window W of a list (W::Form_Load(list, moduleNo, key) answers whether
-// it opened), or raises the one already open. A window that could not load its record (gone
+// it opened), or raises the one already open. An entry window's saves refill a record list that
+// opened it. A window that could not load its record (gone
 // meanwhile, or unreadable) is unloaded at once and the list is enabled again: the next use
 // loads afresh.
 template <class W>
@@ -23,6 +26,8 @@ void OpenRecordWindow(QWidget* list, const QString& moduleNo, qint64 key)
         return;
     }
     W* w = forms::form<W>();
+    if (auto* records = dynamic_cast<forms::RecordListWindow*>(list))
+        forms::RefillOnSave(w, records, [records] { records->refreshListed(); });
     if (w->Form_Load(list, moduleNo, key)) {
         forms::ShowListForm(w);
         return;

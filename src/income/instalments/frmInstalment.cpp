@@ -77,16 +77,6 @@ bool frmNonResidentPayment::deleteRecord(const Selection& row)
     return income_ui::RunDelete(this, [&] { non_resident::DeleteRecord(gConnMain, row.key, tpui::Rights(moduleText())); });
 }
 
-void RefreshInstalmentList()
-{
-    income_ui::RefreshIfOpen<frmInstalment>();
-}
-
-void RefreshNonResidentList()
-{
-    income_ui::RefreshIfOpen<frmNonResidentPayment>();
-}
-
 void registerInstalmentWindows()
 {
     menu::registerCallerWindow<frmInstalment>("frmInstalment");

@@ -29,8 +29,5 @@ protected:
     void printRecords(const std::optional<Selection>&) override {}
 };
 
-// Refill the list windows when they are open (after a save of their add or edit windows).
-void RefreshInstalmentList();
-void RefreshNonResidentList();
 // Registers both list windows with the menu (called once at start-up).
 void registerInstalmentWindows();

@@ -5,7 +5,6 @@
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
 #include "income/employment/employment_ui.h"
-#include "income/instalments/frmInstalment.h"
 #include "income/instalments/frmInstalmentDeduction.h"
 #include "income/instalments/instalment_store.h"
 #include "income/other_source/other_source_ui.h"
@@ -347,9 +346,7 @@ void InstalmentWindow::saveNew()
     header->clear();
     header->cboYA->setEditText(year);
     header->cboYA->setFocus();
-    RefreshInstalmentList();
-    gSaveOK = true;
-    SnapshotFormValues(this);
+    savedAndStored(false);
 }
 
 void InstalmentWindow::saveEdited()
@@ -362,19 +359,7 @@ void InstalmentWindow::saveEdited()
         }))
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    RefreshInstalmentList();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
-}
-
-void InstalmentWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    savedAndStored(true);
 }
 
 bool InstalmentWindow::eventFilter(QObject* watched, QEvent* event)

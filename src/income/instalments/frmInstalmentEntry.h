@@ -8,9 +8,9 @@
 // taxpayer's stored computation of the year out again, in one go.
 
 #include "income/instalments/InstalmentRecord.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <vector>
 
@@ -23,7 +23,7 @@ namespace income_ui {
 class TaxpayerYearHeader;
 }
 
-class InstalmentWindow : public QWidget {
+class InstalmentWindow : public forms::RecordEntryWindow {
 public:
     bool isEdit() const { return edit_; }
     // The record as the window shows it.
@@ -63,7 +63,6 @@ public:
 
 protected:
     explicit InstalmentWindow(bool edit);
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The lines as the list shows them, the totals worked out again.

@@ -2,7 +2,6 @@
 
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
-#include "income/instalments/frmInstalment.h"
 #include "income/instalments/frmNonResidentPaymentDetail.h"
 #include "income/instalments/non_resident_store.h"
 #include "income/other_source/other_source_ui.h"
@@ -349,9 +348,7 @@ void NonResidentPaymentWindow::saveNew()
     header->clear();
     header->cboYA->setEditText(year);
     header->cboYA->setFocus();
-    RefreshNonResidentList();
-    gSaveOK = true;
-    SnapshotFormValues(this);
+    savedAndStored(false);
 }
 
 void NonResidentPaymentWindow::saveEdited()
@@ -361,19 +358,7 @@ void NonResidentPaymentWindow::saveEdited()
     if (!income_ui::RunSave(this, cmdSave, [&] { SaveRecord(gConnMain, r, rights); }))
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    RefreshNonResidentList();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
-}
-
-void NonResidentPaymentWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    savedAndStored(true);
 }
 
 bool NonResidentPaymentWindow::eventFilter(QObject* watched, QEvent* event)

@@ -6,8 +6,8 @@
 // line dialogs, which are handed a line and give it back; the four totals follow every change.
 
 #include "income/instalments/NonResidentRecord.h"
+#include "shell/RecordEntryWindow.h"
 
-#include <QWidget>
 
 #include <array>
 #include <vector>
@@ -22,7 +22,7 @@ namespace income_ui {
 class TaxpayerYearHeader;
 }
 
-class NonResidentPaymentWindow : public QWidget {
+class NonResidentPaymentWindow : public forms::RecordEntryWindow {
 public:
     bool isEdit() const { return edit_; }
     non_resident::NonResidentRecord record() const;
@@ -63,7 +63,6 @@ public:
 
 protected:
     explicit NonResidentPaymentWindow(bool edit);
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void showLines();

@@ -2,7 +2,6 @@
 
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
-#include "income/preceding_year/frmPrecedingYear.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
@@ -206,31 +205,17 @@ void DisposalWindow::cmdSave_Click()
         if (!income_ui::RunSave(this, cmdSave, [&] { SaveDisposal(gConnMain, r, rights); }))
             return;
         msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        RefreshDisposalList();
-        gSaveOK = true;
-        SnapshotFormValues(this);
-        close();
+        savedAndStored(true);
         return;
     }
     if (!income_ui::RunSave(this, cmdSave, [&] { SaveNewDisposal(gConnMain, r, rights); }))
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    RefreshDisposalList();
     header->clear();
     lblPrefix->clear();
     resetAnswers();
     header->cboYA->setFocus();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-}
-
-void DisposalWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    savedAndStored(false);
 }
 
 // ---- the two modes ---------------------------------------------------------------------------

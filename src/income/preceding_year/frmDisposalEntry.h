@@ -6,8 +6,8 @@
 // a stored declaration and closes.
 
 #include "income/preceding_year/preceding_year_store.h"
+#include "shell/RecordEntryWindow.h"
 
-#include <QWidget>
 
 class QGroupBox;
 class QLabel;
@@ -19,7 +19,7 @@ namespace income_ui {
 class TaxpayerYearHeader;
 }
 
-class DisposalWindow : public QWidget {
+class DisposalWindow : public forms::RecordEntryWindow {
 public:
     preceding_year::DisposalRecord record() const;
 
@@ -44,7 +44,6 @@ public:
 
 protected:
     explicit DisposalWindow(bool edit);
-    void closeEvent(QCloseEvent* event) override;
     // No disposal, the declaration options off and clear.
     void resetAnswers();
     void clearDeclaration();

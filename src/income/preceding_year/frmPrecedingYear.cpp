@@ -70,16 +70,6 @@ bool frmDisposal::deleteRecord(const Selection& row)
     return income_ui::RunDelete(this, [&] { preceding_year::DeleteDisposal(gConnMain, row.key, tpui::Rights(moduleText())); });
 }
 
-void RefreshPrecedingYearList()
-{
-    income_ui::RefreshIfOpen<frmPrecedingYear>();
-}
-
-void RefreshDisposalList()
-{
-    income_ui::RefreshIfOpen<frmDisposal>();
-}
-
 void registerPrecedingYearWindows()
 {
     menu::registerCallerWindow<frmPrecedingYear>("frmPrecedingYear");

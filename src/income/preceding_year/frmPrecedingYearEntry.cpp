@@ -2,7 +2,6 @@
 
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
-#include "income/preceding_year/frmPrecedingYear.h"
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "income/preceding_year/preceding_year_store.h"
 #include "platform/db.h"
@@ -282,7 +281,6 @@ void PrecedingYearWindow::saveNew()
     if (!income_ui::RunSave(this, cmdSave, [&] { SaveNewRecord(gConnMain, r, rights); }))
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    RefreshPrecedingYearList();
     // Ready for the next taxpayer of the same year.
     const QString year = header->cboYA->currentText();
     lines_.clear();
@@ -290,8 +288,7 @@ void PrecedingYearWindow::saveNew()
     header->clear();
     header->cboYA->setEditText(year);
     header->cboRefNo->setFocus();
-    gSaveOK = true;
-    SnapshotFormValues(this);
+    savedAndStored(false);
 }
 
 void PrecedingYearWindow::saveEdited()
@@ -301,19 +298,7 @@ void PrecedingYearWindow::saveEdited()
     if (!income_ui::RunSave(this, cmdSave, [&] { SaveRecord(gConnMain, r, rights); }))
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    RefreshPrecedingYearList();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
-}
-
-void PrecedingYearWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    savedAndStored(true);
 }
 
 bool PrecedingYearWindow::eventFilter(QObject* watched, QEvent* event)

@@ -7,8 +7,8 @@
 // handed a line and gives it back.
 
 #include "income/preceding_year/PrecedingYearRecord.h"
+#include "shell/RecordEntryWindow.h"
 
-#include <QWidget>
 
 #include <vector>
 
@@ -21,7 +21,7 @@ namespace income_ui {
 class TaxpayerYearHeader;
 }
 
-class PrecedingYearWindow : public QWidget {
+class PrecedingYearWindow : public forms::RecordEntryWindow {
 public:
     bool isEdit() const { return edit_; }
     preceding_year::PrecedingYearRecord record() const;
@@ -47,7 +47,6 @@ public:
 
 protected:
     explicit PrecedingYearWindow(bool edit);
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showLines();
 
