@@ -21,13 +21,14 @@ constexpr int kYaCell = 1;
 constexpr int kRefCell = 3;
 
 template <class W>
-void openEntry(QWidget* list, qint64 key)
+void openEntry(frmEmploymentIncome* list, qint64 key)
 {
     if (W* open = forms::loaded<W>()) {
         forms::showModeless(open);
         return;
     }
     W* w = forms::form<W>();
+    forms::RefillOnSave(w, list, [list] { list->refreshListed(); });
     w->Form_Load(list, key);
     forms::ShowListForm(w);
 }

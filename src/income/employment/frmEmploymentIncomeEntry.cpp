@@ -5,7 +5,6 @@
 #include "income/employment/EmploymentItemDialogs.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
-#include "income/employment/frmEmploymentIncome.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -633,17 +632,12 @@ void frmEmploymentIncomeEntry::cmdSave_Click()
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     if (mode_ == Mode::Add) {
         clearAfterAdd();
-        RefreshEmploymentIncomeList();
         cboYA->setFocus();
         SSTab1->setCurrentIndex(0);
-        gSaveOK = true;
-        SnapshotFormValues(this);
+        savedAndStored(false);
         return;
     }
-    RefreshEmploymentIncomeList();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    savedAndStored(true);
 }
 
 void frmEmploymentIncomeEntry::clearAfterAdd()
@@ -658,26 +652,6 @@ void frmEmploymentIncomeEntry::clearAfterAdd()
     chkSchedule1Apply->setChecked(false);
     accommodation_.clear();
     ResetEmploymentIncomeForm();
-}
-
-void frmEmploymentIncomeEntry::RefreshEmploymentIncomeList()
-{
-    if (auto* list = forms::loaded<frmEmploymentIncome>()) {
-        try {
-            list->RefreshList();
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    }
-}
-
-void frmEmploymentIncomeEntry::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 // --- item buttons, clear buttons, note ----------------------------------------------------------------

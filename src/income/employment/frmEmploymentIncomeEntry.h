@@ -9,9 +9,9 @@
 
 #include "income/employment/EmploymentRecord.h"
 #include "income/employment/employment_ui.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <array>
 #include <vector>
@@ -30,7 +30,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class frmEmploymentIncomeEntry : public QWidget {
+class frmEmploymentIncomeEntry : public forms::RecordEntryWindow {
 public:
     enum class Mode { Add, Edit };
 
@@ -104,7 +104,6 @@ public:
 
 protected:
     explicit frmEmploymentIncomeEntry(Mode mode);
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildHeader();
@@ -129,7 +128,6 @@ private:
     void fillTaxpayer();
     // Whether the taxpayer already has a record for the year and source in the header.
     bool headerRecordExists();
-    void RefreshEmploymentIncomeList();
     void clearAfterAdd();
 
     employment_ui::EntryHeader entryHeader() const;

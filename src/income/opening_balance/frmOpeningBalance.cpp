@@ -33,6 +33,7 @@ void frmOpeningBalance::addRecord()
         return;
     }
     auto* w = forms::form<frmOpeningBalanceAdd>();
+    forms::RefillOnSave(w, this, [this] { refreshListed(); });
     w->Form_Load(this, moduleText());
     forms::ShowListForm(w);
 }
@@ -42,6 +43,7 @@ void frmOpeningBalance::editRecord(const Selection& row)
     if (forms::loaded<frmOpeningBalanceEdit>())
         return;
     auto* w = forms::form<frmOpeningBalanceEdit>();
+    forms::RefillOnSave(w, this, [this] { refreshListed(); });
     if (w->Form_Load(this, row.key, moduleText()))
         forms::ShowListForm(w);
 }
@@ -77,17 +79,6 @@ void frmOpeningBalance::printRecords(const std::optional<Selection>& row)
         ya = row->cells.value(kYaCell);
     }
     reports::OpenReportDialog(this, QStringLiteral("Opening Balance"), refNo, ya);
-}
-
-void RefreshOpeningBalanceList()
-{
-    if (auto* list = forms::loaded<frmOpeningBalance>()) {
-        try {
-            list->RefreshList();
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    }
 }
 
 void registerOpeningBalanceWindows()

@@ -20,7 +20,5 @@ protected:
     income::ListRows listRows(income::ListSearch search, const QString& text, bool searching) override;
 };
 
-// Refills the list window when it is open (after a save of an entry window).
-void RefreshOpeningBalanceList();
 // Registers the list window with the menu (called once at start-up).
 void registerOpeningBalanceWindows();

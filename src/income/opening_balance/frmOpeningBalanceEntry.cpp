@@ -5,7 +5,6 @@
 #include "computation/dialog_widgets.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
-#include "income/opening_balance/frmOpeningBalance.h"
 #include "income/opening_balance/frmOpeningBalanceSchedule.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/amount.h"
@@ -370,27 +369,15 @@ void OpeningBalanceWindow::cmdSave_Click()
     txtLoss->setText(saved.loss);
     // Said whether or not the taxpayer had a computation for the year: the record is stored.
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    RefreshOpeningBalanceList();
-    gSaveOK = true;
     if (edit_) {
-        SnapshotFormValues(this);
-        close();
+        savedAndStored(true);
         return;
     }
     header->clear();
     lblPrefix->clear();
     clearEntries();
     SSTab1->setCurrentIndex(0);
-    SnapshotFormValues(this);
-}
-
-void OpeningBalanceWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    savedAndStored(false);
 }
 
 frmOpeningBalanceAdd::frmOpeningBalanceAdd() : OpeningBalanceWindow(false) {}

@@ -7,8 +7,8 @@
 // go with the loss brought forward written into the computation of the year.
 
 #include "income/opening_balance/opening_balance.h"
+#include "shell/RecordEntryWindow.h"
 
-#include <QWidget>
 
 #include <array>
 
@@ -22,7 +22,7 @@ namespace income_ui {
 class TaxpayerYearHeader;
 }
 
-class OpeningBalanceWindow : public QWidget {
+class OpeningBalanceWindow : public forms::RecordEntryWindow {
 public:
     // List n (1 to 9) and its buttons.
     QTreeWidget* list(int n) const { return lists_[static_cast<size_t>(n - 1)]; }
@@ -54,7 +54,6 @@ public:
 
 protected:
     explicit OpeningBalanceWindow(bool edit);
-    void closeEvent(QCloseEvent* event) override;
     void showList(int n);
     void showAllLists();
     // The taxpayer and year the line dialogs are handed.

@@ -214,6 +214,7 @@ void frmOtherSourceIncome::cmdAdd_Click()
         return;
     }
     auto* w = forms::form<frmOtherSourceIncomeAdd>();
+    forms::RefillOnSave(w, this, [this] { RefreshOtherSourceIncomeList(); });
     w->Form_Load(this, moduleNo());
     forms::ShowListForm(w);
 }
@@ -232,6 +233,7 @@ void frmOtherSourceIncome::cmdEdit_Click()
     if (forms::loaded<frmOtherSourceIncomeEdit>())
         return;
     auto* w = forms::form<frmOtherSourceIncomeEdit>();
+    forms::RefillOnSave(w, this, [this] { RefreshOtherSourceIncomeList(); });
     if (w->Form_Load(this, selectedKey(), moduleNo()))
         forms::ShowListForm(w);
 }
@@ -273,12 +275,6 @@ void frmOtherSourceIncome::cmdPrint_Click()
         ya = rights_->selectedYear();
     }
     reports::OpenReportDialog(this, QStringLiteral("Other Source Income"), refNo, ya);
-}
-
-void RefreshOtherSourceIncomeList()
-{
-    if (frmOtherSourceIncome* list = forms::loaded<frmOtherSourceIncome>())
-        list->RefreshOtherSourceIncomeList();
 }
 
 void registerOtherSourceWindows()

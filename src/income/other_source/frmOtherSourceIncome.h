@@ -54,7 +54,5 @@ private:
     income_ui::RecordListRights* rights_ = nullptr;
 };
 
-// Refills the list window when it is open (after a save of the entry window).
-void RefreshOtherSourceIncomeList();
 // Registers the menu's window (called once at start-up).
 void registerOtherSourceWindows();

@@ -3,7 +3,6 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/common/TaxpayerYearHeader.h"
-#include "income/other_source/frmOtherSourceIncome.h"
 #include "income/other_source/frmOtherSourceIncomeDividend.h"
 #include "income/other_source/frmOtherSourceIncomeRental.h"
 #include "income/other_source/frmOtherSourceIncomeTaxDeduction.h"
@@ -885,11 +884,9 @@ void OtherSourceIncomeWindow::saveNew()
         }))
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    RefreshOtherSourceIncomeList();
     ResetEntries();
     header->clear();
-    gSaveOK = true;
-    SnapshotFormValues(this);
+    savedAndStored(false);
 }
 
 void OtherSourceIncomeWindow::saveEdited()
@@ -901,20 +898,8 @@ void OtherSourceIncomeWindow::saveEdited()
             SaveRecord(ctx, r, rights);
         }))
         return;
-    RefreshOtherSourceIncomeList();
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
-}
-
-void OtherSourceIncomeWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    savedAndStored(true);
 }
 
 bool OtherSourceIncomeWindow::eventFilter(QObject* watched, QEvent* event)
@@ -939,10 +924,9 @@ frmOtherSourceIncomeAdd::frmOtherSourceIncomeAdd() : OtherSourceIncomeWindow(fal
     setTabOrder(header->cboYA, header->cboRefNo);
 }
 
-void frmOtherSourceIncomeAdd::Form_Load(frmOtherSourceIncome* list, const QString& moduleNo)
+void frmOtherSourceIncomeAdd::Form_Load(QWidget* list, const QString& moduleNo)
 {
     moduleNo_ = moduleNo;
-    list_ = list;
     forms::disableCallerWhileOpen(this, list);
     ResetEntries();
     header->preset(gCurRefNo, gCurYA);
@@ -967,10 +951,9 @@ const QString& frmOtherSourceIncomeAdd::ya() const
 
 frmOtherSourceIncomeEdit::frmOtherSourceIncomeEdit() : OtherSourceIncomeWindow(true) {}
 
-bool frmOtherSourceIncomeEdit::Form_Load(frmOtherSourceIncome* list, qint64 key, const QString& moduleNo)
+bool frmOtherSourceIncomeEdit::Form_Load(QWidget* list, qint64 key, const QString& moduleNo)
 {
     moduleNo_ = moduleNo;
-    list_ = list;
     forms::disableCallerWhileOpen(this, list);
     std::optional<Record> r;
     try {

@@ -10,10 +10,10 @@
 // taxpayer's computation for the year in one go.
 
 #include "income/other_source/OtherSourceRecord.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QMap>
 #include <QPointer>
-#include <QWidget>
 
 #include <vector>
 
@@ -23,13 +23,12 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class frmOtherSourceIncome;
 
 namespace income_ui {
 class TaxpayerYearHeader;
 }
 
-class OtherSourceIncomeWindow : public QWidget {
+class OtherSourceIncomeWindow : public forms::RecordEntryWindow {
 public:
     bool isEdit() const { return edit_; }
 
@@ -103,7 +102,6 @@ public:
 
 protected:
     explicit OtherSourceIncomeWindow(bool edit);
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Fills the boxes and lines from a record (no change handling runs).
@@ -116,7 +114,6 @@ protected:
     bool requireTaxpayerAndYear();
 
     QString moduleNo_;
-    QPointer<frmOtherSourceIncome> list_;
     other_source::Header loaded_;  // edit mode: the key and identity of the opened record
 
 private:
@@ -153,7 +150,7 @@ class frmOtherSourceIncomeAdd : public OtherSourceIncomeWindow {
 public:
     frmOtherSourceIncomeAdd();
     // Opens the window from the list window (disabled while it is open) for the module.
-    void Form_Load(frmOtherSourceIncome* list, const QString& moduleNo);
+    void Form_Load(QWidget* list, const QString& moduleNo);
     void ApplyAddRight(const QString& ya, const QString& refNo);
     const QString& refNo() const;
     const QString& ya() const;
@@ -163,6 +160,6 @@ class frmOtherSourceIncomeEdit : public OtherSourceIncomeWindow {
 public:
     frmOtherSourceIncomeEdit();
     // Opens the stored record of that key; false (and the window closed) when it cannot be read.
-    bool Form_Load(frmOtherSourceIncome* list, qint64 key, const QString& moduleNo);
+    bool Form_Load(QWidget* list, qint64 key, const QString& moduleNo);
     qint64 key() const { return loaded_.key; }
 };

@@ -30,6 +30,7 @@ void frmPartnershipIncome::addRecord()
         return;
     }
     auto* w = forms::form<frmPartnershipIncomeAdd>();
+    forms::RefillOnSave(w, this, [this] { refreshListed(); });
     w->Form_Load(this, moduleText());
     forms::ShowListForm(w);
 }
@@ -39,6 +40,7 @@ void frmPartnershipIncome::editRecord(const Selection& row)
     if (forms::loaded<frmPartnershipIncomeEdit>())
         return;
     auto* w = forms::form<frmPartnershipIncomeEdit>();
+    forms::RefillOnSave(w, this, [this] { refreshListed(); });
     if (w->Form_Load(this, row.key, moduleText()))
         forms::ShowListForm(w);
 }
@@ -60,12 +62,6 @@ void frmPartnershipIncome::printRecords(const std::optional<Selection>& row)
         ya = row->cells.value(kYaCell);
     }
     reports::OpenReportDialog(this, QStringLiteral("Partnership Income"), refNo, ya);
-}
-
-void RefreshPartnershipIncomeList()
-{
-    if (auto* list = forms::loaded<frmPartnershipIncome>())
-        list->RefreshList();
 }
 
 void registerPartnershipIncomeWindows()

@@ -17,7 +17,5 @@ protected:
     void printRecords(const std::optional<Selection>& row) override;
 };
 
-// Refills the list window when it is open (after a save of an entry window).
-void RefreshPartnershipIncomeList();
 // Registers the list window with the menu (called once at start-up).
 void registerPartnershipIncomeWindows();

@@ -5,7 +5,6 @@
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
 #include "income/common/taxpayer_identity.h"
-#include "income/partnership/frmPartnershipIncome.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -486,11 +485,8 @@ void PartnershipIncomeWindow::cmdSave_Click()
     if (!ok)
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    RefreshPartnershipIncomeList();
-    gSaveOK = true;
     if (edit_) {
-        SnapshotFormValues(this);
-        close();
+        savedAndStored(true);
         return;
     }
     showing_ = true;
@@ -501,16 +497,7 @@ void PartnershipIncomeWindow::cmdSave_Click()
     lblPrefix->clear();
     showing_ = false;
     SSTab1->setCurrentIndex(0);
-    SnapshotFormValues(this);
-}
-
-void PartnershipIncomeWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    savedAndStored(false);
 }
 
 frmPartnershipIncomeAdd::frmPartnershipIncomeAdd() : PartnershipIncomeWindow(false)

@@ -7,17 +7,16 @@
 // (partnership_figures.h) and save them in one go with the recomputation of the computation.
 
 #include "income/partnership/partnership_store.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QMap>
 #include <QPointer>
-#include <QWidget>
 
 class DropDownCombo;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class frmPartnershipIncome;
 
 namespace income_ui {
 class TaxpayerYearHeader;
@@ -26,7 +25,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class PartnershipIncomeWindow : public QWidget {
+class PartnershipIncomeWindow : public forms::RecordEntryWindow {
 public:
     // The figures as the boxes hold them.
     partnership_income::Figures figures() const;
@@ -69,7 +68,6 @@ public:
 
 protected:
     explicit PartnershipIncomeWindow(bool edit);
-    void closeEvent(QCloseEvent* event) override;
 
     void showFigures(const partnership_income::Figures& f);
     void recalc(partnership_income::Box changed);
