@@ -247,13 +247,19 @@ void frmCapitalAllowancesAddition::SearchCapitalAllowancesAdditionList()
 void frmCapitalAllowancesAddition::addRecord()
 {
     ca_ui::OpenAddWindow<frmCapitalAllowancesAdditionAdd>(
-        [this](frmCapitalAllowancesAdditionAdd* w) { w->Form_Load(this, moduleNo()); });
+        [this](frmCapitalAllowancesAdditionAdd* w) {
+            forms::RefillOnSave(w, this, [this] { refreshListed(); });
+            w->Form_Load(this, moduleNo());
+        });
 }
 
 void frmCapitalAllowancesAddition::editRecord(const Selection& row)
 {
     ca_ui::OpenEditWindow<frmCapitalAllowancesAdditionEdit>(
-        [this, &row](frmCapitalAllowancesAdditionEdit* w) { return w->Form_Load(this, row.key, moduleNo()); });
+        [this, &row](frmCapitalAllowancesAdditionEdit* w) {
+            forms::RefillOnSave(w, this, [this] { refreshListed(); });
+            return w->Form_Load(this, row.key, moduleNo());
+        });
 }
 
 void frmCapitalAllowancesAddition::cmdIE_Click()
@@ -666,10 +672,7 @@ void CapitalAllowancesAdditionEntry::cmdSave_Click()
     }
     if (isEdit()) {
         msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        gSaveOK = true;
-        SnapshotFormValues(this);
-        ::RefreshCapitalAllowancesAdditionList();
-        close();
+        savedAndStored(true);
         return;
     }
     txtAssets->clear();
@@ -677,21 +680,15 @@ void CapitalAllowancesAdditionEntry::cmdSave_Click()
     txtQC->setText(QStringLiteral("0"));
     txtNote->clear();
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    ::RefreshCapitalAllowancesAdditionList();
-    gSaveOK = true;
-    SnapshotFormValues(this);
+    savedAndStored(false);
     txtAssets->setFocus();
 }
 
 void CapitalAllowancesAdditionEntry::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    if (isEdit())
+    forms::RecordEntryWindow::closeEvent(event);
+    if (event->isAccepted() && isEdit())
         ::RefreshCapitalAllowancesAdditionList();
-    event->accept();
 }
 
 frmCapitalAllowancesAdditionAdd::frmCapitalAllowancesAdditionAdd() : CapitalAllowancesAdditionEntry(false)

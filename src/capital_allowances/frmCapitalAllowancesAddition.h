@@ -7,6 +7,7 @@
 
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/ca_window_support.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QWidget>
 
@@ -52,7 +53,7 @@ private:
 };
 
 // The entry and the amendment window share their layout and their field rules.
-class CapitalAllowancesAdditionEntry : public QWidget {
+class CapitalAllowancesAdditionEntry : public forms::RecordEntryWindow {
 public:
     bool isEdit() const { return edit_; }
     capital_allowances::Addition addition() const;

@@ -197,6 +197,7 @@ void frmCapitalAllowancesDisposal::addRecord()
     auto* w = forms::loaded<frmCapitalAllowancesDisposalAdd>();
     if (!w) {
         w = forms::form<frmCapitalAllowancesDisposalAdd>();
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
         w->Form_Load(this, moduleNo());
     }
     forms::ShowListForm(w);
@@ -210,7 +211,10 @@ void frmCapitalAllowancesDisposal::addRecord()
 void frmCapitalAllowancesDisposal::editRecord(const Selection& row)
 {
     ca_ui::OpenEditWindow<frmCapitalAllowancesDisposalEdit>(
-        [this, &row](frmCapitalAllowancesDisposalEdit* w) { return w->Form_Load(this, row.key); });
+        [this, &row](frmCapitalAllowancesDisposalEdit* w) {
+            forms::RefillOnSave(w, this, [this] { refreshListed(); });
+            return w->Form_Load(this, row.key);
+        });
 }
 
 void RefreshCapitalAllowancesDisposalList()
@@ -530,32 +534,25 @@ void CapitalAllowancesDisposalEntry::cmdSave_Click()
     if (!saved)
         return;
     if (isEdit()) {
-        gSaveOK = true;
-        SnapshotFormValues(this);
         msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        ::RefreshCapitalAllowancesDisposalList();
-        close();
+        savedAndStored(true);
         return;
     }
     static_cast<frmCapitalAllowancesDisposalAdd*>(this)->reset_CADisposal_value();
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    ::RefreshCapitalAllowancesDisposalList();
     cboRefNo->setFocus();
-    gSaveOK = true;
-    SnapshotFormValues(this);
+    savedAndStored(false);
 }
 
 void CapitalAllowancesDisposalEntry::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
+    forms::RecordEntryWindow::closeEvent(event);
+    if (!event->isAccepted())
         return;
-    }
     if (isEdit())
         ::RefreshCapitalAllowancesDisposalList();
     if (auto* list = forms::loaded<frmCapitalAllowancesDisposal>())
         list->setEnabled(true);
-    event->accept();
 }
 
 // --- the entry window ----------------------------------------------------------------------

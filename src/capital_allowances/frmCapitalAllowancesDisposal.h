@@ -5,6 +5,7 @@
 // "Disposal - Edit" (closes after its save). The work is the store's (disposal_store.h).
 
 #include "capital_allowances/ca_window_support.h"
+#include "shell/RecordEntryWindow.h"
 #include "capital_allowances/disposal_store.h"
 
 #include <QWidget>
@@ -47,7 +48,7 @@ private:
 
 // The entry and the amendment window share their boxes, the date rule, the balancing rule and the
 // rules of the amount boxes.
-class CapitalAllowancesDisposalEntry : public QWidget {
+class CapitalAllowancesDisposalEntry : public forms::RecordEntryWindow {
 public:
     bool isEdit() const { return edit_; }
     capital_allowances::Disposal disposal() const;

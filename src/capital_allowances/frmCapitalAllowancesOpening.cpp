@@ -181,13 +181,19 @@ void frmCapitalAllowancesOpening::optAll_Click()
 void frmCapitalAllowancesOpening::addRecord()
 {
     ca_ui::OpenAddWindow<frmCapitalAllowancesOpeningAdd>(
-        [this](frmCapitalAllowancesOpeningAdd* w) { w->Form_Load(this, moduleNo()); });
+        [this](frmCapitalAllowancesOpeningAdd* w) {
+            forms::RefillOnSave(w, this, [this] { refreshListed(); });
+            w->Form_Load(this, moduleNo());
+        });
 }
 
 void frmCapitalAllowancesOpening::editRecord(const Selection& row)
 {
     ca_ui::OpenEditWindow<frmCapitalAllowancesOpeningEdit>(
-        [this, &row](frmCapitalAllowancesOpeningEdit* w) { return w->Form_Load(this, row.key, moduleNo()); });
+        [this, &row](frmCapitalAllowancesOpeningEdit* w) {
+            forms::RefillOnSave(w, this, [this] { refreshListed(); });
+            return w->Form_Load(this, row.key, moduleNo());
+        });
 }
 
 void frmCapitalAllowancesOpening::cmdIE_Click()
@@ -637,29 +643,20 @@ void CapitalAllowancesOpeningEntry::cmdSave_Click()
     }
     if (isEdit()) {
         msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        RefreshCAOpeningList();
-        gSaveOK = true;
-        SnapshotFormValues(this);
-        close();
+        savedAndStored(true);
         return;
     }
     for (QLineEdit* box : {txtPurCost, txtQCBal, txtTWDVBal})
         box->setText(QStringLiteral("0.00"));
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    RefreshCAOpeningList();
-    gSaveOK = true;
-    SnapshotFormValues(this);
+    savedAndStored(false);
 }
 
 void CapitalAllowancesOpeningEntry::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    if (isEdit())
+    forms::RecordEntryWindow::closeEvent(event);
+    if (event->isAccepted() && isEdit())
         RefreshCAOpeningList();
-    event->accept();
 }
 
 frmCapitalAllowancesOpeningAdd::frmCapitalAllowancesOpeningAdd() : CapitalAllowancesOpeningEntry(EntryMode::Add)

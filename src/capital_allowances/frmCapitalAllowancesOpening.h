@@ -6,6 +6,7 @@
 // windows read their boxes into an OpeningBalance and show what the store answers.
 
 #include "capital_allowances/ca_window_support.h"
+#include "shell/RecordEntryWindow.h"
 #include "capital_allowances/opening_store.h"
 
 #include <QWidget>
@@ -44,7 +45,7 @@ protected:
     void editRecord(const Selection& row) override;
 };
 
-class CapitalAllowancesOpeningEntry : public QWidget {
+class CapitalAllowancesOpeningEntry : public forms::RecordEntryWindow {
 public:
     bool isEdit() const { return mode_ == capital_allowances::EntryMode::Edit; }
 
