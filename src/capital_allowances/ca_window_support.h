@@ -101,8 +101,8 @@ protected:
         std::initializer_list<const char*> expected;
         bool clearWhenTableEmpty;  // the list (and its totals) emptied with "No record in the database !"
         DeleteRecord remove;
-        const char* report;        // the report the Print button opens
-        bool reportsSelection;     // the report starts at the selected row's taxpayer and year
+        const char* report;     // the report the Print button opens
+        bool reportsSelection;  // the report starts at the selected row's taxpayer and year
     };
     RecordList(const QString& objectName, const QString& caption, std::initializer_list<SearchOption> options,
                const Kind& kind);

@@ -246,20 +246,18 @@ void frmCapitalAllowancesAddition::SearchCapitalAllowancesAdditionList()
 
 void frmCapitalAllowancesAddition::addRecord()
 {
-    ca_ui::OpenAddWindow<frmCapitalAllowancesAdditionAdd>(
-        [this](frmCapitalAllowancesAdditionAdd* w) {
-            forms::RefillOnSave(w, this, [this] { refreshListed(); });
-            w->Form_Load(this, moduleNo());
-        });
+    ca_ui::OpenAddWindow<frmCapitalAllowancesAdditionAdd>([this](frmCapitalAllowancesAdditionAdd* w) {
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
+        w->Form_Load(this, moduleNo());
+    });
 }
 
 void frmCapitalAllowancesAddition::editRecord(const Selection& row)
 {
-    ca_ui::OpenEditWindow<frmCapitalAllowancesAdditionEdit>(
-        [this, &row](frmCapitalAllowancesAdditionEdit* w) {
-            forms::RefillOnSave(w, this, [this] { refreshListed(); });
-            return w->Form_Load(this, row.key, moduleNo());
-        });
+    ca_ui::OpenEditWindow<frmCapitalAllowancesAdditionEdit>([this, &row](frmCapitalAllowancesAdditionEdit* w) {
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
+        return w->Form_Load(this, row.key, moduleNo());
+    });
 }
 
 void frmCapitalAllowancesAddition::cmdIE_Click()

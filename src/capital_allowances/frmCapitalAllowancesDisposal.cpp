@@ -210,11 +210,10 @@ void frmCapitalAllowancesDisposal::addRecord()
 
 void frmCapitalAllowancesDisposal::editRecord(const Selection& row)
 {
-    ca_ui::OpenEditWindow<frmCapitalAllowancesDisposalEdit>(
-        [this, &row](frmCapitalAllowancesDisposalEdit* w) {
-            forms::RefillOnSave(w, this, [this] { refreshListed(); });
-            return w->Form_Load(this, row.key);
-        });
+    ca_ui::OpenEditWindow<frmCapitalAllowancesDisposalEdit>([this, &row](frmCapitalAllowancesDisposalEdit* w) {
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
+        return w->Form_Load(this, row.key);
+    });
 }
 
 void RefreshCapitalAllowancesDisposalList()

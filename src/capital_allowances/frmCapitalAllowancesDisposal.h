@@ -5,8 +5,8 @@
 // "Disposal - Edit" (closes after its save). The work is the store's (disposal_store.h).
 
 #include "capital_allowances/ca_window_support.h"
-#include "shell/RecordEntryWindow.h"
 #include "capital_allowances/disposal_store.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QWidget>
 

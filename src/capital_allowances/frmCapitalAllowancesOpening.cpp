@@ -97,17 +97,15 @@ std::vector<ListRow> queryOpenings(const QString& column, const QString& text, b
 // --- the list ------------------------------------------------------------------------------
 
 frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
-    : ca_ui::RecordList(QStringLiteral("frmCapitalAllowancesOpening"), QStringLiteral("Capital Allowances - Opening"),
-                        {{"optRefNo", "Reference No"},
-                         {"optFileNo", "File No"},
-                         {"optYA", "Purchase Y/E"},
-                         {"optAll", "All Record"}},
-                        {"CA_OPENING",
-                         {"Reference No. expected !", "File No expected !", "Purchase Y/E expected !"},
-                         false,
-                         DeleteOpeningBalance,
-                         "Capital Allowances Opening",
-                         true})
+    : ca_ui::RecordList(
+          QStringLiteral("frmCapitalAllowancesOpening"), QStringLiteral("Capital Allowances - Opening"),
+          {{"optRefNo", "Reference No"}, {"optFileNo", "File No"}, {"optYA", "Purchase Y/E"}, {"optAll", "All Record"}},
+          {"CA_OPENING",
+           {"Reference No. expected !", "File No expected !", "Purchase Y/E expected !"},
+           false,
+           DeleteOpeningBalance,
+           "Capital Allowances Opening",
+           true})
 {
     optRefNo = option(0);
     optFileNo = option(1);
@@ -115,12 +113,11 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
     optAll = option(3);
     OnOpeningBalancesImported([] { ::RefreshCAOpeningList(); });
 
-    lstView->setHeaderLabels({QStringLiteral("No."), QStringLiteral("OG/SG"), QStringLiteral("Reference No."),
-                              QStringLiteral("File No"), QStringLiteral("YearOfAssessment"),
-                              QStringLiteral("Purchase Y/E"), QStringLiteral("Source No."), QStringLiteral("Rate %"),
-                              QStringLiteral("Assets"), QStringLiteral("Purchase Cost Balance b/f"),
-                              QStringLiteral("QC Balance b/f"), QStringLiteral("Remaining QC"),
-                              QStringLiteral("TWDV Balance b/f")});
+    lstView->setHeaderLabels(
+        {QStringLiteral("No."), QStringLiteral("OG/SG"), QStringLiteral("Reference No."), QStringLiteral("File No"),
+         QStringLiteral("YearOfAssessment"), QStringLiteral("Purchase Y/E"), QStringLiteral("Source No."),
+         QStringLiteral("Rate %"), QStringLiteral("Assets"), QStringLiteral("Purchase Cost Balance b/f"),
+         QStringLiteral("QC Balance b/f"), QStringLiteral("Remaining QC"), QStringLiteral("TWDV Balance b/f")});
     const int widths[] = {500, 500, 1200, 1200, 1440, 800, 800, 800, 2500, 1500, 1500, 1400, 1700};
     for (int c = 0; c < 13; ++c)
         lstView->setColumnWidth(c, forms::twipsToPixels(widths[c]));
@@ -180,20 +177,18 @@ void frmCapitalAllowancesOpening::optAll_Click()
 
 void frmCapitalAllowancesOpening::addRecord()
 {
-    ca_ui::OpenAddWindow<frmCapitalAllowancesOpeningAdd>(
-        [this](frmCapitalAllowancesOpeningAdd* w) {
-            forms::RefillOnSave(w, this, [this] { refreshListed(); });
-            w->Form_Load(this, moduleNo());
-        });
+    ca_ui::OpenAddWindow<frmCapitalAllowancesOpeningAdd>([this](frmCapitalAllowancesOpeningAdd* w) {
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
+        w->Form_Load(this, moduleNo());
+    });
 }
 
 void frmCapitalAllowancesOpening::editRecord(const Selection& row)
 {
-    ca_ui::OpenEditWindow<frmCapitalAllowancesOpeningEdit>(
-        [this, &row](frmCapitalAllowancesOpeningEdit* w) {
-            forms::RefillOnSave(w, this, [this] { refreshListed(); });
-            return w->Form_Load(this, row.key, moduleNo());
-        });
+    ca_ui::OpenEditWindow<frmCapitalAllowancesOpeningEdit>([this, &row](frmCapitalAllowancesOpeningEdit* w) {
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
+        return w->Form_Load(this, row.key, moduleNo());
+    });
 }
 
 void frmCapitalAllowancesOpening::cmdIE_Click()

@@ -6,8 +6,8 @@
 // windows read their boxes into an OpeningBalance and show what the store answers.
 
 #include "capital_allowances/ca_window_support.h"
-#include "shell/RecordEntryWindow.h"
 #include "capital_allowances/opening_store.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QWidget>
 

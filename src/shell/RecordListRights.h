@@ -29,8 +29,7 @@ public:
         QPushButton* print = nullptr;
     };
     // Whether the current user may use `function` of module `moduleNo` for a year and taxpayer.
-    using Allow = bool (*)(const QString& moduleNo, const QString& year, const QString& refNo,
-                           const QString& function);
+    using Allow = bool (*)(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function);
 
     // `yearColumn` and `refNoColumn` are the list columns that hold a row's year and
     // reference number.

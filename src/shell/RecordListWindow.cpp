@@ -117,22 +117,24 @@ QTreeWidget* RecordListWindow::addTotalsStrip(int fixedColumns)
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, strip->horizontalScrollBar(),
             &QScrollBar::setValue);
-    connect(list->header(), &QHeaderView::sectionResized, strip, [list, strip, fixedColumns](int column, int, int size) {
-        if (column >= fixedColumns) {
-            strip->header()->resizeSection(column - fixedColumns + 1, size);
-            return;
-        }
-        int fixed = 0;
-        for (int c = 0; c < fixedColumns; ++c)
-            fixed += list->header()->sectionSize(c);
-        strip->header()->resizeSection(0, fixed);
-    });
+    connect(list->header(), &QHeaderView::sectionResized, strip,
+            [list, strip, fixedColumns](int column, int, int size) {
+                if (column >= fixedColumns) {
+                    strip->header()->resizeSection(column - fixedColumns + 1, size);
+                    return;
+                }
+                int fixed = 0;
+                for (int c = 0; c < fixedColumns; ++c)
+                    fixed += list->header()->sectionSize(c);
+                strip->header()->resizeSection(0, fixed);
+            });
     QWidget::setTabOrder(lstView, strip);
     lstView2 = strip;
     return strip;
 }
 
-void RecordListWindow::placeInColumn(std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right)
+void RecordListWindow::placeInColumn(std::initializer_list<QPushButton*> left,
+                                     std::initializer_list<QPushButton*> right)
 {
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : left)

@@ -8,7 +8,6 @@
 #include "income/instalments/NonResidentRecord.h"
 #include "shell/RecordEntryWindow.h"
 
-
 #include <array>
 #include <vector>
 

@@ -9,7 +9,6 @@
 #include "income/opening_balance/opening_balance.h"
 #include "shell/RecordEntryWindow.h"
 
-
 #include <array>
 
 class QLabel;

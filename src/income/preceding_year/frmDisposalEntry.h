@@ -8,7 +8,6 @@
 #include "income/preceding_year/preceding_year_store.h"
 #include "shell/RecordEntryWindow.h"
 
-
 class QGroupBox;
 class QLabel;
 class QLineEdit;

@@ -9,7 +9,6 @@
 #include "income/preceding_year/PrecedingYearRecord.h"
 #include "shell/RecordEntryWindow.h"
 
-
 #include <vector>
 
 class QLabel;
