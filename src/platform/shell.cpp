@@ -68,11 +68,13 @@ public:
         // that the viewer outlives this program; a small shell around it leaves the exit code in
         // a file. A quick answer is awaited here; a later one (a loaded machine, a slow desktop)
         // reaches the late-failure handler. An opener still running after a minute has started a
-        // viewer that keeps it busy.
+        // viewer that keeps it busy. The shell lets go of this program's terminal at once: it
+        // outlives the program by two minutes and would keep whatever reads the program's output
+        // waiting that long.
         const QString status = QDir::temp().filePath(QStringLiteral("movrel-open-%1")
                                                          .arg(QUuid::createUuid().toString(QUuid::Id128)));
         const QString script = QStringLiteral(
-            "\"$0\" \"$1\" >/dev/null 2>&1; echo $? > \"$2.part\"; mv -f \"$2.part\" \"$2\"; "
+            "exec </dev/null >/dev/null 2>&1; \"$0\" \"$1\"; echo $? > \"$2.part\"; mv -f \"$2.part\" \"$2\"; "
             "sleep 120; rm -f \"$2\"");
         if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, opener, path, status}))
             return false;

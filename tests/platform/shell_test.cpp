@@ -10,6 +10,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 
 class OpenDocumentTest : public testing_support::IsolatedTest {
@@ -75,6 +79,40 @@ TEST_F(OpenDocumentTest, ALateFailureReachesItsHandler)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(failed, document_);
     shell::setLateFailureHandler(nullptr);
+}
+
+// The opener's shell outlives the program; it must not keep the program's output open, or
+// whatever reads that output (a terminal's pipe, a script) waits minutes for its end.
+TEST_F(OpenDocumentTest, TheOpenersShellLetsGoOfTheProgramsOutput)
+{
+    opener(0);
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    const int savedOut = dup(1);
+    const int savedErr = dup(2);
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    const bool opened = shell::OpenDocument(document_);
+    dup2(savedOut, 1);
+    dup2(savedErr, 2);
+    close(savedOut);
+    close(savedErr);
+    close(fds[1]);
+    EXPECT_TRUE(opened);
+
+    // The end of the output comes once no process holds the pipe any more.
+    QElapsedTimer waited;
+    waited.start();
+    bool ended = false;
+    while (!ended && waited.elapsed() < 10000) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char buffer[256];
+            ended = read(fds[0], buffer, sizeof buffer) == 0;
+        }
+    }
+    close(fds[0]);
+    EXPECT_TRUE(ended) << "the pipe was still held after " << waited.elapsed() << " ms";
 }
 
 }  // namespace
