@@ -5,7 +5,8 @@
 // and every computation must hold the figures a single workstation stores for the same data.
 // Then two workstations change one taxpayer at the same moment: the later save waits and stores
 // all of its own figures, or is refused with a message that says why; never a mix of the two,
-// never a computation that misses one of them. On the embedded database (one file that all
+// never a computation that misses one of them; and of two that loaded one record, the later save
+// stores nothing rather than silently replacing the earlier. On the embedded database (one file that all
 // workers open) and on the PostgreSQL test server.
 
 #include "TestEnvironment.h"
@@ -18,6 +19,7 @@
 #include "income/profit_loss/pl_store.h"
 #include "platform/db.h"
 #include "platform/files.h"
+#include "platform/record_version.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
@@ -29,6 +31,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -151,8 +154,9 @@ qint64 employmentKey(db::Connection& conn, const QString& ref, int source)
         .toLongLong();
 }
 
-// One change of a conflict job, as "saved", "refused: <message>" or "error: <message>".
-QString change(db::Connection& conn, const QStringList& job)
+// One change of a conflict job, as "saved", "refused: <message>" or "error: <message>". `ready`
+// is called once the job has read what it changes, just before it saves.
+QString change(db::Connection& conn, const QStringList& job, const std::function<void()>& ready)
 {
     computation::ComputationContext ctx(conn);
     const QString& what = job[0];
@@ -161,15 +165,21 @@ QString change(db::Connection& conn, const QStringList& job)
     std::optional<taxpayer::Refusal> refused;
     try {
         if (what == QLatin1String("edit")) {
-            auto r = employment::LoadEmploymentRecord(conn, employmentKey(conn, ref, source));
+            // As the entry window: the version read with the record goes to the save.
+            const qint64 key = employmentKey(conn, ref, source);
+            db::RecordVersion version = employment::EmploymentVersion(conn, key);
+            auto r = employment::LoadEmploymentRecord(conn, key);
             if (!r)
                 return S("error: no record to edit");
             edit(*r, job.value(3).toInt(), job.value(4));
-            refused = employment::UpdateEmploymentRecord(conn, *r, {}, recomputeOn(ctx));
+            ready();
+            refused = employment::UpdateEmploymentRecord(conn, *r, {}, recomputeOn(ctx), &version);
         } else if (what == QLatin1String("add")) {
+            ready();
             employment::EmploymentRecord r = employmentOf(ref, source, job.value(3).toInt());
             refused = employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx));
         } else if (what == QLatin1String("delete")) {
+            ready();
             refused = employment::DeleteEmploymentRecord(
                 conn, employmentKey(conn, ref, source), {},
                 [&](const QString& ya, const QString& prefix, const QString& refNo) {
@@ -177,6 +187,7 @@ QString change(db::Connection& conn, const QStringList& job)
                 });
         } else if (what == QLatin1String("pl-add")) {
             // A new profit and loss account of the taxpayer's business (company "C").
+            ready();
             pl::Account a;
             a.prefix = S("SG");
             a.refNo = ref;
@@ -186,6 +197,7 @@ QString change(db::Connection& conn, const QStringList& job)
             a.mainBusiness = S("C-1");
             pl::SaveNewAccount(ctx, a, {});
         } else if (what == QLatin1String("profile")) {
+            ready();
             taxpayer::TaxpayerProfile p = profileOf(ref, 1);
             p.name = S("Saved by ") + job.value(3);
             refused = taxpayer::SaveNewProfile(conn, p, {});
@@ -196,6 +208,8 @@ QString change(db::Connection& conn, const QStringList& job)
         return S("error: ") + e.description();
     } catch (const income::Refused& r) {
         return S("refused: ") + r.refusal().message;
+    } catch (const db::RecordChanged& c) {
+        return S("refused: ") + c.message();
     } catch (const computation::ComputationError& e) {
         return S("error: ") + e.description();
     } catch (const db::DbError& e) {
@@ -261,9 +275,10 @@ TEST_F(Workstation, Run)
             addTaxpayers(conn, job.value(1).toInt(), job.value(2).toInt());
             return;
         }
-        std::printf("READY\n");
-        std::fflush(stdout);
-        const QString outcome = change(conn, job);
+        const QString outcome = change(conn, job, [] {
+            std::printf("READY\n");
+            std::fflush(stdout);
+        });
         std::printf("OUTCOME %s\n", outcome.toUtf8().constData());
         std::fflush(stdout);
     } catch (const db::DbError& e) {
@@ -457,24 +472,27 @@ TEST_P(Workstations, FourAtOnceStoreEveryTaxpayerOnceWithTheFiguresOfOne)
         }
 }
 
-TEST_P(Workstations, TwoSavesOfOneRecordStoreOneOfThemWhole)
+TEST_P(Workstations, StaleSaveOfARecordTwoLoadedIsRefusedAndTheFirstKeptWhole)
 {
     const QString ref = S("700000");
     addTaxpayerWithTwoEmployments(ref);
     const qint64 key = employmentKey(conn_, ref, 1);
     employment::EmploymentRecord a = *employment::LoadEmploymentRecord(conn_, key);
     employment::EmploymentRecord b = a;
+    // Both load the record before either saves; one saves, the other is told and stores nothing.
     const auto outcomes = race(S("INCOME_EMPLOYMENT"), S("edit 700000 1 50000 A"), S("edit 700000 1 70000 B"));
-    EXPECT_EQ(outcomes.first, S("saved"));
-    EXPECT_EQ(outcomes.second, S("saved"));
+    const QString refusal = S("refused: ") + db::RecordChanged(false).message();
+    const std::set<QString> both = {outcomes.first, outcomes.second};
+    ASSERT_EQ(both, (std::set<QString>{S("saved"), refusal}));
 
-    // The stored record is one of the two saves in every figure, its own row and its details.
+    // The stored record is the save that was made, in every figure, its own row and its details.
     const auto stored = employment::LoadEmploymentRecord(conn_, key);
     ASSERT_TRUE(stored);
     edit(a, 50000, S("A"));
     edit(b, 70000, S("B"));
-    EXPECT_TRUE(*stored == a || *stored == b) << stored->amounts[employment::Amount::CashReceipt].toStdString() << " "
-                                              << stored->details.ReceiptItems[0].note.toStdString();
+    EXPECT_EQ(*stored, outcomes.first == S("saved") ? a : b)
+        << stored->amounts[employment::Amount::CashReceipt].toStdString() << " "
+        << stored->details.ReceiptItems[0].note.toStdString();
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM INCOME_EMP_RECEIPT WHERE EI_KEY = ?"), {key}), employment::kReceiptTypes);
     expectComputationOfASerialRun(ref);
 }
@@ -560,7 +578,7 @@ TEST_P(Workstations, AnEditOfADeletedRecordIsRefusedAndLeavesNothingBehind)
     const qint64 second = employmentKey(conn_, ref, 2);
     const auto outcomes = race(S("INCOME_EMPLOYMENT"), S("delete 740000 2"), S("edit 740000 2 50000 B"));
     EXPECT_EQ(outcomes.first, S("saved"));
-    EXPECT_TRUE(outcomes.second == S("saved") || outcomes.second == S("refused: Record not found !"))
+    EXPECT_TRUE(outcomes.second == S("saved") || outcomes.second == S("refused: ") + db::RecordChanged(true).message())
         << outcomes.second.toStdString();
     noRowsOf(second);
     expectComputationOfASerialRun(ref);

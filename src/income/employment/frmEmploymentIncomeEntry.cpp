@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "reference/frmYearAssessment.h"
 #include "shell/AmountBoxes.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -400,6 +401,7 @@ void frmEmploymentIncomeEntry::Form_Load(QWidget* list, qint64 key)
 
 void frmEmploymentIncomeEntry::loadRecord(qint64 key)
 {
+    version_ = EmploymentVersion(gConnMain, key);
     const std::optional<EmploymentRecord> found = LoadEmploymentRecord(gConnMain, key);
     if (!found)
         return;
@@ -607,6 +609,7 @@ void frmEmploymentIncomeEntry::cmdSave_Click()
         return;
     EmploymentRecord r = record();
     std::optional<taxpayer::Refusal> refused;
+    std::optional<db::RecordChanged> changed;
     {
         saving_ = true;
         cmdSave->setEnabled(false);
@@ -614,7 +617,9 @@ void frmEmploymentIncomeEntry::cmdSave_Click()
         try {
             refused = mode_ == Mode::Add
                           ? AddEmploymentRecord(gConnMain, r, tpui::Rights(module_), tpui::PayerVisible(), recompute)
-                          : UpdateEmploymentRecord(gConnMain, r, tpui::Rights(module_), recompute);
+                          : UpdateEmploymentRecord(gConnMain, r, tpui::Rights(module_), recompute, &version_);
+        } catch (const db::RecordChanged& e) {
+            changed = e;
         } catch (const EmploymentError& e) {
             refused = taxpayer::Refusal{};
             refused->message =
@@ -623,6 +628,10 @@ void frmEmploymentIncomeEntry::cmdSave_Click()
         }
         cmdSave->setEnabled(true);
         saving_ = false;
+    }
+    if (changed) {
+        reloadIfAsked(*changed);
+        return;
     }
     if (refused) {
         tpui::ShowRefusal(this, *refused);
@@ -644,6 +653,20 @@ void frmEmploymentIncomeEntry::cmdSave_Click()
     gSaveOK = true;
     SnapshotFormValues(this);
     close();
+}
+
+void frmEmploymentIncomeEntry::reloadIfAsked(const db::RecordChanged& changed)
+{
+    if (!AskReloadChangedRecord(changed))
+        return;
+    try {
+        ResetEmploymentIncomeForm();
+        lvNote->clear();
+        loadRecord(key_);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    SnapshotFormValues(this);
 }
 
 void frmEmploymentIncomeEntry::clearAfterAdd()
