@@ -10,22 +10,25 @@ namespace db {
 
 namespace {
 
-QString whereOf(const Row& match)
+QString whereOf(const RecordRows& rows)
 {
     QStringList parts;
-    for (const auto& [column, value] : match) {
+    for (const auto& [column, value] : rows.match) {
         if (!isIdentifier(column))
             throw DbError(QStringLiteral("Not a column name: %1").arg(column));
         parts << column + QStringLiteral(" = ?");
     }
+    if (!rows.condition.isEmpty())
+        parts << QLatin1Char('(') + rows.condition + QLatin1Char(')');
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-Params paramsOf(const Row& match)
+Params paramsOf(const RecordRows& rows)
 {
     Params params;
-    for (const auto& entry : match)
+    for (const auto& entry : rows.match)
         params << entry.second;
+    params << rows.params;
     return params;
 }
 
@@ -52,8 +55,7 @@ RecordVersion RecordVersion::read(Connection& conn, const std::vector<RecordRows
     for (const RecordRows& part : rows) {
         if (!isIdentifier(part.table))
             throw DbError(QStringLiteral("Not a table name: %1").arg(part.table));
-        const Recordset rs = conn.query(QStringLiteral("SELECT * FROM ") + part.table + whereOf(part.match),
-                                        paramsOf(part.match));
+        const Recordset rs = conn.query(QStringLiteral("SELECT * FROM ") + part.table + whereOf(part), paramsOf(part));
         if (first && rs.isEmpty()) {
             version.digest_ = absent();
             return version;
@@ -93,8 +95,7 @@ void checkUnchanged(Connection& conn, const std::vector<RecordRows>& rows, const
         throw DbError(QStringLiteral("A record is checked against what was read only within a transaction"));
     if (conn.dialect() == Dialect::PostgreSQL) {
         const RecordRows& own = rows.front();
-        conn.query(QStringLiteral("SELECT 1 FROM ") + own.table + whereOf(own.match) + QStringLiteral(" FOR UPDATE"),
-                   paramsOf(own.match));
+        conn.query(QStringLiteral("SELECT 1 FROM ") + own.table + whereOf(own) + QStringLiteral(" FOR UPDATE"), paramsOf(own));
     }
     const RecordVersion now = RecordVersion::read(conn, rows);
     if (now == loaded)

@@ -15,10 +15,13 @@
 
 namespace db {
 
-// The rows of one table that belong to a record: those whose columns equal the values given.
+// The rows of one table that belong to a record: those whose columns equal the values given,
+// and that meet `condition` (a condition of the program's own, its values bound from `params`).
 struct RecordRows {
     QString table;
     Row match;
+    QString condition = {};
+    Params params = {};
 };
 
 // What one read of a record found. The first RecordRows of a record names its own row: without

@@ -15,7 +15,9 @@
 #include "computation/MduOmbri.h"
 #include "income/employment/employment_amounts.h"
 #include "income/common/record_refused.h"
+#include "income/balance_sheet/bs_store.h"
 #include "income/employment/employment_store.h"
+#include "income/other_source/other_source_store.h"
 #include "income/profit_loss/pl_store.h"
 #include "platform/db.h"
 #include "platform/files.h"
@@ -611,6 +613,141 @@ TEST_P(Workstations, StaleSaveThatWaitsTooLongIsRefusedAsBusyAndStoresNothing)
     EXPECT_GE(waited.elapsed(), db::kLockTimeoutMs);
     EXPECT_TRUE(employment::LoadEmploymentRecord(conn_, key) == before);
     EXPECT_EQ(computationFigures(conn_, ref), figures);
+}
+
+}  // namespace
+
+namespace {
+
+// A save given the version its window read: the window's own saves one after another go through
+// (each takes the version it stored), a save after another window or workstation changed the
+// record stores nothing, and one after the record was deleted says it was deleted. For each
+// store whose windows edit a stored record.
+struct StaleCase {
+    const char* store;
+    std::function<db::RecordVersion()> read;
+    std::function<void(db::RecordVersion*, const QString& tag)> save;  // null version: another window
+    std::function<void()> remove;
+};
+
+TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
+{
+    const QString ref = S("760000");
+    addTaxpayerWithTwoEmployments(ref);
+    computation::ComputationContext ctx(conn_);
+    const qint64 employmentKey1 = employmentKey(conn_, ref, 1);
+
+    other_source::Record os;
+    os.header = other_source::emptyHeader();
+    os.header.ya = kYa;
+    os.header.prefix = S("SG");
+    os.header.refNo = ref;
+    os.header.fileNo = S("F-") + ref;
+    os.header.name = S("Taxpayer ") + ref;
+    os.header.amounts[S("txtInterestLoan")] = S("100");
+    const qint64 osKey = other_source::SaveNewRecord(ctx, os, {});
+
+    pl::Account account;
+    account.prefix = S("SG");
+    account.refNo = ref;
+    account.ya = kYa;
+    account.name = S("Taxpayer ") + ref;
+    account.company = S("C");
+    account.mainBusiness = S("C-1");
+    const qint64 plKey = pl::SaveNewAccount(ctx, account, {});
+    bs::BalanceSheet sheet;
+    sheet.prefix = S("SG");
+    sheet.refNo = ref;
+    sheet.ya = kYa;
+    sheet.sourceNo = S("C-1");
+    sheet.amounts[S("txtBuilding")] = S("1000");
+    bs::ComputeTotals(sheet);
+    const qint64 bsKey = bs::SaveNewBalanceSheet(conn_, sheet, {});
+    // What a window holds open while another deletes the record.
+    const employment::EmploymentRecord openEmployment = *employment::LoadEmploymentRecord(conn_, employmentKey1);
+    const other_source::Record openOs = *other_source::LoadRecord(conn_, osKey, false);
+    const pl::Account openAccount = *pl::LoadAccount(conn_, plKey);
+    const bs::BalanceSheet openSheet = *bs::LoadBalanceSheet(conn_, bsKey);
+    const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
+
+    int saves = 0;  // each save stores figures of its own
+    const std::vector<StaleCase> cases = {
+        {"employment", [&] { return employment::EmploymentVersion(conn_, employmentKey1); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             employment::EmploymentRecord r =
+                 employment::LoadEmploymentRecord(conn_, employmentKey1).value_or(openEmployment);
+             edit(r, 40000 + ++saves, tag);
+             ASSERT_FALSE(employment::UpdateEmploymentRecord(conn_, r, {}, recomputeOn(ctx), v));
+         },
+         [&] {
+             ASSERT_FALSE(employment::DeleteEmploymentRecord(conn_, employmentKey1, {},
+                                                             [&](const QString& ya, const QString& prefix,
+                                                                 const QString& refNo) {
+                                                                 computation::RecalcComputation(ctx, ya, prefix, refNo);
+                                                             }));
+         }},
+        {"other source", [&] { return other_source::RecordVersionOf(conn_, osKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             other_source::Record r = other_source::LoadRecord(conn_, osKey, false).value_or(openOs);
+             r.header.amounts[S("txtInterestLoan")] = QString::number(++saves);
+             other_source::SaveRecord(ctx, r, {}, v);
+         },
+         [&] { other_source::DeleteRecord(ctx, osKey, {}); }},
+        {"profit and loss", [&] { return pl::AccountVersion(conn_, plKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             pl::Account a = pl::LoadAccount(conn_, plKey).value_or(openAccount);
+             a.declareInFormB = !a.declareInFormB;
+             a.fileNo = tag;
+             pl::SaveAccount(ctx, a, {}, v);
+         },
+         [&] { pl::DeleteAccount(ctx, plKey, {}); }},
+        {"balance sheet", [&] { return bs::BalanceSheetVersion(conn_, bsKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             bs::BalanceSheet b = bs::LoadBalanceSheet(conn_, bsKey).value_or(openSheet);
+             b.amounts[S("txtMachinery")] = QString::number(++saves);
+             bs::ComputeTotals(b);
+             bs::SaveBalanceSheet(conn_, b, {}, v);
+         },
+         [&] { bs::DeleteBalanceSheet(conn_, bsKey, {}); }},
+        {"taxpayer profile", [&] { return taxpayer::ProfileVersion(conn_, ref); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             taxpayer::TaxpayerProfile p = taxpayer::LoadProfile(conn_, ref).value_or(openProfile);
+             p.name = S("Taxpayer ") + tag;
+             ASSERT_FALSE(taxpayer::SaveEditedProfile(conn_, p, v));
+         },
+         [&] {
+             conn_.execute(S("DELETE FROM TAXP_PROFILE WHERE %1 = ?").arg(taxpayer::JoinedRefSql()), {ref});
+         }},
+    };
+
+    for (const StaleCase& c : cases) {
+        SCOPED_TRACE(c.store);
+        db::RecordVersion mine = c.read();
+        ASSERT_TRUE(mine.exists());
+        c.save(&mine, S("own one"));
+        c.save(&mine, S("own two"));
+        EXPECT_EQ(mine, c.read());
+
+        c.save(nullptr, S("another window"));
+        const db::RecordVersion stored = c.read();
+        try {
+            c.save(&mine, S("stale"));
+            ADD_FAILURE() << "the stale save went through";
+        } catch (const db::RecordChanged& e) {
+            EXPECT_FALSE(e.deleted());
+        }
+        EXPECT_EQ(c.read(), stored) << "the refused save stored something";
+
+        mine = c.read();
+        c.remove();
+        try {
+            c.save(&mine, S("deleted"));
+            ADD_FAILURE() << "the save of a deleted record went through";
+        } catch (const db::RecordChanged& e) {
+            EXPECT_TRUE(e.deleted());
+        }
+        EXPECT_FALSE(c.read().exists());
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -896,11 +897,30 @@ void OtherSourceIncomeWindow::saveEdited()
 {
     const Record r = record();
     const RightCheck rights = tpui::Rights(moduleNo_);
+    std::optional<db::RecordChanged> changed;
     if (!stored(cmdSave, [&] {
             computation::ComputationContext ctx = computation::ProgramContext();
-            SaveRecord(ctx, r, rights);
+            try {
+                SaveRecord(ctx, r, rights, &version_);
+            } catch (const db::RecordChanged& e) {
+                changed = e;
+            }
         }))
         return;
+    if (changed) {
+        if (!AskReloadChangedRecord(*changed))
+            return;
+        try {
+            const qint64 key = loaded_.key;
+            version_ = RecordVersionOf(gConnMain, key);
+            if (const std::optional<Record> fresh = LoadRecord(gConnMain, key, IsNonResident(gConnMain, loaded_.refNo)))
+                showRecord(*fresh);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+        SnapshotFormValues(this);
+        return;
+    }
     RefreshOtherSourceIncomeList();
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     gSaveOK = true;
@@ -976,6 +996,7 @@ bool frmOtherSourceIncomeEdit::Form_Load(frmOtherSourceIncome* list, qint64 key,
     try {
         const QVariant refNo =
             gConnMain.scalar(QStringLiteral("SELECT OS_REF_NO FROM INCOME_OTHERSOURCE WHERE OS_KEY = ?"), {key});
+        version_ = RecordVersionOf(gConnMain, key);
         r = LoadRecord(gConnMain, key, IsNonResident(gConnMain, refNo.toString()));
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());

@@ -10,6 +10,7 @@
 // taxpayer's computation for the year in one go.
 
 #include "income/other_source/OtherSourceRecord.h"
+#include "platform/record_version.h"
 
 #include <QMap>
 #include <QPointer>
@@ -118,6 +119,7 @@ protected:
     QString moduleNo_;
     QPointer<frmOtherSourceIncome> list_;
     other_source::Header loaded_;  // edit mode: the key and identity of the opened record
+    db::RecordVersion version_;    // edit mode: of the record as it was opened
 
 private:
     QWidget* dividendTab();
