@@ -17,6 +17,7 @@
 #include "income/common/record_refused.h"
 #include "income/balance_sheet/bs_store.h"
 #include "income/employment/employment_store.h"
+#include "income/instalments/instalment_store.h"
 #include "income/other_source/other_source_store.h"
 #include "income/profit_loss/pl_store.h"
 #include "platform/db.h"
@@ -663,11 +664,18 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     sheet.amounts[S("txtBuilding")] = S("1000");
     bs::ComputeTotals(sheet);
     const qint64 bsKey = bs::SaveNewBalanceSheet(conn_, sheet, {});
+    instalments::InstalmentRecord settled;
+    settled.ya = kYa;
+    settled.prefix = S("SG");
+    settled.refNo = ref;
+    settled.payment = S("1200.00");
+    const qint64 inKey = instalments::SaveNewInstalment(ctx, settled, {});
     // What a window holds open while another deletes the record.
     const employment::EmploymentRecord openEmployment = *employment::LoadEmploymentRecord(conn_, employmentKey1);
     const other_source::Record openOs = *other_source::LoadRecord(conn_, osKey, false);
     const pl::Account openAccount = *pl::LoadAccount(conn_, plKey);
     const bs::BalanceSheet openSheet = *bs::LoadBalanceSheet(conn_, bsKey);
+    const instalments::InstalmentRecord openSettled = *instalments::LoadInstalment(conn_, inKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
 
     int saves = 0;  // each save stores figures of its own
@@ -709,6 +717,13 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              bs::SaveBalanceSheet(conn_, b, {}, v);
          },
          [&] { bs::DeleteBalanceSheet(conn_, bsKey, {}); }},
+        {"tax settled", [&] { return instalments::LoadInstalmentVersion(conn_, inKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             instalments::InstalmentRecord r = instalments::LoadInstalment(conn_, inKey).value_or(openSettled);
+             r.payment = QString::number(1000 + ++saves) + S(".00");
+             instalments::SaveInstalment(ctx, r, {}, v);
+         },
+         [&] { instalments::DeleteInstalment(ctx, inKey, {}); }},
         {"taxpayer profile", [&] { return taxpayer::ProfileVersion(conn_, ref); },
          [&](db::RecordVersion* v, const QString& tag) {
              taxpayer::TaxpayerProfile p = taxpayer::LoadProfile(conn_, ref).value_or(openProfile);
