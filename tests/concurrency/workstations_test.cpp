@@ -18,6 +18,7 @@
 #include "income/balance_sheet/bs_store.h"
 #include "income/employment/employment_store.h"
 #include "income/instalments/instalment_store.h"
+#include "income/preceding_year/preceding_year_store.h"
 #include "income/other_source/other_source_store.h"
 #include "income/profit_loss/pl_store.h"
 #include "platform/db.h"
@@ -670,12 +671,24 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     settled.refNo = ref;
     settled.payment = S("1200.00");
     const qint64 inKey = instalments::SaveNewInstalment(ctx, settled, {});
+    preceding_year::PrecedingYearRecord earlier;
+    earlier.prefix = S("SG");
+    earlier.refNo = ref;
+    earlier.ya = kYa;
+    preceding_year::IncomeLine bonus;
+    bonus.no = S("1");
+    bonus.type = S("BONUS");
+    bonus.paymentYear = S("2011");
+    bonus.amount = S("1500");
+    earlier.lines = {bonus};
+    const qint64 pyKey = preceding_year::SaveNewRecord(conn_, earlier, {});
     // What a window holds open while another deletes the record.
     const employment::EmploymentRecord openEmployment = *employment::LoadEmploymentRecord(conn_, employmentKey1);
     const other_source::Record openOs = *other_source::LoadRecord(conn_, osKey, false);
     const pl::Account openAccount = *pl::LoadAccount(conn_, plKey);
     const bs::BalanceSheet openSheet = *bs::LoadBalanceSheet(conn_, bsKey);
     const instalments::InstalmentRecord openSettled = *instalments::LoadInstalment(conn_, inKey);
+    const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
 
     int saves = 0;  // each save stores figures of its own
@@ -724,6 +737,13 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              instalments::SaveInstalment(ctx, r, {}, v);
          },
          [&] { instalments::DeleteInstalment(ctx, inKey, {}); }},
+        {"preceding year", [&] { return preceding_year::RecordVersionOf(conn_, pyKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             preceding_year::PrecedingYearRecord r = preceding_year::LoadRecord(conn_, pyKey).value_or(openEarlier);
+             r.lines[0].amount = QString::number(1000 + ++saves);
+             preceding_year::SaveRecord(conn_, r, {}, v);
+         },
+         [&] { preceding_year::DeleteEnteredLines(conn_, pyKey, {}); }},
         {"taxpayer profile", [&] { return taxpayer::ProfileVersion(conn_, ref); },
          [&](db::RecordVersion* v, const QString& tag) {
              taxpayer::TaxpayerProfile p = taxpayer::LoadProfile(conn_, ref).value_or(openProfile);
