@@ -11,6 +11,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/ChangedRecord.h"
 #include "reference/CodeTableWindows.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/frmCapitalAllowancesCategory.h"
@@ -764,10 +765,19 @@ void CapitalAllowancesAdditionEntry::cmdSave_Click()
         computation::ComputationContext ctx = computation::ProgramContext();
         const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
         if (isEdit())
-            UpdateAddition(ctx, a, rights);
+            UpdateAddition(ctx, a, rights, &version_);
         else
             AddAddition(ctx, a, rights);
         QApplication::restoreOverrideCursor();
+    } catch (const db::RecordChanged& changed) {
+        QApplication::restoreOverrideCursor();
+        if (AskReloadChangedRecord(changed)) {
+            // The stored addition in place of the entry; the window stays open on it.
+            const QString moduleNo = moduleNo_;
+            if (auto* edit = dynamic_cast<frmCapitalAllowancesAdditionEdit*>(this))
+                edit->Form_Load(nullptr, key_, moduleNo);
+        }
+        return;
     } catch (const Refused& r) {
         QApplication::restoreOverrideCursor();
         tpui::ShowRefusal(this, r.refusal());
@@ -838,6 +848,7 @@ bool frmCapitalAllowancesAdditionEdit::Form_Load(QWidget* caller, qint64 key, co
     moduleNo_ = moduleNo;
     std::optional<Addition> a;
     try {
+        version_ = AdditionVersion(gConnMain, key);
         a = LoadAddition(gConnMain, key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());

@@ -15,6 +15,7 @@
 #include "computation/MduOmbri.h"
 #include "income/employment/employment_amounts.h"
 #include "income/common/record_refused.h"
+#include "capital_allowances/addition_store.h"
 #include "income/balance_sheet/bs_store.h"
 #include "income/employment/employment_store.h"
 #include "income/instalments/instalment_store.h"
@@ -682,11 +683,26 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     bonus.amount = S("1500");
     earlier.lines = {bonus};
     const qint64 pyKey = preceding_year::SaveNewRecord(conn_, earlier, {});
+    capital_allowances::Addition lorry;
+    lorry.prefix = S("SG");
+    lorry.refNo = ref;
+    lorry.fileNo = S("F-") + ref;
+    lorry.ya = kYa;
+    lorry.sourceNo = S("C-1");
+    lorry.rate = S("20");
+    lorry.iaRate = S("20");
+    lorry.assets = S("Lorry");
+    lorry.purchaseDate = QDate(2012, 3, 1);
+    lorry.amount = S("10,000.00");
+    lorry.qualifyingCost = S("10,000.00");
+    lorry.category = S("C1");
+    const qint64 caKey = capital_allowances::AddAddition(ctx, lorry, {});
     // What a window holds open while another deletes the record.
     const employment::EmploymentRecord openEmployment = *employment::LoadEmploymentRecord(conn_, employmentKey1);
     const other_source::Record openOs = *other_source::LoadRecord(conn_, osKey, false);
     const pl::Account openAccount = *pl::LoadAccount(conn_, plKey);
     const bs::BalanceSheet openSheet = *bs::LoadBalanceSheet(conn_, bsKey);
+    const capital_allowances::Addition openLorry = *capital_allowances::LoadAddition(conn_, caKey);
     const instalments::InstalmentRecord openSettled = *instalments::LoadInstalment(conn_, inKey);
     const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
@@ -737,6 +753,13 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              instalments::SaveInstalment(ctx, r, {}, v);
          },
          [&] { instalments::DeleteInstalment(ctx, inKey, {}); }},
+        {"capital allowance addition", [&] { return capital_allowances::AdditionVersion(conn_, caKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             capital_allowances::Addition a = capital_allowances::LoadAddition(conn_, caKey).value_or(openLorry);
+             a.assets = S("Lorry ") + tag;
+             capital_allowances::UpdateAddition(ctx, a, {}, v);
+         },
+         [&] { capital_allowances::DeleteAddition(ctx, caKey, {}); }},
         {"preceding year", [&] { return preceding_year::RecordVersionOf(conn_, pyKey); },
          [&](db::RecordVersion* v, const QString&) {
              preceding_year::PrecedingYearRecord r = preceding_year::LoadRecord(conn_, pyKey).value_or(openEarlier);
