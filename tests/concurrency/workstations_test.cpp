@@ -697,11 +697,27 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     lorry.qualifyingCost = S("10,000.00");
     lorry.category = S("C1");
     const qint64 caKey = capital_allowances::AddAddition(ctx, lorry, {});
+    capital_allowances::OpeningBalance machine;
+    machine.prefix = S("SG");
+    machine.refNo = ref;
+    machine.fileNo = S("F-") + ref;
+    machine.purchaseYa = S("2010");
+    machine.currentYa = kYa;
+    machine.sourceNo = S("C-1");
+    machine.rate = S("20");
+    machine.category = S("C1");
+    machine.assets = S("Machine");
+    machine.purchaseCost = S("8,000.00");
+    machine.qualifyingCost = S("8,000.00");
+    machine.remainingQc = S("8,000.00");
+    machine.writtenDownValue = S("4,000.00");
+    const qint64 opnKey = capital_allowances::AddOpeningBalance(ctx, machine, {});
     // What a window holds open while another deletes the record.
     const employment::EmploymentRecord openEmployment = *employment::LoadEmploymentRecord(conn_, employmentKey1);
     const other_source::Record openOs = *other_source::LoadRecord(conn_, osKey, false);
     const pl::Account openAccount = *pl::LoadAccount(conn_, plKey);
     const bs::BalanceSheet openSheet = *bs::LoadBalanceSheet(conn_, bsKey);
+    const capital_allowances::OpeningBalance openMachine = *capital_allowances::LoadOpeningBalance(conn_, opnKey);
     const capital_allowances::Addition openLorry = *capital_allowances::LoadAddition(conn_, caKey);
     const instalments::InstalmentRecord openSettled = *instalments::LoadInstalment(conn_, inKey);
     const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
@@ -760,6 +776,15 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              capital_allowances::UpdateAddition(ctx, a, {}, v);
          },
          [&] { capital_allowances::DeleteAddition(ctx, caKey, {}); }},
+        {"capital allowance opening balance",
+         [&] { return capital_allowances::OpeningBalanceVersion(conn_, opnKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             capital_allowances::OpeningBalance b =
+                 capital_allowances::LoadOpeningBalance(conn_, opnKey).value_or(openMachine);
+             b.assets = S("Machine ") + tag;
+             capital_allowances::UpdateOpeningBalance(ctx, b, {}, v);
+         },
+         [&] { capital_allowances::DeleteOpeningBalance(ctx, opnKey, {}); }},
         {"preceding year", [&] { return preceding_year::RecordVersionOf(conn_, pyKey); },
          [&](db::RecordVersion* v, const QString&) {
              preceding_year::PrecedingYearRecord r = preceding_year::LoadRecord(conn_, pyKey).value_or(openEarlier);
