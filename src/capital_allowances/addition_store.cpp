@@ -305,8 +305,7 @@ void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, con
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
     if (version)
-        db::checkUnchanged(conn, {{QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), a.key}}}},
-                           *version);
+        db::checkUnchanged(conn, {{QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), a.key}}}}, *version);
     const std::optional<Addition> stored = LoadAddition(conn, a.key);
     if (!stored)
         throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));

@@ -61,8 +61,8 @@ void NoRecordListed()
     msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
 }
 
-bool DeleteListedRecord(QWidget* window, QTreeWidget* list, QPushButton* cmdDelete,
-                        income_ui::RecordListRights* rights, qint64 key, DeleteRecord remove)
+bool DeleteListedRecord(QWidget* window, QTreeWidget* list, QPushButton* cmdDelete, income_ui::RecordListRights* rights,
+                        qint64 key, DeleteRecord remove)
 {
     if (list->topLevelItemCount() == 0) {
         NoRecordListed();
@@ -229,16 +229,17 @@ QTreeWidget* NewTotalsStrip(QWidget* parent, QTreeWidget* list, int fixedColumns
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QObject::connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, strip->horizontalScrollBar(),
                      &QScrollBar::setValue);
-    QObject::connect(list->header(), &QHeaderView::sectionResized, strip, [list, strip, fixedColumns](int column, int, int size) {
-        if (column >= fixedColumns) {
-            strip->header()->resizeSection(column - fixedColumns + 1, size);
-            return;
-        }
-        int fixed = 0;
-        for (int c = 0; c < fixedColumns; ++c)
-            fixed += list->header()->sectionSize(c);
-        strip->header()->resizeSection(0, fixed);
-    });
+    QObject::connect(list->header(), &QHeaderView::sectionResized, strip,
+                     [list, strip, fixedColumns](int column, int, int size) {
+                         if (column >= fixedColumns) {
+                             strip->header()->resizeSection(column - fixedColumns + 1, size);
+                             return;
+                         }
+                         int fixed = 0;
+                         for (int c = 0; c < fixedColumns; ++c)
+                             fixed += list->header()->sectionSize(c);
+                         strip->header()->resizeSection(0, fixed);
+                     });
     return strip;
 }
 

@@ -41,8 +41,8 @@ using DeleteRecord = void (*)(computation::ComputationContext& ctx, qint64 key, 
 // Delete of a record list: a row must be listed, the row's own "Delete" right decides (the
 // button may be older than the selection) and the user agrees; then the record goes with the
 // computations it touches. Returns whether it was deleted, so that the caller refreshes its list.
-bool DeleteListedRecord(QWidget* window, QTreeWidget* list, QPushButton* cmdDelete,
-                        income_ui::RecordListRights* rights, qint64 key, DeleteRecord remove);
+bool DeleteListedRecord(QWidget* window, QTreeWidget* list, QPushButton* cmdDelete, income_ui::RecordListRights* rights,
+                        qint64 key, DeleteRecord remove);
 
 // Replaces a typed beginning by the first listed value that begins with it. When none does, says
 // "Record not found !", gives the box the focus back and returns false; its text stays. An empty

@@ -11,11 +11,11 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/ChangedRecord.h"
 #include "reference/ReferenceCombos.h"
 #include "reports/ReportWindows.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -113,14 +113,13 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
                                    txtSearch, cmdSearch);
     Frame1->setObjectName(QStringLiteral("Frame1"));
 
-    lstView = tpui::NewList(this, QStringLiteral("lstView"),
-                            {QStringLiteral("No."), QStringLiteral("OG/SG"), QStringLiteral("Reference No."),
-                             QStringLiteral("File No"), QStringLiteral("YearOfAssessment"),
-                             QStringLiteral("Purchase Y/E"), QStringLiteral("Source No."), QStringLiteral("Rate %"),
-                             QStringLiteral("Assets"), QStringLiteral("Purchase Cost Balance b/f"),
-                             QStringLiteral("QC Balance b/f"), QStringLiteral("Remaining QC"),
-                             QStringLiteral("TWDV Balance b/f")},
-                            {500, 500, 1200, 1200, 1440, 800, 800, 800, 2500, 1500, 1500, 1400, 1700});
+    lstView = tpui::NewList(
+        this, QStringLiteral("lstView"),
+        {QStringLiteral("No."), QStringLiteral("OG/SG"), QStringLiteral("Reference No."), QStringLiteral("File No"),
+         QStringLiteral("YearOfAssessment"), QStringLiteral("Purchase Y/E"), QStringLiteral("Source No."),
+         QStringLiteral("Rate %"), QStringLiteral("Assets"), QStringLiteral("Purchase Cost Balance b/f"),
+         QStringLiteral("QC Balance b/f"), QStringLiteral("Remaining QC"), QStringLiteral("TWDV Balance b/f")},
+        {500, 500, 1200, 1200, 1440, 800, 800, 800, 2500, 1500, 1500, 1400, 1700});
     forms::fitColumnsToHeaders(this);
 
     cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));

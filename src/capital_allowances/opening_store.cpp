@@ -505,8 +505,7 @@ void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBal
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
     if (version)
-        db::checkUnchanged(conn, {{QStringLiteral("CA_OPENING"), {{QStringLiteral("CA_OPN_KEY"), b.key}}}},
-                           *version);
+        db::checkUnchanged(conn, {{QStringLiteral("CA_OPENING"), {{QStringLiteral("CA_OPN_KEY"), b.key}}}}, *version);
     const std::optional<OpeningBalance> stored = LoadOpeningBalance(conn, b.key);
     if (!stored)
         throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));

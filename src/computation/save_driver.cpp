@@ -124,8 +124,7 @@ void SaveComputation(Worksheet& ws)
     claims[6].claim.clear();
     claims[6].carriedForward = amount::formatWhole(exempted);
     save::saveIncentiveClaims(t, claims);
-    const db::RecordVersion saved =
-        ws.loadedVersion.isRead() ? ComputationVersion(db, t.key) : db::RecordVersion();
+    const db::RecordVersion saved = ws.loadedVersion.isRead() ? ComputationVersion(db, t.key) : db::RecordVersion();
     tx.commit();
     ws.loadedVersion = saved;
 }

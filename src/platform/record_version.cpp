@@ -95,7 +95,8 @@ void checkUnchanged(Connection& conn, const std::vector<RecordRows>& rows, const
         throw DbError(QStringLiteral("A record is checked against what was read only within a transaction"));
     if (conn.dialect() == Dialect::PostgreSQL) {
         const RecordRows& own = rows.front();
-        conn.query(QStringLiteral("SELECT 1 FROM ") + own.table + whereOf(own) + QStringLiteral(" FOR UPDATE"), paramsOf(own));
+        conn.query(QStringLiteral("SELECT 1 FROM ") + own.table + whereOf(own) + QStringLiteral(" FOR UPDATE"),
+                   paramsOf(own));
     }
     const RecordVersion now = RecordVersion::read(conn, rows);
     if (now == loaded)

@@ -11,16 +11,16 @@
 
 #include "TestEnvironment.h"
 
+#include "capital_allowances/addition_store.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
-#include "income/employment/employment_amounts.h"
-#include "income/common/record_refused.h"
-#include "capital_allowances/addition_store.h"
 #include "income/balance_sheet/bs_store.h"
+#include "income/common/record_refused.h"
+#include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
 #include "income/instalments/instalment_store.h"
-#include "income/preceding_year/preceding_year_store.h"
 #include "income/other_source/other_source_store.h"
+#include "income/preceding_year/preceding_year_store.h"
 #include "income/profit_loss/pl_store.h"
 #include "platform/db.h"
 #include "platform/files.h"
@@ -733,11 +733,10 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              ASSERT_FALSE(employment::UpdateEmploymentRecord(conn_, r, {}, recomputeOn(ctx), v));
          },
          [&] {
-             ASSERT_FALSE(employment::DeleteEmploymentRecord(conn_, employmentKey1, {},
-                                                             [&](const QString& ya, const QString& prefix,
-                                                                 const QString& refNo) {
-                                                                 computation::RecalcComputation(ctx, ya, prefix, refNo);
-                                                             }));
+             ASSERT_FALSE(employment::DeleteEmploymentRecord(
+                 conn_, employmentKey1, {}, [&](const QString& ya, const QString& prefix, const QString& refNo) {
+                     computation::RecalcComputation(ctx, ya, prefix, refNo);
+                 }));
          }},
         {"other source", [&] { return other_source::RecordVersionOf(conn_, osKey); },
          [&](db::RecordVersion* v, const QString&) {
@@ -776,8 +775,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              capital_allowances::UpdateAddition(ctx, a, {}, v);
          },
          [&] { capital_allowances::DeleteAddition(ctx, caKey, {}); }},
-        {"capital allowance opening balance",
-         [&] { return capital_allowances::OpeningBalanceVersion(conn_, opnKey); },
+        {"capital allowance opening balance", [&] { return capital_allowances::OpeningBalanceVersion(conn_, opnKey); },
          [&](db::RecordVersion* v, const QString& tag) {
              capital_allowances::OpeningBalance b =
                  capital_allowances::LoadOpeningBalance(conn_, opnKey).value_or(openMachine);
@@ -798,9 +796,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              p.name = S("Taxpayer ") + tag;
              ASSERT_FALSE(taxpayer::SaveEditedProfile(conn_, p, v));
          },
-         [&] {
-             conn_.execute(S("DELETE FROM TAXP_PROFILE WHERE %1 = ?").arg(taxpayer::JoinedRefSql()), {ref});
-         }},
+         [&] { conn_.execute(S("DELETE FROM TAXP_PROFILE WHERE %1 = ?").arg(taxpayer::JoinedRefSql()), {ref}); }},
     };
 
     for (const StaleCase& c : cases) {

@@ -167,9 +167,9 @@ void saveDependants(db::Connection& conn, const EmploymentRecord& r, const QStri
 std::vector<db::RecordRows> recordRows(qint64 key)
 {
     std::vector<db::RecordRows> rows;
-    for (const char* table : {"INCOME_EMPLOYMENT", "INCOME_EMPLOYMENT2", "INCOME_EMP_ACCOM", "INCOME_EMP_RECEIPT",
-                              "INCOME_EMP_GRATUITY", "INCOME_EMP_TA", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET",
-                              "INCOME_EMP_RECEIPT_DET"})
+    for (const char* table :
+         {"INCOME_EMPLOYMENT", "INCOME_EMPLOYMENT2", "INCOME_EMP_ACCOM", "INCOME_EMP_RECEIPT", "INCOME_EMP_GRATUITY",
+          "INCOME_EMP_TA", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_RECEIPT_DET"})
         rows.push_back({QLatin1String(table), {{QStringLiteral("EI_KEY"), key}}});
     return rows;
 }

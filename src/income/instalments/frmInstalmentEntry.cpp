@@ -356,16 +356,18 @@ void InstalmentWindow::saveEdited()
 {
     const InstalmentRecord r = record();
     const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (!income_ui::RunSave(this, cmdSave, [&] {
-            computation::ComputationContext ctx = computation::ProgramContext();
-            SaveInstalment(ctx, r, rights, &version_);
-        },
-        [this] {
-            // The stored record in place of the entry; the window stays open on it.
-            const QString moduleNo = moduleNo_;
-            if (auto* edit = dynamic_cast<frmInstalmentEdit*>(this))
-                edit->Form_Load(nullptr, moduleNo, loaded_.key);
-        }))
+    if (!income_ui::RunSave(
+            this, cmdSave,
+            [&] {
+                computation::ComputationContext ctx = computation::ProgramContext();
+                SaveInstalment(ctx, r, rights, &version_);
+            },
+            [this] {
+                // The stored record in place of the entry; the window stays open on it.
+                const QString moduleNo = moduleNo_;
+                if (auto* edit = dynamic_cast<frmInstalmentEdit*>(this))
+                    edit->Form_Load(nullptr, moduleNo, loaded_.key);
+            }))
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     RefreshInstalmentList();
