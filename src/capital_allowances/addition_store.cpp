@@ -290,7 +290,13 @@ std::optional<Addition> LoadAddition(db::Connection& conn, qint64 key)
     return a;
 }
 
-void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed)
+db::RecordVersion AdditionVersion(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, {{QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), key}}}});
+}
+
+void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed,
+                    db::RecordVersion* version)
 {
     if (const auto r = CheckAdditionEntries(a))
         throw Refused(*r);
@@ -298,6 +304,8 @@ void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, con
     rateOf(a.rate);
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
+    if (version)
+        db::checkUnchanged(conn, {{QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), a.key}}}}, *version);
     const std::optional<Addition> stored = LoadAddition(conn, a.key);
     if (!stored)
         throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));
@@ -322,7 +330,10 @@ void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, con
     for (const Pool& p : pools)
         RefreshPoolFigures(conn, p);
     recomputeAll(ctx, stored->prefix, stored->refNo);
+    const db::RecordVersion saved = version ? AdditionVersion(conn, a.key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 void DeleteAddition(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)

@@ -10,6 +10,7 @@
 // balances brought forward, so every row of the pool carries the same figures.
 
 #include "capital_allowances/opening_store.h"
+#include "platform/record_version.h"
 
 #include <QDate>
 
@@ -63,7 +64,10 @@ qint64 AddAddition(computation::ComputationContext& ctx, const Addition& a, cons
 // is worked out on what is left after the disposals of its own year, and a qualifying cost below
 // what is disposed of already is refused. A change of pool (year, rate or source) moves the
 // addition: both pools are refreshed, and a pool opened by additions that has none left goes.
-void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed);
+// Given the version the window read, an addition changed or deleted since is not overwritten
+// (db::RecordChanged, nothing stored); after the save `version` holds the stored addition's.
+void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed,
+                    db::RecordVersion* version = nullptr);
 
 // Deletes an addition with its rows and every disposal made of it, takes those disposals back
 // out of their pools, removes a pool that additions opened and that has none left, and
@@ -71,5 +75,7 @@ void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, con
 void DeleteAddition(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
 
 std::optional<Addition> LoadAddition(db::Connection& conn, qint64 key);
+// The version of a stored addition's own row, read before it is loaded.
+db::RecordVersion AdditionVersion(db::Connection& conn, qint64 key);
 
 }  // namespace capital_allowances

@@ -1,11 +1,11 @@
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
 
 #include "capital_allowances/ca_window_support.h"
-#include "income/common/entry_lines.h"
 #include "capital_allowances/frmIECAOpening.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/common/RecordListRights.h"
+#include "income/common/entry_lines.h"
 #include "income/common/taxpayer_identity.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/amount.h"
@@ -19,6 +19,7 @@
 #include "reports/ReportWindows.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -651,10 +652,19 @@ void CapitalAllowancesAdditionEntry::cmdSave_Click()
         computation::ComputationContext ctx = computation::ProgramContext();
         const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
         if (isEdit())
-            UpdateAddition(ctx, a, rights);
+            UpdateAddition(ctx, a, rights, &version_);
         else
             AddAddition(ctx, a, rights);
         QApplication::restoreOverrideCursor();
+    } catch (const db::RecordChanged& changed) {
+        QApplication::restoreOverrideCursor();
+        if (AskReloadChangedRecord(changed)) {
+            // The stored addition in place of the entry; the window stays open on it.
+            const QString moduleNo = moduleNo_;
+            if (auto* edit = dynamic_cast<frmCapitalAllowancesAdditionEdit*>(this))
+                edit->Form_Load(nullptr, key_, moduleNo);
+        }
+        return;
     } catch (const Refused& r) {
         QApplication::restoreOverrideCursor();
         tpui::ShowRefusal(this, r.refusal());
@@ -716,6 +726,7 @@ bool frmCapitalAllowancesAdditionEdit::Form_Load(QWidget* caller, qint64 key, co
     moduleNo_ = moduleNo;
     std::optional<Addition> a;
     try {
+        version_ = AdditionVersion(gConnMain, key);
         a = LoadAddition(gConnMain, key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());

@@ -95,6 +95,7 @@ protected:
     bool edit_;
     QString moduleNo_;
     qint64 key_ = 0;
+    db::RecordVersion version_;  // edit: of the addition as opened
     bool SkipSourceCheck = false;
 
     void refNoChanged();

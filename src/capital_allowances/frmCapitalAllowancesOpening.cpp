@@ -15,6 +15,7 @@
 #include "reports/ReportWindows.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -619,10 +620,19 @@ void CapitalAllowancesOpeningEntry::cmdSave_Click()
         computation::ComputationContext ctx = computation::ProgramContext();
         const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
         if (isEdit())
-            UpdateOpeningBalance(ctx, b, rights);
+            UpdateOpeningBalance(ctx, b, rights, &version_);
         else
             AddOpeningBalance(ctx, b, rights);
         QApplication::restoreOverrideCursor();
+    } catch (const db::RecordChanged& changed) {
+        QApplication::restoreOverrideCursor();
+        if (AskReloadChangedRecord(changed)) {
+            // The stored balance in place of the entry; the window stays open on it.
+            const QString moduleNo = moduleNo_;
+            if (auto* edit = dynamic_cast<frmCapitalAllowancesOpeningEdit*>(this))
+                edit->Form_Load(nullptr, key_, moduleNo);
+        }
+        return;
     } catch (const Refused& r) {
         QApplication::restoreOverrideCursor();
         tpui::ShowRefusal(this, r.refusal());
@@ -678,6 +688,7 @@ bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, con
     moduleNo_ = moduleNo;
     std::optional<OpeningBalance> b;
     try {
+        version_ = OpeningBalanceVersion(gConnMain, key);
         b = LoadOpeningBalance(gConnMain, key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());

@@ -99,6 +99,7 @@ protected:
     capital_allowances::EntryMode mode_;
     QString moduleNo_;
     qint64 key_ = 0;
+    db::RecordVersion version_;  // edit: of the balance as opened
     bool yearRefused_ = false;
     double disposed_ = 0;  // edit mode: what the balance's disposals took, which stays taken
 

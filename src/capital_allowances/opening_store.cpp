@@ -491,14 +491,21 @@ double DisposedOfBalance(db::Connection& conn, qint64 key)
     return DisposedQualifyingCost(conn, QStringLiteral("OPN"), key);
 }
 
+db::RecordVersion OpeningBalanceVersion(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, {{QStringLiteral("CA_OPENING"), {{QStringLiteral("CA_OPN_KEY"), key}}}});
+}
+
 void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
-                          const taxpayer::RightCheck& allowed)
+                          const taxpayer::RightCheck& allowed, db::RecordVersion* version)
 {
     if (const auto r = CheckOpeningEntries(b, EntryMode::Edit))
         throw Refused(*r);
     checkAmounts(b);
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
+    if (version)
+        db::checkUnchanged(conn, {{QStringLiteral("CA_OPENING"), {{QStringLiteral("CA_OPN_KEY"), b.key}}}}, *version);
     const std::optional<OpeningBalance> stored = LoadOpeningBalance(conn, b.key);
     if (!stored)
         throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));
@@ -511,7 +518,10 @@ void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBal
     WriteOpeningAmendment(conn, amended);
     RefreshPoolFigures(conn, stored->pool());
     recomputeAll(ctx, stored->prefix, stored->refNo);
+    const db::RecordVersion saved = version ? OpeningBalanceVersion(conn, b.key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 void DeleteOpeningBalance(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)

@@ -10,6 +10,7 @@
 // transaction together with the recomputation of the taxpayer's computations.
 
 #include "income/common/record_refused.h"
+#include "platform/record_version.h"
 #include "taxpayer/common.h"
 
 #include <QString>
@@ -126,13 +127,17 @@ qint64 AddOpeningBalance(computation::ComputationContext& ctx, const OpeningBala
 // prefix, file number and company stay as stored. What its disposals took stays taken: the
 // remaining qualifying cost is the amended qualifying cost less every disposal of it, and a
 // qualifying cost below what is disposed of already is refused.
+// Given the version the window read, a balance changed or deleted since is not overwritten
+// (db::RecordChanged, nothing stored); after the save `version` holds the stored balance's.
 void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
-                          const taxpayer::RightCheck& allowed);
+                          const taxpayer::RightCheck& allowed, db::RecordVersion* version = nullptr);
 // Deletes a balance with its rows and every disposal made of it, takes those disposals back out
 // of their pools and recomputes the taxpayer's computations.
 void DeleteOpeningBalance(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
 
 std::optional<OpeningBalance> LoadOpeningBalance(db::Connection& conn, qint64 key);
+// The version of a stored balance's own row, read before it is loaded.
+db::RecordVersion OpeningBalanceVersion(db::Connection& conn, qint64 key);
 // The qualifying cost disposed of a stored balance so far (the amendment keeps it taken).
 double DisposedOfBalance(db::Connection& conn, qint64 key);
 

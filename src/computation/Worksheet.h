@@ -13,6 +13,7 @@
 
 #include "computation/ComputationRecord.h"
 #include "computation/FigureAccess.h"
+#include "platform/record_version.h"
 
 #include <QString>
 #include <QStringList>
@@ -214,6 +215,10 @@ public:
     // --- the computation being worked on --------------------------------------------------
     // TC_KEY of the computation, as text.
     QString gComputationKey;
+    // The stored computation as a window read it before loading the worksheet: its save refuses
+    // to overwrite a computation that changed since (another window's save recomputed it). Not
+    // read for a recomputation, which works on what is stored.
+    db::RecordVersion loadedVersion;
     // True while a recomputation drives the worksheet without showing it.
     bool gSilentRecalc = false;
 

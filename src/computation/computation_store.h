@@ -3,8 +3,12 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace db {
 class Connection;
+class RecordVersion;
+struct RecordRows;
 }
 
 namespace computation {
@@ -15,6 +19,12 @@ class Worksheet;
 // employment exemption of the working record, and the residence type, into the row of the
 // worksheet's key, in one transaction. The identity columns are left as they are.
 void StoreComputationRecord(Worksheet& ws);
+
+// The rows that make up a stored computation: its TAX_COMPUTATION row first.
+std::vector<db::RecordRows> ComputationRows(qint64 key);
+// The version of a stored computation: its TAX_COMPUTATION row and the rows of every table that
+// holds its detail lines.
+db::RecordVersion ComputationVersion(db::Connection& conn, qint64 key);
 
 // The stored figures of a computation, one "COLUMN text" line per column of TAX_COMPUTATION in
 // the table's order (a NULL shows as "<null>"); empty when there is no such computation.

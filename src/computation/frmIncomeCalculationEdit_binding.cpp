@@ -7,6 +7,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
 #include "computation/WorksheetWindows.h"
+#include "computation/computation_store.h"
 #include "computation/frmIncomeCalculation.h"
 #include "computation/loading.h"
 #include "computation/statutory.h"
@@ -16,8 +17,10 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/record_version.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -119,6 +122,8 @@ bool frmIncomeCalculationEdit::Form_Load(qint64 key, QWidget* caller)
     observer_ = ws_->addObserver([this](std::string_view name) { onModelChanged(name); });
     loading_ = true;
     try {
+        // Read before the figures, so that a change made while they load shows at the save.
+        ws_->loadedVersion = computation::ComputationVersion(gConnMain, key);
         computation::LoadWorksheet(*ws_);
     } catch (const ComputationError& e) {
         loading_ = false;
@@ -418,8 +423,11 @@ void frmIncomeCalculationEdit::cmdSave_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cmdSave->setEnabled(false);
     QString failure;
+    std::optional<db::RecordChanged> changed;
     try {
         computation::SaveComputation(*ws_);
+    } catch (const db::RecordChanged& e) {
+        changed = e;
     } catch (const ComputationError& e) {
         failure = e.description();
     } catch (const db::DbError& e) {
@@ -427,6 +435,20 @@ void frmIncomeCalculationEdit::cmdSave_Click()
     }
     QApplication::restoreOverrideCursor();
     cmdSave->setEnabled(true);
+    if (changed) {
+        // Nothing was stored. Yes: the worksheet is worked out again from what is stored now.
+        if (AskReloadChangedRecord(*changed)) {
+            const QPointer<QWidget> caller = caller_;
+            const qint64 key = ws_->gComputationKey.toLongLong();
+            if (observer_)
+                ws_->removeObserver(observer_);
+            observer_ = 0;
+            ws_.reset();
+            if (Form_Load(key, nullptr))
+                caller_ = caller;
+        }
+        return;
+    }
     if (!failure.isEmpty()) {
         // Nothing was stored; the worksheet stays open as it was.
         msgbox::MsgBox(failure, msgbox::vbCritical);

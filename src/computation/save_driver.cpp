@@ -14,6 +14,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/record_version.h"
 #include "taxpayer/common.h"
 
 namespace computation {
@@ -87,6 +88,9 @@ void SaveComputation(Worksheet& ws)
         throw ComputationError(QStringLiteral("The computation %1 no longer exists; nothing was stored.").arg(t.key));
     // One save of a taxpayer's computation at a time, as the recomputations run.
     taxpayer::LockTaxpayer(db, stored.text(QStringLiteral("TC_REF_NO")));
+    // A window's worksheet holds figures read when it was loaded: a computation that changed
+    // since is not overwritten with them.
+    db::checkUnchanged(db, ComputationRows(t.key), ws.loadedVersion);
     StoreComputationRecord(ws);
     save::saveAdjustedLosses(t, lists);
     save::saveSectionReliefLines(t, ws.lstviewTax, ws.LstViewtax2);
@@ -120,7 +124,9 @@ void SaveComputation(Worksheet& ws)
     claims[6].claim.clear();
     claims[6].carriedForward = amount::formatWhole(exempted);
     save::saveIncentiveClaims(t, claims);
+    const db::RecordVersion saved = ws.loadedVersion.isRead() ? ComputationVersion(db, t.key) : db::RecordVersion();
     tx.commit();
+    ws.loadedVersion = saved;
 }
 
 void ToUpdate_IncomeCalc(Worksheet& ws)

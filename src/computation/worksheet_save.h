@@ -41,7 +41,8 @@ bool ConfirmWorksheetSave(Worksheet& ws);
 
 // Writes the computation of the worksheet's key, all of it or nothing. Throws
 // ComputationError (a figure or line the tables cannot take, a computation that no longer
-// exists) or db::DbError.
+// exists) or db::DbError. With ws.loadedVersion read, a computation changed since throws
+// db::RecordChanged and nothing is stored; after the save it holds the stored computation's.
 void SaveComputation(Worksheet& ws);
 
 // The save of a worksheet that the program drives (a recomputation): no check and no

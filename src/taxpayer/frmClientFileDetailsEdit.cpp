@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -34,7 +35,9 @@ bool frmClientFileDetailsEdit::Form_Load(QWidget* opener, const QString& refNo)
     forms::disableCallerWhileOpen(this, opener);
     presetWindow();
     std::optional<TaxpayerProfile> profile;
+    refNo_ = refNo;
     try {
+        version_ = ProfileVersion(gConnMain, refNo);
         profile = LoadProfile(gConnMain, refNo);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
@@ -52,14 +55,28 @@ bool frmClientFileDetailsEdit::Form_Load(QWidget* opener, const QString& refNo)
 
 void frmClientFileDetailsEdit::cmdSave_Click()
 {
-    if (!runSave([this](TaxpayerProfile& p) {
-            // The profile's save rewrites the sources and copies of every year of the taxpayer:
-            // any lock that covers him refuses it, and says which.
-            if (auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, p.joinedRefNo(), QStringLiteral("Edit")))
-                return refusal;
-            return SaveEditedProfile(gConnMain, p, tpui::Rights(moduleNo_));
-        }))
+    try {
+        if (!runSave([this](TaxpayerProfile& p) {
+                // The profile's save rewrites the sources and copies of every year of the taxpayer:
+                // any lock that covers him refuses it, and says which.
+                if (auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, p.joinedRefNo(), QStringLiteral("Edit")))
+                    return refusal;
+                return SaveEditedProfile(gConnMain, p, tpui::Rights(moduleNo_), &version_);
+            }))
+            return;
+    } catch (const db::RecordChanged& changed) {
+        if (!AskReloadChangedRecord(changed))
+            return;
+        try {
+            version_ = ProfileVersion(gConnMain, refNo_);
+            if (const std::optional<TaxpayerProfile> stored = LoadProfile(gConnMain, refNo_))
+                showProfile(*stored);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+        SnapshotFormValues(this);
         return;
+    }
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
     try {
         RefreshClientFileList(false);

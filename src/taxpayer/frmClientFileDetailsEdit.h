@@ -2,6 +2,7 @@
 // The profile window of a registered taxpayer: loads the whole profile with its spouses and
 // sources, and writes it back. The reference number cannot change here.
 
+#include "platform/record_version.h"
 #include "taxpayer/ProfileWindow.h"
 
 class frmClientFileDetailsEdit : public ProfileWindow {
@@ -17,4 +18,6 @@ public:
 
 private:
     QString moduleNo_;
+    QString refNo_;
+    db::RecordVersion version_;  // of the profile as loaded, or as this window last saved it
 };

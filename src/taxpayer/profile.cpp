@@ -745,7 +745,23 @@ void writeProfile2AndSpouses(db::Connection& main, const TaxpayerProfile& p, con
         main.insertRow(QStringLiteral("TAXP_PROFILE_HW_OTHERS"), r);
 }
 
+std::vector<db::RecordRows> profileRows(const QString& refNo)
+{
+    const QString key = refNo.trimmed();
+    return {{QStringLiteral("TAXP_PROFILE"), {}, JoinedRefSql() + QStringLiteral(" = ?"), {key}},
+            {QStringLiteral("TAXP_PROFILE2"), {col("TP_REF_NO", key)}},
+            {QStringLiteral("TAXP_PROFILE_HW_OTHERS"), {col("TP_REF_NO", key)}},
+            {QStringLiteral("BUSINESS_SOURCE"), {col("BC_KEY", key)}},
+            {QStringLiteral("TAXP_EMPLOYMENT"), {col("EM_KEY", key)}},
+            {QStringLiteral("TAXP_PARTNERSHIP"), {col("PS_KEY", key)}}};
+}
+
 }  // namespace
+
+db::RecordVersion ProfileVersion(db::Connection& main, const QString& refNo)
+{
+    return db::RecordVersion::read(main, profileRows(refNo));
+}
 
 std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p)
 {
@@ -765,13 +781,15 @@ std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p)
     return std::nullopt;
 }
 
-std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p)
+std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::RecordVersion* version)
 {
     PreparedSave s;
     if (auto r = prepare(main, p, ProfileMode::Edit, s))
         return r;
     const QString key = p.joinedRefNo();
     db::Transaction tx(main);
+    if (version)
+        db::checkUnchanged(main, profileRows(key), *version);
     // Deleted on another workstation while the window was open: nothing to update.
     if (!profileExists(main, key)) {
         Refusal r = refusal(QStringLiteral("Record not found !"), QString());
@@ -835,7 +853,10 @@ std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& 
                 t = &c;
         main.updateRow(table, values, {col(t->key, key)});
     }
+    const db::RecordVersion saved = version ? ProfileVersion(main, key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
     return std::nullopt;
 }
 
@@ -854,11 +875,12 @@ std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p, 
     return SaveNewProfile(main, p);
 }
 
-std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed)
+std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
+                                         db::RecordVersion* version)
 {
     if (allowed && !allowed(QString(), p.joinedRefNo(), QStringLiteral("Edit")))
         return NoRightRefusal();
-    return SaveEditedProfile(main, p);
+    return SaveEditedProfile(main, p, version);
 }
 
 // ---- the edit window's load ----

@@ -8,6 +8,7 @@
 // trimmed text. An option group is the index of its selected button, 0 for none.
 
 #include "platform/db.h"
+#include "platform/record_version.h"
 #include "taxpayer/common.h"
 #include "taxpayer/source_lists.h"
 #include "taxpayer/spouse_list.h"
@@ -192,6 +193,11 @@ ProfileCodes CollectProfileCodes(db::Connection& main, const TaxpayerProfile& p,
 // stored correspondence address with the box ticked: opening a profile changes no stored value.
 // Nothing when no taxpayer has that number.
 std::optional<TaxpayerProfile> LoadProfile(db::Connection& main, const QString& refNo);
+// The version of a stored profile (its rows, the further spouses and the source lists), read
+// before it is loaded. Given to the edit save, a profile changed or deleted since is not
+// overwritten: db::RecordChanged is thrown and nothing is stored; after the save the version is
+// the stored profile's.
+db::RecordVersion ProfileVersion(db::Connection& main, const QString& refNo);
 
 // The saves. Each runs the checks, takes the first spouse of the list into the spouse fields,
 // collects the codes and writes every row in one transaction: a failure leaves the tables as
@@ -202,12 +208,14 @@ std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p);
 // The edit save also replaces the taxpayer's source rows by the lists, brings the matching
 // partnership-income rows in line, and carries the name, file number and identity number into
 // the taxpayer's rows of every year.
-std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p);
+std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p,
+                                         db::RecordVersion* version = nullptr);
 // The saves as the windows run them, with the user's rights asked where the work happens: a new
 // profile needs the "Add" right, an edited one the "Edit" right on its taxpayer. A refusal
 // writes nothing and says so.
 std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed);
-std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed);
+std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
+                                         db::RecordVersion* version = nullptr);
 // The box that says the user may not do what was asked.
 Refusal NoRightRefusal();
 

@@ -10,6 +10,7 @@
 #include "computation/worksheet_lists.h"
 #include "computation/worksheet_save.h"
 #include "platform/db.h"
+#include "platform/record_version.h"
 
 using namespace engine_test;
 
@@ -218,6 +219,43 @@ TEST_P(SaveTest, ASaveThatFailsStoresNothing)
     computation::DeleteComputation(db(), key);
     EXPECT_THROW(computation::SaveComputation(*gone), computation::ComputationError);
     EXPECT_TRUE(dump(key).isEmpty());
+}
+
+// A worksheet opened before another window's save recomputed its computation holds figures read
+// earlier: its save stores nothing. A worksheet's own save takes the stored version, so that its
+// next save is not refused, and a recomputation that changes nothing refuses nothing.
+TEST_P(SaveTest, StaleSaveOfAWorksheetOpenedBeforeARecomputationStoresNothing)
+{
+    const qint64 key = seed();
+    computation::RecomputeComputation(ctx(), key);
+    const auto open = [&] {
+        const db::RecordVersion version = computation::ComputationVersion(db(), key);
+        auto ws = load(key);
+        ws->loadedVersion = version;
+        return ws;
+    };
+
+    auto unchanged = open();
+    computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("880808"));
+    unchanged->set("txtDiscount", s("1,000"));
+    computation::SaveComputation(*unchanged);
+    unchanged->set("txtDiscount", s("2,000"));
+    computation::SaveComputation(*unchanged);
+    EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("2,000"));
+
+    auto stale = open();
+    db().execute(s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '90,000' WHERE EI_REF_NO = '880808'"));
+    computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("880808"));
+    const QStringList recomputed = dump(key);
+    stale->set("txtDiscount", s("9,999"));
+    try {
+        computation::SaveComputation(*stale);
+        FAIL() << "the stale worksheet was saved";
+    } catch (const db::RecordChanged& e) {
+        EXPECT_FALSE(e.deleted());
+    }
+    EXPECT_EQ(dump(key), recomputed);
+    EXPECT_EQ(stored(key, s("TC_EMPLOYMENT_INCOME")), s("90,000"));
 }
 
 // Deleting a computation takes its detail lines with it, so the next computation given the

@@ -285,6 +285,50 @@ TEST_F(WorksheetWindowTest, AnEditRunsTheChainAndTheSavedWorksheetReopensUnchang
     EXPECT_EQ(savetest::dumpComputation(db(), key), saved);
 }
 
+// A worksheet opened before another window's save recomputed the computation: its save stores
+// nothing and asks whether to load the stored computation. No keeps the entry; Yes shows what is
+// stored now, and that worksheet then saves.
+TEST_F(WorksheetWindowTest, StaleSaveOfTheWorksheetAsksToReloadTheStoredComputation)
+{
+    const qint64 key = resident(s("710"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("710/2010"));
+    ASSERT_TRUE(ws);
+    db().execute(s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '90,000' WHERE EI_REF_NO = '710'"));
+    update(s("2010"), s("710"));
+    const QStringList recomputed = savetest::dumpComputation(db(), key);
+    ws->box(s("txtDiscount"))->setText(s("5000"));
+
+    boxes->queue(msgbox::vbNo);
+    ws->cmdSave_Click();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(
+        s("This record was changed at another workstation or in another window after it was opened here. "
+          "Nothing was saved.")))
+        << boxes->shown.back().text.toStdString();
+    EXPECT_EQ(boxes->shown.back().icon, msgbox::Icon::Question);
+    EXPECT_EQ(savetest::dumpComputation(db(), key), recomputed);
+    ASSERT_EQ(forms::loaded<frmIncomeCalculationEdit>(), ws);
+    EXPECT_EQ(ws->box(s("txtDiscount"))->text(), s("5000"));
+    EXPECT_EQ(ws->box(s("txtEmployment"))->text(), s("60,000"));
+
+    boxes->queue(msgbox::vbYes);
+    ws->cmdSave_Click();
+    EXPECT_EQ(savetest::dumpComputation(db(), key), recomputed);
+    ASSERT_EQ(forms::loaded<frmIncomeCalculationEdit>(), ws);
+    EXPECT_EQ(ws->box(s("txtEmployment"))->text(), s("90,000"));
+    EXPECT_EQ(ws->box(s("txtDiscount"))->text(), s("0"));
+
+    ws->box(s("txtDiscount"))->setText(s("5000"));
+    ws->cmdSave_Click();
+    EXPECT_EQ(boxes->shown.back().text, s("Record Saved !"));
+    EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("5000"));
+    EXPECT_EQ(stored(key, s("TC_EMPLOYMENT_INCOME")), s("90,000"));
+    QApplication::processEvents();
+    EXPECT_TRUE(list->isEnabled());
+}
+
 // A computation that cannot be worked out is reported and its worksheet not opened; the list
 // is usable again.
 TEST_F(WorksheetWindowTest, AComputationThatCannotBeWorkedOutIsReported)

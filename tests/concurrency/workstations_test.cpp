@@ -5,19 +5,26 @@
 // and every computation must hold the figures a single workstation stores for the same data.
 // Then two workstations change one taxpayer at the same moment: the later save waits and stores
 // all of its own figures, or is refused with a message that says why; never a mix of the two,
-// never a computation that misses one of them. On the embedded database (one file that all
+// never a computation that misses one of them; and of two that loaded one record, the later save
+// stores nothing rather than silently replacing the earlier. On the embedded database (one file that all
 // workers open) and on the PostgreSQL test server.
 
 #include "TestEnvironment.h"
 
+#include "capital_allowances/addition_store.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
-#include "income/employment/employment_amounts.h"
+#include "income/balance_sheet/bs_store.h"
 #include "income/common/record_refused.h"
+#include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
+#include "income/instalments/instalment_store.h"
+#include "income/other_source/other_source_store.h"
+#include "income/preceding_year/preceding_year_store.h"
 #include "income/profit_loss/pl_store.h"
 #include "platform/db.h"
 #include "platform/files.h"
+#include "platform/record_version.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
@@ -29,6 +36,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -151,8 +159,9 @@ qint64 employmentKey(db::Connection& conn, const QString& ref, int source)
         .toLongLong();
 }
 
-// One change of a conflict job, as "saved", "refused: <message>" or "error: <message>".
-QString change(db::Connection& conn, const QStringList& job)
+// One change of a conflict job, as "saved", "refused: <message>" or "error: <message>". `ready`
+// is called once the job has read what it changes, just before it saves.
+QString change(db::Connection& conn, const QStringList& job, const std::function<void()>& ready)
 {
     computation::ComputationContext ctx(conn);
     const QString& what = job[0];
@@ -161,15 +170,21 @@ QString change(db::Connection& conn, const QStringList& job)
     std::optional<taxpayer::Refusal> refused;
     try {
         if (what == QLatin1String("edit")) {
-            auto r = employment::LoadEmploymentRecord(conn, employmentKey(conn, ref, source));
+            // As the entry window: the version read with the record goes to the save.
+            const qint64 key = employmentKey(conn, ref, source);
+            db::RecordVersion version = employment::EmploymentVersion(conn, key);
+            auto r = employment::LoadEmploymentRecord(conn, key);
             if (!r)
                 return S("error: no record to edit");
             edit(*r, job.value(3).toInt(), job.value(4));
-            refused = employment::UpdateEmploymentRecord(conn, *r, {}, recomputeOn(ctx));
+            ready();
+            refused = employment::UpdateEmploymentRecord(conn, *r, {}, recomputeOn(ctx), &version);
         } else if (what == QLatin1String("add")) {
+            ready();
             employment::EmploymentRecord r = employmentOf(ref, source, job.value(3).toInt());
             refused = employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx));
         } else if (what == QLatin1String("delete")) {
+            ready();
             refused = employment::DeleteEmploymentRecord(
                 conn, employmentKey(conn, ref, source), {},
                 [&](const QString& ya, const QString& prefix, const QString& refNo) {
@@ -177,6 +192,7 @@ QString change(db::Connection& conn, const QStringList& job)
                 });
         } else if (what == QLatin1String("pl-add")) {
             // A new profit and loss account of the taxpayer's business (company "C").
+            ready();
             pl::Account a;
             a.prefix = S("SG");
             a.refNo = ref;
@@ -186,6 +202,7 @@ QString change(db::Connection& conn, const QStringList& job)
             a.mainBusiness = S("C-1");
             pl::SaveNewAccount(ctx, a, {});
         } else if (what == QLatin1String("profile")) {
+            ready();
             taxpayer::TaxpayerProfile p = profileOf(ref, 1);
             p.name = S("Saved by ") + job.value(3);
             refused = taxpayer::SaveNewProfile(conn, p, {});
@@ -196,6 +213,8 @@ QString change(db::Connection& conn, const QStringList& job)
         return S("error: ") + e.description();
     } catch (const income::Refused& r) {
         return S("refused: ") + r.refusal().message;
+    } catch (const db::RecordChanged& c) {
+        return S("refused: ") + c.message();
     } catch (const computation::ComputationError& e) {
         return S("error: ") + e.description();
     } catch (const db::DbError& e) {
@@ -261,9 +280,10 @@ TEST_F(Workstation, Run)
             addTaxpayers(conn, job.value(1).toInt(), job.value(2).toInt());
             return;
         }
-        std::printf("READY\n");
-        std::fflush(stdout);
-        const QString outcome = change(conn, job);
+        const QString outcome = change(conn, job, [] {
+            std::printf("READY\n");
+            std::fflush(stdout);
+        });
         std::printf("OUTCOME %s\n", outcome.toUtf8().constData());
         std::fflush(stdout);
     } catch (const db::DbError& e) {
@@ -457,24 +477,27 @@ TEST_P(Workstations, FourAtOnceStoreEveryTaxpayerOnceWithTheFiguresOfOne)
         }
 }
 
-TEST_P(Workstations, TwoSavesOfOneRecordStoreOneOfThemWhole)
+TEST_P(Workstations, StaleSaveOfARecordTwoLoadedIsRefusedAndTheFirstKeptWhole)
 {
     const QString ref = S("700000");
     addTaxpayerWithTwoEmployments(ref);
     const qint64 key = employmentKey(conn_, ref, 1);
     employment::EmploymentRecord a = *employment::LoadEmploymentRecord(conn_, key);
     employment::EmploymentRecord b = a;
+    // Both load the record before either saves; one saves, the other is told and stores nothing.
     const auto outcomes = race(S("INCOME_EMPLOYMENT"), S("edit 700000 1 50000 A"), S("edit 700000 1 70000 B"));
-    EXPECT_EQ(outcomes.first, S("saved"));
-    EXPECT_EQ(outcomes.second, S("saved"));
+    const QString refusal = S("refused: ") + db::RecordChanged(false).message();
+    const std::set<QString> both = {outcomes.first, outcomes.second};
+    ASSERT_EQ(both, (std::set<QString>{S("saved"), refusal}));
 
-    // The stored record is one of the two saves in every figure, its own row and its details.
+    // The stored record is the save that was made, in every figure, its own row and its details.
     const auto stored = employment::LoadEmploymentRecord(conn_, key);
     ASSERT_TRUE(stored);
     edit(a, 50000, S("A"));
     edit(b, 70000, S("B"));
-    EXPECT_TRUE(*stored == a || *stored == b) << stored->amounts[employment::Amount::CashReceipt].toStdString() << " "
-                                              << stored->details.ReceiptItems[0].note.toStdString();
+    EXPECT_EQ(*stored, outcomes.first == S("saved") ? a : b)
+        << stored->amounts[employment::Amount::CashReceipt].toStdString() << " "
+        << stored->details.ReceiptItems[0].note.toStdString();
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM INCOME_EMP_RECEIPT WHERE EI_KEY = ?"), {key}), employment::kReceiptTypes);
     expectComputationOfASerialRun(ref);
 }
@@ -560,7 +583,7 @@ TEST_P(Workstations, AnEditOfADeletedRecordIsRefusedAndLeavesNothingBehind)
     const qint64 second = employmentKey(conn_, ref, 2);
     const auto outcomes = race(S("INCOME_EMPLOYMENT"), S("delete 740000 2"), S("edit 740000 2 50000 B"));
     EXPECT_EQ(outcomes.first, S("saved"));
-    EXPECT_TRUE(outcomes.second == S("saved") || outcomes.second == S("refused: Record not found !"))
+    EXPECT_TRUE(outcomes.second == S("saved") || outcomes.second == S("refused: ") + db::RecordChanged(true).message())
         << outcomes.second.toStdString();
     noRowsOf(second);
     expectComputationOfASerialRun(ref);
@@ -593,6 +616,217 @@ TEST_P(Workstations, StaleSaveThatWaitsTooLongIsRefusedAsBusyAndStoresNothing)
     EXPECT_GE(waited.elapsed(), db::kLockTimeoutMs);
     EXPECT_TRUE(employment::LoadEmploymentRecord(conn_, key) == before);
     EXPECT_EQ(computationFigures(conn_, ref), figures);
+}
+
+}  // namespace
+
+namespace {
+
+// A save given the version its window read: the window's own saves one after another go through
+// (each takes the version it stored), a save after another window or workstation changed the
+// record stores nothing, and one after the record was deleted says it was deleted. For each
+// store whose windows edit a stored record.
+struct StaleCase {
+    const char* store;
+    std::function<db::RecordVersion()> read;
+    std::function<void(db::RecordVersion*, const QString& tag)> save;  // null version: another window
+    std::function<void()> remove;
+};
+
+TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
+{
+    const QString ref = S("760000");
+    addTaxpayerWithTwoEmployments(ref);
+    computation::ComputationContext ctx(conn_);
+    const qint64 employmentKey1 = employmentKey(conn_, ref, 1);
+
+    other_source::Record os;
+    os.header = other_source::emptyHeader();
+    os.header.ya = kYa;
+    os.header.prefix = S("SG");
+    os.header.refNo = ref;
+    os.header.fileNo = S("F-") + ref;
+    os.header.name = S("Taxpayer ") + ref;
+    os.header.amounts[S("txtInterestLoan")] = S("100");
+    const qint64 osKey = other_source::SaveNewRecord(ctx, os, {});
+
+    pl::Account account;
+    account.prefix = S("SG");
+    account.refNo = ref;
+    account.ya = kYa;
+    account.name = S("Taxpayer ") + ref;
+    account.company = S("C");
+    account.mainBusiness = S("C-1");
+    const qint64 plKey = pl::SaveNewAccount(ctx, account, {});
+    bs::BalanceSheet sheet;
+    sheet.prefix = S("SG");
+    sheet.refNo = ref;
+    sheet.ya = kYa;
+    sheet.sourceNo = S("C-1");
+    sheet.amounts[S("txtBuilding")] = S("1000");
+    bs::ComputeTotals(sheet);
+    const qint64 bsKey = bs::SaveNewBalanceSheet(conn_, sheet, {});
+    instalments::InstalmentRecord settled;
+    settled.ya = kYa;
+    settled.prefix = S("SG");
+    settled.refNo = ref;
+    settled.payment = S("1200.00");
+    const qint64 inKey = instalments::SaveNewInstalment(ctx, settled, {});
+    preceding_year::PrecedingYearRecord earlier;
+    earlier.prefix = S("SG");
+    earlier.refNo = ref;
+    earlier.ya = kYa;
+    preceding_year::IncomeLine bonus;
+    bonus.no = S("1");
+    bonus.type = S("BONUS");
+    bonus.paymentYear = S("2011");
+    bonus.amount = S("1500");
+    earlier.lines = {bonus};
+    const qint64 pyKey = preceding_year::SaveNewRecord(conn_, earlier, {});
+    capital_allowances::Addition lorry;
+    lorry.prefix = S("SG");
+    lorry.refNo = ref;
+    lorry.fileNo = S("F-") + ref;
+    lorry.ya = kYa;
+    lorry.sourceNo = S("C-1");
+    lorry.rate = S("20");
+    lorry.iaRate = S("20");
+    lorry.assets = S("Lorry");
+    lorry.purchaseDate = QDate(2012, 3, 1);
+    lorry.amount = S("10,000.00");
+    lorry.qualifyingCost = S("10,000.00");
+    lorry.category = S("C1");
+    const qint64 caKey = capital_allowances::AddAddition(ctx, lorry, {});
+    capital_allowances::OpeningBalance machine;
+    machine.prefix = S("SG");
+    machine.refNo = ref;
+    machine.fileNo = S("F-") + ref;
+    machine.purchaseYa = S("2010");
+    machine.currentYa = kYa;
+    machine.sourceNo = S("C-1");
+    machine.rate = S("20");
+    machine.category = S("C1");
+    machine.assets = S("Machine");
+    machine.purchaseCost = S("8,000.00");
+    machine.qualifyingCost = S("8,000.00");
+    machine.remainingQc = S("8,000.00");
+    machine.writtenDownValue = S("4,000.00");
+    const qint64 opnKey = capital_allowances::AddOpeningBalance(ctx, machine, {});
+    // What a window holds open while another deletes the record.
+    const employment::EmploymentRecord openEmployment = *employment::LoadEmploymentRecord(conn_, employmentKey1);
+    const other_source::Record openOs = *other_source::LoadRecord(conn_, osKey, false);
+    const pl::Account openAccount = *pl::LoadAccount(conn_, plKey);
+    const bs::BalanceSheet openSheet = *bs::LoadBalanceSheet(conn_, bsKey);
+    const capital_allowances::OpeningBalance openMachine = *capital_allowances::LoadOpeningBalance(conn_, opnKey);
+    const capital_allowances::Addition openLorry = *capital_allowances::LoadAddition(conn_, caKey);
+    const instalments::InstalmentRecord openSettled = *instalments::LoadInstalment(conn_, inKey);
+    const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
+    const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
+
+    int saves = 0;  // each save stores figures of its own
+    const std::vector<StaleCase> cases = {
+        {"employment", [&] { return employment::EmploymentVersion(conn_, employmentKey1); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             employment::EmploymentRecord r =
+                 employment::LoadEmploymentRecord(conn_, employmentKey1).value_or(openEmployment);
+             edit(r, 40000 + ++saves, tag);
+             ASSERT_FALSE(employment::UpdateEmploymentRecord(conn_, r, {}, recomputeOn(ctx), v));
+         },
+         [&] {
+             ASSERT_FALSE(employment::DeleteEmploymentRecord(
+                 conn_, employmentKey1, {}, [&](const QString& ya, const QString& prefix, const QString& refNo) {
+                     computation::RecalcComputation(ctx, ya, prefix, refNo);
+                 }));
+         }},
+        {"other source", [&] { return other_source::RecordVersionOf(conn_, osKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             other_source::Record r = other_source::LoadRecord(conn_, osKey, false).value_or(openOs);
+             r.header.amounts[S("txtInterestLoan")] = QString::number(++saves);
+             other_source::SaveRecord(ctx, r, {}, v);
+         },
+         [&] { other_source::DeleteRecord(ctx, osKey, {}); }},
+        {"profit and loss", [&] { return pl::AccountVersion(conn_, plKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             pl::Account a = pl::LoadAccount(conn_, plKey).value_or(openAccount);
+             a.declareInFormB = !a.declareInFormB;
+             a.fileNo = tag;
+             pl::SaveAccount(ctx, a, {}, v);
+         },
+         [&] { pl::DeleteAccount(ctx, plKey, {}); }},
+        {"balance sheet", [&] { return bs::BalanceSheetVersion(conn_, bsKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             bs::BalanceSheet b = bs::LoadBalanceSheet(conn_, bsKey).value_or(openSheet);
+             b.amounts[S("txtMachinery")] = QString::number(++saves);
+             bs::ComputeTotals(b);
+             bs::SaveBalanceSheet(conn_, b, {}, v);
+         },
+         [&] { bs::DeleteBalanceSheet(conn_, bsKey, {}); }},
+        {"tax settled", [&] { return instalments::LoadInstalmentVersion(conn_, inKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             instalments::InstalmentRecord r = instalments::LoadInstalment(conn_, inKey).value_or(openSettled);
+             r.payment = QString::number(1000 + ++saves) + S(".00");
+             instalments::SaveInstalment(ctx, r, {}, v);
+         },
+         [&] { instalments::DeleteInstalment(ctx, inKey, {}); }},
+        {"capital allowance addition", [&] { return capital_allowances::AdditionVersion(conn_, caKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             capital_allowances::Addition a = capital_allowances::LoadAddition(conn_, caKey).value_or(openLorry);
+             a.assets = S("Lorry ") + tag;
+             capital_allowances::UpdateAddition(ctx, a, {}, v);
+         },
+         [&] { capital_allowances::DeleteAddition(ctx, caKey, {}); }},
+        {"capital allowance opening balance", [&] { return capital_allowances::OpeningBalanceVersion(conn_, opnKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             capital_allowances::OpeningBalance b =
+                 capital_allowances::LoadOpeningBalance(conn_, opnKey).value_or(openMachine);
+             b.assets = S("Machine ") + tag;
+             capital_allowances::UpdateOpeningBalance(ctx, b, {}, v);
+         },
+         [&] { capital_allowances::DeleteOpeningBalance(ctx, opnKey, {}); }},
+        {"preceding year", [&] { return preceding_year::RecordVersionOf(conn_, pyKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             preceding_year::PrecedingYearRecord r = preceding_year::LoadRecord(conn_, pyKey).value_or(openEarlier);
+             r.lines[0].amount = QString::number(1000 + ++saves);
+             preceding_year::SaveRecord(conn_, r, {}, v);
+         },
+         [&] { preceding_year::DeleteEnteredLines(conn_, pyKey, {}); }},
+        {"taxpayer profile", [&] { return taxpayer::ProfileVersion(conn_, ref); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             taxpayer::TaxpayerProfile p = taxpayer::LoadProfile(conn_, ref).value_or(openProfile);
+             p.name = S("Taxpayer ") + tag;
+             ASSERT_FALSE(taxpayer::SaveEditedProfile(conn_, p, v));
+         },
+         [&] { conn_.execute(S("DELETE FROM TAXP_PROFILE WHERE %1 = ?").arg(taxpayer::JoinedRefSql()), {ref}); }},
+    };
+
+    for (const StaleCase& c : cases) {
+        SCOPED_TRACE(c.store);
+        db::RecordVersion mine = c.read();
+        ASSERT_TRUE(mine.exists());
+        c.save(&mine, S("own one"));
+        c.save(&mine, S("own two"));
+        EXPECT_EQ(mine, c.read());
+
+        c.save(nullptr, S("another window"));
+        const db::RecordVersion stored = c.read();
+        try {
+            c.save(&mine, S("stale"));
+            ADD_FAILURE() << "the stale save went through";
+        } catch (const db::RecordChanged& e) {
+            EXPECT_FALSE(e.deleted());
+        }
+        EXPECT_EQ(c.read(), stored) << "the refused save stored something";
+
+        mine = c.read();
+        c.remove();
+        try {
+            c.save(&mine, S("deleted"));
+            ADD_FAILURE() << "the save of a deleted record went through";
+        } catch (const db::RecordChanged& e) {
+            EXPECT_TRUE(e.deleted());
+        }
+        EXPECT_FALSE(c.read().exists());
+    }
 }
 
 }  // namespace

@@ -572,3 +572,54 @@ TEST_P(EmploymentWindowsOnEngines, PrintOpensTheEmploymentIncomeReport)
     EXPECT_FALSE(list->isEnabled());
     EXPECT_EQ(gPrintRefNo, S("7001"));
 }
+
+// Another workstation changes the record while it is open here: the save stores nothing and
+// asks whether to load the stored record. No keeps the entry; Yes shows what is stored now, and
+// the window's save of that goes through.
+TEST_P(EmploymentWindowsOnEngines, StaleSaveOfTheEntryWindowKeepsTheEntryOrLoadsTheStoredRecord)
+{
+    EmploymentRecord r;
+    r.ya = S("2013");
+    r.prefix = S("SG");
+    r.refNo = S("7001");
+    r.sourceNo = S("1");
+    r.amounts[Amount::CashReceipt] = S("48,000");
+    RecalcTotals(r.amounts);
+    ASSERT_FALSE(AddEmploymentRecord(mainDb(), r, {}, {}, {}));
+    frmEmploymentIncome* list = openList();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+
+    EmploymentRecord elsewhere = *LoadEmploymentRecord(mainDb(), r.key);
+    elsewhere.amounts[Amount::CashReceipt] = S("60,000");
+    RecalcTotals(elsewhere.amounts);
+    ASSERT_FALSE(UpdateEmploymentRecord(mainDb(), elsewhere, {}, {}));
+    type(edit, S("txtSubscription"), S("500"));
+
+    boxes->queue(msgbox::vbNo);
+    edit->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("This record was changed at another workstation or in another window")));
+    EXPECT_FALSE(boxes->sawText(S("Record Saved !")));
+    ASSERT_EQ(forms::loaded<frmEmploymentIncomeEdit>(), edit);
+    EXPECT_EQ(textOf(edit, S("txtSubscription")), S("500"));
+    EXPECT_EQ(LoadEmploymentRecord(mainDb(), r.key), elsewhere);
+
+    boxes->queue(msgbox::vbYes);
+    edit->cmdSave_Click();
+    EXPECT_EQ(LoadEmploymentRecord(mainDb(), r.key), elsewhere);
+    ASSERT_EQ(forms::loaded<frmEmploymentIncomeEdit>(), edit);
+    EXPECT_EQ(textOf(edit, S("txtCashReceipt")), S("60,000"));
+    EXPECT_EQ(edit->lvNote->topLevelItemCount(), 1);
+
+    type(edit, S("txtSubscription"), S("700"));
+    edit->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmEmploymentIncomeEdit>(), nullptr);
+    const auto stored = LoadEmploymentRecord(mainDb(), r.key);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->amounts[Amount::CashReceipt], S("60,000"));
+    EXPECT_EQ(stored->amounts[Amount::Subscription], S("700"));
+}

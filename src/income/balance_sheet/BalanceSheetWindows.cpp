@@ -411,6 +411,7 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
     std::optional<bs::BalanceSheet> s;
     std::optional<double> current;
     try {
+        version_ = bs::BalanceSheetVersion(gConnMain, key);
         s = bs::LoadBalanceSheet(gConnMain, key);
         if (s)
             current = bs::BroughtForwardCapital(gConnMain, s->refNo, s->ya, s->sourceNo);
@@ -811,12 +812,21 @@ void BalanceSheetWindow::cmdSave_Click()
         return;
     bs::BalanceSheet s = sheet();
     const auto rights = tpui::Rights(moduleNo_);
-    const bool stored = income_ui::RunSave(this, cmdSave, [&] {
-        if (adding())
-            bs::SaveNewBalanceSheet(gConnMain, s, rights);
-        else
-            bs::SaveBalanceSheet(gConnMain, s, rights);
-    });
+    const bool stored = income_ui::RunSave(
+        this, cmdSave,
+        [&] {
+            if (adding())
+                bs::SaveNewBalanceSheet(gConnMain, s, rights);
+            else
+                bs::SaveBalanceSheet(gConnMain, s, rights, &version_);
+        },
+        [this] {
+            // The stored sheet in place of the entry; the window stays open on it.
+            const QPointer<QWidget> caller = caller_;
+            const QString moduleNo = moduleNo_;
+            Form_Load(nullptr, moduleNo, key_);
+            caller_ = caller;
+        });
     if (!stored)
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);

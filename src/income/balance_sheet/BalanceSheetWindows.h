@@ -115,6 +115,7 @@ private:
     QString moduleNo_;
     QPointer<QWidget> caller_;
     qint64 key_ = 0;
+    db::RecordVersion version_;  // edit: of the sheet as opened
     std::map<QString, QLineEdit*> boxes_;
     bool recomputing_ = false;
     bool saved_ = false;

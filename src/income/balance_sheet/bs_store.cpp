@@ -302,17 +302,28 @@ qint64 SaveNewBalanceSheet(db::Connection& conn, BalanceSheet& s, const taxpayer
     return key;
 }
 
-void SaveBalanceSheet(db::Connection& conn, const BalanceSheet& s, const taxpayer::RightCheck& allowed)
+db::RecordVersion BalanceSheetVersion(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, {{QStringLiteral("BALANCE_SHEET"), {{QStringLiteral("BS_KEY"), key}}}});
+}
+
+void SaveBalanceSheet(db::Connection& conn, const BalanceSheet& s, const taxpayer::RightCheck& allowed,
+                      db::RecordVersion* version)
 {
     requireAmounts(s);
     db::Transaction tx(conn);
+    if (version)
+        db::checkUnchanged(conn, {{QStringLiteral("BALANCE_SHEET"), {{QStringLiteral("BS_KEY"), s.key}}}}, *version);
     const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, s.key);
     if (!stored)
         throw income::Refused(refusal(QStringLiteral("Record not found !"), {}));
     if (allowed && !allowed(stored->ya, stored->refNo, QStringLiteral("Edit")))
         throw income::Refused(taxpayer::NoRightRefusal());
     conn.updateRow(QStringLiteral("BALANCE_SHEET"), amountRow(s), {{QStringLiteral("BS_KEY"), s.key}});
+    const db::RecordVersion saved = version ? BalanceSheetVersion(conn, s.key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 bool DeleteBalanceSheet(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)

@@ -4,6 +4,8 @@
 #include "income/common/record_refused.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/record_version.h"
+#include "shell/ChangedRecord.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
@@ -48,11 +50,17 @@ void SayLineDeleted()
 namespace {
 
 // Runs the work; a refusal or failure is handed back to be shown once the pointer is normal.
-bool run(QWidget* window, const std::function<void()>& work, std::function<void()>& report)
+bool run(QWidget* window, const std::function<void()>& work, std::function<void()>& report,
+         const std::function<void()>& reload = {})
 {
     try {
         work();
         return true;
+    } catch (const db::RecordChanged& changed) {
+        report = [changed, reload] {
+            if (AskReloadChangedRecord(changed) && reload)
+                reload();
+        };
     } catch (const income::Refused& r) {
         const taxpayer::Refusal refusal = r.refusal();
         report = [window, refusal] { tpui::ShowRefusal(window, refusal); };
@@ -79,13 +87,14 @@ bool RunDelete(QWidget* list, const std::function<void()>& remove)
     return ok;
 }
 
-bool RunSave(QWidget* window, QPushButton* saveButton, const std::function<void()>& save)
+bool RunSave(QWidget* window, QPushButton* saveButton, const std::function<void()>& save,
+             const std::function<void()>& reload)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool wasEnabled = saveButton->isEnabled();
     saveButton->setEnabled(false);
     std::function<void()> report;
-    const bool ok = run(window, save, report);
+    const bool ok = run(window, save, report, reload);
     saveButton->setEnabled(wasEnabled);
     QApplication::restoreOverrideCursor();
     if (report)

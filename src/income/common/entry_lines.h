@@ -30,8 +30,11 @@ void SayLineDeleted();
 
 // Runs a store's save with the hourglass pointer and the Save button disabled meanwhile. A
 // refusal (income::Refused) is shown with its focus in `window`; a failure of the database or
-// of the computation is reported. Returns whether the save stored the record.
-bool RunSave(QWidget* window, QPushButton* saveButton, const std::function<void()>& save);
+// of the computation is reported. Returns whether the save stored the record. A record changed
+// since the window read it (db::RecordChanged) is reported with the question whether to load the
+// stored record, and `reload` loads it on Yes.
+bool RunSave(QWidget* window, QPushButton* saveButton, const std::function<void()>& save,
+             const std::function<void()>& reload = {});
 // The same for a list window's delete, without a button to hold.
 bool RunDelete(QWidget* list, const std::function<void()>& remove);
 

@@ -4,6 +4,7 @@
 #include "income/employment/employment_amounts.h"
 #include "income/employment/preceding_year.h"
 #include "platform/db.h"
+#include "platform/record_version.h"
 #include "platform/schema.h"
 #include "taxpayer/common.h"
 
@@ -162,7 +163,19 @@ void saveDependants(db::Connection& conn, const EmploymentRecord& r, const QStri
         recompute(r);
 }
 
-// Runs a save in one transaction, turning every failure into an EmploymentError.
+// The rows that make up a stored record.
+std::vector<db::RecordRows> recordRows(qint64 key)
+{
+    std::vector<db::RecordRows> rows;
+    for (const char* table :
+         {"INCOME_EMPLOYMENT", "INCOME_EMPLOYMENT2", "INCOME_EMP_ACCOM", "INCOME_EMP_RECEIPT", "INCOME_EMP_GRATUITY",
+          "INCOME_EMP_TA", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_RECEIPT_DET"})
+        rows.push_back({QLatin1String(table), {{QStringLiteral("EI_KEY"), key}}});
+    return rows;
+}
+
+// Runs a save in one transaction, turning every failure into an EmploymentError (a record
+// changed since it was read passes as it is).
 template <class F>
 void inTransaction(db::Connection& conn, F&& work)
 {
@@ -328,6 +341,11 @@ const income::ListSource& employmentList()
 }
 
 // --- load ----------------------------------------------------------------------------------------
+
+db::RecordVersion EmploymentVersion(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, recordRows(key));
+}
 
 std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint64 key)
 {
@@ -607,7 +625,8 @@ std::optional<taxpayer::Refusal> AddEmploymentRecord(db::Connection& conn, Emplo
 }
 
 std::optional<taxpayer::Refusal> UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& r,
-                                                        const taxpayer::RightCheck& may, const Recompute& recompute)
+                                                        const taxpayer::RightCheck& may, const Recompute& recompute,
+                                                        db::RecordVersion* version)
 {
     if (auto negative = NegativeIncomeRefusal(r.amounts))
         return critical(*negative);
@@ -619,7 +638,10 @@ std::optional<taxpayer::Refusal> UpdateEmploymentRecord(db::Connection& conn, co
     if (auto refusal = accommodationFits(r))
         return refusal;
     std::optional<taxpayer::Refusal> refused;
+    db::RecordVersion stored;
     inTransaction(conn, [&] {
+        if (version)
+            db::checkUnchanged(conn, recordRows(r.key), *version);
         // Deleted on another workstation while the window was open: writing its details now
         // would leave them without their record.
         if (conn.updateRow(kTable, figures, {{QStringLiteral("EI_KEY"), r.key}}) == 0) {
@@ -628,7 +650,11 @@ std::optional<taxpayer::Refusal> UpdateEmploymentRecord(db::Connection& conn, co
         }
         DeleteEmploymentDetails(conn, r.key);
         saveDependants(conn, r, QStringLiteral(" "), recompute);
+        if (version)
+            stored = EmploymentVersion(conn, r.key);
     });
+    if (version && !refused)
+        *version = stored;
     return refused;
 }
 

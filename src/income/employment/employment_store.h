@@ -17,6 +17,7 @@
 
 namespace db {
 class Connection;
+class RecordVersion;
 }
 
 namespace employment {
@@ -70,6 +71,9 @@ const income::ListSource& employmentList();
 
 // The stored record of a key with every detail, or nothing when there is no such record.
 std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint64 key);
+// The version of a stored record (its own row and its detail rows), read before the record is
+// loaded so that a change in between makes the save refuse rather than overwrite it.
+db::RecordVersion EmploymentVersion(db::Connection& conn, qint64 key);
 
 // The detail rows of a record: removed (all but INCOME_EMPLOYMENT2, which a save rewrites in
 // place) and written.
@@ -95,10 +99,12 @@ std::optional<taxpayer::Refusal> AddEmploymentRecord(db::Connection& conn, Emplo
                                                      const taxpayer::VisibleCheck& visible, const Recompute& recompute);
 // Stores the changes of a stored record (its year, taxpayer and source stay). Refuses a negative
 // statutory income, a user without the Edit right, a text too long for its column, a record
-// deleted meanwhile ("Record not found !"). Two saves of one record at once: the later waits and
-// stores all of its own figures.
+// deleted meanwhile ("Record not found !"). Given the version the window read (`version`), a
+// record changed or deleted since is not overwritten: db::RecordChanged is thrown and nothing is
+// stored; after the save `version` holds the stored record's.
 std::optional<taxpayer::Refusal> UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& record,
-                                                        const taxpayer::RightCheck& may, const Recompute& recompute);
+                                                        const taxpayer::RightCheck& may, const Recompute& recompute,
+                                                        db::RecordVersion* version = nullptr);
 // Deletes a record with its details and its own preceding-year arrears, and recomputes the
 // taxpayer's computation of the year. Refuses a user without the Delete right.
 std::optional<taxpayer::Refusal> DeleteEmploymentRecord(db::Connection& conn, qint64 key,

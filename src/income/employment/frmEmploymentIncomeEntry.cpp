@@ -11,6 +11,7 @@
 #include "reference/frmYearAssessment.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -399,6 +400,7 @@ void frmEmploymentIncomeEntry::Form_Load(QWidget* list, qint64 key)
 
 void frmEmploymentIncomeEntry::loadRecord(qint64 key)
 {
+    version_ = EmploymentVersion(gConnMain, key);
     const std::optional<EmploymentRecord> found = LoadEmploymentRecord(gConnMain, key);
     if (!found)
         return;
@@ -606,6 +608,7 @@ void frmEmploymentIncomeEntry::cmdSave_Click()
         return;
     EmploymentRecord r = record();
     std::optional<taxpayer::Refusal> refused;
+    std::optional<db::RecordChanged> changed;
     {
         saving_ = true;
         cmdSave->setEnabled(false);
@@ -613,7 +616,9 @@ void frmEmploymentIncomeEntry::cmdSave_Click()
         try {
             refused = mode_ == Mode::Add
                           ? AddEmploymentRecord(gConnMain, r, tpui::Rights(module_), tpui::PayerVisible(), recompute)
-                          : UpdateEmploymentRecord(gConnMain, r, tpui::Rights(module_), recompute);
+                          : UpdateEmploymentRecord(gConnMain, r, tpui::Rights(module_), recompute, &version_);
+        } catch (const db::RecordChanged& e) {
+            changed = e;
         } catch (const EmploymentError& e) {
             refused = taxpayer::Refusal{};
             refused->message =
@@ -622,6 +627,10 @@ void frmEmploymentIncomeEntry::cmdSave_Click()
         }
         cmdSave->setEnabled(true);
         saving_ = false;
+    }
+    if (changed) {
+        reloadIfAsked(*changed);
+        return;
     }
     if (refused) {
         tpui::ShowRefusal(this, *refused);
@@ -638,6 +647,20 @@ void frmEmploymentIncomeEntry::cmdSave_Click()
         return;
     }
     savedAndStored(true);
+}
+
+void frmEmploymentIncomeEntry::reloadIfAsked(const db::RecordChanged& changed)
+{
+    if (!AskReloadChangedRecord(changed))
+        return;
+    try {
+        ResetEmploymentIncomeForm();
+        lvNote->clear();
+        loadRecord(key_);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+    SnapshotFormValues(this);
 }
 
 void frmEmploymentIncomeEntry::clearAfterAdd()

@@ -9,6 +9,7 @@
 
 #include "income/employment/EmploymentRecord.h"
 #include "income/employment/employment_ui.h"
+#include "platform/record_version.h"
 #include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
@@ -111,6 +112,8 @@ private:
     void buildSecondTab(QWidget* page);
     void connectAmounts();
     void loadRecord(qint64 key);
+    // After a save refused because the record changed elsewhere: loads it again when the user asks.
+    void reloadIfAsked(const db::RecordChanged& changed);
 
     // The change rule of an amount box, and the totals that follow it.
     void amountChanged(employment::Amount which);
@@ -139,6 +142,7 @@ private:
 
     Mode mode_;
     qint64 key_ = 0;
+    db::RecordVersion version_;  // of the record as loaded, or as this window last saved it
     QString module_;
     employment::EmploymentDetails details_ = employment::EmploymentDetails::reset();
     std::vector<employment::AccommodationLine> accommodation_;

@@ -353,10 +353,18 @@ void InstalmentWindow::saveEdited()
 {
     const InstalmentRecord r = record();
     const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (!income_ui::RunSave(this, cmdSave, [&] {
-            computation::ComputationContext ctx = computation::ProgramContext();
-            SaveInstalment(ctx, r, rights);
-        }))
+    if (!income_ui::RunSave(
+            this, cmdSave,
+            [&] {
+                computation::ComputationContext ctx = computation::ProgramContext();
+                SaveInstalment(ctx, r, rights, &version_);
+            },
+            [this] {
+                // The stored record in place of the entry; the window stays open on it.
+                const QString moduleNo = moduleNo_;
+                if (auto* edit = dynamic_cast<frmInstalmentEdit*>(this))
+                    edit->Form_Load(nullptr, moduleNo, loaded_.key);
+            }))
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     savedAndStored(true);
@@ -404,6 +412,7 @@ bool frmInstalmentEdit::Form_Load(QWidget* list, const QString& moduleNo, qint64
         forms::disableCallerWhileOpen(this, list);
     std::optional<InstalmentRecord> r;
     try {
+        version_ = LoadInstalmentVersion(gConnMain, key);
         r = LoadInstalment(gConnMain, key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());

@@ -8,6 +8,7 @@
 // taxpayer's stored computation of the year out again, in one go.
 
 #include "income/instalments/InstalmentRecord.h"
+#include "platform/record_version.h"
 #include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
@@ -73,6 +74,7 @@ protected:
 
     QString moduleNo_;
     instalments::InstalmentRecord loaded_;  // edit mode: the key and identity of the opened record
+    db::RecordVersion version_;             // edit mode: of the record as it was opened
     std::vector<instalments::DeductionLine> lines_;
 
 private:

@@ -201,10 +201,18 @@ qint64 SaveNewInstalment(computation::ComputationContext& ctx, InstalmentRecord 
     return key;
 }
 
-void SaveInstalment(computation::ComputationContext& ctx, InstalmentRecord r, const taxpayer::RightCheck& allowed)
+db::RecordVersion LoadInstalmentVersion(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, {{kHeader, {{kKey, key}}}, {kLines, {{kKey, key}}}});
+}
+
+void SaveInstalment(computation::ComputationContext& ctx, InstalmentRecord r, const taxpayer::RightCheck& allowed,
+                    db::RecordVersion* version)
 {
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
+    if (version)
+        db::checkUnchanged(conn, {{kHeader, {{kKey, r.key}}}, {kLines, {{kKey, r.key}}}}, *version);
     db::Recordset stored =
         conn.query(QStringLiteral("SELECT IN_YA, IN_PREFIX, IN_REF_NO FROM TAX_INSTALMENT WHERE IN_KEY = ?"), {r.key});
     if (!stored.next())
@@ -220,7 +228,10 @@ void SaveInstalment(computation::ComputationContext& ctx, InstalmentRecord r, co
     conn.updateRow(kHeader, amounts(r), {{kKey, r.key}});
     writeLines(conn, r.key, r.lines);
     computation::RecalcComputation(ctx, r.ya, stored.text(QStringLiteral("IN_PREFIX")), r.refNo);
+    const db::RecordVersion saved = version ? LoadInstalmentVersion(conn, r.key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 void DeleteInstalment(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)

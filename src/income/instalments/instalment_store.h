@@ -7,6 +7,7 @@
 #include "income/common/record_list.h"
 #include "income/common/record_refused.h"
 #include "income/instalments/InstalmentRecord.h"
+#include "platform/record_version.h"
 #include "taxpayer/common.h"
 
 #include <optional>
@@ -27,6 +28,8 @@ const income::ListSource& instalmentList();
 bool InstalmentExists(db::Connection& conn, const QString& ya, const QString& refNo);
 // A stored record with its lines in line order; none when it is gone.
 std::optional<InstalmentRecord> LoadInstalment(db::Connection& conn, qint64 key);
+// The version of a stored record (its row and its lines), read before it is loaded.
+db::RecordVersion LoadInstalmentVersion(db::Connection& conn, qint64 key);
 
 // Stores a new record under a new key (the highest plus one) with its lines; its totals and
 // grand total are worked out from the lines and payments first. Refuses (income::Refused) a
@@ -35,8 +38,11 @@ std::optional<InstalmentRecord> LoadInstalment(db::Connection& conn, qint64 key)
 qint64 SaveNewInstalment(computation::ComputationContext& ctx, InstalmentRecord record,
                          const taxpayer::RightCheck& allowed);
 // Saves an opened record over itself: its amounts, and its lines replaced. Its identity stays
-// as stored. Refuses a record that is gone and what the user may not edit.
-void SaveInstalment(computation::ComputationContext& ctx, InstalmentRecord record, const taxpayer::RightCheck& allowed);
+// as stored. Refuses a record that is gone and what the user may not edit. Given the version the
+// window read, a record changed or deleted since is not overwritten (db::RecordChanged, nothing
+// stored); after the save `version` holds the stored record's.
+void SaveInstalment(computation::ComputationContext& ctx, InstalmentRecord record, const taxpayer::RightCheck& allowed,
+                    db::RecordVersion* version = nullptr);
 // Deletes a record with its lines. Refuses what the user may not delete.
 void DeleteInstalment(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
 

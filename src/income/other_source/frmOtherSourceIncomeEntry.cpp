@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -893,11 +894,30 @@ void OtherSourceIncomeWindow::saveEdited()
 {
     const Record r = record();
     const RightCheck rights = tpui::Rights(moduleNo_);
+    std::optional<db::RecordChanged> changed;
     if (!stored(cmdSave, [&] {
             computation::ComputationContext ctx = computation::ProgramContext();
-            SaveRecord(ctx, r, rights);
+            try {
+                SaveRecord(ctx, r, rights, &version_);
+            } catch (const db::RecordChanged& e) {
+                changed = e;
+            }
         }))
         return;
+    if (changed) {
+        if (!AskReloadChangedRecord(*changed))
+            return;
+        try {
+            const qint64 key = loaded_.key;
+            version_ = RecordVersionOf(gConnMain, key);
+            if (const std::optional<Record> fresh = LoadRecord(gConnMain, key, IsNonResident(gConnMain, loaded_.refNo)))
+                showRecord(*fresh);
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+        SnapshotFormValues(this);
+        return;
+    }
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     savedAndStored(true);
 }
@@ -959,6 +979,7 @@ bool frmOtherSourceIncomeEdit::Form_Load(QWidget* list, qint64 key, const QStrin
     try {
         const QVariant refNo =
             gConnMain.scalar(QStringLiteral("SELECT OS_REF_NO FROM INCOME_OTHERSOURCE WHERE OS_KEY = ?"), {key});
+        version_ = RecordVersionOf(gConnMain, key);
         r = LoadRecord(gConnMain, key, IsNonResident(gConnMain, refNo.toString()));
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());

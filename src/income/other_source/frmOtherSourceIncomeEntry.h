@@ -10,6 +10,7 @@
 // taxpayer's computation for the year in one go.
 
 #include "income/other_source/OtherSourceRecord.h"
+#include "platform/record_version.h"
 #include "shell/RecordEntryWindow.h"
 
 #include <QMap>
@@ -115,6 +116,7 @@ protected:
 
     QString moduleNo_;
     other_source::Header loaded_;  // edit mode: the key and identity of the opened record
+    db::RecordVersion version_;    // edit mode: of the record as it was opened
 
 private:
     QWidget* dividendTab();

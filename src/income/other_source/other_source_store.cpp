@@ -151,6 +151,14 @@ void deleteLines(db::Connection& conn, qint64 key)
         conn.deleteRows(QString::fromLatin1(table), {{kKey, key}});
 }
 
+std::vector<db::RecordRows> recordRows(qint64 key)
+{
+    std::vector<db::RecordRows> rows = {{kHeaderTable, {{kKey, key}}}};
+    for (const char* table : kDetailTables)
+        rows.push_back({QString::fromLatin1(table), {{kKey, key}}});
+    return rows;
+}
+
 qint64 countOf(db::Connection& conn, const QString& ya, const QString& refNo)
 {
     return conn
@@ -346,11 +354,19 @@ qint64 SaveNewRecord(computation::ComputationContext& ctx, const Record& record,
     return key;
 }
 
-void SaveRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed)
+db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, recordRows(key));
+}
+
+void SaveRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed,
+                db::RecordVersion* version)
 {
     const Header& h = record.header;
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
+    if (version)
+        db::checkUnchanged(conn, recordRows(h.key), *version);
     db::Recordset stored = conn.query(
         QStringLiteral("SELECT OS_YA, OS_REF_PREFIX, OS_REF_NO, OS_FILENO, OS_NAME, OS_IC FROM INCOME_OTHERSOURCE "
                        "WHERE OS_KEY = ?"),
@@ -368,7 +384,10 @@ void SaveRecord(computation::ComputationContext& ctx, const Record& record, cons
     computation::UpdateComputation(ctx, ya, stored.text(QStringLiteral("OS_REF_PREFIX")), refNo,
                                    stored.text(QStringLiteral("OS_FILENO")), stored.text(QStringLiteral("OS_NAME")),
                                    stored.text(QStringLiteral("OS_IC")));
+    const db::RecordVersion saved = version ? RecordVersionOf(conn, h.key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const RightCheck& allowed)

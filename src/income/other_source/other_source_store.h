@@ -5,6 +5,7 @@
 // that year: when any statement or the recomputation fails, nothing of it is stored.
 
 #include "income/other_source/OtherSourceRecord.h"
+#include "platform/record_version.h"
 #include "taxpayer/common.h"
 
 #include <QString>
@@ -51,6 +52,8 @@ bool IsNonResident(db::Connection& conn, const QString& refNo);
 // Without `nonResident` the rate of the other-income lines is left empty; with it, an empty rate
 // reads "0".
 std::optional<Record> LoadRecord(db::Connection& conn, qint64 key, bool nonResident);
+// The version of a stored record (its header and its lines), read before the record is loaded.
+db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key);
 
 // --- writing ------------------------------------------------------------------------------
 
@@ -73,8 +76,11 @@ using RightCheck = taxpayer::RightCheck;
 // computation::ComputationError when the work fails; nothing is then stored.
 qint64 SaveNewRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed);
 // Saves an opened record over itself: its amounts, and its lines replaced by the record's.
-// Refuses a record that is gone, or that the user may not edit.
-void SaveRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed);
+// Refuses a record that is gone, or that the user may not edit. Given the version the window
+// read, a record changed or deleted since is not overwritten (db::RecordChanged, nothing
+// stored); after the save `version` holds the stored record's.
+void SaveRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed,
+                db::RecordVersion* version = nullptr);
 // Deletes a record with all its lines and works out the taxpayer's computation for the year
 // again when there is one. Refuses what the user may not delete.
 void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const RightCheck& allowed);

@@ -295,7 +295,14 @@ void PrecedingYearWindow::saveEdited()
 {
     const PrecedingYearRecord r = record();
     const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (!income_ui::RunSave(this, cmdSave, [&] { SaveRecord(gConnMain, r, rights); }))
+    if (!income_ui::RunSave(
+            this, cmdSave, [&] { SaveRecord(gConnMain, r, rights, &version_); },
+            [this] {
+                // The stored record in place of the entry; the window stays open on it.
+                const QString moduleNo = moduleNo_;
+                if (auto* edit = dynamic_cast<frmPrecedingYearEdit*>(this))
+                    edit->Form_Load(nullptr, moduleNo, loaded_.key);
+            }))
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     savedAndStored(true);
@@ -337,6 +344,7 @@ bool frmPrecedingYearEdit::Form_Load(QWidget* list, const QString& moduleNo, qin
         forms::disableCallerWhileOpen(this, list);
     std::optional<PrecedingYearRecord> r;
     try {
+        version_ = RecordVersionOf(gConnMain, key);
         r = LoadRecord(gConnMain, key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());

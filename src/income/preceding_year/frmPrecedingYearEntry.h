@@ -7,6 +7,7 @@
 // handed a line and gives it back.
 
 #include "income/preceding_year/PrecedingYearRecord.h"
+#include "platform/record_version.h"
 #include "shell/RecordEntryWindow.h"
 
 #include <vector>
@@ -51,6 +52,7 @@ protected:
 
     QString moduleNo_;
     preceding_year::PrecedingYearRecord loaded_;
+    db::RecordVersion version_;  // edit mode: of the record as it was opened
     std::vector<preceding_year::IncomeLine> lines_;
 
 private:

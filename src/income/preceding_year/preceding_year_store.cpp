@@ -166,17 +166,28 @@ qint64 SaveNewRecord(db::Connection& conn, PrecedingYearRecord r, const taxpayer
     return key;
 }
 
-void SaveRecord(db::Connection& conn, const PrecedingYearRecord& r, const taxpayer::RightCheck& allowed)
+db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, {{kHeader, {{kKey, key}}}, {kLines, {{kKey, key}}}});
+}
+
+void SaveRecord(db::Connection& conn, const PrecedingYearRecord& r, const taxpayer::RightCheck& allowed,
+                db::RecordVersion* version)
 {
     if (r.lines.empty())
         throw income::Refused(refusal("Preceding Year's Income detail expected !", msgbox::vbCritical, "cmdAdd"));
     db::Transaction tx(conn);
+    if (version)
+        db::checkUnchanged(conn, {{kHeader, {{kKey, r.key}}}, {kLines, {{kKey, r.key}}}}, *version);
     const auto pair = storedPair(conn, kHeader, QStringLiteral("PY"), r.key);
     if (!pair)
         throw income::Refused(gone());
     requireRight(allowed, pair->first, pair->second, "Edit");
     writeLines(conn, r.key, r.lines);
+    const db::RecordVersion saved = version ? RecordVersionOf(conn, r.key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 bool DeleteEnteredLines(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)

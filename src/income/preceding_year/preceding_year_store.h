@@ -6,6 +6,7 @@
 #include "income/common/record_list.h"
 #include "income/common/record_refused.h"
 #include "income/preceding_year/PrecedingYearRecord.h"
+#include "platform/record_version.h"
 #include "taxpayer/common.h"
 
 #include <optional>
@@ -24,6 +25,9 @@ const income::ListSource& precedingYearList();
 bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo);
 // A stored record with its lines (both modes) in line order; none when it is gone.
 std::optional<PrecedingYearRecord> LoadRecord(db::Connection& conn, qint64 key);
+// The version of a stored record (its row and every line, the employment records' arrears
+// among them), read before it is loaded.
+db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key);
 
 // Stores a new record under a new key (the highest plus one) with its lines numbered 1 to n; a
 // blank file number is stored as one blank. Refuses (income::Refused) a record without lines, a
@@ -31,8 +35,11 @@ std::optional<PrecedingYearRecord> LoadRecord(db::Connection& conn, qint64 key);
 // arrears make one too), and what the user may not add. Returns the key.
 qint64 SaveNewRecord(db::Connection& conn, PrecedingYearRecord record, const taxpayer::RightCheck& allowed);
 // Replaces the lines of an opened record by the record's, numbered 1 to n; its header stays.
-// Refuses a record without lines, one that is gone, and what the user may not edit.
-void SaveRecord(db::Connection& conn, const PrecedingYearRecord& record, const taxpayer::RightCheck& allowed);
+// Refuses a record without lines, one that is gone, and what the user may not edit. Given the
+// version the window read, a record changed or deleted since is not overwritten
+// (db::RecordChanged, nothing stored); after the save `version` holds the stored record's.
+void SaveRecord(db::Connection& conn, const PrecedingYearRecord& record, const taxpayer::RightCheck& allowed,
+                db::RecordVersion* version = nullptr);
 // Deletes the lines entered in the preceding-year window (mode "P"), and the record itself
 // when no line is left; lines of the employment records keep it. Refuses what the user may not
 // delete. Returns whether the record itself went.

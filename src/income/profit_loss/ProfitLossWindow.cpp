@@ -356,6 +356,7 @@ bool ProfitLossWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint6
     }
     std::optional<pl::Account> a;
     try {
+        version_ = pl::AccountVersion(gConnMain, key);
         a = pl::LoadAccount(gConnMain, key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
@@ -815,19 +816,28 @@ void ProfitLossWindow::cmdSave_Click()
     // take a moment.
     progress::Show(QStringLiteral("Add: Updating Profit and Loss Account"));
     progress::SetValue(0);
-    const bool stored = income_ui::RunSave(this, cmdSave, [&] {
-        // Gone before any message about the save is shown.
-        struct CloseProgress {
-            ~CloseProgress() { progress::Close(); }
-        } closing;
-        computation::ComputationContext ctx = computation::ProgramContext();
-        runStore([&] {
-            if (adding())
-                pl::SaveNewAccount(ctx, a, rights);
-            else
-                pl::SaveAccount(ctx, a, rights);
+    const bool stored = income_ui::RunSave(
+        this, cmdSave,
+        [&] {
+            // Gone before any message about the save is shown.
+            struct CloseProgress {
+                ~CloseProgress() { progress::Close(); }
+            } closing;
+            computation::ComputationContext ctx = computation::ProgramContext();
+            runStore([&] {
+                if (adding())
+                    pl::SaveNewAccount(ctx, a, rights);
+                else
+                    pl::SaveAccount(ctx, a, rights, &version_);
+            });
+        },
+        [this] {
+            // The stored account in place of the entry; the window stays open on it.
+            const QPointer<QWidget> caller = caller_;
+            const QString moduleNo = moduleNo_;
+            Form_Load(nullptr, moduleNo, account_.key);
+            caller_ = caller;
         });
-    });
     if (!stored)
         return;
     if (adding()) {

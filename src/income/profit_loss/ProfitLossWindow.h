@@ -8,6 +8,7 @@
 // call of the store (pl_store.h).
 
 #include "income/profit_loss/pl_record.h"
+#include "platform/record_version.h"
 
 #include <QPointer>
 #include <QString>
@@ -109,6 +110,7 @@ private:
     QString moduleNo_;
     QPointer<QWidget> caller_;
     pl::Account account_;
+    db::RecordVersion version_;  // edit: of the account as opened
     std::map<int, QLineEdit*> itemBoxes_;
     std::map<int, QPushButton*> itemButtons_;
     std::map<QString, QLineEdit*> totalBoxes_;

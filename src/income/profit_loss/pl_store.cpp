@@ -89,6 +89,17 @@ void deleteLines(db::Connection& conn, qint64 key)
     }
 }
 
+std::vector<db::RecordRows> accountRows(qint64 key)
+{
+    std::vector<db::RecordRows> rows = {{QStringLiteral("PROFIT_LOSS_ACCOUNT"), {{QStringLiteral("PL_KEY"), key}}}};
+    for (const LineTable& t : lineTables()) {
+        const Shape& s = shapeOf(t.shape);
+        rows.push_back({QLatin1String(t.lineTable), {{s.key, key}}});
+        rows.push_back({QLatin1String(t.detailTable), {{s.dKey, key}}});
+    }
+    return rows;
+}
+
 void writeLines(db::Connection& conn, const Account& a)
 {
     for (const auto& [item, lines] : a.lines) {
@@ -604,11 +615,19 @@ qint64 SaveNewAccount(computation::ComputationContext& ctx, Account& a, const ta
     return a.key;
 }
 
-void SaveAccount(computation::ComputationContext& ctx, const Account& a, const taxpayer::RightCheck& allowed)
+db::RecordVersion AccountVersion(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, accountRows(key));
+}
+
+void SaveAccount(computation::ComputationContext& ctx, const Account& a, const taxpayer::RightCheck& allowed,
+                 db::RecordVersion* version)
 {
     if (allowed && !allowed(a.ya.trimmed(), a.refNo.trimmed(), QStringLiteral("Edit")))
         throw income::Refused(taxpayer::NoRightRefusal());
     db::Transaction tx(ctx.main);
+    if (version)
+        db::checkUnchanged(ctx.main, accountRows(a.key), *version);
     const std::optional<Account> stored = LoadAccount(ctx.main, a.key);
     if (!stored)
         throw income::Refused(caution(QStringLiteral("Record not found !")));
@@ -625,7 +644,10 @@ void SaveAccount(computation::ComputationContext& ctx, const Account& a, const t
     row.emplace_back(QStringLiteral("PL_COMPANY"), b.company);  // an account stored without one shows "1"
     ctx.main.updateRow(QStringLiteral("PROFIT_LOSS_ACCOUNT"), row, {{QStringLiteral("PL_KEY"), b.key}});
     writeBody(ctx, b);
+    const db::RecordVersion saved = version ? AccountVersion(ctx.main, b.key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 bool DeleteAccount(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)

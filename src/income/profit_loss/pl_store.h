@@ -16,6 +16,7 @@
 #include "income/common/record_list.h"
 #include "income/common/record_refused.h"
 #include "income/profit_loss/pl_record.h"
+#include "platform/record_version.h"
 #include "taxpayer/common.h"
 
 #include <optional>
@@ -41,14 +42,19 @@ bool HasAccountInYear(db::Connection& conn, const QString& refNo, const QString&
 // The stored account with its lines in key order (keys compared as numbers); none when gone.
 // An account stored without a company reads company "1".
 std::optional<Account> LoadAccount(db::Connection& conn, qint64 key);
+// The version of a stored account (its row, its lines and their details), read before it loads.
+db::RecordVersion AccountVersion(db::Connection& conn, qint64 key);
 
 // Stores a new account; returns its key. Refuses a header without year, reference number or
 // main business source, a main business source that is not one of the company's, a second
 // account of the same taxpayer, year and company, and what the user may not add.
 qint64 SaveNewAccount(computation::ComputationContext& ctx, Account& account, const taxpayer::RightCheck& allowed);
 // Saves an opened account over itself. Refuses an account that is gone, and what the user may
-// not edit. Reference number, year and company of a stored account never change.
-void SaveAccount(computation::ComputationContext& ctx, const Account& account, const taxpayer::RightCheck& allowed);
+// not edit. Reference number, year and company of a stored account never change. Given the
+// version the window read, an account changed or deleted since is not overwritten
+// (db::RecordChanged, nothing stored); after the save `version` holds the stored account's.
+void SaveAccount(computation::ComputationContext& ctx, const Account& account, const taxpayer::RightCheck& allowed,
+                 db::RecordVersion* version = nullptr);
 // Deletes an account with its lines, its posted rows and its other-business-income rows, and
 // re-saves the adjusted income of the taxpayer and year (or recomputes the computation when
 // there is none). Returns false when the account was already gone.

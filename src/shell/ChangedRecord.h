@@ -1,0 +1,12 @@
+#pragma once
+// What a window says when its save is refused because the record changed since the window
+// read it: one wording and one question for every window.
+
+namespace db {
+class RecordChanged;
+}
+
+// Tells the user that nothing was saved and why. For a record changed elsewhere it asks whether
+// to load the stored record: true for Yes (the window then loads it, dropping the user's entry);
+// false for No (the window keeps the entry) and for a record deleted meanwhile.
+bool AskReloadChangedRecord(const db::RecordChanged& changed);
