@@ -1,4 +1,5 @@
-# Checks the floor plan of src/: each folder includes only itself and the folders below it.
+# Checks the floor plan of src/: each folder includes only itself and the folders below it, and
+# no two files include each other.
 # Run by ctest: cmake -DSRC=<src folder> -P floor_plan.cmake
 #
 # The floors, bottom first. A file of a floor may include headers of its own floor and of those
@@ -6,25 +7,28 @@
 set(floors platform shell reference taxpayer computation reports income administration
            capital_allowances form_export partnership app)
 
-# Includes that still run upwards and wait to be moved down. This list only shrinks: an entry
-# that no longer occurs is reported too, so that it is taken off.
-set(waiting
-  "shell/frmMainMenu.cpp -> administration/DataSources.h"
-  "shell/frmMainMenu.cpp -> administration/mduVersionUpgrade.h"
-  "shell/frmMainMenu.cpp -> income/ProfitLossItemNames.h"
-  "shell/frmMainMenu.cpp -> partnership/MduFormP.h"
-  "form_export/FormExportWindows.cpp -> partnership/frmPartnershipExportFormCP30.h"
-  "form_export/FormExportWindows.cpp -> partnership/frmPartnershipExportFormP.h"
-  "form_export/cp30/FillCP30.cpp -> partnership/cp30_statement.h"
-  "form_export/form_p/FormPFields.h -> partnership/formp_record.h"
+# A header and the source file of the same name are one unit: a unit that includes another
+# which includes it back is reported. These pairs still include each other and wait to be
+# broken. This list only shrinks: an entry that no longer occurs is reported too, so that it is
+# taken off.
+set(waitingPairs
+  "income/employment/frmEmploymentIncome <-> income/employment/frmEmploymentIncomeEntry"
+  "income/instalments/frmInstalment <-> income/instalments/frmInstalmentEntry"
+  "income/instalments/frmInstalment <-> income/instalments/frmNonResidentPaymentEntry"
+  "income/opening_balance/frmOpeningBalance <-> income/opening_balance/frmOpeningBalanceEntry"
+  "income/other_source/frmOtherSourceIncome <-> income/other_source/frmOtherSourceIncomeEntry"
+  "income/partnership/frmPartnershipIncome <-> income/partnership/frmPartnershipIncomeEntry"
+  "income/preceding_year/frmDisposalEntry <-> income/preceding_year/frmPrecedingYear"
+  "income/preceding_year/frmPrecedingYear <-> income/preceding_year/frmPrecedingYearEntry"
 )
 
 if(NOT SRC)
   message(FATAL_ERROR "floor_plan.cmake needs -DSRC=<the src folder>")
 endif()
+get_filename_component(SRC "${SRC}" ABSOLUTE)
 
-set(found "")
 set(faults "")
+set(units "")
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
 foreach(file IN LISTS files)
   string(REGEX MATCH "^[^/]+" floor "${file}")
@@ -32,32 +36,64 @@ foreach(file IN LISTS files)
   if(own EQUAL -1)
     continue()
   endif()
+  get_filename_component(dir "${file}" DIRECTORY)
+  string(REGEX REPLACE "\\.[^./]+$" "" unit "${file}")
   file(STRINGS "${SRC}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
-    string(REGEX MATCH "^[^/]+" target "${header}")
+    # A header named from src/, else beside the including file.
+    if(EXISTS "${SRC}/${header}")
+      set(path "${header}")
+    elseif(dir AND EXISTS "${SRC}/${dir}/${header}")
+      set(path "${dir}/${header}")
+    else()
+      continue()
+    endif()
+    string(REGEX MATCH "^[^/]+" target "${path}")
     list(FIND floors "${target}" other)
     if(other GREATER own)
-      set(pair "${file} -> ${header}")
-      list(FIND waiting "${pair}" known)
+      string(APPEND faults "  ${file} -> ${header} (${target} is above ${floor})\n")
+    endif()
+    string(REGEX REPLACE "\\.[^./]+$" "" included "${path}")
+    if(NOT included STREQUAL unit)
+      set("edge ${unit} > ${included}" 1)
+      list(APPEND units "${unit}")
+      list(APPEND "from ${unit}" "${included}")
+    endif()
+  endforeach()
+endforeach()
+
+set(foundPairs "")
+list(REMOVE_DUPLICATES units)
+foreach(unit IN LISTS units)
+  set(seenHere "")
+  foreach(included IN LISTS "from ${unit}")
+    if(unit STRLESS included AND DEFINED "edge ${included} > ${unit}")
+      set(pair "${unit} <-> ${included}")
+      list(FIND seenHere "${pair}" again)
+      if(NOT again EQUAL -1)
+        continue()
+      endif()
+      list(APPEND seenHere "${pair}")
+      list(FIND waitingPairs "${pair}" known)
       if(known EQUAL -1)
-        string(APPEND faults "  ${pair} (${target} is above ${floor})\n")
+        string(APPEND faults "  ${pair} include each other\n")
       else()
-        list(APPEND found "${pair}")
+        list(APPEND foundPairs "${pair}")
       endif()
     endif()
   endforeach()
 endforeach()
 
-foreach(pair IN LISTS waiting)
-  list(FIND found "${pair}" seen)
+foreach(pair IN LISTS waitingPairs)
+  list(FIND foundPairs "${pair}" seen)
   if(seen EQUAL -1)
-    string(APPEND faults "  ${pair} no longer occurs: take it off the waiting list\n")
+    string(APPEND faults "  ${pair} no longer include each other: take the pair off the waiting list\n")
   endif()
 endforeach()
 
 if(faults)
   message(FATAL_ERROR "Includes against the floor plan:\n${faults}")
 endif()
-list(LENGTH found waitingCount)
-message(STATUS "Floor plan kept; ${waitingCount} upward includes wait to be moved down.")
+list(LENGTH foundPairs waitingCount)
+message(STATUS "Floor plan kept; ${waitingCount} pairs of files still include each other.")

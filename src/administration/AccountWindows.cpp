@@ -6,8 +6,8 @@
 #include "shell/ChangeTracking.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -629,14 +629,14 @@ void registerAccountWindows()
         if (auto* open = forms::loaded<frmSystemAdmin>())
             return open;
         auto* w = forms::form<frmSystemAdmin>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
     menu::registerMenuWindow(QStringLiteral("frmChangePassword"), []() -> QWidget* {
         if (auto* open = forms::loaded<frmChangePassword>())
             return open;
         auto* w = forms::form<frmChangePassword>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

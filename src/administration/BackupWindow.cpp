@@ -9,8 +9,8 @@
 #include "platform/odbc_dsn.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
@@ -176,7 +176,7 @@ void registerBackupWindow()
         if (auto* open = forms::loaded<frmBackupDatabase>())
             return open;
         auto* w = forms::form<frmBackupDatabase>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

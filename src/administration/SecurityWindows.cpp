@@ -5,10 +5,10 @@
 #include "platform/msgbox.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
 #include "shell/accounts.h"
-#include "shell/frmMainMenu.h"
 #include "shell/locks.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -866,7 +866,7 @@ void registerSecurityWindows()
             return nullptr;
         }
         auto* w = forms::form<frmSystemSecurity>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

@@ -5,9 +5,6 @@
 
 #include <QString>
 
-// The structure version of a current main database.
-inline constexpr const char* kMainDatabaseVersion = "2012.4";
-
 // Checks the main database named by `path` (the first line of MovrelB.ini: a database file, or
 // a postgresql:// location for a database on a server, reached through MOVREL_B) before the
 // start-up opens its connections. True when the start-up may go on. First the hidden copies

@@ -1,6 +1,5 @@
 #include "administration/upgrade.h"
 
-#include "administration/mduVersionUpgrade.h"
 #include "platform/amount.h"
 #include "platform/db_structure.h"
 #include "platform/schema.h"

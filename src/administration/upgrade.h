@@ -16,6 +16,9 @@
 #include <functional>
 #include <optional>
 
+// The structure version of a current main database.
+inline constexpr const char* kMainDatabaseVersion = "2012.4";
+
 namespace upgrade {
 
 inline constexpr int kStepCount = 101;

@@ -21,7 +21,6 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"

@@ -268,11 +268,6 @@ void WriteOpeningAmendment(db::Connection& conn, const OpeningBalance& b)
 
 using namespace detail;
 
-double PoolFigures::annualAllowance(double rate) const
-{
-    return AnnualAllowance(rate, qualifyingExpenditure(), residualValue());
-}
-
 PoolFigures SumPoolFigures(db::Connection& conn, const Pool& pool)
 {
     PoolFigures f;
@@ -295,13 +290,6 @@ PoolFigures RefreshPoolFigures(db::Connection& conn, const Pool& pool)
             pool);
     setPool(conn, kAllowance, {{"CA_TWDV_AA", aa}}, pool);
     return f;
-}
-
-Pool OpeningBalance::pool() const
-{
-    bool ok = false;
-    const double r = rate.trimmed().toDouble(&ok);
-    return Pool{refNo.trimmed(), purchaseYa.trimmed(), ok ? r : 0, sourceNo.trimmed()};
 }
 
 int YearNumber(const QString& text)

@@ -1,9 +1,18 @@
 #pragma once
 // Helpers shared by the stores of balances brought forward and of additions.
 
-#include "capital_allowances/opening_store.h"
+#include "capital_allowances/pool.h"
+#include "platform/msgbox.h"
+#include "taxpayer/common.h"
 
 #include <vector>
+
+namespace db {
+class Connection;
+}
+namespace computation {
+struct ComputationContext;
+}
 
 namespace capital_allowances::detail {
 

@@ -2,7 +2,6 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/chain.h"
-#include "computation/load_reads.h"
 #include "computation/statutory.h"
 #include "computation/statutory_state.h"
 #include "platform/amount.h"

@@ -272,7 +272,9 @@ public:
     bool scaleBandsRead = false;
 
     // What the stages of the load under way have read (load_reads.h); none outside a load.
-    std::unique_ptr<loading::LoadReads> loadReads;
+    // Held by a shared pointer, whose deleter is bound where the reads are made, so that the
+    // worksheet's own code needs no view of what they hold.
+    std::shared_ptr<loading::LoadReads> loadReads;
 
 private:
     int index(FigureName figure) const;  // throws std::logic_error for an unknown name

@@ -1,8 +1,5 @@
 #include "computation/WorksheetWindows.h"
 
-#include "computation/frmIncomeCalculation.h"
-#include "shell/FormHelpers.h"
-#include "shell/MenuWindows.h"
 
 QPointer<QLineEdit> gDetailTargetBox;
 qint64 gCAComputationKey = 0;
@@ -33,18 +30,6 @@ DialogFactory findComputationDialog(const QString& window)
 void clearComputationDialogs()
 {
     dialogs().clear();
-}
-
-void registerComputationWindows()
-{
-    menu::registerMenuWindow(QStringLiteral("frmIncomeCalculation"), []() -> QWidget* {
-        if (frmIncomeCalculation* open = forms::loaded<frmIncomeCalculation>())
-            return open;
-        frmIncomeCalculation* w = forms::form<frmIncomeCalculation>();
-        w->Form_Load();
-        return w;
-    });
-    registerWorksheetDialogs();
 }
 
 }  // namespace computation

@@ -9,10 +9,10 @@
 #include "reference/frmScheduleofTaxCharged.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
 #include "shell/RecordSearch.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
@@ -125,8 +125,8 @@ frmIncomeCalculation::frmIncomeCalculation()
 
 void frmIncomeCalculation::Form_Load()
 {
-    frmMainMenu* mainMenu = forms::loaded<frmMainMenu>();
-    module_ = QString::number(mainMenu ? mainMenu->ModuleNo : 0);
+    QWidget* mainMenu = mainwindow::window();
+    module_ = QString::number(mainwindow::moduleNo());
     QWidget* caller = QApplication::activeWindow();
     if (!caller || caller == this)
         caller = mainMenu;

@@ -12,6 +12,7 @@ target_sources(core PRIVATE worksheet_lists.cpp)
 # The windows: the computation list, the worksheet and its own dialogs and source views.
 target_sources(ui PRIVATE
   WorksheetWindows.cpp
+  ComputationRegistration.cpp
   frmIncomeCalculation.cpp
   frmIncomeCalculationEdit.cpp
   frmIncomeCalculationEdit_binding.cpp

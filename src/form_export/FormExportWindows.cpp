@@ -4,8 +4,6 @@
 #include "form_export/frmEFiling.h"
 #include "form_export/form_ea/frmExportToEA.h"
 #include "form_export/integration/frmIntegration.h"
-#include "partnership/frmPartnershipExportFormCP30.h"
-#include "partnership/frmPartnershipExportFormP.h"
 #include "shell/CallerWindow.h"
 
 void registerFormExportWindows()
@@ -17,6 +15,4 @@ void registerFormExportWindows()
     menu::registerCallerWindow<frmEFilingBE>("frmEFilingBE");
     menu::registerCallerWindow<frmExportToEA>("frmExportToEA");
     registerIntegrationWindow();
-    menu::registerCallerWindow<frmPartnershipExportFormP>("frmPartnershipExportFormP");
-    menu::registerCallerWindow<frmPartnershipExportFormCP30>("frmPartnershipExportFormCP30");
 }

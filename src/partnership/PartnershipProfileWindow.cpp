@@ -3,7 +3,6 @@
 #include "partnership/PartnershipWindows.h"
 #include "partnership/frmPartnershipInfoPSource.h"
 #include "partnership/frmPartnershipInfoPartnersAdd.h"
-#include "partnership/frmPartnershipInformation.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
@@ -507,6 +506,11 @@ int PartnershipProfileWindow::selectedSource() const
     return i >= 0 ? i : (lstViewSource->topLevelItemCount() > 0 ? 0 : -1);
 }
 
+QString PartnershipProfileWindow::apportionmentText() const
+{
+    return txtApportionment->text();
+}
+
 int PartnershipProfileWindow::selectedPartner() const
 {
     const int i = tpui::SelectedIndex(lstViewPartner);
@@ -718,21 +722,22 @@ bool PartnershipProfileWindow::eventFilter(QObject* watched, QEvent* event)
 
 frmPartnershipInformationAdd::frmPartnershipInformationAdd() : PartnershipProfileWindow(Mode::Add) {}
 
-frmPartnershipInformationAdd* frmPartnershipInformationAdd::Open(QWidget* opener)
+frmPartnershipInformationAdd* frmPartnershipInformationAdd::Open(QWidget* opener, Added added)
 {
     if (auto* open = forms::loaded<frmPartnershipInformationAdd>()) {
         forms::showModeless(open);
         return open;
     }
     auto* w = forms::form<frmPartnershipInformationAdd>();
-    w->Form_Load(opener);
+    w->Form_Load(opener, std::move(added));
     forms::ShowListForm(w);
     return w;
 }
 
-void frmPartnershipInformationAdd::Form_Load(QWidget* opener)
+void frmPartnershipInformationAdd::Form_Load(QWidget* opener, Added added)
 {
     opener_ = opener;
+    added_ = std::move(added);
     forms::disableCallerWhileOpen(this, opener);
     ResetProfileFields();
     SSTab1->setCurrentIndex(0);
@@ -774,10 +779,8 @@ void frmPartnershipInformationAdd::cmdSave_Click()
     ResetProfileFields();
     SSTab1->setCurrentIndex(0);
     SSTab2->setCurrentIndex(0);
-    // The register shows the partnership just added when it was searching by number.
-    if (auto* list = dynamic_cast<frmPartnershipInformation*>(opener_.data()))
-        if (list->optRefNo->isChecked() && list->txtSearch->text().trimmed().isEmpty())
-            list->txtSearch->setText(record.profile.refNo.trimmed());
+    if (added_)
+        added_(record.profile.refNo.trimmed());
     RefreshPartnershipProfileList(false);
     gSaveOK = true;
     SnapshotFormValues(this);

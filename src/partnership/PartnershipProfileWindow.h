@@ -5,11 +5,13 @@
 // save. The window shows the record of partnership_register.h; the source and partner dialogs
 // are handed its two lists and give them back changed.
 
+#include "partnership/ProfileLists.h"
 #include "partnership/partnership_register.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class DropDownCombo;
@@ -25,7 +27,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class PartnershipProfileWindow : public QWidget {
+class PartnershipProfileWindow : public QWidget, public PartnershipProfileLists {
 public:
     enum class Mode { Add, Edit };
 
@@ -48,12 +50,13 @@ public:
 
     // The two lists as the dialogs work on them. The selected row is the one the dialogs and
     // the Delete buttons act on; with rows listed and none selected, the first.
-    std::vector<partnership::SourceRow> sourceRows() const;
-    void setSourceRows(const std::vector<partnership::SourceRow>& rows);
-    int selectedSource() const;
-    std::vector<partnership::PartnerRow> partnerRows() const;
-    void setPartnerRows(const std::vector<partnership::PartnerRow>& rows);
-    int selectedPartner() const;
+    std::vector<partnership::SourceRow> sourceRows() const override;
+    void setSourceRows(const std::vector<partnership::SourceRow>& rows) override;
+    int selectedSource() const override;
+    std::vector<partnership::PartnerRow> partnerRows() const override;
+    void setPartnerRows(const std::vector<partnership::PartnerRow>& rows) override;
+    int selectedPartner() const override;
+    QString apportionmentText() const override;
 
     // Every field back to a new partnership's defaults, both lists empty.
     void ResetProfileFields();
@@ -151,11 +154,16 @@ private:
 class frmPartnershipInformationAdd : public PartnershipProfileWindow {
 public:
     frmPartnershipInformationAdd();
+    // Told the reference number of each partnership the window adds.
+    using Added = std::function<void(const QString& refNo)>;
     // Shows the loaded window, or loads one for the opener (disabled while it is open).
-    static frmPartnershipInformationAdd* Open(QWidget* opener);
+    static frmPartnershipInformationAdd* Open(QWidget* opener, Added added = {});
 
-    void Form_Load(QWidget* opener);
+    void Form_Load(QWidget* opener, Added added = {});
     void cmdSave_Click() override;
+
+private:
+    Added added_;
 };
 
 class frmPartnershipInformationEdit : public PartnershipProfileWindow {

@@ -1,5 +1,7 @@
 #include "partnership/PartnershipWindows.h"
 
+#include "partnership/frmPartnershipExportFormCP30.h"
+#include "partnership/frmPartnershipExportFormP.h"
 #include "partnership/frmPartnershipIncomeP.h"
 #include "partnership/frmPartnershipInfoChangeRefNo.h"
 #include "partnership/frmPartnershipInformation.h"
@@ -29,5 +31,8 @@ void registerPartnershipWindows()
     menu::registerCallerWindow<frmPartnershipInfoChangeRefNo>("frmPartnershipInfoChangeRefNo");
     menu::registerCallerWindow<frmPartnershipSystemConf>("frmPartnershipSystemConf");
     registerFormPWindows();
+    // Form P and the partners' CP30, under the menu's form export group.
+    menu::registerCallerWindow<frmPartnershipExportFormP>("frmPartnershipExportFormP");
+    menu::registerCallerWindow<frmPartnershipExportFormCP30>("frmPartnershipExportFormCP30");
     registerPartnershipTransferWindow();
 }

@@ -1,6 +1,6 @@
 #include "partnership/cp30_rows.h"
 
-#include "partnership/formp_record.h"
+#include "partnership/formp_business_lines.h"
 #include "partnership/partnership_register.h"
 #include "platform/amount.h"
 

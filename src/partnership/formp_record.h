@@ -8,6 +8,7 @@
 // Amounts are held as the window's boxes and list cells hold them; every value travels as a
 // bound parameter.
 
+#include "partnership/formp_business_lines.h"
 #include "platform/db.h"
 
 #include <QDate>
@@ -40,26 +41,6 @@ const std::vector<Field>& HeaderFields();
 const std::vector<std::vector<Field>>& ProfitLossPages();
 // The balance sheet boxes, page by page.
 const std::vector<std::vector<Field>>& BalanceSheetPages();
-
-// A line of the business income list `lstView_P`: 22 cells, "No" first.
-struct BusinessLine {
-    QString no;
-    QString type;     // "Yes" for the partnership's own business, empty for another partnership
-    QString pioneer;  // "1" or "0"
-    QString refNo;
-    QString sourceNo;
-    QString incomeLoss;
-    QString benefitTotal;
-    QString balancingCharge;
-    QString balancingAllowance;
-    QString allowance7A;
-    QString exportAllowance;
-    std::array<QString, 10> benefits;
-
-    QStringList cells() const;
-    static BusinessLine fromCells(const QStringList& cells);
-    bool operator==(const BusinessLine&) const = default;
-};
 
 // A line of the claims list `lstView`.
 struct ClaimLine {
@@ -145,23 +126,6 @@ QString BalanceCarriedForward(const QString& capital, const QString& broughtForw
 // The stored record of a key; none when its header row is gone. Throws db::DbError.
 std::optional<FormPRecord> LoadFormP(db::Connection& p, qint64 key);
 
-// The business-income lines of a record, in line order. Throws db::DbError.
-std::vector<BusinessLine> LoadBusinessLines(db::Connection& p, qint64 key);
-
-// The business-income lines that the partnership's Form P and its partners' CP30 carry, by the
-// type of each line: the partnership's own business (the first "Yes" line under its own
-// reference number, by line number) and one line of another partnership (the first by that
-// partnership's reference number, then by source number). The forms have no room for any other
-// line: those come back in `rest`, in line order.
-struct BusinessLinePick {
-    std::optional<size_t> own;
-    std::optional<size_t> other;
-    std::vector<size_t> rest;
-};
-BusinessLinePick PickBusinessLines(const std::vector<BusinessLine>& lines, const QString& refNo);
-// How a message names a line: "D3003 source 2".
-QString DescribeBusinessLine(const BusinessLine& line);
-
 // The PARTNERSHIP_INCOME key of a partnership and year, 0 for none.
 qint64 FormPKey(db::Connection& p, const QString& refNo, const QString& ya);
 
@@ -182,10 +146,6 @@ SaveResult SaveNewFormP(db::Connection& p, const FormPRecord& record);
 SaveResult SaveChangedFormP(db::Connection& p, const FormPRecord& record);
 // Deletes a record with its child rows and CP30 rows, in one transaction.
 void DeleteFormP(db::Connection& p, qint64 key);
-
-}  // namespace formp
-
-namespace formp {
 
 // ---- look-ups of the figures window and its dialogs ----
 
@@ -211,15 +171,6 @@ std::optional<SourceDescription> DescribeSource(db::Connection& p, const QString
 std::optional<QString> SourceCompanyName(db::Connection& p, qint64 partnershipKey, const QString& refNo,
                                          const QString& ya);
 
-}  // namespace formp
-
-namespace formp {
-
-// The business-income dialog's checks on a new line against the lines listed: a second main
-// business line, or a second line of the same reference and source number (blanks around them
-// ignored), is refused with its message; otherwise the line is appended, numbered after the
-// others.
-std::optional<QString> AddBusinessLine(std::vector<BusinessLine>& lines, BusinessLine line);
 // The total of the ten partner's benefits, each text read as a number ("0" for one that is not).
 QString BenefitTotal(const std::array<QString, 10>& benefits);
 

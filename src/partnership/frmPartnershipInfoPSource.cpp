@@ -1,6 +1,5 @@
 #include "partnership/frmPartnershipInfoPSource.h"
 
-#include "partnership/PartnershipProfileWindow.h"
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
@@ -91,7 +90,7 @@ PartnershipSourceDialog::PartnershipSourceDialog(bool edit) : SourceDialog(true)
 bool PartnershipSourceDialog::takeOpener(QWidget* caller)
 {
     takeCaller(caller);
-    opener_ = dynamic_cast<PartnershipProfileWindow*>(caller);
+    opener_ = caller;
     if (!opener_)
         return false;
     try {

@@ -4,10 +4,10 @@
 // next source); the edit dialog changes the selected row, and "Update All" gives its business
 // to the same source in its other years. Nothing is stored until the profile window is saved.
 
+#include "partnership/ProfileLists.h"
 #include "partnership/partnership_lists.h"
 #include "taxpayer/SourceDialog.h"
 
-class PartnershipProfileWindow;
 class QComboBox;
 
 namespace tpui {
@@ -30,7 +30,7 @@ protected:
     explicit PartnershipSourceDialog(bool edit);
     bool takeOpener(QWidget* caller);
 
-    QPointer<PartnershipProfileWindow> opener_;
+    ProfileListsOpener opener_;
 };
 
 class frmPartnershipInfoPSourceAdd : public PartnershipSourceDialog {

@@ -1,6 +1,5 @@
 #include "partnership/frmPartnershipInfoPartnersAdd.h"
 
-#include "partnership/PartnershipProfileWindow.h"
 #include "partnership/partnership_lists.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -168,7 +167,7 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd()
     connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipInfoPartnersAdd::cmdSave_Click);
 }
 
-frmPartnershipInfoPartnersAdd* frmPartnershipInfoPartnersAdd::Open(PartnershipProfileWindow* opener, Mode mode)
+frmPartnershipInfoPartnersAdd* frmPartnershipInfoPartnersAdd::Open(QWidget* opener, Mode mode)
 {
     if (auto* open = forms::loaded<frmPartnershipInfoPartnersAdd>()) {
         forms::showModeless(open);
@@ -184,7 +183,7 @@ frmPartnershipInfoPartnersAdd* frmPartnershipInfoPartnersAdd::Open(PartnershipPr
     return w;
 }
 
-bool frmPartnershipInfoPartnersAdd::Form_Load(PartnershipProfileWindow* opener, Mode mode)
+bool frmPartnershipInfoPartnersAdd::Form_Load(QWidget* opener, Mode mode)
 {
     opener_ = opener;
     mode_ = mode;
@@ -200,12 +199,12 @@ bool frmPartnershipInfoPartnersAdd::Form_Load(PartnershipProfileWindow* opener, 
     }
     ClearPartnerFields();
     if (mode == Mode::Edit) {
-        row_ = opener ? opener->selectedPartner() : -1;
+        row_ = opener_ ? opener_->selectedPartner() : -1;
         if (row_ < 0)
             return false;
         loadRow(row_);
     }
-    txtApportionment->setText(opener ? opener->txtApportionment->text() : QString());
+    txtApportionment->setText(opener_ ? opener_->apportionmentText() : QString());
     SnapshotFormValues(this);
     return true;
 }

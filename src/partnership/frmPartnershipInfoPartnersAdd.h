@@ -3,10 +3,11 @@
 // a partnership profile window (the dialog stays open for the next one) or changes the selected
 // partner (the dialog then closes). Nothing is stored until the profile window is saved.
 
+#include "partnership/ProfileLists.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class PartnershipProfileWindow;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -23,9 +24,9 @@ public:
 
     frmPartnershipInfoPartnersAdd();
     // Shows the loaded dialog, or loads one for the opener in that mode.
-    static frmPartnershipInfoPartnersAdd* Open(PartnershipProfileWindow* opener, Mode mode);
+    static frmPartnershipInfoPartnersAdd* Open(QWidget* opener, Mode mode);
 
-    bool Form_Load(PartnershipProfileWindow* opener, Mode mode);
+    bool Form_Load(QWidget* opener, Mode mode);
     void ClearPartnerFields();
     void cboCountry_Click();
     void txtShare_LostFocus();
@@ -55,7 +56,7 @@ protected:
 
 private:
     void loadRow(int index);
-    QPointer<PartnershipProfileWindow> opener_;
+    ProfileListsOpener opener_;
     Mode mode_ = Mode::Add;
     int row_ = -1;
 };

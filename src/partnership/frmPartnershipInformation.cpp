@@ -157,7 +157,11 @@ void frmPartnershipInformation::cmdSearch_Click()
 
 void frmPartnershipInformation::cmdAdd_Click()
 {
-    frmPartnershipInformationAdd::Open(this);
+    frmPartnershipInformationAdd::Open(this, [list = QPointer<frmPartnershipInformation>(this)](const QString& refNo) {
+        // The register shows the partnership just added when it was searching by number.
+        if (list && list->optRefNo->isChecked() && list->txtSearch->text().trimmed().isEmpty())
+            list->txtSearch->setText(refNo);
+    });
 }
 
 void frmPartnershipInformation::cmdEdit_Click()

@@ -4,14 +4,13 @@
 #include "platform/msgbox.h"
 #include "reference/RefreshModule.h"
 #include "reference/code_tables.h"
-#include "reference/frmCountryCode.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MduOmbri.h"
 #include "shell/MenuData.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
 #include "shell/mduFinderB.h"
 
 #include <QAction>
@@ -47,8 +46,7 @@ bool secAll(const QString& moduleText, const QString& function, const QString& y
 
 QString currentModuleText()
 {
-    frmMainMenu* main = forms::loaded<frmMainMenu>();
-    return QString::number(main ? main->ModuleNo : 0);
+    return QString::number(mainwindow::moduleNo());
 }
 
 QString tableModuleText(const QString& windowName)
@@ -200,7 +198,7 @@ ListWindow::ListWindow(ListFamily family) : family_(std::move(family))
 void ListWindow::Form_Load()
 {
     moduleText = tableModuleText(objectName());
-    forms::disableCallerWhileOpen(this, forms::loaded<frmMainMenu>());
+    forms::disableCallerWhileOpen(this, mainwindow::window());
     afterLoad();
     setButtonsByRights(QString());
 }
@@ -613,74 +611,6 @@ void EntryWindow::closeEvent(QCloseEvent* event)
     }
     event->accept();
     onClose();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Country combo
-
-CountryPicker::CountryPicker(QComboBox* combo, QLineEdit* codeBox) : combo_(combo), code_(codeBox)
-{
-    QObject::connect(combo, &QComboBox::editTextChanged, combo, [this] { cboCountry_Change(); });
-    QObject::connect(combo, &QComboBox::activated, combo, [this] { cboCountry_Click(); });
-    OnLostFocus(combo, [this] { cboCountry_LostFocus(); });
-}
-
-void CountryPicker::cboCountry_Change()
-{
-    try {
-        const std::optional<CountryChoice> c = CountryNamed(combo_->currentText());
-        code_->setText(c ? c->code : QString());
-    } catch (const db::DbError& e) {
-        failed(e.description());
-    }
-}
-
-void CountryPicker::cboCountry_Click()
-{
-    try {
-        if (const std::optional<CountryChoice> c = CountryNamed(combo_->currentText()))
-            code_->setText(c->code);
-    } catch (const db::DbError& e) {
-        failed(e.description());
-    }
-}
-
-void CountryPicker::cboCountry_LostFocus()
-{
-    if (combo_->currentText().isEmpty()) {
-        code_->clear();
-        return;
-    }
-    try {
-        const std::optional<CountryChoice> c = FirstCountryStartingWith(combo_->currentText());
-        if (!c) {
-            warn(QStringLiteral("Record not found !"));
-            combo_->setCurrentText(QString());
-            combo_->setFocus();
-            return;
-        }
-        combo_->setCurrentText(c->name);
-        code_->setText(c->code);
-    } catch (const db::DbError& e) {
-        failed(e.description());
-    }
-}
-
-void CountryPicker::Toolbar1_ButtonClick(const QString& key)
-{
-    try {
-        if (!combo_->currentText().isEmpty() && !FirstCountryStartingWith(combo_->currentText()))
-            code_->clear();
-    } catch (const db::DbError& e) {
-        failed(e.description());
-        return;
-    }
-    if (key == QLatin1String("New")) {
-        ShowEntry<frmCountryCodeAdd>(combo_->window());
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = combo_;
-        FindCountry();
-    }
 }
 
 }  // namespace codetable

@@ -14,8 +14,8 @@
 #include "reference/frmTaxAgentDetails.h"
 #include "reference/frmYearAssessment.h"
 #include "shell/FormHelpers.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void callerWindow(const char* name)
         if (W* open = forms::loaded<W>())
             return open;
         W* w = forms::form<W>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

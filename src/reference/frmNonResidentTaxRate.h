@@ -4,6 +4,7 @@
 
 #include "platform/db.h"
 #include "reference/CodeTableWindows.h"
+#include "reference/CountryPicker.h"
 
 #include <memory>
 

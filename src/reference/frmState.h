@@ -4,6 +4,7 @@
 // window is also opened by the windows whose address has a state combo.
 
 #include "reference/CodeTableWindows.h"
+#include "reference/CountryPicker.h"
 
 #include <memory>
 

@@ -11,8 +11,8 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MduOmbri.h"
-#include "shell/frmMainMenu.h"
 #include "shell/mduFinderB.h"
 
 #include <QAction>
@@ -211,8 +211,7 @@ void frmTaxAgentDetails::cmdSave_Click()
                        msgbox::vbInformation);
         // The caption names the firm as the main window always does: the default agent, the
         // product's title and the working taxpayer.
-        if (frmMainMenu* main = forms::loaded<frmMainMenu>())
-            main->RefreshFormCaption();
+        mainwindow::refreshCaption();
     } catch (const db::DbError& e) {
         codetable::failed(e.description());
         return;

@@ -10,8 +10,8 @@
 #include "reports/frmReportPrinting.h"
 #include "reports/frmReports.h"
 #include "shell/FormHelpers.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ QWidget* menuOpener()
 {
     if (QWidget* active = QApplication::activeWindow())
         return active;
-    return forms::loaded<frmMainMenu>();
+    return mainwindow::window();
 }
 
 template <class Dialog, class Load>

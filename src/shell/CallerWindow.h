@@ -3,8 +3,8 @@
 // loaded instance when there is one, else loads one (W::Form_Load(QWidget* caller)).
 
 #include "shell/FormHelpers.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 
 namespace menu {
 
@@ -15,7 +15,7 @@ void registerCallerWindow(const char* name)
         if (W* open = forms::loaded<W>())
             return open;
         W* w = forms::form<W>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

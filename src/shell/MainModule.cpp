@@ -12,14 +12,7 @@
 
 namespace {
 
-// Created once and never destroyed: the connections outlive every window, and the program
-// ends without tearing them down in an order that the SQL layer's own globals might not
-// survive.
-db::Connection& makeConnection()
-{
-    return *new db::Connection;
-}
-
+// Created once and never destroyed, as the connections are (connections.cpp).
 Security& makeSecurity()
 {
     return *new Security;
@@ -54,9 +47,6 @@ bool connectionFailed()
 
 }  // namespace
 
-db::Connection& gConnMain = makeConnection();
-db::Connection& gConnCA = makeConnection();
-db::Connection& gConnEFiling = makeConnection();
 QString gConnString;
 Security& gSecurity = makeSecurity();
 

@@ -3,6 +3,8 @@
 // connections, the working taxpayer and year, the configuration files, the caption rule and
 // the end of the program.
 
+#include "shell/connections.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,10 +14,6 @@ class Connection;
 }
 class Security;
 
-// Connections held for the whole run (opened at start-up; the e-filing one on demand).
-extern db::Connection& gConnMain;
-extern db::Connection& gConnCA;
-extern db::Connection& gConnEFiling;
 // The data source last given to the main or capital-allowance connection.
 extern QString gConnString;
 // The one rights checker.
@@ -45,9 +43,6 @@ extern QString gDetailIndex;
 
 // The product's own name, which the main caption shows.
 inline constexpr const char* kProductTitle = "Movrel Ombri";
-// Title of the boxes that report an unusable database set-up.
-inline constexpr const char* kConnectionFailedTitle = "Movrel Ombri";  // the application's title, as on every box
-inline constexpr const char* kConnectionFailed = "Connection Failed! Please configure Movrel Databases !";
 
 // Ending the program. Code that ends it returns at once afterwards; the start-up checks
 // ProgramEnded() after each step that may end it. The hook does the ending (the program quits

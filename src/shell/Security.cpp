@@ -4,7 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "shell/connections.h"
 
 #include <QCoreApplication>
 #include <QDir>

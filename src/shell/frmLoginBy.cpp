@@ -7,9 +7,9 @@
 #include "shell/DefaultAccount.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MduOmbri.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
 #include "shell/mduFinderB.h"
 
 #include <QGroupBox>

@@ -1518,3 +1518,18 @@ void ProfileWindow::closeEvent(QCloseEvent* event)
     else
         event->accept();
 }
+
+int ProfileWindow::selectedBusiness() const
+{
+    return tpui::SelectedIndex(lstViewBusiness);
+}
+
+int ProfileWindow::selectedEmployment() const
+{
+    return tpui::SelectedIndex(lstViewEmployment);
+}
+
+int ProfileWindow::selectedPartnership() const
+{
+    return tpui::SelectedIndex(lstViewPartnership);
+}

@@ -4,6 +4,7 @@
 // model of src/taxpayer/profile.h on nine pages and runs the model's rules as the user changes
 // the controls; the modes differ in their load, their save and a few field rules.
 
+#include "taxpayer/ProfileSourceLists.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
@@ -29,7 +30,7 @@ class DatePicker;
 class LookupBar;
 }  // namespace tpui
 
-class ProfileWindow : public QWidget {
+class ProfileWindow : public QWidget, public ProfileSourceLists {
 public:
     // The option groups; a button's index is the number its caption begins with.
     struct OptionGroup {
@@ -49,12 +50,15 @@ public:
     void showProfile(const taxpayer::TaxpayerProfile& p);
 
     // The source lists as the source dialogs change them.
-    std::vector<taxpayer::BusinessSourceRow> businessRows() const;
-    std::vector<taxpayer::EmploymentSourceRow> employmentRows() const;
-    std::vector<taxpayer::PartnershipSourceRow> partnershipRows() const;
-    void setBusinessRows(const std::vector<taxpayer::BusinessSourceRow>& rows);
-    void setEmploymentRows(const std::vector<taxpayer::EmploymentSourceRow>& rows);
-    void setPartnershipRows(const std::vector<taxpayer::PartnershipSourceRow>& rows);
+    std::vector<taxpayer::BusinessSourceRow> businessRows() const override;
+    std::vector<taxpayer::EmploymentSourceRow> employmentRows() const override;
+    std::vector<taxpayer::PartnershipSourceRow> partnershipRows() const override;
+    void setBusinessRows(const std::vector<taxpayer::BusinessSourceRow>& rows) override;
+    void setEmploymentRows(const std::vector<taxpayer::EmploymentSourceRow>& rows) override;
+    void setPartnershipRows(const std::vector<taxpayer::PartnershipSourceRow>& rows) override;
+    int selectedBusiness() const override;
+    int selectedEmployment() const override;
+    int selectedPartnership() const override;
 
     // The lookups beside the country, state, bank and spouse reference boxes.
     void Toolbar1_ButtonClick(const QString& key);

@@ -31,7 +31,7 @@ bool SourceDialog::listMode() const
     return name == QLatin1String("frmClientFileDetailsAdd") || name == QLatin1String("frmClientFileDetailsEdit");
 }
 
-ProfileWindow* SourceDialog::targetProfile() const
+ProfileSourceLists* SourceDialog::targetProfile() const
 {
     if (gProfileIsNew)
         return forms::loaded<frmClientFileDetailsAdd>();
@@ -72,13 +72,13 @@ void SourceDialog::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
-bool SourceDialog::storeAdded(const std::function<std::optional<taxpayer::Refusal>(ProfileWindow&)>& intoList,
+bool SourceDialog::storeAdded(const std::function<std::optional<taxpayer::Refusal>(ProfileSourceLists&)>& intoList,
                               const std::function<std::optional<taxpayer::Refusal>()>& storeNow)
 {
     try {
         std::optional<taxpayer::Refusal> refusal;
         if (listMode()) {
-            ProfileWindow* profile = targetProfile();
+            ProfileSourceLists* profile = targetProfile();
             if (!profile)
                 return false;
             refusal = intoList(*profile);

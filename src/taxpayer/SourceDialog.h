@@ -3,6 +3,7 @@
 // (disabled while they are open), whether they work on a profile window's list or store the
 // source at once for the taxpayer chosen in an entry window, and their closing.
 
+#include "taxpayer/ProfileSourceLists.h"
 #include "taxpayer/common.h"
 
 #include <QPointer>
@@ -17,15 +18,13 @@ class QTreeWidget;
 #include <functional>
 #include <optional>
 
-class ProfileWindow;
-
 class SourceDialog : public QWidget {
 public:
     // Whether the caller is one of the profile windows (the rows go into its list).
     bool listMode() const;
     // The profile window whose list the dialog works on: the new-taxpayer window while a new
     // profile is in progress, else the edit window.
-    ProfileWindow* targetProfile() const;
+    ProfileSourceLists* targetProfile() const;
     // The taxpayer chosen in an entry window: its cboRefNo and lblPrefix, trimmed.
     QString callerRefNo() const;
     QString callerPrefix() const;
@@ -44,7 +43,7 @@ public:
     // Adds the entered sources: into the target profile's list in list mode, else stored at
     // once for the entry window's taxpayer. Shows a refusal, a value too long for its column or
     // a database failure, and returns whether the sources were added.
-    bool storeAdded(const std::function<std::optional<taxpayer::Refusal>(ProfileWindow&)>& intoList,
+    bool storeAdded(const std::function<std::optional<taxpayer::Refusal>(ProfileSourceLists&)>& intoList,
                     const std::function<std::optional<taxpayer::Refusal>()>& storeNow);
 
 protected:

@@ -3,18 +3,11 @@
 #include "platform/msgbox.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/RecordListWindow.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
-#include "taxpayer/frmChangeRefNo.h"
-#include "taxpayer/frmClientFileBusinessSource.h"
-#include "taxpayer/frmClientFileDetails.h"
-#include "taxpayer/frmClientFileDetailsAdd.h"
-#include "taxpayer/frmClientFileEmployment.h"
-#include "taxpayer/frmClientFilePartnership.h"
-#include "taxpayer/frmFileAttach.h"
 #include "taxpayer/profile.h"
 
 #include <QAction>
@@ -33,30 +26,6 @@
 bool gProfileIsNew = false;
 QString gPrintRefNo;
 QString gPrintYA;
-
-namespace {
-
-// A menu window loaded with the main window as its caller.
-template <class W>
-void menuWindow(const char* name)
-{
-    menu::registerMenuWindow(QString::fromLatin1(name), []() -> QWidget* {
-        if (W* open = forms::loaded<W>())
-            return open;
-        W* w = forms::form<W>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
-        return w;
-    });
-}
-
-}  // namespace
-
-void registerTaxpayerWindows()
-{
-    menuWindow<frmClientFileDetails>("frmClientFileDetails");
-    menuWindow<frmChangeRefNo>("frmChangeRefNo");
-    menuWindow<frmFileAttach>("frmFileAttach");
-}
 
 void FillYearListView(QWidget* window)
 {
@@ -79,40 +48,11 @@ void FillBusinessCodeCombo(QComboBox* combo)
     combo->addItems(entries);
 }
 
-void OpenNewProfile(QWidget* opener)
-{
-    gProfileIsNew = true;
-    frmClientFileDetailsAdd::Open(opener);
-}
-
-void OpenEmploymentSourceAdd(QWidget* opener)
-{
-    frmClientFileEmploymentAdd::Open(opener);
-}
-
-void OpenPartnershipSourceAdd(QWidget* opener)
-{
-    frmClientFilePartnershipAdd::Open(opener);
-}
-
-void OpenBusinessSourceAdd(QWidget* opener)
-{
-    frmClientFileBusinessSourceAdd::Open(opener);
-}
-
-void RefreshClientFileList(bool reportNotFound)
-{
-    if (frmClientFileDetails* list = forms::loaded<frmClientFileDetails>())
-        list->RefreshClientFileList(reportNotFound);
-}
-
 namespace tpui {
 
 QString ModuleNoText()
 {
-    if (frmMainMenu* main = forms::loaded<frmMainMenu>())
-        return QString::number(main->ModuleNo);
-    return QStringLiteral("0");
+    return QString::number(mainwindow::moduleNo());
 }
 
 bool Allowed(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function)

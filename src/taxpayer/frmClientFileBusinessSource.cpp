@@ -6,7 +6,6 @@
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
-#include "taxpayer/ProfileWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>
@@ -196,7 +195,7 @@ void frmClientFileBusinessSourceAdd::cmdSave_Click()
         return;
     }
     const bool added = storeAdded(
-        [&](ProfileWindow& profile) {
+        [&](ProfileSourceLists& profile) {
             std::vector<BusinessSourceRow> rows = profile.businessRows();
             auto refusal = AddBusinessRows(rows, years, e);
             if (!refusal)
@@ -242,9 +241,9 @@ bool frmClientFileBusinessSourceEdit::Form_Load(QWidget* caller)
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
-    ProfileWindow* profile = targetProfile();
+    ProfileSourceLists* profile = targetProfile();
     const std::vector<BusinessSourceRow> rows = profile ? profile->businessRows() : std::vector<BusinessSourceRow>{};
-    row_ = profile ? tpui::SelectedIndex(profile->lstViewBusiness) : -1;
+    row_ = profile ? profile->selectedBusiness() : -1;
     if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
         return false;
     const BusinessSourceRow& source = rows[static_cast<size_t>(row_)];
@@ -265,7 +264,7 @@ bool frmClientFileBusinessSourceEdit::update(bool allOfSource)
         tpui::ShowRefusal(this, *refusal);
         return false;
     }
-    ProfileWindow* profile = targetProfile();
+    ProfileSourceLists* profile = targetProfile();
     if (!profile)
         return false;
     std::vector<BusinessSourceRow> rows = profile->businessRows();

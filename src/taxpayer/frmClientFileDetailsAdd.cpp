@@ -5,9 +5,8 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/frmMainMenu.h"
+#include "shell/MainWindowServices.h"
 #include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/frmClientFileDetails.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,9 +63,9 @@ void frmClientFileDetailsAdd::refreshOpener(const QString& refNo)
     try {
         if (name == QLatin1String("frmClientFileDetails")) {
             SetCurrentTaxpayer(refNo);
-            auto* list = static_cast<frmClientFileDetails*>(opener);
-            list->txtSearch->setText(refNo.trimmed());
-            list->RefreshClientFileList(false);
+            if (auto* search = tpui::CallerControl<QLineEdit>(opener, QStringLiteral("txtSearch")))
+                search->setText(refNo.trimmed());
+            RefreshClientFileList(false);
             return;
         }
         // The capital-allowance windows offer the new number from now on, showing what they showed.

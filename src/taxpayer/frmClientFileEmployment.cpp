@@ -7,7 +7,6 @@
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
-#include "taxpayer/ProfileWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QGridLayout>
@@ -125,10 +124,10 @@ bool EmploymentSourceWindow::Form_Load(QWidget* caller)
         SnapshotFormValues(this);
         return true;
     }
-    ProfileWindow* profile = targetProfile();
+    ProfileSourceLists* profile = targetProfile();
     const std::vector<EmploymentSourceRow> rows =
         profile ? profile->employmentRows() : std::vector<EmploymentSourceRow>{};
-    row_ = profile ? tpui::SelectedIndex(profile->lstViewEmployment) : -1;
+    row_ = profile ? profile->selectedEmployment() : -1;
     if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
         return false;
     const EmploymentSourceRow& source = rows[static_cast<size_t>(row_)];
@@ -193,7 +192,7 @@ void EmploymentSourceWindow::saveAdd()
         return;
     }
     const bool added = storeAdded(
-        [&](ProfileWindow& profile) {
+        [&](ProfileSourceLists& profile) {
             std::vector<EmploymentSourceRow> rows = profile.employmentRows();
             auto refusal = AddEmploymentRows(rows, years, e);
             if (!refusal)
@@ -223,7 +222,7 @@ void EmploymentSourceWindow::saveEdit()
         tpui::ShowRefusal(this, *refusal);
         return;
     }
-    ProfileWindow* profile = targetProfile();
+    ProfileSourceLists* profile = targetProfile();
     if (!profile)
         return;
     std::vector<EmploymentSourceRow> rows = profile->employmentRows();

@@ -6,7 +6,6 @@
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
-#include "taxpayer/ProfileWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QGridLayout>
@@ -89,10 +88,10 @@ bool PartnershipSourceWindow::Form_Load(QWidget* caller)
         SnapshotFormValues(this);
         return true;
     }
-    ProfileWindow* profile = targetProfile();
+    ProfileSourceLists* profile = targetProfile();
     const std::vector<PartnershipSourceRow> rows =
         profile ? profile->partnershipRows() : std::vector<PartnershipSourceRow>{};
-    row_ = profile ? tpui::SelectedIndex(profile->lstViewPartnership) : -1;
+    row_ = profile ? profile->selectedPartnership() : -1;
     if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
         return false;
     const PartnershipSourceRow& source = rows[static_cast<size_t>(row_)];
@@ -137,7 +136,7 @@ void PartnershipSourceWindow::saveAdd()
         return;
     }
     const bool added = storeAdded(
-        [&](ProfileWindow& profile) {
+        [&](ProfileSourceLists& profile) {
             std::vector<PartnershipSourceRow> rows = profile.partnershipRows();
             auto refusal = AddPartnershipRows(rows, years, e);
             if (!refusal)
@@ -164,7 +163,7 @@ void PartnershipSourceWindow::saveEdit()
         tpui::ShowRefusal(this, *refusal);
         return;
     }
-    ProfileWindow* profile = targetProfile();
+    ProfileSourceLists* profile = targetProfile();
     if (!profile)
         return;
     std::vector<PartnershipSourceRow> rows = profile->partnershipRows();

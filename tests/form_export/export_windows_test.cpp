@@ -4,18 +4,20 @@
 
 #include "TestEnvironment.h"
 
+#include "app/frmMainMenu.h"
 #include "form_b_seed.h"
 #include "form_ea_seed.h"
 #include "form_export/FormExportWindows.h"
 #include "form_export/ReturnExportDialog.h"
-#include "form_export/cp30/FillCP30.h"
 #include "form_export/export_road.h"
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
 #include "form_export/form_ea/frmExportToEA.h"
-#include "form_export/form_p/FillFormP.h"
 #include "form_export/frmEFiling.h"
 #include "form_export/integration/frmIntegration.h"
+#include "partnership/PartnershipWindows.h"
+#include "partnership/cp30/FillCP30.h"
+#include "partnership/form_p/FillFormP.h"
 #include "partnership/frmPartnershipExportFormCP30.h"
 #include "partnership/frmPartnershipExportFormP.h"
 #include "platform/db.h"
@@ -29,7 +31,6 @@
 #include "shell/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +68,7 @@ protected:
         ResetMainModule();
         menu::clearRegistrations();
         registerFormExportWindows();
+        registerPartnershipWindows();
         gUserId = s("ADMIN");
         gConnMain.open(s("MOVREL_B"));
         gSecurity.DBF.open(s("QUENDARIS"));

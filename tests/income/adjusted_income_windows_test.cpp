@@ -4,6 +4,7 @@
 #include "TaxpayerUiTest.h"
 #include "profit_loss_seed.h"
 
+#include "app/frmMainMenu.h"
 #include "computation/ComputationContext.h"
 #include "income/adjusted/AdjustedIncomeWindow.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
@@ -14,7 +15,6 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/frmMainMenu.h"
 #include "shell/frmOther.h"
 #include "shell/mduFinderB.h"
 

@@ -4,19 +4,19 @@
 #include "TaxpayerUiTest.h"
 #include "profit_loss_seed.h"
 
+#include "app/frmMainMenu.h"
 #include "income/balance_sheet/BalanceSheetWindows.h"
+#include "income/balance_sheet/bs_store.h"
 #include "income/profit_loss/ProfitLossWindow.h"
 #include "income/profit_loss/frmLessGeneral.h"
 #include "income/profit_loss/frmProfitLossAccount.h"
-#include "income/balance_sheet/bs_store.h"
 #include "reference/frmYearAssessment.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/frmClientFileDetailsAdd.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/frmClientFileDetailsAdd.h"
 
 #include <QCheckBox>
 #include <QLabel>

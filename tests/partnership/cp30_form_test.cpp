@@ -6,8 +6,8 @@
 #include "form_boxes.h"
 #include "golden.h"
 
-#include "form_export/cp30/FillCP30.h"
 #include "form_export/engine/layout_file.h"
+#include "partnership/cp30/FillCP30.h"
 #include "partnership/formp_record.h"
 #include "partnership/partnership_register.h"
 #include "platform/document.h"

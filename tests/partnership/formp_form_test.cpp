@@ -7,7 +7,7 @@
 #include "golden.h"
 
 #include "form_export/engine/layout_file.h"
-#include "form_export/form_p/FillFormP.h"
+#include "partnership/form_p/FillFormP.h"
 #include "partnership/formp_record.h"
 #include "partnership/partnership_register.h"
 #include "platform/document.h"

@@ -6,10 +6,10 @@
 #include "TaxpayerDatabases.h"
 #include "form_boxes.h"
 
-#include "form_export/cp30/FillCP30.h"
 #include "form_export/engine/layout_file.h"
-#include "form_export/form_p/FillFormP.h"
+#include "partnership/cp30/FillCP30.h"
 #include "partnership/cp30_rows.h"
+#include "partnership/form_p/FillFormP.h"
 #include "partnership/formp_record.h"
 #include "partnership/partnership_register.h"
 #include "platform/amount.h"

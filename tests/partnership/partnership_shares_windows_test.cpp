@@ -6,6 +6,7 @@
 
 #include "TaxpayerUiTest.h"
 
+#include "app/frmMainMenu.h"
 #include "partnership/PartnershipProfileWindow.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/formp_record.h"
@@ -22,7 +23,6 @@
 #include "shell/FormHelpers.h"
 #include "shell/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>

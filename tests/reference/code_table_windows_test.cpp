@@ -5,6 +5,7 @@
 
 #include "ShellFixture.h"
 
+#include "app/frmMainMenu.h"
 #include "platform/files.h"
 #include "reference/ReferenceWindows.h"
 #include "reference/frmBank.h"
@@ -23,7 +24,6 @@
 #include "shell/MenuData.h"
 #include "shell/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
-#include "shell/frmMainMenu.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 #include "ReportsFixture.h"
 #include "TaxpayerUiTest.h"
 
+#include "app/frmMainMenu.h"
 #include "computation/WorksheetWindows.h"
 #include "computation/frmIncomeCalculation.h"
 #include "platform/files.h"
@@ -20,7 +21,6 @@
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/frmClientFileDetails.h"
 
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "ShellFixture.h"
 
+#include "app/frmMainMenu.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/frmLoginBy.h"
-#include "shell/frmMainMenu.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

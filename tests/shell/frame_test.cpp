@@ -3,9 +3,9 @@
 
 #include "ShellFixture.h"
 
+#include "app/frmMainMenu.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/frmMainMenu.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -3,13 +3,13 @@
 
 #include "ShellFixture.h"
 
+#include "app/frmMainMenu.h"
 #include "platform/files.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
 #include "shell/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
-#include "shell/frmMainMenu.h"
 #include "shell/frmPartnershipDefaultAccount.h"
 
 #include <QAction>

@@ -4,12 +4,12 @@
 
 #include "administration/AccountWindows.h"
 #include "administration/SecurityWindows.h"
+#include "app/frmMainMenu.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
 #include "shell/SignIn.h"
 #include "shell/accounts.h"
-#include "shell/frmMainMenu.h"
 #include "shell/locks.h"
 #include "taxpayer/TaxpayerWindows.h"
 

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "administration/DataSources.h"
+#include "app/frmMainMenu.h"
 #include "income/ProfitLossItemNames.h"
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
@@ -12,7 +13,6 @@
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
 
 #include <QAction>
 #include <QCoreApplication>

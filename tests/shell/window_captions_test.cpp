@@ -5,12 +5,12 @@
 #include "TestEnvironment.h"
 #include "caption_check.h"
 
+#include "app/frmMainMenu.h"
 #include "app/registerWindows.h"
 #include "computation/MduOmbri.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 
 #include <QAction>
 #include <QApplication>

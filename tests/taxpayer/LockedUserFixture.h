@@ -6,12 +6,12 @@
 
 #include "TestEnvironment.h"
 
+#include "app/frmMainMenu.h"
 #include "platform/db.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "TaxpayerUiTest.h"
 
+#include "app/frmMainMenu.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>

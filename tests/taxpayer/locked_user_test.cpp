@@ -5,11 +5,11 @@
 #include "LockedUserFixture.h"
 #include "TaxpayerUiTest.h"
 
+#include "app/frmMainMenu.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
 #include "shell/locks.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmChangeRefNo.h"

@@ -4,6 +4,7 @@
 
 #include "TaxpayerUiTest.h"
 
+#include "app/frmMainMenu.h"
 #include "reference/frmBusinessCode.h"
 #include "reference/frmState.h"
 #include "shell/ChangeTracking.h"
@@ -11,7 +12,6 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/ProfileWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileBusinessSource.h"

@@ -4,11 +4,11 @@
 
 #include "TaxpayerUiTest.h"
 
+#include "app/frmMainMenu.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmChangeRefNo.h"
 #include "taxpayer/frmClientFileDetails.h"

@@ -7,6 +7,7 @@
 
 #include "form_export/engine/field_writer.h"
 #include "form_export/engine/fill_run.h"
+#include "form_export/form_b/AccountStyle.h"
 
 #include <QDate>
 #include <QString>
@@ -26,23 +27,6 @@ void FillFormB(formfill::FormFill& fill, const formfill::ExportRequest& request,
 
 // Registers the four layout years with the engine, reading the main database (at start-up).
 void RegisterFormBFills();
-
-// How the profit and loss account is read for a layout year.
-struct AccountStyle {
-    // Up to 2004 the trading figures are the account's own stored totals, and the other
-    // accounts of the year enter through their stored gross profits; later the figures are
-    // summed from the account's lines, and the other accounts enter through the gross profits
-    // of their businesses of other companies.
-    bool storedTrading = false;
-    // From 2006 repairs and promotion have lines of their own; before they are other expenses.
-    bool separateRepairs = false;
-    // The account shows its own figures only: the other accounts' gross profits stay out of its
-    // other business income, so that its income, expenses and net result add up as printed.
-    bool ownIncomeOnly = false;
-    // The other expenses (provident fund, legal fees, the rest) count as not allowable as a
-    // whole, whatever their lines say.
-    bool otherExpensesNotAllowable = false;
-};
 
 // The profit and loss account the form shows: the main company's account of the year (the
 // lowest key), else the account with the lowest key.

@@ -8,7 +8,7 @@
 #include "form_export/engine/field_writer.h"
 #include "form_export/engine/form_year.h"
 #include "form_export/engine/text_rules.h"
-#include "form_export/form_b/FillFormB.h"
+#include "form_export/form_b/AccountStyle.h"
 #include "form_export/form_b/FormBFields.h"
 #include "platform/db.h"
 

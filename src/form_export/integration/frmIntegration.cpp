@@ -7,10 +7,10 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuData.h"
 #include "shell/MenuWindows.h"
 #include "shell/Security.h"
-#include "shell/frmMainMenu.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -221,7 +221,7 @@ void registerIntegrationWindow()
             return nullptr;
         }
         auto* w = forms::form<frmIntegration>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

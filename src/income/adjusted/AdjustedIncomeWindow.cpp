@@ -4,7 +4,6 @@
 #include "computation/MduOmbri.h"
 #include "computation/WorksheetWindows.h"
 #include "income/adjusted/adjusted_store.h"
-#include "income/adjusted/frmAdjustedIncome.h"
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
 #include "income/adjusted/frmAdjustedIncomeView.h"
 #include "income/common/header_controls.h"
@@ -1032,10 +1031,4 @@ void AdjustedIncomeWindow::closeEvent(QCloseEvent* event)
     if (caller_)
         caller_->setEnabled(true);
     event->accept();
-}
-
-void RefreshAdjustedIncomeList()
-{
-    if (frmAdjustedIncome* list = forms::loaded<frmAdjustedIncome>())
-        list->RefreshAdjustedIncomeList();
 }

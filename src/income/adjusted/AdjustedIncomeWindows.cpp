@@ -2,8 +2,8 @@
 
 #include "income/adjusted/frmAdjustedIncome.h"
 #include "shell/FormHelpers.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 
 void registerAdjustedIncomeWindows()
 {
@@ -11,7 +11,7 @@ void registerAdjustedIncomeWindows()
         if (frmAdjustedIncome* open = forms::loaded<frmAdjustedIncome>())
             return open;
         frmAdjustedIncome* w = forms::form<frmAdjustedIncome>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

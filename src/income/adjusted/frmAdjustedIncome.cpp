@@ -301,3 +301,9 @@ void frmAdjustedIncome::cmdPrint_Click()
     }
     reports::OpenReportDialog(this, QStringLiteral("Adjusted Income"), refNo, ya);
 }
+
+void RefreshAdjustedIncomeList()
+{
+    if (frmAdjustedIncome* list = forms::loaded<frmAdjustedIncome>())
+        list->RefreshAdjustedIncomeList();
+}

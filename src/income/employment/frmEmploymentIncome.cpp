@@ -8,8 +8,8 @@
 #include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QTreeWidget>
@@ -87,7 +87,7 @@ void registerEmploymentWindows()
         if (auto* open = forms::loaded<frmEmploymentIncome>())
             return open;
         auto* w = forms::form<frmEmploymentIncome>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

@@ -9,8 +9,8 @@
 #include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 using namespace opening_balance;
@@ -87,7 +87,7 @@ void registerOpeningBalanceWindows()
         if (auto* open = forms::loaded<frmOpeningBalance>())
             return open;
         auto* w = forms::form<frmOpeningBalance>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

@@ -12,9 +12,9 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/profile.h"
 
@@ -283,7 +283,7 @@ void registerOtherSourceWindows()
         if (frmOtherSourceIncome* open = forms::loaded<frmOtherSourceIncome>())
             return open;
         frmOtherSourceIncome* w = forms::form<frmOtherSourceIncome>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

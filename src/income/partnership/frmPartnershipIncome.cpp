@@ -10,8 +10,8 @@
 #include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMainMenu.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 
@@ -70,7 +70,7 @@ void registerPartnershipIncomeWindows()
         if (auto* open = forms::loaded<frmPartnershipIncome>())
             return open;
         auto* w = forms::form<frmPartnershipIncome>();
-        w->Form_Load(forms::loaded<frmMainMenu>());
+        w->Form_Load(mainwindow::window());
         return w;
     });
 }

@@ -8,7 +8,6 @@
 #include "income/common/header_controls.h"
 #include "income/common/taxpayer_identity.h"
 #include "income/profit_loss/frmLessGeneral.h"
-#include "income/profit_loss/frmProfitLossAccount.h"
 #include "income/profit_loss/pl_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"

@@ -131,3 +131,6 @@ class frmProfitLossAccountEdit : public ProfitLossWindow {
 public:
     frmProfitLossAccountEdit() : ProfitLossWindow(Mode::Edit) {}
 };
+
+// Refills the account list when it is open (after a save of the entry window).
+void RefreshProfitLossList();

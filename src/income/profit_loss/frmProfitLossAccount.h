@@ -17,7 +17,5 @@ protected:
     void printRecords(const std::optional<Selection>& row) override;
 };
 
-// Refills the list window when it is open (after a save of the entry window).
-void RefreshProfitLossList();
 // Registers the account list and the balance sheet windows with the menu (once at start-up).
 void registerProfitLossWindows();

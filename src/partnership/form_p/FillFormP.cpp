@@ -1,7 +1,7 @@
-#include "form_export/form_p/FillFormP.h"
+#include "partnership/form_p/FillFormP.h"
 
 #include "form_export/form_b/FillSections.h"
-#include "form_export/form_p/FormPFields.h"
+#include "partnership/form_p/FormPFields.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/Progress.h"

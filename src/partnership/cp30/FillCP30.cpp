@@ -1,4 +1,4 @@
-#include "form_export/cp30/FillCP30.h"
+#include "partnership/cp30/FillCP30.h"
 
 #include "form_export/form_b/FillSections.h"
 #include "partnership/cp30_statement.h"

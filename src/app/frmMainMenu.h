@@ -4,6 +4,8 @@
 // bar. It starts the program (Form_Load), opens what a double-clicked item stands for, and
 // ends the program when it closes.
 
+#include "shell/MainWindowServices.h"
+
 #include <QIcon>
 #include <QMainWindow>
 #include <QString>
@@ -154,8 +156,3 @@ private:
     bool ended_ = false;
     bool loaded_ = false;
 };
-
-// Makes `refNo` (trimmed; empty for none) the working taxpayer and shows its name in the main
-// window's caption, so that the caption and the windows that preset the working taxpayer always
-// name the same one.
-void SetCurrentTaxpayer(const QString& refNo);

@@ -1,6 +1,7 @@
-#include "shell/frmMainMenu.h"
+#include "app/frmMainMenu.h"
 
 #include "administration/DataSources.h"
+#include "administration/ProgramSetup.h"
 #include "administration/mduVersionUpgrade.h"
 #include "income/ProfitLossItemNames.h"
 #include "partnership/MduFormP.h"
@@ -136,6 +137,18 @@ frmMainMenu::frmMainMenu()
 {
     setObjectName(QStringLiteral("frmMainMenu"));
     setWindowTitle(QString::fromLatin1(kProductTitle));
+    // The windows below the menu reach the loaded main window through these.
+    mainwindow::provide({
+        [] { return static_cast<QWidget*>(forms::loaded<frmMainMenu>()); },
+        [] {
+            const frmMainMenu* main = forms::loaded<frmMainMenu>();
+            return main ? main->ModuleNo : 0;
+        },
+        [] {
+            if (frmMainMenu* main = forms::loaded<frmMainMenu>())
+                main->RefreshFormCaption();
+        },
+    });
     ImagelstTreeView = treeImages(style());
 
     client_ = new QWidget(this);
@@ -419,13 +432,6 @@ void frmMainMenu::RefreshFormCaption()
     } catch (const db::DbError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
     }
-}
-
-void SetCurrentTaxpayer(const QString& refNo)
-{
-    gCurRefNo = refNo.trimmed();
-    if (frmMainMenu* main = forms::loaded<frmMainMenu>())
-        main->RefreshFormCaption();
 }
 
 // ---------------------------------------------------------------------------------------------

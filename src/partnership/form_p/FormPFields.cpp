@@ -1,4 +1,4 @@
-#include "form_export/form_p/FormPFields.h"
+#include "partnership/form_p/FormPFields.h"
 
 #include "form_export/engine/layout_file.h"
 #include "form_export/engine/text_rules.h"

@@ -1,0 +1,122 @@
+#include "administration/ServerOptions.h"
+
+#include "platform/db.h"
+#include "platform/odbc_dsn.h"
+
+#include <QUrl>
+
+namespace setup {
+
+SetupError::SetupError(Kind kind, const QString& message)
+    : std::runtime_error(message.toStdString()), kind_(kind), message_(message)
+{
+}
+
+namespace {
+
+// The address as a message may show it: whatever stands between "://" and the last "@" before
+// the host is cut to the user name, so that a password typed into it is never shown.
+QString withoutPassword(const QString& url)
+{
+    const int start = url.indexOf(QStringLiteral("://"));
+    if (start < 0)
+        return url;
+    const int hostStart = start + 3;
+    const int slash = url.indexOf(QLatin1Char('/'), hostStart);
+    const int at = url.lastIndexOf(QLatin1Char('@'), slash < 0 ? -1 : slash);
+    if (at < hostStart)
+        return url;
+    const int colon = url.indexOf(QLatin1Char(':'), hostStart);
+    if (colon < 0 || colon > at)
+        return url;
+    return url.left(colon) + QStringLiteral(":***") + url.mid(at);
+}
+
+}  // namespace
+
+ServerOptions ServerOptions::parse(const QString& url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    auto refuse = [&](const QString& why) {
+        throw SetupError(SetupError::Failed,
+                         QStringLiteral("Not a usable server address: \"%1\": %2.").arg(withoutPassword(url), why));
+    };
+    if (!u.isValid() || (u.scheme() != QLatin1String("postgresql") && u.scheme() != QLatin1String("postgres")) ||
+        u.host().isEmpty())
+        refuse(QStringLiteral("expected postgresql://user@host:port/prefix"));
+    if (!u.password().isEmpty())
+        throw SetupError(SetupError::Failed,
+                         QStringLiteral("Give the server's password in ~/.pgpass, not in the address."));
+    // Options after "?" (a password among them) would be silently dropped: say so instead.
+    if (u.hasQuery() || u.hasFragment())
+        throw SetupError(SetupError::Failed,
+                         QStringLiteral("The server address takes no options after \"?\" or \"#\": give the user "
+                                        "before \"@\" and the password in ~/.pgpass."));
+    ServerOptions o;
+    o.host = u.host();
+    o.port = u.port(5432);
+    o.user = u.userName();
+    if (o.port < 1 || o.port > 65535)
+        refuse(QStringLiteral("the port must be a number from 1 to 65535"));
+    for (const QString& value : {o.host, o.user})
+        if (const auto reason = db::unsafeConnectionValue(value))
+            refuse(*reason);
+    const QString path = u.path().mid(1);
+    if (!path.isEmpty())
+        o.prefix = path;
+    if (!db::isIdentifier(o.prefix))
+        throw SetupError(SetupError::Failed, QStringLiteral("The database prefix \"%1\" must be a plain name.").arg(o.prefix));
+    return o;
+}
+
+QString ServerOptions::url() const
+{
+    const QString who = user.isEmpty() ? QString() : user + QLatin1Char('@');
+    return QStringLiteral("postgresql://%1%2:%3/%4").arg(who, host).arg(port).arg(prefix);
+}
+
+bool ServerOptions::sameDatabases(const ServerOptions& o) const
+{
+    return host.compare(o.host, Qt::CaseInsensitive) == 0 && port == o.port && user == o.user &&
+           prefix.compare(o.prefix, Qt::CaseInsensitive) == 0;
+}
+
+QString ServerOptions::databaseName(const QString& dsn) const
+{
+    return (prefix + QLatin1Char('_') + dsn).toLower();
+}
+
+QString ServerOptions::connectionText(const QString& database) const
+{
+    QString text = QStringLiteral("DRIVER={%1};Servername=%2;Port=%3;Database=%4").arg(driver, host).arg(port).arg(database);
+    if (!user.isEmpty())
+        text += QStringLiteral(";Username=") + user;
+    for (const auto& [key, value] : db::serverDriverSettings())
+        text += QLatin1Char(';') + key + QLatin1Char('=') + value;
+    return text;
+}
+
+QString ServerOptions::location(const QString& database) const
+{
+    const QString who = user.isEmpty() ? QString() : user + QLatin1Char('@');
+    return QStringLiteral("postgresql://%1%2:%3/%4").arg(who, host).arg(port).arg(database);
+}
+
+std::optional<ServerOptions> ServerOptions::fromLocation(const QString& line, QString* database)
+{
+    const QString text = line.trimmed();
+    if (!text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QUrl u(text, QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty())
+        return std::nullopt;
+    ServerOptions o;
+    o.host = u.host();
+    o.port = u.port(5432);
+    o.user = u.userName();
+    if (database)
+        *database = u.path().mid(1);
+    return o;
+}
+
+}  // namespace setup

@@ -1,0 +1,53 @@
+#pragma once
+// Where a program folder's databases live when not in embedded files (a PostgreSQL server), and
+// the error the set-up and the data-source checks report.
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace setup {
+
+// A shared PostgreSQL server instead of the embedded database files. The password, when one
+// is needed, is read by the driver from ~/.pgpass: it is never written into the ODBC ini.
+struct ServerOptions {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString user;
+    // Database names on the server are this prefix, an underscore and the data source's
+    // name in lower case ("movrel_movrel_b", ...).
+    QString prefix = QStringLiteral("movrel");
+    QString driver = QStringLiteral("PostgreSQL Unicode");
+
+    // Parses "postgresql://[user@]host[:port][/prefix]". Throws SetupError.
+    static ServerOptions parse(const QString& url);
+    // The address in that form: how the set-up was called.
+    QString url() const;
+    // Whether both name the same databases (host, port, user and prefix).
+    bool sameDatabases(const ServerOptions& other) const;
+    QString databaseName(const QString& dsn) const;
+    // DSN-less connection text for one database of the server.
+    QString connectionText(const QString& database) const;
+
+    // "postgresql://[user@]host:port/<database>": how MovrelB.ini and MovrelP.ini name a
+    // database on the server.
+    QString location(const QString& database) const;
+    // Reads such a line into the server (prefix left at its default) and `database`; nothing
+    // when the line is not a server location (a file path).
+    static std::optional<ServerOptions> fromLocation(const QString& line, QString* database);
+};
+
+class SetupError : public std::runtime_error {
+public:
+    enum Kind { Failed = 2, Refused = 3 };
+    SetupError(Kind kind, const QString& message);
+    Kind kind() const { return kind_; }
+    const QString& message() const { return message_; }
+
+private:
+    Kind kind_;
+    QString message_;
+};
+
+}  // namespace setup

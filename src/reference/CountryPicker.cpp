@@ -1,0 +1,80 @@
+#include "reference/CountryPicker.h"
+
+#include "platform/db.h"
+#include "reference/CodeTableWindows.h"
+#include "reference/RefreshModule.h"
+#include "reference/frmCountryCode.h"
+#include "shell/ComboFillers.h"
+#include "shell/mduFinderB.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace codetable {
+
+CountryPicker::CountryPicker(QComboBox* combo, QLineEdit* codeBox) : combo_(combo), code_(codeBox)
+{
+    QObject::connect(combo, &QComboBox::editTextChanged, combo, [this] { cboCountry_Change(); });
+    QObject::connect(combo, &QComboBox::activated, combo, [this] { cboCountry_Click(); });
+    OnLostFocus(combo, [this] { cboCountry_LostFocus(); });
+}
+
+void CountryPicker::cboCountry_Change()
+{
+    try {
+        const std::optional<CountryChoice> c = CountryNamed(combo_->currentText());
+        code_->setText(c ? c->code : QString());
+    } catch (const db::DbError& e) {
+        failed(e.description());
+    }
+}
+
+void CountryPicker::cboCountry_Click()
+{
+    try {
+        if (const std::optional<CountryChoice> c = CountryNamed(combo_->currentText()))
+            code_->setText(c->code);
+    } catch (const db::DbError& e) {
+        failed(e.description());
+    }
+}
+
+void CountryPicker::cboCountry_LostFocus()
+{
+    if (combo_->currentText().isEmpty()) {
+        code_->clear();
+        return;
+    }
+    try {
+        const std::optional<CountryChoice> c = FirstCountryStartingWith(combo_->currentText());
+        if (!c) {
+            warn(QStringLiteral("Record not found !"));
+            combo_->setCurrentText(QString());
+            combo_->setFocus();
+            return;
+        }
+        combo_->setCurrentText(c->name);
+        code_->setText(c->code);
+    } catch (const db::DbError& e) {
+        failed(e.description());
+    }
+}
+
+void CountryPicker::Toolbar1_ButtonClick(const QString& key)
+{
+    try {
+        if (!combo_->currentText().isEmpty() && !FirstCountryStartingWith(combo_->currentText()))
+            code_->clear();
+    } catch (const db::DbError& e) {
+        failed(e.description());
+        return;
+    }
+    if (key == QLatin1String("New")) {
+        ShowEntry<frmCountryCodeAdd>(combo_->window());
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = combo_;
+        FindCountry();
+    }
+}
+
+}  // namespace codetable

@@ -1,0 +1,31 @@
+#pragma once
+
+class QComboBox;
+class QLineEdit;
+class QString;
+
+namespace codetable {
+
+// A country combo with completion and the locked code box that follows it (the state and the
+// non-resident add windows). The name is matched without regard to letter case.
+class CountryPicker {
+public:
+    CountryPicker(QComboBox* combo, QLineEdit* codeBox);
+
+    // Each edit of the text: the code of the country of exactly that name, else none.
+    void cboCountry_Change();
+    // A name picked from the list: its code; the code box stays as it is when none matches.
+    void cboCountry_Click();
+    // Leaving the combo completes the name to the first country, in name order, that begins
+    // with it; "Record not found !" and an empty combo when none does.
+    void cboCountry_LostFocus();
+    // The toolbar: "New" opens the country add window, "Search" the country lookup. A text
+    // that begins no country's name first loses its code.
+    void Toolbar1_ButtonClick(const QString& key);
+
+private:
+    QComboBox* combo_;
+    QLineEdit* code_;
+};
+
+}  // namespace codetable

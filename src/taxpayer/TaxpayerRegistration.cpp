@@ -1,0 +1,66 @@
+#include "taxpayer/TaxpayerWindows.h"
+
+#include "shell/FormHelpers.h"
+#include "shell/MainWindowServices.h"
+#include "shell/MenuWindows.h"
+#include "taxpayer/frmChangeRefNo.h"
+#include "taxpayer/frmClientFileBusinessSource.h"
+#include "taxpayer/frmClientFileDetails.h"
+#include "taxpayer/frmClientFileDetailsAdd.h"
+#include "taxpayer/frmClientFileEmployment.h"
+#include "taxpayer/frmClientFilePartnership.h"
+#include "taxpayer/frmFileAttach.h"
+
+// The registrations and the openers of the taxpayer windows sit apart from the shared helpers
+// of TaxpayerWindows.cpp, which those windows use: neither file needs the other's windows.
+
+namespace {
+
+// A menu window loaded with the main window as its caller.
+template <class W>
+void menuWindow(const char* name)
+{
+    menu::registerMenuWindow(QString::fromLatin1(name), []() -> QWidget* {
+        if (W* open = forms::loaded<W>())
+            return open;
+        W* w = forms::form<W>();
+        w->Form_Load(mainwindow::window());
+        return w;
+    });
+}
+
+}  // namespace
+
+void registerTaxpayerWindows()
+{
+    menuWindow<frmClientFileDetails>("frmClientFileDetails");
+    menuWindow<frmChangeRefNo>("frmChangeRefNo");
+    menuWindow<frmFileAttach>("frmFileAttach");
+}
+
+void OpenNewProfile(QWidget* opener)
+{
+    gProfileIsNew = true;
+    frmClientFileDetailsAdd::Open(opener);
+}
+
+void OpenEmploymentSourceAdd(QWidget* opener)
+{
+    frmClientFileEmploymentAdd::Open(opener);
+}
+
+void OpenPartnershipSourceAdd(QWidget* opener)
+{
+    frmClientFilePartnershipAdd::Open(opener);
+}
+
+void OpenBusinessSourceAdd(QWidget* opener)
+{
+    frmClientFileBusinessSourceAdd::Open(opener);
+}
+
+void RefreshClientFileList(bool reportNotFound)
+{
+    if (frmClientFileDetails* list = forms::loaded<frmClientFileDetails>())
+        list->RefreshClientFileList(reportNotFound);
+}
