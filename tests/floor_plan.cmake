@@ -8,19 +8,7 @@ set(floors platform shell reference taxpayer computation reports income administ
            capital_allowances form_export partnership app)
 
 # A header and the source file of the same name are one unit: a unit that includes another
-# which includes it back is reported. These pairs still include each other and wait to be
-# broken. This list only shrinks: an entry that no longer occurs is reported too, so that it is
-# taken off.
-set(waitingPairs
-  "income/employment/frmEmploymentIncome <-> income/employment/frmEmploymentIncomeEntry"
-  "income/instalments/frmInstalment <-> income/instalments/frmInstalmentEntry"
-  "income/instalments/frmInstalment <-> income/instalments/frmNonResidentPaymentEntry"
-  "income/opening_balance/frmOpeningBalance <-> income/opening_balance/frmOpeningBalanceEntry"
-  "income/other_source/frmOtherSourceIncome <-> income/other_source/frmOtherSourceIncomeEntry"
-  "income/partnership/frmPartnershipIncome <-> income/partnership/frmPartnershipIncomeEntry"
-  "income/preceding_year/frmDisposalEntry <-> income/preceding_year/frmPrecedingYear"
-  "income/preceding_year/frmPrecedingYear <-> income/preceding_year/frmPrecedingYearEntry"
-)
+# which includes it back is reported.
 
 if(NOT SRC)
   message(FATAL_ERROR "floor_plan.cmake needs -DSRC=<the src folder>")
@@ -63,7 +51,6 @@ foreach(file IN LISTS files)
   endforeach()
 endforeach()
 
-set(foundPairs "")
 list(REMOVE_DUPLICATES units)
 foreach(unit IN LISTS units)
   set(seenHere "")
@@ -75,25 +62,13 @@ foreach(unit IN LISTS units)
         continue()
       endif()
       list(APPEND seenHere "${pair}")
-      list(FIND waitingPairs "${pair}" known)
-      if(known EQUAL -1)
-        string(APPEND faults "  ${pair} include each other\n")
-      else()
-        list(APPEND foundPairs "${pair}")
-      endif()
+      string(APPEND faults "  ${pair} include each other\n")
     endif()
   endforeach()
 endforeach()
 
-foreach(pair IN LISTS waitingPairs)
-  list(FIND foundPairs "${pair}" seen)
-  if(seen EQUAL -1)
-    string(APPEND faults "  ${pair} no longer include each other: take the pair off the waiting list\n")
-  endif()
-endforeach()
 
 if(faults)
   message(FATAL_ERROR "Includes against the floor plan:\n${faults}")
 endif()
-list(LENGTH foundPairs waitingCount)
-message(STATUS "Floor plan kept; ${waitingCount} pairs of files still include each other.")
+message(STATUS "Floor plan kept.")

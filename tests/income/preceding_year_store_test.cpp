@@ -188,7 +188,7 @@ TEST_P(PrecedingYearStore, DisposalDeclarations)
 
     for (int k : {1, 2, 7})
         db().insertRow(S("DISPOSAL"), {{S("DP_KEY"), k}, {S("DP_REF_NO"), S("9")}, {S("DP_YA"), QString::number(k)}});
-    DisposalRecord r{0, S("OG"), S("5001"), S(""), S("2010")};
+    DisposalRecord r{.key = 0, .prefix = S("OG"), .refNo = S("5001"), .fileNo = S(""), .ya = S("2010")};
     SetAnswers(r, true, false);
     const qint64 key = SaveNewDisposal(db(), r, &allowAll);
     EXPECT_EQ(key, 8);

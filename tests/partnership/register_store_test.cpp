@@ -285,12 +285,12 @@ TEST_P(Store, IncomeListRows)
     auto income = [this](int key, const char* ref, const char* ya) {
         p().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), key}, {s("P_REF_NO"), s(ref)}, {s("P_YA"), s(ya)}});
     };
-    auto line = [this](int key, int line, const char* type, const char* pioneer, const char* loss) {
+    auto line = [this](int key, int lineNo, const char* type, const char* pioneer, const char* loss) {
         p().insertRow(s("P_BUSINESS_INCOME"), {{s("P_KEY"), key},
-                                               {s("PI_KEY"), line},
+                                               {s("PI_KEY"), lineNo},
                                                {s("PI_TYPE"), s(type)},
                                                {s("PI_PIONEER_INCOME"), s(pioneer)},
-                                               {s("PI_SOURCENO"), line},
+                                               {s("PI_SOURCENO"), lineNo},
                                                {s("PI_INCOME_LOSS"), s(loss)},
                                                {s("PI_P_BEBEFIT"), s("1")},
                                                {s("PI_BAL_CHARGE"), s("2")},
