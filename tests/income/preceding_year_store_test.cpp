@@ -188,7 +188,11 @@ TEST_P(PrecedingYearStore, DisposalDeclarations)
 
     for (int k : {1, 2, 7})
         db().insertRow(S("DISPOSAL"), {{S("DP_KEY"), k}, {S("DP_REF_NO"), S("9")}, {S("DP_YA"), QString::number(k)}});
-    DisposalRecord r{.key = 0, .prefix = S("OG"), .refNo = S("5001"), .fileNo = S(""), .ya = S("2010")};
+    DisposalRecord r;
+    r.prefix = S("OG");
+    r.refNo = S("5001");
+    r.fileNo = S("");
+    r.ya = S("2010");
     SetAnswers(r, true, false);
     const qint64 key = SaveNewDisposal(db(), r, &allowAll);
     EXPECT_EQ(key, 8);

@@ -217,7 +217,12 @@ TEST_P(SettledStore, ASaveThatFailsHalfWayLeavesNothing)
     nr.ya = S("2010");
     nr.refNo = S("2004");
     nr.section = S("2");
-    nr.lines = {{.no = S("1"), .receiptNo = S("R1"), .date = S("01 Jan 2010"), .gross = S("1,000")}};
+    non_resident::PaymentLine payment;
+    payment.no = S("1");
+    payment.receiptNo = S("R1");
+    payment.date = S("01 Jan 2010");
+    payment.gross = S("1,000");
+    nr.lines = {payment};
 
     // The lines cannot be written: neither a new record nor an edit leaves anything behind.
     db().execute(S("ALTER TABLE TAX_INSTALMENT_DETAIL RENAME TO TAX_INSTALMENT_DETAIL_AWAY"));
