@@ -91,6 +91,9 @@ LookupPicker::LookupPicker(QWidget* parent, const QString& comboName, const QStr
 {
     combo = newCombo(parent, comboName);
     bar = new tpui::LookupBar(parent, barName, false);
+    // The box's signals, its drop-down and its focus handler call back into the picker, so the
+    // picker lives exactly as long as its box.
+    QObject::connect(combo, &QObject::destroyed, [this] { delete this; });
     QObject::connect(combo, &QComboBox::editTextChanged, combo, [this] { changed(); });
     QObject::connect(combo, &QComboBox::activated, combo, [this] { changed(); });
     combo->onDropDown = [this] {

@@ -26,7 +26,8 @@ namespace reportui {
 // What a box does when it is left with a text that begins no stored value.
 enum class OnMiss { Empty, Keep };
 
-// An editable box of values of one lookup list with its lookup button. Leaving the box
+// An editable box of values of one lookup list with its lookup button. Made with new; it is
+// deleted with its box (`combo`). Leaving the box
 // completes a typed beginning to the first value that begins so; a text that begins none shows
 // "Record not found !" and is emptied or kept (`onMiss`). The lookup button first empties, without
 // a message, a text that begins no value.

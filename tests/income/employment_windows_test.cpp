@@ -520,6 +520,20 @@ protected:
         forms::ShowMenuForm(w);
         return static_cast<frmEmploymentIncome*>(w);
     }
+
+    // A stored record of the taxpayer's employment: cash receipts of 48,000.
+    EmploymentRecord storedRecord()
+    {
+        EmploymentRecord r;
+        r.ya = S("2013");
+        r.prefix = S("SG");
+        r.refNo = S("7001");
+        r.sourceNo = S("1");
+        r.amounts[Amount::CashReceipt] = S("48,000");
+        RecalcTotals(r.amounts);
+        EXPECT_FALSE(AddEmploymentRecord(mainDb(), r, {}, {}, {}));
+        return r;
+    }
 };
 
 }  // namespace
@@ -554,14 +568,7 @@ TEST_P(EmploymentWindowsOnEngines, ASaveWhoseChecksCannotReadTheDatabaseSaysSoAn
 
 TEST_P(EmploymentWindowsOnEngines, PrintOpensTheEmploymentIncomeReport)
 {
-    EmploymentRecord r;
-    r.ya = S("2013");
-    r.prefix = S("SG");
-    r.refNo = S("7001");
-    r.sourceNo = S("1");
-    r.amounts[Amount::CashReceipt] = S("48,000");
-    RecalcTotals(r.amounts);
-    ASSERT_FALSE(AddEmploymentRecord(mainDb(), r, {}, {}, {}));
+    const EmploymentRecord r = storedRecord();
     frmEmploymentIncome* list = openList();
     ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
     list->cmdPrint_Click();
@@ -578,14 +585,7 @@ TEST_P(EmploymentWindowsOnEngines, PrintOpensTheEmploymentIncomeReport)
 // the window's save of that goes through.
 TEST_P(EmploymentWindowsOnEngines, StaleSaveOfTheEntryWindowKeepsTheEntryOrLoadsTheStoredRecord)
 {
-    EmploymentRecord r;
-    r.ya = S("2013");
-    r.prefix = S("SG");
-    r.refNo = S("7001");
-    r.sourceNo = S("1");
-    r.amounts[Amount::CashReceipt] = S("48,000");
-    RecalcTotals(r.amounts);
-    ASSERT_FALSE(AddEmploymentRecord(mainDb(), r, {}, {}, {}));
+    const EmploymentRecord r = storedRecord();
     frmEmploymentIncome* list = openList();
     ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
     list->cmdEdit_Click();
