@@ -12,6 +12,7 @@
 #include "TestEnvironment.h"
 
 #include "capital_allowances/addition_store.h"
+#include "capital_allowances/disposal_store.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/balance_sheet/bs_store.h"
@@ -625,12 +626,15 @@ namespace {
 // A save given the version its window read: the window's own saves one after another go through
 // (each takes the version it stored), a save after another window or workstation changed the
 // record stores nothing, and one after the record was deleted says it was deleted. For each
-// store whose windows edit a stored record.
+// store whose windows edit a stored record. Where other saves write figures of their own into
+// the record (running totals, recomputed figures, renumbered lines), such a save does not make
+// the window's save stale.
 struct StaleCase {
     const char* store;
     std::function<db::RecordVersion()> read;
     std::function<void(db::RecordVersion*, const QString& tag)> save;  // null version: another window
     std::function<void()> remove;
+    std::function<void()> elsewhere = nullptr;  // a save of other records that writes into this one
 };
 
 TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
@@ -712,6 +716,35 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     machine.remainingQc = S("8,000.00");
     machine.writtenDownValue = S("4,000.00");
     const qint64 opnKey = capital_allowances::AddOpeningBalance(ctx, machine, {});
+    // Two disposals of one van: deleting the first renumbers the running total of the second.
+    capital_allowances::Addition van = lorry;
+    van.assets = S("Van");
+    const qint64 vanKey = capital_allowances::AddAddition(ctx, van, {});
+    capital_allowances::Disposal sold;
+    sold.prefix = S("SG");
+    sold.refNo = ref;
+    sold.fileNo = S("F-") + ref;
+    sold.ya = kYa;
+    sold.boughtYa = kYa;
+    sold.sourceNo = S("C-1");
+    sold.rate = S("20");
+    sold.iaRate = S("20");
+    sold.assets = S("Van");
+    sold.amount = S("2,000.00");
+    sold.qualifyingCost = S("2,000.00");
+    sold.proceeds = S("1,500.00");
+    sold.purchaseDate = QDate(2012, 3, 1);
+    sold.disposalDate = QDate(2013, 6, 30);
+    sold.within = capital_allowances::Within::Yes;
+    sold.table = S("ADD");
+    sold.assetKey = vanKey;
+    sold.category = S("C1");
+    const qint64 firstSale = capital_allowances::RecordDisposal(ctx, sold, false, {});
+    sold.amount = sold.qualifyingCost = S("3,000.00");
+    const qint64 dispKey = capital_allowances::RecordDisposal(ctx, sold, false, {});
+    const auto runningTotal = [&] {
+        return conn_.scalar(S("SELECT CA_DISP_CURR_AMT FROM CA_DISPOSAL WHERE CA_DISP_KEY = ?"), {dispKey}).toString();
+    };
     // What a window holds open while another deletes the record.
     const employment::EmploymentRecord openEmployment = *employment::LoadEmploymentRecord(conn_, employmentKey1);
     const other_source::Record openOs = *other_source::LoadRecord(conn_, osKey, false);
@@ -722,6 +755,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     const instalments::InstalmentRecord openSettled = *instalments::LoadInstalment(conn_, inKey);
     const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
+    const capital_allowances::Disposal openSale = *capital_allowances::LoadDisposal(conn_, dispKey);
 
     int saves = 0;  // each save stores figures of its own
     const std::vector<StaleCase> cases = {
@@ -797,6 +831,18 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              ASSERT_FALSE(taxpayer::SaveEditedProfile(conn_, p, v));
          },
          [&] { conn_.execute(S("DELETE FROM TAXP_PROFILE WHERE %1 = ?").arg(taxpayer::JoinedRefSql()), {ref}); }},
+        {"capital allowance disposal", [&] { return capital_allowances::DisposalVersion(conn_, dispKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             capital_allowances::Disposal d = capital_allowances::LoadDisposal(conn_, dispKey).value_or(openSale);
+             d.assets = S("Van ") + tag;
+             capital_allowances::UpdateDisposal(ctx, d, {}, v);
+         },
+         [&] { capital_allowances::DeleteDisposal(ctx, dispKey, {}); },
+         [&] {
+             const QString before = runningTotal();
+             capital_allowances::DeleteDisposal(ctx, firstSale, {});
+             EXPECT_NE(runningTotal(), before);
+         }},
     };
 
     for (const StaleCase& c : cases) {
@@ -806,6 +852,11 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
         c.save(&mine, S("own one"));
         c.save(&mine, S("own two"));
         EXPECT_EQ(mine, c.read());
+        if (c.elsewhere) {
+            c.elsewhere();
+            EXPECT_NO_THROW(c.save(&mine, S("after a save elsewhere")));
+            EXPECT_EQ(mine, c.read());
+        }
 
         c.save(nullptr, S("another window"));
         const db::RecordVersion stored = c.read();
