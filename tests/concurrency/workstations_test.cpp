@@ -15,6 +15,7 @@
 #include "capital_allowances/disposal_store.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
+#include "income/adjusted/adjusted_store.h"
 #include "income/balance_sheet/bs_store.h"
 #include "income/common/record_refused.h"
 #include "income/employment/employment_amounts.h"
@@ -716,6 +717,17 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     machine.remainingQc = S("8,000.00");
     machine.writtenDownValue = S("4,000.00");
     const qint64 opnKey = capital_allowances::AddOpeningBalance(ctx, machine, {});
+    // An adjusted income with lines of its own in the tables the account's save renumbers, and
+    // enough income to use more capital allowance when more is given.
+    adjusted::AdjustedIncomeRecord trade = adjusted::NewAdjustedIncome(conn_, ref, kYa, S("C-1"));
+    trade.setAdjustments(S("1"), {{S("1"), S("1"), S("Fine"), S("1,000.00")}});
+    trade.setAdjustments(S("3"), {{S("3"), S("1"), S("Gain"), S("50,000.00")}});
+    adjusted::SaveAdjustedIncome(ctx, trade);
+    const qint64 adjKey = trade.key;
+    // The year before's record of the source, its line stored after this one's.
+    adjusted::AdjustedIncomeRecord earlierTrade = adjusted::NewAdjustedIncome(conn_, ref, S("2012"), S("C-1"));
+    earlierTrade.setAdjustments(S("1"), {{S("1"), S("1"), S("Penalty"), S("500.00")}});
+    adjusted::SaveAdjustedIncome(ctx, earlierTrade);
     // Two disposals of one van: deleting the first renumbers the running total of the second.
     capital_allowances::Addition van = lorry;
     van.assets = S("Van");
@@ -755,6 +767,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     const instalments::InstalmentRecord openSettled = *instalments::LoadInstalment(conn_, inKey);
     const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
+    const adjusted::AdjustedIncomeRecord openTrade = *adjusted::LoadAdjustedIncome(conn_, adjKey);
     const capital_allowances::Disposal openSale = *capital_allowances::LoadDisposal(conn_, dispKey);
 
     int saves = 0;  // each save stores figures of its own
@@ -779,6 +792,41 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              other_source::SaveRecord(ctx, r, {}, v);
          },
          [&] { other_source::DeleteRecord(ctx, osKey, {}); }},
+        // Before the account's own case, which deletes the account.
+        {"adjusted income", [&] { return adjusted::AdjustedIncomeVersion(conn_, adjKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             adjusted::AdjustedIncomeRecord r = adjusted::LoadAdjustedIncome(conn_, adjKey).value_or(openTrade);
+             r.setFurtherDeductions({{S("1"), S("C01"), S("Claim"), tag, QString::number(++saves) + S(".00")}});
+             adjusted::SaveAdjustedIncome(ctx, r, v);
+         },
+         [&] { ASSERT_TRUE(adjusted::DeleteAdjustedIncome(ctx, adjKey)); },
+         [&] {
+             // After a save of the year before's record has stored its line last, a save of the
+             // account stores this record's line again under a new key; more capital allowance
+             // raises what the recomputation writes back as utilised.
+             const auto lineKey = [&] {
+                 return conn_
+                     .scalar(S("SELECT NL_KEY FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE NL_REF_NO = ? AND "
+                               "NL_YA = ?"),
+                             {ref, kYa})
+                     .toString();
+             };
+             const auto utilised = [&] {
+                 return conn_.scalar(S("SELECT ADJSI_CA_UTILISED FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?"), {adjKey})
+                     .toString();
+             };
+             const QString keyBefore = lineKey();
+             const QString utilisedBefore = utilised();
+             adjusted::SaveAdjustedIncome(ctx, earlierTrade);
+             pl::Account a = *pl::LoadAccount(conn_, plKey);
+             a.declareInFormB = !a.declareInFormB;
+             pl::SaveAccount(ctx, a, {});
+             capital_allowances::Addition forklift = lorry;
+             forklift.assets = S("Forklift");
+             capital_allowances::AddAddition(ctx, forklift, {});
+             EXPECT_NE(lineKey(), keyBefore);
+             EXPECT_NE(utilised(), utilisedBefore);
+         }},
         {"profit and loss", [&] { return pl::AccountVersion(conn_, plKey); },
          [&](db::RecordVersion* v, const QString& tag) {
              pl::Account a = pl::LoadAccount(conn_, plKey).value_or(openAccount);
