@@ -13,6 +13,7 @@
 
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
+#include "capital_allowances/recalculate.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/adjusted/adjusted_store.h"
@@ -856,7 +857,22 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              a.assets = S("Lorry ") + tag;
              capital_allowances::UpdateAddition(ctx, a, {}, v);
          },
-         [&] { capital_allowances::DeleteAddition(ctx, caKey, {}); }},
+         [&] { capital_allowances::DeleteAddition(ctx, caKey, {}); },
+         [&] {
+             // A disposal of part of the lorry takes it out of the lorry's current amount.
+             const auto current = [&] {
+                 return conn_.scalar(S("SELECT CA_ADD_CURR_AMT FROM CA_ADDITION WHERE CA_ADD_KEY = ?"), {caKey})
+                     .toString();
+             };
+             const QString before = current();
+             capital_allowances::Disposal part = sold;
+             part.assets = S("Lorry");
+             part.amount = part.qualifyingCost = S("1,000.00");
+             part.assetKey = caKey;
+             capital_allowances::RecordDisposal(ctx, part, false, {});
+             capital_allowances::RecalculateCurrentAmounts(conn_, ref, S("C-1"), kYa, {});
+             EXPECT_NE(current(), before);
+         }},
         {"capital allowance opening balance", [&] { return capital_allowances::OpeningBalanceVersion(conn_, opnKey); },
          [&](db::RecordVersion* v, const QString& tag) {
              capital_allowances::OpeningBalance b =
@@ -864,7 +880,33 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              b.assets = S("Machine ") + tag;
              capital_allowances::UpdateOpeningBalance(ctx, b, {}, v);
          },
-         [&] { capital_allowances::DeleteOpeningBalance(ctx, opnKey, {}); }},
+         [&] { capital_allowances::DeleteOpeningBalance(ctx, opnKey, {}); },
+         [&] {
+             // An addition to the machine's pool and a disposal of part of the machine write the
+             // pool's figures and the machine's remaining cost into its row.
+             const auto column = [&](const char* name) {
+                 return conn_.scalar(S("SELECT %1 FROM CA_OPENING WHERE CA_OPN_KEY = ?").arg(QLatin1String(name)),
+                                     {opnKey})
+                     .toString();
+             };
+             const QStringList before = {column("CA_ADD_AMOUNT"), column("CA_DISP_QC"), column("CA_OPN_CURR_AMT")};
+             capital_allowances::Addition press = lorry;
+             press.assets = S("Press");
+             press.ya = machine.purchaseYa;
+             capital_allowances::AddAddition(ctx, press, {});
+             capital_allowances::Disposal part = sold;
+             part.assets = S("Machine");
+             part.boughtYa = machine.purchaseYa;
+             part.purchaseDate.reset();
+             part.amount = part.qualifyingCost = S("1,000.00");
+             part.table = S("OPN");
+             part.assetKey = opnKey;
+             capital_allowances::RecordDisposal(ctx, part, false, {});
+             capital_allowances::RecalculateCurrentAmounts(conn_, ref, S("C-1"), kYa, {});
+             const QStringList after = {column("CA_ADD_AMOUNT"), column("CA_DISP_QC"), column("CA_OPN_CURR_AMT")};
+             for (int i = 0; i < before.size(); ++i)
+                 EXPECT_NE(after[i], before[i]) << i;
+         }},
         {"preceding year", [&] { return preceding_year::RecordVersionOf(conn_, pyKey); },
          [&](db::RecordVersion* v, const QString&) {
              preceding_year::PrecedingYearRecord r = preceding_year::LoadRecord(conn_, pyKey).value_or(openEarlier);
