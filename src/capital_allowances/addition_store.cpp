@@ -290,9 +290,29 @@ std::optional<Addition> LoadAddition(db::Connection& conn, qint64 key)
     return a;
 }
 
+namespace {
+
+// The addition's own row, by what its save writes into it. Its current amount, which a disposal
+// of the addition or a recalculation rewrites and which the save works out afresh from the
+// disposals, is not part of it.
+std::vector<db::RecordRows> enteredRows(qint64 key)
+{
+    QStringList columns;
+    for (const auto& [column, value] : additionColumns(Addition{}, Pool{}, QString(), QString()))
+        if (column != QLatin1String("CA_ADD_CURR_AMT"))
+            columns << column;
+    return {{QStringLiteral("CA_ADDITION"),
+             {{QStringLiteral("CA_ADD_KEY"), static_cast<qlonglong>(key)}},
+             {},
+             {},
+             columns}};
+}
+
+}  // namespace
+
 db::RecordVersion AdditionVersion(db::Connection& conn, qint64 key)
 {
-    return db::RecordVersion::read(conn, {{QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), key}}}});
+    return db::RecordVersion::read(conn, enteredRows(key));
 }
 
 void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed,
@@ -305,7 +325,7 @@ void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, con
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
     if (version)
-        db::checkUnchanged(conn, {{QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), a.key}}}}, *version);
+        db::checkUnchanged(conn, enteredRows(a.key), *version);
     const std::optional<Addition> stored = LoadAddition(conn, a.key);
     if (!stored)
         throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));

@@ -75,7 +75,9 @@ void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, con
 void DeleteAddition(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
 
 std::optional<Addition> LoadAddition(db::Connection& conn, qint64 key);
-// The version of a stored addition's own row, read before it is loaded.
+// The version of a stored addition's own row, read before it is loaded: what its save writes.
+// The current amount, which a disposal of the addition or a recalculation rewrites, is not part
+// of it.
 db::RecordVersion AdditionVersion(db::Connection& conn, qint64 key);
 
 }  // namespace capital_allowances

@@ -547,13 +547,37 @@ std::optional<Disposal> LoadDisposal(db::Connection& conn, qint64 key)
     return d;
 }
 
-void UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d, const taxpayer::RightCheck& allowed)
+namespace {
+
+// The disposal's own row, by what the amendment window enters into it.
+std::vector<db::RecordRows> enteredRows(qint64 key)
+{
+    return {{QStringLiteral("CA_DISPOSAL"),
+             {{QStringLiteral("CA_DISP_KEY"), k(key)}},
+             {},
+             {},
+             {QStringLiteral("CA_DISP_ASSET"), QStringLiteral("CA_DISP_TWDV"), QStringLiteral("CA_DISP_PROCEEDS"),
+              QStringLiteral("CA_DISP_BALANCE"), QStringLiteral("CA_DISP_PC_DATE"), QStringLiteral("CA_DISP_DATE"),
+              QStringLiteral("CA_DISP_WITHIN"), QStringLiteral("CA_DISP_NOTE"), QStringLiteral("CA_DISP_AMOUNT")}}};
+}
+
+}  // namespace
+
+db::RecordVersion DisposalVersion(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, enteredRows(key));
+}
+
+void UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d, const taxpayer::RightCheck& allowed,
+                    db::RecordVersion* version)
 {
     db::Connection& conn = ctx.main;
     if (const auto r = CheckDisposalAmendment(d))
         throw Refused(*r);
     requireAmounts(d);
     db::Transaction tx(conn);
+    if (version)
+        db::checkUnchanged(conn, enteredRows(d.key), *version);
     const std::optional<Disposal> stored = LoadDisposal(conn, d.key);
     if (!stored)
         throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));
@@ -577,7 +601,10 @@ void UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d, con
     RefreshPoolFigures(conn, stored->pool());
     renumberRunningTotals(conn, stored->table, stored->assetKey);
     detail::recomputeAll(ctx, stored->prefix, stored->refNo);
+    const db::RecordVersion saved = version ? DisposalVersion(conn, d.key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 void DeleteDisposal(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)

@@ -11,6 +11,7 @@
 // and the recomputation of the taxpayer's computations.
 
 #include "capital_allowances/opening_store.h"
+#include "platform/record_version.h"
 
 #include <QDate>
 
@@ -150,8 +151,16 @@ qint64 RecordDisposal(computation::ComputationContext& ctx, const Disposal& d, b
                       const taxpayer::RightCheck& allowed);
 
 // Rewrites what the amendment window may change (description, dates, the flag, amounts, note)
-// and brings the pool, the initial allowance and the running totals up to date.
-void UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d, const taxpayer::RightCheck& allowed);
+// and brings the pool, the initial allowance and the running totals up to date. Given the
+// version the window read, a disposal changed or deleted since is not overwritten
+// (db::RecordChanged, nothing stored); after the save `version` holds the stored disposal's.
+void UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d, const taxpayer::RightCheck& allowed,
+                    db::RecordVersion* version = nullptr);
+
+// The version of a stored disposal, read before it is loaded: what the amendment window enters
+// into it. The running total of the asset's disposals, which the save or delete of another
+// disposal of the same asset rewrites, is not part of it.
+db::RecordVersion DisposalVersion(db::Connection& conn, qint64 key);
 
 // Deletes a disposal with its written-down-value rows and gives its qualifying cost back to the
 // asset.

@@ -15,12 +15,13 @@
 #include "reports/ReportWindows.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
-#include "shell/Progress.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/MenuWindows.h"
+#include "shell/Progress.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
@@ -513,6 +514,11 @@ void CapitalAllowancesDisposalEntry::cmdSave_Click()
     bool saved = false;
     try {
         saved = save();
+    } catch (const db::RecordChanged& changed) {
+        QApplication::restoreOverrideCursor();
+        if (AskReloadChangedRecord(changed))
+            reloadStored();
+        return;
     } catch (const Refused& r) {
         QApplication::restoreOverrideCursor();
         tpui::ShowRefusal(this, r.refusal());
@@ -948,6 +954,7 @@ bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)
 {
     std::optional<Disposal> d;
     try {
+        version_ = DisposalVersion(gConnMain, key);
         d = LoadDisposal(gConnMain, key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
@@ -1048,9 +1055,15 @@ bool frmCapitalAllowancesDisposalEdit::save()
     const QString moduleNo = forms::loaded<frmCapitalAllowancesDisposal>()
                                  ? forms::loaded<frmCapitalAllowancesDisposal>()->moduleNo()
                                  : tpui::ModuleNoText();
-    UpdateDisposal(ctx, d, tpui::Rights(moduleNo));
+    UpdateDisposal(ctx, d, tpui::Rights(moduleNo), &version_);
     QApplication::restoreOverrideCursor();
     return true;
+}
+
+void frmCapitalAllowancesDisposalEdit::reloadStored()
+{
+    // The window stays open on the stored disposal.
+    Form_Load(nullptr, key_);
 }
 
 // --- the asset picker ----------------------------------------------------------------------

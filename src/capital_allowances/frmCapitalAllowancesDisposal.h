@@ -106,6 +106,9 @@ protected:
     QString boughtText() const;
     virtual bool save() = 0;
 
+    // The record as stored now in place of the entry, after a save refused as stale.
+    virtual void reloadStored() {}
+
     bool edit_;
     QString moduleNo_;
     double assetQC_ = 0;
@@ -146,8 +149,10 @@ public:
 
 private:
     bool save() override;
+    void reloadStored() override;
     void twdvLeft();
     qint64 key_ = 0;
+    db::RecordVersion version_;  // of the disposal as opened
 };
 
 // "Item to Dispose": the taxpayer's assets that still hold a qualifying cost.

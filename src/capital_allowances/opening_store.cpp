@@ -479,9 +479,29 @@ double DisposedOfBalance(db::Connection& conn, qint64 key)
     return DisposedQualifyingCost(conn, QStringLiteral("OPN"), key);
 }
 
+namespace {
+
+// The balance's own row, by what the amendment window enters into it. The pool figures that the
+// save of another balance, addition or disposal of the pool writes into every row of the pool
+// (CA_ADD_AMOUNT, CA_DISP_QC), and the remaining qualifying cost that a disposal of the balance
+// or a recalculation rewrites and that the amendment works out afresh, are not part of it.
+std::vector<db::RecordRows> enteredRows(qint64 key)
+{
+    return {{QStringLiteral("CA_OPENING"),
+             {{QStringLiteral("CA_OPN_KEY"), static_cast<qlonglong>(key)}},
+             {},
+             {},
+             {QStringLiteral("CA_OPN_QC_BAL"), QStringLiteral("CA_OPN_TWDV_BAL"), QStringLiteral("CA_OPN_DESC"),
+              QStringLiteral("CA_OPN_CURR_YEAR"), QStringLiteral("CA_OPN_CATEGORY_CODE"),
+              QStringLiteral("CA_OPN_SUB_CATEGORY_CODE"), QStringLiteral("CA_OPN_PURCHASE_COST"),
+              QStringLiteral("CA_OPN_NOTE")}}};
+}
+
+}  // namespace
+
 db::RecordVersion OpeningBalanceVersion(db::Connection& conn, qint64 key)
 {
-    return db::RecordVersion::read(conn, {{QStringLiteral("CA_OPENING"), {{QStringLiteral("CA_OPN_KEY"), key}}}});
+    return db::RecordVersion::read(conn, enteredRows(key));
 }
 
 void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
@@ -493,7 +513,7 @@ void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBal
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
     if (version)
-        db::checkUnchanged(conn, {{QStringLiteral("CA_OPENING"), {{QStringLiteral("CA_OPN_KEY"), b.key}}}}, *version);
+        db::checkUnchanged(conn, enteredRows(b.key), *version);
     const std::optional<OpeningBalance> stored = LoadOpeningBalance(conn, b.key);
     if (!stored)
         throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));

@@ -91,7 +91,9 @@ void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBal
 void DeleteOpeningBalance(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
 
 std::optional<OpeningBalance> LoadOpeningBalance(db::Connection& conn, qint64 key);
-// The version of a stored balance's own row, read before it is loaded.
+// The version of a stored balance's own row, read before it is loaded: what the amendment
+// window enters into it. The pool figures that other saves of the pool write into the row and the
+// remaining qualifying cost that a disposal or a recalculation rewrites are not part of it.
 db::RecordVersion OpeningBalanceVersion(db::Connection& conn, qint64 key);
 // The qualifying cost disposed of a stored balance so far (the amendment keeps it taken).
 double DisposedOfBalance(db::Connection& conn, qint64 key);

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 #include <vector>
@@ -17,11 +18,16 @@ namespace db {
 
 // The rows of one table that belong to a record: those whose columns equal the values given,
 // and that meet `condition` (a condition of the program's own, its values bound from `params`).
+// `columns` names what a window enters into them, where other saves write figures of their own
+// into the same rows (running totals, recomputed figures, renumbered keys): only those columns
+// make the version, so that such a save does not make the window's save stale. Empty: every
+// column.
 struct RecordRows {
     QString table;
     Row match;
     QString condition = {};
     Params params = {};
+    QStringList columns = {};
 };
 
 // What one read of a record found. The first RecordRows of a record names its own row: without

@@ -5,6 +5,7 @@
 #include "TaxpayerUiTest.h"
 
 #include "capital_allowances/addition_store.h"
+#include "capital_allowances/disposal_store.h"
 #include "capital_allowances/frmCapitalAllowancesDisposal.h"
 #include "computation/ComputationContext.h"
 #include "shell/FormHelpers.h"
@@ -18,6 +19,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -200,4 +202,58 @@ TEST_F(DisposalWindows, ADisposalPickedEnteredListedAmendedAndDeleted)
     EXPECT_EQ(column("CA_ADDITION", "CA_ADD_CURR_AMT", "CA_ADD_KEY"), QStringList{S("10,000.00")});
     list->close();
     processEvents();
+}
+
+TEST_F(DisposalWindows, AStaleAmendmentStoresNothingAndOffersTheStoredDisposal)
+{
+    computation::ComputationContext ctx(mainDb());
+    Disposal d;
+    d.prefix = S("SG");
+    d.refNo = S("1001");
+    d.ya = S("2012");
+    d.boughtYa = S("2011");
+    d.sourceNo = S("1-1");
+    d.rate = S("20");
+    d.iaRate = S("20");
+    d.assets = S("Lorry");
+    d.qualifyingCost = d.amount = S("5,000.00");
+    d.proceeds = S("4,000.00");
+    d.purchaseDate = QDate(2011, 3, 1);
+    d.disposalDate = QDate(2012, 6, 30);
+    d.within = Within::Yes;
+    d.table = S("ADD");
+    d.assetKey = column("CA_ADDITION", "CA_ADD_KEY", "CA_ADD_KEY").value(0).toLongLong();
+    d.category = S("C1");
+    const qint64 key = RecordDisposal(ctx, d, false, nullptr);
+    auto* edit = forms::form<frmCapitalAllowancesDisposalEdit>();
+    ASSERT_TRUE(edit->Form_Load(nullptr, key));
+    edit->show();
+    // Another window stores a note meanwhile.
+    Disposal elsewhere = *LoadDisposal(mainDb(), key);
+    elsewhere.note = S("Sold to Ali");
+    UpdateDisposal(ctx, elsewhere, nullptr);
+    type(edit, S("txtAssets"), S("Lorry, half"));
+
+    // No keeps the entry in the window; nothing was stored.
+    boxes->queue(msgbox::vbNo);
+    edit->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("This record was changed at another workstation")));
+    EXPECT_FALSE(boxes->sawText(S("Record Updated !")));
+    ASSERT_EQ(forms::loaded<frmCapitalAllowancesDisposalEdit>(), edit);
+    EXPECT_EQ(edit->txtAssets->text(), S("Lorry, half"));
+    EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_ASSET", "CA_DISP_KEY"), QStringList{S("Lorry")});
+
+    // Yes shows the stored disposal, which then saves.
+    boxes->queue(msgbox::vbYes);
+    edit->cmdSave_Click();
+    ASSERT_EQ(forms::loaded<frmCapitalAllowancesDisposalEdit>(), edit);
+    EXPECT_EQ(edit->txtNote->toPlainText(), S("Sold to Ali"));
+    EXPECT_EQ(edit->txtAssets->text(), S("Lorry"));
+    type(edit, S("txtAssets"), S("Lorry, half"));
+    edit->cmdSave_Click();
+    processEvents();
+    EXPECT_TRUE(boxes->sawText(S("Record Updated !")));
+    EXPECT_EQ(forms::loaded<frmCapitalAllowancesDisposalEdit>(), nullptr);
+    EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_ASSET", "CA_DISP_KEY"), QStringList{S("Lorry, half")});
+    EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_NOTE", "CA_DISP_KEY"), QStringList{S("Sold to Ali")});
 }

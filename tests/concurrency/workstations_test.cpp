@@ -12,8 +12,11 @@
 #include "TestEnvironment.h"
 
 #include "capital_allowances/addition_store.h"
+#include "capital_allowances/disposal_store.h"
+#include "capital_allowances/recalculate.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
+#include "income/adjusted/adjusted_store.h"
 #include "income/balance_sheet/bs_store.h"
 #include "income/common/record_refused.h"
 #include "income/employment/employment_amounts.h"
@@ -625,12 +628,15 @@ namespace {
 // A save given the version its window read: the window's own saves one after another go through
 // (each takes the version it stored), a save after another window or workstation changed the
 // record stores nothing, and one after the record was deleted says it was deleted. For each
-// store whose windows edit a stored record.
+// store whose windows edit a stored record. Where other saves write figures of their own into
+// the record (running totals, recomputed figures, renumbered lines), such a save does not make
+// the window's save stale.
 struct StaleCase {
     const char* store;
     std::function<db::RecordVersion()> read;
     std::function<void(db::RecordVersion*, const QString& tag)> save;  // null version: another window
     std::function<void()> remove;
+    std::function<void()> elsewhere = nullptr;  // a save of other records that writes into this one
 };
 
 TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
@@ -712,6 +718,46 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     machine.remainingQc = S("8,000.00");
     machine.writtenDownValue = S("4,000.00");
     const qint64 opnKey = capital_allowances::AddOpeningBalance(ctx, machine, {});
+    // An adjusted income with lines of its own in the tables the account's save renumbers, and
+    // enough income to use more capital allowance when more is given.
+    adjusted::AdjustedIncomeRecord trade = adjusted::NewAdjustedIncome(conn_, ref, kYa, S("C-1"));
+    trade.setAdjustments(S("1"), {{S("1"), S("1"), S("Fine"), S("1,000.00")}});
+    trade.setAdjustments(S("3"), {{S("3"), S("1"), S("Gain"), S("50,000.00")}});
+    adjusted::SaveAdjustedIncome(ctx, trade);
+    const qint64 adjKey = trade.key;
+    // The year before's record of the source, its line stored after this one's.
+    adjusted::AdjustedIncomeRecord earlierTrade = adjusted::NewAdjustedIncome(conn_, ref, S("2012"), S("C-1"));
+    earlierTrade.setAdjustments(S("1"), {{S("1"), S("1"), S("Penalty"), S("500.00")}});
+    adjusted::SaveAdjustedIncome(ctx, earlierTrade);
+    // Two disposals of one van: deleting the first renumbers the running total of the second.
+    capital_allowances::Addition van = lorry;
+    van.assets = S("Van");
+    const qint64 vanKey = capital_allowances::AddAddition(ctx, van, {});
+    capital_allowances::Disposal sold;
+    sold.prefix = S("SG");
+    sold.refNo = ref;
+    sold.fileNo = S("F-") + ref;
+    sold.ya = kYa;
+    sold.boughtYa = kYa;
+    sold.sourceNo = S("C-1");
+    sold.rate = S("20");
+    sold.iaRate = S("20");
+    sold.assets = S("Van");
+    sold.amount = S("2,000.00");
+    sold.qualifyingCost = S("2,000.00");
+    sold.proceeds = S("1,500.00");
+    sold.purchaseDate = QDate(2012, 3, 1);
+    sold.disposalDate = QDate(2013, 6, 30);
+    sold.within = capital_allowances::Within::Yes;
+    sold.table = S("ADD");
+    sold.assetKey = vanKey;
+    sold.category = S("C1");
+    const qint64 firstSale = capital_allowances::RecordDisposal(ctx, sold, false, {});
+    sold.amount = sold.qualifyingCost = S("3,000.00");
+    const qint64 dispKey = capital_allowances::RecordDisposal(ctx, sold, false, {});
+    const auto runningTotal = [&] {
+        return conn_.scalar(S("SELECT CA_DISP_CURR_AMT FROM CA_DISPOSAL WHERE CA_DISP_KEY = ?"), {dispKey}).toString();
+    };
     // What a window holds open while another deletes the record.
     const employment::EmploymentRecord openEmployment = *employment::LoadEmploymentRecord(conn_, employmentKey1);
     const other_source::Record openOs = *other_source::LoadRecord(conn_, osKey, false);
@@ -722,6 +768,8 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     const instalments::InstalmentRecord openSettled = *instalments::LoadInstalment(conn_, inKey);
     const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
+    const adjusted::AdjustedIncomeRecord openTrade = *adjusted::LoadAdjustedIncome(conn_, adjKey);
+    const capital_allowances::Disposal openSale = *capital_allowances::LoadDisposal(conn_, dispKey);
 
     int saves = 0;  // each save stores figures of its own
     const std::vector<StaleCase> cases = {
@@ -745,6 +793,41 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              other_source::SaveRecord(ctx, r, {}, v);
          },
          [&] { other_source::DeleteRecord(ctx, osKey, {}); }},
+        // Before the account's own case, which deletes the account.
+        {"adjusted income", [&] { return adjusted::AdjustedIncomeVersion(conn_, adjKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             adjusted::AdjustedIncomeRecord r = adjusted::LoadAdjustedIncome(conn_, adjKey).value_or(openTrade);
+             r.setFurtherDeductions({{S("1"), S("C01"), S("Claim"), tag, QString::number(++saves) + S(".00")}});
+             adjusted::SaveAdjustedIncome(ctx, r, v);
+         },
+         [&] { ASSERT_TRUE(adjusted::DeleteAdjustedIncome(ctx, adjKey)); },
+         [&] {
+             // After a save of the year before's record has stored its line last, a save of the
+             // account stores this record's line again under a new key; more capital allowance
+             // raises what the recomputation writes back as utilised.
+             const auto lineKey = [&] {
+                 return conn_
+                     .scalar(S("SELECT NL_KEY FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE NL_REF_NO = ? AND "
+                               "NL_YA = ?"),
+                             {ref, kYa})
+                     .toString();
+             };
+             const auto utilised = [&] {
+                 return conn_.scalar(S("SELECT ADJSI_CA_UTILISED FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?"), {adjKey})
+                     .toString();
+             };
+             const QString keyBefore = lineKey();
+             const QString utilisedBefore = utilised();
+             adjusted::SaveAdjustedIncome(ctx, earlierTrade);
+             pl::Account a = *pl::LoadAccount(conn_, plKey);
+             a.declareInFormB = !a.declareInFormB;
+             pl::SaveAccount(ctx, a, {});
+             capital_allowances::Addition forklift = lorry;
+             forklift.assets = S("Forklift");
+             capital_allowances::AddAddition(ctx, forklift, {});
+             EXPECT_NE(lineKey(), keyBefore);
+             EXPECT_NE(utilised(), utilisedBefore);
+         }},
         {"profit and loss", [&] { return pl::AccountVersion(conn_, plKey); },
          [&](db::RecordVersion* v, const QString& tag) {
              pl::Account a = pl::LoadAccount(conn_, plKey).value_or(openAccount);
@@ -774,7 +857,22 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              a.assets = S("Lorry ") + tag;
              capital_allowances::UpdateAddition(ctx, a, {}, v);
          },
-         [&] { capital_allowances::DeleteAddition(ctx, caKey, {}); }},
+         [&] { capital_allowances::DeleteAddition(ctx, caKey, {}); },
+         [&] {
+             // A disposal of part of the lorry takes it out of the lorry's current amount.
+             const auto current = [&] {
+                 return conn_.scalar(S("SELECT CA_ADD_CURR_AMT FROM CA_ADDITION WHERE CA_ADD_KEY = ?"), {caKey})
+                     .toString();
+             };
+             const QString before = current();
+             capital_allowances::Disposal part = sold;
+             part.assets = S("Lorry");
+             part.amount = part.qualifyingCost = S("1,000.00");
+             part.assetKey = caKey;
+             capital_allowances::RecordDisposal(ctx, part, false, {});
+             capital_allowances::RecalculateCurrentAmounts(conn_, ref, S("C-1"), kYa, {});
+             EXPECT_NE(current(), before);
+         }},
         {"capital allowance opening balance", [&] { return capital_allowances::OpeningBalanceVersion(conn_, opnKey); },
          [&](db::RecordVersion* v, const QString& tag) {
              capital_allowances::OpeningBalance b =
@@ -782,7 +880,33 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              b.assets = S("Machine ") + tag;
              capital_allowances::UpdateOpeningBalance(ctx, b, {}, v);
          },
-         [&] { capital_allowances::DeleteOpeningBalance(ctx, opnKey, {}); }},
+         [&] { capital_allowances::DeleteOpeningBalance(ctx, opnKey, {}); },
+         [&] {
+             // An addition to the machine's pool and a disposal of part of the machine write the
+             // pool's figures and the machine's remaining cost into its row.
+             const auto column = [&](const char* name) {
+                 return conn_.scalar(S("SELECT %1 FROM CA_OPENING WHERE CA_OPN_KEY = ?").arg(QLatin1String(name)),
+                                     {opnKey})
+                     .toString();
+             };
+             const QStringList before = {column("CA_ADD_AMOUNT"), column("CA_DISP_QC"), column("CA_OPN_CURR_AMT")};
+             capital_allowances::Addition press = lorry;
+             press.assets = S("Press");
+             press.ya = machine.purchaseYa;
+             capital_allowances::AddAddition(ctx, press, {});
+             capital_allowances::Disposal part = sold;
+             part.assets = S("Machine");
+             part.boughtYa = machine.purchaseYa;
+             part.purchaseDate.reset();
+             part.amount = part.qualifyingCost = S("1,000.00");
+             part.table = S("OPN");
+             part.assetKey = opnKey;
+             capital_allowances::RecordDisposal(ctx, part, false, {});
+             capital_allowances::RecalculateCurrentAmounts(conn_, ref, S("C-1"), kYa, {});
+             const QStringList after = {column("CA_ADD_AMOUNT"), column("CA_DISP_QC"), column("CA_OPN_CURR_AMT")};
+             for (int i = 0; i < before.size(); ++i)
+                 EXPECT_NE(after[i], before[i]) << i;
+         }},
         {"preceding year", [&] { return preceding_year::RecordVersionOf(conn_, pyKey); },
          [&](db::RecordVersion* v, const QString&) {
              preceding_year::PrecedingYearRecord r = preceding_year::LoadRecord(conn_, pyKey).value_or(openEarlier);
@@ -797,6 +921,18 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              ASSERT_FALSE(taxpayer::SaveEditedProfile(conn_, p, v));
          },
          [&] { conn_.execute(S("DELETE FROM TAXP_PROFILE WHERE %1 = ?").arg(taxpayer::JoinedRefSql()), {ref}); }},
+        {"capital allowance disposal", [&] { return capital_allowances::DisposalVersion(conn_, dispKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             capital_allowances::Disposal d = capital_allowances::LoadDisposal(conn_, dispKey).value_or(openSale);
+             d.assets = S("Van ") + tag;
+             capital_allowances::UpdateDisposal(ctx, d, {}, v);
+         },
+         [&] { capital_allowances::DeleteDisposal(ctx, dispKey, {}); },
+         [&] {
+             const QString before = runningTotal();
+             capital_allowances::DeleteDisposal(ctx, firstSale, {});
+             EXPECT_NE(runningTotal(), before);
+         }},
     };
 
     for (const StaleCase& c : cases) {
@@ -806,6 +942,11 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
         c.save(&mine, S("own one"));
         c.save(&mine, S("own two"));
         EXPECT_EQ(mine, c.read());
+        if (c.elsewhere) {
+            c.elsewhere();
+            EXPECT_NO_THROW(c.save(&mine, S("after a save elsewhere")));
+            EXPECT_EQ(mine, c.read());
+        }
 
         c.save(nullptr, S("another window"));
         const db::RecordVersion stored = c.read();

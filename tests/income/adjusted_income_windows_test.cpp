@@ -12,6 +12,7 @@
 #include "income/adjusted/frmAdjustedIncome.h"
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
 #include "income/adjusted/frmAdjustedIncomeView.h"
+#include "platform/record_version.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -203,6 +204,47 @@ TEST_F(AdjustedIncomeWindowsTest, DeriveItemiseSaveListAndEditReachTheComputatio
     EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_FURTHER"), QStringLiteral("1 = 1"), {}), 0);
     EXPECT_EQ(business(), QStringLiteral("0"));
+}
+
+TEST_F(AdjustedIncomeWindowsTest, AStaleSaveStoresNothingAndOffersTheStoredRecord)
+{
+    computation::ComputationContext ctx(mainDb());
+    adjusted::AdjustedIncomeRecord r =
+        adjusted::NewAdjustedIncome(mainDb(), QStringLiteral("A100"), kYA, QStringLiteral("1-2"));
+    adjusted::SaveAdjustedIncome(ctx, r);
+    auto* edit = frmAdjustedIncomeEdit::Open(mainWindow, QString::number(kModule), r.key);
+    ASSERT_NE(edit, nullptr);
+    // Another window stores an other adjustment of the record meanwhile.
+    adjusted::AdjustedIncomeRecord elsewhere = *adjusted::LoadAdjustedIncome(mainDb(), r.key);
+    elsewhere.setAdjustments(QStringLiteral("8"), {{QStringLiteral("8"), QStringLiteral("1"),
+                                                    QStringLiteral("Private use"), QStringLiteral("300.00")}});
+    adjusted::SaveAdjustedIncome(ctx, elsewhere);
+    const db::RecordVersion storedElsewhere = adjusted::AdjustedIncomeVersion(mainDb(), r.key);
+    edit->box(Box::BalProfit)->setText(QStringLiteral("12,000"));
+
+    // No keeps the entry in the window; nothing was stored.
+    boxes->queue(msgbox::vbNo);
+    edit->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("This record was changed at another workstation")));
+    EXPECT_FALSE(boxes->sawText(QStringLiteral("Record Updated !")));
+    ASSERT_EQ(forms::loaded<frmAdjustedIncomeEdit>(), edit);
+    EXPECT_EQ(figure(edit, Box::BalProfit), QStringLiteral("12,000"));
+    EXPECT_EQ(adjusted::AdjustedIncomeVersion(mainDb(), r.key), storedElsewhere);
+
+    // Yes shows the stored record, which then saves.
+    boxes->queue(msgbox::vbYes);
+    edit->cmdSave_Click();
+    ASSERT_EQ(forms::loaded<frmAdjustedIncomeEdit>(), edit);
+    EXPECT_EQ(figure(edit, Box::OtherAdj), QStringLiteral("300.00"));
+    EXPECT_EQ(figure(edit, Box::BalProfit), QStringLiteral("11,050"));
+    EXPECT_EQ(adjusted::AdjustedIncomeVersion(mainDb(), r.key), storedElsewhere);
+    addFurtherDeductions(edit, {{QStringLiteral("A12"), QStringLiteral("50")}});
+    edit->cmdSave_Click();
+    processEvents();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Updated !")));
+    EXPECT_EQ(forms::loaded<frmAdjustedIncomeEdit>(), nullptr);
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_DETAILS"), QStringLiteral("ADJD_ID = '8'"), {}), 1);
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_FURTHER"), QStringLiteral("1 = 1"), {}), 1);
 }
 
 TEST_F(AdjustedIncomeWindowsTest, TotalsAreNeverTyped)

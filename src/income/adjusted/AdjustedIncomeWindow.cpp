@@ -13,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -418,8 +419,14 @@ bool AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo, q
     caller_ = caller;
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
+    return showStored(key);
+}
+
+bool AdjustedIncomeWindow::showStored(qint64 key)
+{
     std::optional<adjusted::AdjustedIncomeRecord> r;
     try {
+        version_ = adjusted::AdjustedIncomeVersion(gConnMain, key);
         r = adjusted::LoadAdjustedIncome(gConnMain, key);
     } catch (const db::DbError& e) {
         reportFailure(e.description());
@@ -982,7 +989,12 @@ void AdjustedIncomeWindow::cmdSave_Click()
         WaitCursor wait;
         cmdSave->setEnabled(false);
         computation::ComputationContext ctx = computation::ProgramContext();
-        adjusted::SaveAdjustedIncome(ctx, r);
+        adjusted::SaveAdjustedIncome(ctx, r, adding() ? nullptr : &version_);
+    } catch (const db::RecordChanged& changed) {
+        cmdSave->setEnabled(true);
+        if (AskReloadChangedRecord(changed))
+            showStored(loaded_.key);  // the stored record in place of the entry; the window stays open
+        return;
     } catch (const db::DbError& e) {
         cmdSave->setEnabled(true);
         reportFailure(e.description());

@@ -11,6 +11,7 @@
 // further deductions) and lvView (the account lines taken up, shown by the view buttons).
 
 #include "income/adjusted/adjusted_income.h"
+#include "platform/record_version.h"
 
 #include <QPointer>
 #include <QString>
@@ -121,6 +122,9 @@ private:
     void figureChanged(adjusted::Box b);
     void recompute();
     void leaveBalance(QLineEdit* box);
+    // Edit mode: loads the stored record of `key` into the window; false (and the user told)
+    // when there is none.
+    bool showStored(qint64 key);
     // Shows a record: its figures, its lines and the lines it took up.
     void showRecord(const adjusted::AdjustedIncomeRecord& r);
     void showTakenUp(const std::vector<adjusted::TakenUpLine>& lines);
@@ -139,6 +143,7 @@ private:
     QPointer<QWidget> caller_;
     std::array<QLineEdit*, adjusted::kBoxCount> boxes_{};
     adjusted::AdjustedIncomeRecord loaded_;  // edit mode: the record as loaded
+    db::RecordVersion version_;              // edit mode: of the record as loaded
     QString acceptedRefNo_;
     QString acceptedYA_;
     QString takenUpSource_;  // add mode: the source whose figures the window shows

@@ -6,6 +6,7 @@
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
+#include "platform/record_version.h"
 #include "reference/code_tables.h"
 
 #include <algorithm>
@@ -470,14 +471,68 @@ std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qin
     return r;
 }
 
-void SaveAdjustedIncome(computation::ComputationContext& ctx, AdjustedIncomeRecord& record)
+namespace {
+
+// The rows of a record that make its version, by the columns its window stores.
+std::vector<db::RecordRows> enteredRows(qint64 key, const db::Params& owner)
+{
+    QStringList figures;
+    for (const FigureColumn& f : kFigures)
+        figures << QLatin1String(f.column);
+    const QString adjKey = QStringLiteral("ADJ_KEY");
+    return {{kRecordTable, {{adjKey, key}}, {}, {}, figures},
+            {kDetails,
+             {{adjKey, key}},
+             {},
+             {},
+             {QStringLiteral("ADJD_ID"), QStringLiteral("ADJD_NO"), QStringLiteral("ADJD_ITEM"),
+              QStringLiteral("ADJD_AMOUNT")}},
+            {kFurther,
+             {{adjKey, key}},
+             {},
+             {},
+             {QStringLiteral("ADJD_NO"), QStringLiteral("ADJD_CLAIM_CODE"), QStringLiteral("ADJD_CLAIM"),
+              QStringLiteral("ADJD_ITEM"), QStringLiteral("ADJD_AMOUNT")}},
+            {kLossTable,
+             {},
+             QLatin1String(kOtherLossWhere),
+             owner,
+             {QStringLiteral("NL_2"), QStringLiteral("NL_DESC"), QStringLiteral("NL_AMOUNT")}},
+            {kIncomeTable,
+             {},
+             QLatin1String(kOtherIncomeWhere),
+             owner,
+             {QStringLiteral("NT_2"), QStringLiteral("NT_DESC"), QStringLiteral("NT_AMOUNT")}}};
+}
+
+}  // namespace
+
+db::RecordVersion AdjustedIncomeVersion(db::Connection& conn, qint64 key)
+{
+    AdjustedIncomeRecord r;
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT ADJ_REF_NO, ADJ_YA, ADJ_BUSINESS FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?"), {key});
+    if (rs.next()) {
+        r.refNo = rs.text(0);
+        r.ya = rs.text(1);
+        r.business = rs.text(2);
+    }
+    return db::RecordVersion::read(conn, enteredRows(key, ownerOf(r)));
+}
+
+void SaveAdjustedIncome(computation::ComputationContext& ctx, AdjustedIncomeRecord& record, db::RecordVersion* version)
 {
     const qint64 keyBefore = record.key;
     try {
         db::Transaction tx(ctx.main);
+        if (version && record.key != 0)
+            db::checkUnchanged(ctx.main, enteredRows(record.key, ownerOf(record)), *version);
         storeRecord(ctx.main, record);
         recompute(ctx, record);
+        const db::RecordVersion saved = version ? AdjustedIncomeVersion(ctx.main, record.key) : db::RecordVersion();
         tx.commit();
+        if (version)
+            *version = saved;
     } catch (...) {
         record.key = keyBefore;  // nothing was stored
         throw;

@@ -27,6 +27,7 @@
 
 namespace db {
 class Connection;
+class RecordVersion;
 }
 namespace computation {
 struct ComputationContext;
@@ -85,8 +86,18 @@ std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qin
 // Stores the record (a new one when its key is 0, which then receives its key) with its lines,
 // the totals worked out from its figures, and recomputes the taxpayer's computation of the year.
 // A new record for a source that already has one is refused (AdjustedIncomeError), and so is
-// the save of a record that is no longer stored.
-void SaveAdjustedIncome(computation::ComputationContext& ctx, AdjustedIncomeRecord& record);
+// the save of a record that is no longer stored. Given the version the window read, a record
+// changed or deleted since is not overwritten (db::RecordChanged, nothing stored); after the
+// save `version` holds the stored record's.
+void SaveAdjustedIncome(computation::ComputationContext& ctx, AdjustedIncomeRecord& record,
+                        db::RecordVersion* version = nullptr);
+
+// The version of a stored record, read before it is loaded: the statement's figures and the item
+// lines its window stores. What other saves write into the record is not part of it: the
+// statutory income and the allowance accounts that each recomputation of the computation writes
+// back, the company and main business the save looks up, and the keys the shared line tables
+// give the record's lines each time a save of its profit and loss account stores them again.
+db::RecordVersion AdjustedIncomeVersion(db::Connection& conn, qint64 key);
 
 // Loads and saves again, in one transaction, every record of a taxpayer and year in the order
 // of their sources, so that they follow their profit and loss account (the account's save
