@@ -55,7 +55,13 @@ RecordVersion RecordVersion::read(Connection& conn, const std::vector<RecordRows
     for (const RecordRows& part : rows) {
         if (!isIdentifier(part.table))
             throw DbError(QStringLiteral("Not a table name: %1").arg(part.table));
-        const Recordset rs = conn.query(QStringLiteral("SELECT * FROM ") + part.table + whereOf(part), paramsOf(part));
+        for (const QString& column : part.columns)
+            if (!isIdentifier(column))
+                throw DbError(QStringLiteral("Not a column name: %1").arg(column));
+        const QString selected = part.columns.isEmpty() ? QStringLiteral("*") : part.columns.join(QStringLiteral(", "));
+        const Recordset rs = conn.query(QStringLiteral("SELECT ") + selected + QStringLiteral(" FROM ") + part.table +
+                                            whereOf(part),
+                                        paramsOf(part));
         if (first && rs.isEmpty()) {
             version.digest_ = absent();
             return version;

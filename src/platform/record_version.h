@@ -17,11 +17,15 @@ namespace db {
 
 // The rows of one table that belong to a record: those whose columns equal the values given,
 // and that meet `condition` (a condition of the program's own, its values bound from `params`).
+// `columns` names what of those rows the record's window edits, where other saves write the rest
+// (figures they work out, a password): a change of the rest is no change of the record. Empty:
+// every column.
 struct RecordRows {
     QString table;
     Row match;
     QString condition = {};
     Params params = {};
+    QStringList columns = {};
 };
 
 // What one read of a record found. The first RecordRows of a record names its own row: without

@@ -22,6 +22,9 @@
 #include "income/other_source/other_source_store.h"
 #include "income/preceding_year/preceding_year_store.h"
 #include "income/profit_loss/pl_store.h"
+#include "partnership/cp30_statement.h"
+#include "partnership/formp_record.h"
+#include "partnership/partnership_register.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/record_version.h"
@@ -723,6 +726,45 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
 
+    // The partnership stores, on the partnership database: a partnership of two partners, its
+    // Form P record of the year, and a record of the year before whose partners' CP30 rows the
+    // statement editor corrects.
+    std::unique_ptr<testing_support::PgScratchDatabase> pgPartnership;
+    db::Connection pdb;
+    if (onServer()) {
+        pgPartnership = std::make_unique<testing_support::PgScratchDatabase>(*testing_support::testPgServer());
+        pdb.open(pgPartnership->connectionText());
+        schema::createDatabase(pdb, schema::DataSource::MovrelP);
+    } else {
+        pdb.open(schema::dsnName(schema::DataSource::MovrelP));
+    }
+    partnership::PartnershipRecord firm;
+    firm.profile.name = S("Firm ") + ref;
+    firm.profile.refNo = ref;
+    firm.profile.noPartners = S("2");
+    for (const char* no : {"1", "2"}) {
+        partnership::PartnerRow partner;
+        partner.no = S(no);
+        partner.name = S("Partner ") + S(no);
+        partner.share = S("50");
+        firm.partners.push_back(partner);
+    }
+    const qint64 firmKey = partnership::InsertPartnership(pdb, firm).key;
+    ASSERT_NE(firmKey, 0);
+    formp::FormPRecord figures;
+    figures.refNo = ref;
+    figures.ya = kYa;
+    figures.amounts[S("P_DIV_MALDIV")] = S("1,000");
+    const qint64 formPKey = formp::SaveNewFormP(pdb, figures).key;
+    figures.ya = S("2012");
+    const qint64 cp30FormKey = formp::SaveNewFormP(pdb, figures).key;
+    ASSERT_NE(formPKey, 0);
+    ASSERT_NE(cp30FormKey, 0);
+    const partnership::PartnershipRecord openFirm = partnership::LoadPartnership(pdb, firmKey).record;
+    const formp::FormPRecord openFigures = *formp::LoadFormP(pdb, formPKey);
+    const partnership::CP30Statement openStatement = partnership::LoadCP30Statement(pdb, cp30FormKey, 1, ref);
+    ASSERT_TRUE(openStatement.found);
+
     int saves = 0;  // each save stores figures of its own
     const std::vector<StaleCase> cases = {
         {"employment", [&] { return employment::EmploymentVersion(conn_, employmentKey1); },
@@ -797,6 +839,32 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              ASSERT_FALSE(taxpayer::SaveEditedProfile(conn_, p, v));
          },
          [&] { conn_.execute(S("DELETE FROM TAXP_PROFILE WHERE %1 = ?").arg(taxpayer::JoinedRefSql()), {ref}); }},
+        {"partner's CP30 statement", [&] { return partnership::CP30StatementVersion(pdb, cp30FormKey, 1); },
+         [&](db::RecordVersion* v, const QString&) {
+             partnership::CP30Statement st = partnership::LoadCP30Statement(pdb, cp30FormKey, 1, ref);
+             if (!st.found)
+                 st = openStatement;
+             st.amounts[S("CP_DIV_MALDIV")] = QString::number(++saves);
+             EXPECT_TRUE(partnership::SaveCP30Statement(pdb, cp30FormKey, 1, st, v));
+         },
+         [&] { formp::DeleteFormP(pdb, cp30FormKey); }},
+        {"Form P", [&] { return formp::FormPVersion(pdb, formPKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             formp::FormPRecord r = formp::LoadFormP(pdb, formPKey).value_or(openFigures);
+             r.amounts[S("P_DIV_MALDIV")] = QString::number(++saves);
+             formp::ApplyTotals(r.amounts);
+             EXPECT_EQ(formp::SaveChangedFormP(pdb, r, v).outcome, formp::SaveResult::Saved);
+         },
+         [&] { formp::DeleteFormP(pdb, formPKey); }},
+        {"partnership", [&] { return partnership::PartnershipVersion(pdb, firmKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             const partnership::LoadedPartnership stored = partnership::LoadPartnership(pdb, firmKey);
+             partnership::PartnershipRecord r = stored.profileFound ? stored.record : openFirm;
+             r.profile.name = S("Firm ") + tag;
+             r.partners[1].share = QString::number(++saves);
+             EXPECT_TRUE(partnership::UpdatePartnership(pdb, r, v));
+         },
+         [&] { partnership::DeletePartnership(pdb, firmKey); }},
     };
 
     for (const StaleCase& c : cases) {
