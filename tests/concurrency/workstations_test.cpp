@@ -28,6 +28,7 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/record_version.h"
+#include "reference/code_tables.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
@@ -765,6 +766,8 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     const partnership::CP30Statement openStatement = partnership::LoadCP30Statement(pdb, cp30FormKey, 1, ref);
     ASSERT_TRUE(openStatement.found);
 
+    conn_.insertRow(S("COUNTRY"), {{S("CT_CODE"), S("ZZ")}, {S("CT_DESC"), S("Zedland")}});
+
     int saves = 0;  // each save stores figures of its own
     const std::vector<StaleCase> cases = {
         {"employment", [&] { return employment::EmploymentVersion(conn_, employmentKey1); },
@@ -865,6 +868,24 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              EXPECT_TRUE(partnership::UpdatePartnership(pdb, r, v));
          },
          [&] { partnership::DeletePartnership(pdb, firmKey); }},
+        {"code table",
+         [&] {
+             return db::RecordVersion::read(conn_,
+                                            {reference::CodeRecordRows(S("COUNTRY"), {{S("CT_CODE"), S("zz ")}})});
+         },
+         [&](db::RecordVersion* v, const QString& tag) {
+             ASSERT_TRUE(reference::SaveCodeRecord(
+                 conn_,
+                 [&] {
+                     return std::vector{reference::CodeRecordRows(S("COUNTRY"), {{S("CT_CODE"), S("ZZ")}})};
+                 },
+                 v,
+                 [&] {
+                     return conn_.execute(S("UPDATE COUNTRY SET CT_DESC = ? WHERE CT_CODE = 'ZZ'"),
+                                          {S("Zedland ") + tag}) > 0;
+                 }));
+         },
+         [&] { conn_.execute(S("DELETE FROM COUNTRY WHERE CT_CODE = 'ZZ'")); }},
     };
 
     for (const StaleCase& c : cases) {
