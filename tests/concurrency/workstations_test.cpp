@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/record_version.h"
 #include "reference/code_tables.h"
+#include "shell/accounts.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
@@ -767,6 +768,10 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     ASSERT_TRUE(openStatement.found);
 
     conn_.insertRow(S("COUNTRY"), {{S("CT_CODE"), S("ZZ")}, {S("CT_DESC"), S("Zedland")}});
+    const accounts::Account administrator{S("chief"), S("Chief"), QString::fromLatin1(accounts::kAdmin)};
+    ASSERT_FALSE(accounts::addAccount(
+        conn_, administrator,
+        {S("clerk"), S("Clerk"), S("clerk-pw-1"), S("clerk-pw-1"), QString::fromLatin1(accounts::kUser)}, 1000));
 
     int saves = 0;  // each save stores figures of its own
     const std::vector<StaleCase> cases = {
@@ -886,6 +891,12 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
                  }));
          },
          [&] { conn_.execute(S("DELETE FROM COUNTRY WHERE CT_CODE = 'ZZ'")); }},
+        {"user account", [&] { return accounts::accountVersion(conn_, S("CLERK")); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             EXPECT_FALSE(
+                 accounts::updateAccount(conn_, administrator, S("clerk"), S("Clerk ") + tag, std::nullopt, v));
+         },
+         [&] { ASSERT_FALSE(accounts::deleteAccount(conn_, administrator, S("clerk"))); }},
     };
 
     for (const StaleCase& c : cases) {
