@@ -30,6 +30,7 @@
 #include "platform/record_version.h"
 #include "reference/code_tables.h"
 #include "shell/accounts.h"
+#include "shell/locks.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
@@ -768,6 +769,9 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     ASSERT_TRUE(openStatement.found);
 
     conn_.insertRow(S("COUNTRY"), {{S("CT_CODE"), S("ZZ")}, {S("CT_DESC"), S("Zedland")}});
+    locks::saveYearLocks(conn_, S("clerk"), {S("2010")}, true);
+    locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {{ref, locks::kAllLocked}}, true);
+    locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {{S("D.1"), locks::kAllLocked}}, true);
     const accounts::Account administrator{S("chief"), S("Chief"), QString::fromLatin1(accounts::kAdmin)};
     ASSERT_FALSE(accounts::addAccount(
         conn_, administrator,
@@ -897,6 +901,23 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
                  accounts::updateAccount(conn_, administrator, S("clerk"), S("Clerk ") + tag, std::nullopt, v));
          },
          [&] { ASSERT_FALSE(accounts::deleteAccount(conn_, administrator, S("clerk"))); }},
+        // The locks of a user, scope by scope; another administrator's save of none removes them.
+        {"year locks", [&] { return locks::yearLocksVersion(conn_, S("clerk")); },
+         [&](db::RecordVersion* v, const QString&) {
+             locks::saveYearLocks(conn_, S("clerk"), {QString::number(1990 + ++saves)}, true, v);
+         },
+         [&] { locks::saveYearLocks(conn_, S("clerk"), {}, true); }},
+        {"taxpayer locks", [&] { return locks::taxpayerLocksVersion(conn_, S("clerk"), kYa); },
+         [&](db::RecordVersion* v, const QString&) {
+             locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {{QString::number(++saves), locks::kAllLocked}}, true, v);
+         },
+         [&] { locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {}, true); }},
+        {"module locks", [&] { return locks::moduleLocksVersion(conn_, S("clerk"), ref, kYa); },
+         [&](db::RecordVersion* v, const QString&) {
+             locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {{S("D.%1").arg(++saves), locks::kAllLocked}}, true,
+                                    v);
+         },
+         [&] { locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {}, true); }},
     };
 
     for (const StaleCase& c : cases) {
