@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -481,6 +482,7 @@ void frmSystemAdminEdit::Form_Load(QWidget* caller, const QString& id)
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     try {
+        version_ = accounts::accountVersion(gConnMain, id);
         if (const auto a = accounts::findAccount(gConnMain, id)) {
             txtUSERID->setText(a->id);
             txtUserName->setText(a->name);
@@ -501,12 +503,17 @@ void frmSystemAdminEdit::cmdSave_Click()
     gSaveOK = false;
     const QString type = typeOf(optAdmin, optUser);
     try {
-        if (const auto r = accounts::updateAccount(gConnMain, SignedInAccount(), txtUSERID->text(),
-                                                   txtUserName->text(),
-                                                   type.isEmpty() ? std::nullopt : std::optional<QString>(type))) {
+        if (const auto r =
+                accounts::updateAccount(gConnMain, SignedInAccount(), txtUSERID->text(), txtUserName->text(),
+                                        type.isEmpty() ? std::nullopt : std::optional<QString>(type), &version_)) {
             showRefusal(this, *r);
             return;
         }
+    } catch (const db::RecordChanged& changed) {
+        // Yes: the stored account in place of the entry; the window stays open on it.
+        if (AskReloadChangedRecord(changed))
+            Form_Load(nullptr, txtUSERID->text());
+        return;
     } catch (const db::DbError& e) {
         reportFailure(e);
         return;

@@ -119,6 +119,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    db::RecordVersion version_;  // of the account as loaded
 };
 
 class frmChangePassword : public QWidget {

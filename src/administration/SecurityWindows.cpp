@@ -3,6 +3,7 @@
 #include "administration/window_parts.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/ChangedRecord.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -507,6 +508,7 @@ void frmSystemSecurityLockYearOfAssessment1::Form_Load(QWidget* caller)
         display();
         // What is stored is shown (in add mode the add window made sure there is none), so that
         // every save replaces the year locks it shows.
+        version_ = locks::yearLocksVersion(gConnMain, txtUSERID->text());
         const QStringList stored = locks::yearLocks(gConnMain, txtUSERID->text());
         for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = ListView1->topLevelItem(i);
@@ -536,7 +538,12 @@ void frmSystemSecurityLockYearOfAssessment1::LockBt2_Click()
         if (ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
             years << ListView1->topLevelItem(i)->text(0).trimmed().right(4);
     try {
-        locks::saveYearLocks(gConnMain, txtUSERID->text(), years, true);
+        locks::saveYearLocks(gConnMain, txtUSERID->text(), years, true, &version_);
+    } catch (const db::RecordChanged& changed) {
+        // Yes: the stored locks in place of the ticks; the window stays open on them.
+        if (AskReloadChangedRecord(changed))
+            Form_Load(nullptr);
+        return;
     } catch (const db::DbError& e) {
         reportFailure(e);
         return;
@@ -637,8 +644,10 @@ void frmSystemSecurityLockYearReferenceNo1::FillTaxpayerList()
 void frmSystemSecurityLockYearReferenceNo1::loadStored()
 {
     const QString year = cboYear->currentText().trimmed();
+    version_ = db::RecordVersion();
     if (year.isEmpty())
         return;
+    version_ = locks::taxpayerLocksVersion(gConnMain, txtUSERID->text(), year);
     for (const locks::TaxpayerLock& t : locks::taxpayerLocks(gConnMain, txtUSERID->text(), year))
         for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = ListView1->topLevelItem(i);
@@ -735,7 +744,12 @@ void frmSystemSecurityLockYearReferenceNo1::cmdlock_Click()
     }
     try {
         // The stored locks of the year were loaded into the list, so the save replaces them.
-        locks::saveTaxpayerLocks(gConnMain, txtUSERID->text(), year, marked, true);
+        locks::saveTaxpayerLocks(gConnMain, txtUSERID->text(), year, marked, true, &version_);
+    } catch (const db::RecordChanged& changed) {
+        // Yes: the stored locks of the year in place of the ticks.
+        if (AskReloadChangedRecord(changed))
+            cboYear_Change();
+        return;
     } catch (const db::DbError& e) {
         reportFailure(e);
         return;
@@ -816,6 +830,7 @@ void frmSystemSecurityLockModule::Form_Load(QWidget* caller, const QString& year
             item->setCheckState(0, Qt::Unchecked);
         }
         // The taxpayer's stored module locks of the year: every item with the stored code.
+        version_ = locks::moduleLocksVersion(gConnMain, txtUSERID->text(), company_, year);
         for (const locks::ModuleLock& m : locks::moduleLocks(gConnMain, txtUSERID->text(), company_, year))
             for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
                 QTreeWidgetItem* item = ListView1->topLevelItem(i);
@@ -845,7 +860,12 @@ void frmSystemSecurityLockModule::cmdSave_Click()
         }
     }
     try {
-        locks::saveModuleLocks(gConnMain, txtUSERID->text(), company_, txtyear->text(), ticked, true);
+        locks::saveModuleLocks(gConnMain, txtUSERID->text(), company_, txtyear->text(), ticked, true, &version_);
+    } catch (const db::RecordChanged& changed) {
+        // Yes: the stored locks in place of the ticks; the window stays open on them.
+        if (AskReloadChangedRecord(changed))
+            Form_Load(nullptr, txtyear->text(), txtReferenceNo->text(), company_);
+        return;
     } catch (const db::DbError& e) {
         reportFailure(e);
         return;

@@ -4,6 +4,8 @@
 // of a taxpayer and year). They are an administrator's only: each checks it when it opens and
 // when it saves. The work lives in administration/locks.h.
 
+#include "platform/record_version.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -103,6 +105,7 @@ public:
 
 private:
     bool editMode_ = false;
+    db::RecordVersion version_;  // of the year locks as shown
 };
 
 class frmSystemSecurityLockYearReferenceNo1 : public QWidget {
@@ -135,6 +138,7 @@ private:
     std::optional<QString> checkedYear();
     bool editMode_ = false;
     bool loading_ = false;
+    db::RecordVersion version_;  // of the taxpayer locks of the year shown
 };
 
 class frmSystemSecurityLockModule : public QWidget {
@@ -153,6 +157,7 @@ public:
 private:
     QString company_;
     bool editMode_ = false;
+    db::RecordVersion version_;  // of the module locks as shown
 };
 
 void registerSecurityWindows();

@@ -10,6 +10,7 @@
 #include "reference/ReferenceCombos.h"
 #include "reference/frmState.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -815,6 +816,7 @@ bool frmPartnershipInformationEdit::Form_Load(QWidget* opener, qint64 key)
     ResetProfileFields();
     LoadedPartnership loaded;
     try {
+        version_ = PartnershipVersion(gConnP, key);
         loaded = LoadPartnership(gConnP, key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
@@ -841,10 +843,15 @@ void frmPartnershipInformationEdit::cmdSave_Click()
     try {
         if (!checkStorable(record))
             return;
-        if (!UpdatePartnership(gConnP, record)) {
+        if (!UpdatePartnership(gConnP, record, &version_)) {
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
             return;
         }
+    } catch (const db::RecordChanged& changed) {
+        // Yes: the stored partnership in place of the entry; the window stays open on it.
+        if (AskReloadChangedRecord(changed))
+            Form_Load(opener_, key_);
+        return;
     } catch (const schema::ValueTooLong& e) {
         msgbox::MsgBox(e.message(), msgbox::vbExclamation, kCaution);
         return;

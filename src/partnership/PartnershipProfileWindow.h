@@ -179,4 +179,5 @@ public:
 
 private:
     qint64 key_ = 0;
+    db::RecordVersion version_;  // of the partnership as loaded, or as this window last saved it
 };

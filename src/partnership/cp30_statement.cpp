@@ -13,6 +13,16 @@ QString S(const char* text)
     return QString::fromLatin1(text);
 }
 
+std::vector<db::RecordRows> statementRows(qint64 pKey, qint64 cpKey)
+{
+    QStringList amounts{S("CP_B_PIONEER_INCOME"), S("CP_OP_PIONEER_INCOME")};
+    for (const StatementField& f : StatementFields())
+        amounts << S(f.column);
+    const db::Row partner{{S("P_KEY"), pKey}, {S("CP_KEY"), cpKey}};
+    return {{S("CP30"), partner, {}, {}, amounts},
+            {S("CP30_PRECEDING_YEAR"), partner, {}, {}, {S("PY_DKEY"), S("PY_AMOUNT"), S("PY_EPF")}}};
+}
+
 }  // namespace
 
 const std::vector<StatementField>& StatementFields()
@@ -131,7 +141,13 @@ std::optional<QString> CheckStatementAmounts(const CP30Statement& s)
     return std::nullopt;
 }
 
-bool SaveCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const CP30Statement& s)
+db::RecordVersion CP30StatementVersion(db::Connection& p, qint64 pKey, qint64 cpKey)
+{
+    return db::RecordVersion::read(p, statementRows(pKey, cpKey));
+}
+
+bool SaveCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const CP30Statement& s,
+                       db::RecordVersion* version)
 {
     db::Row values{{S("CP_B_PIONEER_INCOME"), s.pioneer ? S("1") : S("0")},
                    {S("CP_OP_PIONEER_INCOME"), s.otherPioneer ? S("1") : S("0")}};
@@ -140,12 +156,17 @@ bool SaveCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const CP30S
         values.push_back({S(f.column), it == s.amounts.end() ? S("0") : it->second});
     }
     db::Transaction tx(p);
+    if (version)
+        db::checkUnchanged(p, statementRows(pKey, cpKey), *version);
     if (p.updateRow(S("CP30"), values, {{S("P_KEY"), pKey}, {S("CP_KEY"), cpKey}}) == 0)
         return false;
     for (const StatementLine& l : s.lines)
         p.updateRow(S("CP30_PRECEDING_YEAR"), {{S("PY_AMOUNT"), l.amount}, {S("PY_EPF"), l.taxDeduction}},
                     {{S("P_KEY"), pKey}, {S("CP_KEY"), cpKey}, {S("PY_DKEY"), l.no.trimmed().toLongLong()}});
+    const db::RecordVersion saved = version ? CP30StatementVersion(p, pKey, cpKey) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
     return true;
 }
 

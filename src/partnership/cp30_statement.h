@@ -4,6 +4,7 @@
 // a row; the next rebuild of the record's CP30 rows replaces what it corrected.
 
 #include "platform/db.h"
+#include "platform/record_version.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,9 +55,19 @@ CP30Statement LoadCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, co
 // The first amount that is not a number, as its caption; none when every amount is one.
 std::optional<QString> CheckStatementAmounts(const CP30Statement& s);
 
+// The version of what the editor corrects of a partner's statement: the amounts and flags of his
+// CP30 row and his preceding-year lines with their amounts. Read before it is loaded. What the
+// editor only shows (the partner's particulars, the business code, the other partnership's
+// number) is no part of it.
+db::RecordVersion CP30StatementVersion(db::Connection& p, qint64 pKey, qint64 cpKey);
+
 // Writes the statement's amounts, flags and preceding-year amounts back to the partner's rows in
 // one transaction. False, writing nothing, when the CP30 row is gone (rebuilt or deleted since
-// the editor loaded it). Throws db::DbError.
-bool SaveCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const CP30Statement& s);
+// the editor loaded it). Throws db::DbError. Given the version the editor read, a statement whose
+// figures changed since (another editor, or a save of the Form P record that rebuilt them
+// differently) or that is gone is not overwritten (db::RecordChanged, nothing stored); after the
+// save `version` holds the stored statement's.
+bool SaveCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const CP30Statement& s,
+                       db::RecordVersion* version = nullptr);
 
 }  // namespace partnership

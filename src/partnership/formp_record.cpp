@@ -170,6 +170,15 @@ void replaceChildren(db::Connection& p, qint64 key, const FormPRecord& r)
     insert(p, S("P_BALANCE_SHEET"), bs);
 }
 
+std::vector<db::RecordRows> recordRows(qint64 key)
+{
+    std::vector<db::RecordRows> rows;
+    for (const char* table : {"PARTNERSHIP_INCOME", "P_BUSINESS_INCOME", "P_OTHER_CLAIMS", "PRECEDING_YEAR",
+                              "P_PROFIT_AND_LOSS", "P_BALANCE_SHEET"})
+        rows.push_back({S(table), {{S("P_KEY"), key}}});
+    return rows;
+}
+
 bool pairTaken(db::Connection& p, const FormPRecord& r, qint64 exceptKey)
 {
     return p.scalar(S("SELECT COUNT(*) FROM PARTNERSHIP_INCOME WHERE P_REF_NO = ? AND P_YA = ? AND P_KEY <> ?"),
@@ -370,7 +379,12 @@ SaveResult SaveNewFormP(db::Connection& p, const FormPRecord& r)
     return result;
 }
 
-SaveResult SaveChangedFormP(db::Connection& p, const FormPRecord& r)
+db::RecordVersion FormPVersion(db::Connection& p, qint64 key)
+{
+    return db::RecordVersion::read(p, recordRows(key));
+}
+
+SaveResult SaveChangedFormP(db::Connection& p, const FormPRecord& r, db::RecordVersion* version)
 {
     SaveResult result;
     result.key = r.key;
@@ -378,6 +392,8 @@ SaveResult SaveChangedFormP(db::Connection& p, const FormPRecord& r)
     schema::requireRowFits(P, kIncome, figures, captionOf);
 
     db::Transaction tx(p);
+    if (version)
+        db::checkUnchanged(p, recordRows(r.key), *version);
     db::Recordset stored = p.query(S("SELECT P_REF_NO, P_YA FROM PARTNERSHIP_INCOME WHERE P_KEY = ?"), {r.key});
     if (!stored.next()) {
         // Deleted elsewhere since the window loaded it: rows under its key would belong to no
@@ -396,7 +412,10 @@ SaveResult SaveChangedFormP(db::Connection& p, const FormPRecord& r)
     p.updateRow(kIncome, figures, {{S("P_KEY"), r.key}});
     replaceChildren(p, r.key, identity);
     result.notCarried = partnership::GenerateCP30Rows(p, r.key, identity.ya, identity.refNo);
+    const db::RecordVersion saved = version ? FormPVersion(p, r.key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
     return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include "partnership/formp_business_lines.h"
 #include "platform/db.h"
+#include "platform/record_version.h"
 
 #include <QDate>
 #include <QString>
@@ -140,10 +141,15 @@ struct SaveResult {
 // rows, in one transaction. Refused (nothing stored) when a record of the same reference number
 // and year is stored. Throws db::DbError and schema::ValueTooLong.
 SaveResult SaveNewFormP(db::Connection& p, const FormPRecord& record);
+// The version of a stored record: its header and child rows (not its CP30 rows, which its save
+// rebuilds). Read before it is loaded.
+db::RecordVersion FormPVersion(db::Connection& p, qint64 key);
 // Rewrites the header of `record.key` in place (its reference number and year stay), replaces
 // its child rows and rebuilds its CP30 rows, in one transaction. NotFound when the header is
-// gone; Duplicate when another record holds the same reference number and year.
-SaveResult SaveChangedFormP(db::Connection& p, const FormPRecord& record);
+// gone; Duplicate when another record holds the same reference number and year. Given the
+// version the window read, a record changed or deleted since is not overwritten
+// (db::RecordChanged, nothing stored); after the save `version` holds the stored record's.
+SaveResult SaveChangedFormP(db::Connection& p, const FormPRecord& record, db::RecordVersion* version = nullptr);
 // Deletes a record with its child rows and CP30 rows, in one transaction.
 void DeleteFormP(db::Connection& p, qint64 key);
 

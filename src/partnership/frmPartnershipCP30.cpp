@@ -6,6 +6,7 @@
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -334,6 +335,7 @@ void frmPartnershipCP30::LoadCP30Statement()
     txtParRefNo[1]->setText(context_.partnerRefNo);
     CP30Statement s;
     try {
+        version_ = CP30StatementVersion(gConnP, context_.pKey, context_.partnerKey);
         s = partnership::LoadCP30Statement(gConnP, context_.pKey, context_.partnerKey, context_.refNo);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
@@ -449,7 +451,14 @@ void frmPartnershipCP30::cmdSave_Click()
     }
     bool saved = false;
     try {
-        saved = SaveCP30Statement(gConnP, context_.pKey, context_.partnerKey, s);
+        saved = SaveCP30Statement(gConnP, context_.pKey, context_.partnerKey, s, &version_);
+    } catch (const db::RecordChanged& changed) {
+        // Yes: the stored statement in place of the entry; the window stays open on it.
+        if (AskReloadChangedRecord(changed)) {
+            LoadCP30Statement();
+            SnapshotFormValues(this);
+        }
+        return;
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
         return;

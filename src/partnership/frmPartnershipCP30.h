@@ -74,6 +74,7 @@ protected:
 private:
     partnership::CP30Statement readStatement() const;
     CP30EditorContext context_;
+    db::RecordVersion version_;  // of the statement as loaded, or as this window last saved it
     std::map<QString, QLineEdit*> boxes_;  // by CP30 column
     std::map<QString, QLineEdit*> byControl_;
 };

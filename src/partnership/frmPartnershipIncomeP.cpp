@@ -15,6 +15,7 @@
 #include "platform/schema.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -1447,6 +1448,7 @@ bool frmPartnershipIncomePEdit::Form_Load(QWidget* opener, qint64 key)
     std::optional<FormPRecord> r;
     std::optional<PartnershipName> name;
     try {
+        version_ = FormPVersion(gConnP, key);
         r = LoadFormP(gConnP, key);
         if (r)
             name = PartnershipNameOf(gConnP, r->refNo);
@@ -1485,8 +1487,15 @@ void frmPartnershipIncomePEdit::cmdSave_Click()
     if (!CheckYAAndRefNo() || !CheckPNLSourceNo())
         return;
     const FormPRecord record = readRecord();
-    if (!reportSave([&record] { return SaveChangedFormP(gConnP, record); }))
+    try {
+        if (!reportSave([this, &record] { return SaveChangedFormP(gConnP, record, &version_); }))
+            return;
+    } catch (const db::RecordChanged& changed) {
+        // Yes: the stored record in place of the entry; the window stays open on it.
+        if (AskReloadChangedRecord(changed))
+            Form_Load(opener_, record.key);
         return;
+    }
     ::RefreshPartnershipIncomePList(false);
     gSaveOK = true;
     SnapshotFormValues(this);

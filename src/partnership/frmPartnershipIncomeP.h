@@ -209,6 +209,9 @@ public:
     QLineEdit* txtKey = nullptr;
     QLineEdit* txtYA = nullptr;
     QLineEdit* txtRefNo = nullptr;
+
+private:
+    db::RecordVersion version_;  // of the record as loaded, or as this window last saved it
 };
 
 // Registers the Form P list with the partnership component's "Partnership Income" entry.

@@ -175,6 +175,14 @@ void replaceChildren(db::Connection& p, qint64 key, const PartnershipRecord& r)
     }
 }
 
+std::vector<db::RecordRows> partnershipRows(qint64 key)
+{
+    std::vector<db::RecordRows> rows;
+    for (const char* table : {"TAXP_PROFILE", "TAXP_PSOURCE", "TAXP_PARTNERS"})
+        rows.push_back({QString::fromLatin1(table), {{QStringLiteral("PT_KEY"), key}}});
+    return rows;
+}
+
 QString joined(const db::Recordset& rs, std::initializer_list<const char*> columns, const QString& separator)
 {
     QStringList parts;
@@ -429,17 +437,27 @@ InsertResult InsertPartnership(db::Connection& p, const PartnershipRecord& r)
     return result;
 }
 
-bool UpdatePartnership(db::Connection& p, const PartnershipRecord& r)
+db::RecordVersion PartnershipVersion(db::Connection& p, qint64 key)
+{
+    return db::RecordVersion::read(p, partnershipRows(key));
+}
+
+bool UpdatePartnership(db::Connection& p, const PartnershipRecord& r, db::RecordVersion* version)
 {
     const db::Row values = profileRow(r.profile);
     db::Transaction tx(p);
+    if (version)
+        db::checkUnchanged(p, partnershipRows(r.key), *version);
     if (p.updateRow(QStringLiteral("TAXP_PROFILE"), values, {{QStringLiteral("PT_KEY"), r.key}}) == 0) {
         // Gone since the window loaded it: rows under its key would belong to no partnership.
         tx.rollback();
         return false;
     }
     replaceChildren(p, r.key, r);
+    const db::RecordVersion saved = version ? PartnershipVersion(p, r.key) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
     return true;
 }
 

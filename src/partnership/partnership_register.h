@@ -9,6 +9,7 @@
 // and store list cells as they stand. Every value travels as a bound parameter.
 
 #include "platform/db.h"
+#include "platform/record_version.h"
 #include "taxpayer/common.h"
 #include "taxpayer/profile.h"
 
@@ -137,10 +138,16 @@ struct InsertResult {
 };
 InsertResult InsertPartnership(db::Connection& p, const PartnershipRecord& record);
 
+// The version of a stored partnership: its profile, sources and partners. Read before it is
+// loaded.
+db::RecordVersion PartnershipVersion(db::Connection& p, qint64 key);
+
 // Updates the profile row of `record.key` in place and replaces its sources and partners, in
 // one transaction. Returns false, storing nothing, when the profile row is gone. Throws
-// db::DbError and schema::ValueTooLong.
-bool UpdatePartnership(db::Connection& p, const PartnershipRecord& record);
+// db::DbError and schema::ValueTooLong. Given the version the window read, a partnership changed
+// or deleted since is not overwritten (db::RecordChanged, nothing stored); after the save
+// `version` holds the stored partnership's.
+bool UpdatePartnership(db::Connection& p, const PartnershipRecord& record, db::RecordVersion* version = nullptr);
 
 // Deletes the partnership's partners, sources and profile in one transaction. Its Form P and
 // CP30 rows stay: adding the reference number again brings them back.

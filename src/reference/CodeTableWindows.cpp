@@ -5,6 +5,7 @@
 #include "reference/RefreshModule.h"
 #include "reference/code_tables.h"
 #include "shell/ChangeTracking.h"
+#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -373,22 +374,20 @@ void ListWindow::cmdDelete_Click()
     RefreshList();
 }
 
-void ListWindow::deleteSelected()
+db::RecordRows ListWindow::selectedRecord() const
 {
-    QStringList conditions;
-    db::Params params;
+    std::vector<reference::CodeKey> key;
     for (const KeyPart& k : family_.key) {
         const QString cell = selectedCell(k.cell);
-        if (k.number) {
-            conditions << QStringLiteral("%1 = ?").arg(k.column);
-            params << reference::leadingNumber(cell);
-        } else {
-            conditions << reference::sameTrimmedText(k.column);
-            params << cell;
-        }
+        key.push_back({k.column, k.number ? QVariant(reference::leadingNumber(cell)) : QVariant(cell), k.number});
     }
-    gConnMain.execute(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(family_.table, conditions.join(QStringLiteral(" AND "))), params);
+    return reference::CodeRecordRows(family_.table, key);
+}
+
+void ListWindow::deleteSelected()
+{
+    const db::RecordRows row = selectedRecord();
+    gConnMain.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(row.table, row.condition), row.params);
 }
 
 void ListWindow::cmdRefresh_Click()
@@ -554,7 +553,7 @@ bool EntryWindow::Form_Load(QWidget* caller)
     forms::disableCallerWhileOpen(this, caller);
     bool found = false;
     try {
-        found = load();
+        found = readStored();
     } catch (const db::DbError& e) {
         failed(e.description());
     }
@@ -562,6 +561,21 @@ bool EntryWindow::Form_Load(QWidget* caller)
     if (!found)
         warn(QStringLiteral("Record not found !"));
     return found;
+}
+
+std::vector<db::RecordRows> EntryWindow::storedRecord() const
+{
+    const auto* list = dynamic_cast<const ListWindow*>(opener.data());
+    if (adding() || !list)
+        return {};
+    return {list->selectedRecord()};
+}
+
+bool EntryWindow::readStored()
+{
+    if (!adding())
+        version_ = db::RecordVersion::read(gConnMain, storedRecord());
+    return load();
 }
 
 QString EntryWindow::listCell(int cell) const
@@ -585,7 +599,11 @@ void EntryWindow::cmdSave_Click()
     try {
         if (!ValidateEntry())
             return;
-        if (!store()) {
+        const bool stored =
+            adding() ? store()
+                     : reference::SaveCodeRecord(
+                           gConnMain, [this] { return storedRecord(); }, &version_, [this] { return store(); });
+        if (!stored) {
             warn(QStringLiteral("Record not found !"));
             return;
         }
@@ -593,6 +611,18 @@ void EntryWindow::cmdSave_Click()
         afterSave();
         if (onSaved)
             onSaved();
+    } catch (const db::RecordChanged& changed) {
+        // Yes: the stored record in place of the entry; the window stays open on it.
+        if (!AskReloadChangedRecord(changed))
+            return;
+        try {
+            if (!readStored())
+                warn(QStringLiteral("Record not found !"));
+        } catch (const db::DbError& e) {
+            failed(e.description());
+        }
+        SnapshotFormValues(this);
+        return;
     } catch (const db::DbError& e) {
         failed(e.description());
         return;

@@ -13,6 +13,8 @@
 // Rights are checked where the work happens: the buttons are enabled by the rights of the
 // menu item's module, and the add, save, delete and refresh check them again when they run.
 
+#include "platform/record_version.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -145,6 +147,8 @@ public:
 
     // The selected row's cell, trimmed (the list keeps a row selected while it has rows).
     QString selectedCell(int cell) const;
+    // The stored rows of the selected row: the family's table under its key.
+    db::RecordRows selectedRecord() const;
     QRadioButton* option(const QString& name) const;
 
     QString moduleText;
@@ -222,6 +226,9 @@ protected:
 
     // Reads the record to edit into the boxes; false when it is gone. Throws db::DbError.
     virtual bool load() { return true; }
+    // The stored rows of the record being edited, which a save must find as the window read them:
+    // the row of the list that opened the window; none when adding.
+    virtual std::vector<db::RecordRows> storedRecord() const;
     virtual bool ValidateEntry() = 0;
     // Stores the entry; false when the record to update is gone. Throws db::DbError.
     virtual bool store() = 0;
@@ -244,8 +251,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The record's version, then load(). Throws db::DbError.
+    bool readStored();
+
     Mode mode_;
     QFormLayout* form_ = nullptr;
+    db::RecordVersion version_;  // edit: of the record as loaded, or as this window last saved it
 };
 
 // The one list window of kind W, loaded (the menu dispatcher shows it), or loaded and shown

@@ -99,6 +99,33 @@ bool textRowExists(db::Connection& conn, const QString& table, const std::vector
     return conn.scalar(sql, params).toLongLong() > 0;
 }
 
+db::RecordRows CodeRecordRows(const QString& table, const std::vector<CodeKey>& key)
+{
+    db::RecordRows rows{table, {}};
+    QStringList conditions;
+    for (const CodeKey& k : key) {
+        conditions << (k.number ? identifier(k.column) + QStringLiteral(" = ?") : sameTrimmedText(k.column));
+        rows.params << (k.number ? k.value : QVariant(k.value.toString().trimmed()));
+    }
+    rows.condition = conditions.join(QStringLiteral(" AND "));
+    return rows;
+}
+
+bool SaveCodeRecord(db::Connection& conn, const std::function<std::vector<db::RecordRows>()>& record,
+                    db::RecordVersion* version, const std::function<bool()>& store)
+{
+    db::Transaction tx(conn);
+    if (version)
+        db::checkUnchanged(conn, record(), *version);
+    if (!store())
+        return false;
+    const db::RecordVersion saved = version ? db::RecordVersion::read(conn, record()) : db::RecordVersion();
+    tx.commit();
+    if (version)
+        *version = saved;
+    return true;
+}
+
 double leadingNumber(const QString& text)
 {
     static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))"));

@@ -8,16 +8,15 @@
 // stored. A typed search text is taken literally: "%" and "_" in it are no wildcards. Every
 // value travels as a bound parameter.
 
+#include "platform/record_version.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
-
-namespace db {
-class Connection;
-}
 
 namespace reference {
 
@@ -54,6 +53,24 @@ bool tableHasRows(db::Connection& conn, const QString& table);
 // Whether a row has every column equal (without regard to letter case) to its value. Throws
 // db::DbError.
 bool textRowExists(db::Connection& conn, const QString& table, const std::vector<std::pair<QString, QString>>& match);
+
+// One column of the key of a code-table row and its value: a text compared trimmed and without
+// regard to letter case (sameTrimmedText), a number as a number.
+struct CodeKey {
+    QString column;
+    QVariant value;
+    bool number = false;
+};
+// The rows of a code table that one key names: what an edit window holds open.
+db::RecordRows CodeRecordRows(const QString& table, const std::vector<CodeKey>& key);
+
+// The save of an edit window of a code table, in one transaction: given the version the window
+// read, a record changed or deleted since is not overwritten (db::RecordChanged, nothing
+// stored); then `store` writes the entry, and `version` becomes that of the record as stored,
+// read through `record` again (a save may change the key). False, storing nothing, when `store`
+// finds no row to update. Throws db::DbError.
+bool SaveCodeRecord(db::Connection& conn, const std::function<std::vector<db::RecordRows>()>& record,
+                    db::RecordVersion* version, const std::function<bool()>& store);
 
 // The text of a list cell read as a number the way the windows read a key or a rate: its
 // leading numeric part ("12.5" -> 12.5, "14abc" -> 14), 0 when it has none.

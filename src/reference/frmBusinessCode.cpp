@@ -237,18 +237,19 @@ bool frmBusinessCodeEdit::store()
     edit.type = txtBusinessType->text();
     edit.moveOntoExisting = move_;
     reference::saveBusinessCodeEdit(gConnMain, edit);
-    if (IsPartnershipConnected()) {
+    // Said once the save is done: no box while the save holds the database.
+    partnershipKept_ = !IsPartnershipConnected();
+    if (!partnershipKept_)
         reference::moveBusinessCodeOfPartnershipSources(gConnP, edit);
-    } else {
-        warn(QStringLiteral("The partnership database is not connected: its business sources keep the business code "
-                            "%1.")
-                 .arg(edit.previousCode));
-    }
     return true;
 }
 
 void frmBusinessCodeEdit::afterSave()
 {
+    if (partnershipKept_)
+        warn(QStringLiteral("The partnership database is not connected: its business sources keep the business code "
+                            "%1.")
+                 .arg(txtBusinessPrevCode->text()));
     if (auto* list = forms::loaded<frmBusinessCode>())
         list->RefreshList();
 }

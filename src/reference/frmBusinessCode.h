@@ -58,4 +58,5 @@ protected:
 
 private:
     bool move_ = false;
+    bool partnershipKept_ = false;  // the partnership database was not connected to follow the save
 };

@@ -168,6 +168,16 @@ bool frmStateEdit::ValidateEntry()
     return true;
 }
 
+std::vector<db::RecordRows> frmStateEdit::storedRecord() const
+{
+    // Once loaded, the row goes by the name it is stored under: the window stays open after a
+    // save that renamed it.
+    if (storedName_.isEmpty())
+        return EntryWindow::storedRecord();
+    return {{QStringLiteral("STATES"),
+             {{QStringLiteral("CT_CODE"), storedCode_}, {QStringLiteral("ST_DESC"), storedName_}}}};
+}
+
 bool frmStateEdit::store()
 {
     const QString name = txtState->text().trimmed();

@@ -48,6 +48,7 @@ protected:
     bool ValidateEntry() override;
     bool store() override;
     void onClose() override;
+    std::vector<db::RecordRows> storedRecord() const override;
 
 private:
     // The row as stored, found again by these exact texts; a save moves the name along.

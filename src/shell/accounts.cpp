@@ -354,14 +354,34 @@ std::optional<Refusal> mayManage(const Account& actor, const QString& id)
     return std::nullopt;
 }
 
-std::optional<Refusal> updateAccount(db::Connection& conn, const Account& actor, const QString& id,
-                                     const QString& name, const std::optional<QString>& type)
+namespace {
+
+std::vector<db::RecordRows> accountRows(const QString& id)
+{
+    return {{kTable,
+             {},
+             kIdMatch,
+             {id.trimmed()},
+             {QStringLiteral("USERID"), QStringLiteral("USERNAME"), QStringLiteral("USERTYPE")}}};
+}
+
+}  // namespace
+
+db::RecordVersion accountVersion(db::Connection& conn, const QString& id)
+{
+    return db::RecordVersion::read(conn, accountRows(id));
+}
+
+std::optional<Refusal> updateAccount(db::Connection& conn, const Account& actor, const QString& id, const QString& name,
+                                     const std::optional<QString>& type, db::RecordVersion* version)
 {
     if (name.trimmed().isEmpty())
         return refuse("User Name expected !", "txtUserName");
     if (auto r = mayManage(actor, id))
         return r;
     db::Transaction tx(conn);
+    if (version)
+        db::checkUnchanged(conn, accountRows(id), *version);
     const std::optional<Account> stored = findAccount(conn, id);
     if (!stored)
         return refuse("Record not found !");
@@ -372,7 +392,10 @@ std::optional<Refusal> updateAccount(db::Connection& conn, const Account& actor,
         values.push_back({QStringLiteral("USERTYPE"), *type});
     }
     conn.updateRow(kTable, values, {{QStringLiteral("USERID"), stored->id}});
+    const db::RecordVersion saved = version ? accountVersion(conn, id) : db::RecordVersion();
     tx.commit();
+    if (version)
+        *version = saved;
     return std::nullopt;
 }
 

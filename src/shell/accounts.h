@@ -15,6 +15,8 @@
 // User ids are matched without regard to case, so two ids that differ only in case cannot both
 // exist and the sign-in finds the account however its id is typed.
 
+#include "platform/record_version.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -116,10 +118,15 @@ std::optional<Refusal> addAccount(db::Connection& conn, const Account& actor, co
 // administrator exists by the time it is written (another workstation came first).
 std::optional<Refusal> createFirstAdministrator(db::Connection& conn, NewAccount a, int iterations = 0);
 
+// The version of an account as the edit window shows it: its id, name and type. Its password,
+// which the sign-in and the change of password write, is no part of it. Throws db::DbError.
+db::RecordVersion accountVersion(db::Connection& conn, const QString& id);
 // The edit window's save: the name and, for an administrator, the type (nothing keeps the stored
 // type). A user edits only his own account and never its type; the last administrator stays one.
-std::optional<Refusal> updateAccount(db::Connection& conn, const Account& actor, const QString& id,
-                                     const QString& name, const std::optional<QString>& type);
+// Given the version the window read, an account changed or deleted since is not overwritten
+// (db::RecordChanged, nothing stored); after the save `version` holds the stored account's.
+std::optional<Refusal> updateAccount(db::Connection& conn, const Account& actor, const QString& id, const QString& name,
+                                     const std::optional<QString>& type, db::RecordVersion* version = nullptr);
 // Whether `actor` may open `id` for editing or deletion.
 std::optional<Refusal> mayManage(const Account& actor, const QString& id);
 std::optional<Refusal> deleteAccount(db::Connection& conn, const Account& actor, const QString& id);

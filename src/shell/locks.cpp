@@ -46,6 +46,53 @@ QStringList firstColumn(db::Recordset rs)
     return out;
 }
 
+// The lock rows of one scope. A scope without rows is read as such, and the save takes the
+// scope's name before it reads (a row to lock may not exist yet).
+struct Scope {
+    QString name;
+    db::RecordRows rows;
+};
+
+Scope yearScope(const QString& user)
+{
+    return {QStringLiteral("locks|years|") + user.trimmed().toUpper(),
+            {kAccess, {}, kUserMatch + QStringLiteral(" AND ") + kCompanyEmpty, {user.trimmed()}}};
+}
+
+Scope taxpayerScope(const QString& user, const QString& year)
+{
+    return {QStringLiteral("locks|taxpayers|%1|%2").arg(user.trimmed().toUpper(), year.trimmed()),
+            {kAccess,
+             {},
+             kUserMatch + QStringLiteral(" AND ") + kCompanyFilled + QStringLiteral(" AND YEAROFASSESSMENT = ?"),
+             {user.trimmed(), year.trimmed()}}};
+}
+
+Scope moduleScope(const QString& user, const QString& company, const QString& year)
+{
+    return {QStringLiteral("locks|modules|%1|%2|%3").arg(user.trimmed().toUpper(), company.trimmed(), year.trimmed()),
+            {kModules,
+             {},
+             kUserMatch + QStringLiteral(" AND COMPANY = ? AND YEAROFASSESSMENT = ?"),
+             {user.trimmed(), company.trimmed(), year.trimmed()}}};
+}
+
+// Within a save's transaction: the scope held against other saves of it, and refused when it
+// is not what `version` read.
+void checkScope(db::Connection& conn, const Scope& scope, const db::RecordVersion* version)
+{
+    if (!version)
+        return;
+    conn.lockName(scope.name);
+    db::checkUnchanged(conn, {scope.rows}, *version);
+}
+
+// After a save's writes: `version` becomes the stored scope's.
+db::RecordVersion storedScope(db::Connection& conn, const Scope& scope, const db::RecordVersion* version)
+{
+    return version ? db::RecordVersion::read(conn, {scope.rows}) : db::RecordVersion();
+}
+
 }  // namespace
 
 int functionIndex(const QString& function)
@@ -143,9 +190,28 @@ std::vector<ModuleLock> moduleLocks(db::Connection& conn, const QString& user, c
     return out;
 }
 
-void saveYearLocks(db::Connection& conn, const QString& user, const QStringList& years, bool replace)
+db::RecordVersion yearLocksVersion(db::Connection& conn, const QString& user)
 {
+    return db::RecordVersion::read(conn, {yearScope(user).rows});
+}
+
+db::RecordVersion taxpayerLocksVersion(db::Connection& conn, const QString& user, const QString& year)
+{
+    return db::RecordVersion::read(conn, {taxpayerScope(user, year).rows});
+}
+
+db::RecordVersion moduleLocksVersion(db::Connection& conn, const QString& user, const QString& company,
+                                     const QString& year)
+{
+    return db::RecordVersion::read(conn, {moduleScope(user, company, year).rows});
+}
+
+void saveYearLocks(db::Connection& conn, const QString& user, const QStringList& years, bool replace,
+                   db::RecordVersion* version)
+{
+    const Scope scope = yearScope(user);
     db::Transaction tx(conn);
+    checkScope(conn, scope, version);
     if (replace)
         conn.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS WHERE %1 AND %2").arg(kUserMatch, kCompanyEmpty),
                      {user.trimmed()});
@@ -156,13 +222,18 @@ void saveYearLocks(db::Connection& conn, const QString& user, const QStringList&
         addFlags(row, kNoneLocked);
         conn.insertRow(kAccess, row);
     }
+    const db::RecordVersion saved = storedScope(conn, scope, version);
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 void saveTaxpayerLocks(db::Connection& conn, const QString& user, const QString& year,
-                       const std::vector<TaxpayerLock>& taxpayers, bool replace)
+                       const std::vector<TaxpayerLock>& taxpayers, bool replace, db::RecordVersion* version)
 {
+    const Scope scope = taxpayerScope(user, year);
     db::Transaction tx(conn);
+    checkScope(conn, scope, version);
     if (replace)
         conn.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS WHERE %1 AND %2 AND YEAROFASSESSMENT = ?")
                          .arg(kUserMatch, kCompanyFilled),
@@ -174,13 +245,18 @@ void saveTaxpayerLocks(db::Connection& conn, const QString& user, const QString&
         addFlags(row, t.flags);
         conn.insertRow(kAccess, row);
     }
+    const db::RecordVersion saved = storedScope(conn, scope, version);
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 void saveModuleLocks(db::Connection& conn, const QString& user, const QString& company, const QString& year,
-                     const std::vector<ModuleLock>& modules, bool replace)
+                     const std::vector<ModuleLock>& modules, bool replace, db::RecordVersion* version)
 {
+    const Scope scope = moduleScope(user, company, year);
     db::Transaction tx(conn);
+    checkScope(conn, scope, version);
     if (replace)
         conn.execute(
             QStringLiteral("DELETE FROM MODULE_LOCK WHERE %1 AND COMPANY = ? AND YEAROFASSESSMENT = ?").arg(kUserMatch),
@@ -193,7 +269,10 @@ void saveModuleLocks(db::Connection& conn, const QString& user, const QString& c
         addFlags(row, m.flags);
         conn.insertRow(kModules, row);
     }
+    const db::RecordVersion saved = storedScope(conn, scope, version);
     tx.commit();
+    if (version)
+        *version = saved;
 }
 
 void deleteUserLocks(db::Connection& conn, const QString& user)

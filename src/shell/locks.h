@@ -17,6 +17,8 @@
 // Every save replaces what it edits in one transaction, so that a failure leaves the locks as
 // they were and a second save of the same set never writes duplicates.
 
+#include "platform/record_version.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -27,10 +29,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-namespace db {
-class Connection;
-}
 
 namespace locks {
 
@@ -67,14 +65,25 @@ std::vector<TaxpayerLock> taxpayerLocks(db::Connection& conn, const QString& use
 std::vector<ModuleLock> moduleLocks(db::Connection& conn, const QString& user, const QString& company,
                                     const QString& year);
 
+// The version of the locks of one scope as a lock window shows them (all the user's year locks;
+// his taxpayer locks of the year; his module locks of the taxpayer and year), read before they
+// are shown. Throw db::DbError.
+db::RecordVersion yearLocksVersion(db::Connection& conn, const QString& user);
+db::RecordVersion taxpayerLocksVersion(db::Connection& conn, const QString& user, const QString& year);
+db::RecordVersion moduleLocksVersion(db::Connection& conn, const QString& user, const QString& company,
+                                     const QString& year);
+
 // Writers, each one transaction. With `replace`, the user's stored locks of the same scope are
 // deleted first (all his year locks; his taxpayer locks of the year; his module locks of the
-// taxpayer and year). Throw db::DbError.
-void saveYearLocks(db::Connection& conn, const QString& user, const QStringList& years, bool replace);
+// taxpayer and year). Given the version of the scope the window read, locks changed since (by
+// another administrator, or in another window) are not overwritten (db::RecordChanged, nothing
+// stored); after the save `version` holds the stored locks'. Throw db::DbError.
+void saveYearLocks(db::Connection& conn, const QString& user, const QStringList& years, bool replace,
+                   db::RecordVersion* version = nullptr);
 void saveTaxpayerLocks(db::Connection& conn, const QString& user, const QString& year,
-                       const std::vector<TaxpayerLock>& taxpayers, bool replace);
+                       const std::vector<TaxpayerLock>& taxpayers, bool replace, db::RecordVersion* version = nullptr);
 void saveModuleLocks(db::Connection& conn, const QString& user, const QString& company, const QString& year,
-                     const std::vector<ModuleLock>& modules, bool replace);
+                     const std::vector<ModuleLock>& modules, bool replace, db::RecordVersion* version = nullptr);
 // Every lock row of the user, in both tables. The account stays.
 void deleteUserLocks(db::Connection& conn, const QString& user);
 

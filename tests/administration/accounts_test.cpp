@@ -204,6 +204,24 @@ TEST_P(AccountsTest, EditDeleteAndPasswordChangeFollowTheUserType)
     EXPECT_FALSE(accounts::findAccount(conn_, QStringLiteral("boss")));
 }
 
+// An edit window open on an account: a new password or a failed sign-in meanwhile leaves its save
+// standing; a name or type changed in another window refuses it, storing nothing.
+TEST_P(AccountsTest, StaleSaveOfAnAccountIsRefusedOnlyWhenItsNameOrTypeChanged)
+{
+    ASSERT_FALSE(add(na("ann", "Ann", "ann-pw-1", "ann-pw-1", "User")));
+    db::RecordVersion version = accounts::accountVersion(conn_, S("ann"));
+    ASSERT_FALSE(accounts::changePassword(conn_, boss(), S("ann"), S(""), S("ann-pw-2"), S("ann-pw-2"), kFast));
+    EXPECT_FALSE(accounts::signIn(conn_, S("ann"), S("wrong")));
+    EXPECT_FALSE(accounts::updateAccount(conn_, boss(), S("ann"), S("Ann Lee"), std::nullopt, &version));
+
+    ASSERT_FALSE(accounts::updateAccount(conn_, boss(), S("ann"), S("Ann Lee"), QStringLiteral("Admin")));
+    EXPECT_THROW(accounts::updateAccount(conn_, boss(), S("ann"), S("Ann Tan"), std::nullopt, &version),
+                 db::RecordChanged);
+    const Account stored = *accounts::findAccount(conn_, S("ann"));
+    EXPECT_EQ(stored.name, S("Ann Lee"));
+    EXPECT_EQ(stored.type, S("Admin"));
+}
+
 TEST_P(AccountsTest, FirstAdministratorOnlyWhileThereIsNone)
 {
     EXPECT_EQ(accounts::createFirstAdministrator(conn_, na("x", "X", "password", "password", ""), kFast)->message,

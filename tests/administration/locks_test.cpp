@@ -148,6 +148,26 @@ TEST_P(LocksTest, SavesReplaceTheirScopeAndFailWhole)
     EXPECT_TRUE(locks::UserLocks::load(conn_, S("ann")).empty());
 }
 
+// A lock window opened on a user without locks of a scope: another administrator's locks stored
+// meanwhile refuse its save, which stores nothing; with none stored meanwhile it saves.
+TEST_P(LocksTest, StaleSaveOverLocksStoredMeanwhileIsRefused)
+{
+    db::RecordVersion mine = locks::yearLocksVersion(conn_, S("ann"));
+    db::RecordVersion other = locks::yearLocksVersion(conn_, S("ann"));
+    locks::saveYearLocks(conn_, S("ann"), {S("2009")}, true, &other);
+    try {
+        locks::saveYearLocks(conn_, S("ann"), {S("2010")}, true, &mine);
+        ADD_FAILURE() << "the stale save went through";
+    } catch (const db::RecordChanged& e) {
+        EXPECT_FALSE(e.deleted());
+    }
+    EXPECT_EQ(locks::yearLocks(conn_, S("ann")), QStringList{S("2009")});
+
+    mine = locks::moduleLocksVersion(conn_, S("ann"), S("123"), S("2009"));
+    locks::saveModuleLocks(conn_, S("ann"), S("123"), S("2009"), {{S("D.1"), kEditOnly}}, true, &mine);
+    EXPECT_EQ(locks::moduleLocks(conn_, S("ann"), S("123"), S("2009")).size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LocksTest, MOVREL_ENGINES);
 
 }  // namespace

@@ -25,9 +25,15 @@
 #include "income/other_source/other_source_store.h"
 #include "income/preceding_year/preceding_year_store.h"
 #include "income/profit_loss/pl_store.h"
+#include "partnership/cp30_statement.h"
+#include "partnership/formp_record.h"
+#include "partnership/partnership_register.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/record_version.h"
+#include "reference/code_tables.h"
+#include "shell/accounts.h"
+#include "shell/locks.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
@@ -771,6 +777,54 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     const adjusted::AdjustedIncomeRecord openTrade = *adjusted::LoadAdjustedIncome(conn_, adjKey);
     const capital_allowances::Disposal openSale = *capital_allowances::LoadDisposal(conn_, dispKey);
 
+    // The partnership stores, on the partnership database: a partnership of two partners, its
+    // Form P record of the year, and a record of the year before whose partners' CP30 rows the
+    // statement editor corrects.
+    std::unique_ptr<testing_support::PgScratchDatabase> pgPartnership;
+    db::Connection pdb;
+    if (onServer()) {
+        pgPartnership = std::make_unique<testing_support::PgScratchDatabase>(*testing_support::testPgServer());
+        pdb.open(pgPartnership->connectionText());
+        schema::createDatabase(pdb, schema::DataSource::MovrelP);
+    } else {
+        pdb.open(schema::dsnName(schema::DataSource::MovrelP));
+    }
+    partnership::PartnershipRecord firm;
+    firm.profile.name = S("Firm ") + ref;
+    firm.profile.refNo = ref;
+    firm.profile.noPartners = S("2");
+    for (const char* no : {"1", "2"}) {
+        partnership::PartnerRow partner;
+        partner.no = S(no);
+        partner.name = S("Partner ") + S(no);
+        partner.share = S("50");
+        firm.partners.push_back(partner);
+    }
+    const qint64 firmKey = partnership::InsertPartnership(pdb, firm).key;
+    ASSERT_NE(firmKey, 0);
+    formp::FormPRecord figures;
+    figures.refNo = ref;
+    figures.ya = kYa;
+    figures.amounts[S("P_DIV_MALDIV")] = S("1,000");
+    const qint64 formPKey = formp::SaveNewFormP(pdb, figures).key;
+    figures.ya = S("2012");
+    const qint64 cp30FormKey = formp::SaveNewFormP(pdb, figures).key;
+    ASSERT_NE(formPKey, 0);
+    ASSERT_NE(cp30FormKey, 0);
+    const partnership::PartnershipRecord openFirm = partnership::LoadPartnership(pdb, firmKey).record;
+    const formp::FormPRecord openFigures = *formp::LoadFormP(pdb, formPKey);
+    const partnership::CP30Statement openStatement = partnership::LoadCP30Statement(pdb, cp30FormKey, 1, ref);
+    ASSERT_TRUE(openStatement.found);
+
+    conn_.insertRow(S("COUNTRY"), {{S("CT_CODE"), S("ZZ")}, {S("CT_DESC"), S("Zedland")}});
+    locks::saveYearLocks(conn_, S("clerk"), {S("2010")}, true);
+    locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {{ref, locks::kAllLocked}}, true);
+    locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {{S("D.1"), locks::kAllLocked}}, true);
+    const accounts::Account administrator{S("chief"), S("Chief"), QString::fromLatin1(accounts::kAdmin)};
+    ASSERT_FALSE(accounts::addAccount(
+        conn_, administrator,
+        {S("clerk"), S("Clerk"), S("clerk-pw-1"), S("clerk-pw-1"), QString::fromLatin1(accounts::kUser)}, 1000));
+
     int saves = 0;  // each save stores figures of its own
     const std::vector<StaleCase> cases = {
         {"employment", [&] { return employment::EmploymentVersion(conn_, employmentKey1); },
@@ -933,6 +987,73 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              capital_allowances::DeleteDisposal(ctx, firstSale, {});
              EXPECT_NE(runningTotal(), before);
          }},
+        {"partner's CP30 statement", [&] { return partnership::CP30StatementVersion(pdb, cp30FormKey, 1); },
+         [&](db::RecordVersion* v, const QString&) {
+             partnership::CP30Statement st = partnership::LoadCP30Statement(pdb, cp30FormKey, 1, ref);
+             if (!st.found)
+                 st = openStatement;
+             st.amounts[S("CP_DIV_MALDIV")] = QString::number(++saves);
+             EXPECT_TRUE(partnership::SaveCP30Statement(pdb, cp30FormKey, 1, st, v));
+         },
+         [&] { formp::DeleteFormP(pdb, cp30FormKey); }},
+        {"Form P", [&] { return formp::FormPVersion(pdb, formPKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             formp::FormPRecord r = formp::LoadFormP(pdb, formPKey).value_or(openFigures);
+             r.amounts[S("P_DIV_MALDIV")] = QString::number(++saves);
+             formp::ApplyTotals(r.amounts);
+             EXPECT_EQ(formp::SaveChangedFormP(pdb, r, v).outcome, formp::SaveResult::Saved);
+         },
+         [&] { formp::DeleteFormP(pdb, formPKey); }},
+        {"partnership", [&] { return partnership::PartnershipVersion(pdb, firmKey); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             const partnership::LoadedPartnership stored = partnership::LoadPartnership(pdb, firmKey);
+             partnership::PartnershipRecord r = stored.profileFound ? stored.record : openFirm;
+             r.profile.name = S("Firm ") + tag;
+             r.partners[1].share = QString::number(++saves);
+             EXPECT_TRUE(partnership::UpdatePartnership(pdb, r, v));
+         },
+         [&] { partnership::DeletePartnership(pdb, firmKey); }},
+        {"code table",
+         [&] {
+             return db::RecordVersion::read(conn_,
+                                            {reference::CodeRecordRows(S("COUNTRY"), {{S("CT_CODE"), S("zz ")}})});
+         },
+         [&](db::RecordVersion* v, const QString& tag) {
+             ASSERT_TRUE(reference::SaveCodeRecord(
+                 conn_,
+                 [&] {
+                     return std::vector{reference::CodeRecordRows(S("COUNTRY"), {{S("CT_CODE"), S("ZZ")}})};
+                 },
+                 v,
+                 [&] {
+                     return conn_.execute(S("UPDATE COUNTRY SET CT_DESC = ? WHERE CT_CODE = 'ZZ'"),
+                                          {S("Zedland ") + tag}) > 0;
+                 }));
+         },
+         [&] { conn_.execute(S("DELETE FROM COUNTRY WHERE CT_CODE = 'ZZ'")); }},
+        {"user account", [&] { return accounts::accountVersion(conn_, S("CLERK")); },
+         [&](db::RecordVersion* v, const QString& tag) {
+             EXPECT_FALSE(
+                 accounts::updateAccount(conn_, administrator, S("clerk"), S("Clerk ") + tag, std::nullopt, v));
+         },
+         [&] { ASSERT_FALSE(accounts::deleteAccount(conn_, administrator, S("clerk"))); }},
+        // The locks of a user, scope by scope; another administrator's save of none removes them.
+        {"year locks", [&] { return locks::yearLocksVersion(conn_, S("clerk")); },
+         [&](db::RecordVersion* v, const QString&) {
+             locks::saveYearLocks(conn_, S("clerk"), {QString::number(1990 + ++saves)}, true, v);
+         },
+         [&] { locks::saveYearLocks(conn_, S("clerk"), {}, true); }},
+        {"taxpayer locks", [&] { return locks::taxpayerLocksVersion(conn_, S("clerk"), kYa); },
+         [&](db::RecordVersion* v, const QString&) {
+             locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {{QString::number(++saves), locks::kAllLocked}}, true, v);
+         },
+         [&] { locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {}, true); }},
+        {"module locks", [&] { return locks::moduleLocksVersion(conn_, S("clerk"), ref, kYa); },
+         [&](db::RecordVersion* v, const QString&) {
+             locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {{S("D.%1").arg(++saves), locks::kAllLocked}}, true,
+                                    v);
+         },
+         [&] { locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {}, true); }},
     };
 
     for (const StaleCase& c : cases) {

@@ -313,6 +313,40 @@ TEST_P(FormPStore, CorrectedStatementLastsUntilTheNextRebuild)
     EXPECT_EQ(count(p(), s("CP30_PRECEDING_YEAR"), s("1 = 1"), {}), 0);
 }
 
+// An editor open on a partner's statement: a rebuild that changes only what the editor shows (a
+// new business code) leaves its save standing; one that changes its figures refuses it, storing
+// nothing, until it has read them again.
+TEST_P(FormPStore, StaleSaveOfAStatementIsRefusedOnlyWhenItsFiguresChanged)
+{
+    partnership::PartnershipRecord f = firm("1001", "100", {partner("1", "7001", "60"), partner("2", "7002", "40")});
+    registerFirm(f);
+    FormPRecord r = sample();
+    r.key = saved(r);
+    db::RecordVersion version = partnership::CP30StatementVersion(p(), r.key, 1);
+    partnership::CP30Statement st = partnership::LoadCP30Statement(p(), r.key, 1, s("1001"));
+
+    f.key = partnership::GetPartnershipKey(p(), s("1001"));
+    f.sources[0].code = s("47190");
+    ASSERT_TRUE(partnership::UpdatePartnership(p(), f));
+    ASSERT_EQ(SaveChangedFormP(p(), r).outcome, SaveResult::Saved);
+    ASSERT_EQ(partnership::LoadCP30Statement(p(), r.key, 1, s("1001")).businessCode, s("47190"));
+    st.amounts[s("CP_DIVS_EXP_3")] = s("450");
+    ASSERT_TRUE(partnership::SaveCP30Statement(p(), r.key, 1, st, &version));
+
+    r.amounts[s("P_DIV_MALDIV")] = s("7,000");
+    ASSERT_EQ(SaveChangedFormP(p(), r).outcome, SaveResult::Saved);
+    const QString rebuilt = cp30(r.key);
+    st.amounts[s("CP_DIVS_EXP_3")] = s("500");
+    EXPECT_THROW(partnership::SaveCP30Statement(p(), r.key, 1, st, &version), db::RecordChanged);
+    EXPECT_EQ(cp30(r.key), rebuilt);
+
+    version = partnership::CP30StatementVersion(p(), r.key, 1);
+    st = partnership::LoadCP30Statement(p(), r.key, 1, s("1001"));
+    EXPECT_EQ(st.amounts[s("CP_DIV_MALDIV")], s("4,200"));
+    st.amounts[s("CP_DIVS_EXP_3")] = s("500");
+    EXPECT_TRUE(partnership::SaveCP30Statement(p(), r.key, 1, st, &version));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FormPStore, MOVREL_ENGINES);
 
 // The running totals: a total is 0 while any of its inputs is not a number.

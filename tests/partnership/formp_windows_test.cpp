@@ -295,7 +295,8 @@ TEST_F(FormPWindows, CP30Editor)
     formp::DeleteFormP(gConnP, key);
     editor->box(s("txtParagraph43"))->setText(s("13"));
     editor->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record not found"));
+    EXPECT_EQ(boxes->texts().back(), s("This record was deleted at another workstation or in another window after it "
+                                       "was opened here. Nothing was saved."));
     boxes->queue(msgbox::vbNo);
     editor->close();
     processEvents();

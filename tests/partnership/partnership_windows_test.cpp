@@ -171,6 +171,62 @@ TEST_F(PartnershipWindows, AddEditRenumberAndList)
     EXPECT_EQ(list->lstView->topLevelItem(0)->text(1), QStringLiteral("D5005"));
 }
 
+// Another workstation changes the partnership while it is open here: the save stores nothing and
+// asks whether to load the stored partnership. No keeps the entry; Yes shows what is stored now,
+// and the window's save of that goes through.
+TEST_F(PartnershipWindows, StaleSaveOfTheEditWindowKeepsTheEntryOrLoadsTheStoredPartnership)
+{
+    partnership::PartnershipRecord firm;
+    firm.profile.name = QStringLiteral("Lim & Tan Trading");
+    firm.profile.refNo = QStringLiteral("1001");
+    partnership::PartnerRow partner;
+    partner.no = QStringLiteral("1");
+    partner.name = QStringLiteral("Lim Ah Kow");
+    partner.share = QStringLiteral("100");
+    firm.partners = {partner};
+    firm.key = partnership::InsertPartnership(p(), firm).key;
+    frmPartnershipInformation* list = openRegister();
+    ASSERT_NE(list, nullptr);
+    list->optAll->click();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    list->lstView->setCurrentItem(list->lstView->topLevelItem(0));
+    list->cmdEdit->click();
+    auto* edit = forms::loaded<frmPartnershipInformationEdit>();
+    ASSERT_NE(edit, nullptr);
+
+    partnership::PartnershipRecord elsewhere = firm;
+    elsewhere.profile.name = QStringLiteral("Lim & Tan Holdings");
+    elsewhere.partners[0].name = QStringLiteral("Lim Ah Kow Senior");
+    ASSERT_TRUE(partnership::UpdatePartnership(p(), elsewhere));
+    edit->txtFileNo->setText(QStringLiteral("F/12"));
+
+    boxes->queue(msgbox::vbNo);
+    edit->cmdSave->click();
+    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("This record was changed at another workstation")));
+    EXPECT_FALSE(boxes->sawText(QStringLiteral("Record Saved !")));
+    ASSERT_EQ(forms::loaded<frmPartnershipInformationEdit>(), edit);
+    EXPECT_EQ(edit->txtFileNo->text(), QStringLiteral("F/12"));
+    EXPECT_EQ(partnership::LoadPartnership(p(), firm.key).record.profile.fileNo, QString());
+
+    boxes->queue(msgbox::vbYes);
+    edit->cmdSave->click();
+    ASSERT_EQ(forms::loaded<frmPartnershipInformationEdit>(), edit);
+    EXPECT_EQ(edit->txtName->text(), QStringLiteral("Lim & Tan Holdings"));
+    EXPECT_EQ(edit->txtFileNo->text(), QString());
+    ASSERT_EQ(edit->partnerRows().size(), 1u);
+    EXPECT_EQ(edit->partnerRows()[0].name, QStringLiteral("Lim Ah Kow Senior"));
+
+    edit->txtFileNo->setText(QStringLiteral("F/13"));
+    edit->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmPartnershipInformationEdit>(), nullptr);
+    const partnership::PartnershipRecord stored = partnership::LoadPartnership(p(), firm.key).record;
+    EXPECT_EQ(stored.profile.name, QStringLiteral("Lim & Tan Holdings"));
+    EXPECT_EQ(stored.profile.fileNo, QStringLiteral("F/13"));
+    EXPECT_TRUE(list->isEnabled());
+}
+
 // Every window of the partnership register is reachable: none says "not available".
 TEST_F(PartnershipWindows, MenuItemsOpenTheirWindows)
 {

@@ -412,6 +412,66 @@ TEST_F(ReferenceWindowsTest, AYearThatRecordsCarryIsNeitherRenamedNorDeleted)
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2017'")), 1);
 }
 
+// Two windows on one row of a code table: the edit window's save of a row changed since it opened
+// stores nothing and asks; No keeps the entry, Yes shows the stored row, whose save then goes
+// through. The state window stays open after a save that renames its row and saves it again.
+TEST_F(ReferenceWindowsTest, StaleSaveOfACodeTableRowKeepsTheEntryOrShowsTheStoredRow)
+{
+    const QString changed =
+        S("This record was changed at another workstation or in another window after it was "
+          "opened here. Nothing was saved.");
+    main->ModuleNo = 103;
+    mainDb().insertRow(S("COUNTRY"), {{S("CT_CODE"), S("ZZ")}, {S("CT_DESC"), S("Zedland")}});
+    frmCountryCode* countries = codetable::ShowList<frmCountryCode>();
+    countries->optAll->click();
+    select(countries->lstView, S("ZZ"));
+    countries->cmdEdit_Click();
+    auto* country = forms::loaded<frmCountryCodeEdit>();
+    ASSERT_NE(country, nullptr);
+    mainDb().execute(S("UPDATE COUNTRY SET CT_DESC = 'Zedland Republic' WHERE CT_CODE = 'ZZ'"));
+    country->txtCountryDesc->setText(S("Zed Land"));
+    boxes->queue(msgbox::vbNo);
+    country->cmdSave->click();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(country->txtCountryDesc->text(), S("Zed Land"));
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM COUNTRY WHERE CT_DESC = 'Zedland Republic'")), 1);
+    boxes->queue(msgbox::vbYes);
+    country->cmdSave->click();
+    EXPECT_TRUE(shown()[0].startsWith(changed));
+    EXPECT_EQ(country->txtCountryDesc->text(), S("Zedland Republic"));
+    for (const char* name : {"Zed Land", "Zed Land Two"}) {
+        country->txtCountryDesc->setText(S(name));
+        country->cmdSave->click();
+        EXPECT_EQ(shown(), Texts{S("Record Updated !")});
+        EXPECT_EQ(count(S("SELECT COUNT(*) FROM COUNTRY WHERE CT_CODE = 'ZZ' AND CT_DESC = '%1'").arg(S(name))), 1);
+    }
+    country->close();
+    countries->close();
+    processEvents();
+
+    main->ModuleNo = 102;
+    mainDb().insertRow(S("STATES"), {{S("CT_CODE"), S("ZZ")}, {S("ST_DESC"), S("North")}});
+    frmState* states = codetable::ShowList<frmState>();
+    states->optAll->click();
+    select(states->lstView, S("ZZ"));
+    states->cmdEdit_Click();
+    auto* state = forms::loaded<frmStateEdit>();
+    ASSERT_NE(state, nullptr);
+    for (const char* name : {"Northern", "Far North"}) {
+        state->txtState->setText(S(name));
+        state->cmdSave->click();
+        EXPECT_EQ(shown(), Texts{S("Record Updated !")});
+        EXPECT_EQ(count(S("SELECT COUNT(*) FROM STATES WHERE CT_CODE = 'ZZ' AND ST_DESC = '%1'").arg(S(name))), 1);
+    }
+    // Renamed meanwhile in another window: gone under the name this one holds.
+    mainDb().execute(S("UPDATE STATES SET ST_DESC = 'Up North' WHERE CT_CODE = 'ZZ'"));
+    state->txtState->setText(S("North"));
+    state->cmdSave->click();
+    EXPECT_EQ(shown().back(), S("This record was deleted at another workstation or in another window after it was "
+                                "opened here. Nothing was saved."));
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM STATES WHERE CT_CODE = 'ZZ' AND ST_DESC = 'Up North'")), 1);
+}
+
 // Without a working year the window lists every year rather than opening empty.
 TEST_F(ReferenceWindowsTest, TheYearListOpensOnEveryYearWithoutAWorkingYear)
 {
