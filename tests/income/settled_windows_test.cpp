@@ -13,11 +13,11 @@
 #include "income/instalments/frmNonResidentPaymentEntry.h"
 #include "income/instalments/instalment_store.h"
 #include "income/instalments/non_resident_store.h"
-#include "income/preceding_year/preceding_year_store.h"
 #include "income/preceding_year/frmDisposalEntry.h"
 #include "income/preceding_year/frmPrecedingYear.h"
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "income/preceding_year/frmPrecedingYearEntry.h"
+#include "income/preceding_year/preceding_year_store.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -289,7 +289,6 @@ TEST_F(SettledWindows, PrecedingYearIncomeAndADisposalDeclarationFromTheMenu)
     processEvents();
 }
 
-
 TEST_F(SettledWindows, StoredRecordsLinesChangedDeletedAndSaved)
 {
     computation::ComputationContext ctx(gConnMain);
@@ -334,12 +333,11 @@ TEST_F(SettledWindows, StoredRecordsLinesChangedDeletedAndSaved)
         }
         non_resident::Renumber(r.lines);
         const qint64 key = non_resident::SaveNewRecord(gConnMain, r, nullptr);
-        editTwoLineRecord<frmNonResidentPaymentEdit, frmNonResidentPaymentDetailEdit>(key,
-                                                                                      [](auto* d) {
-                                                                                          d->txtGrossTotal->setText(S("2,000"));
-                                                                                          d->txtNetPayment->setText(S("1,900"));
-                                                                                          d->cmdSave_Click();
-                                                                                      });
+        editTwoLineRecord<frmNonResidentPaymentEdit, frmNonResidentPaymentDetailEdit>(key, [](auto* d) {
+            d->txtGrossTotal->setText(S("2,000"));
+            d->txtNetPayment->setText(S("1,900"));
+            d->cmdSave_Click();
+        });
         EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_RECEIPTNO", "NRD_KEY = ?", {key}), S("R-2"));
         EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_GROSS_TOTAL", "NRD_KEY = ?", {key}), S("2,000"));
     }

@@ -429,9 +429,10 @@ TEST_F(ProfileWindows, TheEditWindowShowsWhatWasEnteredAndSavesTheChanges)
     EXPECT_EQ(count(QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_KEY = ? AND BC_YA = '2021'"), {kRef}), 1);
     EXPECT_EQ(count(QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_KEY = ?"), {kRef}), 1);
     EXPECT_EQ(count(QStringLiteral("TAXP_EMPLOYMENT"), QStringLiteral("EM_KEY = ?"), {kRef}), 1);
-    EXPECT_EQ(stored(QStringLiteral("TAXP_EMPLOYMENT"), QStringLiteral("EM_EMP_NAME"), QStringLiteral("EM_KEY = ?"), {kRef})
-                  .toString(),
-              QStringLiteral("Syarikat Maju Jaya"));
+    EXPECT_EQ(
+        stored(QStringLiteral("TAXP_EMPLOYMENT"), QStringLiteral("EM_EMP_NAME"), QStringLiteral("EM_KEY = ?"), {kRef})
+            .toString(),
+        QStringLiteral("Syarikat Maju Jaya"));
     EXPECT_EQ(stored(QStringLiteral("TAXP_PARTNERSHIP"), QStringLiteral("PS_COM_REG_NO"), QStringLiteral("PS_KEY = ?"),
                      {kRef})
                   .toString(),

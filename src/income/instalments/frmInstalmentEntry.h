@@ -15,9 +15,8 @@
 class QLabel;
 class QLineEdit;
 
-class InstalmentWindow
-    : public income_ui::LinesEntryWindow<instalments::InstalmentRecord, instalments::DeductionLine,
-                                         frmInstalmentDeductionAdd, frmInstalmentDeductionEdit> {
+class InstalmentWindow : public income_ui::LinesEntryWindow<instalments::InstalmentRecord, instalments::DeductionLine,
+                                                            frmInstalmentDeductionAdd, frmInstalmentDeductionEdit> {
 public:
     // The record as the window shows it.
     instalments::InstalmentRecord record() const;
