@@ -1,5 +1,6 @@
 #include "partnership/PartnershipExportDialog.h"
 
+#include "form_export/PartnershipRefNoBox.h"
 #include "form_export/export_lookups.h"
 #include "platform/db.h"
 #include "platform/files.h"
@@ -122,22 +123,14 @@ void PartnershipExportDialog::cboRefNo_LostFocus()
 
 void PartnershipExportDialog::Toolbar1_ButtonClick(const QString& key)
 {
-    qint64 firmKey = 0;
-    try {
-        if (!cboRefNo->currentText().isEmpty() &&
-            !formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()))
-            cboRefNo->setEditText(QString());
-        if (form_ == formfill::FormKind::P)
-            if (const auto firm = formexport::FindPartnership(gConnP, cboRefNo->currentText()))
-                firmKey = firm->key;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (key != QLatin1String("Search"))
         return;
-    }
-    if (key == QLatin1String("Search")) {
-        gFinderTarget = cboRefNo;
-        FindPartnership(cboYA->currentText(), partnershipFinderCaller(), static_cast<int>(firmKey));
-    }
+    SearchPartnershipRefNo(cboRefNo, cboYA->currentText(), partnershipFinderCaller(), [this]() -> qint64 {
+        if (form_ != formfill::FormKind::P)
+            return 0;
+        const auto firm = formexport::FindPartnership(gConnP, cboRefNo->currentText());
+        return firm ? firm->key : 0;
+    });
 }
 
 bool PartnershipExportDialog::completeYear()

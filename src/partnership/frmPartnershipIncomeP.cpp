@@ -1,5 +1,6 @@
 #include "partnership/frmPartnershipIncomeP.h"
 
+#include "form_export/PartnershipRefNoBox.h"
 #include "form_export/export_lookups.h"
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
 #include "income/common/TaxpayerYearHeader.h"
@@ -1153,10 +1154,9 @@ frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(
     cboYA = new DropDownCombo(header_);
     cboYA->setObjectName(S("cboYA"));
     cboYA->setEditable(true);
-    cboRefNo = new DropDownCombo(header_);
-    cboRefNo->setObjectName(S("cboRefNo"));
-    cboRefNo->setEditable(true);
-    Toolbar1 = new tpui::LookupBar(header_, S("Toolbar1"), false);
+    auto* ref = new PartnershipRefNoBox(header_, lblPrefix);
+    cboRefNo = ref->cboRefNo;
+    Toolbar1 = ref->Toolbar1;
     Toolbar2 = new tpui::LookupBar(header_, S("Toolbar2"), true);
     grid->addWidget(tpui::NewLabel(header_, S("Year of Assessment")), 0, 0);
     auto* year = new QWidget(header_);
@@ -1168,14 +1168,6 @@ frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(
     yl->addWidget(Toolbar2);
     grid->addWidget(year, 0, 1);
     grid->addWidget(tpui::NewLabel(header_, S("Reference No.")), 0, 2);
-    auto* ref = new QWidget(header_);
-    auto* rl = new QHBoxLayout(ref);
-    rl->setContentsMargins(0, 0, 0, 0);
-    lblPrefix->setParent(ref);
-    Toolbar1->setParent(ref);
-    rl->addWidget(lblPrefix);
-    rl->addWidget(cboRefNo, 1);
-    rl->addWidget(Toolbar1);
     grid->addWidget(ref, 0, 3);
     grid->addWidget(tpui::NewLabel(header_, S("File No")), 1, 0);
     grid->addWidget(txtFileNo, 1, 1);
@@ -1209,18 +1201,10 @@ frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(
 
 void frmPartnershipIncomePAdd::Toolbar1_ButtonClick(const QString& key)
 {
-    try {
-        if (!cboRefNo->currentText().isEmpty() &&
-            !formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()))
-            cboRefNo->setEditText(QString());
-        if (key != QLatin1String("Search"))
-            return;
-        const qint64 partnershipKey = partnership::GetPartnershipKey(gConnP, cboRefNo->currentText());
-        gFinderTarget = cboRefNo;
-        FindPartnership(cboYA->currentText(), S("FormP - Partnership Income"), static_cast<int>(partnershipKey));
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    if (key != QLatin1String("Search"))
+        return;
+    SearchPartnershipRefNo(cboRefNo, cboYA->currentText(), S("FormP - Partnership Income"),
+                           [this] { return partnership::GetPartnershipKey(gConnP, cboRefNo->currentText()); });
 }
 
 void frmPartnershipIncomePAdd::Toolbar2_ButtonClick(const QString& key)

@@ -1,5 +1,6 @@
 #include "partnership/frmPartnershipIncomePDetailsAdd.h"
 
+#include "form_export/PartnershipRefNoBox.h"
 #include "form_export/export_lookups.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/partnership_register.h"
@@ -76,16 +77,9 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd()
 
     lblPrefix = tpui::NewLabel(this, partnership::kRefPrefix, true);
     lblPrefix->setObjectName(S("lblPrefix"));
-    cboRefNo = new DropDownCombo(this);
-    cboRefNo->setObjectName(S("cboRefNo"));
-    cboRefNo->setEditable(true);
-    auto* ref = new QWidget(this);
-    auto* rl = new QHBoxLayout(ref);
-    rl->setContentsMargins(0, 0, 0, 0);
-    Toolbar1 = new tpui::LookupBar(ref, S("Toolbar1"), false);
-    rl->addWidget(lblPrefix);
-    rl->addWidget(cboRefNo, 1);
-    rl->addWidget(Toolbar1);
+    auto* ref = new PartnershipRefNoBox(this, lblPrefix);
+    cboRefNo = ref->cboRefNo;
+    Toolbar1 = ref->Toolbar1;
     grid->addWidget(tpui::NewLabel(this, S("Reference No.")), row, 0);
     grid->addWidget(ref, row++, 1, 1, 2);
     txtName = tpui::NewBox(this, S("txtName"));
@@ -252,18 +246,10 @@ void frmPartnershipIncomePDetailsAdd::Form_Load(QWidget* caller, const QString& 
 
 void frmPartnershipIncomePDetailsAdd::Toolbar1_ButtonClick(const QString& key)
 {
-    try {
-        if (!cboRefNo->currentText().isEmpty() &&
-            !formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()))
-            cboRefNo->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
     if (key != QLatin1String("Search"))
         return;
-    gFinderTarget = cboRefNo;
-    FindPartnership(txtYA->text(), S("FormP - Partnership Income - Details"), static_cast<int>(partnershipKey_));
+    SearchPartnershipRefNo(cboRefNo, txtYA->text(), S("FormP - Partnership Income - Details"),
+                           [this] { return partnershipKey_; });
 }
 
 void frmPartnershipIncomePDetailsAdd::Toolbar3_ButtonClick(const QString& key)

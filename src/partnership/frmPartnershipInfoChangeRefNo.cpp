@@ -1,5 +1,6 @@
 #include "partnership/frmPartnershipInfoChangeRefNo.h"
 
+#include "form_export/PartnershipRefNoBox.h"
 #include "form_export/export_lookups.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/partnership_reference.h"
@@ -127,18 +128,8 @@ void frmPartnershipInfoChangeRefNo::Toolbar1_ButtonClick(const QString& key)
 {
     if (key != QLatin1String("Search"))
         return;
-    qint64 partnershipKey = 0;
-    try {
-        if (!cboRefNo->currentText().isEmpty() &&
-            !formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()))
-            cboRefNo->setEditText(QString());
-        partnershipKey = GetPartnershipKey(gConnP, cboRefNo->currentText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    gFinderTarget = cboRefNo;
-    FindPartnership(QString(), QStringLiteral("Change Reference No"), static_cast<int>(partnershipKey));
+    SearchPartnershipRefNo(cboRefNo, QString(), QStringLiteral("Change Reference No"),
+                           [this] { return GetPartnershipKey(gConnP, cboRefNo->currentText()); });
 }
 
 void frmPartnershipInfoChangeRefNo::cmdSave_Click()

@@ -19,11 +19,7 @@
 
 using namespace taxpayer;
 
-namespace {
-
-}  // namespace
-
-EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceDialog(true), edit_(edit)
+EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceKindDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmClientFileEmploymentEdit") : QStringLiteral("frmClientFileEmploymentAdd"));
     setWindowTitle(edit ? QStringLiteral("Tax Payer Information - Employment - Edit")
@@ -92,7 +88,7 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceDialog(true), 
     cmdSave =
         tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
     g->addWidget(cmdSave, r++, 2);
-    connect(cmdSave, &QPushButton::clicked, this, &EmploymentSourceWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     // An employer's name and address lines show whole (40 characters, as the address lines
     // hold), not cut at the width of the shorter boxes.
     const int wide = txtEmpName->fontMetrics().averageCharWidth() * 40;
@@ -110,30 +106,15 @@ frmClientFileEmploymentEdit* frmClientFileEmploymentEdit::Open(QWidget* caller)
     return openFor<frmClientFileEmploymentEdit>(caller);
 }
 
-bool EmploymentSourceWindow::Form_Load(QWidget* caller)
+void EmploymentSourceWindow::startAdd()
 {
-    takeCaller(caller);
-    if (!edit_) {
-        dtpCessation->clearToToday();
-        dtpCommence->clearToToday();
-        try {
-            FillYearListView(this);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-        SnapshotFormValues(this);
-        return true;
-    }
-    ProfileSourceLists* profile = targetProfile();
-    const std::vector<EmploymentSourceRow> rows =
-        profile ? profile->employmentRows() : std::vector<EmploymentSourceRow>{};
-    row_ = profile ? profile->selectedEmployment() : -1;
-    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
-        return false;
-    const EmploymentSourceRow& source = rows[static_cast<size_t>(row_)];
+    dtpCessation->clearToToday();
+    dtpCommence->clearToToday();
+}
+
+void EmploymentSourceWindow::showSource(const EmploymentSourceRow& source)
+{
     const EmploymentEntry e = EmploymentEntryOfRow(source);
-    txtYA->setText(source.year);
-    txtSourceNo->setText(source.sourceNo);
     txtEmpName->setText(e.employerName);
     txtStaffNo->setText(e.staffNo);
     txtEmpNo1->setText(e.empNo1);
@@ -149,8 +130,6 @@ bool EmploymentSourceWindow::Form_Load(QWidget* caller)
     txtCorrAddPost->setText(e.postcode);
     txtCorrAddCity->setText(e.city);
     cboCorrAddState->setEditText(e.state);
-    SnapshotFormValues(this);
-    return true;
 }
 
 EmploymentEntry EmploymentSourceWindow::entry() const
@@ -175,63 +154,10 @@ EmploymentEntry EmploymentSourceWindow::entry() const
     return e;
 }
 
-void EmploymentSourceWindow::cmdSave_Click()
+void EmploymentSourceWindow::clearEntry()
 {
-    if (edit_)
-        saveEdit();
-    else
-        saveAdd();
-}
-
-void EmploymentSourceWindow::saveAdd()
-{
-    const EmploymentEntry e = entry();
-    const QStringList years = tpui::TickedYears(lstView);
-    if (const auto refusal = ValidateEmploymentAdd(years, e)) {
-        tpui::ShowRefusal(this, *refusal);
-        return;
-    }
-    const bool added = storeAdded(
-        [&](ProfileSourceLists& profile) {
-            std::vector<EmploymentSourceRow> rows = profile.employmentRows();
-            auto refusal = AddEmploymentRows(rows, years, e);
-            if (!refusal)
-                profile.setEmploymentRows(rows);
-            return refusal;
-        },
-        [&] {
-            return StoreEmploymentSources(gConnMain, callerRefNo(), callerPrefix(), years, e);
-        });
-    if (!added)
-        return;
-    // Ready for the next employer; the dates stay as they were.
-    tpui::TickAll(lstView, false);
     for (QLineEdit* b : {txtSourceNo, txtEmpName, txtStaffNo, txtEmpNo1, txtEmpNo2, txtEmpTel1, txtEmpTel2,
                          txtDesignation, txtCorrAdd1, txtCorrAdd2, txtCorrAdd3, txtCorrAddPost, txtCorrAddCity})
         b->clear();
     cboCorrAddState->setEditText(QString());
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-}
-
-void EmploymentSourceWindow::saveEdit()
-{
-    const EmploymentEntry e = entry();
-    if (const auto refusal = ValidateEmploymentEdit(e)) {
-        tpui::ShowRefusal(this, *refusal);
-        return;
-    }
-    ProfileSourceLists* profile = targetProfile();
-    if (!profile)
-        return;
-    std::vector<EmploymentSourceRow> rows = profile->employmentRows();
-    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
-        return;
-    UpdateEmploymentRow(rows, row_, e);
-    profile->setEmploymentRows(rows);
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
 }

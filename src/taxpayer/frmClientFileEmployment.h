@@ -4,7 +4,7 @@
 // profile window it works on that window's employment list; opened from an employment income
 // window it stores the sources at once for the taxpayer chosen there.
 
-#include "taxpayer/SourceDialog.h"
+#include "taxpayer/SourceKindDialog.h"
 #include "taxpayer/source_lists.h"
 
 class DropDownCombo;
@@ -17,13 +17,24 @@ namespace tpui {
 class DatePicker;
 }
 
-class EmploymentSourceWindow : public SourceDialog {
-public:
-    bool Form_Load(QWidget* caller);
-    void cmdSave_Click();
+// The profile's employment list, as the dialog works on it.
+struct EmploymentSources {
+    using Entry = taxpayer::EmploymentEntry;
+    using Row = taxpayer::EmploymentSourceRow;
+    static constexpr auto rows = &ProfileSourceLists::employmentRows;
+    static constexpr auto setRows = &ProfileSourceLists::setEmploymentRows;
+    static constexpr auto selected = &ProfileSourceLists::selectedEmployment;
+    static constexpr auto validateAdd = &taxpayer::ValidateEmploymentAdd;
+    static constexpr auto validateEdit = &taxpayer::ValidateEmploymentEdit;
+    static constexpr auto addRows = &taxpayer::AddEmploymentRows;
+    static constexpr auto store = &taxpayer::StoreEmploymentSources;
+    static constexpr auto update = &taxpayer::UpdateEmploymentRow;
+};
 
+class EmploymentSourceWindow : public SourceKindDialog<EmploymentSources> {
+public:
     // The entry as the fields hold it.
-    taxpayer::EmploymentEntry entry() const;
+    taxpayer::EmploymentEntry entry() const override;
 
     QLineEdit* txtEmpName = nullptr;
     QLineEdit* txtStaffNo = nullptr;
@@ -46,11 +57,10 @@ public:
 protected:
     explicit EmploymentSourceWindow(bool edit);
 
-private:
-    void saveAdd();
-    void saveEdit();
-    bool edit_;
-    int row_ = -1;  // edit: the row of the profile's list
+    // The dates start at today; they stay as they were from one employer to the next.
+    void startAdd() override;
+    void showSource(const taxpayer::EmploymentSourceRow& source) override;
+    void clearEntry() override;
 };
 
 class frmClientFileEmploymentAdd : public EmploymentSourceWindow {

@@ -18,7 +18,7 @@
 
 using namespace taxpayer;
 
-PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceDialog(true), edit_(edit)
+PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceKindDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmClientFilePartnershipEdit")
                        : QStringLiteral("frmClientFilePartnershipAdd"));
@@ -63,7 +63,7 @@ PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceDialog(true)
     cmdSave =
         tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
     g->addWidget(cmdSave, r++, 2);
-    connect(cmdSave, &QPushButton::clicked, this, &PartnershipSourceWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
 }
 
 frmClientFilePartnershipAdd* frmClientFilePartnershipAdd::Open(QWidget* caller)
@@ -76,35 +76,14 @@ frmClientFilePartnershipEdit* frmClientFilePartnershipEdit::Open(QWidget* caller
     return openFor<frmClientFilePartnershipEdit>(caller);
 }
 
-bool PartnershipSourceWindow::Form_Load(QWidget* caller)
+void PartnershipSourceWindow::showSource(const PartnershipSourceRow& source)
 {
-    takeCaller(caller);
-    if (!edit_) {
-        try {
-            FillYearListView(this);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-        SnapshotFormValues(this);
-        return true;
-    }
-    ProfileSourceLists* profile = targetProfile();
-    const std::vector<PartnershipSourceRow> rows =
-        profile ? profile->partnershipRows() : std::vector<PartnershipSourceRow>{};
-    row_ = profile ? profile->selectedPartnership() : -1;
-    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
-        return false;
-    const PartnershipSourceRow& source = rows[static_cast<size_t>(row_)];
     const PartnershipEntry e = PartnershipEntryOfRow(source);
-    txtYA->setText(source.year);
-    txtSourceNo->setText(source.sourceNo);
     txtFileNo1->setText(e.fileNo1);
     txtFileNo2->setText(e.fileNo2);
     txtType->setText(e.type);
     txtRegNo->setText(e.regNo);
     txtCompanyName->setText(e.companyName);
-    SnapshotFormValues(this);
-    return true;
 }
 
 PartnershipEntry PartnershipSourceWindow::entry() const
@@ -119,60 +98,8 @@ PartnershipEntry PartnershipSourceWindow::entry() const
     return e;
 }
 
-void PartnershipSourceWindow::cmdSave_Click()
+void PartnershipSourceWindow::clearEntry()
 {
-    if (edit_)
-        saveEdit();
-    else
-        saveAdd();
-}
-
-void PartnershipSourceWindow::saveAdd()
-{
-    const PartnershipEntry e = entry();
-    const QStringList years = tpui::TickedYears(lstView);
-    if (const auto refusal = ValidatePartnershipAdd(years, e)) {
-        tpui::ShowRefusal(this, *refusal);
-        return;
-    }
-    const bool added = storeAdded(
-        [&](ProfileSourceLists& profile) {
-            std::vector<PartnershipSourceRow> rows = profile.partnershipRows();
-            auto refusal = AddPartnershipRows(rows, years, e);
-            if (!refusal)
-                profile.setPartnershipRows(rows);
-            return refusal;
-        },
-        [&] {
-            return StorePartnershipSources(gConnMain, callerRefNo(), callerPrefix(), years, e);
-        });
-    if (!added)
-        return;
-    tpui::TickAll(lstView, false);
     for (QLineEdit* b : {txtSourceNo, txtFileNo1, txtFileNo2, txtType, txtRegNo, txtCompanyName})
         b->clear();
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-}
-
-void PartnershipSourceWindow::saveEdit()
-{
-    const PartnershipEntry e = entry();
-    if (const auto refusal = ValidatePartnershipEdit(e)) {
-        tpui::ShowRefusal(this, *refusal);
-        return;
-    }
-    ProfileSourceLists* profile = targetProfile();
-    if (!profile)
-        return;
-    std::vector<PartnershipSourceRow> rows = profile->partnershipRows();
-    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
-        return;
-    UpdatePartnershipRow(rows, row_, e);
-    profile->setPartnershipRows(rows);
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
 }

@@ -4,7 +4,7 @@
 // works on that window's partnership list; opened from a partnership income window it stores the
 // sources at once for the taxpayer chosen there.
 
-#include "taxpayer/SourceDialog.h"
+#include "taxpayer/SourceKindDialog.h"
 #include "taxpayer/source_lists.h"
 
 class QLabel;
@@ -12,12 +12,23 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class PartnershipSourceWindow : public SourceDialog {
-public:
-    bool Form_Load(QWidget* caller);
-    void cmdSave_Click();
+// The profile's partnership list, as the dialog works on it.
+struct PartnershipSources {
+    using Entry = taxpayer::PartnershipEntry;
+    using Row = taxpayer::PartnershipSourceRow;
+    static constexpr auto rows = &ProfileSourceLists::partnershipRows;
+    static constexpr auto setRows = &ProfileSourceLists::setPartnershipRows;
+    static constexpr auto selected = &ProfileSourceLists::selectedPartnership;
+    static constexpr auto validateAdd = &taxpayer::ValidatePartnershipAdd;
+    static constexpr auto validateEdit = &taxpayer::ValidatePartnershipEdit;
+    static constexpr auto addRows = &taxpayer::AddPartnershipRows;
+    static constexpr auto store = &taxpayer::StorePartnershipSources;
+    static constexpr auto update = &taxpayer::UpdatePartnershipRow;
+};
 
-    taxpayer::PartnershipEntry entry() const;
+class PartnershipSourceWindow : public SourceKindDialog<PartnershipSources> {
+public:
+    taxpayer::PartnershipEntry entry() const override;
 
     QLabel* lblFileNo1 = nullptr;
     QLineEdit* txtFileNo1 = nullptr;
@@ -30,11 +41,8 @@ public:
 protected:
     explicit PartnershipSourceWindow(bool edit);
 
-private:
-    void saveAdd();
-    void saveEdit();
-    bool edit_;
-    int row_ = -1;
+    void showSource(const taxpayer::PartnershipSourceRow& source) override;
+    void clearEntry() override;
 };
 
 class frmClientFilePartnershipAdd : public PartnershipSourceWindow {

@@ -12,10 +12,12 @@
 #include "income/instalments/frmNonResidentPaymentDetail.h"
 #include "income/instalments/frmNonResidentPaymentEntry.h"
 #include "income/instalments/instalment_store.h"
+#include "income/instalments/non_resident_store.h"
 #include "income/preceding_year/frmDisposalEntry.h"
 #include "income/preceding_year/frmPrecedingYear.h"
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "income/preceding_year/frmPrecedingYearEntry.h"
+#include "income/preceding_year/preceding_year_store.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -63,6 +65,48 @@ protected:
     {
         const QVariant v = stored(S(table), S(column), S(where), params);
         return v.isNull() ? S("<null>") : v.toString();
+    }
+
+    // Drives the edit window W of a stored record with two lines: the second line changed through
+    // the line dialog D (`change` edits the open dialog's line), the first deleted (the rest
+    // numbered again), the record saved (the window closes); a key with no record opens nothing.
+    template <class W, class D, class Change>
+    void editTwoLineRecord(qint64 key, Change change)
+    {
+        auto* w = forms::form<W>();
+        ASSERT_TRUE(w->Form_Load(nullptr, S("701"), key));
+        ASSERT_EQ(w->lines().size(), 2u);
+        ASSERT_EQ(w->lstView->topLevelItemCount(), 2);
+
+        w->lstView->setCurrentItem(w->lstView->topLevelItem(1));
+        w->cmdEdit_Click();
+        auto* dialog = forms::loaded<D>();
+        ASSERT_NE(dialog, nullptr);
+        change(dialog);
+        dialog->close();
+        processEvents();
+        const auto changed = w->lines()[1];
+
+        w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
+        boxes->queue(msgbox::vbYes);
+        w->cmdDelete_Click();
+        EXPECT_TRUE(boxes->sawText(S("Record deleted !")));
+        ASSERT_EQ(w->lines().size(), 1u);
+        auto renumbered = changed;
+        renumbered.no = S("1");
+        EXPECT_EQ(w->lines()[0], renumbered);
+
+        w->cmdSave_Click();
+        EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+        processEvents();
+        EXPECT_EQ(forms::loaded<W>(), nullptr);
+
+        // A record gone meanwhile: said so, and the window closes without a question.
+        auto* gone = forms::form<W>();
+        EXPECT_FALSE(gone->Form_Load(nullptr, S("701"), key + 100));
+        EXPECT_TRUE(boxes->sawText(S("Record not found !")));
+        EXPECT_FALSE(boxes->sawText(S("Do you want to save changes?")));
+        processEvents();
     }
 };
 
@@ -243,4 +287,79 @@ TEST_F(SettledWindows, PrecedingYearIncomeAndADisposalDeclarationFromTheMenu)
     EXPECT_EQ(disposals->lstView->topLevelItemCount(), 1);
     d->close();
     processEvents();
+}
+
+TEST_F(SettledWindows, StoredRecordsLinesChangedDeletedAndSaved)
+{
+    computation::ComputationContext ctx(gConnMain);
+    {
+        instalments::InstalmentRecord r;
+        r.ya = S("2010");
+        r.refNo = S("1001");
+        for (const char* file : {"E 1", "E 2"}) {
+            instalments::DeductionLine l;
+            l.empFileNo = S(file);
+            l.period = S("2010");
+            l.kinds[instalments::STD].amount = S("100.00");
+            r.lines.push_back(l);
+        }
+        instalments::Renumber(r.lines);
+        const qint64 key = instalments::SaveNewInstalment(ctx, r, nullptr);
+        editTwoLineRecord<frmInstalmentEdit, frmInstalmentDeductionEdit>(key, [](auto* d) {
+            d->cmdAdd_Click(instalments::CP38);
+            auto* detail = forms::loaded<frmInstalmentDeductionDetailAdd>();
+            ASSERT_NE(detail, nullptr);
+            detail->txtAmount->setText(S("300.00"));
+            detail->cmdSave_Click();
+            processEvents();
+            d->cmdSave_Click();
+        });
+        EXPECT_EQ(storedText("TAX_INSTALMENT_DETAIL", "IND_EMP_FILENO", "IND_KEY = ?", {key}), S("E 2"));
+        EXPECT_EQ(storedText("TAX_INSTALMENT_DETAIL", "IND_CP38", "IND_KEY = ?", {key}), S("300.00"));
+    }
+    {
+        non_resident::NonResidentRecord r;
+        r.ya = S("2010");
+        r.refNo = S("1001");
+        r.section = non_resident::SectionCode(0);
+        for (const char* receipt : {"R-1", "R-2"}) {
+            non_resident::PaymentLine l;
+            l.receiptNo = S(receipt);
+            l.date = S("01 Mar 2010");
+            l.gross = S("1,000");
+            l.withhold = S("100");
+            l.net = S("900");
+            r.lines.push_back(l);
+        }
+        non_resident::Renumber(r.lines);
+        const qint64 key = non_resident::SaveNewRecord(gConnMain, r, nullptr);
+        editTwoLineRecord<frmNonResidentPaymentEdit, frmNonResidentPaymentDetailEdit>(key, [](auto* d) {
+            d->txtGrossTotal->setText(S("2,000"));
+            d->txtNetPayment->setText(S("1,900"));
+            d->cmdSave_Click();
+        });
+        EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_RECEIPTNO", "NRD_KEY = ?", {key}), S("R-2"));
+        EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_GROSS_TOTAL", "NRD_KEY = ?", {key}), S("2,000"));
+    }
+    {
+        preceding_year::PrecedingYearRecord r;
+        r.ya = S("2010");
+        r.refNo = S("1001");
+        for (const char* type : {"Bonus", "Arrears"}) {
+            preceding_year::IncomeLine l;
+            l.type = S(type);
+            l.paymentYear = S("2008");
+            l.amount = S("1,000");
+            l.epf = S("0");
+            r.lines.push_back(l);
+        }
+        preceding_year::Renumber(r.lines);
+        const qint64 key = preceding_year::SaveNewRecord(gConnMain, r, nullptr);
+        editTwoLineRecord<frmPrecedingYearEdit, frmPrecedingYearDetailEdit>(key, [](auto* d) {
+            d->txtAmount->setText(S("2,000"));
+            d->cmdSave_Click();
+        });
+        EXPECT_EQ(storedText("PRECEDING_YEAR_DETAIL", "PY_INCOME_TYPE", "PY_KEY = ?", {key}), S("Arrears"));
+        EXPECT_EQ(storedText("PRECEDING_YEAR_DETAIL", "PY_AMOUNT", "PY_KEY = ?", {key}), S("2,000"));
+    }
 }

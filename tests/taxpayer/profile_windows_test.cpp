@@ -390,6 +390,32 @@ TEST_F(ProfileWindows, TheEditWindowShowsWhatWasEnteredAndSavesTheChanges)
     EXPECT_EQ(w->lstHWInfo->topLevelItemCount(), 3);
     EXPECT_TRUE(IsFormDirty(w));
 
+    // The employment and partnership sources changed through their edit dialogs, which show
+    // the selected row and close after their update.
+    w->lstViewEmployment->setCurrentItem(w->lstViewEmployment->topLevelItem(0));
+    w->cmdEmploymentEdit->click();
+    auto* employment = forms::loaded<frmClientFileEmploymentEdit>();
+    ASSERT_NE(employment, nullptr);
+    EXPECT_EQ(employment->txtYA->text(), QStringLiteral("2021"));
+    EXPECT_EQ(employment->txtEmpName->text(), QStringLiteral("Syarikat Maju"));
+    EXPECT_EQ(employment->txtEmpNo2->text(), QStringLiteral("02"));
+    type(employment, QStringLiteral("txtEmpName"), QStringLiteral("Syarikat Maju Jaya"));
+    employment->cmdSave->click();
+    w->lstViewPartnership->setCurrentItem(w->lstViewPartnership->topLevelItem(0));
+    w->cmdPartnershipEdit->click();
+    auto* partnership = forms::loaded<frmClientFilePartnershipEdit>();
+    ASSERT_NE(partnership, nullptr);
+    EXPECT_EQ(partnership->txtFileNo1->text(), QStringLiteral("12345"));
+    type(partnership, QStringLiteral("txtRegNo"), QStringLiteral("P-REG-2"));
+    partnership->cmdSave->click();
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmClientFileEmploymentEdit>(), nullptr);
+    EXPECT_EQ(forms::loaded<frmClientFilePartnershipEdit>(), nullptr);
+    ASSERT_EQ(w->employmentRows().size(), 1u);
+    EXPECT_EQ(w->employmentRows()[0].employerName, QStringLiteral("Syarikat Maju Jaya"));
+    ASSERT_EQ(w->partnershipRows().size(), 1u);
+    EXPECT_EQ(w->partnershipRows()[0].regNo, QStringLiteral("P-REG-2"));
+
     w->cmdSave->click();
     EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Updated !")));
     processEvents();
@@ -403,6 +429,14 @@ TEST_F(ProfileWindows, TheEditWindowShowsWhatWasEnteredAndSavesTheChanges)
     EXPECT_EQ(count(QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_KEY = ? AND BC_YA = '2021'"), {kRef}), 1);
     EXPECT_EQ(count(QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_KEY = ?"), {kRef}), 1);
     EXPECT_EQ(count(QStringLiteral("TAXP_EMPLOYMENT"), QStringLiteral("EM_KEY = ?"), {kRef}), 1);
+    EXPECT_EQ(
+        stored(QStringLiteral("TAXP_EMPLOYMENT"), QStringLiteral("EM_EMP_NAME"), QStringLiteral("EM_KEY = ?"), {kRef})
+            .toString(),
+        QStringLiteral("Syarikat Maju Jaya"));
+    EXPECT_EQ(stored(QStringLiteral("TAXP_PARTNERSHIP"), QStringLiteral("PS_COM_REG_NO"), QStringLiteral("PS_KEY = ?"),
+                     {kRef})
+                  .toString(),
+              QStringLiteral("P-REG-2"));
     ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
     EXPECT_EQ(list->lstView->topLevelItem(0)->text(3), QStringLiteral("Tan Ah Kow @ Tan Ah Kau"));
 }

@@ -113,6 +113,21 @@ QWidget* RecordHeaderRow(QWidget* parent, std::initializer_list<QWidget*> widget
     return row(parent, widgets);
 }
 
+QGridLayout* StoredRecordHeader(QWidget* window, QLineEdit*& txtYA, QLabel*& lblPrefix, QLineEdit*& txtRefNo,
+                                QLineEdit*& txtFileNo, QLineEdit*& txtName, QLineEdit*& txtIC)
+{
+    txtYA = tpui::NewBox(window, QStringLiteral("txtYA"));
+    txtRefNo = tpui::NewBox(window, QStringLiteral("txtRefNo"));
+    lblPrefix = tpui::NewLabel(window, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    txtName = tpui::NewBox(window, QStringLiteral("txtName"));
+    txtFileNo = tpui::NewBox(window, QStringLiteral("txtFileNo"));
+    txtIC = tpui::NewBox(window, QStringLiteral("txtIC"));
+    for (QLineEdit* b : {txtYA, txtRefNo, txtName, txtFileNo, txtIC})
+        tpui::Lock(b);
+    return RecordHeaderLayout(txtYA, RecordHeaderRow(window, {lblPrefix, txtRefNo}), txtFileNo, txtName, txtIC);
+}
+
 void TaxpayerYearHeader::preset(const QString& refNo, const QString& ya)
 {
     lblPrefix->clear();
@@ -205,6 +220,24 @@ std::optional<bool> TaxpayerYearHeader::pairIsFree(QComboBox* chosen, const QStr
     msgbox::MsgBox(taken, msgbox::vbCritical);
     chosen->setEditText(QString());
     chosen->setFocus();
+    return false;
+}
+
+bool TaxpayerYearHeader::PairStillFree()
+{
+    bool taken = false;
+    try {
+        taken = recordExists && recordExists(cboYA->currentText(), cboRefNo->currentText());
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    if (!taken)
+        return true;
+    msgbox::MsgBox(refNoTaken, msgbox::vbCritical);
+    cboRefNo->setEditText(QString());
+    cboRefNo_Click();
+    cboRefNo->setFocus();
     return false;
 }
 

@@ -72,6 +72,12 @@ public:
     const QString& refNo() const { return rememberedRef_; }
     const QString& ya() const { return rememberedYear_; }
 
+    // At a step that needs the pair (a line added, a save): however it was reached (preset,
+    // typed, chosen back and forth), it may have a record by now. True when it has none; when it
+    // has one, says so (refNoTaken) and empties the reference number to be chosen again. False
+    // too when the test could not be made (the failure reported).
+    bool PairStillFree();
+
     // With no reference number or no year chosen: says so, moves the focus there and returns
     // false.
     bool RequireTaxpayerAndYear();
@@ -109,5 +115,10 @@ private:
 QGridLayout* RecordHeaderLayout(QWidget* year, QWidget* refNo, QWidget* fileNo, QWidget* name, QWidget* ic);
 // Widgets side by side in one cell of that layout (labels at their own width).
 QWidget* RecordHeaderRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
+// An edit window's header: read-only boxes of `window` for the stored year, prefix and reference
+// number, file number, name and identity number (made here, under their usual names), laid out
+// as above.
+QGridLayout* StoredRecordHeader(QWidget* window, QLineEdit*& txtYA, QLabel*& lblPrefix, QLineEdit*& txtRefNo,
+                                QLineEdit*& txtFileNo, QLineEdit*& txtName, QLineEdit*& txtIC);
 
 }  // namespace income_ui

@@ -61,7 +61,7 @@ QLabel* label(QWidget* parent, const char* text)
 
 }  // namespace
 
-InstalmentWindow::InstalmentWindow(bool edit) : edit_(edit)
+InstalmentWindow::InstalmentWindow(bool edit) : LinesEntryWindow(edit)
 {
     setObjectName(edit ? QStringLiteral("frmInstalmentEdit") : QStringLiteral("frmInstalmentAdd"));
     setWindowTitle(edit ? QStringLiteral("Deduction / Tax Instalment Settled - Edit")
@@ -69,17 +69,7 @@ InstalmentWindow::InstalmentWindow(bool edit) : edit_(edit)
 
     auto* v = new QVBoxLayout(this);
     if (edit) {
-        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
-        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
-        lblPrefix = tpui::NewLabel(this, QString(), true);
-        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-        txtName = tpui::NewBox(this, QStringLiteral("txtName"));
-        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
-        txtIC = tpui::NewBox(this, QStringLiteral("txtIC"));
-        for (QLineEdit* b : {txtYA, txtRefNo, txtName, txtFileNo, txtIC})
-            tpui::Lock(b);
-        v->addLayout(income_ui::RecordHeaderLayout(txtYA, income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}),
-                                                   txtFileNo, txtName, txtIC));
+        v->addLayout(income_ui::StoredRecordHeader(this, txtYA, lblPrefix, txtRefNo, txtFileNo, txtName, txtIC));
     } else {
         header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Instalment"));
         header->icWithDashes = true;
@@ -95,18 +85,10 @@ InstalmentWindow::InstalmentWindow(bool edit) : edit_(edit)
 
     auto* frame = new QGroupBox(QStringLiteral("Deduction made by Employer"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    lstView = deductionList(frame);
-    lstView->installEventFilter(this);
-    cmdAdd = tpui::NewButton(frame, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    cmdEdit = tpui::NewButton(frame, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = tpui::NewButton(frame, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    QVBoxLayout* fv = linesFrame(frame, deductionList(frame));
     txtTotalSTD = osui::NewAmountBox(frame, QStringLiteral("txtTotalSTD"), true);
     txtTotalCP38 = osui::NewAmountBox(frame, QStringLiteral("txtTotalCP38"), true);
     txtTotalZakat = osui::NewAmountBox(frame, QStringLiteral("txtTotalZakat"), true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
-        buttons->addWidget(b);
     // The totals stand under the amount columns of the list.
     auto* totals = new QHBoxLayout;
     totals->addWidget(label(frame, "Total"), 1, Qt::AlignRight);
@@ -114,9 +96,6 @@ InstalmentWindow::InstalmentWindow(bool edit) : edit_(edit)
         b->setFixedWidth(forms::twipsToPixels(1600));
         totals->addWidget(b);
     }
-    auto* fv = new QVBoxLayout(frame);
-    fv->addLayout(buttons);
-    fv->addWidget(lstView, 1);
     fv->addLayout(totals);
     v->addWidget(frame, 1);
 
@@ -144,10 +123,6 @@ InstalmentWindow::InstalmentWindow(bool edit) : edit_(edit)
 
     paymentBox(txtPayment);
     paymentBox(txtOtherPayment);
-    connect(cmdAdd, &QPushButton::clicked, this, &InstalmentWindow::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &InstalmentWindow::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &InstalmentWindow::cmdDelete_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, &InstalmentWindow::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &InstalmentWindow::cmdSave_Click);
 
     if (header) {
@@ -173,13 +148,13 @@ void InstalmentWindow::paymentBox(QLineEdit* box)
 
 QString InstalmentWindow::yearText() const
 {
-    return edit_ ? txtYA->text() : header->cboYA->currentText();
+    return isEdit() ? txtYA->text() : header->cboYA->currentText();
 }
 
 InstalmentRecord InstalmentWindow::record() const
 {
     InstalmentRecord r;
-    if (edit_) {
+    if (isEdit()) {
         r = loaded_;
     } else {
         r.ya = header->cboYA->currentText();
@@ -237,7 +212,7 @@ bool InstalmentWindow::isEntryEmpty() const
 
 bool InstalmentWindow::checkYearAndRefNo()
 {
-    if (edit_)
+    if (isEdit())
         return true;
     if (header->cboYA->currentText().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical, kCaution);
@@ -249,67 +224,7 @@ bool InstalmentWindow::checkYearAndRefNo()
         header->cboRefNo->setFocus();
         return false;
     }
-    // However the pair was reached (preset, typed, chosen back and forth), it may have a record.
-    bool taken = false;
-    try {
-        taken = InstalmentExists(gConnMain, header->cboYA->currentText(), header->cboRefNo->currentText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return false;
-    }
-    if (!taken)
-        return true;
-    msgbox::MsgBox(header->refNoTaken, msgbox::vbCritical);
-    header->cboRefNo->setEditText(QString());
-    header->cboRefNo_Click();
-    header->cboRefNo->setFocus();
-    return false;
-}
-
-void InstalmentWindow::cmdAdd_Click()
-{
-    if (!checkYearAndRefNo())
-        return;
-    if (auto* open = forms::loaded<frmInstalmentDeductionAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
-    QPointer<InstalmentWindow> self = this;
-    auto* w = forms::form<frmInstalmentDeductionAdd>();
-    w->Form_Load(this, [self](const DeductionLine& line) {
-        if (!self)
-            return;
-        self->lines_.push_back(line);
-        Renumber(self->lines_);
-        self->showLines();
-    });
-    forms::showModeless(w);
-}
-
-void InstalmentWindow::cmdEdit_Click()
-{
-    const int i = income_ui::SelectedLine(lstView);
-    if (i < 0 || forms::loaded<frmInstalmentDeductionEdit>())
-        return;
-    QPointer<InstalmentWindow> self = this;
-    auto* w = forms::form<frmInstalmentDeductionEdit>();
-    w->Form_Load(this, lines_[static_cast<size_t>(i)], [self, i](const DeductionLine& line) {
-        if (!self || i >= static_cast<int>(self->lines_.size()))
-            return;
-        self->lines_[static_cast<size_t>(i)] = line;
-        self->showLines();
-    });
-    forms::showModeless(w);
-}
-
-void InstalmentWindow::cmdDelete_Click()
-{
-    if (!income_ui::ConfirmLineDelete(lstView))
-        return;
-    lines_.erase(lines_.begin() + income_ui::SelectedLine(lstView));
-    Renumber(lines_);
-    showLines();
-    income_ui::SayLineDeleted();
+    return header->PairStillFree();
 }
 
 void InstalmentWindow::cmdSave_Click()
@@ -324,7 +239,7 @@ void InstalmentWindow::cmdSave_Click()
         tpui::ShowRefusal(this, *refusal);
         return;
     }
-    if (edit_)
+    if (isEdit())
         saveEdited();
     else
         saveNew();
@@ -339,14 +254,7 @@ void InstalmentWindow::saveNew()
             SaveNewInstalment(ctx, r, rights);
         }))
         return;
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    // Ready for the next taxpayer of the same year.
-    const QString year = header->cboYA->currentText();
-    resetEntries();
-    header->clear();
-    header->cboYA->setEditText(year);
-    header->cboYA->setFocus();
-    savedAndStored(false);
+    recordSaved();
 }
 
 void InstalmentWindow::saveEdited()
@@ -359,71 +267,17 @@ void InstalmentWindow::saveEdited()
                 computation::ComputationContext ctx = computation::ProgramContext();
                 SaveInstalment(ctx, r, rights, &version_);
             },
-            [this] {
-                // The stored record in place of the entry; the window stays open on it.
-                const QString moduleNo = moduleNo_;
-                if (auto* edit = dynamic_cast<frmInstalmentEdit*>(this))
-                    edit->Form_Load(nullptr, moduleNo, loaded_.key);
-            }))
+            [this] { reloadStored(); }))
         return;
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    savedAndStored(true);
+    recordSaved();
 }
 
-bool InstalmentWindow::eventFilter(QObject* watched, QEvent* event)
+bool InstalmentWindow::loadStored(qint64 key)
 {
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        cmdDelete_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// ---- the two modes ---------------------------------------------------------------------------
-
-frmInstalmentAdd::frmInstalmentAdd() : InstalmentWindow(false)
-{
-    setTabOrder(header->cboYA, header->cboRefNo);
-}
-
-bool frmInstalmentAdd::Form_Load(QWidget* list, const QString& moduleNo, qint64)
-{
-    moduleNo_ = moduleNo;
-    if (list)
-        forms::disableCallerWhileOpen(this, list);
-    resetEntries();
-    header->preset(gCurRefNo, gCurYA);
-    header->cboYA->setFocus();
-    SnapshotFormValues(this);
-    return true;
-}
-
-void frmInstalmentAdd::ApplySaveRight(const QString& ya, const QString& refNo)
-{
-    header->applyAddRight(ya, refNo);
-}
-
-frmInstalmentEdit::frmInstalmentEdit() : InstalmentWindow(true) {}
-
-bool frmInstalmentEdit::Form_Load(QWidget* list, const QString& moduleNo, qint64 key)
-{
-    moduleNo_ = moduleNo;
-    if (list)
-        forms::disableCallerWhileOpen(this, list);
-    std::optional<InstalmentRecord> r;
-    try {
-        version_ = LoadInstalmentVersion(gConnMain, key);
-        r = LoadInstalment(gConnMain, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        close();
+    version_ = LoadInstalmentVersion(gConnMain, key);
+    const std::optional<InstalmentRecord> r = LoadInstalment(gConnMain, key);
+    if (!r)
         return false;
-    }
-    if (!r) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-        close();
-        return false;
-    }
     loaded_ = *r;
     txtYA->setText(r->ya);
     lblPrefix->setText(r->prefix);
@@ -436,6 +290,19 @@ bool frmInstalmentEdit::Form_Load(QWidget* list, const QString& moduleNo, qint64
     lines_ = r->lines;
     // A stored grand total that disagrees with its parts shows (and is saved) worked out again.
     showLines();
-    SnapshotFormValues(this);
     return true;
 }
+
+// ---- the two modes ---------------------------------------------------------------------------
+
+frmInstalmentAdd::frmInstalmentAdd() : InstalmentWindow(false)
+{
+    headerOrder(header->cboYA, header->cboRefNo);
+}
+
+void frmInstalmentAdd::ApplySaveRight(const QString& ya, const QString& refNo)
+{
+    header->applyAddRight(ya, refNo);
+}
+
+frmInstalmentEdit::frmInstalmentEdit() : InstalmentWindow(true) {}

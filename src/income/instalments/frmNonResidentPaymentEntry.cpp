@@ -54,7 +54,7 @@ QTreeWidget* paymentList(QWidget* parent)
 
 }  // namespace
 
-NonResidentPaymentWindow::NonResidentPaymentWindow(bool edit) : edit_(edit)
+NonResidentPaymentWindow::NonResidentPaymentWindow(bool edit) : LinesEntryWindow(edit)
 {
     setObjectName(edit ? QStringLiteral("frmNonResidentPaymentEdit") : QStringLiteral("frmNonResidentPaymentAdd"));
     setWindowTitle(edit ? QStringLiteral("Basis Year Payment to Non-Resident (Withholding Tax) - Edit")
@@ -62,17 +62,7 @@ NonResidentPaymentWindow::NonResidentPaymentWindow(bool edit) : edit_(edit)
 
     auto* v = new QVBoxLayout(this);
     if (edit) {
-        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
-        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
-        lblPrefix = tpui::NewLabel(this, QString(), true);
-        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-        txtName = tpui::NewBox(this, QStringLiteral("txtName"));
-        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
-        txtIC = tpui::NewBox(this, QStringLiteral("txtIC"));
-        for (QLineEdit* b : {txtYA, txtRefNo, txtName, txtFileNo, txtIC})
-            tpui::Lock(b);
-        v->addLayout(income_ui::RecordHeaderLayout(txtYA, income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}),
-                                                   txtFileNo, txtName, txtIC));
+        v->addLayout(income_ui::StoredRecordHeader(this, txtYA, lblPrefix, txtRefNo, txtFileNo, txtName, txtIC));
     } else {
         header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Non-Resident"));
         header->icWithDashes = true;
@@ -117,28 +107,17 @@ NonResidentPaymentWindow::NonResidentPaymentWindow(bool edit) : edit_(edit)
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame2"));
-    lstView = paymentList(frame);
-    lstView->installEventFilter(this);
-    cmdAdd = tpui::NewButton(frame, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    cmdEdit = tpui::NewButton(frame, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = tpui::NewButton(frame, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    QVBoxLayout* fv = linesFrame(frame, paymentList(frame));
     txtGrandTotal = osui::NewAmountBox(frame, QStringLiteral("txtGrandTotal"), true);
     txtWithHoldIRB = osui::NewAmountBox(frame, QStringLiteral("txtWithHoldIRB"), true);
     txtWithHoldIRB107A = osui::NewAmountBox(frame, QStringLiteral("txtWithHoldIRB107A"), true);
     txtNetPayment = osui::NewAmountBox(frame, QStringLiteral("txtNetPayment"), true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
-        buttons->addWidget(b);
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("Total"), frame), 1, Qt::AlignRight);
     for (QLineEdit* b : {txtGrandTotal, txtWithHoldIRB, txtWithHoldIRB107A, txtNetPayment}) {
         b->setFixedWidth(forms::twipsToPixels(1500));
         totals->addWidget(b);
     }
-    auto* fv = new QVBoxLayout(frame);
-    fv->addLayout(buttons);
-    fv->addWidget(lstView, 1);
     fv->addLayout(totals);
     v->addWidget(frame, 1);
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
@@ -146,10 +125,6 @@ NonResidentPaymentWindow::NonResidentPaymentWindow(bool edit) : edit_(edit)
     resize(forms::twipsToPixels(11000), forms::twipsToPixels(8000));
     showTotals({});
 
-    connect(cmdAdd, &QPushButton::clicked, this, &NonResidentPaymentWindow::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &NonResidentPaymentWindow::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &NonResidentPaymentWindow::cmdDelete_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, &NonResidentPaymentWindow::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &NonResidentPaymentWindow::cmdSave_Click);
 }
 
@@ -164,7 +139,7 @@ QString NonResidentPaymentWindow::sectionCode() const
 NonResidentRecord NonResidentPaymentWindow::record() const
 {
     NonResidentRecord r;
-    if (edit_) {
+    if (isEdit()) {
         r = loaded_;
     } else {
         r.ya = header->cboYA->currentText();
@@ -199,6 +174,7 @@ void NonResidentPaymentWindow::showLines()
     for (const PaymentLine& l : lines_)
         rows.push_back(l.cells());
     income_ui::ShowLines(lstView, rows, {3, 4, 6, 8});
+    Calculate_Total();
 }
 
 void NonResidentPaymentWindow::clearSection()
@@ -215,7 +191,6 @@ void NonResidentPaymentWindow::resetEntries()
     clearSection();
     lines_.clear();
     showLines();
-    Calculate_Total();
 }
 
 void NonResidentPaymentWindow::refuseDuplicate()
@@ -230,7 +205,7 @@ void NonResidentPaymentWindow::refuseDuplicate()
 
 void NonResidentPaymentWindow::optSelect_Click(int index)
 {
-    if (edit_ || index < 0 || index >= kSections)
+    if (isEdit() || index < 0 || index >= kSections)
         return;
     try {
         if (RecordExists(gConnMain, header->cboYA->currentText(), header->cboRefNo->currentText(),
@@ -243,7 +218,7 @@ void NonResidentPaymentWindow::optSelect_Click(int index)
 
 bool NonResidentPaymentWindow::ValidateNonResidentEntry()
 {
-    if (edit_)
+    if (isEdit())
         return true;
     if (header->cboYA->currentText().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical, kCaution);
@@ -272,55 +247,6 @@ bool NonResidentPaymentWindow::ValidateNonResidentEntry()
     return false;
 }
 
-void NonResidentPaymentWindow::cmdAdd_Click()
-{
-    if (!ValidateNonResidentEntry())
-        return;
-    if (auto* open = forms::loaded<frmNonResidentPaymentDetailAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
-    QPointer<NonResidentPaymentWindow> self = this;
-    auto* w = forms::form<frmNonResidentPaymentDetailAdd>();
-    w->Form_Load(this, [self](const PaymentLine& line) {
-        if (!self)
-            return;
-        self->lines_.push_back(line);
-        Renumber(self->lines_);
-        self->showLines();
-        self->Calculate_Total();
-    });
-    forms::showModeless(w);
-}
-
-void NonResidentPaymentWindow::cmdEdit_Click()
-{
-    const int i = income_ui::SelectedLine(lstView);
-    if (i < 0 || forms::loaded<frmNonResidentPaymentDetailEdit>())
-        return;
-    QPointer<NonResidentPaymentWindow> self = this;
-    auto* w = forms::form<frmNonResidentPaymentDetailEdit>();
-    w->Form_Load(this, lines_[static_cast<size_t>(i)], [self, i](const PaymentLine& line) {
-        if (!self || i >= static_cast<int>(self->lines_.size()))
-            return;
-        self->lines_[static_cast<size_t>(i)] = line;
-        self->showLines();
-        self->Calculate_Total();
-    });
-    forms::showModeless(w);
-}
-
-void NonResidentPaymentWindow::cmdDelete_Click()
-{
-    if (!income_ui::ConfirmLineDelete(lstView))
-        return;
-    lines_.erase(lines_.begin() + income_ui::SelectedLine(lstView));
-    Renumber(lines_);
-    showLines();
-    Calculate_Total();
-    income_ui::SayLineDeleted();
-}
-
 void NonResidentPaymentWindow::cmdSave_Click()
 {
     if (!cmdSave->isEnabled() || !ValidateNonResidentEntry())
@@ -329,7 +255,7 @@ void NonResidentPaymentWindow::cmdSave_Click()
         tpui::ShowRefusal(this, LinesExpected());
         return;
     }
-    if (edit_)
+    if (isEdit())
         saveEdited();
     else
         saveNew();
@@ -341,14 +267,7 @@ void NonResidentPaymentWindow::saveNew()
     const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
     if (!income_ui::RunSave(this, cmdSave, [&] { SaveNewRecord(gConnMain, r, rights); }))
         return;
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    // Ready for the next record of the same year.
-    const QString year = header->cboYA->currentText();
-    resetEntries();
-    header->clear();
-    header->cboYA->setEditText(year);
-    header->cboYA->setFocus();
-    savedAndStored(false);
+    recordSaved();
 }
 
 void NonResidentPaymentWindow::saveEdited()
@@ -357,58 +276,14 @@ void NonResidentPaymentWindow::saveEdited()
     const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
     if (!income_ui::RunSave(this, cmdSave, [&] { SaveRecord(gConnMain, r, rights); }))
         return;
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    savedAndStored(true);
+    recordSaved();
 }
 
-bool NonResidentPaymentWindow::eventFilter(QObject* watched, QEvent* event)
+bool NonResidentPaymentWindow::loadStored(qint64 key)
 {
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        cmdDelete_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// ---- the two modes ---------------------------------------------------------------------------
-
-frmNonResidentPaymentAdd::frmNonResidentPaymentAdd() : NonResidentPaymentWindow(false)
-{
-    setTabOrder(header->cboYA, header->cboRefNo);
-}
-
-bool frmNonResidentPaymentAdd::Form_Load(QWidget* list, const QString& moduleNo, qint64)
-{
-    moduleNo_ = moduleNo;
-    if (list)
-        forms::disableCallerWhileOpen(this, list);
-    resetEntries();
-    header->preset(gCurRefNo, gCurYA);
-    header->cboYA->setFocus();
-    SnapshotFormValues(this);
-    return true;
-}
-
-frmNonResidentPaymentEdit::frmNonResidentPaymentEdit() : NonResidentPaymentWindow(true) {}
-
-bool frmNonResidentPaymentEdit::Form_Load(QWidget* list, const QString& moduleNo, qint64 key)
-{
-    moduleNo_ = moduleNo;
-    if (list)
-        forms::disableCallerWhileOpen(this, list);
-    std::optional<NonResidentRecord> r;
-    try {
-        r = LoadRecord(gConnMain, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        close();
+    const std::optional<NonResidentRecord> r = LoadRecord(gConnMain, key);
+    if (!r)
         return false;
-    }
-    if (!r) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-        close();
-        return false;
-    }
     loaded_ = *r;
     txtYA->setText(r->ya);
     lblPrefix->setText(r->prefix);
@@ -424,7 +299,16 @@ bool frmNonResidentPaymentEdit::Form_Load(QWidget* list, const QString& moduleNo
     }
     lines_ = r->lines;
     showLines();
+    // The totals as stored.
     showTotals(r->totals);
-    SnapshotFormValues(this);
     return true;
 }
+
+// ---- the two modes ---------------------------------------------------------------------------
+
+frmNonResidentPaymentAdd::frmNonResidentPaymentAdd() : NonResidentPaymentWindow(false)
+{
+    headerOrder(header->cboYA, header->cboRefNo);
+}
+
+frmNonResidentPaymentEdit::frmNonResidentPaymentEdit() : NonResidentPaymentWindow(true) {}

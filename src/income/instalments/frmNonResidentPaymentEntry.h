@@ -5,27 +5,21 @@
 // changed; the window closes after its save). The payment lines are added and changed in the
 // line dialogs, which are handed a line and give it back; the four totals follow every change.
 
+#include "income/common/LinesEntryWindow.h"
 #include "income/instalments/NonResidentRecord.h"
-#include "shell/RecordEntryWindow.h"
+#include "income/instalments/frmNonResidentPaymentDetail.h"
 
 #include <array>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 
-namespace income_ui {
-class TaxpayerYearHeader;
-}
-
-class NonResidentPaymentWindow : public forms::RecordEntryWindow {
+class NonResidentPaymentWindow
+    : public income_ui::LinesEntryWindow<non_resident::NonResidentRecord, non_resident::PaymentLine,
+                                         frmNonResidentPaymentDetailAdd, frmNonResidentPaymentDetailEdit> {
 public:
-    bool isEdit() const { return edit_; }
     non_resident::NonResidentRecord record() const;
-    const std::vector<non_resident::PaymentLine>& lines() const { return lines_; }
     // The code of the section chosen ("1" to "6"); empty when none is.
     QString sectionCode() const;
 
@@ -37,12 +31,8 @@ public:
     // Add mode: a year, a reference number and a section are chosen, and they have no record.
     bool ValidateNonResidentEntry();
 
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
     void cmdSave_Click();
 
-    income_ui::TaxpayerYearHeader* header = nullptr;
     QLineEdit* txtYA = nullptr;
     QLineEdit* txtRefNo = nullptr;
     QLabel* lblPrefix = nullptr;
@@ -50,48 +40,36 @@ public:
     QLineEdit* txtFileNo = nullptr;
     QLineEdit* txtIC = nullptr;
     std::array<QRadioButton*, non_resident::kSections> optSelect{};
-    QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
     QLineEdit* txtGrandTotal = nullptr;
     QLineEdit* txtWithHoldIRB = nullptr;
     QLineEdit* txtWithHoldIRB107A = nullptr;
     QLineEdit* txtNetPayment = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     explicit NonResidentPaymentWindow(bool edit);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    void showLines();
+    // The lines as the list shows them, the totals worked out again.
+    void showLines() override;
     void showTotals(const non_resident::PaymentTotals& t);
     // Clears the section and the lines (the totals show "0").
-    void resetEntries();
+    void resetEntries() override;
     void clearSection();
-
-    QString moduleNo_;
-    non_resident::NonResidentRecord loaded_;
-    std::vector<non_resident::PaymentLine> lines_;
+    bool readyForLines() override { return ValidateNonResidentEntry(); }
+    bool loadStored(qint64 key) override;
 
 private:
     // Throws the entry away after a refusal of the taxpayer, year and section chosen.
     void refuseDuplicate();
     void saveNew();
     void saveEdited();
-
-    bool edit_;
 };
 
 class frmNonResidentPaymentAdd : public NonResidentPaymentWindow {
 public:
     frmNonResidentPaymentAdd();
-    bool Form_Load(QWidget* list, const QString& moduleNo, qint64 key = 0);
 };
 
 class frmNonResidentPaymentEdit : public NonResidentPaymentWindow {
 public:
     frmNonResidentPaymentEdit();
-    bool Form_Load(QWidget* list, const QString& moduleNo, qint64 key);
-    qint64 key() const { return loaded_.key; }
 };

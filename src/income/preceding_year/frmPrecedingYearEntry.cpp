@@ -50,7 +50,7 @@ QWidget* cell(QWidget* parent, std::initializer_list<QWidget*> widgets)
 
 }  // namespace
 
-PrecedingYearWindow::PrecedingYearWindow(bool edit) : edit_(edit)
+PrecedingYearWindow::PrecedingYearWindow(bool edit) : LinesEntryWindow(edit)
 {
     setObjectName(edit ? QStringLiteral("frmPrecedingYearEdit") : QStringLiteral("frmPrecedingYearAdd"));
     setWindowTitle(edit ? QStringLiteral("Preceding Year's Income - Edit") : QStringLiteral("Preceding Year's Income - Add"));
@@ -75,10 +75,7 @@ PrecedingYearWindow::PrecedingYearWindow(bool edit) : edit_(edit)
             return RecordExists(gConnMain, ya, refNo);
         };
         header->isEntryEmpty = [this] { return lines_.empty(); };
-        header->resetEntries = [this] {
-            lines_.clear();
-            showLines();
-        };
+        header->resetEntries = [this] { resetEntries(); };
         header->applyAddRight = [this](const QString& ya, const QString& refNo) {
             cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
         };
@@ -102,18 +99,7 @@ PrecedingYearWindow::PrecedingYearWindow(bool edit) : edit_(edit)
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    lstView = incomeList(frame);
-    lstView->installEventFilter(this);
-    cmdAdd = tpui::NewButton(frame, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    cmdEdit = tpui::NewButton(frame, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = tpui::NewButton(frame, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
-        buttons->addWidget(b);
-    auto* fv = new QVBoxLayout(frame);
-    fv->addLayout(buttons);
-    fv->addWidget(lstView, 1);
+    linesFrame(frame, incomeList(frame));
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
 
     auto* v = new QVBoxLayout(this);
@@ -122,17 +108,13 @@ PrecedingYearWindow::PrecedingYearWindow(bool edit) : edit_(edit)
     v->addWidget(cmdSave, 0, Qt::AlignRight);
     resize(forms::twipsToPixels(10000), forms::twipsToPixels(6000));
 
-    connect(cmdAdd, &QPushButton::clicked, this, &PrecedingYearWindow::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &PrecedingYearWindow::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &PrecedingYearWindow::cmdDelete_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, &PrecedingYearWindow::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &PrecedingYearWindow::cmdSave_Click);
 }
 
 PrecedingYearRecord PrecedingYearWindow::record() const
 {
     PrecedingYearRecord r;
-    if (edit_) {
+    if (isEdit()) {
         r = loaded_;
     } else {
         r.prefix = lblPrefix->text();
@@ -154,9 +136,15 @@ void PrecedingYearWindow::showLines()
         lstView->topLevelItem(i)->setTextAlignment(5, Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
+void PrecedingYearWindow::resetEntries()
+{
+    lines_.clear();
+    showLines();
+}
+
 bool PrecedingYearWindow::checkRefNoAndYear()
 {
-    if (edit_)
+    if (isEdit())
         return true;
     if (header->cboRefNo->currentText().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
@@ -168,82 +156,19 @@ bool PrecedingYearWindow::checkRefNoAndYear()
         header->cboYA->setFocus();
         return false;
     }
-    // However the pair was reached (preset, typed, chosen back and forth), it may have a record,
-    // perhaps one the taxpayer's employment arrears made.
-    bool taken = false;
-    try {
-        taken = RecordExists(gConnMain, header->cboYA->currentText(), header->cboRefNo->currentText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return false;
-    }
-    if (!taken)
-        return true;
-    msgbox::MsgBox(header->refNoTaken, msgbox::vbCritical);
-    header->cboRefNo->setEditText(QString());
-    header->cboRefNo_Click();
-    header->cboRefNo->setFocus();
-    return false;
+    // The pair may have a record by now, perhaps one the taxpayer's employment arrears made.
+    return header->PairStillFree();
 }
 
-namespace {
-
-PrecedingYearDetailHeader detailHeader(const PrecedingYearRecord& r)
+std::tuple<PrecedingYearDetailHeader> PrecedingYearWindow::lineDialogHead() const
 {
-    return {r.prefix, r.refNo, r.fileNo, r.ya, false};
-}
-
-}  // namespace
-
-void PrecedingYearWindow::cmdAdd_Click()
-{
-    if (!checkRefNoAndYear())
-        return;
-    if (auto* open = forms::loaded<frmPrecedingYearDetailAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
-    QPointer<PrecedingYearWindow> self = this;
-    auto* w = forms::form<frmPrecedingYearDetailAdd>();
-    w->Form_Load(this, detailHeader(record()), [self](const IncomeLine& line) {
-        if (!self)
-            return;
-        self->lines_.push_back(line);
-        Renumber(self->lines_);
-        self->showLines();
-    });
-    forms::showModeless(w);
-}
-
-void PrecedingYearWindow::cmdEdit_Click()
-{
-    const int i = income_ui::SelectedLine(lstView);
-    if (i < 0 || forms::loaded<frmPrecedingYearDetailEdit>())
-        return;
-    QPointer<PrecedingYearWindow> self = this;
-    auto* w = forms::form<frmPrecedingYearDetailEdit>();
-    w->Form_Load(this, detailHeader(record()), lines_[static_cast<size_t>(i)], [self, i](const IncomeLine& line) {
-        if (!self || i >= static_cast<int>(self->lines_.size()))
-            return;
-        self->lines_[static_cast<size_t>(i)] = line;
-        self->showLines();
-    });
-    forms::showModeless(w);
-}
-
-void PrecedingYearWindow::cmdDelete_Click()
-{
-    if (!income_ui::ConfirmLineDelete(lstView))
-        return;
-    lines_.erase(lines_.begin() + income_ui::SelectedLine(lstView));
-    Renumber(lines_);
-    showLines();
-    income_ui::SayLineDeleted();
+    const PrecedingYearRecord r = record();
+    return {{r.prefix, r.refNo, r.fileNo, r.ya, false}};
 }
 
 bool PrecedingYearWindow::ValidatePrecedingYearEntry()
 {
-    if (edit_)
+    if (isEdit())
         return true;
     const QString caution = QStringLiteral("Caution");
     if (header->cboYA->currentText().trimmed().isEmpty()) {
@@ -268,7 +193,7 @@ void PrecedingYearWindow::cmdSave_Click()
 {
     if (!cmdSave->isEnabled() || !ValidatePrecedingYearEntry())
         return;
-    if (edit_)
+    if (isEdit())
         saveEdited();
     else
         saveNew();
@@ -280,15 +205,7 @@ void PrecedingYearWindow::saveNew()
     const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
     if (!income_ui::RunSave(this, cmdSave, [&] { SaveNewRecord(gConnMain, r, rights); }))
         return;
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    // Ready for the next taxpayer of the same year.
-    const QString year = header->cboYA->currentText();
-    lines_.clear();
-    showLines();
-    header->clear();
-    header->cboYA->setEditText(year);
-    header->cboRefNo->setFocus();
-    savedAndStored(false);
+    recordSaved();
 }
 
 void PrecedingYearWindow::saveEdited()
@@ -296,66 +213,17 @@ void PrecedingYearWindow::saveEdited()
     const PrecedingYearRecord r = record();
     const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
     if (!income_ui::RunSave(
-            this, cmdSave, [&] { SaveRecord(gConnMain, r, rights, &version_); },
-            [this] {
-                // The stored record in place of the entry; the window stays open on it.
-                const QString moduleNo = moduleNo_;
-                if (auto* edit = dynamic_cast<frmPrecedingYearEdit*>(this))
-                    edit->Form_Load(nullptr, moduleNo, loaded_.key);
-            }))
+            this, cmdSave, [&] { SaveRecord(gConnMain, r, rights, &version_); }, [this] { reloadStored(); }))
         return;
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    savedAndStored(true);
+    recordSaved();
 }
 
-bool PrecedingYearWindow::eventFilter(QObject* watched, QEvent* event)
+bool PrecedingYearWindow::loadStored(qint64 key)
 {
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        cmdDelete_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// ---- the two modes ---------------------------------------------------------------------------
-
-frmPrecedingYearAdd::frmPrecedingYearAdd() : PrecedingYearWindow(false)
-{
-    setTabOrder(header->cboRefNo, header->cboYA);
-}
-
-bool frmPrecedingYearAdd::Form_Load(QWidget* list, const QString& moduleNo, qint64)
-{
-    moduleNo_ = moduleNo;
-    if (list)
-        forms::disableCallerWhileOpen(this, list);
-    header->preset(gCurRefNo, gCurYA);
-    header->cboRefNo->setFocus();
-    SnapshotFormValues(this);
-    return true;
-}
-
-frmPrecedingYearEdit::frmPrecedingYearEdit() : PrecedingYearWindow(true) {}
-
-bool frmPrecedingYearEdit::Form_Load(QWidget* list, const QString& moduleNo, qint64 key)
-{
-    moduleNo_ = moduleNo;
-    if (list)
-        forms::disableCallerWhileOpen(this, list);
-    std::optional<PrecedingYearRecord> r;
-    try {
-        version_ = RecordVersionOf(gConnMain, key);
-        r = LoadRecord(gConnMain, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        close();
+    version_ = RecordVersionOf(gConnMain, key);
+    const std::optional<PrecedingYearRecord> r = LoadRecord(gConnMain, key);
+    if (!r)
         return false;
-    }
-    if (!r) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
-        close();
-        return false;
-    }
     loaded_ = *r;
     lblPrefix->setText(r->prefix);
     txtRefNo->setText(r->refNo);
@@ -363,6 +231,14 @@ bool frmPrecedingYearEdit::Form_Load(QWidget* list, const QString& moduleNo, qin
     txtYA->setText(r->ya);
     lines_ = r->lines;
     showLines();
-    SnapshotFormValues(this);
     return true;
 }
+
+// ---- the two modes ---------------------------------------------------------------------------
+
+frmPrecedingYearAdd::frmPrecedingYearAdd() : PrecedingYearWindow(false)
+{
+    headerOrder(header->cboRefNo, header->cboYA);
+}
+
+frmPrecedingYearEdit::frmPrecedingYearEdit() : PrecedingYearWindow(true) {}

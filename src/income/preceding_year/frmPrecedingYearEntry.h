@@ -6,73 +6,54 @@
 // saved; the window closes). The lines are entered and changed in the line dialog, which is
 // handed a line and gives it back.
 
+#include "income/common/LinesEntryWindow.h"
 #include "income/preceding_year/PrecedingYearRecord.h"
+#include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "platform/record_version.h"
-#include "shell/RecordEntryWindow.h"
-
-#include <vector>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
-namespace income_ui {
-class TaxpayerYearHeader;
-}
-
-class PrecedingYearWindow : public forms::RecordEntryWindow {
+// The line dialogs are handed the record's taxpayer and year to show.
+class PrecedingYearWindow
+    : public income_ui::LinesEntryWindow<preceding_year::PrecedingYearRecord, preceding_year::IncomeLine,
+                                         frmPrecedingYearDetailAdd, frmPrecedingYearDetailEdit,
+                                         std::tuple<PrecedingYearDetailHeader>> {
 public:
-    bool isEdit() const { return edit_; }
     preceding_year::PrecedingYearRecord record() const;
-    const std::vector<preceding_year::IncomeLine>& lines() const { return lines_; }
 
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
     void cmdSave_Click();
     // Add mode: the year and reference number are given and there is at least one line.
     bool ValidatePrecedingYearEntry();
 
-    income_ui::TaxpayerYearHeader* header = nullptr;
     QLineEdit* txtRefNo = nullptr;
     QLineEdit* txtYA = nullptr;
     QLabel* lblPrefix = nullptr;
     QLineEdit* txtFileNo = nullptr;
-    QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     explicit PrecedingYearWindow(bool edit);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showLines();
+    void showLines() override;
+    void resetEntries() override;
+    bool readyForLines() override { return checkRefNoAndYear(); }
+    bool loadStored(qint64 key) override;
+    std::tuple<PrecedingYearDetailHeader> lineDialogHead() const override;
 
-    QString moduleNo_;
-    preceding_year::PrecedingYearRecord loaded_;
     db::RecordVersion version_;  // edit mode: of the record as it was opened
-    std::vector<preceding_year::IncomeLine> lines_;
 
 private:
     // Add mode: the reference number, then the year, are given and have no record yet.
     bool checkRefNoAndYear();
     void saveNew();
     void saveEdited();
-
-    bool edit_;
 };
 
 class frmPrecedingYearAdd : public PrecedingYearWindow {
 public:
     frmPrecedingYearAdd();
-    bool Form_Load(QWidget* list, const QString& moduleNo, qint64 key = 0);
 };
 
 class frmPrecedingYearEdit : public PrecedingYearWindow {
 public:
     frmPrecedingYearEdit();
-    bool Form_Load(QWidget* list, const QString& moduleNo, qint64 key);
-    qint64 key() const { return loaded_.key; }
 };

@@ -1,0 +1,254 @@
+#pragma once
+// The entry window of a record that holds a list of lines (tax settled, payments to
+// non-residents, preceding-year income), in its add mode (a taxpayer and year chosen in the
+// header; the window stays open after each save for the next taxpayer of the year) and its edit
+// mode (a stored record; the window closes after its save). What every such window does the
+// same way lives here: the list with its Add, Edit and Delete buttons and the Delete key, the
+// line dialogs (one at a time, handed a line and giving it back), the loading of either mode,
+// and the step after a save that stored. A kind supplies its header, its checks, its boxes and
+// totals, and its save.
+
+#include "income/common/TaxpayerYearHeader.h"
+#include "income/common/entry_lines.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/ComboFillers.h"
+#include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/RecordEntryWindow.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace income_ui {
+
+// Record: the kind's record (with its `key`); Line: one of its lines, numbered by the kind's
+// Renumber; AddDialog and EditDialog: the line dialogs, loaded as
+// Form_Load(window, head..., [line,] done), where `head` is what lineDialogHead() gives (nothing
+// unless the kind says).
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead = std::tuple<>>
+class LinesEntryWindow : public forms::RecordEntryWindow {
+public:
+    bool isEdit() const { return edit_; }
+    const std::vector<Line>& lines() const { return lines_; }
+    // Edit mode: the key of the record shown.
+    qint64 key() const { return loaded_.key; }
+
+    // Opens the window for the list window `list` (disabled while it is open). Add mode: the
+    // working taxpayer and year preset. Edit mode: the stored record of `key`; false (and the
+    // window closed) when it cannot be read.
+    bool Form_Load(QWidget* list, const QString& moduleNo, qint64 key = 0);
+
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+
+    // Add mode: the taxpayer and year choice.
+    TaxpayerYearHeader* header = nullptr;
+    QTreeWidget* lstView = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    explicit LinesEntryWindow(bool edit) : edit_(edit) {}
+
+    // What the kind supplies.
+    // Whether a line may be added now (add mode: the header's choice is complete and free).
+    virtual bool readyForLines() = 0;
+    // The lines as the list shows them, and what follows from them (totals).
+    virtual void showLines() = 0;
+    // Empties every entry of the record (not the header).
+    virtual void resetEntries() = 0;
+    // Edit mode: reads the stored record of `key` into `loaded_`, `lines_` and the boxes; false
+    // when there is none. A db::DbError passes to the caller.
+    virtual bool loadStored(qint64 key) = 0;
+    // What the line dialogs are handed after the window.
+    virtual DialogHead lineDialogHead() const { return {}; }
+
+    // `list` in `frame` under the Add, Edit and Delete buttons (made here, and connected);
+    // returns the frame's layout for what stands under the list.
+    QVBoxLayout* linesFrame(QWidget* frame, QTreeWidget* list);
+    // Add mode: the order of the header's two boxes; the first has the focus at opening and
+    // after each save.
+    void headerOrder(QWidget* first, QWidget* second);
+    // After a save that stored: "Record Saved !"; an edit window closes, an add window empties
+    // its entry and header but for the year, ready for the next taxpayer.
+    void recordSaved();
+    // The stored record in place of the entry (a save refused because it changed meanwhile);
+    // the window stays open on it.
+    void reloadStored() { Form_Load(nullptr, moduleNo_, loaded_.key); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QString moduleNo_;
+    Record loaded_;  // edit mode: the key and identity of the opened record
+    std::vector<Line> lines_;
+
+private:
+    bool edit_;
+    QWidget* firstBox_ = nullptr;
+};
+
+// ---- implementation ----------------------------------------------------------------------------
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+bool LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::Form_Load(QWidget* list,
+                                                                                  const QString& moduleNo, qint64 key)
+{
+    moduleNo_ = moduleNo;
+    if (list)
+        forms::disableCallerWhileOpen(this, list);
+    if (!edit_) {
+        resetEntries();
+        header->preset(gCurRefNo, gCurYA);
+        firstBox_->setFocus();
+        SnapshotFormValues(this);
+        return true;
+    }
+    // A window that could not show the record has nothing to save: it closes without the
+    // question on closing.
+    const auto closeUnloaded = [this] {
+        SnapshotFormValues(this);
+        close();
+    };
+    bool found = false;
+    try {
+        found = loadStored(key);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        closeUnloaded();
+        return false;
+    }
+    if (!found) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+        closeUnloaded();
+        return false;
+    }
+    SnapshotFormValues(this);
+    return true;
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::cmdAdd_Click()
+{
+    if (!readyForLines())
+        return;
+    if (auto* open = forms::loaded<AddDialog>()) {
+        forms::showModeless(open);
+        return;
+    }
+    QPointer<LinesEntryWindow> self = this;
+    auto* w = forms::form<AddDialog>();
+    const std::function<void(const Line&)> added = [self](const Line& line) {
+        if (!self)
+            return;
+        self->lines_.push_back(line);
+        Renumber(self->lines_);
+        self->showLines();
+    };
+    std::apply([&](const auto&... head) { w->Form_Load(this, head..., added); }, lineDialogHead());
+    forms::showModeless(w);
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::cmdEdit_Click()
+{
+    const int i = SelectedLine(lstView);
+    if (i < 0 || forms::loaded<EditDialog>())
+        return;
+    QPointer<LinesEntryWindow> self = this;
+    auto* w = forms::form<EditDialog>();
+    const std::function<void(const Line&)> changed = [self, i](const Line& line) {
+        if (!self || i >= static_cast<int>(self->lines_.size()))
+            return;
+        self->lines_[static_cast<size_t>(i)] = line;
+        self->showLines();
+    };
+    const Line& line = lines_[static_cast<size_t>(i)];
+    std::apply([&](const auto&... head) { w->Form_Load(this, head..., line, changed); }, lineDialogHead());
+    forms::showModeless(w);
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::cmdDelete_Click()
+{
+    if (!ConfirmLineDelete(lstView))
+        return;
+    lines_.erase(lines_.begin() + SelectedLine(lstView));
+    Renumber(lines_);
+    showLines();
+    SayLineDeleted();
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+QVBoxLayout* LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::linesFrame(QWidget* frame,
+                                                                                           QTreeWidget* list)
+{
+    lstView = list;
+    lstView->installEventFilter(this);
+    cmdAdd = tpui::NewButton(frame, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
+    cmdEdit = tpui::NewButton(frame, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
+    cmdDelete = tpui::NewButton(frame, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
+        buttons->addWidget(b);
+    auto* fv = new QVBoxLayout(frame);
+    fv->addLayout(buttons);
+    fv->addWidget(lstView, 1);
+
+    QObject::connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    QObject::connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
+    QObject::connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    QObject::connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
+    return fv;
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::headerOrder(QWidget* first, QWidget* second)
+{
+    setTabOrder(first, second);
+    firstBox_ = first;
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::recordSaved()
+{
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    if (edit_) {
+        savedAndStored(true);
+        return;
+    }
+    // Ready for the next taxpayer of the same year.
+    const QString year = header->cboYA->currentText();
+    resetEntries();
+    header->clear();
+    header->cboYA->setEditText(year);
+    firstBox_->setFocus();
+    savedAndStored(false);
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+bool LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
+        cmdDelete_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace income_ui
