@@ -89,7 +89,7 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
         FilterTextKey(key);
     });
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
+    rowDoubleClick_ = connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
     connect(cmdAdd, &QPushButton::clicked, this, &RecordListWindow::cmdAdd_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &RecordListWindow::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &RecordListWindow::cmdDelete_Click);
@@ -154,6 +154,12 @@ void RecordListWindow::placeInColumn(std::initializer_list<QPushButton*> left,
         v->addSpacing(6);
     }
     v->addLayout(buttons);
+}
+
+void RecordListWindow::editOnDoubleClickAnywhere()
+{
+    disconnect(rowDoubleClick_);
+    OnDoubleClick(lstView, [this] { lstView_DblClick(); });
 }
 
 void RecordListWindow::followCurrentRow()
@@ -243,7 +249,7 @@ void RecordListWindow::cmdEdit_Click()
     }
     // The button may be older than the selection: the row's own right decides.
     if (!selectedRowAllows(QStringLiteral("Edit"))) {
-        cmdEdit->setEnabled(false);
+        rowRefused(cmdEdit);
         return;
     }
     editRecord(*row);
@@ -256,24 +262,37 @@ void RecordListWindow::cmdDelete_Click()
         noRecordListed();
         return;
     }
-    if (!selectedRowAllows(QStringLiteral("Delete"))) {
-        cmdDelete->setEnabled(false);
+    if (deleteNeedsRight_ && !selectedRowAllows(QStringLiteral("Delete"))) {
+        rowRefused(cmdDelete);
         return;
     }
     if (!mayDelete(*row))
         return;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
+    if (!confirmDelete(*row)) {
+        if (refillAfterDeclinedDelete_)
+            refreshListed();
         return;
+    }
     if (deleteRecord(*row))
         refreshListed();
+}
+
+bool RecordListWindow::confirmDelete(const Selection&)
+{
+    return msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                          msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) == msgbox::vbYes;
+}
+
+void RecordListWindow::rowRefused(QPushButton* button)
+{
+    button->setEnabled(false);
 }
 
 void RecordListWindow::cmdPrint_Click()
 {
     const auto row = selected();
     if (printNeedsRight_ && row && !selectedRowAllows(QStringLiteral("Print"))) {
-        cmdPrint->setEnabled(false);
+        rowRefused(cmdPrint);
         return;
     }
     printRecords(row);

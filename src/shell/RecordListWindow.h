@@ -107,16 +107,28 @@ protected:
     virtual void printRecords(const std::optional<Selection>& row) = 0;
     // A check before the delete question; false (said so) stops the delete.
     virtual bool mayDelete(const Selection&) { return true; }
+    // The delete question; true when the user answered Yes.
+    virtual bool confirmDelete(const Selection& row);
+    // An action that the selected row's right refuses: by default its button is disabled, without
+    // a word (a kind may say why instead).
+    virtual void rowRefused(QPushButton* button);
     // Enables the buttons by the rights for a year and taxpayer (a kind with further buttons
     // adds theirs).
     virtual void applyRowRights(const QString& year, const QString& refNo);
-    // Whether Print asks for the selected row's right first.
+    // Whether Print and Delete ask for the selected row's right first (a kind whose delete checks
+    // the right itself, or whose report needs none, turns them off).
     bool printNeedsRight_ = true;
+    bool deleteNeedsRight_ = true;
+    // Whether "No" to the delete question refills the list as a delete does.
+    bool refillAfterDeclinedDelete_ = false;
+    // A double-click anywhere on the list edits, below the last row (and on an empty list) too.
+    void editOnDoubleClickAnywhere();
 
     RecordListRights* rights_ = nullptr;
 
 private:
     std::vector<QRadioButton*> options_;
+    QMetaObject::Connection rowDoubleClick_;
 };
 
 }  // namespace forms
