@@ -164,10 +164,7 @@ frmPartnershipIncomeP::frmPartnershipIncomeP()
     std::vector<int> widths(13, 1440);
     widths[0] = 600;
     widths[1] = 300;
-    const QStringList headers = partnership::IncomeListHeaders();
-    lstView->setHeaderLabels(headers);
-    for (int c = 0; c < static_cast<int>(widths.size()) && c < headers.size(); ++c)
-        lstView->setColumnWidth(c, forms::twipsToPixels(widths[static_cast<size_t>(c)]));
+    setColumns(partnership::IncomeListHeaders(), widths);
     for (int c = 7; c <= 12; ++c)
         lstView->headerItem()->setTextAlignment(c, Qt::AlignRight);
     placeInColumn({}, {});

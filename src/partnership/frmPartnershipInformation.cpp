@@ -35,13 +35,11 @@ frmPartnershipInformation::frmPartnershipInformation()
           // No year in a row: the rights (open to everyone) are asked with the number.
           1, 1, forms::RecordListRights::AllowEveryone)
 {
-    forms::sizeTwips(this, 10290, 6660);
     rights_->onClick = nullptr;
     printNeedsRight_ = false;
 
     fraSearch = Frame1;
     fraSearch->setObjectName(QStringLiteral("fraSearch"));
-    forms::placeTwips(fraSearch, 60, 0, 10155, 555);
     optRefNo = option(0);
     optFileNo = option(1);
     optName = option(2);
@@ -55,24 +53,14 @@ frmPartnershipInformation::frmPartnershipInformation()
 
     std::vector<int> widths(17, 1440);
     widths[0] = 800;
-    const QStringList headers = RegisterListHeaders();
-    lstView->setHeaderLabels(headers);
-    for (int c = 0; c < static_cast<int>(widths.size()) && c < headers.size(); ++c)
-        lstView->setColumnWidth(c, forms::twipsToPixels(widths[static_cast<size_t>(c)]));
-    forms::placeTwips(lstView, 60, 600, 10155, 5535);
+    setColumns(RegisterListHeaders(), widths);
     lstView->headerItem()->setTextAlignment(5, Qt::AlignRight);
     lstView->headerItem()->setTextAlignment(6, Qt::AlignRight);
     lstView->headerItem()->setTextAlignment(7, Qt::AlignHCenter);
 
-    int left = 5940;
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint}) {
-        forms::placeTwips(b, left, 6180, 1035, 375);
-        left += 1080;
-    }
-
     SelectAllOnFocus(txtSearch);
     connect(optAll, &QRadioButton::clicked, this, &frmPartnershipInformation::optAll_Click);
-    forms::growWithWindow(this, {lstView});
+    placeInTwips();
 }
 
 void frmPartnershipInformation::Form_Load()

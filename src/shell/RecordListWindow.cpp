@@ -96,6 +96,26 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
     connect(cmdPrint, &QPushButton::clicked, this, &RecordListWindow::cmdPrint_Click);
 }
 
+void RecordListWindow::setColumns(const QStringList& headers, const std::vector<int>& widthsTwips)
+{
+    lstView->setHeaderLabels(headers);
+    for (size_t i = 0; i < widthsTwips.size() && static_cast<int>(i) < headers.size(); ++i)
+        lstView->setColumnWidth(static_cast<int>(i), twipsToPixels(widthsTwips[i]));
+}
+
+void RecordListWindow::placeInTwips()
+{
+    sizeTwips(this, 10290, 6660);
+    placeTwips(Frame1, 60, 0, 10155, 555);
+    placeTwips(lstView, 60, 600, 10155, 5535);
+    int left = 5940;
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint}) {
+        placeTwips(b, left, 6180, 1035, 375);
+        left += 1080;
+    }
+    growWithWindow(this, {lstView});
+}
+
 void RecordListWindow::arrangeSearchInRow()
 {
     auto* row = new QHBoxLayout(Frame1);

@@ -77,8 +77,14 @@ protected:
     RecordListWindow(const QString& objectName, const QString& caption, std::initializer_list<SearchOption> options,
                      int yearColumn, int refNoColumn, RecordListRights::Allow allow);
 
+    // The list's column captions and widths.
+    void setColumns(const QStringList& headers, const std::vector<int>& widthsTwips);
     // The search frame's controls in a row, the search box and its button at the right.
     void arrangeSearchInRow();
+    // The fixed places of a window of 10,290 by 6,660 twips: the search frame along the top, the
+    // list under it growing with the window, Add, Edit, Delete and Print at the bottom right.
+    // Called last, once the kind has placed its options and search box inside the frame.
+    void placeInTwips();
     // The totals strip under the list: one row, no scroll bars of its own. It follows the list
     // sideways and keeps its first column as wide as the list's first `fixedColumns` together,
     // each further column as wide as the list's column above it.

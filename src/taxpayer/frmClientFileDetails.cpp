@@ -48,13 +48,11 @@ frmClientFileDetails::frmClientFileDetails()
           {{"optRefNo", "Reference No"}, {"optFileNo", "File No"}, {"optName", "Name"}, {"optAll", "All Record"}}, 1, 1,
           taxpayerAllowed)
 {
-    forms::sizeTwips(this, 10290, 6660);
     printNeedsRight_ = false;
     deleteNeedsRight_ = false;
 
     fraSearch = Frame1;
     fraSearch->setObjectName(QStringLiteral("fraSearch"));
-    forms::placeTwips(fraSearch, 60, 0, 10155, 555);
     optRefNo = option(0);
     optFileNo = option(1);
     optName = option(2);
@@ -68,17 +66,7 @@ frmClientFileDetails::frmClientFileDetails()
 
     std::vector<int> widths(32, 1440);
     widths[0] = 800;
-    const QStringList headers = ClientFileListHeaders();
-    lstView->setHeaderLabels(headers);
-    for (int c = 0; c < static_cast<int>(widths.size()) && c < headers.size(); ++c)
-        lstView->setColumnWidth(c, forms::twipsToPixels(widths[static_cast<size_t>(c)]));
-    forms::placeTwips(lstView, 60, 600, 10155, 5535);
-
-    int left = 5940;
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint}) {
-        forms::placeTwips(b, left, 6180, 1035, 375);
-        left += 1080;
-    }
+    setColumns(ClientFileListHeaders(), widths);
 
     // Print comes before Edit and Delete in the Tab order.
     setTabOrder(optRefNo, optFileNo);
@@ -93,7 +81,7 @@ frmClientFileDetails::frmClientFileDetails()
     setTabOrder(cmdEdit, cmdDelete);
 
     connect(optAll, &QRadioButton::clicked, this, &frmClientFileDetails::optAll_Click);
-    forms::growWithWindow(this, {lstView});
+    placeInTwips();
 }
 
 void frmClientFileDetails::Form_Load(QWidget* caller)

@@ -62,7 +62,6 @@ frmAdjustedIncome::frmAdjustedIncome()
                                {"optAll", "All Record"}},
                               kYearColumn, kRefNoColumn, adjustedRowAllowed)
 {
-    forms::sizeTwips(this, 10290, 6660);
     optRefNo = option(0);
     optFileNo = option(1);
     optYA = option(2);
@@ -73,28 +72,18 @@ frmAdjustedIncome::frmAdjustedIncome()
     std::vector<int> widths(33, 2540);
     for (int narrow : {0, 1, 3, 6})
         widths[static_cast<size_t>(narrow)] = 1411;
-    const QStringList headers = adjusted::AdjustedIncomeListHeaders();
-    lstView->setHeaderLabels(headers);
-    for (int c = 0; c < static_cast<int>(widths.size()) && c < headers.size(); ++c)
-        lstView->setColumnWidth(c, forms::twipsToPixels(widths[static_cast<size_t>(c)]));
+    setColumns(adjusted::AdjustedIncomeListHeaders(), widths);
     lstView->setSelectionMode(QAbstractItemView::SingleSelection);
     lstView->headerItem()->setTextAlignment(6, Qt::AlignCenter);
     for (int c = 7; c < 33; ++c)
         lstView->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    forms::placeTwips(lstView, 60, 600, 10155, 5535);
-
-    int left = 5940;
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint}) {
-        forms::placeTwips(b, left, 6180, 1035, 375);
-        left += 1080;
-    }
 
     connect(optAll, &QRadioButton::clicked, this, &frmAdjustedIncome::optAll_Click);
     // Keys move the selection too: the buttons follow whichever row is selected.
     connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { rights_->applyToSelection(); });
     // A double-click edits, as the Edit button would; on an empty list it says so.
     editOnDoubleClickAnywhere();
-    forms::growWithWindow(this, {lstView});
+    placeInTwips();
 }
 
 void frmAdjustedIncome::Form_Load(QWidget* caller)

@@ -53,10 +53,7 @@ frmOtherSourceIncome::frmOtherSourceIncome()
     refillAfterDeclinedDelete_ = true;
 
     const std::vector<int> widths{700, 700, 1500, 700, 1500, 3000, 1600, 1500, 1500, 1500, 1500, 1600, 1500, 1600};
-    const QStringList headers = ListHeaders();
-    lstView->setHeaderLabels(headers);
-    for (int c = 0; c < static_cast<int>(widths.size()) && c < headers.size(); ++c)
-        lstView->setColumnWidth(c, forms::twipsToPixels(widths[static_cast<size_t>(c)]));
+    setColumns(ListHeaders(), widths);
     for (int c = 7; c < 14; ++c)
         lstView->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     forms::fitColumnsToHeaders(lstView);
