@@ -44,12 +44,8 @@ frmPartnershipInformation::frmPartnershipInformation()
     optFileNo = option(1);
     optName = option(2);
     optAll = option(3);
-    forms::placeTwips(optRefNo, 240, 240, 1635, 255);
-    forms::placeTwips(optFileNo, 1980, 240, 1095, 255);
-    forms::placeTwips(optName, 3180, 240, 975, 255);
-    forms::placeTwips(optAll, 4260, 240, 1335, 255);
-    forms::placeTwips(txtSearch, 5760, 180, 3975, 315);
-    forms::placeTwips(cmdSearch, 9780, 180, 315, 315);
+    placeSearchInTwips({{240, 240, 1635, 255}, {1980, 240, 1095, 255}, {3180, 240, 975, 255}, {4260, 240, 1335, 255}},
+                       {5760, 180, 3975, 315});
 
     std::vector<int> widths(17, 1440);
     widths[0] = 800;

@@ -116,6 +116,17 @@ void RecordListWindow::placeInTwips()
     growWithWindow(this, {lstView});
 }
 
+void RecordListWindow::placeSearchInTwips(std::initializer_list<QRect> options, const QRect& searchBox)
+{
+    size_t i = 0;
+    for (const QRect& r : options) {
+        if (i < options_.size())
+            placeTwips(options_[i++], r.x(), r.y(), r.width(), r.height());
+    }
+    placeTwips(txtSearch, searchBox.x(), searchBox.y(), searchBox.width(), searchBox.height());
+    placeTwips(cmdSearch, 9780, 180, 315, 315);
+}
+
 void RecordListWindow::arrangeSearchInRow()
 {
     auto* row = new QHBoxLayout(Frame1);

@@ -11,6 +11,7 @@
 
 #include "shell/RecordListRights.h"
 
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -85,6 +86,9 @@ protected:
     // list under it growing with the window, Add, Edit, Delete and Print at the bottom right.
     // Called last, once the kind has placed its options and search box inside the frame.
     void placeInTwips();
+    // Inside the frame of such a window: the option buttons in their order and the search box at
+    // the places given (in twips), the search button at the frame's right end.
+    void placeSearchInTwips(std::initializer_list<QRect> options, const QRect& searchBox);
     // The totals strip under the list: one row, no scroll bars of its own. It follows the list
     // sideways and keeps its first column as wide as the list's first `fixedColumns` together,
     // each further column as wide as the list's column above it.

@@ -25,33 +25,25 @@ Frame AddSearchFrame(QWidget* window)
     Frame f;
     f.Frame1 = new QGroupBox(QStringLiteral("Search"), window);
     f.Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto option = [&](const char* name, const char* caption) {
+    forms::placeTwips(f.Frame1, 60, 0, 10155, 555);
+    auto option = [&](const char* name, const char* caption, int left, int width) {
         auto* o = new QRadioButton(QLatin1String(caption), f.Frame1);
         o->setObjectName(QLatin1String(name));
+        forms::placeTwips(o, left, 200, width, 255);
         return o;
     };
-    f.optRefNo = option("optRefNo", "Reference No");
-    f.optFileNo = option("optFileNo", "File No");
-    f.optYA = option("optYA", "Year of Assessment");
-    f.optAll = option("optAll", "All Record");
+    f.optRefNo = option("optRefNo", "Reference No", 660, 1560);
+    f.optFileNo = option("optFileNo", "File No", 2280, 1100);
+    f.optYA = option("optYA", "Year of Assessment", 3420, 2300);
+    f.optAll = option("optAll", "All Record", 5760, 1400);
     f.optRefNo->setChecked(true);
     f.txtSearch = new QLineEdit(f.Frame1);
     f.txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    forms::placeTwips(f.txtSearch, 7200, 180, 2535, 315);
     f.cmdSearch = new QPushButton(QStringLiteral("..."), f.Frame1);
     f.cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    PlaceSearchFrame(f);
-    return f;
-}
-
-void PlaceSearchFrame(const Frame& f)
-{
-    forms::placeTwips(f.Frame1, 60, 0, 10155, 555);
-    forms::placeTwips(f.optRefNo, 660, 200, 1560, 255);
-    forms::placeTwips(f.optFileNo, 2280, 200, 1100, 255);
-    forms::placeTwips(f.optYA, 3420, 200, 2300, 255);
-    forms::placeTwips(f.optAll, 5760, 200, 1400, 255);
-    forms::placeTwips(f.txtSearch, 7200, 180, 2535, 315);
     forms::placeTwips(f.cmdSearch, 9780, 180, 315, 315);
+    return f;
 }
 
 QString EmptySearchMessage(Option option)

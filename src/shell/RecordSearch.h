@@ -29,8 +29,6 @@ struct Frame {
 
 // Builds the frame in `window` (10,290 twips wide).
 Frame AddSearchFrame(QWidget* window);
-// Places a frame built elsewhere (a record list's) as AddSearchFrame places its own.
-void PlaceSearchFrame(const Frame& f);
 
 // What the search says when the text for an option is empty ("Reference No. expected !", ...);
 // empty for "All Record", which needs none.

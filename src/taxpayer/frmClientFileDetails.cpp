@@ -57,12 +57,8 @@ frmClientFileDetails::frmClientFileDetails()
     optFileNo = option(1);
     optName = option(2);
     optAll = option(3);
-    forms::placeTwips(optRefNo, 780, 240, 1635, 195);
-    forms::placeTwips(optFileNo, 2400, 240, 975, 195);
-    forms::placeTwips(optName, 3840, 240, 975, 195);
-    forms::placeTwips(optAll, 5280, 240, 1215, 195);
-    forms::placeTwips(txtSearch, 7200, 180, 2535, 315);
-    forms::placeTwips(cmdSearch, 9780, 180, 315, 315);
+    placeSearchInTwips({{780, 240, 1635, 195}, {2400, 240, 975, 195}, {3840, 240, 975, 195}, {5280, 240, 1215, 195}},
+                       {7200, 180, 2535, 315});
 
     std::vector<int> widths(32, 1440);
     widths[0] = 800;

@@ -67,7 +67,8 @@ frmAdjustedIncome::frmAdjustedIncome()
     optYA = option(2);
     optAll = option(3);
     search_ = {Frame1, optRefNo, optFileNo, optYA, optAll, txtSearch, cmdSearch};
-    search::PlaceSearchFrame(search_);
+    placeSearchInTwips({{660, 200, 1560, 255}, {2280, 200, 1100, 255}, {3420, 200, 2300, 255}, {5760, 200, 1400, 255}},
+                       {7200, 180, 2535, 315});
 
     std::vector<int> widths(33, 2540);
     for (int narrow : {0, 1, 3, 6})
