@@ -144,60 +144,35 @@ QString claimsTotal(const std::vector<ClaimLine>& lines)
 // ---- the list window ----
 
 frmPartnershipIncomeP::frmPartnershipIncomeP()
+    : forms::RecordListWindow(S("frmPartnershipIncomeP"), S("Form P - Partnership Income"),
+                              {{"optRefNo", "Reference No"},
+                               {"optFileNo", "File No"},
+                               {"optYA", "Year of Assessment"},
+                               {"optAll", "All Record"}},
+                              4, 2, forms::RecordListRights::AllowEveryone)
 {
-    setObjectName(S("frmPartnershipIncomeP"));
-    setWindowTitle(S("Form P - Partnership Income"));
-    auto* v = new QVBoxLayout(this);
-    auto* search = new QGroupBox(S("Search"), this);
-    auto* h = new QHBoxLayout(search);
-    auto option = [search, h](const char* name, const char* text) {
-        auto* o = new QRadioButton(S(text), search);
-        o->setObjectName(S(name));
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optYA = option(2);
+    optAll = option(3);
+    rights_->onClick = nullptr;
+    printNeedsRight_ = false;
+    auto* h = new QHBoxLayout(Frame1);
+    for (QRadioButton* o : {optRefNo, optFileNo, optYA, optAll})
         h->addWidget(o);
-        return o;
-    };
-    optRefNo = option("optRefNo", "Reference No");
-    optFileNo = option("optFileNo", "File No");
-    optYA = option("optYA", "Year of Assessment");
-    optAll = option("optAll", "All Record");
-    optRefNo->setChecked(true);
-    txtSearch = tpui::NewBox(search, S("txtSearch"));
     h->addWidget(txtSearch, 1);
-    cmdSearch = tpui::NewButton(search, S("cmdSearch"), S("..."));
     h->addWidget(cmdSearch);
-    v->addWidget(search);
 
     std::vector<int> widths(13, 1440);
     widths[0] = 600;
     widths[1] = 300;
-    lstView = tpui::NewList(this, S("lstView"), partnership::IncomeListHeaders(), widths);
+    setColumns(partnership::IncomeListHeaders(), widths);
     for (int c = 7; c <= 12; ++c)
         lstView->headerItem()->setTextAlignment(c, Qt::AlignRight);
-    lstView->installEventFilter(this);
-    v->addWidget(lstView, 1);
+    placeInColumn({}, {});
 
-    cmdAdd = tpui::NewButton(this, S("cmdAdd"), S("&Add"));
-    cmdEdit = tpui::NewButton(this, S("cmdEdit"), S("&Edit"));
-    cmdDelete = tpui::NewButton(this, S("cmdDelete"), S("&Delete"));
-    cmdPrint = tpui::NewButton(this, S("cmdPrint"), S("&Print"));
-    v->addWidget(buttonRow(this, {cmdAdd, cmdEdit, cmdDelete, cmdPrint}));
-
-    InstallKeyFilter(txtSearch, [this](int& key) {
-        if (key == 13) {
-            key = kRefusedKey;
-            cmdSearch_Click();
-            return;
-        }
-        FilterTextKey(key);
-    });
     SelectAllOnFocus(txtSearch);
-    connect(cmdSearch, &QPushButton::clicked, this, &frmPartnershipIncomeP::cmdSearch_Click);
     connect(optAll, &QRadioButton::clicked, this, [this] { RefreshPartnershipIncomePList(true); });
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, &frmPartnershipIncomeP::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPartnershipIncomeP::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPartnershipIncomeP::cmdDelete_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmPartnershipIncomeP::cmdPrint_Click);
     resize(forms::twipsToPixels(11500), forms::twipsToPixels(6800));
 }
 
@@ -236,10 +211,9 @@ void frmPartnershipIncomeP::RefreshPartnershipIncomePList(bool reportNotFound)
     lstView->setCurrentItem(lstView->topLevelItem(0));
 }
 
-qint64 frmPartnershipIncomeP::selectedKey() const
+void frmPartnershipIncomeP::refreshListed()
 {
-    const QTreeWidgetItem* item = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
-    return item ? item->text(0).trimmed().toLongLong() : 0;
+    RefreshPartnershipIncomePList(false);
 }
 
 void frmPartnershipIncomeP::cmdSearch_Click()
@@ -256,57 +230,36 @@ void frmPartnershipIncomeP::cmdSearch_Click()
     RefreshPartnershipIncomePList(true);
 }
 
-void frmPartnershipIncomeP::cmdAdd_Click()
+void frmPartnershipIncomeP::addRecord()
 {
     frmPartnershipIncomePAdd::Open(this);
 }
 
-void frmPartnershipIncomeP::cmdEdit_Click()
+void frmPartnershipIncomeP::editRecord(const Selection& row)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(S("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    frmPartnershipIncomePEdit::Open(this, selectedKey());
+    frmPartnershipIncomePEdit::Open(this, row.key);
 }
 
-void frmPartnershipIncomeP::cmdDelete_Click()
+bool frmPartnershipIncomeP::deleteRecord(const Selection& row)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(S("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    if (msgbox::MsgBox(S("Do you really want to delete this record ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       kCaution) != msgbox::vbYes)
-        return;
     try {
-        DeleteFormP(gConnP, selectedKey());
+        DeleteFormP(gConnP, row.key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
-        return;
+        return false;
     }
-    RefreshPartnershipIncomePList(false);
+    return true;
 }
 
-void frmPartnershipIncomeP::cmdPrint_Click()
+void frmPartnershipIncomeP::printRecords(const std::optional<Selection>& row)
 {
     gPrintRefNo.clear();
     gPrintYA.clear();
-    const QTreeWidgetItem* item = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
-    if (item) {
-        gPrintRefNo = item->text(2);
-        gPrintYA = item->text(4);
+    if (row) {
+        gPrintRefNo = row->cells.value(2);
+        gPrintYA = row->cells.value(4);
     }
     ShowPartnershipReport(this);
-}
-
-bool frmPartnershipIncomeP::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        cmdDelete_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void RefreshPartnershipIncomePList(bool reportNotFound)

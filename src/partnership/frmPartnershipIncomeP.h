@@ -6,6 +6,7 @@
 // dialogs are handed the line they edit and give it back.
 
 #include "partnership/formp_record.h"
+#include "shell/RecordListWindow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,33 +26,27 @@ class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 
-class frmPartnershipIncomeP : public QWidget {
+// The shared record list (shell/RecordListWindow.h) over the partnership database, whose records
+// carry no rights of their own: every button stays open, and a click on the list says nothing.
+class frmPartnershipIncomeP : public forms::RecordListWindow {
 public:
     frmPartnershipIncomeP();
 
     void Form_Load();
     void RefreshPartnershipIncomePList(bool reportNotFound);
-    void cmdSearch_Click();
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdPrint_Click();
-    qint64 selectedKey() const;
+    void cmdSearch_Click() override;
+    void refreshListed() override;
 
     QRadioButton* optRefNo = nullptr;
     QRadioButton* optFileNo = nullptr;
     QRadioButton* optYA = nullptr;
     QRadioButton* optAll = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdPrint = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>& row) override;
 };
 
 // Refills the Form P list, when it is open, by its current search.

@@ -13,7 +13,9 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -27,64 +29,34 @@ const QString kCaution = QStringLiteral("Caution");
 }  // namespace
 
 frmPartnershipInformation::frmPartnershipInformation()
+    : forms::RecordListWindow(
+          QStringLiteral("frmPartnershipInformation"), QStringLiteral("Partnership Information"),
+          {{"optRefNo", "Reference No"}, {"optFileNo", "File No"}, {"optName", "Name"}, {"optAll", "All Record"}},
+          // No year in a row: the rights (open to everyone) are asked with the number.
+          1, 1, forms::RecordListRights::AllowEveryone)
 {
-    setObjectName(QStringLiteral("frmPartnershipInformation"));
-    setWindowTitle(QStringLiteral("Partnership Information"));
-    forms::sizeTwips(this, 10290, 6660);
+    rights_->onClick = nullptr;
+    printNeedsRight_ = false;
 
-    fraSearch = new QGroupBox(QStringLiteral("Search"), this);
-    forms::placeTwips(fraSearch, 60, 0, 10155, 555);
-    auto option = [this](const char* name, const char* caption, int left, int width) {
-        auto* o = new QRadioButton(QString::fromLatin1(caption), fraSearch);
-        o->setObjectName(QString::fromLatin1(name));
-        forms::placeTwips(o, left, 240, width, 255);
-        return o;
-    };
-    optRefNo = option("optRefNo", "Reference No", 240, 1635);
-    optFileNo = option("optFileNo", "File No", 1980, 1095);
-    optName = option("optName", "Name", 3180, 975);
-    optAll = option("optAll", "All Record", 4260, 1335);
-    optRefNo->setChecked(true);
-    txtSearch = tpui::NewBox(fraSearch, QStringLiteral("txtSearch"));
-    forms::placeTwips(txtSearch, 5760, 180, 3975, 315);
-    cmdSearch = tpui::NewButton(fraSearch, QStringLiteral("cmdSearch"), QStringLiteral("..."));
-    forms::placeTwips(cmdSearch, 9780, 180, 315, 315);
+    fraSearch = Frame1;
+    fraSearch->setObjectName(QStringLiteral("fraSearch"));
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optName = option(2);
+    optAll = option(3);
+    placeSearchInTwips({{240, 240, 1635, 255}, {1980, 240, 1095, 255}, {3180, 240, 975, 255}, {4260, 240, 1335, 255}},
+                       {5760, 180, 3975, 315});
 
     std::vector<int> widths(17, 1440);
     widths[0] = 800;
-    lstView = tpui::NewList(this, QStringLiteral("lstView"), RegisterListHeaders(), widths);
-    forms::placeTwips(lstView, 60, 600, 10155, 5535);
+    setColumns(RegisterListHeaders(), widths);
     lstView->headerItem()->setTextAlignment(5, Qt::AlignRight);
     lstView->headerItem()->setTextAlignment(6, Qt::AlignRight);
     lstView->headerItem()->setTextAlignment(7, Qt::AlignHCenter);
-    lstView->installEventFilter(this);
 
-    cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    forms::placeTwips(cmdAdd, 5940, 6180, 1035, 375);
-    cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    forms::placeTwips(cmdEdit, 7020, 6180, 1035, 375);
-    cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    forms::placeTwips(cmdDelete, 8100, 6180, 1035, 375);
-    cmdPrint = tpui::NewButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    forms::placeTwips(cmdPrint, 9180, 6180, 1035, 375);
-
-    InstallKeyFilter(txtSearch, [this](int& key) {
-        if (key == 13) {
-            key = kRefusedKey;
-            cmdSearch_Click();
-            return;
-        }
-        FilterTextKey(key);
-    });
     SelectAllOnFocus(txtSearch);
-    connect(cmdSearch, &QPushButton::clicked, this, &frmPartnershipInformation::cmdSearch_Click);
     connect(optAll, &QRadioButton::clicked, this, &frmPartnershipInformation::optAll_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, &frmPartnershipInformation::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmPartnershipInformation::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmPartnershipInformation::cmdDelete_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmPartnershipInformation::cmdPrint_Click);
-    forms::growWithWindow(this, {lstView});
+    placeInTwips();
 }
 
 void frmPartnershipInformation::Form_Load()
@@ -123,17 +95,9 @@ void frmPartnershipInformation::RefreshPartnershipProfileList(bool reportNotFoun
     lstView->setCurrentItem(lstView->topLevelItem(0));
 }
 
-QTreeWidgetItem* frmPartnershipInformation::actionRow() const
+void frmPartnershipInformation::refreshListed()
 {
-    if (QTreeWidgetItem* item = lstView->currentItem())
-        return item;
-    return lstView->topLevelItem(0);
-}
-
-qint64 frmPartnershipInformation::selectedKey() const
-{
-    const QTreeWidgetItem* item = actionRow();
-    return item ? item->text(0).trimmed().toLongLong() : 0;
+    RefreshPartnershipProfileList(false);
 }
 
 void frmPartnershipInformation::optAll_Click()
@@ -155,7 +119,7 @@ void frmPartnershipInformation::cmdSearch_Click()
     RefreshPartnershipProfileList(true);
 }
 
-void frmPartnershipInformation::cmdAdd_Click()
+void frmPartnershipInformation::addRecord()
 {
     frmPartnershipInformationAdd::Open(this, [list = QPointer<frmPartnershipInformation>(this)](const QString& refNo) {
         // The register shows the partnership just added when it was searching by number.
@@ -164,49 +128,29 @@ void frmPartnershipInformation::cmdAdd_Click()
     });
 }
 
-void frmPartnershipInformation::cmdEdit_Click()
+void frmPartnershipInformation::editRecord(const Selection& row)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    frmPartnershipInformationEdit::Open(this, selectedKey());
+    frmPartnershipInformationEdit::Open(this, row.key);
 }
 
-void frmPartnershipInformation::cmdDelete_Click()
+bool frmPartnershipInformation::deleteRecord(const Selection& row)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
-        return;
     try {
-        DeletePartnership(gConnP, selectedKey());
+        DeletePartnership(gConnP, row.key);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
-        return;
+        return false;
     }
-    RefreshPartnershipProfileList(false);
+    return true;
 }
 
-void frmPartnershipInformation::cmdPrint_Click()
+void frmPartnershipInformation::printRecords(const std::optional<Selection>& row)
 {
     gPrintRefNo.clear();
     gPrintYA.clear();
-    if (const QTreeWidgetItem* item = actionRow()) {
-        gPrintRefNo = PrintRefNo(item->text(1));
+    if (row) {
+        gPrintRefNo = PrintRefNo(row->cells.value(1));
         gPrintYA = gCurYA.trimmed();
     }
     ShowPartnershipReport(this);
-}
-
-bool frmPartnershipInformation::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        cmdDelete_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

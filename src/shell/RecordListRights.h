@@ -30,6 +30,8 @@ public:
     };
     // Whether the current user may use `function` of module `moduleNo` for a year and taxpayer.
     using Allow = bool (*)(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function);
+    // For a list whose records carry no rights of their own (every action open to every user).
+    static bool AllowEveryone(const QString&, const QString&, const QString&, const QString&) { return true; }
 
     // `yearColumn` and `refNoColumn` are the list columns that hold a row's year and
     // reference number.

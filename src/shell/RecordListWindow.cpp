@@ -89,11 +89,42 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
         FilterTextKey(key);
     });
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
+    rowDoubleClick_ = connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
     connect(cmdAdd, &QPushButton::clicked, this, &RecordListWindow::cmdAdd_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &RecordListWindow::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &RecordListWindow::cmdDelete_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &RecordListWindow::cmdPrint_Click);
+}
+
+void RecordListWindow::setColumns(const QStringList& headers, const std::vector<int>& widthsTwips)
+{
+    lstView->setHeaderLabels(headers);
+    for (size_t i = 0; i < widthsTwips.size() && static_cast<int>(i) < headers.size(); ++i)
+        lstView->setColumnWidth(static_cast<int>(i), twipsToPixels(widthsTwips[i]));
+}
+
+void RecordListWindow::placeInTwips()
+{
+    sizeTwips(this, 10290, 6660);
+    placeTwips(Frame1, 60, 0, 10155, 555);
+    placeTwips(lstView, 60, 600, 10155, 5535);
+    int left = 5940;
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint}) {
+        placeTwips(b, left, 6180, 1035, 375);
+        left += 1080;
+    }
+    growWithWindow(this, {lstView});
+}
+
+void RecordListWindow::placeSearchInTwips(std::initializer_list<QRect> options, const QRect& searchBox)
+{
+    size_t i = 0;
+    for (const QRect& r : options) {
+        if (i < options_.size())
+            placeTwips(options_[i++], r.x(), r.y(), r.width(), r.height());
+    }
+    placeTwips(txtSearch, searchBox.x(), searchBox.y(), searchBox.width(), searchBox.height());
+    placeTwips(cmdSearch, 9780, 180, 315, 315);
 }
 
 void RecordListWindow::arrangeSearchInRow()
@@ -154,6 +185,12 @@ void RecordListWindow::placeInColumn(std::initializer_list<QPushButton*> left,
         v->addSpacing(6);
     }
     v->addLayout(buttons);
+}
+
+void RecordListWindow::editOnDoubleClickAnywhere()
+{
+    disconnect(rowDoubleClick_);
+    OnDoubleClick(lstView, [this] { lstView_DblClick(); });
 }
 
 void RecordListWindow::followCurrentRow()
@@ -243,7 +280,7 @@ void RecordListWindow::cmdEdit_Click()
     }
     // The button may be older than the selection: the row's own right decides.
     if (!selectedRowAllows(QStringLiteral("Edit"))) {
-        cmdEdit->setEnabled(false);
+        rowRefused(cmdEdit);
         return;
     }
     editRecord(*row);
@@ -256,24 +293,37 @@ void RecordListWindow::cmdDelete_Click()
         noRecordListed();
         return;
     }
-    if (!selectedRowAllows(QStringLiteral("Delete"))) {
-        cmdDelete->setEnabled(false);
+    if (deleteNeedsRight_ && !selectedRowAllows(QStringLiteral("Delete"))) {
+        rowRefused(cmdDelete);
         return;
     }
     if (!mayDelete(*row))
         return;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
+    if (!confirmDelete(*row)) {
+        if (refillAfterDeclinedDelete_)
+            refreshListed();
         return;
+    }
     if (deleteRecord(*row))
         refreshListed();
+}
+
+bool RecordListWindow::confirmDelete(const Selection&)
+{
+    return msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                          msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) == msgbox::vbYes;
+}
+
+void RecordListWindow::rowRefused(QPushButton* button)
+{
+    button->setEnabled(false);
 }
 
 void RecordListWindow::cmdPrint_Click()
 {
     const auto row = selected();
     if (printNeedsRight_ && row && !selectedRowAllows(QStringLiteral("Print"))) {
-        cmdPrint->setEnabled(false);
+        rowRefused(cmdPrint);
         return;
     }
     printRecords(row);

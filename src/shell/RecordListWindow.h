@@ -11,6 +11,7 @@
 
 #include "shell/RecordListRights.h"
 
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -77,8 +78,17 @@ protected:
     RecordListWindow(const QString& objectName, const QString& caption, std::initializer_list<SearchOption> options,
                      int yearColumn, int refNoColumn, RecordListRights::Allow allow);
 
+    // The list's column captions and widths.
+    void setColumns(const QStringList& headers, const std::vector<int>& widthsTwips);
     // The search frame's controls in a row, the search box and its button at the right.
     void arrangeSearchInRow();
+    // The fixed places of a window of 10,290 by 6,660 twips: the search frame along the top, the
+    // list under it growing with the window, Add, Edit, Delete and Print at the bottom right.
+    // Called last, once the kind has placed its options and search box inside the frame.
+    void placeInTwips();
+    // Inside the frame of such a window: the option buttons in their order and the search box at
+    // the places given (in twips), the search button at the frame's right end.
+    void placeSearchInTwips(std::initializer_list<QRect> options, const QRect& searchBox);
     // The totals strip under the list: one row, no scroll bars of its own. It follows the list
     // sideways and keeps its first column as wide as the list's first `fixedColumns` together,
     // each further column as wide as the list's column above it.
@@ -107,16 +117,28 @@ protected:
     virtual void printRecords(const std::optional<Selection>& row) = 0;
     // A check before the delete question; false (said so) stops the delete.
     virtual bool mayDelete(const Selection&) { return true; }
+    // The delete question; true when the user answered Yes.
+    virtual bool confirmDelete(const Selection& row);
+    // An action that the selected row's right refuses: by default its button is disabled, without
+    // a word (a kind may say why instead).
+    virtual void rowRefused(QPushButton* button);
     // Enables the buttons by the rights for a year and taxpayer (a kind with further buttons
     // adds theirs).
     virtual void applyRowRights(const QString& year, const QString& refNo);
-    // Whether Print asks for the selected row's right first.
+    // Whether Print and Delete ask for the selected row's right first (a kind whose delete checks
+    // the right itself, or whose report needs none, turns them off).
     bool printNeedsRight_ = true;
+    bool deleteNeedsRight_ = true;
+    // Whether "No" to the delete question refills the list as a delete does.
+    bool refillAfterDeclinedDelete_ = false;
+    // A double-click anywhere on the list edits, below the last row (and on an empty list) too.
+    void editOnDoubleClickAnywhere();
 
     RecordListRights* rights_ = nullptr;
 
 private:
     std::vector<QRadioButton*> options_;
+    QMetaObject::Connection rowDoubleClick_;
 };
 
 }  // namespace forms

@@ -1,6 +1,5 @@
 #include "taxpayer/frmClientFileDetails.h"
 
-
 #include "platform/msgbox.h"
 #include "platform/schema.h"
 #include "shell/ComboFillers.h"
@@ -19,7 +18,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -30,6 +28,12 @@ namespace {
 
 const QString kCaution = QStringLiteral("Caution");
 
+// The buttons follow the rights of the selected taxpayer in any year.
+bool taxpayerAllowed(const QString& moduleNo, const QString&, const QString& refNo, const QString& function)
+{
+    return tpui::Allowed(moduleNo, QString(), refNo.trimmed(), function);
+}
+
 // Restores the pointer however the operation ends.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -39,47 +43,28 @@ struct WaitCursor {
 }  // namespace
 
 frmClientFileDetails::frmClientFileDetails()
+    : forms::RecordListWindow(
+          QStringLiteral("frmClientFileDetails"), QStringLiteral("Profile - Client File Info"),
+          {{"optRefNo", "Reference No"}, {"optFileNo", "File No"}, {"optName", "Name"}, {"optAll", "All Record"}}, 1, 1,
+          taxpayerAllowed)
 {
-    setObjectName(QStringLiteral("frmClientFileDetails"));
-    setWindowTitle(QStringLiteral("Profile - Client File Info"));
-    forms::sizeTwips(this, 10290, 6660);
+    printNeedsRight_ = false;
+    deleteNeedsRight_ = false;
 
-    fraSearch = new QGroupBox(QStringLiteral("Search"), this);
-    forms::placeTwips(fraSearch, 60, 0, 10155, 555);
-    optRefNo = new QRadioButton(QStringLiteral("Reference No"), fraSearch);
-    optRefNo->setObjectName(QStringLiteral("optRefNo"));
-    forms::placeTwips(optRefNo, 780, 240, 1635, 195);
-    optFileNo = new QRadioButton(QStringLiteral("File No"), fraSearch);
-    optFileNo->setObjectName(QStringLiteral("optFileNo"));
-    forms::placeTwips(optFileNo, 2400, 240, 975, 195);
-    optName = new QRadioButton(QStringLiteral("Name"), fraSearch);
-    optName->setObjectName(QStringLiteral("optName"));
-    forms::placeTwips(optName, 3840, 240, 975, 195);
-    optAll = new QRadioButton(QStringLiteral("All Record"), fraSearch);
-    optAll->setObjectName(QStringLiteral("optAll"));
-    forms::placeTwips(optAll, 5280, 240, 1215, 195);
-    optRefNo->setChecked(true);
-    txtSearch = tpui::NewBox(fraSearch, QStringLiteral("txtSearch"));
-    forms::placeTwips(txtSearch, 7200, 180, 2535, 315);
-    cmdSearch = tpui::NewButton(fraSearch, QStringLiteral("cmdSearch"), QStringLiteral("..."));
-    forms::placeTwips(cmdSearch, 9780, 180, 315, 315);
+    fraSearch = Frame1;
+    fraSearch->setObjectName(QStringLiteral("fraSearch"));
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optName = option(2);
+    optAll = option(3);
+    placeSearchInTwips({{780, 240, 1635, 195}, {2400, 240, 975, 195}, {3840, 240, 975, 195}, {5280, 240, 1215, 195}},
+                       {7200, 180, 2535, 315});
 
     std::vector<int> widths(32, 1440);
     widths[0] = 800;
-    lstView = tpui::NewList(this, QStringLiteral("lstView"), ClientFileListHeaders(), widths);
-    forms::placeTwips(lstView, 60, 600, 10155, 5535);
-    lstView->installEventFilter(this);
-    lstView->viewport()->installEventFilter(this);
+    setColumns(ClientFileListHeaders(), widths);
 
-    cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    forms::placeTwips(cmdAdd, 5940, 6180, 1035, 375);
-    cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    forms::placeTwips(cmdEdit, 7020, 6180, 1035, 375);
-    cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    forms::placeTwips(cmdDelete, 8100, 6180, 1035, 375);
-    cmdPrint = tpui::NewButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    forms::placeTwips(cmdPrint, 9180, 6180, 1035, 375);
-
+    // Print comes before Edit and Delete in the Tab order.
     setTabOrder(optRefNo, optFileNo);
     setTabOrder(optFileNo, optName);
     setTabOrder(optName, optAll);
@@ -91,43 +76,19 @@ frmClientFileDetails::frmClientFileDetails()
     setTabOrder(cmdPrint, cmdEdit);
     setTabOrder(cmdEdit, cmdDelete);
 
-    InstallKeyFilter(txtSearch, [this](int& key) {
-        if (key == 13) {
-            key = kRefusedKey;
-            cmdSearch_Click();
-            return;
-        }
-        FilterTextKey(key);
-    });
-    connect(cmdSearch, &QPushButton::clicked, this, &frmClientFileDetails::cmdSearch_Click);
     connect(optAll, &QRadioButton::clicked, this, &frmClientFileDetails::optAll_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
-    connect(cmdAdd, &QPushButton::clicked, this, &frmClientFileDetails::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmClientFileDetails::cmdEdit_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmClientFileDetails::cmdPrint_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmClientFileDetails::cmdDelete_Click);
-    forms::growWithWindow(this, {lstView});
+    placeInTwips();
 }
 
 void frmClientFileDetails::Form_Load(QWidget* caller)
 {
-    moduleNo_ = tpui::ModuleNoText();
-    forms::disableCallerWhileOpen(this, caller);
-    txtSearch->setText(gCurRefNo.trimmed());
+    beginLoad(caller, tpui::ModuleNoText());
     try {
         RefreshClientFileList(false);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
-    applyRights(QString());
-}
-
-void frmClientFileDetails::applyRights(const QString& refNo)
-{
-    cmdAdd->setEnabled(tpui::Allowed(moduleNo_, QString(), refNo, QStringLiteral("Add")));
-    cmdEdit->setEnabled(tpui::Allowed(moduleNo_, QString(), refNo, QStringLiteral("Edit")));
-    cmdDelete->setEnabled(tpui::Allowed(moduleNo_, QString(), refNo, QStringLiteral("Delete")));
-    cmdPrint->setEnabled(tpui::Allowed(moduleNo_, QString(), refNo, QStringLiteral("Print")));
+    endLoad();
 }
 
 void frmClientFileDetails::RefreshClientFileList(bool reportNotFound)
@@ -150,12 +111,18 @@ void frmClientFileDetails::RefreshClientFileList(bool reportNotFound)
         lstView->setCurrentItem(lstView->topLevelItem(0));
 }
 
+void frmClientFileDetails::refreshListed()
+{
+    try {
+        RefreshClientFileList(false);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
 QString frmClientFileDetails::selectedRefNo() const
 {
-    QTreeWidgetItem* item = lstView->currentItem();
-    if (!item && lstView->topLevelItemCount() > 0)
-        item = lstView->topLevelItem(0);
-    return item ? item->text(1).trimmed() : QString();
+    return rights_->selectedRefNo().trimmed();
 }
 
 void frmClientFileDetails::cmdSearch_Click()
@@ -184,86 +151,62 @@ void frmClientFileDetails::optAll_Click()
     }
 }
 
-void frmClientFileDetails::lstView_Click()
+void frmClientFileDetails::rowRefused(QPushButton*)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    applyRights(selectedRefNo());
+    NoRightRefusal().show();
 }
 
-void frmClientFileDetails::lstView_DblClick()
-{
-    if (cmdEdit->isEnabled())
-        cmdEdit_Click();
-}
-
-void frmClientFileDetails::cmdAdd_Click()
+void frmClientFileDetails::addRecord()
 {
     gProfileIsNew = true;
     frmClientFileDetailsAdd::Open(this);
 }
 
-void frmClientFileDetails::cmdEdit_Click()
+void frmClientFileDetails::editRecord(const Selection&)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    const QString refNo = selectedRefNo();
-    // The button's state may be older than the selection: the right of the taxpayer decides.
-    if (!tpui::Allowed(moduleNo_, QString(), refNo, QStringLiteral("Edit"))) {
-        NoRightRefusal().show();
-        return;
-    }
     gProfileIsNew = false;
-    frmClientFileDetailsEdit::Open(this, refNo);
+    frmClientFileDetailsEdit::Open(this, selectedRefNo());
 }
 
-void frmClientFileDetails::cmdPrint_Click()
+bool frmClientFileDetails::mayDelete(const Selection&)
 {
-    gPrintRefNo.clear();
-    gPrintYA = gCurYA.trimmed();
-    if (gPrintYA.isEmpty())
-        gPrintYA = QString::number(QDate::currentDate().year() - 1);
-    if (lstView->topLevelItemCount() > 0)
-        gPrintRefNo = selectedRefNo();
-    menu::openReportDialog(this, QStringLiteral("Client File Details"), gPrintRefNo, gPrintYA);
-}
-
-void frmClientFileDetails::cmdDelete_Click()
-{
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    const QString refNo = selectedRefNo();
     // The delete takes every year of the taxpayer: any lock that covers him refuses it, before
     // the question.
-    if (const auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, refNo, QStringLiteral("Delete"))) {
+    if (const auto refusal = tpui::WholeTaxpayerRefusal(moduleNo(), selectedRefNo(), QStringLiteral("Delete"))) {
         refusal->show();
-        return;
+        return false;
     }
+    return true;
+}
+
+bool frmClientFileDetails::confirmDelete(const Selection&)
+{
     TaxpayerStores stores = tpui::Stores();
     try {
-        if (TaxpayerHasRecords(stores, refNo)) {
-            if (msgbox::MsgBox(QStringLiteral("Delete this record will clear all the transactions of the Tax Payer "
-                                              "selected in other module(s) ! \r\rDo you want to continue ? "),
-                               msgbox::vbYesNo | msgbox::vbCritical) != msgbox::vbYes)
-                return;
-        } else if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                                  msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes) {
-            return;
-        }
+        if (TaxpayerHasRecords(stores, selectedRefNo()))
+            return msgbox::MsgBox(QStringLiteral("Delete this record will clear all the transactions of the Tax Payer "
+                                                 "selected in other module(s) ! \r\rDo you want to continue ? "),
+                                  msgbox::vbYesNo | msgbox::vbCritical) == msgbox::vbYes;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    return forms::RecordListWindow::confirmDelete(Selection{});
+}
+
+bool frmClientFileDetails::deleteRecord(const Selection&)
+{
+    const QString refNo = selectedRefNo();
+    try {
         StoresOutcome outcome;
         {
             WaitCursor wait;
-            outcome = DeleteTaxpayer(stores, refNo, tpui::Rights(moduleNo_));
+            TaxpayerStores stores = tpui::Stores();
+            outcome = DeleteTaxpayer(stores, refNo, tpui::Rights(moduleNo()));
         }
         if (!outcome.done) {
-            tpui::RefusalOfWholeTaxpayer(moduleNo_, refNo, QStringLiteral("Delete")).show();
-            return;
+            tpui::RefusalOfWholeTaxpayer(moduleNo(), refNo, QStringLiteral("Delete")).show();
+            return false;
         }
         SetCurrentTaxpayer(QString());
         RefreshClientFileList(false);
@@ -272,23 +215,23 @@ void frmClientFileDetails::cmdDelete_Click()
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
+    // Refilled above, before the completion is said.
+    return false;
+}
+
+void frmClientFileDetails::printRecords(const std::optional<Selection>& row)
+{
+    gPrintRefNo.clear();
+    gPrintYA = gCurYA.trimmed();
+    if (gPrintYA.isEmpty())
+        gPrintYA = QString::number(QDate::currentDate().year() - 1);
+    if (row)
+        gPrintRefNo = selectedRefNo();
+    menu::openReportDialog(this, QStringLiteral("Client File Details"), gPrintRefNo, gPrintYA);
 }
 
 void frmClientFileDetails::closeEvent(QCloseEvent* event)
 {
     gProfileIsNew = false;
     event->accept();
-}
-
-bool frmClientFileDetails::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        if (cmdDelete->isEnabled())
-            cmdDelete_Click();
-        return true;
-    }
-    if (watched == lstView->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        lstView_Click();
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,32 +1,22 @@
 #pragma once
 // The register of individual taxpayers ("Profile - Client File Info"): lists and searches the
 // taxpayers the user may see, opens the profile window to add or edit one, deletes one with
-// every record the system holds for it, and opens the client-file report.
+// every record the system holds for it, and opens the client-file report. The shared record list
+// (shell/RecordListWindow.h): its buttons follow the rights of the selected taxpayer in any year,
+// and a delete, which takes every year, asks the rights of the whole taxpayer instead.
 
-#include <QPointer>
-#include <QWidget>
+#include "shell/RecordListWindow.h"
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
-
-class frmClientFileDetails : public QWidget {
+class frmClientFileDetails : public forms::RecordListWindow {
 public:
     frmClientFileDetails();
 
     void Form_Load(QWidget* caller);
     void RefreshClientFileList(bool reportNotFound);
 
-    void cmdSearch_Click();
+    void cmdSearch_Click() override;
+    void refreshListed() override;
     void optAll_Click();
-    void lstView_Click();
-    void lstView_DblClick();
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdPrint_Click();
-    void cmdDelete_Click();
 
     // The reference number of the selected row, empty for none.
     QString selectedRefNo() const;
@@ -36,19 +26,15 @@ public:
     QRadioButton* optFileNo = nullptr;
     QRadioButton* optName = nullptr;
     QRadioButton* optAll = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void applyRights(const QString& refNo);
-    QString moduleNo_;
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
+    bool mayDelete(const Selection& row) override;
+    bool confirmDelete(const Selection& row) override;
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>& row) override;
+    void rowRefused(QPushButton* button) override;
 };

@@ -17,9 +17,11 @@
 #include "shell/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -300,6 +302,24 @@ TEST_F(FormPWindows, CP30Editor)
     boxes->queue(msgbox::vbNo);
     editor->close();
     processEvents();
+}
+
+// The partnership database keeps no rights per record: a click on an empty Form P list says
+// nothing, and the buttons stay open.
+TEST_F(FormPWindows, TheListHasNoRowRightsAndAClickOnItsEmptyListSaysNothing)
+{
+    frmPartnershipIncomeP* list = openList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 0);
+    const QPointF at(10, 10);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->lstView->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->lstView->viewport(), &release);
+    EXPECT_TRUE(boxes->shown.empty());
+    for (QPushButton* b : {list->cmdAdd, list->cmdEdit, list->cmdDelete, list->cmdPrint})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    list->cmdEdit->click();
+    EXPECT_TRUE(boxes->sawText(s("No record is listed !")));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "computation/MduOmbri.h"
 #include "income/adjusted/AdjustedIncomeWindow.h"
 #include "income/adjusted/adjusted_store.h"
-#include "income/common/RecordListRights.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
@@ -18,7 +17,6 @@
 #include "taxpayer/profile.h"
 
 #include <QApplication>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,9 +31,10 @@ constexpr int kYearColumn = 3;
 
 const QString kCaution = QStringLiteral("Caution");
 
-void noRecordListed()
+// The rights of a row's year and taxpayer, asked with the cells' text trimmed.
+bool adjustedRowAllowed(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function)
 {
-    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+    return tpui::Allowed(moduleNo, year.trimmed(), refNo.trimmed(), function);
 }
 
 adjusted::ListSearch searchOf(search::Option option)
@@ -56,82 +55,42 @@ adjusted::ListSearch searchOf(search::Option option)
 }  // namespace
 
 frmAdjustedIncome::frmAdjustedIncome()
+    : forms::RecordListWindow(QStringLiteral("frmAdjustedIncome"), QStringLiteral("Adjusted Income"),
+                              {{"optRefNo", "Reference No"},
+                               {"optFileNo", "File No"},
+                               {"optYA", "Year of Assessment"},
+                               {"optAll", "All Record"}},
+                              kYearColumn, kRefNoColumn, adjustedRowAllowed)
 {
-    setObjectName(QStringLiteral("frmAdjustedIncome"));
-    setWindowTitle(QStringLiteral("Adjusted Income"));
-    forms::sizeTwips(this, 10290, 6660);
-
-    search_ = search::AddSearchFrame(this);
-    Frame1 = search_.Frame1;
-    optRefNo = search_.optRefNo;
-    optFileNo = search_.optFileNo;
-    optYA = search_.optYA;
-    optAll = search_.optAll;
-    txtSearch = search_.txtSearch;
-    cmdSearch = search_.cmdSearch;
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optYA = option(2);
+    optAll = option(3);
+    search_ = {Frame1, optRefNo, optFileNo, optYA, optAll, txtSearch, cmdSearch};
+    placeSearchInTwips({{660, 200, 1560, 255}, {2280, 200, 1100, 255}, {3420, 200, 2300, 255}, {5760, 200, 1400, 255}},
+                       {7200, 180, 2535, 315});
 
     std::vector<int> widths(33, 2540);
     for (int narrow : {0, 1, 3, 6})
         widths[static_cast<size_t>(narrow)] = 1411;
-    lstView = tpui::NewList(this, QStringLiteral("lstView"), adjusted::AdjustedIncomeListHeaders(), widths);
+    setColumns(adjusted::AdjustedIncomeListHeaders(), widths);
     lstView->setSelectionMode(QAbstractItemView::SingleSelection);
     lstView->headerItem()->setTextAlignment(6, Qt::AlignCenter);
     for (int c = 7; c < 33; ++c)
         lstView->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    forms::placeTwips(lstView, 60, 600, 10155, 5535);
 
-    auto button = [&](const char* name, const char* caption, int left) {
-        QPushButton* b = tpui::NewButton(this, QLatin1String(name), QLatin1String(caption));
-        forms::placeTwips(b, left, 6180, 1035, 375);
-        return b;
-    };
-    cmdAdd = button("cmdAdd", "&Add", 5940);
-    cmdEdit = button("cmdEdit", "&Edit", 7020);
-    cmdDelete = button("cmdDelete", "&Delete", 8100);
-    cmdPrint = button("cmdPrint", "&Print", 9180);
-    // The buttons follow the rights of the selected row's year and taxpayer.
-    rights_ =
-        new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
-    rights_->onClick = [this] { lstView_Click(); };
-    rights_->onDeleteKey = [this] {
-        if (cmdDelete->isEnabled())
-            cmdDelete_Click();
-    };
-
-    InstallKeyFilter(txtSearch, [this](int& key) {
-        if (key == 13) {
-            key = kRefusedKey;
-            // A search started from the keyboard ends quietly when the database fails.
-            try {
-                cmdSearch_Click();
-            } catch (const db::DbError&) {
-            }
-            return;
-        }
-        FilterTextKey(key);
-    });
-    connect(cmdSearch, &QPushButton::clicked, this, &frmAdjustedIncome::cmdSearch_Click);
     connect(optAll, &QRadioButton::clicked, this, &frmAdjustedIncome::optAll_Click);
     // Keys move the selection too: the buttons follow whichever row is selected.
     connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { rights_->applyToSelection(); });
     // A double-click edits, as the Edit button would; on an empty list it says so.
-    OnDoubleClick(lstView, [this] {
-        if (cmdEdit->isEnabled())
-            cmdEdit_Click();
-    });
-    connect(cmdAdd, &QPushButton::clicked, this, &frmAdjustedIncome::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmAdjustedIncome::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmAdjustedIncome::cmdDelete_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmAdjustedIncome::cmdPrint_Click);
-    forms::growWithWindow(this, {lstView});
+    editOnDoubleClickAnywhere();
+    placeInTwips();
 }
 
 void frmAdjustedIncome::Form_Load(QWidget* caller)
 {
-    rights_->setModule(tpui::ModuleNoText());
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    txtSearch->setText(gCurRefNo.trimmed());
+    // The first fill sets the buttons by the first row's rights.
+    beginLoad(caller, tpui::ModuleNoText());
     RefreshAdjustedIncomeList();
 }
 
@@ -164,21 +123,9 @@ void frmAdjustedIncome::RefreshAdjustedIncomeList()
     }
 }
 
-const QString& frmAdjustedIncome::moduleNo() const
+void frmAdjustedIncome::refreshListed()
 {
-    return rights_->moduleNo();
-}
-
-QString frmAdjustedIncome::selectedCell(int column) const
-{
-    const int row = rights_->selectedRow();
-    return row < 0 ? QString() : lstView->topLevelItem(row)->text(column);
-}
-
-bool frmAdjustedIncome::rowAllows(const QString& function) const
-{
-    // Asked when the work runs: a button's state can be older than the selection.
-    return rights_->allowed(rights_->selectedYear().trimmed(), rights_->selectedRefNo().trimmed(), function);
+    RefreshAdjustedIncomeList();
 }
 
 void frmAdjustedIncome::optAll_Click()
@@ -215,60 +162,31 @@ void frmAdjustedIncome::cmdSearch_Click()
     }
 }
 
-void frmAdjustedIncome::lstView_Click()
+void frmAdjustedIncome::rowRefused(QPushButton*)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
-        return;
-    }
     rights_->applyToSelection();
+    taxpayer::NoRightRefusal().show();
 }
 
-void frmAdjustedIncome::cmdAdd_Click()
+void frmAdjustedIncome::addRecord()
 {
     frmAdjustedIncomeAdd::Open(this, moduleNo());
 }
 
-void frmAdjustedIncome::cmdEdit_Click()
+void frmAdjustedIncome::editRecord(const Selection& row)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
-        return;
-    }
-    if (!lstView->currentItem())
-        return;
-    // The right is that of the row selected now, whatever the button showed.
-    if (!rowAllows(QStringLiteral("Edit"))) {
-        rights_->applyToSelection();
-        taxpayer::NoRightRefusal().show();
-        return;
-    }
     bool ok = false;
-    const qint64 key = selectedCell(0).trimmed().toLongLong(&ok);
+    const qint64 key = row.cells.value(0).trimmed().toLongLong(&ok);
     if (ok)
         frmAdjustedIncomeEdit::Open(this, moduleNo(), key);
 }
 
-void frmAdjustedIncome::cmdDelete_Click()
+bool frmAdjustedIncome::deleteRecord(const Selection& row)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
-        return;
-    }
-    if (!lstView->currentItem())
-        return;
-    if (!rowAllows(QStringLiteral("Delete"))) {
-        rights_->applyToSelection();
-        taxpayer::NoRightRefusal().show();
-        return;
-    }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
-        return;
     bool ok = false;
-    const qint64 key = selectedCell(0).trimmed().toLongLong(&ok);
+    const qint64 key = row.cells.value(0).trimmed().toLongLong(&ok);
     if (!ok)
-        return;
+        return false;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         computation::ComputationContext ctx = computation::ProgramContext();
@@ -277,27 +195,22 @@ void frmAdjustedIncome::cmdDelete_Click()
     } catch (const db::DbError& e) {
         QApplication::restoreOverrideCursor();
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return;
+        return false;
     } catch (const computation::ComputationError& e) {
         QApplication::restoreOverrideCursor();
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return;
+        return false;
     }
-    RefreshAdjustedIncomeList();
+    return true;
 }
 
-void frmAdjustedIncome::cmdPrint_Click()
+void frmAdjustedIncome::printRecords(const std::optional<Selection>& row)
 {
     QString refNo;
     QString ya;
-    if (lstView->currentItem()) {
-        if (!rowAllows(QStringLiteral("Print"))) {
-            rights_->applyToSelection();
-            taxpayer::NoRightRefusal().show();
-            return;
-        }
-        refNo = selectedCell(kRefNoColumn);
-        ya = selectedCell(kYearColumn);
+    if (row) {
+        refNo = row->cells.value(kRefNoColumn);
+        ya = row->cells.value(kYearColumn);
     }
     reports::OpenReportDialog(this, QStringLiteral("Adjusted Income"), refNo, ya);
 }

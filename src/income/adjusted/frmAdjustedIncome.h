@@ -2,25 +2,16 @@
 // The list of adjusted-income records ("Adjusted Income", menu item "B.4   Adjusted Income"):
 // the records the user may see, searched by reference number, file number or year of
 // assessment; from it a record is added, edited, deleted with its lines (the computation
-// follows) or printed. The buttons follow the user's rights on the selected row, and every
-// action asks the right of the row it acts on.
+// follows) or printed. The shared record list (shell/RecordListWindow.h) with this kind's
+// columns, search and store: the buttons follow the user's rights on the selected row, and an
+// action the row's right refuses says so.
 
+#include "shell/RecordListWindow.h"
 #include "shell/RecordSearch.h"
 
 #include <QString>
-#include <QWidget>
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
-
-namespace income_ui {
-class RecordListRights;
-}
-
-class frmAdjustedIncome : public QWidget {
+class frmAdjustedIncome : public forms::RecordListWindow {
 public:
     frmAdjustedIncome();
 
@@ -28,34 +19,24 @@ public:
     // Refills the list by the selected option and search text, without a message.
     void RefreshAdjustedIncomeList();
 
-    void cmdSearch_Click();
+    void cmdSearch_Click() override;
+    void refreshListed() override;
     void optAll_Click();
-    void lstView_Click();
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdPrint_Click();
 
-    const QString& moduleNo() const;
-
-    QGroupBox* Frame1 = nullptr;
     QRadioButton* optRefNo = nullptr;
     QRadioButton* optFileNo = nullptr;
     QRadioButton* optYA = nullptr;
     QRadioButton* optAll = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QPushButton* cmdPrint = nullptr;
+
+protected:
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>& row) override;
+    void rowRefused(QPushButton* button) override;
 
 private:
     void fill(const std::vector<QStringList>& rows);
-    QString selectedCell(int column) const;
-    bool rowAllows(const QString& function) const;
 
-    income_ui::RecordListRights* rights_ = nullptr;
     search::Frame search_;
 };

@@ -40,15 +40,8 @@ IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& cap
     optFileNo = option(1);
     optYA = option(2);
     optAll = option(3);
-    forms::sizeTwips(this, 10290, 6660);
-
-    forms::placeTwips(Frame1, 60, 0, 10155, 555);
-    forms::placeTwips(optRefNo, 240, 220, 1800, 255);
-    forms::placeTwips(optFileNo, 2100, 220, 1200, 255);
-    forms::placeTwips(optYA, 3360, 220, 2300, 255);
-    forms::placeTwips(optAll, 5700, 220, 1450, 255);
-    forms::placeTwips(txtSearch, 7200, 180, 2535, 315);
-    forms::placeTwips(cmdSearch, 9780, 180, 315, 315);
+    placeSearchInTwips({{240, 220, 1800, 255}, {2100, 220, 1200, 255}, {3360, 220, 2300, 255}, {5700, 220, 1450, 255}},
+                       {7200, 180, 2535, 315});
 
     QStringList headers;
     for (const ListColumn& c : source_.columns) {
@@ -62,17 +55,10 @@ IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& cap
         const Qt::Alignment align = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
         lstView->headerItem()->setTextAlignment(i, align | Qt::AlignVCenter);
     }
-    forms::placeTwips(lstView, 60, 600, 10155, 5535);
-
-    int left = 5940;
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint}) {
-        forms::placeTwips(b, left, 6180, 1035, 375);
-        left += 1080;
-    }
     // The buttons follow the selected row, whether the mouse or a key selected it.
     followCurrentRow();
     connect(optAll, &QRadioButton::clicked, this, &IncomeListWindow::optAll_Click);
-    forms::growWithWindow(this, {lstView});
+    placeInTwips();
 }
 
 void IncomeListWindow::withoutPrint()

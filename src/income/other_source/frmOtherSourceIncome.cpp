@@ -2,7 +2,6 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
-#include "income/common/RecordListRights.h"
 #include "income/other_source/frmOtherSourceIncomeEntry.h"
 #include "income/other_source/other_source_store.h"
 #include "income/other_source/other_source_ui.h"
@@ -19,13 +18,11 @@
 #include "taxpayer/profile.h"
 
 #include <QApplication>
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace other_source;
 
@@ -38,88 +35,39 @@ constexpr int kYearColumn = 3;
 }  // namespace
 
 frmOtherSourceIncome::frmOtherSourceIncome()
+    : forms::RecordListWindow(QStringLiteral("frmOtherSourceIncome"),
+                              QStringLiteral("Tax Computation - Other Source Income"),
+                              {{"optRefNo", "Reference No"},
+                               {"optFileNo", "File No"},
+                               {"optYA", "Year of Assessment"},
+                               {"optAll", "All Record"}},
+                              kYearColumn, kRefNoColumn, tpui::Allowed)
 {
-    setObjectName(QStringLiteral("frmOtherSourceIncome"));
-    setWindowTitle(QStringLiteral("Tax Computation - Other Source Income"));
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optYA = option(2);
+    optAll = option(3);
+    arrangeSearchInRow();
+    printNeedsRight_ = false;
+    deleteNeedsRight_ = false;
+    refillAfterDeclinedDelete_ = true;
 
-    Frame1 = new QGroupBox(QStringLiteral("Search"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    optRefNo = new QRadioButton(QStringLiteral("Reference No"), Frame1);
-    optRefNo->setObjectName(QStringLiteral("optRefNo"));
-    optFileNo = new QRadioButton(QStringLiteral("File No"), Frame1);
-    optFileNo->setObjectName(QStringLiteral("optFileNo"));
-    optYA = new QRadioButton(QStringLiteral("Year of Assessment"), Frame1);
-    optYA->setObjectName(QStringLiteral("optYA"));
-    optAll = new QRadioButton(QStringLiteral("All Record"), Frame1);
-    optAll->setObjectName(QStringLiteral("optAll"));
-    optRefNo->setChecked(true);
-    txtSearch = tpui::NewBox(Frame1, QStringLiteral("txtSearch"));
-    cmdSearch = tpui::NewButton(Frame1, QStringLiteral("cmdSearch"), QStringLiteral("..."));
-    cmdSearch->setFixedWidth(forms::twipsToPixels(400));
-    auto* search = new QHBoxLayout(Frame1);
-    for (QRadioButton* o : {optRefNo, optFileNo, optYA, optAll})
-        search->addWidget(o);
-    search->addStretch(1);
-    search->addWidget(txtSearch, 2);
-    search->addWidget(cmdSearch);
-
-    std::vector<int> widths{700, 700, 1500, 700, 1500, 3000, 1600, 1500, 1500, 1500, 1500, 1600, 1500, 1600};
-    lstView = tpui::NewList(this, QStringLiteral("lstView"), ListHeaders(), widths);
+    const std::vector<int> widths{700, 700, 1500, 700, 1500, 3000, 1600, 1500, 1500, 1500, 1500, 1600, 1500, 1600};
+    setColumns(ListHeaders(), widths);
     for (int c = 7; c < 14; ++c)
         lstView->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     forms::fitColumnsToHeaders(lstView);
 
-    cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    cmdPrint = tpui::NewButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint})
-        buttons->addWidget(b);
-
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(Frame1);
-    v->addWidget(lstView, 1);
-    v->addLayout(buttons);
+    placeInColumn({}, {});
     resize(forms::twipsToPixels(13200), forms::twipsToPixels(6600));
-
-    rights_ = new income_ui::RecordListRights(lstView, kYearColumn, kRefNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint});
-    rights_->onClick = [this] { lstView_Click(); };
-    rights_->onDeleteKey = [this] {
-        if (cmdDelete->isEnabled())
-            cmdDelete_Click();
-    };
-
-    InstallKeyFilter(txtSearch, [this](int& key) {
-        if (key == 13) {
-            key = kRefusedKey;
-            cmdSearch_Click();
-            return;
-        }
-        FilterTextKey(key);
-    });
-    connect(cmdSearch, &QPushButton::clicked, this, &frmOtherSourceIncome::cmdSearch_Click);
     connect(optAll, &QRadioButton::clicked, this, &frmOtherSourceIncome::optAll_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
-    connect(cmdAdd, &QPushButton::clicked, this, &frmOtherSourceIncome::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmOtherSourceIncome::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmOtherSourceIncome::cmdDelete_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmOtherSourceIncome::cmdPrint_Click);
-}
-
-const QString& frmOtherSourceIncome::moduleNo() const
-{
-    return rights_->moduleNo();
 }
 
 void frmOtherSourceIncome::Form_Load(QWidget* caller)
 {
-    rights_->setModule(tpui::ModuleNoText());
-    forms::disableCallerWhileOpen(this, caller);
-    txtSearch->setText(gCurRefNo.trimmed());
+    beginLoad(caller, tpui::ModuleNoText());
     RefreshOtherSourceIncomeList();
-    rights_->apply(QString(), QString());
+    endLoad();
 }
 
 void frmOtherSourceIncome::RefreshOtherSourceIncomeList()
@@ -139,13 +87,13 @@ void frmOtherSourceIncome::RefreshOtherSourceIncomeList()
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
-    select(0);
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
 }
 
-void frmOtherSourceIncome::select(int row)
+void frmOtherSourceIncome::refreshListed()
 {
-    if (row >= 0 && row < lstView->topLevelItemCount())
-        lstView->setCurrentItem(lstView->topLevelItem(row));
+    RefreshOtherSourceIncomeList();
 }
 
 void frmOtherSourceIncome::cmdSearch_Click()
@@ -167,7 +115,7 @@ void frmOtherSourceIncome::cmdSearch_Click()
             txtSearch->setFocus();
             return;
         }
-        const ListSearch option = optRefNo->isChecked() ? ListSearch::ReferenceNumber
+        const ListSearch option = optRefNo->isChecked()    ? ListSearch::ReferenceNumber
                                   : optFileNo->isChecked() ? ListSearch::FileNumber
                                                            : ListSearch::Year;
         const ListResult found = QueryList(gConnMain, option, txtSearch->text(), tpui::YearAndPayerVisible());
@@ -186,28 +134,12 @@ void frmOtherSourceIncome::optAll_Click()
     RefreshOtherSourceIncomeList();
 }
 
-qint64 frmOtherSourceIncome::selectedKey() const
+void frmOtherSourceIncome::rowRefused(QPushButton*)
 {
-    const int row = rights_->selectedRow();
-    return row < 0 ? 0 : lstView->topLevelItem(row)->text(0).trimmed().toLongLong();
+    taxpayer::NoRightRefusal().show();
 }
 
-void frmOtherSourceIncome::lstView_Click()
-{
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    rights_->applyToSelection();
-}
-
-void frmOtherSourceIncome::lstView_DblClick()
-{
-    if (cmdEdit->isEnabled())
-        cmdEdit_Click();
-}
-
-void frmOtherSourceIncome::cmdAdd_Click()
+void frmOtherSourceIncome::addRecord()
 {
     if (auto* open = forms::loaded<frmOtherSourceIncomeAdd>()) {
         forms::showModeless(open);
@@ -219,58 +151,43 @@ void frmOtherSourceIncome::cmdAdd_Click()
     forms::ShowListForm(w);
 }
 
-void frmOtherSourceIncome::cmdEdit_Click()
+void frmOtherSourceIncome::editRecord(const Selection& row)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    // The button may be older than the selection: the row's own right decides.
-    if (!rights_->allowed(rights_->selectedYear(), rights_->selectedRefNo(), QStringLiteral("Edit"))) {
-        taxpayer::NoRightRefusal().show();
-        return;
-    }
     if (forms::loaded<frmOtherSourceIncomeEdit>())
         return;
     auto* w = forms::form<frmOtherSourceIncomeEdit>();
     forms::RefillOnSave(w, this, [this] { RefreshOtherSourceIncomeList(); });
-    if (w->Form_Load(this, selectedKey(), moduleNo()))
+    if (w->Form_Load(this, row.key, moduleNo()))
         forms::ShowListForm(w);
 }
 
-void frmOtherSourceIncome::cmdDelete_Click()
+bool frmOtherSourceIncome::deleteRecord(const Selection& row)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        computation::ComputationContext ctx = computation::ProgramContext();
+        DeleteRecord(ctx, row.key, tpui::Rights(moduleNo()));
+        QApplication::restoreOverrideCursor();
+    } catch (const Refused& r) {
+        QApplication::restoreOverrideCursor();
+        r.refusal().show();
+    } catch (const db::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+    } catch (const computation::ComputationError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) == msgbox::vbYes) {
-        try {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            computation::ComputationContext ctx = computation::ProgramContext();
-            DeleteRecord(ctx, selectedKey(), rights_->check());
-            QApplication::restoreOverrideCursor();
-        } catch (const Refused& r) {
-            QApplication::restoreOverrideCursor();
-            r.refusal().show();
-        } catch (const db::DbError& e) {
-            QApplication::restoreOverrideCursor();
-            tpui::ReportFailure(e.description());
-        } catch (const computation::ComputationError& e) {
-            QApplication::restoreOverrideCursor();
-            tpui::ReportFailure(e.description());
-        }
-    }
-    RefreshOtherSourceIncomeList();
+    // Refilled whatever the outcome.
+    return true;
 }
 
-void frmOtherSourceIncome::cmdPrint_Click()
+void frmOtherSourceIncome::printRecords(const std::optional<Selection>& row)
 {
     // The selected record's taxpayer and year; none from an empty list.
     QString refNo;
     QString ya;
-    if (lstView->topLevelItemCount() > 0) {
+    if (row) {
         refNo = rights_->selectedRefNo();
         ya = rights_->selectedYear();
     }
