@@ -25,7 +25,6 @@
 #include "taxpayer/profile.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -392,7 +391,6 @@ frmAdjustedIncomeEdit* frmAdjustedIncomeEdit::Open(QWidget* caller, const QStrin
 void AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo)
 {
     moduleNo_ = moduleNo;
-    caller_ = caller;
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     try {
@@ -416,7 +414,6 @@ void AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo)
 bool AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint64 key)
 {
     moduleNo_ = moduleNo;
-    caller_ = caller;
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     return showStored(key);
@@ -1016,31 +1013,13 @@ void AdjustedIncomeWindow::cmdSave_Click()
         presetWorkingAccount();
         msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
         SSTab1->setCurrentIndex(0);
-        RefreshAdjustedIncomeList();
         cmdSave->setEnabled(true);
         if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
             ApplyAddRightToSave(cboYA->currentText(), cboRefNo->currentText());
-        gSaveOK = true;
-        SnapshotFormValues(this);
+        savedAndStored(false);
         return;
     }
     loaded_ = r;
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    gSaveOK = true;
-    saved_ = true;
-    SnapshotFormValues(this);
-    close();  // inside a closing (the save prompt's Yes) this does nothing more
-}
-
-void AdjustedIncomeWindow::closeEvent(QCloseEvent* event)
-{
-    if (!adding())
-        RefreshAdjustedIncomeList();
-    if (!saved_ && ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    if (caller_)
-        caller_->setEnabled(true);
-    event->accept();
+    savedAndStored(true);  // inside a closing (the save prompt's Yes) its close does nothing more
 }

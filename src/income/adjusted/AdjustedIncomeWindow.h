@@ -12,10 +12,10 @@
 
 #include "income/adjusted/adjusted_income.h"
 #include "platform/record_version.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <array>
 
@@ -31,7 +31,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class AdjustedIncomeWindow : public QWidget {
+class AdjustedIncomeWindow : public forms::RecordEntryWindow {
 public:
     enum class Mode { Add, Edit };
     explicit AdjustedIncomeWindow(Mode mode);
@@ -111,9 +111,6 @@ public:
     // Add mode: whether an item dialog was opened for the entry in progress.
     bool ItemsEntered = false;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void buildHeader();
     void buildTabs();
@@ -140,7 +137,6 @@ private:
 
     Mode mode_;
     QString moduleNo_;
-    QPointer<QWidget> caller_;
     std::array<QLineEdit*, adjusted::kBoxCount> boxes_{};
     adjusted::AdjustedIncomeRecord loaded_;  // edit mode: the record as loaded
     db::RecordVersion version_;              // edit mode: of the record as loaded
@@ -148,7 +144,6 @@ private:
     QString acceptedYA_;
     QString takenUpSource_;  // add mode: the source whose figures the window shows
     bool recomputing_ = false;
-    bool saved_ = false;
 };
 
 class frmAdjustedIncomeAdd : public AdjustedIncomeWindow {
@@ -164,6 +159,3 @@ public:
     // Opens the record of `key`; nullptr when it cannot be opened.
     static frmAdjustedIncomeEdit* Open(QWidget* caller, const QString& moduleNo, qint64 key);
 };
-
-// Refills the adjusted-income list when it is open.
-void RefreshAdjustedIncomeList();

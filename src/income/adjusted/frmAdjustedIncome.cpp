@@ -170,15 +170,22 @@ void frmAdjustedIncome::rowRefused(QPushButton*)
 
 void frmAdjustedIncome::addRecord()
 {
-    frmAdjustedIncomeAdd::Open(this, moduleNo());
+    const bool open = forms::loaded<frmAdjustedIncomeAdd>();
+    auto* w = frmAdjustedIncomeAdd::Open(this, moduleNo());
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { RefreshAdjustedIncomeList(); });
 }
 
 void frmAdjustedIncome::editRecord(const Selection& row)
 {
     bool ok = false;
     const qint64 key = row.cells.value(0).trimmed().toLongLong(&ok);
-    if (ok)
-        frmAdjustedIncomeEdit::Open(this, moduleNo(), key);
+    if (!ok)
+        return;
+    const bool open = forms::loaded<frmAdjustedIncomeEdit>();
+    auto* w = frmAdjustedIncomeEdit::Open(this, moduleNo(), key);
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { RefreshAdjustedIncomeList(); });
 }
 
 bool frmAdjustedIncome::deleteRecord(const Selection& row)
@@ -215,8 +222,3 @@ void frmAdjustedIncome::printRecords(const std::optional<Selection>& row)
     reports::OpenReportDialog(this, QStringLiteral("Adjusted Income"), refNo, ya);
 }
 
-void RefreshAdjustedIncomeList()
-{
-    if (frmAdjustedIncome* list = forms::loaded<frmAdjustedIncome>())
-        list->RefreshAdjustedIncomeList();
-}
