@@ -21,7 +21,6 @@
 #include "taxpayer/source_lists.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -698,14 +697,6 @@ bool PartnershipProfileWindow::checkStorable(const PartnershipRecord& record)
     return true;
 }
 
-void PartnershipProfileWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this))
-        event->ignore();
-    else
-        event->accept();
-}
-
 bool PartnershipProfileWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lstViewPartner && event->type() == QEvent::KeyPress) {
@@ -782,9 +773,7 @@ void frmPartnershipInformationAdd::cmdSave_Click()
     SSTab2->setCurrentIndex(0);
     if (added_)
         added_(record.profile.refNo.trimmed());
-    RefreshPartnershipProfileList(false);
-    gSaveOK = true;
-    SnapshotFormValues(this);
+    savedAndStored(false);
 }
 
 // ---- the edit window ----
@@ -860,8 +849,5 @@ void frmPartnershipInformationEdit::cmdSave_Click()
         return;
     }
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    RefreshPartnershipProfileList(false);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    savedAndStored(true);
 }

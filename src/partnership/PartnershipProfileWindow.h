@@ -7,9 +7,9 @@
 
 #include "partnership/ProfileLists.h"
 #include "partnership/partnership_register.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -27,7 +27,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class PartnershipProfileWindow : public QWidget, public PartnershipProfileLists {
+class PartnershipProfileWindow : public forms::RecordEntryWindow, public PartnershipProfileLists {
 public:
     enum class Mode { Add, Edit };
 
@@ -132,7 +132,6 @@ protected:
     // Shows a refusal on this window's tabs.
     void refuse(const taxpayer::Refusal& r);
 
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QWidget> opener_;

@@ -121,16 +121,22 @@ void frmPartnershipInformation::cmdSearch_Click()
 
 void frmPartnershipInformation::addRecord()
 {
-    frmPartnershipInformationAdd::Open(this, [list = QPointer<frmPartnershipInformation>(this)](const QString& refNo) {
+    const bool open = forms::loaded<frmPartnershipInformationAdd>();
+    auto* w = frmPartnershipInformationAdd::Open(this, [list = QPointer<frmPartnershipInformation>(this)](const QString& refNo) {
         // The register shows the partnership just added when it was searching by number.
         if (list && list->optRefNo->isChecked() && list->txtSearch->text().trimmed().isEmpty())
             list->txtSearch->setText(refNo);
     });
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { RefreshPartnershipProfileList(false); });
 }
 
 void frmPartnershipInformation::editRecord(const Selection& row)
 {
-    frmPartnershipInformationEdit::Open(this, row.key);
+    const bool open = forms::loaded<frmPartnershipInformationEdit>();
+    auto* w = frmPartnershipInformationEdit::Open(this, row.key);
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { RefreshPartnershipProfileList(false); });
 }
 
 bool frmPartnershipInformation::deleteRecord(const Selection& row)

@@ -126,6 +126,9 @@ TEST_F(PartnershipWindows, AddEditRenumberAndList)
     // The add window stays open, emptied, for the next partnership.
     EXPECT_TRUE(add->txtRefNo->text().isEmpty());
     EXPECT_TRUE(add->partnerRows().empty());
+    // The register, searching by number, shows the partnership just added.
+    EXPECT_EQ(list->txtSearch->text(), QStringLiteral("1001"));
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
     add->close();
     processEvents();
 
