@@ -28,7 +28,6 @@
 #include "taxpayer/lookups.h"
 #include "taxpayer/source_lists.h"
 
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -232,12 +231,18 @@ void frmPartnershipIncomeP::cmdSearch_Click()
 
 void frmPartnershipIncomeP::addRecord()
 {
-    frmPartnershipIncomePAdd::Open(this);
+    const bool open = forms::loaded<frmPartnershipIncomePAdd>();
+    auto* w = frmPartnershipIncomePAdd::Open(this);
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { RefreshPartnershipIncomePList(false); });
 }
 
 void frmPartnershipIncomeP::editRecord(const Selection& row)
 {
-    frmPartnershipIncomePEdit::Open(this, row.key);
+    const bool open = forms::loaded<frmPartnershipIncomePEdit>();
+    auto* w = frmPartnershipIncomePEdit::Open(this, row.key);
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { RefreshPartnershipIncomePList(false); });
 }
 
 bool frmPartnershipIncomeP::deleteRecord(const Selection& row)
@@ -260,12 +265,6 @@ void frmPartnershipIncomeP::printRecords(const std::optional<Selection>& row)
         gPrintYA = row->cells.value(4);
     }
     ShowPartnershipReport(this);
-}
-
-void RefreshPartnershipIncomePList(bool reportNotFound)
-{
-    if (auto* list = forms::loaded<frmPartnershipIncomeP>())
-        list->RefreshPartnershipIncomePList(reportNotFound);
 }
 
 // ---- the figures window ----
@@ -1090,14 +1089,6 @@ bool PartnershipIncomePWindow::reportSave(const std::function<SaveResult()>& sav
     return true;
 }
 
-void PartnershipIncomePWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this))
-        event->ignore();
-    else
-        event->accept();
-}
-
 // ---- the add window ----
 
 frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(Mode::Add)
@@ -1323,9 +1314,7 @@ void frmPartnershipIncomePAdd::cmdSave_Click()
     SSTab1->setCurrentIndex(0);
     ssTab_PNL->setCurrentIndex(0);
     ssTab_BS->setCurrentIndex(0);
-    ::RefreshPartnershipIncomePList(false);
-    gSaveOK = true;
-    SnapshotFormValues(this);
+    savedAndStored(false);
 }
 
 // ---- the edit window ----
@@ -1433,10 +1422,7 @@ void frmPartnershipIncomePEdit::cmdSave_Click()
             Form_Load(opener_, record.key);
         return;
     }
-    ::RefreshPartnershipIncomePList(false);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    savedAndStored(true);
 }
 
 // ---- registration ----

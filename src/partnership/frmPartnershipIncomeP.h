@@ -6,6 +6,7 @@
 // dialogs are handed the line they edit and give it back.
 
 #include "partnership/formp_record.h"
+#include "shell/RecordEntryWindow.h"
 #include "shell/RecordListWindow.h"
 
 #include <QPointer>
@@ -49,14 +50,11 @@ protected:
     void printRecords(const std::optional<Selection>& row) override;
 };
 
-// Refills the Form P list, when it is open, by its current search.
-void RefreshPartnershipIncomePList(bool reportNotFound);
-
 namespace tpui {
 class LookupBar;
 }
 
-class PartnershipIncomePWindow : public QWidget {
+class PartnershipIncomePWindow : public forms::RecordEntryWindow {
 public:
     enum class Mode { Add, Edit };
     Mode mode() const { return mode_; }
@@ -130,7 +128,6 @@ public:
 
 protected:
     explicit PartnershipIncomePWindow(Mode mode);
-    void closeEvent(QCloseEvent* event) override;
     // Shows the outcome of a save; true when it stored the record.
     bool reportSave(const std::function<formp::SaveResult()>& save);
 

@@ -186,6 +186,26 @@ TEST_F(FormPWindows, AddListEditDelete)
     processEvents();
     EXPECT_EQ(forms::loaded<frmPartnershipIncomePEdit>(), nullptr);
     EXPECT_EQ(cp30Income(), (QStringList{s("12,000"), s("8,000")}));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), s("20,000"));
+
+    // Closing the edit window with a change asks first; Yes saves it, and the list follows.
+    list->cmdEdit->click();
+    edit = forms::loaded<frmPartnershipIncomePEdit>();
+    ASSERT_NE(edit, nullptr);
+    edit->lstView_P->setCurrentItem(edit->lstView_P->topLevelItem(0));
+    edit->cmdEdit->click();
+    detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
+    ASSERT_NE(detail, nullptr);
+    detail->txtDivIncLoss->setText(s("30,000"));
+    detail->cmdSave->click();
+    processEvents();
+    boxes->queue(msgbox::vbYes);
+    edit->close();
+    processEvents();
+    EXPECT_TRUE(boxes->sawText(s("Do you want to save changes?")));
+    EXPECT_EQ(forms::loaded<frmPartnershipIncomePEdit>(), nullptr);
+    EXPECT_EQ(cp30Income(), (QStringList{s("18,000"), s("12,000")}));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), s("30,000"));
 
     boxes->queue(msgbox::vbYes);
     list->cmdDelete->click();
