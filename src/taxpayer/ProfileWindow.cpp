@@ -19,7 +19,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -1509,14 +1508,6 @@ bool ProfileWindow::runSave(const std::function<std::optional<Refusal>(TaxpayerP
         return false;
     }
     return true;
-}
-
-void ProfileWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this))
-        event->ignore();
-    else
-        event->accept();
 }
 
 int ProfileWindow::selectedBusiness() const

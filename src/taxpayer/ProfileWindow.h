@@ -4,12 +4,12 @@
 // model of src/taxpayer/profile.h on nine pages and runs the model's rules as the user changes
 // the controls; the modes differ in their load, their save and a few field rules.
 
+#include "shell/RecordEntryWindow.h"
 #include "taxpayer/ProfileSourceLists.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <vector>
 
@@ -30,7 +30,7 @@ class DatePicker;
 class LookupBar;
 }  // namespace tpui
 
-class ProfileWindow : public QWidget, public ProfileSourceLists {
+class ProfileWindow : public forms::RecordEntryWindow, public ProfileSourceLists {
 public:
     // The option groups; a button's index is the number its caption begins with.
     struct OptionGroup {
@@ -220,7 +220,6 @@ protected:
     void presetWindow();
     // Runs a save of the core, shows what it refused and the model it left.
     bool runSave(const std::function<std::optional<taxpayer::Refusal>(taxpayer::TaxpayerProfile&)>& save);
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QWidget> opener_;

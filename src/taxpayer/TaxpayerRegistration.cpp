@@ -58,9 +58,3 @@ void OpenBusinessSourceAdd(QWidget* opener)
 {
     frmClientFileBusinessSourceAdd::Open(opener);
 }
-
-void RefreshClientFileList(bool reportNotFound)
-{
-    if (frmClientFileDetails* list = forms::loaded<frmClientFileDetails>())
-        list->RefreshClientFileList(reportNotFound);
-}

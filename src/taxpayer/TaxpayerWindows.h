@@ -54,8 +54,6 @@ void OpenNewProfile(QWidget* opener);
 void OpenEmploymentSourceAdd(QWidget* opener);
 void OpenPartnershipSourceAdd(QWidget* opener);
 void OpenBusinessSourceAdd(QWidget* opener);
-// Refills the taxpayer list when it is open.
-void RefreshClientFileList(bool reportNotFound);
 
 namespace tpui {
 

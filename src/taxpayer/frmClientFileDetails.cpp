@@ -159,13 +159,19 @@ void frmClientFileDetails::rowRefused(QPushButton*)
 void frmClientFileDetails::addRecord()
 {
     gProfileIsNew = true;
-    frmClientFileDetailsAdd::Open(this);
+    const bool open = forms::loaded<frmClientFileDetailsAdd>();
+    auto* w = frmClientFileDetailsAdd::Open(this);
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
 }
 
 void frmClientFileDetails::editRecord(const Selection&)
 {
     gProfileIsNew = false;
-    frmClientFileDetailsEdit::Open(this, selectedRefNo());
+    const bool open = forms::loaded<frmClientFileDetailsEdit>();
+    auto* w = frmClientFileDetailsEdit::Open(this, selectedRefNo());
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
 }
 
 bool frmClientFileDetails::mayDelete(const Selection&)

@@ -50,8 +50,7 @@ void frmClientFileDetailsAdd::cmdSave_Click()
     SSTab1->setCurrentIndex(0);
     refreshOpener(refNo);
     presetWindow();
-    gSaveOK = true;
-    SnapshotFormValues(this);
+    savedAndStored(false);
 }
 
 void frmClientFileDetailsAdd::refreshOpener(const QString& refNo)
@@ -65,8 +64,7 @@ void frmClientFileDetailsAdd::refreshOpener(const QString& refNo)
             SetCurrentTaxpayer(refNo);
             if (auto* search = tpui::CallerControl<QLineEdit>(opener, QStringLiteral("txtSearch")))
                 search->setText(refNo.trimmed());
-            RefreshClientFileList(false);
-            return;
+            return;  // the list refills on the save's signal
         }
         // The capital-allowance windows offer the new number from now on, showing what they showed.
         for (const char* w : {"frmCapitalAllowancesAdditionAdd", "frmCapitalAllowancesDisposalAdd",

@@ -78,12 +78,5 @@ void frmClientFileDetailsEdit::cmdSave_Click()
         return;
     }
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    try {
-        RefreshClientFileList(false);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    savedAndStored(true);
 }
