@@ -119,6 +119,8 @@ frmIncomeCalculation::frmIncomeCalculation()
     placeSearchInTwips({{660, 200, 1560, 255}, {2280, 200, 1100, 255}, {3420, 200, 2300, 255}, {5760, 200, 1400, 255}},
                        {7200, 180, 2535, 315});
     placeInTwips();
+    // Edit stands beside Print, where a list with Delete has that button.
+    forms::placeTwips(cmdEdit, 8100, 6180, 1035, 375);
     followCurrentRow();
 
     connect(optAll, &QRadioButton::clicked, this, &frmIncomeCalculation::optAll_Click);
