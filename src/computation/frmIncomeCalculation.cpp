@@ -11,6 +11,7 @@
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
+#include "shell/RecordListRights.h"
 #include "shell/RecordSearch.h"
 #include "shell/Security.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -34,10 +35,12 @@ QString caution()
     return QStringLiteral("Caution");
 }
 
-void noRecordListed()
-{
-    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-}
+constexpr int kRefNoColumn = 2;
+constexpr int kYearColumn = 3;
+
+// The search options in the order the frame shows them.
+constexpr search::Option kOptions[] = {search::Option::RefNo, search::Option::FileNo, search::Option::YA,
+                                       search::Option::All};
 
 computation::ComputationSearch searchOf(search::Option option)
 {
@@ -64,78 +67,75 @@ bool mayView(const QString& ya, const QString& refNo)
     }
 }
 
+// Whether the user may do `function` with the computation of a year and taxpayer (with no row:
+// by the module alone).
+bool allowed(const QString& moduleNo, const QString& ya, const QString& refNo, const QString& function)
+{
+    try {
+        return gSecurity.SecAll(gUserId, ya, refNo, moduleNo, function);
+    } catch (const db::DbError& e) {
+        return DeniedAfterFailure(e);
+    }
+}
+
 }  // namespace
 
 frmIncomeCalculation::frmIncomeCalculation()
+    : forms::RecordListWindow(QStringLiteral("frmIncomeCalculation"),
+                              QStringLiteral("Tax Computation - Income Calculation"),
+                              {{"optRefNo", "Reference No"},
+                               {"optFileNo", "File No"},
+                               {"optYA", "Year of Assessment"},
+                               {"optAll", "All Record"}},
+                              kYearColumn, kRefNoColumn, allowed)
 {
-    setObjectName(QStringLiteral("frmIncomeCalculation"));
-    setWindowTitle(QStringLiteral("Tax Computation - Income Calculation"));
-    forms::sizeTwips(this, 10290, 6660);
-
-    search_ = search::AddSearchFrame(this);
-    Frame1 = search_.Frame1;
-    optRefNo = search_.optRefNo;
-    optFileNo = search_.optFileNo;
-    optYA = search_.optYA;
-    optAll = search_.optAll;
-    txtSearch = search_.txtSearch;
-    cmdSearch = search_.cmdSearch;
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optYA = option(2);
+    optAll = option(3);
+    removeButton(cmdAdd);
+    removeButton(cmdDelete);
+    // Enter and the refused characters in the search box are this list's own.
     txtSearch->installEventFilter(this);
 
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
-    forms::placeTwips(lstView, 60, 600, 10155, 5535);
-    lstView->setRootIsDecorated(false);
-    lstView->setAllColumnsShowFocus(true);
-    lstView->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstView->installEventFilter(this);
-    lstView->viewport()->installEventFilter(this);
     const auto& columns = computation::computationListColumns();
     QStringList headers;
-    for (const auto& c : columns)
+    std::vector<int> widths;
+    for (const auto& c : columns) {
+        const int i = static_cast<int>(widths.size());
         headers << QLatin1String(c.header);
-    lstView->setHeaderLabels(headers);
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        lstView->setColumnWidth(i, forms::twipsToPixels(i == 0 || i == 1 || i == 3 ? 800 : 1440));
-        if (i >= 7)
-            lstView->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+        widths.push_back(i == 0 || i == 1 || i == 3 ? 800 : 1440);
     }
+    setColumns(headers, widths);
+    for (int i = 7; i < headers.size(); ++i)
+        lstView->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
 
-    auto button = [&](const char* name, const char* caption, int left, int width) {
-        auto* b = new QPushButton(QLatin1String(caption), this);
-        b->setObjectName(QLatin1String(name));
-        forms::placeTwips(b, left, 6180, width, 375);
-        return b;
-    };
-    cmdSchedule = button("cmdSchedule", "Schedule Of Tax Charged On Income", 60, 3480);
-    cmdEdit = button("cmdEdit", "&Edit", 8100, 1035);
-    cmdPrint = button("cmdPrint", "&Print", 9180, 1035);
+    cmdSchedule = new QPushButton(QStringLiteral("Schedule Of Tax Charged On Income"), this);
+    cmdSchedule->setObjectName(QStringLiteral("cmdSchedule"));
+    forms::placeTwips(cmdSchedule, 60, 6180, 3480, 375);
+    QWidget::setTabOrder(lstView, cmdSchedule);
+    QWidget::setTabOrder(cmdSchedule, cmdEdit);
 
-    connect(cmdSearch, &QPushButton::clicked, this, &frmIncomeCalculation::cmdSearch_Click);
+    placeSearchInTwips({{660, 200, 1560, 255}, {2280, 200, 1100, 255}, {3420, 200, 2300, 255}, {5760, 200, 1400, 255}},
+                       {7200, 180, 2535, 315});
+    placeInTwips();
+    // Edit stands beside Print, where a list with Delete has that button.
+    forms::placeTwips(cmdEdit, 8100, 6180, 1035, 375);
+    followCurrentRow();
+
     connect(optAll, &QRadioButton::clicked, this, &frmIncomeCalculation::optAll_Click);
-    connect(lstView, &QTreeWidget::itemClicked, this, [this] { lstView_Click(); });
-    // Keys move the selection too: the buttons follow whichever row is selected.
-    connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { showRowRights(); });
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
-    connect(cmdEdit, &QPushButton::clicked, this, &frmIncomeCalculation::cmdEdit_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmIncomeCalculation::cmdPrint_Click);
     connect(cmdSchedule, &QPushButton::clicked, this, &frmIncomeCalculation::cmdSchedule_Click);
-    forms::growWithWindow(this, {lstView});
 }
 
 void frmIncomeCalculation::Form_Load()
 {
     QWidget* mainMenu = mainwindow::window();
-    module_ = QString::number(mainwindow::moduleNo());
     QWidget* caller = QApplication::activeWindow();
     if (!caller || caller == this)
         caller = mainMenu;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    txtSearch->setText(gCurRefNo.trimmed());
+    beginLoad(caller, QString::number(mainwindow::moduleNo()));
     RefreshComputationList();
-    cmdEdit->setEnabled(selectedRowAllows("Edit"));
-    cmdPrint->setEnabled(selectedRowAllows("Print"));
+    applyRowRights(rights_->selectedYear(), rights_->selectedRefNo());
 }
 
 void frmIncomeCalculation::fill(const std::vector<QStringList>& rows)
@@ -156,7 +156,13 @@ void frmIncomeCalculation::fill(const std::vector<QStringList>& rows)
 
 void frmIncomeCalculation::RefreshComputationList()
 {
-    fill(computation::RefreshComputationList(gConnMain, searchOf(search_.option()), txtSearch->text(), mayView));
+    fill(
+        computation::RefreshComputationList(gConnMain, searchOf(kOptions[searchOption()]), txtSearch->text(), mayView));
+}
+
+void frmIncomeCalculation::refreshListed()
+{
+    RefreshComputationList();
 }
 
 void frmIncomeCalculation::optAll_Click()
@@ -183,13 +189,14 @@ void frmIncomeCalculation::search()
         msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, caution());
         return;
     }
-    const computation::ComputationSearch search = searchOf(search_.option());
+    const search::Option option = kOptions[searchOption()];
+    const computation::ComputationSearch search = searchOf(option);
     if (search == computation::ComputationSearch::All) {
         RefreshComputationList();
         return;
     }
     if (txtSearch->text().trimmed().isEmpty()) {
-        msgbox::MsgBox(search::EmptySearchMessage(search_.option()), msgbox::vbExclamation, caution());
+        msgbox::MsgBox(search::EmptySearchMessage(option), msgbox::vbExclamation, caution());
         txtSearch->setFocus();
         return;
     }
@@ -206,57 +213,10 @@ void frmIncomeCalculation::search()
     fill(rows);
 }
 
-QString frmIncomeCalculation::selectedCell(int column) const
+void frmIncomeCalculation::editRecord(const Selection& row)
 {
-    QTreeWidgetItem* item = lstView->currentItem();
-    return item ? item->text(column) : QString();
-}
-
-bool frmIncomeCalculation::selectedRowAllows(const char* function) const
-{
-    try {
-        return gSecurity.SecAll(gUserId, selectedCell(3), selectedCell(2), module_, QLatin1String(function));
-    } catch (const db::DbError& e) {
-        return DeniedAfterFailure(e);
-    }
-}
-
-void frmIncomeCalculation::showRowRights()
-{
-    if (lstView->topLevelItemCount() == 0)
-        return;
-    cmdEdit->setEnabled(selectedRowAllows("Edit"));
-    cmdPrint->setEnabled(selectedRowAllows("Print"));
-}
-
-void frmIncomeCalculation::lstView_Click()
-{
-    if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
-        return;
-    }
-    showRowRights();
-}
-
-void frmIncomeCalculation::lstView_DblClick()
-{
-    if (cmdEdit->isEnabled())
-        cmdEdit_Click();
-}
-
-void frmIncomeCalculation::cmdEdit_Click()
-{
-    if (lstView->topLevelItemCount() == 0 || !lstView->currentItem()) {
-        noRecordListed();
-        return;
-    }
-    // The right is that of the row selected now.
-    if (!selectedRowAllows("Edit")) {
-        cmdEdit->setEnabled(false);
-        return;
-    }
     bool ok = false;
-    const qint64 key = selectedCell(0).trimmed().toLongLong(&ok);
+    const qint64 key = row.cells.value(0).trimmed().toLongLong(&ok);
     if (!ok)
         return;
     if (frmIncomeCalculationEdit* open = forms::loaded<frmIncomeCalculationEdit>()) {
@@ -271,17 +231,13 @@ void frmIncomeCalculation::cmdEdit_Click()
         forms::ShowListForm(w);
 }
 
-void frmIncomeCalculation::cmdPrint_Click()
+void frmIncomeCalculation::printRecords(const std::optional<Selection>& row)
 {
     gPrintRefNo.clear();
     gPrintYA.clear();
-    if (lstView->topLevelItemCount() > 0) {
-        if (!selectedRowAllows("Print")) {
-            cmdPrint->setEnabled(false);
-            return;
-        }
-        gPrintRefNo = selectedCell(2);
-        gPrintYA = selectedCell(3);
+    if (row) {
+        gPrintRefNo = row->cells.value(kRefNoColumn);
+        gPrintYA = row->cells.value(kYearColumn);
     }
     const computation::DialogFactory factory = computation::findComputationDialog(kReportIncomeCalculation);
     if (!factory) {
@@ -312,57 +268,41 @@ void frmIncomeCalculation::cmdSchedule_Click()
 
 void frmIncomeCalculation::DeleteSelectedComputation()
 {
-    if (lstView->topLevelItemCount() == 0 || !lstView->currentItem()) {
-        noRecordListed();
-        return;
-    }
-    if (!selectedRowAllows("Delete"))
-        return;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, caution()) != msgbox::vbYes)
-        return;
+    cmdDelete_Click();
+}
+
+bool frmIncomeCalculation::deleteRecord(const Selection& row)
+{
     bool ok = false;
-    const qint64 key = selectedCell(0).trimmed().toLongLong(&ok);
+    const qint64 key = row.cells.value(0).trimmed().toLongLong(&ok);
     if (!ok)
-        return;
+        return false;
     try {
         computation::DeleteComputation(gConnMain, key);
         RefreshComputationList();
     } catch (const db::DbError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
     }
+    return false;
 }
 
 bool frmIncomeCalculation::eventFilter(QObject* watched, QEvent* event)
 {
-    // A click on an empty list says so; a click on a row is the list's own.
-    if (watched == lstView->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        lstView->topLevelItemCount() == 0) {
-        lstView_Click();
-        return false;
-    }
-    if (event->type() == QEvent::KeyPress) {
+    if (watched == txtSearch && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == lstView && key->key() == Qt::Key_Delete &&
-            (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
-            DeleteSelectedComputation();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // A search started from the keyboard ends quietly when it fails.
+            try {
+                search();
+            } catch (const db::DbError&) {
+            }
             return true;
         }
-        if (watched == txtSearch) {
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                // A search started from the keyboard ends quietly when it fails.
-                try {
-                    search();
-                } catch (const db::DbError&) {
-                }
-                return true;
-            }
-            const QString typed = key->text();
-            if (typed == QLatin1String("'") || typed == QLatin1String(",") || typed == QLatin1String("\"")) {
-                msgbox::Beep();
-                return true;
-            }
+        const QString typed = key->text();
+        if (typed == QLatin1String("'") || typed == QLatin1String(",") || typed == QLatin1String("\"")) {
+            msgbox::Beep();
+            return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return forms::RecordListWindow::eventFilter(watched, event);
 }

@@ -2,20 +2,14 @@
 // The computation list ("Tax Computation - Income Calculation"): the stored computations the
 // user may see, searched by reference number, file number or year of assessment; from it the
 // worksheet of a computation, its report and the scale of tax charged are opened and a
-// computation is deleted.
+// computation is deleted (with the Delete key: the list has no Add or Delete button).
+// The shared record list (shell/RecordListWindow.h) with this kind's columns, search and store.
 
-#include "shell/RecordSearch.h"
+#include "shell/RecordListWindow.h"
 
 #include <QString>
-#include <QWidget>
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
-
-class frmIncomeCalculation : public QWidget {
+class frmIncomeCalculation : public forms::RecordListWindow {
     Q_OBJECT
 public:
     frmIncomeCalculation();
@@ -23,44 +17,28 @@ public:
     void Form_Load();
     // Fills the list from the selected option and the search text.
     void RefreshComputationList();
-    void cmdSearch_Click();
+    void cmdSearch_Click() override;
+    void refreshListed() override;
     void optAll_Click();
-    void lstView_Click();
-    void lstView_DblClick();
-    void cmdEdit_Click();
-    void cmdPrint_Click();
     void cmdSchedule_Click();
     void DeleteSelectedComputation();
 
-    // The module number of the menu item, as the rights checks take it.
-    const QString& moduleNo() const { return module_; }
-
-    QGroupBox* Frame1 = nullptr;
     QRadioButton* optRefNo = nullptr;
     QRadioButton* optFileNo = nullptr;
     QRadioButton* optYA = nullptr;
     QRadioButton* optAll = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QTreeWidget* lstView = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdPrint = nullptr;
     QPushButton* cmdSchedule = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void addRecord() override {}
+    void editRecord(const Selection& row) override;
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>& row) override;
+
 private:
-    // Whether the user may do `function` with the computation of the selected row (with no
-    // row: by the module alone).
-    bool selectedRowAllows(const char* function) const;
-    // Edit and Print as the selected row allows them.
-    void showRowRights();
     void fill(const std::vector<QStringList>& rows);
     // The search behind the "..." button and Enter in the search box. Throws db::DbError.
     void search();
-    QString selectedCell(int column) const;
-
-    QString module_;
-    search::Frame search_;
 };

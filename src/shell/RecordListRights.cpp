@@ -70,6 +70,13 @@ bool RecordListRights::allowed(const QString& year, const QString& refNo, const 
     return allow_(moduleNo_, year, refNo, function);
 }
 
+void RecordListRights::forget(const QPushButton* button)
+{
+    for (QPushButton** b : {&buttons_.add, &buttons_.edit, &buttons_.remove, &buttons_.print})
+        if (*b == button)
+            *b = nullptr;
+}
+
 bool RecordListRights::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == listObject_ && IsPlainDeleteKey(event)) {

@@ -53,6 +53,8 @@ public:
     int selectedRow() const;
 
     bool allowed(const QString& year, const QString& refNo, const QString& function) const;
+    // A button the window no longer has is no longer enabled or disabled.
+    void forget(const QPushButton* button);
 
     // A left click on a row (the list's own click handler), and the Delete key pressed on the
     // list without Shift, Ctrl or Alt.

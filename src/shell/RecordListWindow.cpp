@@ -77,7 +77,7 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
     rights_ = new RecordListRights(lstView, yearColumn, refNoColumn, {cmdAdd, cmdEdit, cmdDelete, cmdPrint}, allow);
     rights_->onClick = [this] { lstView_Click(); };
     rights_->onDeleteKey = [this] {
-        if (cmdDelete->isEnabled())
+        if (!cmdDelete || cmdDelete->isEnabled())
             cmdDelete_Click();
     };
     InstallKeyFilter(txtSearch, [this](int& key) {
@@ -110,7 +110,8 @@ void RecordListWindow::placeInTwips()
     placeTwips(lstView, 60, 600, 10155, 5535);
     int left = 5940;
     for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint}) {
-        placeTwips(b, left, 6180, 1035, 375);
+        if (b)
+            placeTwips(b, left, 6180, 1035, 375);
         left += 1080;
     }
     growWithWindow(this, {lstView});
@@ -172,7 +173,8 @@ void RecordListWindow::placeInColumn(std::initializer_list<QPushButton*> left,
         buttons->addWidget(b);
     buttons->addStretch(1);
     for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdPrint})
-        buttons->addWidget(b);
+        if (b)
+            buttons->addWidget(b);
     for (QPushButton* b : right)
         buttons->addWidget(b);
 
@@ -316,7 +318,15 @@ bool RecordListWindow::confirmDelete(const Selection&)
 
 void RecordListWindow::rowRefused(QPushButton* button)
 {
-    button->setEnabled(false);
+    if (button)
+        button->setEnabled(false);
+}
+
+void RecordListWindow::removeButton(QPushButton*& button)
+{
+    rights_->forget(button);
+    delete button;
+    button = nullptr;
 }
 
 void RecordListWindow::cmdPrint_Click()

@@ -131,6 +131,9 @@ protected:
     bool deleteNeedsRight_ = true;
     // Whether "No" to the delete question refills the list as a delete does.
     bool refillAfterDeclinedDelete_ = false;
+    // A kind without one of the buttons removes it (the pointer becomes null); the others keep
+    // their places, and the Delete key still deletes where Delete has no button.
+    void removeButton(QPushButton*& button);
     // A double-click anywhere on the list edits, below the last row (and on an empty list) too.
     void editOnDoubleClickAnywhere();
 

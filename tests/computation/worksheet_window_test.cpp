@@ -215,6 +215,9 @@ TEST_F(WorksheetWindowTest, TheDeleteKeyDeletesTheComputationWithItsLines)
     ASSERT_FALSE(savetest::dumpComputation(db(), gone).isEmpty());
     frmIncomeCalculation* list = openList();
     list->optAll->click();
+    // The key is the only way to delete: the list shows no Add or Delete button.
+    EXPECT_FALSE(list->findChild<QPushButton*>(s("cmdAdd")));
+    EXPECT_FALSE(list->findChild<QPushButton*>(s("cmdDelete")));
 
     select(list->lstView, s("501/2010"));
     press(list->lstView, Qt::Key_Delete, Qt::ShiftModifier);

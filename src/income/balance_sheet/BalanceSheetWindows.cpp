@@ -138,11 +138,6 @@ void frmBalanceSheet::printRecords(const std::optional<Selection>& row)
     reports::OpenReportDialog(this, kBalanceSheet, refNo, ya);
 }
 
-void RefreshBalanceSheetList()
-{
-    income_ui::RefreshIfOpen<frmBalanceSheet>();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The balance-sheet window
 
@@ -831,8 +826,6 @@ void BalanceSheetWindow::cmdSave_Click()
         return;
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     SSTab1->setCurrentIndex(0);
-    RefreshBalanceSheetList();
-    gSaveOK = true;
     if (adding()) {
         ClearBalanceSheetAmounts();
         setBroughtForwardTyped(false);
@@ -847,21 +840,19 @@ void BalanceSheetWindow::cmdSave_Click()
         PrevSourceNo.clear();
         RefNoReconfirmed = false;
         SourceChecked = false;
-        SnapshotFormValues(this);
+        savedAndStored(false);
         return;
     }
     saved_ = true;
-    SnapshotFormValues(this);
-    close();
+    savedAndStored(true);
 }
 
 void BalanceSheetWindow::closeEvent(QCloseEvent* event)
 {
-    if (!saved_ && ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    if (caller_)
+    if (saved_)
+        event->accept();
+    else
+        forms::RecordEntryWindow::closeEvent(event);
+    if (event->isAccepted() && caller_)
         caller_->setEnabled(true);
-    event->accept();
 }

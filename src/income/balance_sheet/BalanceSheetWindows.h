@@ -3,14 +3,16 @@
 // its two modes (frmBalanceSheetAdd enters one for a taxpayer, year and business source and
 // stays open for the next; frmBalanceSheetEdit changes the amounts of a stored one and closes).
 // The amounts sit on four tabs with their running totals; the save checks that assets equal
-// liability plus capital and asks before it stores a sheet that does not balance.
+// liability plus capital and asks before it stores a sheet that does not balance. The
+// balance-sheet window is a shared entry window (shell/RecordEntryWindow.h): it asks on closing
+// with unsaved changes and tells the list of a save.
 
 #include "income/balance_sheet/bs_store.h"
 #include "income/common/IncomeListWindow.h"
 #include "platform/msgbox.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <map>
 
@@ -35,7 +37,7 @@ protected:
     void printRecords(const std::optional<Selection>& row) override;
 };
 
-class BalanceSheetWindow : public QWidget {
+class BalanceSheetWindow : public forms::RecordEntryWindow {
 public:
     enum class Mode { Add, Edit };
     explicit BalanceSheetWindow(Mode mode);
@@ -135,5 +137,3 @@ class frmBalanceSheetEdit : public BalanceSheetWindow {
 public:
     frmBalanceSheetEdit() : BalanceSheetWindow(Mode::Edit) {}
 };
-
-void RefreshBalanceSheetList();

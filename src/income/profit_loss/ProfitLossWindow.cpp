@@ -857,29 +857,27 @@ void ProfitLossWindow::cmdSave_Click()
         showTotals();
         msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
         SSTab1->setCurrentIndex(0);
-        RefreshProfitLossList();
         cmdSave->setEnabled(true);
-        gSaveOK = true;
-        SnapshotFormValues(this);
+        savedAndStored(false);
         return;
     }
     account_ = a;
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    gSaveOK = true;
     saved_ = true;
-    SnapshotFormValues(this);
-    close();
+    savedAndStored(true);
 }
 
 void ProfitLossWindow::closeEvent(QCloseEvent* event)
 {
-    if (!saved_ && ConfirmSaveChanges(this)) {
-        event->ignore();
+    if (saved_)
+        event->accept();
+    else
+        forms::RecordEntryWindow::closeEvent(event);
+    if (!event->isAccepted())
         return;
-    }
-    if (!adding())
+    // An edit closed without a save still shows the list as stored now (a save told it already).
+    if (!adding() && !saved_)
         RefreshProfitLossList();
     if (caller_)
         caller_->setEnabled(true);
-    event->accept();
 }

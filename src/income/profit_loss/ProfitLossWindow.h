@@ -5,14 +5,15 @@
 // number, year and company stay as they are, and closes after its save. Both show the 52 item
 // boxes and the ten totals over five tabs; an item's "Add" button opens its breakdown, which
 // hands the item's lines back to the account the window edits (pl::Account). The save is one
-// call of the store (pl_store.h).
+// call of the store (pl_store.h). The shared entry window (shell/RecordEntryWindow.h) asks on
+// closing with unsaved changes and tells the list of a save.
 
 #include "income/profit_loss/pl_record.h"
 #include "platform/record_version.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <map>
 
@@ -27,7 +28,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class ProfitLossWindow : public QWidget {
+class ProfitLossWindow : public forms::RecordEntryWindow {
 public:
     enum class Mode { Add, Edit };
     explicit ProfitLossWindow(Mode mode);
