@@ -72,13 +72,6 @@ QGroupBox* typeFrame(QWidget* parent, QRadioButton*& admin, QRadioButton*& user)
     return frame;
 }
 
-void refreshAccountList()
-{
-    if (frmSystemAdmin* list = forms::loaded<frmSystemAdmin>())
-        list->RefreshSystemAdminList();
-}
-
-
 // A note above a form, OK and Cancel at the bottom right: the layout of the account dialogs.
 void layOutNoteFormAndButtons(QDialog* d, QLabel* note, QFormLayout* form, QPushButton* ok, QPushButton* cancel)
 {
@@ -206,56 +199,50 @@ accounts::Account SignedInAccount()
 // Account list
 
 frmSystemAdmin::frmSystemAdmin()
+    : RecordListWindow(QStringLiteral("frmSystemAdmin"), QStringLiteral("User Accounts"),
+                       {{"optAll", "All Record"}, {"OptUserID", "User ID"}, {"optUserName", "User Name"}}, 0, 0,
+                       forms::RecordListRights::AllowEveryone)
 {
-    setObjectName(QStringLiteral("frmSystemAdmin"));
-    setWindowTitle(QStringLiteral("User Accounts"));
-    auto* search = new QGroupBox(QStringLiteral("Search"), this);
-    optAll = option(search, "optAll", QStringLiteral("All Record"));
-    OptUserID = option(search, "OptUserID", QStringLiteral("User ID"));
-    optUserName = option(search, "optUserName", QStringLiteral("User Name"));
+    optAll = option(0);
+    OptUserID = option(1);
+    optUserName = option(2);
     OptUserID->setChecked(true);
-    txtSearch = lineEdit(search, "txtSearch");
-    cmdSearch = button(search, "cmdSearch", QStringLiteral("..."));
-    auto* sl = new QHBoxLayout(search);
-    sl->addWidget(optAll);
-    sl->addWidget(OptUserID);
-    sl->addWidget(optUserName);
-    sl->addWidget(txtSearch, 1);
-    sl->addWidget(cmdSearch);
-
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
-    lstView->setRootIsDecorated(false);
-    lstView->setHeaderLabels({QStringLiteral("User ID"), QStringLiteral("User Name"), QStringLiteral("User Type"),
-                              QStringLiteral("Failed Sign-ins"), QStringLiteral("Last Failed Sign-in")});
+    setColumns({QStringLiteral("User ID"), QStringLiteral("User Name"), QStringLiteral("User Type"),
+                QStringLiteral("Failed Sign-ins"), QStringLiteral("Last Failed Sign-in")},
+               {});
     lstView->header()->setSectionResizeMode(QHeaderView::Stretch);
-
-    cmdAdd = button(this, "cmdAdd", QStringLiteral("&Add"));
-    cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit"));
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
-    auto* bl = adminui::buttonRow({cmdAdd, cmdEdit, cmdDelete});
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(search);
-    l->addWidget(lstView, 1);
-    l->addLayout(bl);
+    // Accounts are not printed, and a click or the Delete key on the list does nothing of its own.
+    cmdPrint->hide();
+    rights_->onClick = nullptr;
+    rights_->onDeleteKey = nullptr;
+    arrangeSearchInRow();
+    placeInColumn({}, {});
     resize(760, 380);
 
     connect(optAll, &QRadioButton::clicked, this, &frmSystemAdmin::RefreshSystemAdminList);
-    connect(cmdSearch, &QPushButton::clicked, this, &frmSystemAdmin::cmdSearch_Click);
-    connect(txtSearch, &QLineEdit::returnPressed, this, &frmSystemAdmin::cmdSearch_Click);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmSystemAdmin::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmSystemAdmin::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmSystemAdmin::cmdDelete_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, &frmSystemAdmin::cmdEdit_Click);
 }
 
 void frmSystemAdmin::Form_Load(QWidget* caller)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    cmdAdd->setEnabled(SignedInAccount().isAdmin());
+    beginLoad(caller, QString());
     txtSearch->setText(gAdminUserId.trimmed());
     RefreshSystemAdminList();
+    endLoad();
+}
+
+void frmSystemAdmin::applyRowRights(const QString& year, const QString& refNo)
+{
+    RecordListWindow::applyRowRights(year, refNo);
+    cmdAdd->setEnabled(SignedInAccount().isAdmin());
+}
+
+void frmSystemAdmin::nothingListed(QPushButton* button)
+{
+    // Edit says it under the caution title, Delete under the program's own.
+    if (button == cmdEdit)
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, kCaution);
+    else
+        RecordListWindow::nothingListed(button);
 }
 
 std::vector<accounts::Account> frmSystemAdmin::selection()
@@ -333,54 +320,50 @@ QString frmSystemAdmin::selectedId() const
     return item ? item->data(0, Qt::UserRole).toString().trimmed() : QString();
 }
 
-void frmSystemAdmin::cmdAdd_Click()
+void frmSystemAdmin::addRecord()
 {
     if (!SignedInAccount().isAdmin()) {
         msgbox::MsgBox(QString::fromLatin1(accounts::kPermissionDenied), msgbox::vbCritical, kCaution);
         return;
     }
     auto* w = forms::form<frmSystemAdminAdd>();
+    forms::RefillOnSave(w, this, &frmSystemAdmin::RefreshSystemAdminList);
     w->Form_Load(this);
     forms::showModeless(w);
 }
 
-void frmSystemAdmin::cmdEdit_Click()
+void frmSystemAdmin::editRecord(const Selection&)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, kCaution);
-        return;
-    }
     if (const auto r = accounts::mayManage(SignedInAccount(), selectedId())) {
         msgbox::MsgBox(r->message, msgbox::vbCritical, kCaution);
         return;
     }
     auto* w = forms::form<frmSystemAdminEdit>();
+    forms::RefillOnSave(w, this, &frmSystemAdmin::RefreshSystemAdminList);
     w->Form_Load(this, selectedId());
     forms::showModeless(w);
 }
 
-void frmSystemAdmin::cmdDelete_Click()
+bool frmSystemAdmin::mayDelete(const Selection&)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    const QString id = selectedId();
-    if (const auto r = accounts::mayManage(SignedInAccount(), id)) {
+    if (const auto r = accounts::mayManage(SignedInAccount(), selectedId())) {
         msgbox::MsgBox(r->message, msgbox::vbCritical, kCaution);
-        return;
+        return false;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
-        return;
+    return true;
+}
+
+bool frmSystemAdmin::deleteRecord(const Selection&)
+{
     try {
-        if (const auto r = accounts::deleteAccount(gConnMain, SignedInAccount(), id)) {
+        if (const auto r = accounts::deleteAccount(gConnMain, SignedInAccount(), selectedId())) {
             msgbox::MsgBox(r->message, msgbox::vbCritical, kCaution);
-            return;
+            return false;
         }
-        RefreshSystemAdminList();
+        return true;
     } catch (const db::DbError& e) {
         reportFailure(e);
+        return false;
     }
 }
 
@@ -437,18 +420,7 @@ void frmSystemAdminAdd::cmdSave_Click()
     for (QLineEdit* e : {txtUSERID, txtUserName, txtPassword, txtConfirmPassword})
         e->clear();
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    refreshAccountList();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-}
-
-void frmSystemAdminAdd::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    savedAndStored(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -519,10 +491,7 @@ void frmSystemAdminEdit::cmdSave_Click()
         return;
     }
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    refreshAccountList();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    savedAndStored(true);
 }
 
 void frmSystemAdminEdit::cmdChangePassword_Click()
@@ -531,15 +500,6 @@ void frmSystemAdminEdit::cmdChangePassword_Click()
     auto* w = forms::form<frmChangePassword>();
     w->Form_Load(this);
     forms::showModeless(w);
-}
-
-void frmSystemAdminEdit::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 // ---------------------------------------------------------------------------------------------

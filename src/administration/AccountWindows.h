@@ -3,6 +3,8 @@
 // the change of password. The work lives in administration/accounts.h; the windows read their
 // controls, call it, and show what it answers.
 
+#include "shell/RecordEntryWindow.h"
+#include "shell/RecordListWindow.h"
 #include "shell/SignIn.h"
 #include "shell/accounts.h"
 
@@ -59,33 +61,36 @@ public:
 // The signed-in user as the account rules see him.
 accounts::Account SignedInAccount();
 
-class frmSystemAdmin : public QWidget {
+// The account list: searched by user id or name, or all of them; Add is an administrator's, Edit
+// and Delete ask whether the signed-in user may manage the selected account.
+class frmSystemAdmin : public forms::RecordListWindow {
 public:
     frmSystemAdmin();
     void Form_Load(QWidget* caller);
     void RefreshSystemAdminList();
-    void cmdSearch_Click();
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
+    void cmdSearch_Click() override;
+    void refreshListed() override { RefreshSystemAdminList(); }
     QString selectedId() const;
 
     QRadioButton* optAll = nullptr;
     QRadioButton* OptUserID = nullptr;
     QRadioButton* optUserName = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
-    QTreeWidget* lstView = nullptr;
+
+protected:
+    void addRecord() override;
+    void editRecord(const Selection& row) override;
+    bool mayDelete(const Selection& row) override;
+    bool deleteRecord(const Selection& row) override;
+    void printRecords(const std::optional<Selection>&) override {}
+    void applyRowRights(const QString& year, const QString& refNo) override;
+    void nothingListed(QPushButton* button) override;
 
 private:
     void fill(const std::vector<accounts::Account>& rows);
     std::vector<accounts::Account> selection();
 };
 
-class frmSystemAdminAdd : public QWidget {
+class frmSystemAdminAdd : public forms::RecordEntryWindow {
 public:
     frmSystemAdminAdd();
     void Form_Load(QWidget* caller);
@@ -98,12 +103,9 @@ public:
     QRadioButton* optAdmin = nullptr;
     QRadioButton* optUser = nullptr;
     QPushButton* cmdSave = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };
 
-class frmSystemAdminEdit : public QWidget {
+class frmSystemAdminEdit : public forms::RecordEntryWindow {
 public:
     frmSystemAdminEdit();
     void Form_Load(QWidget* caller, const QString& id);
@@ -116,9 +118,6 @@ public:
     QRadioButton* optUser = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdChangePassword = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     db::RecordVersion version_;  // of the account as loaded

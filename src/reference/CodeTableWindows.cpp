@@ -627,20 +627,14 @@ void EntryWindow::cmdSave_Click()
         failed(e.description());
         return;
     }
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    if (closeAfterSave)
-        close();
+    savedAndStored(closeAfterSave);
 }
 
 void EntryWindow::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    onClose();
+    RecordEntryWindow::closeEvent(event);
+    if (event->isAccepted())
+        onClose();
 }
 
 }  // namespace codetable

@@ -14,6 +14,7 @@
 // menu item's module, and the add, save, delete and refresh check them again when they run.
 
 #include "platform/record_version.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -192,7 +193,7 @@ private:
 
 enum class Mode { Add, Edit };
 
-class EntryWindow : public QWidget {
+class EntryWindow : public forms::RecordEntryWindow {
 public:
     EntryWindow(const QString& name, const QString& caption, Mode mode);
 

@@ -256,7 +256,7 @@ bool RecordListWindow::selectedRowAllows(const QString& function) const
 void RecordListWindow::lstView_Click()
 {
     if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
+        nothingListed(nullptr);
         return;
     }
     applyRowRights(rights_->selectedYear(), rights_->selectedRefNo());
@@ -277,7 +277,7 @@ void RecordListWindow::cmdEdit_Click()
 {
     const auto row = selected();
     if (!row) {
-        noRecordListed();
+        nothingListed(cmdEdit);
         return;
     }
     // The button may be older than the selection: the row's own right decides.
@@ -292,7 +292,7 @@ void RecordListWindow::cmdDelete_Click()
 {
     const auto row = selected();
     if (!row) {
-        noRecordListed();
+        nothingListed(cmdDelete);
         return;
     }
     if (deleteNeedsRight_ && !selectedRowAllows(QStringLiteral("Delete"))) {
@@ -314,6 +314,11 @@ bool RecordListWindow::confirmDelete(const Selection&)
 {
     return msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
                           msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) == msgbox::vbYes;
+}
+
+void RecordListWindow::nothingListed(QPushButton*)
+{
+    noRecordListed();
 }
 
 void RecordListWindow::rowRefused(QPushButton* button)

@@ -122,6 +122,9 @@ protected:
     // An action that the selected row's right refuses: by default its button is disabled, without
     // a word (a kind may say why instead).
     virtual void rowRefused(QPushButton* button);
+    // Edit or Delete (`button`), or a click (no button), on an empty list: by default "No record
+    // is listed !".
+    virtual void nothingListed(QPushButton* button);
     // Enables the buttons by the rights for a year and taxpayer (a kind with further buttons
     // adds theirs).
     virtual void applyRowRights(const QString& year, const QString& refNo);

@@ -8,6 +8,7 @@
 
 #include "administration/AccountWindows.h"
 #include "administration/SecurityWindows.h"
+#include "platform/msgbox.h"
 #include "shell/SignIn.h"
 #include "shell/accounts.h"
 #include "shell/frmFinderB.h"
@@ -96,6 +97,70 @@ TEST_P(LockedUserAdministration, TheRestrictedUserListShowsAUserWhoseLocksAreAll
     list->txtSearch->setText(S("cle"));
     list->cmdSearch->click();
     EXPECT_EQ(list->ListView1->topLevelItemCount(), 1);
+}
+
+TEST_P(LockedUserAdministration, TheAccountListLeavesAddToAdministratorsAndRefillsAfterASaveOrDelete)
+{
+    addAccount("boss", "a fair password", "Admin");
+    addAccount("clerk", "the right one");
+
+    // A user may not add an account, and may not edit another's, whichever row is current.
+    auto* list = open<frmSystemAdmin>("frmSystemAdmin", 1004);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->cmdPrint->isVisible());
+    list->optAll->click();
+    const int listed = list->lstView->topLevelItemCount();
+    ASSERT_GE(listed, 2);
+    EXPECT_FALSE(list->cmdAdd->isEnabled());
+    boxes->shown.clear();
+    list->cmdAdd_Click();
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{QString::fromLatin1(accounts::kPermissionDenied)});
+    list->lstView->setCurrentItem(row(list->lstView, 0, S("boss")));
+    boxes->shown.clear();
+    list->cmdEdit->click();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].title, S("Caution"));
+    EXPECT_EQ(forms::loaded<frmSystemAdminEdit>(), nullptr);
+    list->close();
+    processEvents();
+
+    // An administrator: Edit and Delete on an empty list say so, each under its own title.
+    asAdministrator();
+    list = open<frmSystemAdmin>("frmSystemAdmin", 1004);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->cmdAdd->isEnabled());
+    list->txtSearch->setText(S("nobody"));
+    list->RefreshSystemAdminList();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 0);
+    boxes->shown.clear();
+    list->cmdEdit->click();
+    list->cmdDelete->click();
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_EQ(boxes->shown[0].text, S("No record is listed !"));
+    EXPECT_EQ(boxes->shown[0].title, S("Caution"));
+    EXPECT_EQ(boxes->shown[1].text, S("No record is listed !"));
+    EXPECT_EQ(boxes->shown[1].title, msgbox::appTitle());
+
+    // A saved account shows in the list at once; a deleted one leaves it.
+    list->optAll->click();
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmSystemAdminAdd>();
+    ASSERT_NE(add, nullptr);
+    add->txtUSERID->setText(S("newbie"));
+    add->txtUserName->setText(S("The Newcomer"));
+    add->txtPassword->setText(S("a fair password"));
+    add->txtConfirmPassword->setText(S("a fair password"));
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
+    add->close();
+    processEvents();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), listed + 1);
+    ASSERT_NE(row(list->lstView, 0, S("newbie")), nullptr);
+    list->lstView->setCurrentItem(row(list->lstView, 0, S("newbie")));
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete->click();
+    EXPECT_FALSE(accounts::findAccount(db(), S("newbie")));
+    EXPECT_EQ(list->lstView->topLevelItemCount(), listed);
 }
 
 TEST_P(LockedUserAdministration, TheTaxpayerLockWindowLooksUpItsYearAndRefusesOneThatIsNone)
