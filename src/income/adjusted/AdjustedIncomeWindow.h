@@ -14,7 +14,6 @@
 #include "platform/record_version.h"
 #include "shell/RecordEntryWindow.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <array>
