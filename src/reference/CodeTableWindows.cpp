@@ -108,133 +108,125 @@ bool openedBy(QWidget* opener, const char* name)
 // ---------------------------------------------------------------------------------------------
 // List window
 
-ListWindow::ListWindow(ListFamily family) : family_(std::move(family))
+namespace {
+
+bool allowCodeTable(const QString& moduleNo, const QString& year, const QString&, const QString& function)
 {
-    setObjectName(family_.name);
-    setWindowTitle(family_.caption);
+    return allowedQuietly(moduleNo, function, year);
+}
+
+forms::RecordListWindow::SearchOptionTexts optionsOf(const ListFamily& family)
+{
+    forms::RecordListWindow::SearchOptionTexts options;
+    for (const SearchOption& o : family.options)
+        options.emplace_back(o.name, o.caption);
+    options.emplace_back(QStringLiteral("optAll"), QStringLiteral("All Record"));
+    return options;
+}
+
+}  // namespace
+
+ListWindow::ListWindow(ListFamily family)
+    : RecordListWindow(family.name, family.caption, optionsOf(family), family.yearRights ? 0 : -1, -1,
+                       &allowCodeTable),
+      family_(std::move(family))
+{
     setWindowFlag(Qt::Window);
     forms::sizeTwips(this, family_.widthTwips, 6600);
+    Frame1->setObjectName(QStringLiteral("fraSearch"));
+    optAll = RecordListWindow::option(int(family_.options.size()));
+    if (QRadioButton* initial = option(family_.initialOption))
+        initial->setChecked(true);
+    removeButton(cmdPrint);
 
-    fraSearch = new QGroupBox(QStringLiteral("Search"), this);
-    fraSearch->setObjectName(QStringLiteral("fraSearch"));
-    auto* options = new QHBoxLayout;
-    for (const SearchOption& o : family_.options) {
-        auto* b = new QRadioButton(o.caption, fraSearch);
-        b->setObjectName(o.name);
-        b->setChecked(o.name == family_.initialOption);
-        options->addWidget(b);
-        searchOptions.push_back(b);
+    QStringList headers;
+    std::vector<int> widths;
+    for (const Column& c : family_.columns) {
+        headers << c.header;
+        widths.push_back(c.widthTwips);
     }
-    optAll = new QRadioButton(QStringLiteral("All Record"), fraSearch);
-    optAll->setObjectName(QStringLiteral("optAll"));
-    options->addWidget(optAll);
+    setColumns(headers, widths);
+    for (int i = 0; i < int(family_.columns.size()); ++i)
+        lstView->setColumnHidden(i, family_.columns[size_t(i)].widthTwips == 0);
+
+    // The options in a row above the search box and its button; Add, Edit and Delete at the
+    // left under the list, the refresh button at the right.
+    auto* options = new QHBoxLayout;
+    for (int i = 0; i <= int(family_.options.size()); ++i)
+        options->addWidget(RecordListWindow::option(i));
     options->addStretch();
-    txtSearch = new QLineEdit(fraSearch);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    cmdSearch = new QPushButton(QStringLiteral("..."), fraSearch);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setFixedWidth(forms::twipsToPixels(450));
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(txtSearch);
     searchRow->addWidget(cmdSearch);
-    auto* frame = new QVBoxLayout(fraSearch);
+    auto* frame = new QVBoxLayout(Frame1);
     frame->addLayout(options);
     frame->addLayout(searchRow);
 
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
-    lstView->setRootIsDecorated(false);
-    lstView->setAllColumnsShowFocus(true);
-    lstView->setSelectionMode(QAbstractItemView::SingleSelection);
-    QStringList headers;
-    for (const Column& c : family_.columns)
-        headers << c.header;
-    lstView->setHeaderLabels(headers);
-    for (int i = 0; i < int(family_.columns.size()); ++i) {
-        const int width = family_.columns[size_t(i)].widthTwips;
-        if (width == 0)
-            lstView->setColumnHidden(i, true);
-        else
-            lstView->setColumnWidth(i, forms::twipsToPixels(width));
-    }
-    lstView->installEventFilter(this);
-
-    auto makeButton = [this](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        return b;
-    };
-    cmdAdd = makeButton(QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    cmdEdit = makeButton(QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdAdd);
     buttons->addWidget(cmdEdit);
     buttons->addWidget(cmdDelete);
     buttons->addStretch();
     if (!family_.refreshCaption.isEmpty()) {
-        cmdRefresh = makeButton(QStringLiteral("cmdRefresh"), family_.refreshCaption);
+        cmdRefresh = new QPushButton(family_.refreshCaption, this);
+        cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
         buttons->addWidget(cmdRefresh);
         connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
     }
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(fraSearch);
+    layout->addWidget(Frame1);
     layout->addWidget(lstView, 1);
     layout->addLayout(buttons);
 
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
-    connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(optAll, &QRadioButton::clicked, this, [this] { optAll_Click(); });
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
-    connect(lstView, &QTreeWidget::itemClicked, this, [this] { lstView_Click(); });
-    InstallKeyFilter(txtSearch, [this](int& key) {
-        FilterTextKey(key);
-        if (key == 13)
-            cmdSearch_Click(true);
-    });
+    rights_->onDeleteKey = [this] { lstView_KeyDown(Qt::Key_Delete, Qt::NoModifier); };
 }
 
 void ListWindow::Form_Load()
 {
-    moduleText = tableModuleText(objectName());
+    rights_->setModule(tableModuleText(objectName()));
     forms::disableCallerWhileOpen(this, mainwindow::window());
     afterLoad();
-    setButtonsByRights(QString());
+    endLoad();
 }
 
-void ListWindow::setButtonsByRights(const QString& year)
+void ListWindow::applyRowRights(const QString& year, const QString& refNo)
 {
-    cmdAdd->setEnabled(allowedQuietly(moduleText, QStringLiteral("Add"), year));
-    cmdEdit->setEnabled(allowedQuietly(moduleText, QStringLiteral("Edit"), year));
-    cmdDelete->setEnabled(allowedQuietly(moduleText, QStringLiteral("Delete"), year));
+    RecordListWindow::applyRowRights(year, refNo);
     if (cmdRefresh)
-        cmdRefresh->setEnabled(allowedQuietly(moduleText, QStringLiteral("ImportExport")));
+        cmdRefresh->setEnabled(allowedQuietly(moduleNo(), QStringLiteral("ImportExport")));
+}
+
+void ListWindow::rowRefused(QPushButton*)
+{
+    msgbox::MsgBox(QStringLiteral("You have no right to access to this module !"), msgbox::vbExclamation, kCaution);
+}
+
+void ListWindow::nothingListed(QPushButton* button)
+{
+    // A click on an empty list says nothing; Edit and Delete say that no record is listed.
+    if (button)
+        RecordListWindow::nothingListed(button);
 }
 
 QRadioButton* ListWindow::option(const QString& name) const
 {
-    for (QRadioButton* b : searchOptions)
-        if (b->objectName() == name)
-            return b;
-    return name == QLatin1String("optAll") ? optAll : nullptr;
+    return name.isEmpty() ? nullptr : Frame1->findChild<QRadioButton*>(name);
 }
 
 const SearchOption* ListWindow::chosenOption() const
 {
-    for (size_t i = 0; i < searchOptions.size(); ++i)
-        if (searchOptions[i]->isChecked())
-            return &family_.options[i];
-    return nullptr;
+    const int chosen = searchOption();
+    return RecordListWindow::option(chosen)->isChecked() && chosen < int(family_.options.size())
+               ? &family_.options[size_t(chosen)]
+               : nullptr;
 }
 
 QString ListWindow::selectedCell(int cell) const
 {
-    QTreeWidgetItem* item = lstView->currentItem();
-    if (!item)
-        item = lstView->topLevelItem(0);
-    return item ? item->text(cell).trimmed() : QString();
+    const int row = rights_->selectedRow();
+    return row < 0 ? QString() : lstView->topLevelItem(row)->text(cell).trimmed();
 }
 
 void ListWindow::showRows(const std::vector<QStringList>& rows, int columns)
@@ -263,7 +255,7 @@ void ListWindow::RefreshList()
     if (optAll->isChecked()) {
         q.order = family_.allOrder;
     } else {
-        const SearchOption* o = chosenOption();
+        const codetable::SearchOption* o = chosenOption();
         q.searchText = txtSearch->text().trimmed();
         if (!o || q.searchText.isEmpty())
             return;
@@ -283,7 +275,12 @@ void ListWindow::RefreshList()
     }
 }
 
-void ListWindow::cmdSearch_Click(bool quiet)
+void ListWindow::cmdSearch_Click()
+{
+    search(false);
+}
+
+void ListWindow::search(bool quiet)
 {
     if (family_.searchStyle == SearchStyle::ClearFirst)
         lstView->clear();
@@ -296,7 +293,7 @@ void ListWindow::cmdSearch_Click(bool quiet)
             RefreshList();
             return;
         }
-        const SearchOption* o = chosenOption();
+        const codetable::SearchOption* o = chosenOption();
         if (!o)
             return;
         const QString text = txtSearch->text().trimmed();
@@ -334,44 +331,32 @@ void ListWindow::optAll_Click()
     RefreshList();
 }
 
-void ListWindow::cmdAdd_Click()
+void ListWindow::addRecord()
 {
-    if (!permitted(moduleText, QStringLiteral("Add")))
+    if (!permitted(moduleNo(), QStringLiteral("Add")))
         return;
     openAdd();
 }
 
-void ListWindow::cmdEdit_Click()
+bool ListWindow::mayDelete(const Selection&)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
+    try {
+        return canDelete();
+    } catch (const db::DbError& e) {
+        failed(e.description());
+        return false;
     }
-    if (!permitted(moduleText, QStringLiteral("Edit"), rightsYear()))
-        return;
-    openEdit();
 }
 
-void ListWindow::cmdDelete_Click()
+bool ListWindow::deleteRecord(const Selection&)
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    if (!permitted(moduleText, QStringLiteral("Delete"), rightsYear()))
-        return;
     try {
-        if (!canDelete())
-            return;
-        if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                           msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
-            return;
         deleteSelected();
     } catch (const db::DbError& e) {
         failed(e.description());
-        return;
+        return false;
     }
-    RefreshList();
+    return true;
 }
 
 db::RecordRows ListWindow::selectedRecord() const
@@ -392,7 +377,7 @@ void ListWindow::deleteSelected()
 
 void ListWindow::cmdRefresh_Click()
 {
-    if (!permitted(moduleText, QStringLiteral("ImportExport")))
+    if (!permitted(moduleNo(), QStringLiteral("ImportExport")))
         return;
     const int style =
         family_.refreshQuestionStyle ? family_.refreshQuestionStyle : msgbox::vbYesNo | msgbox::vbQuestion;
@@ -401,29 +386,11 @@ void ListWindow::cmdRefresh_Click()
     reload();
 }
 
-void ListWindow::lstView_DblClick()
-{
-    if (cmdEdit->isEnabled())
-        cmdEdit_Click();
-}
-
 void ListWindow::lstView_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool shifted = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (key == Qt::Key_Delete && !shifted && family_.deleteKey && cmdDelete->isEnabled())
         cmdDelete_Click();
-}
-
-bool ListWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lstView && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Delete) {
-            lstView_KeyDown(k->key(), k->modifiers());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------

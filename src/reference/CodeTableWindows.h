@@ -11,10 +11,13 @@
 // and other windows can open and recognise them by name.
 //
 // Rights are checked where the work happens: the buttons are enabled by the rights of the
-// menu item's module, and the add, save, delete and refresh check them again when they run.
+// menu item's module, and the add, edit, save, delete and refresh check them again when they
+// run. The list window is the shared record list (no Print), its search options those of the
+// family followed by "All Record".
 
 #include "platform/record_version.h"
 #include "shell/RecordEntryWindow.h"
+#include "shell/RecordListWindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -121,7 +124,7 @@ bool allowedQuietly(const QString& moduleText, const QString& function, const QS
 void warn(const QString& text);
 void failed(const QString& description);
 
-class ListWindow : public QWidget {
+class ListWindow : public forms::RecordListWindow {
 public:
     explicit ListWindow(ListFamily family);
 
@@ -130,63 +133,58 @@ public:
     // Keeps the module number, disables the main window while open and sets the buttons.
     void Form_Load();
 
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
     virtual void cmdRefresh_Click();
-    // A search started by Enter in the search box ends silently when the database fails.
-    void cmdSearch_Click(bool quiet = false);
+    void cmdSearch_Click() override;
     void optAll_Click();
-    void lstView_DblClick();
     void lstView_KeyDown(int key, Qt::KeyboardModifiers modifiers);
-    virtual void lstView_Click() {}
 
     // The family's list refresher (RefreshClaimCodeList and the others): every row under
     // "All Record", else the rows whose searched column begins with the trimmed search text
     // (none for an empty text).
     void RefreshList();
+    void refreshListed() override { RefreshList(); }
 
     // The selected row's cell, trimmed (the list keeps a row selected while it has rows).
     QString selectedCell(int cell) const;
     // The stored rows of the selected row: the family's table under its key.
     db::RecordRows selectedRecord() const;
+    // The option button of that name ("optAll" is "All Record", always the last option).
     QRadioButton* option(const QString& name) const;
 
-    QString moduleText;
-
-    QGroupBox* fraSearch = nullptr;
     QRadioButton* optAll = nullptr;
-    std::vector<QRadioButton*> searchOptions;
-    QLineEdit* txtSearch = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
     QPushButton* cmdRefresh = nullptr;
 
 protected:
     virtual void afterLoad() {}
     virtual void openAdd() = 0;
     virtual void openEdit() = 0;
-    // Whether the selected row may go; when not, the refusal has been shown.
+    // Whether the selected row may go; when not, the refusal has been shown. Throws db::DbError.
     virtual bool canDelete() { return true; }
     // Deletes the selected row by the family's key. Throws db::DbError.
     virtual void deleteSelected();
     // The reload or restore behind the refresh button, run after the question.
     virtual void reload() {}
-    // The year the rights of Edit and Delete are checked for (the year lists).
-    virtual QString rightsYear() const { return {}; }
 
-    void setButtonsByRights(const QString& year);
     // Replaces the list by the rows, `columns` cells each (-1: all), years the user may not
     // see left out; the first row is selected.
     void showRows(const std::vector<QStringList>& rows, int columns = -1);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    const SearchOption* chosenOption() const;
+    // The menu item's rights: Add and the refresh are asked once they are pressed, Edit and
+    // Delete for the year of the selected row in the year lists; a refusal is said.
+    void addRecord() override;
+    void editRecord(const Selection&) override { openEdit(); }
+    bool mayDelete(const Selection&) override;
+    bool deleteRecord(const Selection&) override;
+    void printRecords(const std::optional<Selection>&) override {}
+    void rowRefused(QPushButton* button) override;
+    void nothingListed(QPushButton* button) override;
+    void applyRowRights(const QString& year, const QString& refNo) override;
+    void searchOnEnter() override { search(true); }
+
+    // A search started by Enter in the search box ends silently when the database fails.
+    void search(bool quiet);
+    const codetable::SearchOption* chosenOption() const;
 
     ListFamily family_;
 };

@@ -63,7 +63,7 @@ void frmBusinessCode::openEdit()
 
 void frmBusinessCode::cmdRefresh_Click()
 {
-    if (!permitted(moduleText, QStringLiteral("ImportExport")))
+    if (!permitted(moduleNo(), QStringLiteral("ImportExport")))
         return;
     optAll->setChecked(true);
     RefreshList();

@@ -100,20 +100,6 @@ void frmYearAssessment::afterLoad()
     RefreshList();
 }
 
-void frmYearAssessment::lstView_Click()
-{
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    setButtonsByRights(selectedCell(0));
-}
-
-QString frmYearAssessment::rightsYear() const
-{
-    return selectedCell(0);
-}
-
 void frmYearAssessment::openAdd()
 {
     ShowEntry<frmYearAssessmentAdd>(this);

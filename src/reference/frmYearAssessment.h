@@ -10,17 +10,15 @@ class QDateEdit;
 
 class frmYearAssessment : public codetable::ListWindow {
 public:
+    // A click evaluates Add, Edit and Delete again for the year of the row, and Edit and Delete
+    // ask for the selected year's rights.
     frmYearAssessment();
-
-    // A click evaluates Add, Edit and Delete again for the year of the row.
-    void lstView_Click() override;
 
 protected:
     void afterLoad() override;
     void openAdd() override;
     void openEdit() override;
     bool canDelete() override;
-    QString rightsYear() const override;
 };
 
 class YearAssessmentEntry : public codetable::EntryWindow {

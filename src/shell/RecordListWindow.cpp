@@ -48,8 +48,27 @@ QTreeWidget* NewRecordList(QWidget* parent, const QString& name, const QStringLi
     return list;
 }
 
+namespace {
+
+RecordListWindow::SearchOptionTexts texts(std::initializer_list<RecordListWindow::SearchOption> options)
+{
+    RecordListWindow::SearchOptionTexts t;
+    for (const RecordListWindow::SearchOption& o : options)
+        t.emplace_back(QLatin1String(o.name), QLatin1String(o.caption));
+    return t;
+}
+
+}  // namespace
+
 RecordListWindow::RecordListWindow(const QString& objectName, const QString& caption,
                                    std::initializer_list<SearchOption> options, int yearColumn, int refNoColumn,
+                                   RecordListRights::Allow allow)
+    : RecordListWindow(objectName, caption, texts(options), yearColumn, refNoColumn, allow)
+{
+}
+
+RecordListWindow::RecordListWindow(const QString& objectName, const QString& caption,
+                                   const SearchOptionTexts& options, int yearColumn, int refNoColumn,
                                    RecordListRights::Allow allow)
 {
     setObjectName(objectName);
@@ -57,9 +76,9 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
 
     Frame1 = new QGroupBox(QStringLiteral("Search"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    for (const SearchOption& o : options) {
-        auto* button = new QRadioButton(QLatin1String(o.caption), Frame1);
-        button->setObjectName(QLatin1String(o.name));
+    for (const auto& [name, optionCaption] : options) {
+        auto* button = new QRadioButton(optionCaption, Frame1);
+        button->setObjectName(name);
         options_.push_back(button);
     }
     if (!options_.empty())
@@ -83,7 +102,7 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
     InstallKeyFilter(txtSearch, [this](int& key) {
         if (key == 13) {
             key = kRefusedKey;
-            cmdSearch_Click();
+            searchOnEnter();
             return;
         }
         FilterTextKey(key);

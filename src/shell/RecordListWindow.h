@@ -17,6 +17,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QGroupBox;
@@ -42,6 +43,8 @@ public:
         const char* name;
         const char* caption;
     };
+    // Search options known only at run time: each option button's name and caption.
+    using SearchOptionTexts = std::vector<std::pair<QString, QString>>;
 
     virtual void cmdSearch_Click() = 0;
     void lstView_Click();
@@ -76,6 +79,8 @@ protected:
     // `refNoColumn` are the list columns that hold a row's year and reference number. The
     // controls are made and wired here; placing them is the kind's (placeInColumn or twips).
     RecordListWindow(const QString& objectName, const QString& caption, std::initializer_list<SearchOption> options,
+                     int yearColumn, int refNoColumn, RecordListRights::Allow allow);
+    RecordListWindow(const QString& objectName, const QString& caption, const SearchOptionTexts& options,
                      int yearColumn, int refNoColumn, RecordListRights::Allow allow);
 
     // The list's column captions and widths.
@@ -115,6 +120,8 @@ protected:
     virtual void editRecord(const Selection& row) = 0;
     virtual bool deleteRecord(const Selection& row) = 0;
     virtual void printRecords(const std::optional<Selection>& row) = 0;
+    // Enter in the search box: by default the search its button runs.
+    virtual void searchOnEnter() { cmdSearch_Click(); }
     // A check before the delete question; false (said so) stops the delete.
     virtual bool mayDelete(const Selection&) { return true; }
     // The delete question; true when the user answered Yes.

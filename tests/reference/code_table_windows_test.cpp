@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -482,6 +483,46 @@ TEST_F(ReferenceWindowsTest, TheYearListOpensOnEveryYearWithoutAWorkingYear)
     EXPECT_EQ(list->lstView->topLevelItemCount(), count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT")));
     EXPECT_GE(list->lstView->topLevelItemCount(), 26);  // 2001 to 2026 ship with the database
     EXPECT_TRUE(shown().empty());
+}
+
+// The year list's rights are those of the selected year: a click on a row sets Edit and Delete by
+// its year, and they ask again when they run, so a button set for another year refuses (said so).
+// A click on an empty list says nothing.
+TEST_F(ReferenceWindowsTest, TheYearListFollowsTheRightsOfTheSelectedYear)
+{
+    main->ModuleNo = 101;
+    gCurYA.clear();
+    Denial closed;
+    closed.mode = S("Y");
+    closed.year = S("2016");
+    closed.marks = {{3, S("x")}, {4, S("x")}};
+    deny(closed);
+    frmYearAssessment* list = codetable::ShowList<frmYearAssessment>();
+    auto click = [&] {
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), list->lstView->viewport()->mapToGlobal(QPointF(5, 5)),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->lstView->viewport(), &up);
+    };
+
+    select(list->lstView, S("2017"));
+    click();
+    EXPECT_TRUE(list->cmdEdit->isEnabled());
+    EXPECT_TRUE(list->cmdDelete->isEnabled());
+    select(list->lstView, S("2016"));
+    list->cmdEdit_Click();  // the button was set for 2017
+    list->cmdDelete_Click();
+    EXPECT_EQ(shown(), (Texts{kNoRight, kNoRight}));
+    EXPECT_EQ(forms::loaded<frmYearAssessmentEdit>(), nullptr);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2016'")), 1);
+    click();
+    EXPECT_FALSE(list->cmdEdit->isEnabled());
+    EXPECT_FALSE(list->cmdDelete->isEnabled());
+    EXPECT_TRUE(list->cmdAdd->isEnabled());
+
+    list->lstView->clear();
+    click();
+    list->cmdEdit_Click();
+    EXPECT_EQ(shown(), Texts{S("No record is listed !")});
 }
 
 // A year is four digits: a year typed short is refused, and stays in the picker as typed (the
