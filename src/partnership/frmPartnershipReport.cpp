@@ -1,6 +1,6 @@
 #include "partnership/frmPartnershipReport.h"
 
-#include "form_export/export_lookups.h"
+#include "form_export/PartnershipRefNoBox.h"
 #include "partnership/partnership_register.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -165,26 +165,24 @@ void frmPartnershipReport::SetUpPartnershipReport(const QString& callerCaption)
 
 void frmPartnershipReport::ToolbarButtonClick(QComboBox* box, const QString& key)
 {
-    const bool yearBox = box == cboYA || box == cboYATo;
+    if (key != QLatin1String("Search"))
+        return;
+    if (box == cboRefNo || box == cboRefNoTo) {
+        // Either end of the range opens the finder at the From partnership.
+        SearchPartnershipRefNo(box, cboYA->currentText(), S("FormP - Export Form"),
+                               [this] { return GetPartnershipKey(gConnP, cboRefNo->currentText()); });
+        return;
+    }
     try {
-        if (!box->currentText().isEmpty()) {
-            const auto first =
-                yearBox ? taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, box->currentText())
-                        : formexport::FirstPartnershipStartingWith(gConnP, box->currentText());
-            if (!first)
-                box->setEditText(QString());
-        }
-        if (key != QLatin1String("Search"))
-            return;
-        gFinderTarget = box;
-        if (yearBox)
-            FindYearOfAssessment(S("Print Partnership information"));
-        else
-            FindPartnership(cboYA->currentText(), S("FormP - Export Form"),
-                            static_cast<int>(GetPartnershipKey(gConnP, cboRefNo->currentText())));
+        if (!box->currentText().isEmpty() &&
+            !taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, box->currentText()))
+            box->setEditText(QString());
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
+        return;
     }
+    gFinderTarget = box;
+    FindYearOfAssessment(S("Print Partnership information"));
 }
 
 void frmPartnershipReport::cmdPrint_Click()

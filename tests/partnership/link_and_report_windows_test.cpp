@@ -177,7 +177,22 @@ TEST_F(LinkAndReportWindows, PrintOfTheFormPListOpensTheReportsDialog)
     EXPECT_EQ(boxes->texts().back(), s("No Record Found !"));
     EXPECT_TRUE(presenter->shown.empty());
 
+    // The To box's look-up empties a number no partnership's begins with and writes the
+    // finder's choice into the To box, the From box kept.
     dialog->cboRefNo->setEditText(s("1234567801"));
+    dialog->cboRefNoTo->setEditText(s("99"));
+    dialog->Toolbar2->click(s("Search"));
+    EXPECT_EQ(dialog->cboRefNoTo->currentText(), QString());
+    auto* finder = forms::loaded<frmFinderB>();
+    ASSERT_NE(finder, nullptr);
+    ASSERT_GE(finder->lstView->topLevelItemCount(), 1);
+    finder->lstView->setCurrentItem(finder->lstView->topLevelItem(0));
+    finder->cmdSelect_Click();
+    processEvents();
+    EXPECT_FALSE(dialog->cboRefNoTo->currentText().isEmpty());
+    EXPECT_EQ(dialog->cboRefNo->currentText(), s("1234567801"));
+    dialog->cboRefNoTo->setEditText(QString());
+
     dialog->cboYA->setEditText(s("2010"));
     dialog->cboYATo->setEditText(QString());
     boxes->queue(msgbox::vbYes);
