@@ -1,5 +1,6 @@
 #include "income/schema_income.h"
 #include "platform/schema.h"
+#include "reports/profit_loss_columns.h"
 
 #include <vector>
 
@@ -83,96 +84,14 @@ void registerAccountTables(schema::Registry& r)
     // One profit and loss account of a taxpayer, year and company: the total of every item
     // kind as its box showed it, whole ringgit. The company, main-company mark and the repair
     // and promotion totals came later and stand last, in that order.
-    r.table(DataSource::MovrelB, kProfitLossOwner, QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_KEY"),
-            {{"PL_KEY", kKey},
-             {"PL_REF_PREFIX", "VARCHAR(3)"},
-             {"PL_REF_NO", "VARCHAR(20)"},
-             {"PL_FILENO", "VARCHAR(20)"},
-             {"PL_NAME", "VARCHAR(255)"},
-             {"PL_YA", "VARCHAR(5)"},
-             {"PL_MAIN_BUSINESS", "VARCHAR(12)"},
-             {"PL_SALES", "VARCHAR(25)"},
-             {"PL_OP_STK", "VARCHAR(25)"},
-             {"PL_PURCHASES", "VARCHAR(25)"},
-             {"PL_PRO_COST", "VARCHAR(25)"},
-             {"PL_PRO_COST_DPC", "VARCHAR(25)"},
-             {"PL_PRO_COST_OAE", "VARCHAR(25)"},
-             {"PL_PRO_COST_ONAE", "VARCHAR(25)"},
-             {"PL_PURCHASES_PRO_COST", "VARCHAR(25)"},
-             {"PL_CLS_STK", "VARCHAR(25)"},
-             {"PL_COGS", "VARCHAR(25)"},
-             {"PL_GROSS_PROFIT", "VARCHAR(25)"},
-             {"PL_OTH_BSIN", "VARCHAR(25)"},
-             {"PL_OTH_IN", "VARCHAR(25)"},
-             {"PL_OTH_IN_DIVIDEND", "VARCHAR(25)"},
-             {"PL_OTH_IN_INTEREST", "VARCHAR(25)"},
-             {"PL_OTH_IN_RENTAL_ROYALTY", "VARCHAR(25)"},
-             {"PL_OTH_IN_OTHER", "VARCHAR(25)"},
-             {"PL_NT_INCOME", "VARCHAR(25)"},
-             {"PL_NT_GAIN_DISPOSAL", "VARCHAR(25)"},
-             {"PL_NT_GAIN_FOREXCHANGE", "VARCHAR(25)"},
-             {"PL_NT_GAIN_INVEST", "VARCHAR(25)"},
-             {"PL_NT_OTHERS", "VARCHAR(25)"},
-             {"PL_EXP_LOANINTEREST", "VARCHAR(25)"},
-             {"PL_EXP_SALARY", "VARCHAR(25)"},
-             {"PL_EXP_RENTAL", "VARCHAR(25)"},
-             {"PL_EXP_CONTRACT", "VARCHAR(25)"},
-             {"PL_EXP_COMMISSION", "VARCHAR(25)"},
-             {"PL_BAD_DEBTS", "VARCHAR(25)"},
-             {"PL_TRAVEL", "VARCHAR(25)"},
-             {"PL_NAE_EPF_PER", "VARCHAR(25)"},
-             {"PL_NAE_EPF_STAFF", "VARCHAR(25)"},
-             {"PL_NAE_LEGALFEE", "VARCHAR(25)"},
-             {"PL_NON_ALLOW_LOSS", "VARCHAR(25)"},
-             {"PL_NAL_LOSS_DISPOSAL", "VARCHAR(25)"},
-             {"PL_NAL_LOSS_FOREXCHANGE", "VARCHAR(25)"},
-             {"PL_NAL_LOSS_INVEST", "VARCHAR(25)"},
-             {"PL_NAL_OTHERS", "VARCHAR(25)"},
-             {"PL_NAE_DEPERECIATION", "VARCHAR(25)"},
-             {"PL_NAE_ENTERTAINMENT", "VARCHAR(25)"},
-             {"PL_NAE_GIFT", "VARCHAR(25)"},
-             {"PL_NAE_DONATION", "VARCHAR(25)"},
-             {"PL_NAE_PENALTY", "VARCHAR(25)"},
-             {"PL_NAE_STOCKDRAWING", "VARCHAR(25)"},
-             {"PL_NAE_CASHDRAWING", "VARCHAR(25)"},
-             {"PL_NAE_PROVISION", "VARCHAR(25)"},
-             {"PL_NAE_PRELIMINARY", "VARCHAR(25)"},
-             {"PL_NAE_CAPITALEXP", "VARCHAR(25)"},
-             {"PL_NAE_INTERESTEXP", "VARCHAR(25)"},
-             {"PL_NAE_ASSETWOFF", "VARCHAR(25)"},
-             {"PL_NAEP_MOTORVEH", "VARCHAR(25)"},
-             {"PL_NAEP_RESIDENTIAL", "VARCHAR(25)"},
-             {"PL_NAEP_TEL", "VARCHAR(25)"},
-             {"PL_NAEP_SUBSCRIPTION", "VARCHAR(25)"},
-             {"PL_NAEP_SEMILAR", "VARCHAR(25)"},
-             {"PL_NAEP_MEDICALEXP", "VARCHAR(25)"},
-             {"PL_NAE_OTHEREXP", "VARCHAR(25)"},
-             {"PL_NAE_TOTALEXP", "VARCHAR(25)"},
-             {"PL_TOT_EXP", "VARCHAR(25)"},
-             {"PL_NET_PROFIT_LOSS", "VARCHAR(25)"},
-             {"PL_DISALLOWED_EXP", "VARCHAR(25)"},
-             {"PL_TOTALX", "VARCHAR(25)"},
-             {"PL_TOTALY", "VARCHAR(25)"},
-             {"PL_1", "VARCHAR(50)"},
-             {"PL_2", "VARCHAR(50)"},
-             {"PL_3", "VARCHAR(50)"},
-             {"PL_4", "VARCHAR(50)"},
-             {"PL_5", "VARCHAR(50)"},
-             {"PL_COMPANY", "VARCHAR(8)"},
-             {"PL_MAINCOMPANY", "VARCHAR(1)"},
-             {"PL_REP_MAINT", "VARCHAR(25)"},
-             {"PL_PRO_ADV", "VARCHAR(25)"},
-             // Figures the e-filing export reads; no window writes them yet.
-             {"PL_NONTAX_IN", kAmount},
-             {"PL_EXP_INT", kAmount},
-             {"PL_LAWYER_COST", kAmount},
-             {"PL_CONTRACT_EXP", kAmount},
-             {"PL_ROYALTY", kAmount},
-             {"PL_EXP_RENT", kAmount},
-             {"PL_EXP_MAINTENANCE", kAmount},
-             {"PL_RND", kAmount},
-             {"PL_ADVERT", kAmount},
-             {"PL_OTHER_EXP", kAmount}});
+    std::vector<Column> account = {{"PL_KEY", kKey}};
+    const std::vector<Column>& figures = reports::ProfitLossAccountColumns();
+    account.insert(account.end(), figures.begin(), figures.end());
+    // Figures the e-filing export reads; no window writes them yet.
+    for (const char* figure : {"PL_NONTAX_IN", "PL_EXP_INT", "PL_LAWYER_COST", "PL_CONTRACT_EXP", "PL_ROYALTY",
+                               "PL_EXP_RENT", "PL_EXP_MAINTENANCE", "PL_RND", "PL_ADVERT", "PL_OTHER_EXP"})
+        account.push_back({QLatin1String(figure), kAmount});
+    addTable(r, QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_KEY"), std::move(account));
 
     // The item lines of an account and their detail lines, one pair of tables per group of
     // item kinds; every row carries the account key.

@@ -1,7 +1,96 @@
-#include "platform/schema_catalog.h"
 #include "platform/schema.h"
+#include "platform/schema_catalog.h"
+#include "reports/profit_loss_columns.h"
 
 using schema::DataSource;
+
+namespace reports {
+
+const std::vector<schema::Column>& ProfitLossAccountColumns()
+{
+    static const std::vector<schema::Column> columns = {
+        {"PL_REF_PREFIX", "VARCHAR(3)"},
+        {"PL_REF_NO", "VARCHAR(20)"},
+        {"PL_FILENO", "VARCHAR(20)"},
+        {"PL_NAME", "VARCHAR(255)"},
+        {"PL_YA", "VARCHAR(5)"},
+        {"PL_MAIN_BUSINESS", "VARCHAR(12)"},
+        {"PL_SALES", "VARCHAR(25)"},
+        {"PL_OP_STK", "VARCHAR(25)"},
+        {"PL_PURCHASES", "VARCHAR(25)"},
+        {"PL_PRO_COST", "VARCHAR(25)"},
+        {"PL_PRO_COST_DPC", "VARCHAR(25)"},
+        {"PL_PRO_COST_OAE", "VARCHAR(25)"},
+        {"PL_PRO_COST_ONAE", "VARCHAR(25)"},
+        {"PL_PURCHASES_PRO_COST", "VARCHAR(25)"},
+        {"PL_CLS_STK", "VARCHAR(25)"},
+        {"PL_COGS", "VARCHAR(25)"},
+        {"PL_GROSS_PROFIT", "VARCHAR(25)"},
+        {"PL_OTH_BSIN", "VARCHAR(25)"},
+        {"PL_OTH_IN", "VARCHAR(25)"},
+        {"PL_OTH_IN_DIVIDEND", "VARCHAR(25)"},
+        {"PL_OTH_IN_INTEREST", "VARCHAR(25)"},
+        {"PL_OTH_IN_RENTAL_ROYALTY", "VARCHAR(25)"},
+        {"PL_OTH_IN_OTHER", "VARCHAR(25)"},
+        {"PL_NT_INCOME", "VARCHAR(25)"},
+        {"PL_NT_GAIN_DISPOSAL", "VARCHAR(25)"},
+        {"PL_NT_GAIN_FOREXCHANGE", "VARCHAR(25)"},
+        {"PL_NT_GAIN_INVEST", "VARCHAR(25)"},
+        {"PL_NT_OTHERS", "VARCHAR(25)"},
+        {"PL_EXP_LOANINTEREST", "VARCHAR(25)"},
+        {"PL_EXP_SALARY", "VARCHAR(25)"},
+        {"PL_EXP_RENTAL", "VARCHAR(25)"},
+        {"PL_EXP_CONTRACT", "VARCHAR(25)"},
+        {"PL_EXP_COMMISSION", "VARCHAR(25)"},
+        {"PL_BAD_DEBTS", "VARCHAR(25)"},
+        {"PL_TRAVEL", "VARCHAR(25)"},
+        {"PL_NAE_EPF_PER", "VARCHAR(25)"},
+        {"PL_NAE_EPF_STAFF", "VARCHAR(25)"},
+        {"PL_NAE_LEGALFEE", "VARCHAR(25)"},
+        {"PL_NON_ALLOW_LOSS", "VARCHAR(25)"},
+        {"PL_NAL_LOSS_DISPOSAL", "VARCHAR(25)"},
+        {"PL_NAL_LOSS_FOREXCHANGE", "VARCHAR(25)"},
+        {"PL_NAL_LOSS_INVEST", "VARCHAR(25)"},
+        {"PL_NAL_OTHERS", "VARCHAR(25)"},
+        {"PL_NAE_DEPERECIATION", "VARCHAR(25)"},
+        {"PL_NAE_ENTERTAINMENT", "VARCHAR(25)"},
+        {"PL_NAE_GIFT", "VARCHAR(25)"},
+        {"PL_NAE_DONATION", "VARCHAR(25)"},
+        {"PL_NAE_PENALTY", "VARCHAR(25)"},
+        {"PL_NAE_STOCKDRAWING", "VARCHAR(25)"},
+        {"PL_NAE_CASHDRAWING", "VARCHAR(25)"},
+        {"PL_NAE_PROVISION", "VARCHAR(25)"},
+        {"PL_NAE_PRELIMINARY", "VARCHAR(25)"},
+        {"PL_NAE_CAPITALEXP", "VARCHAR(25)"},
+        {"PL_NAE_INTERESTEXP", "VARCHAR(25)"},
+        {"PL_NAE_ASSETWOFF", "VARCHAR(25)"},
+        {"PL_NAEP_MOTORVEH", "VARCHAR(25)"},
+        {"PL_NAEP_RESIDENTIAL", "VARCHAR(25)"},
+        {"PL_NAEP_TEL", "VARCHAR(25)"},
+        {"PL_NAEP_SUBSCRIPTION", "VARCHAR(25)"},
+        {"PL_NAEP_SEMILAR", "VARCHAR(25)"},
+        {"PL_NAEP_MEDICALEXP", "VARCHAR(25)"},
+        {"PL_NAE_OTHEREXP", "VARCHAR(25)"},
+        {"PL_NAE_TOTALEXP", "VARCHAR(25)"},
+        {"PL_TOT_EXP", "VARCHAR(25)"},
+        {"PL_NET_PROFIT_LOSS", "VARCHAR(25)"},
+        {"PL_DISALLOWED_EXP", "VARCHAR(25)"},
+        {"PL_TOTALX", "VARCHAR(25)"},
+        {"PL_TOTALY", "VARCHAR(25)"},
+        {"PL_1", "VARCHAR(50)"},
+        {"PL_2", "VARCHAR(50)"},
+        {"PL_3", "VARCHAR(50)"},
+        {"PL_4", "VARCHAR(50)"},
+        {"PL_5", "VARCHAR(50)"},
+        {"PL_COMPANY", "VARCHAR(8)"},
+        {"PL_MAINCOMPANY", "VARCHAR(1)"},
+        {"PL_REP_MAINT", "VARCHAR(25)"},
+        {"PL_PRO_ADV", "VARCHAR(25)"},
+    };
+    return columns;
+}
+
+}  // namespace reports
 
 // The work tables that a report reads are filled just before it runs and emptied by the next
 // run of the same kind. Each row carries the filling workstation's session (SESSION_ID, last),
@@ -21,87 +110,17 @@ void registerReportsSchema(schema::Registry& r)
     // One row per business source of each profit-and-loss account of the taxpayer and year:
     // the account's stored totals and the source's sum of each item kind. Filled column by
     // column in this order.
-    r.table(DataSource::MovrelB, 25, QStringLiteral("PROFIT_LOSS_TEMP"), QStringLiteral("ID"),
-            {{"ID", "INTEGER"},
-             {"PL_KEY", "INTEGER"},
-             {"PL_REF_PREFIX", "VARCHAR(3)"},
-             {"PL_REF_NO", "VARCHAR(20)"},
-             {"PL_FILENO", "VARCHAR(20)"},
-             {"PL_NAME", "VARCHAR(255)"},
-             {"PL_YA", "VARCHAR(5)"},
-             {"PL_MAIN_BUSINESS", "VARCHAR(12)"},
-             {"PL_SALES", "VARCHAR(25)"},
-             {"PL_OP_STK", "VARCHAR(25)"},
-             {"PL_PURCHASES", "VARCHAR(25)"},
-             {"PL_PRO_COST", "VARCHAR(25)"},
-             {"PL_PRO_COST_DPC", "VARCHAR(25)"},
-             {"PL_PRO_COST_OAE", "VARCHAR(25)"},
-             {"PL_PRO_COST_ONAE", "VARCHAR(25)"},
-             {"PL_PURCHASES_PRO_COST", "VARCHAR(25)"},
-             {"PL_CLS_STK", "VARCHAR(25)"},
-             {"PL_COGS", "VARCHAR(25)"},
-             {"PL_GROSS_PROFIT", "VARCHAR(25)"},
-             {"PL_OTH_BSIN", "VARCHAR(25)"},
-             {"PL_OTH_IN", "VARCHAR(25)"},
-             {"PL_OTH_IN_DIVIDEND", "VARCHAR(25)"},
-             {"PL_OTH_IN_INTEREST", "VARCHAR(25)"},
-             {"PL_OTH_IN_RENTAL_ROYALTY", "VARCHAR(25)"},
-             {"PL_OTH_IN_OTHER", "VARCHAR(25)"},
-             {"PL_NT_INCOME", "VARCHAR(25)"},
-             {"PL_NT_GAIN_DISPOSAL", "VARCHAR(25)"},
-             {"PL_NT_GAIN_FOREXCHANGE", "VARCHAR(25)"},
-             {"PL_NT_GAIN_INVEST", "VARCHAR(25)"},
-             {"PL_NT_OTHERS", "VARCHAR(25)"},
-             {"PL_EXP_LOANINTEREST", "VARCHAR(25)"},
-             {"PL_EXP_SALARY", "VARCHAR(25)"},
-             {"PL_EXP_RENTAL", "VARCHAR(25)"},
-             {"PL_EXP_CONTRACT", "VARCHAR(25)"},
-             {"PL_EXP_COMMISSION", "VARCHAR(25)"},
-             {"PL_BAD_DEBTS", "VARCHAR(25)"},
-             {"PL_TRAVEL", "VARCHAR(25)"},
-             {"PL_NAE_EPF_PER", "VARCHAR(25)"},
-             {"PL_NAE_EPF_STAFF", "VARCHAR(25)"},
-             {"PL_NAE_LEGALFEE", "VARCHAR(25)"},
-             {"PL_NON_ALLOW_LOSS", "VARCHAR(25)"},
-             {"PL_NAL_LOSS_DISPOSAL", "VARCHAR(25)"},
-             {"PL_NAL_LOSS_FOREXCHANGE", "VARCHAR(25)"},
-             {"PL_NAL_LOSS_INVEST", "VARCHAR(25)"},
-             {"PL_NAL_OTHERS", "VARCHAR(25)"},
-             {"PL_NAE_DEPERECIATION", "VARCHAR(25)"},
-             {"PL_NAE_ENTERTAINMENT", "VARCHAR(25)"},
-             {"PL_NAE_GIFT", "VARCHAR(25)"},
-             {"PL_NAE_DONATION", "VARCHAR(25)"},
-             {"PL_NAE_PENALTY", "VARCHAR(25)"},
-             {"PL_NAE_STOCKDRAWING", "VARCHAR(25)"},
-             {"PL_NAE_CASHDRAWING", "VARCHAR(25)"},
-             {"PL_NAE_PROVISION", "VARCHAR(25)"},
-             {"PL_NAE_PRELIMINARY", "VARCHAR(25)"},
-             {"PL_NAE_CAPITALEXP", "VARCHAR(25)"},
-             {"PL_NAE_INTERESTEXP", "VARCHAR(25)"},
-             {"PL_NAE_ASSETWOFF", "VARCHAR(25)"},
-             {"PL_NAEP_MOTORVEH", "VARCHAR(25)"},
-             {"PL_NAEP_RESIDENTIAL", "VARCHAR(25)"},
-             {"PL_NAEP_TEL", "VARCHAR(25)"},
-             {"PL_NAEP_SUBSCRIPTION", "VARCHAR(25)"},
-             {"PL_NAEP_SEMILAR", "VARCHAR(25)"},
-             {"PL_NAEP_MEDICALEXP", "VARCHAR(25)"},
-             {"PL_NAE_OTHEREXP", "VARCHAR(25)"},
-             {"PL_NAE_TOTALEXP", "VARCHAR(25)"},
-             {"PL_TOT_EXP", "VARCHAR(25)"},
-             {"PL_NET_PROFIT_LOSS", "VARCHAR(25)"},
-             {"PL_DISALLOWED_EXP", "VARCHAR(25)"},
-             {"PL_TOTALX", "VARCHAR(25)"},
-             {"PL_TOTALY", "VARCHAR(25)"},
-             {"PL_1", "VARCHAR(50)"},
-             {"PL_2", "VARCHAR(50)"},
-             {"PL_3", "VARCHAR(50)"},
-             {"PL_4", "VARCHAR(50)"},
-             {"PL_5", "VARCHAR(50)"},
-             {"PL_COMPANY", "VARCHAR(8)"},
-             {"PL_MAINCOMPANY", "VARCHAR(1)"},
-             {"PL_REP_MAINT", "VARCHAR(25)"},
-             {"PL_PRO_ADV", "VARCHAR(25)"},
-             {"SESSION_ID", "VARCHAR(50)"}});
+    std::vector<schema::Column> copy = {{"ID", "INTEGER"}, {"PL_KEY", "INTEGER"}};
+    const std::vector<schema::Column>& figures = reports::ProfitLossAccountColumns();
+    copy.insert(copy.end(), figures.begin(), figures.end());
+    copy.push_back({"SESSION_ID", "VARCHAR(50)"});
+    schema::Table t;
+    t.source = DataSource::MovrelB;
+    t.owner = 25;
+    t.name = QStringLiteral("PROFIT_LOSS_TEMP");
+    t.key = QStringList{QStringLiteral("ID")};
+    t.columns = std::move(copy);
+    r.add(std::move(t));
 
     // Tax computation summary: one header row per business source (TEMP_KEY numbers the headers
     // of one fill from 1) and its lines that do not count as allowable.
@@ -150,9 +169,7 @@ void registerReportsSchema(schema::Registry& r)
 
     // A taxpayer's answers on the public rulings ("X" under Yes or No), at most one row per
     // reference number and ruling; a save replaces all rows of the reference number.
-    r.table(DataSource::MovrelB, 26, QStringLiteral("TAXP_PUBLIC_RULINGS"), {},
-            {{"TP_REF_NO", "VARCHAR(20)"},
-             {"PR_KEY", "INTEGER"},
-             {"TP_PR_YES", "VARCHAR(1)"},
-             {"TP_PR_NO", "VARCHAR(1)"}});
+    r.table(
+        DataSource::MovrelB, 26, QStringLiteral("TAXP_PUBLIC_RULINGS"), {},
+        {{"TP_REF_NO", "VARCHAR(20)"}, {"PR_KEY", "INTEGER"}, {"TP_PR_YES", "VARCHAR(1)"}, {"TP_PR_NO", "VARCHAR(1)"}});
 }
