@@ -161,6 +161,22 @@ bool TaxpayerYearHeader::RequireTaxpayerAndYear()
     return true;
 }
 
+bool TaxpayerYearHeader::ExpectYearAndRefNo(const QString& yearExpected, const QString& refNoExpected, int icon)
+{
+    const QString caution = QStringLiteral("Caution");
+    if (cboYA->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(yearExpected, icon, caution);
+        cboYA->setFocus();
+        return false;
+    }
+    if (cboRefNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(refNoExpected, icon, caution);
+        cboRefNo->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TaxpayerYearHeader::applyRight()
 {
     if (applyAddRight && (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty()))

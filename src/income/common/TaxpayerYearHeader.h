@@ -81,6 +81,10 @@ public:
     // With no reference number or no year chosen: says so, moves the focus there and returns
     // false.
     bool RequireTaxpayerAndYear();
+    // At a save or a line added: with no year, or else no reference number (blank counts as
+    // none), says `yearExpected` or `refNoExpected` (with `icon`, under "Caution"), moves the
+    // focus there and returns false.
+    bool ExpectYearAndRefNo(const QString& yearExpected, const QString& refNoExpected, int icon);
 
     void cboRefNo_Change();
     void cboRefNo_Click();
