@@ -261,9 +261,7 @@ TaxpayerYearHeader* LinesEntryWindow<Record, Line, AddDialog, EditDialog, Dialog
     header->recordExists = std::move(recordExists);
     header->isEntryEmpty = [this] { return lines_.empty(); };
     header->resetEntries = [this] { resetEntries(); };
-    header->applyAddRight = [this](const QString& ya, const QString& refNo) {
-        cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-    };
+    header->SaveFollowsAddRight(cmdSave, moduleNo_);
     lblPrefix = header->lblPrefix;
     txtName = header->txtName;
     txtFileNo = header->txtFileNo;
@@ -284,18 +282,10 @@ template <class Record, class Line, class AddDialog, class EditDialog, class Dia
 Record LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::headerRecord() const
 {
     Record r;
-    if (edit_) {
+    if (edit_)
         r = loaded_;
-    } else {
-        r.ya = header->cboYA->currentText();
-        r.prefix = lblPrefix->text();
-        r.refNo = header->cboRefNo->currentText();
-        r.fileNo = txtFileNo->text();
-        if constexpr (requires { r.name; r.ic; }) {
-            r.name = txtName->text();
-            r.ic = txtIC->text();
-        }
-    }
+    else
+        SetTaxpayerAndYear(r, header->chosen());
     r.lines = lines_;
     return r;
 }
@@ -304,14 +294,7 @@ template <class Record, class Line, class AddDialog, class EditDialog, class Dia
 void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::showStoredHeader(const Record& r)
 {
     loaded_ = r;
-    txtYA->setText(r.ya);
-    lblPrefix->setText(r.prefix);
-    txtRefNo->setText(r.refNo);
-    txtFileNo->setText(r.fileNo);
-    if constexpr (requires { r.name; r.ic; }) {
-        txtName->setText(r.name);
-        txtIC->setText(r.ic);
-    }
+    ShowTaxpayerAndYear(TaxpayerAndYearOf(r), txtYA, lblPrefix, txtRefNo, txtFileNo, txtName, txtIC);
 }
 
 template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>

@@ -42,12 +42,6 @@ QTreeWidget* incomeList(QWidget* parent)
     return list;
 }
 
-// One header cell: the widgets side by side.
-QWidget* cell(QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
-    return income_ui::RecordHeaderRow(parent, widgets);
-}
-
 }  // namespace
 
 PrecedingYearWindow::PrecedingYearWindow(bool edit) : LinesEntryWindow(edit)
@@ -55,37 +49,19 @@ PrecedingYearWindow::PrecedingYearWindow(bool edit) : LinesEntryWindow(edit)
     setObjectName(edit ? QStringLiteral("frmPrecedingYearEdit") : QStringLiteral("frmPrecedingYearAdd"));
     setWindowTitle(edit ? QStringLiteral("Preceding Year's Income - Edit") : QStringLiteral("Preceding Year's Income - Add"));
 
-    QWidget* refRow = nullptr;
-    QWidget* yearRow = nullptr;
-    if (edit) {
-        lblPrefix = tpui::NewLabel(this, QString(), true);
-        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
-        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
-        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
-        for (QLineEdit* b : {txtRefNo, txtFileNo, txtYA})
-            tpui::Lock(b);
-        refRow = cell(this, {lblPrefix, txtRefNo});
-        yearRow = txtYA;
-    } else {
+    if (!edit)
         makeHeader(QStringLiteral("Preceding Year Income"), [](const QString& ya, const QString& refNo) {
             return RecordExists(gConnMain, ya, refNo);
         });
-        header->refNoTaken = QStringLiteral("Reference No. already exists for the selected year !");
-        header->yearTaken = QStringLiteral("Y/A already exists for the selected Reference No. !");
-        // This record shows no name or identity number.
-        header->txtName->hide();
-        header->txtIc->hide();
-        refRow = cell(this, {lblPrefix, header->cboRefNo, header->Toolbar1});
-        yearRow = cell(this, {header->cboYA, header->Toolbar2});
-    }
+    // This record shows no name or identity number.
+    const auto cells = income_ui::RefNoAndYearOnly(this, header, lblPrefix, txtRefNo, txtFileNo, txtYA);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Reference No"), this), 0, 0);
-    g->addWidget(refRow, 0, 1);
+    g->addWidget(cells.refNo, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("File No"), this), 0, 2);
     g->addWidget(txtFileNo, 0, 3);
     g->addWidget(new QLabel(QStringLiteral("Year of Assessment"), this), 1, 0);
-    g->addWidget(yearRow, 1, 1);
+    g->addWidget(cells.year, 1, 1);
     g->setColumnStretch(1, 3);
     g->setColumnStretch(3, 2);
 
