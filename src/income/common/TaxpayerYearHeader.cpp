@@ -115,15 +115,16 @@ QWidget* RecordHeaderRow(QWidget* parent, std::initializer_list<QWidget*> widget
 }
 
 QGridLayout* StoredRecordHeader(QWidget* window, QLineEdit*& txtYA, QLabel*& lblPrefix, QLineEdit*& txtRefNo,
-                                QLineEdit*& txtFileNo, QLineEdit*& txtName, QLineEdit*& txtIC)
+                                QLineEdit*& txtFileNo, QLineEdit*& txtName, QLineEdit*& txtIC, bool boldPrefix,
+                                const QString& icName)
 {
     txtYA = tpui::NewBox(window, QStringLiteral("txtYA"));
     txtRefNo = tpui::NewBox(window, QStringLiteral("txtRefNo"));
-    lblPrefix = tpui::NewLabel(window, QString(), true);
+    lblPrefix = boldPrefix ? tpui::NewLabel(window, QString(), true) : new QLabel(window);
     lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
     txtName = tpui::NewBox(window, QStringLiteral("txtName"));
     txtFileNo = tpui::NewBox(window, QStringLiteral("txtFileNo"));
-    txtIC = tpui::NewBox(window, QStringLiteral("txtIC"));
+    txtIC = tpui::NewBox(window, icName);
     for (QLineEdit* b : {txtYA, txtRefNo, txtName, txtFileNo, txtIC})
         tpui::Lock(b);
     return RecordHeaderLayout(txtYA, RecordHeaderRow(window, {lblPrefix, txtRefNo}), txtFileNo, txtName, txtIC);
@@ -189,6 +190,20 @@ bool TaxpayerYearHeader::RequireTaxpayerAndYear()
         return false;
     }
     return true;
+}
+
+QGridLayout* EntryHeaderRows(QWidget* window, bool edit, const QString& finderCaller, TaxpayerYearHeader*& header,
+                             QLineEdit*& txtYA, QLabel*& lblPrefix, QLineEdit*& txtRefNo, QLineEdit*& txtFileNo,
+                             QLineEdit*& txtName, QLineEdit*& txtIC, bool boldPrefix, const QString& icName)
+{
+    if (edit)
+        return StoredRecordHeader(window, txtYA, lblPrefix, txtRefNo, txtFileNo, txtName, txtIC, boldPrefix, icName);
+    header = new TaxpayerYearHeader(window, finderCaller);
+    lblPrefix = header->lblPrefix;
+    txtName = header->txtName;
+    txtFileNo = header->txtFileNo;
+    txtIC = header->txtIc;
+    return header->layout();
 }
 
 TaxpayerAndYear TaxpayerYearHeader::chosen() const

@@ -164,8 +164,17 @@ QWidget* RecordHeaderRow(QWidget* parent, std::initializer_list<QWidget*> widget
 // An edit window's header: read-only boxes of `window` for the stored year, prefix and reference
 // number, file number, name and identity number (made here, under their usual names), laid out
 // as above.
+// `boldPrefix` and `icName` say how the prefix shows and what the identity box is called.
 QGridLayout* StoredRecordHeader(QWidget* window, QLineEdit*& txtYA, QLabel*& lblPrefix, QLineEdit*& txtRefNo,
-                                QLineEdit*& txtFileNo, QLineEdit*& txtName, QLineEdit*& txtIC);
+                                QLineEdit*& txtFileNo, QLineEdit*& txtName, QLineEdit*& txtIC, bool boldPrefix = true,
+                                const QString& icName = QStringLiteral("txtIC"));
+// The header rows of a record's window in either mode: in add mode a header (made here in
+// `header`, `finderCaller` naming the window to its look-ups) whose prefix, name, file number and
+// identity boxes become the window's; in edit mode the read-only boxes above.
+QGridLayout* EntryHeaderRows(QWidget* window, bool edit, const QString& finderCaller, TaxpayerYearHeader*& header,
+                             QLineEdit*& txtYA, QLabel*& lblPrefix, QLineEdit*& txtRefNo, QLineEdit*& txtFileNo,
+                             QLineEdit*& txtName, QLineEdit*& txtIC, bool boldPrefix = true,
+                             const QString& icName = QStringLiteral("txtIC"));
 
 // The reference-number and year cells of a window whose record shows no name or identity
 // number. In add mode (`header` given) they are the header's, its name and identity boxes hidden
