@@ -17,7 +17,10 @@
 #include "taxpayer/SourceDialog.h"
 #include "taxpayer/TaxpayerWindows.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 
 #include <vector>
@@ -34,8 +37,18 @@ public:
     // The entry as the boxes hold it.
     virtual Entry entry() const = 0;
 
+    QPushButton* cmdSave = nullptr;
+
 protected:
     explicit SourceKindDialog(bool edit) : SourceDialog(true), edit_(edit) {}
+
+    // The dialog named `name` with "Add" or "Edit" and captioned for its mode, its grid begun
+    // with the year and source rows; `row` is the grid's next row.
+    QGridLayout* beginGrid(const QString& name, const QString& addCaption, const QString& editCaption, int& row);
+    // A caption as the mode words it.
+    QLabel* caption(const QString& add, const QString& edit) { return tpui::NewLabel(this, edit_ ? edit : add); }
+    // The Save button ("Update" when editing), last on the grid.
+    void addSaveButton(QGridLayout* g, int& row);
 
     // Add mode, at opening: what the boxes start with (as made, unless the kind says).
     virtual void startAdd() {}
@@ -51,6 +64,34 @@ private:
     bool edit_;
     int row_ = -1;  // edit: the row of the profile's list
 };
+
+// A mode of the source dialog Window (add or edit), opened for a caller by Open.
+template <class Self, class Window, bool Edit>
+class SourceDialogMode : public Window {
+public:
+    SourceDialogMode() : Window(Edit) {}
+    static Self* Open(QWidget* caller) { return Window::template openFor<Self>(caller); }
+};
+
+template <class Kind>
+QGridLayout* SourceKindDialog<Kind>::beginGrid(const QString& name, const QString& addCaption,
+                                               const QString& editCaption, int& row)
+{
+    setObjectName(name + (edit_ ? QStringLiteral("Edit") : QStringLiteral("Add")));
+    setWindowTitle(edit_ ? editCaption : addCaption);
+    setWindowFlag(Qt::Dialog);
+    auto* g = new QGridLayout(this);
+    row = addYearAndSourceRows(g, 0, edit_);
+    return g;
+}
+
+template <class Kind>
+void SourceKindDialog<Kind>::addSaveButton(QGridLayout* g, int& row)
+{
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), edit_ ? QStringLiteral("&Update") : QStringLiteral("&Save"));
+    g->addWidget(cmdSave, row++, 2);
+    QObject::connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+}
 
 template <class Kind>
 bool SourceKindDialog<Kind>::Form_Load(QWidget* caller)

@@ -21,62 +21,55 @@ using namespace taxpayer;
 
 EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceKindDialog(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmClientFileEmploymentEdit") : QStringLiteral("frmClientFileEmploymentAdd"));
-    setWindowTitle(edit ? QStringLiteral("Tax Payer Information - Employment - Edit")
-                        : QStringLiteral("Tax Payer Information - Employment Source - Add"));
-    setWindowFlag(Qt::Dialog);
-    auto* g = new QGridLayout(this);
     int r = 0;
-    auto label = [&](const QString& add, const QString& editCaption) {
-        return tpui::NewLabel(this, edit ? editCaption : add);
-    };
-
-    r = addYearAndSourceRows(g, r, edit);
+    QGridLayout* g = beginGrid(QStringLiteral("frmClientFileEmployment"),
+                               QStringLiteral("Tax Payer Information - Employment Source - Add"),
+                               QStringLiteral("Tax Payer Information - Employment - Edit"), r);
     txtEmpName = tpui::NewBox(this, QStringLiteral("txtEmpName"), 255);
-    g->addWidget(label(QStringLiteral("Employer Name"), QStringLiteral("Employer Name")), r, 0);
+    g->addWidget(caption(QStringLiteral("Employer Name"), QStringLiteral("Employer Name")), r, 0);
     g->addWidget(txtEmpName, r++, 1, 1, 2);
     txtStaffNo = tpui::NewBox(this, QStringLiteral("txtStaffNo"), 20);
-    g->addWidget(label(QStringLiteral("Staff No /Salary No"), QStringLiteral("Staff / Salary No.")), r, 0);
+    g->addWidget(caption(QStringLiteral("Staff No /Salary No"), QStringLiteral("Staff / Salary No.")), r, 0);
     g->addWidget(txtStaffNo, r++, 1);
     lblEmpNo = tpui::NewLabel(this, QStringLiteral("E"), true);
     lblEmpNo->setObjectName(QStringLiteral("lblEmpNo"));
     txtEmpNo1 = tpui::NewBox(this, QStringLiteral("txtEmpNo1"), 20);
     txtEmpNo2 = tpui::NewBox(this, QStringLiteral("txtEmpNo2"), 2);
     txtEmpNo2->setMaximumWidth(forms::twipsToPixels(500));
-    g->addWidget(label(QStringLiteral("Employer's No"), QStringLiteral("Employer's No.")), r, 0);
+    g->addWidget(caption(QStringLiteral("Employer's No"), QStringLiteral("Employer's No.")), r, 0);
     g->addWidget(tpui::InRow(this, {lblEmpNo, txtEmpNo1, tpui::NewLabel(this, QStringLiteral("-")), txtEmpNo2}), r++, 1, 1, 2);
     txtEmpTel1 = tpui::NewBox(this, QStringLiteral("txtEmpTel1"), 3);
     txtEmpTel2 = tpui::NewBox(this, QStringLiteral("txtEmpTel2"), 10);
     txtEmpTel1->setMaximumWidth(forms::twipsToPixels(600));
-    g->addWidget(label(QStringLiteral("Employer Tel No"), QStringLiteral("Employer's Tel No.")), r, 0);
+    g->addWidget(caption(QStringLiteral("Employer Tel No"), QStringLiteral("Employer's Tel No.")), r, 0);
     g->addWidget(tpui::InRow(this, {txtEmpTel1, tpui::NewLabel(this, QStringLiteral("-")), txtEmpTel2}), r++, 1, 1, 2);
     txtDesignation = tpui::NewBox(this, QStringLiteral("txtDesignation"));
-    g->addWidget(label(QStringLiteral("Designation"), QStringLiteral("Designation")), r, 0);
+    g->addWidget(caption(QStringLiteral("Designation"), QStringLiteral("Designation")), r, 0);
     g->addWidget(txtDesignation, r++, 1, 1, 2);
     const QString format = edit ? QStringLiteral("dd MMM yyyy") : QStringLiteral("dd-MMM-yyyy");
     dtpCommence = new tpui::DatePicker(this, QStringLiteral("dtpCommence"), format);
     dtpCessation = new tpui::DatePicker(this, QStringLiteral("dtpCessation"), format);
-    g->addWidget(label(QStringLiteral("Date of commencement"), QStringLiteral("Date of commencement")), r, 0);
+    g->addWidget(caption(QStringLiteral("Date of commencement"), QStringLiteral("Date of commencement")), r, 0);
     g->addWidget(dtpCommence, r++, 1);
-    g->addWidget(label(QStringLiteral("Date of cessation"), QStringLiteral("Date of cessation")), r, 0);
+    g->addWidget(caption(QStringLiteral("Date of cessation"), QStringLiteral("Date of cessation")), r, 0);
     g->addWidget(dtpCessation, r++, 1);
     txtCorrAdd1 = tpui::NewBox(this, QStringLiteral("txtCorrAdd1"));
     txtCorrAdd2 = tpui::NewBox(this, QStringLiteral("txtCorrAdd2"));
     txtCorrAdd3 = tpui::NewBox(this, QStringLiteral("txtCorrAdd3"));
-    g->addWidget(label(QStringLiteral("Correspondence Address"), QStringLiteral("Correspondence Address")), r, 0);
+    g->addWidget(caption(QStringLiteral("Correspondence Address"), QStringLiteral("Correspondence Address")), r, 0);
     g->addWidget(txtCorrAdd1, r++, 1, 1, 2);
     g->addWidget(txtCorrAdd2, r++, 1, 1, 2);
     g->addWidget(txtCorrAdd3, r++, 1, 1, 2);
     txtCorrAddPost = tpui::NewBox(this, QStringLiteral("txtCorrAddPost"));
-    g->addWidget(label(QStringLiteral("Postal Code"), QStringLiteral("Postal Code")), r, 0);
+    g->addWidget(caption(QStringLiteral("Postal Code"), QStringLiteral("Postal Code")), r, 0);
     g->addWidget(txtCorrAddPost, r++, 1);
     txtCorrAddCity = tpui::NewBox(this, QStringLiteral("txtCorrAddCity"));
-    g->addWidget(label(QStringLiteral("City"), QStringLiteral("City")), r, 0);
+    g->addWidget(caption(QStringLiteral("City"), QStringLiteral("City")), r, 0);
     g->addWidget(txtCorrAddCity, r++, 1);
     cboCorrAddState = new DropDownCombo(this);
     cboCorrAddState->setObjectName(QStringLiteral("cboCorrAddState"));
     cboCorrAddState->setEditable(true);
-    g->addWidget(label(QStringLiteral("State"), QStringLiteral("State")), r, 0);
+    g->addWidget(caption(QStringLiteral("State"), QStringLiteral("State")), r, 0);
     g->addWidget(cboCorrAddState, r++, 1);
     cboCorrAddState->onDropDown = [this] {
         try {
@@ -85,25 +78,12 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceKindDialog(edi
             tpui::ReportFailure(e.description());
         }
     };
-    cmdSave =
-        tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
-    g->addWidget(cmdSave, r++, 2);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    addSaveButton(g, r);
     // An employer's name and address lines show whole (40 characters, as the address lines
     // hold), not cut at the width of the shorter boxes.
     const int wide = txtEmpName->fontMetrics().averageCharWidth() * 40;
     for (QLineEdit* b : {txtEmpName, txtCorrAdd1, txtCorrAdd2, txtCorrAdd3})
         b->setMinimumWidth(wide);
-}
-
-frmClientFileEmploymentAdd* frmClientFileEmploymentAdd::Open(QWidget* caller)
-{
-    return openFor<frmClientFileEmploymentAdd>(caller);
-}
-
-frmClientFileEmploymentEdit* frmClientFileEmploymentEdit::Open(QWidget* caller)
-{
-    return openFor<frmClientFileEmploymentEdit>(caller);
 }
 
 void EmploymentSourceWindow::startAdd()

@@ -52,7 +52,6 @@ public:
     QLineEdit* txtCorrAddPost = nullptr;
     QLineEdit* txtCorrAddCity = nullptr;
     DropDownCombo* cboCorrAddState = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     explicit EmploymentSourceWindow(bool edit);
@@ -63,14 +62,5 @@ protected:
     void clearEntry() override;
 };
 
-class frmClientFileEmploymentAdd : public EmploymentSourceWindow {
-public:
-    frmClientFileEmploymentAdd() : EmploymentSourceWindow(false) {}
-    static frmClientFileEmploymentAdd* Open(QWidget* caller);
-};
-
-class frmClientFileEmploymentEdit : public EmploymentSourceWindow {
-public:
-    frmClientFileEmploymentEdit() : EmploymentSourceWindow(true) {}
-    static frmClientFileEmploymentEdit* Open(QWidget* caller);
-};
+class frmClientFileEmploymentAdd : public SourceDialogMode<frmClientFileEmploymentAdd, EmploymentSourceWindow, false> {};
+class frmClientFileEmploymentEdit : public SourceDialogMode<frmClientFileEmploymentEdit, EmploymentSourceWindow, true> {};

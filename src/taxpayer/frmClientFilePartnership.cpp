@@ -20,60 +20,28 @@ using namespace taxpayer;
 
 PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceKindDialog(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmClientFilePartnershipEdit")
-                       : QStringLiteral("frmClientFilePartnershipAdd"));
-    setWindowTitle(edit ? QStringLiteral("Tax Payer Information - Partnership - Edit")
-                        : QStringLiteral("Tax Payer Information - Partnership Source - Add"));
-    setWindowFlag(Qt::Dialog);
-    auto* g = new QGridLayout(this);
     int r = 0;
-    auto label = [&](const QString& add, const QString& editCaption) {
-        return tpui::NewLabel(this, edit ? editCaption : add);
-    };
-    r = addYearAndSourceRows(g, r, edit);
+    QGridLayout* g = beginGrid(QStringLiteral("frmClientFilePartnership"),
+                               QStringLiteral("Tax Payer Information - Partnership Source - Add"),
+                               QStringLiteral("Tax Payer Information - Partnership - Edit"), r);
     lblFileNo1 = tpui::NewLabel(this, QStringLiteral("D"), true);
     lblFileNo1->setObjectName(QStringLiteral("lblFileNo1"));
     txtFileNo1 = tpui::NewBox(this, QStringLiteral("txtFileNo1"), 20);
     txtFileNo2 = tpui::NewBox(this, QStringLiteral("txtFileNo2"), 2);
     txtFileNo2->setMaximumWidth(forms::twipsToPixels(500));
-    {
-        auto* w = new QWidget(this);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        lblFileNo1->setParent(w);
-        txtFileNo1->setParent(w);
-        txtFileNo2->setParent(w);
-        h->addWidget(lblFileNo1);
-        h->addWidget(txtFileNo1);
-        h->addWidget(tpui::NewLabel(w, QStringLiteral("-")));
-        h->addWidget(txtFileNo2);
-        h->addStretch(1);
-        g->addWidget(label(QStringLiteral("File No"), QStringLiteral("File No.")), r, 0);
-        g->addWidget(w, r++, 1, 1, 2);
-    }
+    g->addWidget(caption(QStringLiteral("File No"), QStringLiteral("File No.")), r, 0);
+    g->addWidget(tpui::InRow(this, {lblFileNo1, txtFileNo1, tpui::NewLabel(this, QStringLiteral("-")), txtFileNo2}), r++, 1,
+                 1, 2);
     txtType = tpui::NewBox(this, QStringLiteral("txtType"), 255);
-    g->addWidget(label(QStringLiteral("Type of Business"), QStringLiteral("Type of Business")), r, 0);
+    g->addWidget(caption(QStringLiteral("Type of Business"), QStringLiteral("Type of Business")), r, 0);
     g->addWidget(txtType, r++, 1, 1, 2);
     txtRegNo = tpui::NewBox(this, QStringLiteral("txtRegNo"), 20);
-    g->addWidget(label(QStringLiteral("Business Registration No"), QStringLiteral("Business Reg. No.")), r, 0);
+    g->addWidget(caption(QStringLiteral("Business Registration No"), QStringLiteral("Business Reg. No.")), r, 0);
     g->addWidget(txtRegNo, r++, 1);
     txtCompanyName = tpui::NewBox(this, QStringLiteral("txtCompanyName"), 255);
-    g->addWidget(label(QStringLiteral("Business Name"), QStringLiteral("Business Name")), r, 0);
+    g->addWidget(caption(QStringLiteral("Business Name"), QStringLiteral("Business Name")), r, 0);
     g->addWidget(txtCompanyName, r++, 1, 1, 2);
-    cmdSave =
-        tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
-    g->addWidget(cmdSave, r++, 2);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-}
-
-frmClientFilePartnershipAdd* frmClientFilePartnershipAdd::Open(QWidget* caller)
-{
-    return openFor<frmClientFilePartnershipAdd>(caller);
-}
-
-frmClientFilePartnershipEdit* frmClientFilePartnershipEdit::Open(QWidget* caller)
-{
-    return openFor<frmClientFilePartnershipEdit>(caller);
+    addSaveButton(g, r);
 }
 
 void PartnershipSourceWindow::showSource(const PartnershipSourceRow& source)

@@ -36,7 +36,6 @@ public:
     QLineEdit* txtType = nullptr;
     QLineEdit* txtRegNo = nullptr;
     QLineEdit* txtCompanyName = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     explicit PartnershipSourceWindow(bool edit);
@@ -45,14 +44,5 @@ protected:
     void clearEntry() override;
 };
 
-class frmClientFilePartnershipAdd : public PartnershipSourceWindow {
-public:
-    frmClientFilePartnershipAdd() : PartnershipSourceWindow(false) {}
-    static frmClientFilePartnershipAdd* Open(QWidget* caller);
-};
-
-class frmClientFilePartnershipEdit : public PartnershipSourceWindow {
-public:
-    frmClientFilePartnershipEdit() : PartnershipSourceWindow(true) {}
-    static frmClientFilePartnershipEdit* Open(QWidget* caller);
-};
+class frmClientFilePartnershipAdd : public SourceDialogMode<frmClientFilePartnershipAdd, PartnershipSourceWindow, false> {};
+class frmClientFilePartnershipEdit : public SourceDialogMode<frmClientFilePartnershipEdit, PartnershipSourceWindow, true> {};

@@ -21,7 +21,10 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -56,6 +59,15 @@ public:
 
     // Add mode: the taxpayer and year choice.
     TaxpayerYearHeader* header = nullptr;
+    // The taxpayer and year of the record: in edit mode read-only boxes (the year and reference
+    // number only there); in add mode the header's own prefix, name, file number and identity
+    // number. A kind that shows no name or identity number leaves those boxes out.
+    QLineEdit* txtYA = nullptr;
+    QLineEdit* txtRefNo = nullptr;
+    QLabel* lblPrefix = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QLineEdit* txtIC = nullptr;
     QTreeWidget* lstView = nullptr;
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdEdit = nullptr;
@@ -77,6 +89,30 @@ protected:
     virtual bool loadStored(qint64 key) = 0;
     // What the line dialogs are handed after the window.
     virtual DialogHead lineDialogHead() const { return {}; }
+    // The record as the window shows it.
+    virtual Record record() const = 0;
+
+    // Add mode: the taxpayer and year header (`finderCaller` names the window to its look-ups),
+    // its boxes the window's. `recordExists` is the uniqueness test of the pair; a change of
+    // either asks first when a line was entered, then empties the entry; the Save button follows
+    // the "Add" right for the pair as typed.
+    TaxpayerYearHeader* makeHeader(const QString& finderCaller,
+                                   std::function<bool(const QString& ya, const QString& refNo)> recordExists);
+    // The header rows of either mode: the header (made as above) in add mode, the read-only
+    // boxes of the stored record in edit mode.
+    QGridLayout* headerRows(const QString& finderCaller,
+                            std::function<bool(const QString& ya, const QString& refNo)> recordExists);
+    // The taxpayer and year of the record with its lines: as opened in edit mode, as chosen in
+    // add mode.
+    Record headerRecord() const;
+    // Edit mode: the stored record taken, its taxpayer and year shown (its lines are not).
+    void showStoredHeader(const Record& r);
+    // The lines' cells in the list, the cells of `rightColumns` right-aligned.
+    void showLineCells(std::initializer_list<int> rightColumns);
+    // Runs the store's `save(record, rights)` (income_ui::RunSave: `reload` on a record changed
+    // meanwhile) and, when it stored, the step after (recordSaved).
+    template <class Save>
+    void storeRecord(Save save, const std::function<void()>& reload = {});
 
     // `list` in `frame` under the Add, Edit and Delete buttons (made here, and connected);
     // returns the frame's layout for what stands under the list.
@@ -215,6 +251,72 @@ QVBoxLayout* LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::
     QObject::connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     QObject::connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
     return fv;
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+TaxpayerYearHeader* LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::makeHeader(
+    const QString& finderCaller, std::function<bool(const QString& ya, const QString& refNo)> recordExists)
+{
+    header = new TaxpayerYearHeader(this, finderCaller);
+    header->recordExists = std::move(recordExists);
+    header->isEntryEmpty = [this] { return lines_.empty(); };
+    header->resetEntries = [this] { resetEntries(); };
+    header->SaveFollowsAddRight(cmdSave, moduleNo_);
+    lblPrefix = header->lblPrefix;
+    txtName = header->txtName;
+    txtFileNo = header->txtFileNo;
+    txtIC = header->txtIc;
+    return header;
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+QGridLayout* LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::headerRows(
+    const QString& finderCaller, std::function<bool(const QString& ya, const QString& refNo)> recordExists)
+{
+    if (edit_)
+        return StoredRecordHeader(this, txtYA, lblPrefix, txtRefNo, txtFileNo, txtName, txtIC);
+    return makeHeader(finderCaller, std::move(recordExists))->layout();
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+Record LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::headerRecord() const
+{
+    Record r;
+    if (edit_)
+        r = loaded_;
+    else
+        SetTaxpayerAndYear(r, header->chosen());
+    r.lines = lines_;
+    return r;
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::showStoredHeader(const Record& r)
+{
+    loaded_ = r;
+    ShowTaxpayerAndYear(TaxpayerAndYearOf(r), txtYA, lblPrefix, txtRefNo, txtFileNo, txtName, txtIC);
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::showLineCells(
+    std::initializer_list<int> rightColumns)
+{
+    std::vector<QStringList> rows;
+    for (const Line& l : lines_)
+        rows.push_back(l.cells());
+    ShowLines(lstView, rows, rightColumns);
+}
+
+template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
+template <class Save>
+void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::storeRecord(
+    Save save, const std::function<void()>& reload)
+{
+    const Record r = record();
+    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
+    if (!RunSave(this, cmdSave, [&] { save(r, rights); }, reload))
+        return;
+    recordSaved();
 }
 
 template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>

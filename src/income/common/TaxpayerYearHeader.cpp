@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace income_ui {
 
@@ -114,18 +115,48 @@ QWidget* RecordHeaderRow(QWidget* parent, std::initializer_list<QWidget*> widget
 }
 
 QGridLayout* StoredRecordHeader(QWidget* window, QLineEdit*& txtYA, QLabel*& lblPrefix, QLineEdit*& txtRefNo,
-                                QLineEdit*& txtFileNo, QLineEdit*& txtName, QLineEdit*& txtIC)
+                                QLineEdit*& txtFileNo, QLineEdit*& txtName, QLineEdit*& txtIC, bool boldPrefix,
+                                const QString& icName)
 {
     txtYA = tpui::NewBox(window, QStringLiteral("txtYA"));
     txtRefNo = tpui::NewBox(window, QStringLiteral("txtRefNo"));
-    lblPrefix = tpui::NewLabel(window, QString(), true);
+    lblPrefix = boldPrefix ? tpui::NewLabel(window, QString(), true) : new QLabel(window);
     lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
     txtName = tpui::NewBox(window, QStringLiteral("txtName"));
     txtFileNo = tpui::NewBox(window, QStringLiteral("txtFileNo"));
-    txtIC = tpui::NewBox(window, QStringLiteral("txtIC"));
+    txtIC = tpui::NewBox(window, icName);
     for (QLineEdit* b : {txtYA, txtRefNo, txtName, txtFileNo, txtIC})
         tpui::Lock(b);
     return RecordHeaderLayout(txtYA, RecordHeaderRow(window, {lblPrefix, txtRefNo}), txtFileNo, txtName, txtIC);
+}
+
+RefNoAndYearCells RefNoAndYearOnly(QWidget* window, TaxpayerYearHeader* header, QLabel*& lblPrefix,
+                                   QLineEdit*& txtRefNo, QLineEdit*& txtFileNo, QLineEdit*& txtYA)
+{
+    if (header) {
+        header->refNoTaken = QStringLiteral("Reference No. already exists for the selected year !");
+        header->yearTaken = QStringLiteral("Y/A already exists for the selected Reference No. !");
+        header->txtName->hide();
+        header->txtIc->hide();
+        lblPrefix = header->lblPrefix;
+        txtFileNo = header->txtFileNo;
+        return {RecordHeaderRow(window, {lblPrefix, header->cboRefNo, header->Toolbar1}),
+                RecordHeaderRow(window, {header->cboYA, header->Toolbar2})};
+    }
+    StoredRefNoAndYearBoxes(window, lblPrefix, txtRefNo, txtFileNo, txtYA);
+    return {RecordHeaderRow(window, {lblPrefix, txtRefNo}), txtYA};
+}
+
+void StoredRefNoAndYearBoxes(QWidget* window, QLabel*& lblPrefix, QLineEdit*& txtRefNo, QLineEdit*& txtFileNo,
+                             QLineEdit*& txtYA)
+{
+    lblPrefix = tpui::NewLabel(window, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    txtRefNo = tpui::NewBox(window, QStringLiteral("txtRefNo"));
+    txtFileNo = tpui::NewBox(window, QStringLiteral("txtFileNo"));
+    txtYA = tpui::NewBox(window, QStringLiteral("txtYA"));
+    for (QLineEdit* b : {txtRefNo, txtFileNo, txtYA})
+        tpui::Lock(b);
 }
 
 void TaxpayerYearHeader::preset(const QString& refNo, const QString& ya)
@@ -156,6 +187,62 @@ bool TaxpayerYearHeader::RequireTaxpayerAndYear()
     if (cboYA->currentText().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Please choose a Year of Assessment first."), msgbox::vbCritical);
         cboYA->setFocus();
+        return false;
+    }
+    return true;
+}
+
+QGridLayout* EntryHeaderRows(QWidget* window, bool edit, const QString& finderCaller, TaxpayerYearHeader*& header,
+                             QLineEdit*& txtYA, QLabel*& lblPrefix, QLineEdit*& txtRefNo, QLineEdit*& txtFileNo,
+                             QLineEdit*& txtName, QLineEdit*& txtIC, bool boldPrefix, const QString& icName)
+{
+    if (edit)
+        return StoredRecordHeader(window, txtYA, lblPrefix, txtRefNo, txtFileNo, txtName, txtIC, boldPrefix, icName);
+    header = new TaxpayerYearHeader(window, finderCaller);
+    lblPrefix = header->lblPrefix;
+    txtName = header->txtName;
+    txtFileNo = header->txtFileNo;
+    txtIC = header->txtIc;
+    return header->layout();
+}
+
+TaxpayerAndYear TaxpayerYearHeader::chosen() const
+{
+    return {cboYA->currentText(), lblPrefix->text(), cboRefNo->currentText(),
+            txtFileNo->text(),    txtName->text(),   txtIc->text()};
+}
+
+void TaxpayerYearHeader::SaveFollowsAddRight(QPushButton* const& cmdSave, const QString& moduleNo)
+{
+    applyAddRight = [&cmdSave, &moduleNo](const QString& ya, const QString& refNo) {
+        cmdSave->setEnabled(tpui::Allowed(moduleNo, ya, refNo, QStringLiteral("Add")));
+    };
+}
+
+void ShowTaxpayerAndYear(const TaxpayerAndYear& t, QLineEdit* txtYA, QLabel* lblPrefix, QLineEdit* txtRefNo,
+                         QLineEdit* txtFileNo, QLineEdit* txtName, QLineEdit* txtIC)
+{
+    txtYA->setText(t.ya);
+    lblPrefix->setText(t.prefix);
+    txtRefNo->setText(t.refNo);
+    txtFileNo->setText(t.fileNo);
+    if (txtName)
+        txtName->setText(t.name);
+    if (txtIC)
+        txtIC->setText(t.ic);
+}
+
+bool TaxpayerYearHeader::ExpectYearAndRefNo(const QString& yearExpected, const QString& refNoExpected, int icon)
+{
+    const QString caution = QStringLiteral("Caution");
+    if (cboYA->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(yearExpected, icon, caution);
+        cboYA->setFocus();
+        return false;
+    }
+    if (cboRefNo->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(refNoExpected, icon, caution);
+        cboRefNo->setFocus();
         return false;
     }
     return true;

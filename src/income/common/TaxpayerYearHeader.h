@@ -19,6 +19,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace tpui {
@@ -30,6 +31,41 @@ namespace income_ui {
 // The year box's lookup buttons: a year no stored year begins with is emptied first; "New" opens
 // the year-of-assessment entry over `window`, "Search" the year lookup for `caller`.
 void YearLookupButton(QComboBox* cboYA, QWidget* window, const QString& caller, const QString& key);
+
+// The taxpayer and year a record belongs to, as its window shows them.
+struct TaxpayerAndYear {
+    QString ya, prefix, refNo, fileNo, name, ic;
+};
+
+// Into a record and out of one: its year, prefix, reference number and file number, and its
+// name and identity number where it keeps them.
+template <class Record>
+void SetTaxpayerAndYear(Record& r, const TaxpayerAndYear& t)
+{
+    r.ya = t.ya;
+    r.prefix = t.prefix;
+    r.refNo = t.refNo;
+    r.fileNo = t.fileNo;
+    if constexpr (requires { r.name; })
+        r.name = t.name;
+    if constexpr (requires { r.ic; })
+        r.ic = t.ic;
+}
+
+template <class Record>
+TaxpayerAndYear TaxpayerAndYearOf(const Record& r)
+{
+    TaxpayerAndYear t{r.ya, r.prefix, r.refNo, r.fileNo, {}, {}};
+    if constexpr (requires { r.name; })
+        t.name = r.name;
+    if constexpr (requires { r.ic; })
+        t.ic = r.ic;
+    return t;
+}
+
+// Shown in an edit window's read-only boxes; a box the window lacks is null.
+void ShowTaxpayerAndYear(const TaxpayerAndYear& t, QLineEdit* txtYA, QLabel* lblPrefix, QLineEdit* txtRefNo,
+                         QLineEdit* txtFileNo, QLineEdit* txtName = nullptr, QLineEdit* txtIC = nullptr);
 
 class TaxpayerYearHeader : public QObject {
 public:
@@ -63,6 +99,12 @@ public:
     // The identity number shown with its parts joined by "-" (empty when all are blank).
     bool icWithDashes = false;
 
+    // The taxpayer and year as chosen, with the chosen taxpayer's details.
+    TaxpayerAndYear chosen() const;
+    // The window's Save button `cmdSave` follows the "Add" right of module `moduleNo` for the
+    // pair as typed; both are the window's members, read at each change.
+    void SaveFollowsAddRight(QPushButton* const& cmdSave, const QString& moduleNo);
+
     // The working taxpayer and year at opening: filled in without the uniqueness test.
     void preset(const QString& refNo, const QString& ya);
     // Empties both boxes and the taxpayer's details, and forgets the chosen pair.
@@ -81,6 +123,10 @@ public:
     // With no reference number or no year chosen: says so, moves the focus there and returns
     // false.
     bool RequireTaxpayerAndYear();
+    // At a save or a line added: with no year, or else no reference number (blank counts as
+    // none), says `yearExpected` or `refNoExpected` (with `icon`, under "Caution"), moves the
+    // focus there and returns false.
+    bool ExpectYearAndRefNo(const QString& yearExpected, const QString& refNoExpected, int icon);
 
     void cboRefNo_Change();
     void cboRefNo_Click();
@@ -118,7 +164,31 @@ QWidget* RecordHeaderRow(QWidget* parent, std::initializer_list<QWidget*> widget
 // An edit window's header: read-only boxes of `window` for the stored year, prefix and reference
 // number, file number, name and identity number (made here, under their usual names), laid out
 // as above.
+// `boldPrefix` and `icName` say how the prefix shows and what the identity box is called.
 QGridLayout* StoredRecordHeader(QWidget* window, QLineEdit*& txtYA, QLabel*& lblPrefix, QLineEdit*& txtRefNo,
-                                QLineEdit*& txtFileNo, QLineEdit*& txtName, QLineEdit*& txtIC);
+                                QLineEdit*& txtFileNo, QLineEdit*& txtName, QLineEdit*& txtIC, bool boldPrefix = true,
+                                const QString& icName = QStringLiteral("txtIC"));
+// The header rows of a record's window in either mode: in add mode a header (made here in
+// `header`, `finderCaller` naming the window to its look-ups) whose prefix, name, file number and
+// identity boxes become the window's; in edit mode the read-only boxes above.
+QGridLayout* EntryHeaderRows(QWidget* window, bool edit, const QString& finderCaller, TaxpayerYearHeader*& header,
+                             QLineEdit*& txtYA, QLabel*& lblPrefix, QLineEdit*& txtRefNo, QLineEdit*& txtFileNo,
+                             QLineEdit*& txtName, QLineEdit*& txtIC, bool boldPrefix = true,
+                             const QString& icName = QStringLiteral("txtIC"));
+
+// The reference-number and year cells of a window whose record shows no name or identity
+// number. In add mode (`header` given) they are the header's, its name and identity boxes hidden
+// and its refusal of a pair that has a record worded for such a record; in edit mode they are
+// read-only boxes of `window`, made here. The prefix and file number are the window's either way.
+struct RefNoAndYearCells {
+    QWidget* refNo = nullptr;
+    QWidget* year = nullptr;
+};
+// The read-only prefix, reference number, file number and year of a stored record, made in
+// `window` under their usual names.
+void StoredRefNoAndYearBoxes(QWidget* window, QLabel*& lblPrefix, QLineEdit*& txtRefNo, QLineEdit*& txtFileNo,
+                             QLineEdit*& txtYA);
+RefNoAndYearCells RefNoAndYearOnly(QWidget* window, TaxpayerYearHeader* header, QLabel*& lblPrefix,
+                                   QLineEdit*& txtRefNo, QLineEdit*& txtFileNo, QLineEdit*& txtYA);
 
 }  // namespace income_ui

@@ -3,6 +3,7 @@
 // instance of each, the list disabled while it is open.
 
 #include "platform/db.h"
+#include "platform/msgbox.h"
 #include "shell/FormHelpers.h"
 #include "shell/RecordEntryWindow.h"
 #include "shell/RecordListWindow.h"
@@ -10,6 +11,8 @@
 
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace income_ui {
 
@@ -35,6 +38,27 @@ void OpenRecordWindow(QWidget* list, const QString& moduleNo, qint64 key)
     delete w;
     if (list)
         list->setEnabled(true);
+}
+
+// An edit window's reading of its stored record (`load` returns it, or none when it is gone): a
+// failure of the database is reported, a record gone says "Record not found !"; either way
+// `window` closes and none is returned.
+template <class Load>
+auto LoadForEdit(QWidget* window, Load load) -> decltype(load())
+{
+    decltype(load()) r;
+    try {
+        r = load();
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        window->close();
+        return std::nullopt;
+    }
+    if (!r) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
+        window->close();
+    }
+    return r;
 }
 
 // Refills the list window W (an IncomeListWindow) when it is open.

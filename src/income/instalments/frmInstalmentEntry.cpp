@@ -32,8 +32,6 @@ using namespace instalments;
 
 namespace {
 
-const QString kCaution = QStringLiteral("Caution");
-
 // The deduction list: the line number, employer file number and period, then per kind its
 // amount (shown) and its date, receipt and cheque (kept in columns of no width).
 QTreeWidget* deductionList(QWidget* parent)
@@ -68,19 +66,15 @@ InstalmentWindow::InstalmentWindow(bool edit) : LinesEntryWindow(edit)
                         : QStringLiteral("Deduction / Tax Instalment Settled - Add"));
 
     auto* v = new QVBoxLayout(this);
-    if (edit) {
-        v->addLayout(income_ui::StoredRecordHeader(this, txtYA, lblPrefix, txtRefNo, txtFileNo, txtName, txtIC));
-    } else {
-        header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Instalment"));
+    v->addLayout(headerRows(QStringLiteral("Instalment"), [](const QString& ya, const QString& refNo) {
+        return InstalmentExists(gConnMain, ya, refNo);
+    }));
+    if (header) {
         header->icWithDashes = true;
         header->refNoNotFound = QStringLiteral("Invalid Reference No !");
         header->refNoTaken = QStringLiteral("Reference No. already existed for the selected year !");
         header->yearTaken = QStringLiteral("Y/A already existed for the selected Reference No !");
-        lblPrefix = header->lblPrefix;
-        txtName = header->txtName;
-        txtFileNo = header->txtFileNo;
-        txtIC = header->txtIc;
-        v->addLayout(header->layout());
+        header->isEntryEmpty = [this] { return isEntryEmpty(); };
     }
 
     auto* frame = new QGroupBox(QStringLiteral("Deduction made by Employer"), this);
@@ -125,18 +119,9 @@ InstalmentWindow::InstalmentWindow(bool edit) : LinesEntryWindow(edit)
     paymentBox(txtOtherPayment);
     connect(cmdSave, &QPushButton::clicked, this, &InstalmentWindow::cmdSave_Click);
 
-    if (header) {
-        header->recordExists = [](const QString& ya, const QString& refNo) {
-            return InstalmentExists(gConnMain, ya, refNo);
-        };
-        header->isEntryEmpty = [this] { return isEntryEmpty(); };
-        header->resetEntries = [this] { resetEntries(); };
-        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
-            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-        };
-        // The grand total counts the STD of the lines of the year of assessment.
+    // The grand total counts the STD of the lines of the year of assessment.
+    if (header)
         connect(header->cboYA, &QComboBox::editTextChanged, this, &InstalmentWindow::RecalcGrandTotal);
-    }
 }
 
 void InstalmentWindow::paymentBox(QLineEdit* box)
@@ -153,18 +138,7 @@ QString InstalmentWindow::yearText() const
 
 InstalmentRecord InstalmentWindow::record() const
 {
-    InstalmentRecord r;
-    if (isEdit()) {
-        r = loaded_;
-    } else {
-        r.ya = header->cboYA->currentText();
-        r.prefix = lblPrefix->text();
-        r.refNo = header->cboRefNo->currentText();
-        r.name = txtName->text();
-        r.fileNo = txtFileNo->text();
-        r.ic = txtIC->text();
-    }
-    r.lines = lines_;
+    InstalmentRecord r = headerRecord();
     r.totalStd = txtTotalSTD->text();
     r.totalCp38 = txtTotalCP38->text();
     r.totalZakat = txtTotalZakat->text();
@@ -190,10 +164,7 @@ void InstalmentWindow::RecalcGrandTotal()
 
 void InstalmentWindow::showLines()
 {
-    std::vector<QStringList> rows;
-    for (const DeductionLine& l : lines_)
-        rows.push_back(l.cells());
-    income_ui::ShowLines(lstView, rows, {3, 7, 11});
+    showLineCells({3, 7, 11});
     Calculate_Total();
 }
 
@@ -214,17 +185,9 @@ bool InstalmentWindow::checkYearAndRefNo()
 {
     if (isEdit())
         return true;
-    if (header->cboYA->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical, kCaution);
-        header->cboYA->setFocus();
-        return false;
-    }
-    if (header->cboRefNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical, kCaution);
-        header->cboRefNo->setFocus();
-        return false;
-    }
-    return header->PairStillFree();
+    return header->ExpectYearAndRefNo(QStringLiteral("Year of Assessment expected !"),
+                                      QStringLiteral("Reference No expected !"), msgbox::vbCritical) &&
+           header->PairStillFree();
 }
 
 void InstalmentWindow::cmdSave_Click()
@@ -247,29 +210,20 @@ void InstalmentWindow::cmdSave_Click()
 
 void InstalmentWindow::saveNew()
 {
-    const InstalmentRecord r = record();
-    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (!income_ui::RunSave(this, cmdSave, [&] {
-            computation::ComputationContext ctx = computation::ProgramContext();
-            SaveNewInstalment(ctx, r, rights);
-        }))
-        return;
-    recordSaved();
+    storeRecord([](const InstalmentRecord& r, const taxpayer::RightCheck& rights) {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        SaveNewInstalment(ctx, r, rights);
+    });
 }
 
 void InstalmentWindow::saveEdited()
 {
-    const InstalmentRecord r = record();
-    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (!income_ui::RunSave(
-            this, cmdSave,
-            [&] {
-                computation::ComputationContext ctx = computation::ProgramContext();
-                SaveInstalment(ctx, r, rights, &version_);
-            },
-            [this] { reloadStored(); }))
-        return;
-    recordSaved();
+    storeRecord(
+        [this](const InstalmentRecord& r, const taxpayer::RightCheck& rights) {
+            computation::ComputationContext ctx = computation::ProgramContext();
+            SaveInstalment(ctx, r, rights, &version_);
+        },
+        [this] { reloadStored(); });
 }
 
 bool InstalmentWindow::loadStored(qint64 key)
@@ -278,13 +232,7 @@ bool InstalmentWindow::loadStored(qint64 key)
     const std::optional<InstalmentRecord> r = LoadInstalment(gConnMain, key);
     if (!r)
         return false;
-    loaded_ = *r;
-    txtYA->setText(r->ya);
-    lblPrefix->setText(r->prefix);
-    txtRefNo->setText(r->refNo);
-    txtName->setText(r->name);
-    txtFileNo->setText(r->fileNo);
-    txtIC->setText(r->ic);
+    showStoredHeader(*r);
     txtPayment->setText(TwoDecimals(r->payment));
     txtOtherPayment->setText(TwoDecimals(r->otherPayment));
     lines_ = r->lines;

@@ -19,21 +19,13 @@ class InstalmentWindow : public income_ui::LinesEntryWindow<instalments::Instalm
                                                             frmInstalmentDeductionAdd, frmInstalmentDeductionEdit> {
 public:
     // The record as the window shows it.
-    instalments::InstalmentRecord record() const;
+    instalments::InstalmentRecord record() const override;
 
     // Works out the three totals from the lines, and the grand total with them.
     void Calculate_Total();
     void RecalcGrandTotal();
 
     void cmdSave_Click();
-
-    // Edit mode: the stored taxpayer and year.
-    QLineEdit* txtYA = nullptr;
-    QLineEdit* txtRefNo = nullptr;
-    QLabel* lblPrefix = nullptr;
-    QLineEdit* txtName = nullptr;
-    QLineEdit* txtFileNo = nullptr;
-    QLineEdit* txtIC = nullptr;
 
     QLineEdit* txtTotalSTD = nullptr;
     QLineEdit* txtTotalCP38 = nullptr;

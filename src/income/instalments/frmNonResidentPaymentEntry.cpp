@@ -61,24 +61,11 @@ NonResidentPaymentWindow::NonResidentPaymentWindow(bool edit) : LinesEntryWindow
                         : QStringLiteral("Basis Year Payment to Non-Resident (Withholding Tax) - Add"));
 
     auto* v = new QVBoxLayout(this);
-    if (edit) {
-        v->addLayout(income_ui::StoredRecordHeader(this, txtYA, lblPrefix, txtRefNo, txtFileNo, txtName, txtIC));
-    } else {
-        header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Non-Resident"));
+    // A taxpayer has one record per section of a year; the section decides, when chosen.
+    v->addLayout(headerRows(QStringLiteral("Non-Resident"), [](const QString&, const QString&) { return false; }));
+    if (header) {
         header->icWithDashes = true;
         header->refNoNotFound = QStringLiteral("Invalid Reference No !");
-        // A taxpayer has one record per section of a year; the section decides, when chosen.
-        header->recordExists = [](const QString&, const QString&) { return false; };
-        header->isEntryEmpty = [this] { return lines_.empty(); };
-        header->resetEntries = [this] { resetEntries(); };
-        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
-            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-        };
-        lblPrefix = header->lblPrefix;
-        txtName = header->txtName;
-        txtFileNo = header->txtFileNo;
-        txtIC = header->txtIc;
-        v->addLayout(header->layout());
     }
 
     auto* sections = new QGroupBox(this);
@@ -138,19 +125,9 @@ QString NonResidentPaymentWindow::sectionCode() const
 
 NonResidentRecord NonResidentPaymentWindow::record() const
 {
-    NonResidentRecord r;
-    if (isEdit()) {
-        r = loaded_;
-    } else {
-        r.ya = header->cboYA->currentText();
-        r.prefix = lblPrefix->text();
-        r.refNo = header->cboRefNo->currentText();
-        r.name = txtName->text();
-        r.fileNo = txtFileNo->text();
-        r.ic = txtIC->text();
+    NonResidentRecord r = headerRecord();
+    if (!isEdit())
         r.section = sectionCode();
-    }
-    r.lines = lines_;
     r.totals = {txtGrandTotal->text(), txtWithHoldIRB->text(), txtWithHoldIRB107A->text(), txtNetPayment->text()};
     return r;
 }
@@ -170,10 +147,7 @@ void NonResidentPaymentWindow::Calculate_Total()
 
 void NonResidentPaymentWindow::showLines()
 {
-    std::vector<QStringList> rows;
-    for (const PaymentLine& l : lines_)
-        rows.push_back(l.cells());
-    income_ui::ShowLines(lstView, rows, {3, 4, 6, 8});
+    showLineCells({3, 4, 6, 8});
     Calculate_Total();
 }
 
@@ -220,16 +194,9 @@ bool NonResidentPaymentWindow::ValidateNonResidentEntry()
 {
     if (isEdit())
         return true;
-    if (header->cboYA->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical, kCaution);
-        header->cboYA->setFocus();
+    if (!header->ExpectYearAndRefNo(QStringLiteral("Year of Assessment expected !"),
+                                    QStringLiteral("Reference No expected !"), msgbox::vbCritical))
         return false;
-    }
-    if (header->cboRefNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical, kCaution);
-        header->cboRefNo->setFocus();
-        return false;
-    }
     if (sectionCode().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Please select a section !"), msgbox::vbCritical, kCaution);
         header->cboRefNo->setFocus();
@@ -263,20 +230,16 @@ void NonResidentPaymentWindow::cmdSave_Click()
 
 void NonResidentPaymentWindow::saveNew()
 {
-    const NonResidentRecord r = record();
-    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (!income_ui::RunSave(this, cmdSave, [&] { SaveNewRecord(gConnMain, r, rights); }))
-        return;
-    recordSaved();
+    storeRecord([](const NonResidentRecord& r, const taxpayer::RightCheck& rights) {
+        SaveNewRecord(gConnMain, r, rights);
+    });
 }
 
 void NonResidentPaymentWindow::saveEdited()
 {
-    const NonResidentRecord r = record();
-    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (!income_ui::RunSave(this, cmdSave, [&] { SaveRecord(gConnMain, r, rights); }))
-        return;
-    recordSaved();
+    storeRecord([](const NonResidentRecord& r, const taxpayer::RightCheck& rights) {
+        SaveRecord(gConnMain, r, rights);
+    });
 }
 
 bool NonResidentPaymentWindow::loadStored(qint64 key)
@@ -284,13 +247,7 @@ bool NonResidentPaymentWindow::loadStored(qint64 key)
     const std::optional<NonResidentRecord> r = LoadRecord(gConnMain, key);
     if (!r)
         return false;
-    loaded_ = *r;
-    txtYA->setText(r->ya);
-    lblPrefix->setText(r->prefix);
-    txtRefNo->setText(r->refNo);
-    txtName->setText(r->name);
-    txtFileNo->setText(r->fileNo);
-    txtIC->setText(r->ic);
+    showStoredHeader(*r);
     // Only the stored section shows, and it cannot be changed.
     for (int i = 0; i < kSections; ++i) {
         QRadioButton* o = optSelect[static_cast<size_t>(i)];

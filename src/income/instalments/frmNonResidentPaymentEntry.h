@@ -19,7 +19,7 @@ class NonResidentPaymentWindow
     : public income_ui::LinesEntryWindow<non_resident::NonResidentRecord, non_resident::PaymentLine,
                                          frmNonResidentPaymentDetailAdd, frmNonResidentPaymentDetailEdit> {
 public:
-    non_resident::NonResidentRecord record() const;
+    non_resident::NonResidentRecord record() const override;
     // The code of the section chosen ("1" to "6"); empty when none is.
     QString sectionCode() const;
 
@@ -33,12 +33,6 @@ public:
 
     void cmdSave_Click();
 
-    QLineEdit* txtYA = nullptr;
-    QLineEdit* txtRefNo = nullptr;
-    QLabel* lblPrefix = nullptr;
-    QLineEdit* txtName = nullptr;
-    QLineEdit* txtFileNo = nullptr;
-    QLineEdit* txtIC = nullptr;
     std::array<QRadioButton*, non_resident::kSections> optSelect{};
     QLineEdit* txtGrandTotal = nullptr;
     QLineEdit* txtWithHoldIRB = nullptr;

@@ -5,6 +5,7 @@
 #include "computation/dialog_widgets.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
+#include "income/common/record_windows.h"
 #include "income/opening_balance/frmOpeningBalanceSchedule.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/amount.h"
@@ -167,9 +168,7 @@ OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
         header->yearTaken = QStringLiteral("Opening balance already exists for the selected Y/A .");
         header->isEntryEmpty = [this] { return entryEmpty(); };
         header->resetEntries = [this] { clearEntries(); };
-        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
-            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-        };
+        header->SaveFollowsAddRight(cmdSave, moduleNo_);
     }
 }
 
@@ -401,25 +400,11 @@ bool frmOpeningBalanceEdit::Form_Load(QWidget* list, qint64 key, const QString& 
     moduleNo_ = moduleNo;
     if (list)
         forms::disableCallerWhileOpen(this, list);
-    std::optional<Record> r;
-    try {
-        r = Load(gConnMain, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        close();
+    const std::optional<Record> r = income_ui::LoadForEdit(this, [key] { return Load(gConnMain, key); });
+    if (!r)
         return false;
-    }
-    if (!r) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
-        close();
-        return false;
-    }
     rec_ = *r;
-    lblPrefix->setText(r->prefix);
-    txtRefNo->setText(r->refNo);
-    txtYA->setText(r->ya);
-    txtName->setText(r->name);
-    txtFileNo->setText(r->fileNo);
+    income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(*r), txtYA, lblPrefix, txtRefNo, txtFileNo, txtName);
     showAllLists();
     SSTab1->setCurrentIndex(0);
     SnapshotFormValues(this);

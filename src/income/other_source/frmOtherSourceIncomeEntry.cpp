@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/common/TaxpayerYearHeader.h"
+#include "income/common/record_windows.h"
 #include "income/other_source/frmOtherSourceIncomeDividend.h"
 #include "income/other_source/frmOtherSourceIncomeRental.h"
 #include "income/other_source/frmOtherSourceIncomeTaxDeduction.h"
@@ -77,26 +78,8 @@ OtherSourceIncomeWindow::OtherSourceIncomeWindow(bool edit) : edit_(edit)
     setWindowTitle(edit ? QStringLiteral("Other Source Income - Edit") : QStringLiteral("Other Source Income - Add"));
 
     auto* v = new QVBoxLayout(this);
-    if (edit) {
-        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
-        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
-        lblPrefix = new QLabel(this);
-        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-        txtName = tpui::NewBox(this, QStringLiteral("txtName"));
-        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
-        txtIc = tpui::NewBox(this, QStringLiteral("txtIc"));
-        for (QLineEdit* b : {txtYA, txtRefNo, txtName, txtFileNo, txtIc})
-            tpui::Lock(b);
-        v->addLayout(income_ui::RecordHeaderLayout(txtYA, income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}),
-                                                   txtFileNo, txtName, txtIc));
-    } else {
-        header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Other Source Income"));
-        lblPrefix = header->lblPrefix;
-        txtName = header->txtName;
-        txtFileNo = header->txtFileNo;
-        txtIc = header->txtIc;
-        v->addLayout(header->layout());
-    }
+    v->addLayout(income_ui::EntryHeaderRows(this, edit, QStringLiteral("Other Source Income"), header, txtYA, lblPrefix,
+                                            txtRefNo, txtFileNo, txtName, txtIc, false, QStringLiteral("txtIc")));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -144,9 +127,7 @@ OtherSourceIncomeWindow::OtherSourceIncomeWindow(bool edit) : edit_(edit)
         };
         header->isEntryEmpty = [this] { return IsEntryEmpty(); };
         header->resetEntries = [this] { ResetEntries(); };
-        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
-            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-        };
+        header->SaveFollowsAddRight(cmdSave, moduleNo_);
     }
 }
 
@@ -476,19 +457,9 @@ Record OtherSourceIncomeWindow::record() const
     r.header = amounts();
     if (edit_) {
         r.header.key = loaded_.key;
-        r.header.ya = loaded_.ya;
-        r.header.prefix = loaded_.prefix;
-        r.header.refNo = loaded_.refNo;
-        r.header.fileNo = loaded_.fileNo;
-        r.header.name = loaded_.name;
-        r.header.ic = loaded_.ic;
+        income_ui::SetTaxpayerAndYear(r.header, income_ui::TaxpayerAndYearOf(loaded_));
     } else {
-        r.header.ya = header->cboYA->currentText();
-        r.header.prefix = lblPrefix->text();
-        r.header.refNo = header->cboRefNo->currentText();
-        r.header.fileNo = txtFileNo->text();
-        r.header.name = txtName->text();
-        r.header.ic = txtIc->text();
+        income_ui::SetTaxpayerAndYear(r.header, header->chosen());
     }
     r.dividends = dividends_;
     r.properties = properties_;
@@ -975,30 +946,18 @@ bool frmOtherSourceIncomeEdit::Form_Load(QWidget* list, qint64 key, const QStrin
 {
     moduleNo_ = moduleNo;
     forms::disableCallerWhileOpen(this, list);
-    std::optional<Record> r;
-    try {
+    std::optional<Record> r = income_ui::LoadForEdit(this, [this, key] {
         const QVariant refNo =
             gConnMain.scalar(QStringLiteral("SELECT OS_REF_NO FROM INCOME_OTHERSOURCE WHERE OS_KEY = ?"), {key});
         version_ = RecordVersionOf(gConnMain, key);
-        r = LoadRecord(gConnMain, key, IsNonResident(gConnMain, refNo.toString()));
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        close();
+        return LoadRecord(gConnMain, key, IsNonResident(gConnMain, refNo.toString()));
+    });
+    if (!r)
         return false;
-    }
-    if (!r) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-        close();
-        return false;
-    }
     loaded_ = r->header;
     PrepareForEdit(r->header);
-    txtYA->setText(loaded_.ya);
-    lblPrefix->setText(loaded_.prefix);
-    txtRefNo->setText(loaded_.refNo);
-    txtName->setText(loaded_.name);
-    txtFileNo->setText(loaded_.fileNo);
-    txtIc->setText(loaded_.ic);
+    income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(loaded_), txtYA, lblPrefix, txtRefNo, txtFileNo, txtName,
+                                   txtIc);
     showRecord(*r);
     SSTab1->setCurrentIndex(0);
     SnapshotFormValues(this);

@@ -4,6 +4,7 @@
 #include "computation/MduOmbri.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
+#include "income/common/record_windows.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -48,26 +49,8 @@ PartnershipIncomeWindow::PartnershipIncomeWindow(bool edit) : edit_(edit)
     setWindowTitle(edit ? QStringLiteral("Partnership Income - Edit") : QStringLiteral("Partnership Income - Add"));
 
     auto* v = new QVBoxLayout(this);
-    if (edit) {
-        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
-        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
-        lblPrefix = new QLabel(this);
-        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-        txtName = tpui::NewBox(this, QStringLiteral("txtName"));
-        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
-        txtIc = tpui::NewBox(this, QStringLiteral("txtIC"));
-        for (QLineEdit* b : {txtYA, txtRefNo, txtName, txtFileNo, txtIc})
-            tpui::Lock(b);
-        v->addLayout(income_ui::RecordHeaderLayout(txtYA, income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}),
-                                                   txtFileNo, txtName, txtIc));
-    } else {
-        header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Partnership Income"));
-        lblPrefix = header->lblPrefix;
-        txtName = header->txtName;
-        txtFileNo = header->txtFileNo;
-        txtIc = header->txtIc;
-        v->addLayout(header->layout());
-    }
+    v->addLayout(income_ui::EntryHeaderRows(this, edit, QStringLiteral("Partnership Income"), header, txtYA, lblPrefix,
+                                            txtRefNo, txtFileNo, txtName, txtIc, false));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -91,9 +74,7 @@ PartnershipIncomeWindow::PartnershipIncomeWindow(bool edit) : edit_(edit)
             return f.a1 == kZero && f.b == kZero && f.d == kZero && f.f == kZero && f.h == kZero;
         };
         header->resetEntries = [this] { ResetPartnershipFigures(); };
-        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
-            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-        };
+        header->SaveFollowsAddRight(cmdSave, moduleNo_);
         // A source belongs to the taxpayer and year it was taken for.
         const auto forgetSource = [this] {
             if (!showing_ && !cboSourceNo->currentText().isEmpty()) {
@@ -528,25 +509,18 @@ bool frmPartnershipIncomeEdit::Form_Load(QWidget* list, qint64 key, const QStrin
 {
     moduleNo_ = moduleNo;
     forms::disableCallerWhileOpen(this, list);
-    std::optional<Record> r;
     std::optional<Source> source;
     std::optional<income::TaxpayerIdentity> who;
-    try {
-        r = LoadRecord(gConnMain, key);
-        if (r) {
-            source = FindSource(gConnMain, r->refNo, r->ya, r->sourceNo);
-            who = income::FindTaxpayerIdentity(gConnMain, r->refNo.trimmed());
+    const std::optional<Record> r = income_ui::LoadForEdit(this, [&] {
+        std::optional<Record> stored = LoadRecord(gConnMain, key);
+        if (stored) {
+            source = FindSource(gConnMain, stored->refNo, stored->ya, stored->sourceNo);
+            who = income::FindTaxpayerIdentity(gConnMain, stored->refNo.trimmed());
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        close();
+        return stored;
+    });
+    if (!r)
         return false;
-    }
-    if (!r) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-        close();
-        return false;
-    }
     loaded_ = *r;
     // The allowances stored with the record are the ceilings of D, F and H from now on.
     caps_ = Caps{r->figures.d, r->figures.f, r->figures.h};

@@ -2,6 +2,7 @@
 
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
+#include "income/common/record_windows.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
@@ -52,44 +53,23 @@ DisposalWindow::DisposalWindow(bool edit) : edit_(edit)
     setWindowTitle(edit ? QStringLiteral("Disposal of Shares or Real Property - Edit")
                         : QStringLiteral("Disposal of Shares or Real Property - Add"));
 
-    QWidget* refRow = nullptr;
-    QWidget* yearRow = nullptr;
-    if (edit) {
-        lblPrefix = tpui::NewLabel(this, QString(), true);
-        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
-        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
-        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
-        for (QLineEdit* b : {txtRefNo, txtFileNo, txtYA})
-            tpui::Lock(b);
-        refRow = income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo});
-        yearRow = txtYA;
-    } else {
+    if (!edit) {
         header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Disposal"));
-        header->refNoTaken = QStringLiteral("Reference No. already exists for the selected year !");
-        header->yearTaken = QStringLiteral("Y/A already exists for the selected Reference No. !");
         header->recordExists = [](const QString& ya, const QString& refNo) {
             return DisposalExists(gConnMain, ya, refNo);
         };
         // Two answers are no entry worth a question: a change of taxpayer or year keeps them.
         header->isEntryEmpty = [] { return true; };
-        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
-            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-        };
-        header->txtName->hide();
-        header->txtIc->hide();
-        lblPrefix = header->lblPrefix;
-        txtFileNo = header->txtFileNo;
-        refRow = income_ui::RecordHeaderRow(this, {lblPrefix, header->cboRefNo, header->Toolbar1});
-        yearRow = income_ui::RecordHeaderRow(this, {header->cboYA, header->Toolbar2});
+        header->SaveFollowsAddRight(cmdSave, moduleNo_);
     }
+    const auto cells = income_ui::RefNoAndYearOnly(this, header, lblPrefix, txtRefNo, txtFileNo, txtYA);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Reference No"), this), 0, 0);
-    g->addWidget(refRow, 0, 1);
+    g->addWidget(cells.refNo, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("File No"), this), 1, 0);
     g->addWidget(txtFileNo, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Year of Assessment"), this), 2, 0);
-    g->addWidget(yearRow, 2, 1);
+    g->addWidget(cells.year, 2, 1);
     g->setColumnStretch(1, 1);
 
     frDisposal = optionPair(this, "frDisposal", optDisposalYes, "optDisposalYes", optDisposalNo, "optDisposalNo");
@@ -160,14 +140,10 @@ void DisposalWindow::optDisposalNo_Click()
 DisposalRecord DisposalWindow::record() const
 {
     DisposalRecord r;
-    if (edit_) {
+    if (edit_)
         r = loaded_;
-    } else {
-        r.prefix = lblPrefix->text();
-        r.refNo = header->cboRefNo->currentText();
-        r.fileNo = txtFileNo->text();
-        r.ya = header->cboYA->currentText();
-    }
+    else
+        income_ui::SetTaxpayerAndYear(r, header->chosen());
     std::optional<bool> declared;
     if (optDeclareYes->isChecked())
         declared = true;
@@ -181,18 +157,8 @@ bool DisposalWindow::ValidateDisposalEntry()
 {
     if (edit_)
         return true;
-    const QString caution = QStringLiteral("Caution");
-    if (header->cboYA->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbInformation, caution);
-        header->cboYA->setFocus();
-        return false;
-    }
-    if (header->cboRefNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, caution);
-        header->cboRefNo->setFocus();
-        return false;
-    }
-    return true;
+    return header->ExpectYearAndRefNo(QStringLiteral("Y/A expected !"), QStringLiteral("Reference No. expected !"),
+                                      msgbox::vbInformation);
 }
 
 void DisposalWindow::cmdSave_Click()
@@ -244,24 +210,11 @@ bool frmDisposalEdit::Form_Load(QWidget* list, const QString& moduleNo, qint64 k
     moduleNo_ = moduleNo;
     if (list)
         forms::disableCallerWhileOpen(this, list);
-    std::optional<DisposalRecord> r;
-    try {
-        r = LoadDisposal(gConnMain, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        close();
+    const std::optional<DisposalRecord> r = income_ui::LoadForEdit(this, [key] { return LoadDisposal(gConnMain, key); });
+    if (!r)
         return false;
-    }
-    if (!r) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
-        close();
-        return false;
-    }
     loaded_ = *r;
-    lblPrefix->setText(r->prefix);
-    txtRefNo->setText(r->refNo);
-    txtFileNo->setText(r->fileNo);
-    txtYA->setText(r->ya);
+    income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(*r), txtYA, lblPrefix, txtRefNo, txtFileNo);
     if (r->disposal.trimmed() == QLatin1String("Yes")) {
         optDisposalYes->setChecked(true);
         (r->declare.trimmed() == QLatin1String("Yes") ? optDeclareYes : optDeclareNo)->setChecked(true);

@@ -1,5 +1,6 @@
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/common/amount_text.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/db.h"
@@ -40,13 +41,7 @@ PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : edit_(edit)
     setWindowTitle(edit ? QStringLiteral("Preceding Year's Income - Edit") : QStringLiteral("Preceding Year's Income - Add"));
     setWindowFlag(Qt::Dialog);
 
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
-    txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
-    txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
-    for (QLineEdit* b : {txtRefNo, txtFileNo, txtYA})
-        tpui::Lock(b);
+    income_ui::StoredRefNoAndYearBoxes(this, lblPrefix, txtRefNo, txtFileNo, txtYA);
     cboEmpNo = new DropDownCombo(this);
     cboEmpNo->setObjectName(QStringLiteral("cboEmpNo"));
     cboEmpNo->setEditable(true);

@@ -42,12 +42,6 @@ QTreeWidget* incomeList(QWidget* parent)
     return list;
 }
 
-// One header cell: the widgets side by side.
-QWidget* cell(QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
-    return income_ui::RecordHeaderRow(parent, widgets);
-}
-
 }  // namespace
 
 PrecedingYearWindow::PrecedingYearWindow(bool edit) : LinesEntryWindow(edit)
@@ -55,45 +49,19 @@ PrecedingYearWindow::PrecedingYearWindow(bool edit) : LinesEntryWindow(edit)
     setObjectName(edit ? QStringLiteral("frmPrecedingYearEdit") : QStringLiteral("frmPrecedingYearAdd"));
     setWindowTitle(edit ? QStringLiteral("Preceding Year's Income - Edit") : QStringLiteral("Preceding Year's Income - Add"));
 
-    QWidget* refRow = nullptr;
-    QWidget* yearRow = nullptr;
-    if (edit) {
-        lblPrefix = tpui::NewLabel(this, QString(), true);
-        lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-        txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"));
-        txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
-        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
-        for (QLineEdit* b : {txtRefNo, txtFileNo, txtYA})
-            tpui::Lock(b);
-        refRow = cell(this, {lblPrefix, txtRefNo});
-        yearRow = txtYA;
-    } else {
-        header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Preceding Year Income"));
-        header->refNoTaken = QStringLiteral("Reference No. already exists for the selected year !");
-        header->yearTaken = QStringLiteral("Y/A already exists for the selected Reference No. !");
-        header->recordExists = [](const QString& ya, const QString& refNo) {
+    if (!edit)
+        makeHeader(QStringLiteral("Preceding Year Income"), [](const QString& ya, const QString& refNo) {
             return RecordExists(gConnMain, ya, refNo);
-        };
-        header->isEntryEmpty = [this] { return lines_.empty(); };
-        header->resetEntries = [this] { resetEntries(); };
-        header->applyAddRight = [this](const QString& ya, const QString& refNo) {
-            cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-        };
-        // This record shows no name or identity number.
-        header->txtName->hide();
-        header->txtIc->hide();
-        lblPrefix = header->lblPrefix;
-        txtFileNo = header->txtFileNo;
-        refRow = cell(this, {lblPrefix, header->cboRefNo, header->Toolbar1});
-        yearRow = cell(this, {header->cboYA, header->Toolbar2});
-    }
+        });
+    // This record shows no name or identity number.
+    const auto cells = income_ui::RefNoAndYearOnly(this, header, lblPrefix, txtRefNo, txtFileNo, txtYA);
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Reference No"), this), 0, 0);
-    g->addWidget(refRow, 0, 1);
+    g->addWidget(cells.refNo, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("File No"), this), 0, 2);
     g->addWidget(txtFileNo, 0, 3);
     g->addWidget(new QLabel(QStringLiteral("Year of Assessment"), this), 1, 0);
-    g->addWidget(yearRow, 1, 1);
+    g->addWidget(cells.year, 1, 1);
     g->setColumnStretch(1, 3);
     g->setColumnStretch(3, 2);
 
@@ -113,25 +81,12 @@ PrecedingYearWindow::PrecedingYearWindow(bool edit) : LinesEntryWindow(edit)
 
 PrecedingYearRecord PrecedingYearWindow::record() const
 {
-    PrecedingYearRecord r;
-    if (isEdit()) {
-        r = loaded_;
-    } else {
-        r.prefix = lblPrefix->text();
-        r.refNo = header->cboRefNo->currentText();
-        r.fileNo = txtFileNo->text();
-        r.ya = header->cboYA->currentText();
-    }
-    r.lines = lines_;
-    return r;
+    return headerRecord();
 }
 
 void PrecedingYearWindow::showLines()
 {
-    std::vector<QStringList> rows;
-    for (const IncomeLine& l : lines_)
-        rows.push_back(l.cells());
-    income_ui::ShowLines(lstView, rows, {3, 4});
+    showLineCells({3, 4});
     for (int i = 0; i < lstView->topLevelItemCount(); ++i)
         lstView->topLevelItem(i)->setTextAlignment(5, Qt::AlignHCenter | Qt::AlignVCenter);
 }
@@ -170,19 +125,12 @@ bool PrecedingYearWindow::ValidatePrecedingYearEntry()
 {
     if (isEdit())
         return true;
-    const QString caution = QStringLiteral("Caution");
-    if (header->cboYA->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbInformation, caution);
-        header->cboYA->setFocus();
+    if (!header->ExpectYearAndRefNo(QStringLiteral("Y/A expected !"), QStringLiteral("Reference No. expected !"),
+                                    msgbox::vbInformation))
         return false;
-    }
-    if (header->cboRefNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, caution);
-        header->cboRefNo->setFocus();
-        return false;
-    }
     if (lines_.empty()) {
-        msgbox::MsgBox(QStringLiteral("Detail of Preceding Year's Income expected !"), msgbox::vbInformation, caution);
+        msgbox::MsgBox(QStringLiteral("Detail of Preceding Year's Income expected !"), msgbox::vbInformation,
+                       QStringLiteral("Caution"));
         lstView->setFocus();
         return false;
     }
@@ -201,21 +149,16 @@ void PrecedingYearWindow::cmdSave_Click()
 
 void PrecedingYearWindow::saveNew()
 {
-    const PrecedingYearRecord r = record();
-    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (!income_ui::RunSave(this, cmdSave, [&] { SaveNewRecord(gConnMain, r, rights); }))
-        return;
-    recordSaved();
+    storeRecord([](const PrecedingYearRecord& r, const taxpayer::RightCheck& rights) {
+        SaveNewRecord(gConnMain, r, rights);
+    });
 }
 
 void PrecedingYearWindow::saveEdited()
 {
-    const PrecedingYearRecord r = record();
-    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (!income_ui::RunSave(
-            this, cmdSave, [&] { SaveRecord(gConnMain, r, rights, &version_); }, [this] { reloadStored(); }))
-        return;
-    recordSaved();
+    storeRecord([this](const PrecedingYearRecord& r,
+                       const taxpayer::RightCheck& rights) { SaveRecord(gConnMain, r, rights, &version_); },
+                [this] { reloadStored(); });
 }
 
 bool PrecedingYearWindow::loadStored(qint64 key)
@@ -224,11 +167,7 @@ bool PrecedingYearWindow::loadStored(qint64 key)
     const std::optional<PrecedingYearRecord> r = LoadRecord(gConnMain, key);
     if (!r)
         return false;
-    loaded_ = *r;
-    lblPrefix->setText(r->prefix);
-    txtRefNo->setText(r->refNo);
-    txtFileNo->setText(r->fileNo);
-    txtYA->setText(r->ya);
+    showStoredHeader(*r);
     lines_ = r->lines;
     showLines();
     return true;

@@ -11,25 +11,17 @@
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "platform/record_version.h"
 
-class QLabel;
-class QLineEdit;
-
 // The line dialogs are handed the record's taxpayer and year to show.
 class PrecedingYearWindow
     : public income_ui::LinesEntryWindow<preceding_year::PrecedingYearRecord, preceding_year::IncomeLine,
                                          frmPrecedingYearDetailAdd, frmPrecedingYearDetailEdit,
                                          std::tuple<PrecedingYearDetailHeader>> {
 public:
-    preceding_year::PrecedingYearRecord record() const;
+    preceding_year::PrecedingYearRecord record() const override;
 
     void cmdSave_Click();
     // Add mode: the year and reference number are given and there is at least one line.
     bool ValidatePrecedingYearEntry();
-
-    QLineEdit* txtRefNo = nullptr;
-    QLineEdit* txtYA = nullptr;
-    QLabel* lblPrefix = nullptr;
-    QLineEdit* txtFileNo = nullptr;
 
 protected:
     explicit PrecedingYearWindow(bool edit);
