@@ -5,6 +5,8 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
+#include "shell/MenuWindows.h"
+#include "shell/RecordEntryWindow.h"
 #include "shell/RecordListWindow.h"
 #include "taxpayer/lookups.h"
 
@@ -115,6 +117,13 @@ protected:
     void printRecords(const std::optional<Selection>& row) override;
     void applyRowRights(const QString& year, const QString& refNo) override;
 
+    // The kind's add window, and its edit window loaded with `args` after this list: each one
+    // at a time (OpenAddWindow, OpenEditWindow), and a save in either refills this list.
+    template <class Add>
+    void openAddWindow();
+    template <class Edit, class... Args>
+    void openEditWindow(Args... args);
+
 private:
     const char* table_;
     std::vector<QString> expected_;
@@ -148,6 +157,47 @@ void OpenEditWindow(Load load)
         forms::ShowListForm(w);
     else
         w->deleteLater();
+}
+
+template <class Add>
+void RecordList::openAddWindow()
+{
+    OpenAddWindow<Add>([this](Add* w) {
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
+        w->Form_Load(this, moduleNo());
+    });
+}
+
+template <class Edit, class... Args>
+void RecordList::openEditWindow(Args... args)
+{
+    OpenEditWindow<Edit>([&](Edit* w) {
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
+        return w->Form_Load(this, args...);
+    });
+}
+
+// Refills the list window `List` when it is open.
+template <class List>
+void RefreshIfOpen()
+{
+    if (auto* list = forms::loaded<List>())
+        list->refreshListed();
+}
+
+// The list window `List` as the menu item "CapitalAllowanceForm" `entry` opens it: the one open
+// already, or a new one loaded.
+template <class List>
+void RegisterListWindow(const char* entry)
+{
+    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QLatin1String(entry),
+                                  [](const QStringList&) -> QWidget* {
+                                      if (auto* open = forms::loaded<List>())
+                                          return open;
+                                      auto* w = forms::form<List>();
+                                      w->Form_Load(nullptr);
+                                      return w;
+                                  });
 }
 
 }  // namespace ca_ui
