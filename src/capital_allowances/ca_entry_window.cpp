@@ -6,6 +6,7 @@
 #include "income/common/RecordListRights.h"
 #include "income/common/record_refused.h"
 #include "income/common/taxpayer_identity.h"
+#include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBoxes.h"
@@ -19,11 +20,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -136,6 +140,44 @@ bool EntryWindow::readStored(const std::function<bool(db::Connection&)>& read)
     }
     RecordNotFound();
     return false;
+}
+
+void EntryWindow::makeNoteBox()
+{
+    txtNote = new QPlainTextEdit(this);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setTabChangesFocus(true);
+}
+
+void EntryWindow::wireAmountBox(QLineEdit* box, const std::function<void(const QString&)>& changed)
+{
+    SelectAllOnFocus(box);
+    connect(box, &QLineEdit::textChanged, this, [box, changed](const QString& t) {
+        if (t.isEmpty()) {
+            box->setText(QStringLiteral("0"));
+            return;
+        }
+        if (changed)
+            changed(t);
+    });
+}
+
+void EntryWindow::placeBodyAndSave(QLayout* body, bool rule, QWidget* note)
+{
+    auto* bottom = new QHBoxLayout;
+    if (note)
+        bottom->addWidget(note, 1);
+    else
+        bottom->addStretch(1);
+    bottom->addWidget(cmdSave);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(body, 1);
+    if (rule) {
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        v->addWidget(line);
+    }
+    v->addLayout(bottom);
 }
 
 void EntryWindow::makeSaveButton()
@@ -296,6 +338,30 @@ void PoolEntryWindow::sourceLeft()
 void PoolEntryWindow::rateLeft()
 {
     CompleteRate(cboRate);
+}
+
+bool PoolEntryWindow::amountLeft(QLineEdit* box)
+{
+    bool ok = false;
+    const double v = amount::parse(box->text(), &ok);
+    if (ok && !box->text().trimmed().isEmpty()) {
+        box->setText(amount::formatTwo(v));
+        return true;
+    }
+    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, QStringLiteral("Caution"));
+    box->setText(QStringLiteral("0"));
+    return false;
+}
+
+void PoolEntryWindow::showStoredPool(const QString& category, const QString& refNo, const QString& sourceNo,
+                                     const QString& ya)
+{
+    try {
+        txtCategory->setText(capital_allowances::CACategoryName(gConnMain, category));
+        showStoredNames(refNo, sourceNo, ya);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
 }
 
 void PoolEntryWindow::categoryLeft()

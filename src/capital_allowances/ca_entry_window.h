@@ -130,8 +130,16 @@ protected:
         return r;
     }
 
+    // The note box: the Tab key leaves it.
+    void makeNoteBox();
     // The Save button, which runs cmdSave_Click.
     void makeSaveButton();
+    // An amount box that selects its text when entered and shows 0 when emptied; `changed` hears
+    // every other text.
+    void wireAmountBox(QLineEdit* box, const std::function<void(const QString&)>& changed = {});
+    // The window's layout: `body` above, then (after a rule, with `rule`) a row with `note` (or
+    // space) at the left and the Save button at the right.
+    void placeBodyAndSave(QLayout* body, bool rule, QWidget* note = nullptr);
     // The kind's checks and store, run by cmdSave_Click; false when nothing was stored (and the
     // reason said). The store's failures are said by cmdSave_Click.
     virtual bool save() = 0;
@@ -184,6 +192,11 @@ protected:
     void sourceLeft();
     void rateLeft();
     void categoryLeft();
+    // An amount box left: a number is shown with two decimals; anything else says "Not a valid
+    // number !", becomes 0 and returns false.
+    bool amountLeft(QLineEdit* box);
+    // The edit mode's category name, taxpayer name and business of the stored record.
+    void showStoredPool(const QString& category, const QString& refNo, const QString& sourceNo, const QString& ya);
 
     // The record stored with the rights of the window's module: `updateStored` (on the version
     // opened) in the edit mode, `addNew` in the add mode.

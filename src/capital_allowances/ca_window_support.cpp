@@ -336,6 +336,18 @@ void RecordList::printRecords(const std::optional<Selection>& row)
     reports::OpenReportDialog(this, report_, refNo, ya);
 }
 
+void RecordList::addImportExport(void (*open)(QWidget* opener, const QString& moduleNo))
+{
+    openImportExport_ = open;
+    cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
+    connect(cmdIE, &QPushButton::clicked, this, &RecordList::cmdIE_Click);
+}
+
+void RecordList::cmdIE_Click()
+{
+    openImportExport_(this, moduleNo());
+}
+
 void RecordList::applyRowRights(const QString& year, const QString& refNo)
 {
     forms::RecordListWindow::applyRowRights(year, refNo);

@@ -10,6 +10,7 @@
 #include "shell/RecordListWindow.h"
 #include "taxpayer/lookups.h"
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -95,6 +96,7 @@ public:
     void refreshListed() override;
 
     QPushButton* cmdIE = nullptr;  // Import/Export, where the kind has it
+    void cmdIE_Click();
 
 protected:
     struct Kind {
@@ -123,6 +125,17 @@ protected:
     void openAddWindow();
     template <class Edit, class... Args>
     void openEditWindow(Args... args);
+    // Add and Edit open these windows, loaded with the list's module (and the selected row).
+    template <class Add, class Edit>
+    void opensEntryWindows()
+    {
+        addWindow_ = [this] { openAddWindow<Add>(); };
+        editWindow_ = [this](const Selection& row) { openEditWindow<Edit>(row.key, moduleNo()); };
+    }
+    void addRecord() override { addWindow_(); }
+    void editRecord(const Selection& row) override { editWindow_(row); }
+    // The Import/Export button (cmdIE), which opens `open` for the list's module.
+    void addImportExport(void (*open)(QWidget* opener, const QString& moduleNo));
 
 private:
     const char* table_;
@@ -131,6 +144,9 @@ private:
     DeleteRecord remove_;
     QString report_;
     bool reportsSelection_;
+    std::function<void()> addWindow_;
+    std::function<void(const Selection&)> editWindow_;
+    void (*openImportExport_)(QWidget*, const QString&) = nullptr;
 };
 
 // The add and the edit window of a list: one of each at a time. An add window already open is

@@ -120,14 +120,14 @@ frmCapitalAllowancesAddition::frmCapitalAllowancesAddition()
     optFileNo = option(1);
     optYA = option(2);
     optAll = option(3);
+    opensEntryWindows<frmCapitalAllowancesAdditionAdd, frmCapitalAllowancesAdditionEdit>();
     addTotalsStrip(kFixedColumns);
-    cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
+    addImportExport(OpenCAWorkbookWindow);
     QWidget::setTabOrder(lstView2, cmdIE);
     placeInColumn({cmdIE}, {});
     resize(forms::twipsToPixels(14500), forms::twipsToPixels(6600));
 
     connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesAddition::cmdSearch_Click);
-    connect(cmdIE, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdIE_Click);
 }
 
 void frmCapitalAllowancesAddition::buildColumns()
@@ -240,21 +240,6 @@ void frmCapitalAllowancesAddition::SearchCapitalAllowancesAdditionList()
     cmdSearch_Click();
 }
 
-void frmCapitalAllowancesAddition::addRecord()
-{
-    openAddWindow<frmCapitalAllowancesAdditionAdd>();
-}
-
-void frmCapitalAllowancesAddition::editRecord(const Selection& row)
-{
-    openEditWindow<frmCapitalAllowancesAdditionEdit>(row.key, moduleNo());
-}
-
-void frmCapitalAllowancesAddition::cmdIE_Click()
-{
-    OpenCAWorkbookWindow(this, moduleNo());
-}
-
 void RefreshCapitalAllowancesAdditionList()
 {
     ca_ui::RefreshIfOpen<frmCapitalAllowancesAddition>();
@@ -289,9 +274,7 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     txtQC = osui::NewAmountBox(this, QStringLiteral("txtQC"), false);
     txtAmount->setText(QStringLiteral("0.00"));
     txtQC->setText(QStringLiteral("0.00"));
-    txtNote = new QPlainTextEdit(this);
-    txtNote->setObjectName(QStringLiteral("txtNote"));
-    txtNote->setTabChangesFocus(true);
+    makeNoteBox();
     makeSaveButton();
 
     auto* left = new QGridLayout;
@@ -325,24 +308,14 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     auto* body = new QHBoxLayout;
     body->addLayout(left, 3);
     body->addLayout(right, 2);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cmdSave);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(body, 1);
-    v->addLayout(bottom);
+    placeBodyAndSave(body, false);
     resize(forms::twipsToPixels(11500), forms::twipsToPixels(6800));
 
     // Amount boxes: digits, comma, point and backspace; an emptied box shows 0; the qualifying
     // cost follows the purchase amount; leaving formats.
     for (QLineEdit* b : {txtAmount, txtQC}) {
         osui::AmountKeys(b);
-        SelectAllOnFocus(b);
-        connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
-            if (t.isEmpty()) {
-                b->setText(QStringLiteral("0"));
-                return;
-            }
+        wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtAmount && amount::isNumeric(t))
                 txtQC->setText(t);
         });
@@ -354,11 +327,7 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
         return;
 
     osui::AmountKeys(txtIARate);
-    SelectAllOnFocus(txtIARate);
-    connect(txtIARate, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            txtIARate->setText(QStringLiteral("0"));
-    });
+    wireAmountBox(txtIARate);
     OnLostFocus(txtIARate, [this] { iaRateLeft(); });
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
     refusedRefNoClearsName_ = true;
@@ -411,18 +380,6 @@ void CapitalAllowancesAdditionEntry::rateChanged()
     if (!ok || cboRate->currentText().trimmed().isEmpty())
         return;
     txtIARate->setText(amount::general(DefaultInitialAllowanceRate(rate)));
-}
-
-void CapitalAllowancesAdditionEntry::amountLeft(QLineEdit* box)
-{
-    bool ok = false;
-    const double v = amount::parse(box->text(), &ok);
-    if (ok && !box->text().trimmed().isEmpty()) {
-        box->setText(amount::formatTwo(v));
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-    box->setText(QStringLiteral("0"));
 }
 
 void CapitalAllowancesAdditionEntry::iaRateLeft()
@@ -546,12 +503,7 @@ bool frmCapitalAllowancesAdditionEdit::Form_Load(QWidget* caller, qint64 key, co
     cboCategory->setCurrentText(a->category);
     txtHPCode->setText(a->hpCode.isEmpty() ? QStringLiteral("0") : a->hpCode);
     txtNote->setPlainText(a->note);
-    try {
-        txtCategory->setText(CACategoryName(gConnMain, a->category));
-        showStoredNames(a->refNo, a->sourceNo, a->ya);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    showStoredPool(a->category, a->refNo, a->sourceNo, a->ya);
     txtAssets->setFocus();
     SnapshotFormValues(this);
     return true;

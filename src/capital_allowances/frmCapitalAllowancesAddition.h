@@ -33,7 +33,6 @@ public:
     void RefreshCapitalAllowancesAdditionList();
     void SearchCapitalAllowancesAdditionList();
 
-    void cmdIE_Click();
 
     QRadioButton* optRefNo = nullptr;
     QRadioButton* optFileNo = nullptr;
@@ -43,8 +42,6 @@ public:
 protected:
     // Fills both lists from the selection; false when the selection holds no row at all.
     bool fillList(bool searching) override;
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
 
 private:
     void buildColumns();
@@ -75,7 +72,6 @@ protected:
 private:
     void yearLeft();
     void rateChanged();
-    void amountLeft(QLineEdit* box);
     void iaRateLeft();
     void Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key);
 };

@@ -27,7 +27,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -254,9 +253,7 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
     txtBalancing = osui::NewAmountBox(this, QStringLiteral("txtBalancing"), false);
     for (QLineEdit* b : {txtAmount, txtQC, txtRQC, txtTWDV, txtProceeds, txtBalancing})
         b->setText(QStringLiteral("0"));
-    txtNote = new QPlainTextEdit(this);
-    txtNote->setObjectName(QStringLiteral("txtNote"));
-    txtNote->setTabChangesFocus(true);
+    makeNoteBox();
     txtKey = new QLineEdit(this);
     txtKey->setObjectName(QStringLiteral("txtKey"));
     txtKey->hide();
@@ -308,23 +305,14 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
     body->addLayout(left, 1);
     body->addSpacing(12);
     body->addLayout(right, 1);
-    auto* bottom = new QHBoxLayout;
+    QLabel* note = nullptr;
     if (!edit) {
-        auto* note = tpui::NewLabel(
+        note = tpui::NewLabel(
             this, QStringLiteral("Note : To select item for disposal, press <Enter> at Reference No. field or select "
                                  "Reference No."));
         note->setWordWrap(true);
-        bottom->addWidget(note, 1);
-    } else {
-        bottom->addStretch(1);
     }
-    bottom->addWidget(cmdSave);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(body, 1);
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    v->addWidget(rule);
-    v->addLayout(bottom);
+    placeBodyAndSave(body, true, note);
     resize(forms::twipsToPixels(12500), forms::twipsToPixels(7600));
 
     // Amount boxes: digits, comma, point and backspace (the balancing box also the minus sign); an
@@ -342,12 +330,7 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
             MarkAmountBox(b);
         } else
             osui::AmountKeys(b);
-        SelectAllOnFocus(b);
-        connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
-            if (t.isEmpty()) {
-                b->setText(QStringLiteral("0"));
-                return;
-            }
+        wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtBalancing || !isNumber(t))
                 return;
             if (b == txtQC && !isEdit())

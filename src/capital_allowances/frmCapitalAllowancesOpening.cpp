@@ -106,6 +106,7 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
     optFileNo = option(1);
     optYA = option(2);
     optAll = option(3);
+    opensEntryWindows<frmCapitalAllowancesOpeningAdd, frmCapitalAllowancesOpeningEdit>();
     OnOpeningBalancesImported([] { ::RefreshCAOpeningList(); });
 
     lstView->setHeaderLabels(
@@ -118,12 +119,11 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
         lstView->setColumnWidth(c, forms::twipsToPixels(widths[c]));
     forms::fitColumnsToHeaders(this);
 
-    cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
+    addImportExport(OpenCAWorkbookWindow);
     placeInColumn({}, {cmdIE});
     resize(forms::twipsToPixels(13000), forms::twipsToPixels(6600));
 
     connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesOpening::optAll_Click);
-    connect(cmdIE, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdIE_Click);
 }
 
 void frmCapitalAllowancesOpening::Form_Load(QWidget* caller)
@@ -170,21 +170,6 @@ void frmCapitalAllowancesOpening::optAll_Click()
     RefreshCAOpeningList();
 }
 
-void frmCapitalAllowancesOpening::addRecord()
-{
-    openAddWindow<frmCapitalAllowancesOpeningAdd>();
-}
-
-void frmCapitalAllowancesOpening::editRecord(const Selection& row)
-{
-    openEditWindow<frmCapitalAllowancesOpeningEdit>(row.key, moduleNo());
-}
-
-void frmCapitalAllowancesOpening::cmdIE_Click()
-{
-    OpenCAWorkbookWindow(this, moduleNo());
-}
-
 void RefreshCAOpeningList()
 {
     ca_ui::RefreshIfOpen<frmCapitalAllowancesOpening>();
@@ -209,9 +194,7 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode)
     txtCategory = ca_ui::LockedBox(this, "txtCategory");
     txtHPCode = tpui::NewBox(this, QStringLiteral("txtHPCode"), 255);
     txtHPCode->setText(QStringLiteral("0"));
-    txtNote = new QPlainTextEdit(this);
-    txtNote->setObjectName(QStringLiteral("txtNote"));
-    txtNote->setTabChangesFocus(true);
+    makeNoteBox();
     txtPurCost = osui::NewAmountBox(this, QStringLiteral("txtPurCost"), false);
     txtQCBal = osui::NewAmountBox(this, QStringLiteral("txtQCBal"), false);
     txtRQC = osui::NewAmountBox(this, QStringLiteral("txtRQC"), true);
@@ -264,26 +247,13 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode)
     auto* body = new QHBoxLayout;
     body->addLayout(left, 3);
     body->addLayout(right, 2);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cmdSave);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(body, 1);
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    v->addWidget(rule);
-    v->addLayout(bottom);
+    placeBodyAndSave(body, true);
     resize(forms::twipsToPixels(10500), forms::twipsToPixels(6400));
 
     // Amount boxes: digits, comma, point and backspace; an emptied box shows 0; leaving formats.
     for (QLineEdit* b : {txtPurCost, txtQCBal, txtTWDVBal}) {
         osui::AmountKeys(b);
-        SelectAllOnFocus(b);
-        connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
-            if (t.isEmpty()) {
-                b->setText(QStringLiteral("0"));
-                return;
-            }
+        wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtQCBal) {
                 // The remaining qualifying cost follows: what the save stores, the balance less
                 // what its disposals took.
@@ -400,15 +370,7 @@ void CapitalAllowancesOpeningEntry::amountLeft(QLineEdit* box)
 {
     if (box == txtPurCost && box->text().isEmpty())
         box->setText(QStringLiteral("0"));
-    bool ok = false;
-    const double v = amount::parse(box->text(), &ok);
-    if (ok && !box->text().trimmed().isEmpty()) {
-        box->setText(amount::formatTwo(v));
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-    box->setText(QStringLiteral("0"));
-    if (box == txtQCBal && !isEdit())
+    if (!PoolEntryWindow::amountLeft(box) && box == txtQCBal && !isEdit())
         txtRQC->setText(QStringLiteral("0.00"));
 }
 
@@ -501,12 +463,7 @@ bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, con
     txtPurCost->setText(b->purchaseCost);
     txtHPCode->setText(b->hpCode.isEmpty() ? QStringLiteral("0") : b->hpCode);
     txtNote->setPlainText(b->note);
-    try {
-        txtCategory->setText(CACategoryName(gConnMain, b->category));
-        showStoredNames(b->refNo, b->sourceNo, b->purchaseYa);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    showStoredPool(b->category, b->refNo, b->sourceNo, b->purchaseYa);
     SnapshotFormValues(this);
     return true;
 }

@@ -32,7 +32,6 @@ public:
     void RefreshCAOpeningList();
 
     void optAll_Click();
-    void cmdIE_Click();
 
     QRadioButton* optRefNo = nullptr;
     QRadioButton* optFileNo = nullptr;
@@ -41,8 +40,6 @@ public:
 
 protected:
     bool fillList(bool searching) override;
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
 };
 
 class CapitalAllowancesOpeningEntry : public ca_ui::PoolEntryWindow {
