@@ -142,6 +142,15 @@ bool EntryWindow::readStored(const std::function<bool(db::Connection&)>& read)
     return false;
 }
 
+void EntryWindow::makeIARateBox()
+{
+    txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));
+    txtIARate->setAlignment(Qt::AlignRight);
+    txtIARate->setText(QStringLiteral("0"));
+    if (edit_)
+        tpui::Lock(txtIARate);
+}
+
 void EntryWindow::makeNoteBox()
 {
     txtNote = new QPlainTextEdit(this);

@@ -53,6 +53,7 @@ public:
     QLineEdit* txtSourceNo = nullptr;
     QLineEdit* txtBusiness = nullptr;
     QLineEdit* txtRate = nullptr;
+    QLineEdit* txtIARate = nullptr;  // the initial allowance's rate, where the kind has one
     QLineEdit* txtAssets = nullptr;
     QLineEdit* txtHPCode = nullptr;
     QPlainTextEdit* txtNote = nullptr;
@@ -130,6 +131,8 @@ protected:
         return r;
     }
 
+    // The initial allowance's rate: 0 until set, locked in the edit mode.
+    void makeIARateBox();
     // The note box: the Tab key leaves it.
     void makeNoteBox();
     // The Save button, which runs cmdSave_Click.

@@ -88,14 +88,19 @@ void SourceButton(QWidget* window, QComboBox* refNo, QComboBox* ya, QComboBox* s
 
 // A capital-allowance record list: the shared list window with its search over one table, the
 // delete of a row with the computations it touches, and the report the Print button opens. The
-// search options end with "All Record"; a search first says when the table holds no record at
-// all, then asks for the text of a narrowed search.
+// search options begin with the reference number, the file number and the year and end with
+// "All Record"; a search first says when the table holds no record at all, then asks for the
+// text of a narrowed search.
 class RecordList : public forms::RecordListWindow {
 public:
     void cmdSearch_Click() override;
     void refreshListed() override;
 
     QPushButton* cmdIE = nullptr;  // Import/Export, where the kind has it
+    QRadioButton* optRefNo = nullptr;
+    QRadioButton* optFileNo = nullptr;
+    QRadioButton* optYA = nullptr;
+    QRadioButton* optAll = nullptr;
     void cmdIE_Click();
 
 protected:
@@ -125,6 +130,10 @@ protected:
     void openAddWindow();
     template <class Edit, class... Args>
     void openEditWindow(Args... args);
+    // The totals strip's one row: its caption, then the figures aligned right.
+    void showTotals(const QStringList& cells);
+    // The first row current, when the list has one.
+    void selectFirstRow();
     // Add and Edit open these windows, loaded with the list's module (and the selected row).
     template <class Add, class Edit>
     void opensEntryWindows()

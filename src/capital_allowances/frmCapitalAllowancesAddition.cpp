@@ -116,10 +116,6 @@ frmCapitalAllowancesAddition::frmCapitalAllowancesAddition()
                          "Capital Allowances Addition",
                          true})
 {
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optYA = option(2);
-    optAll = option(3);
     opensEntryWindows<frmCapitalAllowancesAdditionAdd, frmCapitalAllowancesAdditionEdit>();
     addTotalsStrip(kFixedColumns);
     addImportExport(OpenCAWorkbookWindow);
@@ -222,22 +218,9 @@ bool frmCapitalAllowancesAddition::fillList(bool /*searching*/)
     QStringList total = {QStringLiteral("Total")};
     for (const double t : totals)
         total << amount::formatWhole(amount::round(t, 0));
-    auto* row = new QTreeWidgetItem(lstView2, total);
-    for (int c = 1; c < total.size(); ++c)
-        row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    if (lstView->topLevelItemCount() > 0)
-        lstView->setCurrentItem(lstView->topLevelItem(0));
+    showTotals(total);
+    selectFirstRow();
     return true;
-}
-
-void frmCapitalAllowancesAddition::RefreshCapitalAllowancesAdditionList()
-{
-    refreshListed();
-}
-
-void frmCapitalAllowancesAddition::SearchCapitalAllowancesAdditionList()
-{
-    cmdSearch_Click();
 }
 
 void RefreshCapitalAllowancesAdditionList()
@@ -255,11 +238,7 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     txtFileNo = ca_ui::FileNoBox(this);
     txtName = ca_ui::LockedBox(this, "txtName");
     txtBusiness = ca_ui::LockedBox(this, "txtBusiness");
-    txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));
-    txtIARate->setAlignment(Qt::AlignRight);
-    txtIARate->setText(QStringLiteral("0"));
-    if (edit)
-        tpui::Lock(txtIARate);
+    makeIARateBox();
     txtAssets = tpui::NewBox(this, QStringLiteral("txtAssets"), 255);
     cboCategory = ca_ui::NewCodeCombo(this, "cboCategory");
     Toolbar5 = new tpui::LookupBar(this, QStringLiteral("Toolbar5"));

@@ -11,33 +11,15 @@
 
 #include <QWidget>
 
-class QComboBox;
 class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
-
-namespace tpui {
-class LookupBar;
-}
 
 class frmCapitalAllowancesAddition : public ca_ui::RecordList {
 public:
     frmCapitalAllowancesAddition();
 
     void Form_Load(QWidget* caller);
-    void RefreshCapitalAllowancesAdditionList();
-    void SearchCapitalAllowancesAdditionList();
-
-
-    QRadioButton* optRefNo = nullptr;
-    QRadioButton* optFileNo = nullptr;
-    QRadioButton* optYA = nullptr;
-    QRadioButton* optAll = nullptr;
+    void RefreshCapitalAllowancesAdditionList() { refreshListed(); }
+    void SearchCapitalAllowancesAdditionList() { cmdSearch_Click(); }
 
 protected:
     // Fills both lists from the selection; false when the selection holds no row at all.
@@ -54,7 +36,6 @@ class CapitalAllowancesAdditionEntry : public ca_ui::PoolEntryWindow {
 public:
     capital_allowances::Addition addition() const;
 
-    QLineEdit* txtIARate = nullptr;
     QDateEdit* DTPDate = nullptr;
     QLineEdit* txtAmount = nullptr;
     QLineEdit* txtQC = nullptr;

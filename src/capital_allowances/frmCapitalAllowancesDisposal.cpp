@@ -104,11 +104,7 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
                          "Capital Allowances Disposal",
                          false})
 {
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optYA = option(2);
     optBYA = option(3);
-    optAll = option(4);
     const QStringList headers = {QStringLiteral("No."),           QStringLiteral("OG/SG"),
                                  QStringLiteral("Reference No."), QStringLiteral("File No"),
                                  QStringLiteral("Y/A"),           QStringLiteral("Source No."),
@@ -170,22 +166,9 @@ bool frmCapitalAllowancesDisposal::fillList(bool /*searching*/)
                                amount::formatWhole(amount::round(list.twdv, 0)),
                                amount::formatWhole(amount::round(list.proceeds, 0)),
                                amount::formatWhole(amount::round(list.balancing, 0))};
-    auto* row = new QTreeWidgetItem(lstView2, total);
-    for (int c = 1; c < 5; ++c)
-        row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    if (lstView->topLevelItemCount() > 0)
-        lstView->setCurrentItem(lstView->topLevelItem(0));
+    showTotals(total);
+    selectFirstRow();
     return true;
-}
-
-void frmCapitalAllowancesDisposal::RefreshCapitalAllowancesDisposalList()
-{
-    refreshListed();
-}
-
-void frmCapitalAllowancesDisposal::SearchCapitalAllowancesDisposalList()
-{
-    cmdSearch_Click();
 }
 
 void frmCapitalAllowancesDisposal::addRecord()
@@ -229,11 +212,7 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
     txtBusiness = ca_ui::LockedBox(this, "txtBusiness");
     txtRate = ca_ui::LockedBox(this, "txtRate");
     txtRate->setAlignment(Qt::AlignRight);
-    txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));
-    txtIARate->setAlignment(Qt::AlignRight);
-    txtIARate->setText(QStringLiteral("0"));
-    if (edit)
-        tpui::Lock(txtIARate);
+    makeIARateBox();
     txtAssets = tpui::NewBox(this, QStringLiteral("txtAssets"), 255);
     txtCategory = ca_ui::LockedBox(this, "txtCategory");
     txtCategoryDesc = ca_ui::LockedBox(this, "txtCategoryDesc");
@@ -490,19 +469,7 @@ frmCapitalAllowancesDisposalAdd::frmCapitalAllowancesDisposalAdd() : CapitalAllo
     connect(cboYA, &QComboBox::activated, this, [this] { txtIARate->setFocus(); });
     OnLostFocus(cboYA, [this] { yearLeft(); });
     OnLostFocus(txtQC, [this] { qcLeft(); });
-    OnLostFocus(txtTWDV, [this] {
-        if (!isNumber(txtTWDV->text())) {
-            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-            txtTWDV->setText(QStringLiteral("0"));
-            return;
-        }
-        if (cboRefNo->currentText().trimmed().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
-            cboRefNo->setFocus();
-            return;
-        }
-        txtTWDV->setText(amount::formatTwo(num(txtTWDV->text())));
-    });
+    OnLostFocus(txtTWDV, [this] { figureLeft(txtTWDV); });
     // The year of the disposal comes first: the figures below depend on it.
     for (QWidget* w : std::initializer_list<QWidget*>{txtIARate, txtAssets, txtAmount, txtQC, txtTWDV, txtProceeds,
                                                       txtBalancing, DTPDatePurchase, DTPDateDisposal,
@@ -708,19 +675,26 @@ void frmCapitalAllowancesDisposalAdd::yearLeft()
     reset_TWDV();
 }
 
-void frmCapitalAllowancesDisposalAdd::qcLeft()
+bool frmCapitalAllowancesDisposalAdd::figureLeft(QLineEdit* box)
 {
-    if (!isNumber(txtQC->text())) {
+    if (!isNumber(box->text())) {
         msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-        txtQC->setText(QStringLiteral("0"));
-        return;
+        box->setText(QStringLiteral("0"));
+        return false;
     }
     if (cboRefNo->currentText().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
         cboRefNo->setFocus();
-        return;
+        return false;
     }
-    txtQC->setText(amount::formatTwo(num(txtQC->text())));
+    box->setText(amount::formatTwo(num(box->text())));
+    return true;
+}
+
+void frmCapitalAllowancesDisposalAdd::qcLeft()
+{
+    if (!figureLeft(txtQC))
+        return;
     const double qc = num(txtQC->text());
     try {
         const Disposal d = disposal();

@@ -10,32 +10,19 @@
 
 #include <QWidget>
 
-class QComboBox;
 class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QTreeWidget;
-
-namespace tpui {
-class LookupBar;
-}
 
 class frmCapitalAllowancesDisposal : public ca_ui::RecordList {
 public:
     frmCapitalAllowancesDisposal();
 
     void Form_Load(QWidget* caller);
-    void RefreshCapitalAllowancesDisposalList();
-    void SearchCapitalAllowancesDisposalList();
+    void RefreshCapitalAllowancesDisposalList() { refreshListed(); }
+    void SearchCapitalAllowancesDisposalList() { cmdSearch_Click(); }
 
-    QRadioButton* optRefNo = nullptr;
-    QRadioButton* optFileNo = nullptr;
-    QRadioButton* optYA = nullptr;
     QRadioButton* optBYA = nullptr;
-    QRadioButton* optAll = nullptr;
 
 protected:
     bool fillList(bool searching) override;
@@ -53,7 +40,6 @@ public:
     capital_allowances::Disposal disposal() const;
     void ComputeBalancing();
 
-    QLineEdit* txtIARate = nullptr;
     QComboBox* cboBYA = nullptr;
     QLineEdit* txtBYA = nullptr;
     QLineEdit* txtCategory = nullptr;
@@ -114,6 +100,9 @@ private:
     bool lookUpTaxpayer();
     void refNoChanged();
     void yearLeft();
+    // The qualifying cost or the written-down value left: a number, with a reference number
+    // typed, is shown with two decimals; false after saying what is wrong.
+    bool figureLeft(QLineEdit* box);
     void qcLeft();
     void Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key);
 };

@@ -102,10 +102,6 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
            "Capital Allowances Opening",
            true})
 {
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optYA = option(2);
-    optAll = option(3);
     opensEntryWindows<frmCapitalAllowancesOpeningAdd, frmCapitalAllowancesOpeningEdit>();
     OnOpeningBalancesImported([] { ::RefreshCAOpeningList(); });
 
@@ -155,14 +151,8 @@ bool frmCapitalAllowancesOpening::fillList(bool searching)
     lstView->clear();
     for (const ListRow& r : rows)
         new QTreeWidgetItem(lstView, r.cells);
-    if (lstView->topLevelItemCount() > 0)
-        lstView->setCurrentItem(lstView->topLevelItem(0));
+    selectFirstRow();
     return true;
-}
-
-void frmCapitalAllowancesOpening::RefreshCAOpeningList()
-{
-    refreshListed();
 }
 
 void frmCapitalAllowancesOpening::optAll_Click()

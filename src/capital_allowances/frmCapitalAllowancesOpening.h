@@ -11,32 +11,14 @@
 
 #include <QWidget>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
-
-namespace tpui {
-class LookupBar;
-}
-
 class frmCapitalAllowancesOpening : public ca_ui::RecordList {
 public:
     frmCapitalAllowancesOpening();
 
     void Form_Load(QWidget* caller);
-    void RefreshCAOpeningList();
+    void RefreshCAOpeningList() { refreshListed(); }
 
     void optAll_Click();
-
-    QRadioButton* optRefNo = nullptr;
-    QRadioButton* optFileNo = nullptr;
-    QRadioButton* optYA = nullptr;
-    QRadioButton* optAll = nullptr;
 
 protected:
     bool fillList(bool searching) override;
