@@ -210,16 +210,16 @@ void RefreshIfOpen()
         list->refreshListed();
 }
 
-// The list window `List` as the menu item "CapitalAllowanceForm" `entry` opens it: the one open
+// The window `Window` as the menu item "CapitalAllowanceForm" `entry` opens it: the one open
 // already, or a new one loaded.
-template <class List>
-void RegisterListWindow(const char* entry)
+template <class Window>
+void RegisterComponentWindow(const char* entry)
 {
     menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QLatin1String(entry),
                                   [](const QStringList&) -> QWidget* {
-                                      if (auto* open = forms::loaded<List>())
+                                      if (auto* open = forms::loaded<Window>())
                                           return open;
-                                      auto* w = forms::form<List>();
+                                      auto* w = forms::form<Window>();
                                       w->Form_Load(nullptr);
                                       return w;
                                   });

@@ -499,5 +499,5 @@ void frmCapitalAllowancesAdditionEdit::reloadStored()
 // with its own module number for the rights.
 void registerCapitalAllowanceAdditionWindows()
 {
-    ca_ui::RegisterListWindow<frmCapitalAllowancesAddition>("ADDITION");
+    ca_ui::RegisterComponentWindow<frmCapitalAllowancesAddition>("ADDITION");
 }

@@ -958,5 +958,5 @@ void frmCAItemDisposal::cmdSelect_Click()
 // its own module number for the rights.
 void registerCapitalAllowanceDisposalWindows()
 {
-    ca_ui::RegisterListWindow<frmCapitalAllowancesDisposal>("DISPOSAL");
+    ca_ui::RegisterComponentWindow<frmCapitalAllowancesDisposal>("DISPOSAL");
 }

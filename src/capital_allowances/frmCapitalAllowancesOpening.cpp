@@ -469,5 +469,5 @@ void frmCapitalAllowancesOpeningEdit::reloadStored()
 // entry), with its own module number for the rights.
 void registerCapitalAllowanceWindows()
 {
-    ca_ui::RegisterListWindow<frmCapitalAllowancesOpening>("OPENING");
+    ca_ui::RegisterComponentWindow<frmCapitalAllowancesOpening>("OPENING");
 }
