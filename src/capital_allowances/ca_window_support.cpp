@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTreeWidget>
 
 namespace ca_ui {
 
@@ -276,6 +277,10 @@ RecordList::RecordList(const QString& objectName, const QString& caption, std::i
 {
     for (const char* e : kind.expected)
         expected_.push_back(QLatin1String(e));
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optYA = option(2);
+    optAll = option(static_cast<int>(options.size()) - 1);
     printNeedsRight_ = false;
     arrangeSearchInRow();
 }
@@ -334,6 +339,31 @@ void RecordList::printRecords(const std::optional<Selection>& row)
         ya = rights_->selectedYear();
     }
     reports::OpenReportDialog(this, report_, refNo, ya);
+}
+
+void RecordList::showTotals(const QStringList& cells)
+{
+    auto* row = new QTreeWidgetItem(lstView2, cells);
+    for (int c = 1; c < cells.size(); ++c)
+        row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void RecordList::selectFirstRow()
+{
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+}
+
+void RecordList::addImportExport(void (*open)(QWidget* opener, const QString& moduleNo))
+{
+    openImportExport_ = open;
+    cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
+    connect(cmdIE, &QPushButton::clicked, this, &RecordList::cmdIE_Click);
+}
+
+void RecordList::cmdIE_Click()
+{
+    openImportExport_(this, moduleNo());
 }
 
 void RecordList::applyRowRights(const QString& year, const QString& refNo)

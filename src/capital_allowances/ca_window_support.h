@@ -5,9 +5,12 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
+#include "shell/MenuWindows.h"
+#include "shell/RecordEntryWindow.h"
 #include "shell/RecordListWindow.h"
 #include "taxpayer/lookups.h"
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -85,14 +88,20 @@ void SourceButton(QWidget* window, QComboBox* refNo, QComboBox* ya, QComboBox* s
 
 // A capital-allowance record list: the shared list window with its search over one table, the
 // delete of a row with the computations it touches, and the report the Print button opens. The
-// search options end with "All Record"; a search first says when the table holds no record at
-// all, then asks for the text of a narrowed search.
+// search options begin with the reference number, the file number and the year and end with
+// "All Record"; a search first says when the table holds no record at all, then asks for the
+// text of a narrowed search.
 class RecordList : public forms::RecordListWindow {
 public:
     void cmdSearch_Click() override;
     void refreshListed() override;
 
     QPushButton* cmdIE = nullptr;  // Import/Export, where the kind has it
+    QRadioButton* optRefNo = nullptr;
+    QRadioButton* optFileNo = nullptr;
+    QRadioButton* optYA = nullptr;
+    QRadioButton* optAll = nullptr;
+    void cmdIE_Click();
 
 protected:
     struct Kind {
@@ -115,6 +124,28 @@ protected:
     void printRecords(const std::optional<Selection>& row) override;
     void applyRowRights(const QString& year, const QString& refNo) override;
 
+    // The kind's add window, and its edit window loaded with `args` after this list: each one
+    // at a time (OpenAddWindow, OpenEditWindow), and a save in either refills this list.
+    template <class Add>
+    void openAddWindow();
+    template <class Edit, class... Args>
+    void openEditWindow(Args... args);
+    // The totals strip's one row: its caption, then the figures aligned right.
+    void showTotals(const QStringList& cells);
+    // The first row current, when the list has one.
+    void selectFirstRow();
+    // Add and Edit open these windows, loaded with the list's module (and the selected row).
+    template <class Add, class Edit>
+    void opensEntryWindows()
+    {
+        addWindow_ = [this] { openAddWindow<Add>(); };
+        editWindow_ = [this](const Selection& row) { openEditWindow<Edit>(row.key, moduleNo()); };
+    }
+    void addRecord() override { addWindow_(); }
+    void editRecord(const Selection& row) override { editWindow_(row); }
+    // The Import/Export button (cmdIE), which opens `open` for the list's module.
+    void addImportExport(void (*open)(QWidget* opener, const QString& moduleNo));
+
 private:
     const char* table_;
     std::vector<QString> expected_;
@@ -122,6 +153,9 @@ private:
     DeleteRecord remove_;
     QString report_;
     bool reportsSelection_;
+    std::function<void()> addWindow_;
+    std::function<void(const Selection&)> editWindow_;
+    void (*openImportExport_)(QWidget*, const QString&) = nullptr;
 };
 
 // The add and the edit window of a list: one of each at a time. An add window already open is
@@ -148,6 +182,47 @@ void OpenEditWindow(Load load)
         forms::ShowListForm(w);
     else
         w->deleteLater();
+}
+
+template <class Add>
+void RecordList::openAddWindow()
+{
+    OpenAddWindow<Add>([this](Add* w) {
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
+        w->Form_Load(this, moduleNo());
+    });
+}
+
+template <class Edit, class... Args>
+void RecordList::openEditWindow(Args... args)
+{
+    OpenEditWindow<Edit>([&](Edit* w) {
+        forms::RefillOnSave(w, this, [this] { refreshListed(); });
+        return w->Form_Load(this, args...);
+    });
+}
+
+// Refills the list window `List` when it is open.
+template <class List>
+void RefreshIfOpen()
+{
+    if (auto* list = forms::loaded<List>())
+        list->refreshListed();
+}
+
+// The window `Window` as the menu item "CapitalAllowanceForm" `entry` opens it: the one open
+// already, or a new one loaded.
+template <class Window>
+void RegisterComponentWindow(const char* entry)
+{
+    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QLatin1String(entry),
+                                  [](const QStringList&) -> QWidget* {
+                                      if (auto* open = forms::loaded<Window>())
+                                          return open;
+                                      auto* w = forms::form<Window>();
+                                      w->Form_Load(nullptr);
+                                      return w;
+                                  });
 }
 
 }  // namespace ca_ui

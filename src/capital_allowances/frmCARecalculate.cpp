@@ -9,7 +9,6 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
@@ -213,12 +212,5 @@ void frmCARecalculate::cmdRecalculate_Click()
 // with its own module number for the rights.
 void registerCARecalculateWindow()
 {
-    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QStringLiteral("RECALCULATE"),
-                                  [](const QStringList&) -> QWidget* {
-                                      if (auto* open = forms::loaded<frmCARecalculate>())
-                                          return open;
-                                      auto* w = forms::form<frmCARecalculate>();
-                                      w->Form_Load(nullptr);
-                                      return w;
-                                  });
+    ca_ui::RegisterComponentWindow<frmCARecalculate>("RECALCULATE");
 }

@@ -6,7 +6,6 @@
 #include "computation/MduOmbri.h"
 #include "income/common/RecordListRights.h"
 #include "income/common/entry_lines.h"
-#include "income/common/taxpayer_identity.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -17,20 +16,16 @@
 #include "reference/frmCapitalAllowancesRate.h"
 #include "reference/frmYearAssessment.h"
 #include "reports/ReportWindows.h"
-#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
-#include "shell/MenuWindows.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -121,18 +116,14 @@ frmCapitalAllowancesAddition::frmCapitalAllowancesAddition()
                          "Capital Allowances Addition",
                          true})
 {
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optYA = option(2);
-    optAll = option(3);
+    opensEntryWindows<frmCapitalAllowancesAdditionAdd, frmCapitalAllowancesAdditionEdit>();
     addTotalsStrip(kFixedColumns);
-    cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
+    addImportExport(OpenCAWorkbookWindow);
     QWidget::setTabOrder(lstView2, cmdIE);
     placeInColumn({cmdIE}, {});
     resize(forms::twipsToPixels(14500), forms::twipsToPixels(6600));
 
     connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesAddition::cmdSearch_Click);
-    connect(cmdIE, &QPushButton::clicked, this, &frmCapitalAllowancesAddition::cmdIE_Click);
 }
 
 void frmCapitalAllowancesAddition::buildColumns()
@@ -227,84 +218,27 @@ bool frmCapitalAllowancesAddition::fillList(bool /*searching*/)
     QStringList total = {QStringLiteral("Total")};
     for (const double t : totals)
         total << amount::formatWhole(amount::round(t, 0));
-    auto* row = new QTreeWidgetItem(lstView2, total);
-    for (int c = 1; c < total.size(); ++c)
-        row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    if (lstView->topLevelItemCount() > 0)
-        lstView->setCurrentItem(lstView->topLevelItem(0));
+    showTotals(total);
+    selectFirstRow();
     return true;
-}
-
-void frmCapitalAllowancesAddition::RefreshCapitalAllowancesAdditionList()
-{
-    refreshListed();
-}
-
-void frmCapitalAllowancesAddition::SearchCapitalAllowancesAdditionList()
-{
-    cmdSearch_Click();
-}
-
-void frmCapitalAllowancesAddition::addRecord()
-{
-    ca_ui::OpenAddWindow<frmCapitalAllowancesAdditionAdd>([this](frmCapitalAllowancesAdditionAdd* w) {
-        forms::RefillOnSave(w, this, [this] { refreshListed(); });
-        w->Form_Load(this, moduleNo());
-    });
-}
-
-void frmCapitalAllowancesAddition::editRecord(const Selection& row)
-{
-    ca_ui::OpenEditWindow<frmCapitalAllowancesAdditionEdit>([this, &row](frmCapitalAllowancesAdditionEdit* w) {
-        forms::RefillOnSave(w, this, [this] { refreshListed(); });
-        return w->Form_Load(this, row.key, moduleNo());
-    });
-}
-
-void frmCapitalAllowancesAddition::cmdIE_Click()
-{
-    OpenCAWorkbookWindow(this, moduleNo());
 }
 
 void RefreshCapitalAllowancesAdditionList()
 {
-    if (auto* list = forms::loaded<frmCapitalAllowancesAddition>())
-        list->RefreshCapitalAllowancesAdditionList();
+    ca_ui::RefreshIfOpen<frmCapitalAllowancesAddition>();
 }
 
 // --- the entry and amendment windows -------------------------------------------------------
 
-CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit) : edit_(edit)
+CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
+    : ca_ui::PoolEntryWindow(edit, "Addition", ::RefreshCapitalAllowancesAdditionList)
 {
-    setWindowTitle(edit ? QStringLiteral("Addition - Edit") : QStringLiteral("Addition - Add"));
-
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    if (edit) {
-        txtRefNo = ca_ui::LockedBox(this, "txtRefNo");
-        txtYA = ca_ui::LockedBox(this, "txtYA");
-        txtSourceNo = ca_ui::LockedBox(this, "txtSourceNo");
-        txtRate = ca_ui::LockedBox(this, "txtRate");
-        txtRate->setAlignment(Qt::AlignRight);
-    } else {
-        cboRefNo = ca_ui::NewCodeCombo(this, "cboRefNo");
-        cboYA = ca_ui::NewCodeCombo(this, "cboYA");
-        cboSourceNo = ca_ui::NewCodeCombo(this, "cboSourceNo");
-        cboRate = ca_ui::NewCodeCombo(this, "cboRate");
-        Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
-        Toolbar4 = new tpui::LookupBar(this, QStringLiteral("Toolbar4"));
-        Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"));
-        Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
-    }
+    makePoolKeyBoxes(
+        {{&Toolbar1, "Toolbar1"}, {&Toolbar4, "Toolbar4"}, {&Toolbar3, "Toolbar3"}, {&Toolbar2, "Toolbar2"}});
     txtFileNo = ca_ui::FileNoBox(this);
     txtName = ca_ui::LockedBox(this, "txtName");
     txtBusiness = ca_ui::LockedBox(this, "txtBusiness");
-    txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));
-    txtIARate->setAlignment(Qt::AlignRight);
-    txtIARate->setText(QStringLiteral("0"));
-    if (edit)
-        tpui::Lock(txtIARate);
+    makeIARateBox();
     txtAssets = tpui::NewBox(this, QStringLiteral("txtAssets"), 255);
     cboCategory = ca_ui::NewCodeCombo(this, "cboCategory");
     Toolbar5 = new tpui::LookupBar(this, QStringLiteral("Toolbar5"));
@@ -319,34 +253,18 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit) : edit
     txtQC = osui::NewAmountBox(this, QStringLiteral("txtQC"), false);
     txtAmount->setText(QStringLiteral("0.00"));
     txtQC->setText(QStringLiteral("0.00"));
-    txtNote = new QPlainTextEdit(this);
-    txtNote->setObjectName(QStringLiteral("txtNote"));
-    txtNote->setTabChangesFocus(true);
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    makeNoteBox();
+    makeSaveButton();
 
     auto* left = new QGridLayout;
     int row = 0;
     auto line = [&](const char* caption, QWidget* w, QWidget* after = nullptr, QWidget* after2 = nullptr) {
-        left->addWidget(tpui::NewLabel(this, QLatin1String(caption)), row, 0);
-        auto* h = new QHBoxLayout;
-        h->addWidget(w, 1);
-        if (after)
-            h->addWidget(after);
-        if (after2)
-            h->addWidget(after2);
-        left->addLayout(h, row, 1);
-        ++row;
+        addLine(left, row, caption, w, after, after2);
     };
     {
-        auto* h = new QHBoxLayout;
-        h->addWidget(lblPrefix);
-        h->addWidget(edit ? static_cast<QWidget*>(txtRefNo) : cboRefNo, 1);
-        if (Toolbar1)
-            h->addWidget(Toolbar1);
+        QHBoxLayout* h = addRefNoRow(left, row);
         h->addWidget(tpui::NewLabel(this, QStringLiteral("File No")));
         h->addWidget(txtFileNo, 1);
-        left->addWidget(tpui::NewLabel(this, QStringLiteral("Reference No.")), row, 0);
-        left->addLayout(h, row++, 1);
     }
     line("Name", txtName);
     line("Year of Assessment", edit ? static_cast<QWidget*>(txtYA) : cboYA, Toolbar4);
@@ -369,74 +287,34 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit) : edit
     auto* body = new QHBoxLayout;
     body->addLayout(left, 3);
     body->addLayout(right, 2);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cmdSave);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(body, 1);
-    v->addLayout(bottom);
+    placeBodyAndSave(body, false);
     resize(forms::twipsToPixels(11500), forms::twipsToPixels(6800));
 
     // Amount boxes: digits, comma, point and backspace; an emptied box shows 0; the qualifying
     // cost follows the purchase amount; leaving formats.
     for (QLineEdit* b : {txtAmount, txtQC}) {
         osui::AmountKeys(b);
-        SelectAllOnFocus(b);
-        connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
-            if (t.isEmpty()) {
-                b->setText(QStringLiteral("0"));
-                return;
-            }
+        wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtAmount && amount::isNumeric(t))
                 txtQC->setText(t);
         });
         OnLostFocus(b, [this, b] { amountLeft(b); });
     }
-    SelectAllOnFocus(txtAssets);
-    SelectAllOnFocus(txtHPCode);
-    connect(txtHPCode, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            txtHPCode->setText(QStringLiteral("0"));
-    });
-    connect(cboCategory, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        try {
-            txtCategory->setText(CACategoryName(gConnMain, t));
-        } catch (const db::DbError&) {
-            txtCategory->clear();
-        }
-    });
-    OnLostFocus(cboCategory, [this] { categoryLeft(); });
+    wireCategory();
     Toolbar5->onButton = [this](const QString& k) { Toolbar_ButtonClick(Toolbar5, k); };
-    connect(cmdSave, &QPushButton::clicked, this, &CapitalAllowancesAdditionEntry::cmdSave_Click);
     if (edit)
         return;
 
     osui::AmountKeys(txtIARate);
-    SelectAllOnFocus(txtIARate);
-    connect(txtIARate, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            txtIARate->setText(QStringLiteral("0"));
-    });
+    wireAmountBox(txtIARate);
     OnLostFocus(txtIARate, [this] { iaRateLeft(); });
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
+    refusedRefNoClearsName_ = true;
     OnLostFocus(cboRefNo, [this] { refNoLeft(); });
-    connect(cboYA, &QComboBox::currentTextChanged, this, [this] {
-        if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
-            ApplySaveRight(cboYA->currentText(), cboRefNo->currentText());
-    });
+    followAddRight(cboYA);
     OnLostFocus(cboYA, [this] { yearLeft(); });
-    OnGotFocus(cboSourceNo, [this] {
-        txtBusiness->clear();
-        try {
-            FillBusinessSourceCombo(cboYA->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    });
-    connect(cboSourceNo, qOverload<int>(&QComboBox::activated), this, [this] { sourceLeft(); });
-    OnLostFocus(cboSourceNo, [this] { sourceLeft(); });
     connect(cboRate, &QComboBox::currentTextChanged, this, [this] { rateChanged(); });
-    OnLostFocus(cboRate, [this] { rateLeft(); });
+    wireSourceAndRate();
     for (tpui::LookupBar* bar : {Toolbar1, Toolbar4, Toolbar3, Toolbar2})
         bar->onButton = [this, bar](const QString& k) { Toolbar_ButtonClick(bar, k); };
     ca_ui::TabChain({cboRefNo, Toolbar1, cboYA, Toolbar4, cboSourceNo, Toolbar3, cboRate, Toolbar2, txtIARate,
@@ -445,12 +323,7 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit) : edit
 
 void CapitalAllowancesAdditionEntry::loadCommon(QWidget* caller)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    forms::whenClosed(this, [] {
-        if (auto* list = forms::loaded<frmCapitalAllowancesAddition>())
-            list->setEnabled(true);
-    });
+    openFrom<frmCapitalAllowancesAddition>(caller);
     try {
         FillCACategoryCombo(cboCategory);
         if (!isEdit()) {
@@ -468,64 +341,13 @@ void CapitalAllowancesAdditionEntry::loadCommon(QWidget* caller)
 
 void CapitalAllowancesAdditionEntry::refNoChanged()
 {
-    lblPrefix->clear();
-    txtFileNo->clear();
-    txtName->clear();
-    const QString ref = cboRefNo->currentText().trimmed();
-    if (!ref.isEmpty()) {
-        try {
-            if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref)) {
-                lblPrefix->setText(who->prefix.trimmed());
-                txtFileNo->setText(who->fileNo.trimmed());
-                txtName->setText(who->name.trimmed());
-            }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    }
-    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
-        ApplySaveRight(cboYA->currentText(), cboRefNo->currentText());
-}
-
-void CapitalAllowancesAdditionEntry::ApplySaveRight(const QString& ya, const QString& refNo)
-{
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-}
-
-void CapitalAllowancesAdditionEntry::refNoLeft()
-{
-    if (!ca_ui::CompleteFromList(cboRefNo, taxpayer::LookupList::ReferenceNumber))
-        txtName->clear();
+    showTaxpayerOfRefNo(true);
+    applyAddRight();
 }
 
 void CapitalAllowancesAdditionEntry::yearLeft()
 {
-    // A refused year: the source box, left next, does not say it again.
     SkipSourceCheck = !ca_ui::CompleteFromList(cboYA, taxpayer::LookupList::Year);
-}
-
-void CapitalAllowancesAdditionEntry::sourceLeft()
-{
-    if (SkipSourceCheck) {
-        // The year box has just said why; the source does not say it again.
-        SkipSourceCheck = false;
-        return;
-    }
-    const QString text = cboSourceNo->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    try {
-        const auto business = BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText());
-        if (!business) {
-            ca_ui::RecordNotFound();
-            cboSourceNo->setFocus();
-            return;
-        }
-        cboSourceNo->setCurrentText(text);
-        txtBusiness->setText(*business);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
 }
 
 // The initial allowance follows the annual rate (the law's rate for the kind of asset the annual
@@ -537,43 +359,6 @@ void CapitalAllowancesAdditionEntry::rateChanged()
     if (!ok || cboRate->currentText().trimmed().isEmpty())
         return;
     txtIARate->setText(amount::general(DefaultInitialAllowanceRate(rate)));
-}
-
-void CapitalAllowancesAdditionEntry::rateLeft()
-{
-    ca_ui::CompleteRate(cboRate);
-}
-
-void CapitalAllowancesAdditionEntry::categoryLeft()
-{
-    const QString text = cboCategory->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    try {
-        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::CACategory, text);
-        if (!found) {
-            ca_ui::RecordNotFound();
-            cboCategory->setCurrentText(QString());
-            cboCategory->setFocus();
-            return;
-        }
-        cboCategory->setCurrentText(*found);
-        txtCategory->setText(CACategoryName(gConnMain, *found));
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-}
-
-void CapitalAllowancesAdditionEntry::amountLeft(QLineEdit* box)
-{
-    bool ok = false;
-    const double v = amount::parse(box->text(), &ok);
-    if (ok && !box->text().trimmed().isEmpty()) {
-        box->setText(amount::formatTwo(v));
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-    box->setText(QStringLiteral("0"));
 }
 
 void CapitalAllowancesAdditionEntry::iaRateLeft()
@@ -624,65 +409,26 @@ Addition CapitalAllowancesAdditionEntry::addition() const
     return a;
 }
 
-void CapitalAllowancesAdditionEntry::cmdSave_Click()
+bool CapitalAllowancesAdditionEntry::save()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
-    if (!AmountBoxesReadable(this))
-        return;
-    gSaveOK = false;
-    if (!isEdit() && !cmdSave->isEnabled())
-        return;
     const Addition a = addition();
-    try {
-        taxpayer::Refusal refusal;
-        const Ask ask = [](const QString& prompt) {
-            return msgbox::MsgBox(prompt, msgbox::vbYesNo | msgbox::vbCritical, kCaution) == msgbox::vbYes;
-        };
-        // The amendment asks only for what it can change; the description has its own wording.
-        if (isEdit() && a.assets.trimmed().isEmpty()) {
-            refusal.message = QStringLiteral("Asset Description expected !");
-            refusal.control = QStringLiteral("txtAssets");
-        }
-        if (!refusal.message.isEmpty() || !ValidateAddition(gConnMain, a, ask, &refusal)) {
-            if (!refusal.message.isEmpty())
-                tpui::ShowRefusal(this, refusal);
-            return;
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        computation::ComputationContext ctx = computation::ProgramContext();
-        const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-        if (isEdit())
-            UpdateAddition(ctx, a, rights, &version_);
-        else
-            AddAddition(ctx, a, rights);
-        QApplication::restoreOverrideCursor();
-    } catch (const db::RecordChanged& changed) {
-        QApplication::restoreOverrideCursor();
-        if (AskReloadChangedRecord(changed)) {
-            // The stored addition in place of the entry; the window stays open on it.
-            const QString moduleNo = moduleNo_;
-            if (auto* edit = dynamic_cast<frmCapitalAllowancesAdditionEdit*>(this))
-                edit->Form_Load(nullptr, key_, moduleNo);
-        }
-        return;
-    } catch (const Refused& r) {
-        QApplication::restoreOverrideCursor();
-        tpui::ShowRefusal(this, r.refusal());
-        return;
-    } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-        return;
-    } catch (const computation::ComputationError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-        return;
+    taxpayer::Refusal refusal;
+    // The amendment asks only for what it can change; the description has its own wording.
+    if (isEdit() && a.assets.trimmed().isEmpty()) {
+        refusal.message = QStringLiteral("Asset Description expected !");
+        refusal.control = QStringLiteral("txtAssets");
     }
-    if (isEdit()) {
-        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        savedAndStored(true);
-        return;
+    if (!refusal.message.isEmpty() || !ValidateAddition(gConnMain, a, askCaution, &refusal)) {
+        if (!refusal.message.isEmpty())
+            tpui::ShowRefusal(this, refusal);
+        return false;
     }
+    storeRecord(a, UpdateAddition, AddAddition);
+    return true;
+}
+
+void CapitalAllowancesAdditionEntry::savedNew()
+{
     txtAssets->clear();
     txtAmount->setText(QStringLiteral("0"));
     txtQC->setText(QStringLiteral("0"));
@@ -690,13 +436,6 @@ void CapitalAllowancesAdditionEntry::cmdSave_Click()
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     savedAndStored(false);
     txtAssets->setFocus();
-}
-
-void CapitalAllowancesAdditionEntry::closeEvent(QCloseEvent* event)
-{
-    forms::RecordEntryWindow::closeEvent(event);
-    if (event->isAccepted() && isEdit())
-        ::RefreshCapitalAllowancesAdditionList();
 }
 
 frmCapitalAllowancesAdditionAdd::frmCapitalAllowancesAdditionAdd() : CapitalAllowancesAdditionEntry(false)
@@ -724,18 +463,9 @@ frmCapitalAllowancesAdditionEdit::frmCapitalAllowancesAdditionEdit() : CapitalAl
 bool frmCapitalAllowancesAdditionEdit::Form_Load(QWidget* caller, qint64 key, const QString& moduleNo)
 {
     moduleNo_ = moduleNo;
-    std::optional<Addition> a;
-    try {
-        version_ = AdditionVersion(gConnMain, key);
-        a = LoadAddition(gConnMain, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    const std::optional<Addition> a = loadStored(key, version_, AdditionVersion, LoadAddition);
+    if (!a)
         return false;
-    }
-    if (!a) {
-        ca_ui::RecordNotFound();
-        return false;
-    }
     loadCommon(caller);
     key_ = key;
     txtRefNo->setText(a->refNo);
@@ -752,30 +482,22 @@ bool frmCapitalAllowancesAdditionEdit::Form_Load(QWidget* caller, qint64 key, co
     cboCategory->setCurrentText(a->category);
     txtHPCode->setText(a->hpCode.isEmpty() ? QStringLiteral("0") : a->hpCode);
     txtNote->setPlainText(a->note);
-    try {
-        txtCategory->setText(CACategoryName(gConnMain, a->category));
-        if (const auto who = income::FindTaxpayerIdentity(gConnMain, a->refNo.trimmed()))
-            txtName->setText(who->name.trimmed());
-        if (const auto business = BusinessOfSource(gConnMain, a->sourceNo, a->refNo, a->ya))
-            txtBusiness->setText(*business);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    showStoredPool(a->category, a->refNo, a->sourceNo, a->ya);
     txtAssets->setFocus();
     SnapshotFormValues(this);
     return true;
+}
+
+void frmCapitalAllowancesAdditionEdit::reloadStored()
+{
+    // The stored addition in place of the entry; the window stays open on it.
+    const QString moduleNo = moduleNo_;
+    Form_Load(nullptr, key_, moduleNo);
 }
 
 // The additions have a menu item of their own (the component stand-in's "ADDITION" entry),
 // with its own module number for the rights.
 void registerCapitalAllowanceAdditionWindows()
 {
-    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QStringLiteral("ADDITION"),
-                                  [](const QStringList&) -> QWidget* {
-                                      if (auto* open = forms::loaded<frmCapitalAllowancesAddition>())
-                                          return open;
-                                      auto* w = forms::form<frmCapitalAllowancesAddition>();
-                                      w->Form_Load(nullptr);
-                                      return w;
-                                  });
+    ca_ui::RegisterComponentWindow<frmCapitalAllowancesAddition>("ADDITION");
 }

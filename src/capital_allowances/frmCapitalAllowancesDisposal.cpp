@@ -10,17 +10,13 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "reference/CodeTableWindows.h"
-#include "reference/frmYearAssessment.h"
 #include "reports/ReportWindows.h"
 #include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
-#include "shell/MenuWindows.h"
 #include "shell/Progress.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -31,7 +27,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -109,11 +104,7 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
                          "Capital Allowances Disposal",
                          false})
 {
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optYA = option(2);
     optBYA = option(3);
-    optAll = option(4);
     const QStringList headers = {QStringLiteral("No."),           QStringLiteral("OG/SG"),
                                  QStringLiteral("Reference No."), QStringLiteral("File No"),
                                  QStringLiteral("Y/A"),           QStringLiteral("Source No."),
@@ -175,22 +166,9 @@ bool frmCapitalAllowancesDisposal::fillList(bool /*searching*/)
                                amount::formatWhole(amount::round(list.twdv, 0)),
                                amount::formatWhole(amount::round(list.proceeds, 0)),
                                amount::formatWhole(amount::round(list.balancing, 0))};
-    auto* row = new QTreeWidgetItem(lstView2, total);
-    for (int c = 1; c < 5; ++c)
-        row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    if (lstView->topLevelItemCount() > 0)
-        lstView->setCurrentItem(lstView->topLevelItem(0));
+    showTotals(total);
+    selectFirstRow();
     return true;
-}
-
-void frmCapitalAllowancesDisposal::RefreshCapitalAllowancesDisposalList()
-{
-    refreshListed();
-}
-
-void frmCapitalAllowancesDisposal::SearchCapitalAllowancesDisposalList()
-{
-    cmdSearch_Click();
 }
 
 void frmCapitalAllowancesDisposal::addRecord()
@@ -211,50 +189,30 @@ void frmCapitalAllowancesDisposal::addRecord()
 
 void frmCapitalAllowancesDisposal::editRecord(const Selection& row)
 {
-    ca_ui::OpenEditWindow<frmCapitalAllowancesDisposalEdit>([this, &row](frmCapitalAllowancesDisposalEdit* w) {
-        forms::RefillOnSave(w, this, [this] { refreshListed(); });
-        return w->Form_Load(this, row.key);
-    });
+    openEditWindow<frmCapitalAllowancesDisposalEdit>(row.key);
 }
 
 void RefreshCapitalAllowancesDisposalList()
 {
-    if (auto* list = forms::loaded<frmCapitalAllowancesDisposal>())
-        list->RefreshCapitalAllowancesDisposalList();
+    ca_ui::RefreshIfOpen<frmCapitalAllowancesDisposal>();
 }
 
 // --- the entry and amendment windows -------------------------------------------------------
 
-CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit) : edit_(edit)
+CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
+    : ca_ui::EntryWindow(edit, "Disposal", ::RefreshCapitalAllowancesDisposalList)
 {
-    setWindowTitle(edit ? QStringLiteral("Disposal - Edit") : QStringLiteral("Disposal - Add"));
-
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    if (edit) {
-        txtRefNo = ca_ui::LockedBox(this, "txtRefNo");
-        txtYA = ca_ui::LockedBox(this, "txtYA");
-        txtBYA = ca_ui::LockedBox(this, "txtBYA");
-    } else {
-        cboRefNo = ca_ui::NewCodeCombo(this, "cboRefNo");
-        cboYA = ca_ui::NewCodeCombo(this, "cboYA");
-        cboBYA = ca_ui::NewCodeCombo(this, "cboBYA");
+    makeKeyBoxes({{"RefNo", &cboRefNo, &txtRefNo}, {"YA", &cboYA, &txtYA}, {"BYA", &cboBYA, &txtBYA}},
+                 {{&Toolbar1, "Toolbar1"}, {&Toolbar2, "Toolbar2"}});
+    if (!edit)
         cboBYA->setEnabled(false);
-        Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
-        Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
-    }
     txtFileNo = ca_ui::FileNoBox(this);
     txtName = ca_ui::LockedBox(this, "txtName");
     txtSourceNo = ca_ui::LockedBox(this, "txtSourceNo");
     txtBusiness = ca_ui::LockedBox(this, "txtBusiness");
     txtRate = ca_ui::LockedBox(this, "txtRate");
     txtRate->setAlignment(Qt::AlignRight);
-    txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));
-    txtIARate->setAlignment(Qt::AlignRight);
-    txtIARate->setText(QStringLiteral("0"));
-    if (edit)
-        tpui::Lock(txtIARate);
+    makeIARateBox();
     txtAssets = tpui::NewBox(this, QStringLiteral("txtAssets"), 255);
     txtCategory = ca_ui::LockedBox(this, "txtCategory");
     txtCategoryDesc = ca_ui::LockedBox(this, "txtCategoryDesc");
@@ -274,52 +232,31 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit) : edit
     txtBalancing = osui::NewAmountBox(this, QStringLiteral("txtBalancing"), false);
     for (QLineEdit* b : {txtAmount, txtQC, txtRQC, txtTWDV, txtProceeds, txtBalancing})
         b->setText(QStringLiteral("0"));
-    txtNote = new QPlainTextEdit(this);
-    txtNote->setObjectName(QStringLiteral("txtNote"));
-    txtNote->setTabChangesFocus(true);
+    makeNoteBox();
     txtKey = new QLineEdit(this);
     txtKey->setObjectName(QStringLiteral("txtKey"));
     txtKey->hide();
     txtTbl = new QLineEdit(this);
     txtTbl->setObjectName(QStringLiteral("txtTbl"));
     txtTbl->hide();
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    makeSaveButton();
 
-    auto grid = [this](QGridLayout* g, int& row, const char* caption, QWidget* w, QWidget* after = nullptr,
-                       QWidget* after2 = nullptr) {
-        g->addWidget(tpui::NewLabel(this, QLatin1String(caption)), row, 0);
-        auto* h = new QHBoxLayout;
-        h->addWidget(w, 1);
-        if (after)
-            h->addWidget(after);
-        if (after2)
-            h->addWidget(after2);
-        g->addLayout(h, row++, 1);
-    };
     auto* left = new QGridLayout;
     int l = 0;
-    {
-        auto* h = new QHBoxLayout;
-        h->addWidget(lblPrefix);
-        h->addWidget(edit ? static_cast<QWidget*>(txtRefNo) : cboRefNo, 1);
-        if (Toolbar1)
-            h->addWidget(Toolbar1);
-        left->addWidget(tpui::NewLabel(this, QStringLiteral("Reference No.")), l, 0);
-        left->addLayout(h, l++, 1);
-    }
-    grid(left, l, "Name", txtName);
-    grid(left, l, "Year of Assessment", edit ? static_cast<QWidget*>(txtYA) : cboYA, Toolbar2);
-    grid(left, l, "Source No.", txtSourceNo);
-    grid(left, l, "Type of Business", txtBusiness);
-    grid(left, l, "AA Rate", txtRate, tpui::NewLabel(this, QStringLiteral("%")));
-    grid(left, l, "IA Rate", txtIARate, tpui::NewLabel(this, QStringLiteral("%")));
-    grid(left, l, "Bought In Y/E", edit ? static_cast<QWidget*>(txtBYA) : cboBYA);
-    grid(left, l, "Assets", txtAssets);
-    grid(left, l, "Category Code", txtCategory);
+    addRefNoRow(left, l);
+    addLine(left, l, "Name", txtName);
+    addLine(left, l, "Year of Assessment", edit ? static_cast<QWidget*>(txtYA) : cboYA, Toolbar2);
+    addLine(left, l, "Source No.", txtSourceNo);
+    addLine(left, l, "Type of Business", txtBusiness);
+    addLine(left, l, "AA Rate", txtRate, tpui::NewLabel(this, QStringLiteral("%")));
+    addLine(left, l, "IA Rate", txtIARate, tpui::NewLabel(this, QStringLiteral("%")));
+    addLine(left, l, "Bought In Y/E", edit ? static_cast<QWidget*>(txtBYA) : cboBYA);
+    addLine(left, l, "Assets", txtAssets);
+    addLine(left, l, "Category Code", txtCategory);
     left->addWidget(txtCategoryDesc, l++, 1);
-    grid(left, l, "Hire Purchase Code", txtHPCode);
-    grid(left, l, "Date of Purchase", DTPDatePurchase);
-    grid(left, l, "Date of Disposal", DTPDateDisposal);
+    addLine(left, l, "Hire Purchase Code", txtHPCode);
+    addLine(left, l, "Date of Purchase", DTPDatePurchase);
+    addLine(left, l, "Date of Disposal", DTPDateDisposal);
     {
         auto* h = new QHBoxLayout;
         h->addWidget(optWithin2Years[0]);
@@ -331,14 +268,14 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit) : edit
 
     auto* right = new QGridLayout;
     int r = 0;
-    grid(right, r, "File No", txtFileNo);
+    addLine(right, r, "File No", txtFileNo);
     const auto rm = [this] { return tpui::NewLabel(this, QStringLiteral("RM")); };
-    grid(right, r, "Purchase Amount", txtAmount, rm());
-    grid(right, r, "Qualifying Cost", txtQC, rm());
-    grid(right, r, "Remaining Qualifying Cost", txtRQC, rm());
-    grid(right, r, "TWDV", txtTWDV, rm());
-    grid(right, r, "Proceeds", txtProceeds, rm());
-    grid(right, r, "(Balancing Allowances) / Balancing Charges", txtBalancing, rm());
+    addLine(right, r, "Purchase Amount", txtAmount, rm());
+    addLine(right, r, "Qualifying Cost", txtQC, rm());
+    addLine(right, r, "Remaining Qualifying Cost", txtRQC, rm());
+    addLine(right, r, "TWDV", txtTWDV, rm());
+    addLine(right, r, "Proceeds", txtProceeds, rm());
+    addLine(right, r, "(Balancing Allowances) / Balancing Charges", txtBalancing, rm());
     right->addWidget(tpui::NewLabel(this, QStringLiteral("Description / Note")), r++, 0, 1, 2);
     right->addWidget(txtNote, r++, 0, 1, 2);
     right->setRowStretch(r - 1, 1);
@@ -347,23 +284,14 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit) : edit
     body->addLayout(left, 1);
     body->addSpacing(12);
     body->addLayout(right, 1);
-    auto* bottom = new QHBoxLayout;
+    QLabel* note = nullptr;
     if (!edit) {
-        auto* note = tpui::NewLabel(
+        note = tpui::NewLabel(
             this, QStringLiteral("Note : To select item for disposal, press <Enter> at Reference No. field or select "
                                  "Reference No."));
         note->setWordWrap(true);
-        bottom->addWidget(note, 1);
-    } else {
-        bottom->addStretch(1);
     }
-    bottom->addWidget(cmdSave);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(body, 1);
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    v->addWidget(rule);
-    v->addLayout(bottom);
+    placeBodyAndSave(body, true, note);
     resize(forms::twipsToPixels(12500), forms::twipsToPixels(7600));
 
     // Amount boxes: digits, comma, point and backspace (the balancing box also the minus sign); an
@@ -381,12 +309,7 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit) : edit
             MarkAmountBox(b);
         } else
             osui::AmountKeys(b);
-        SelectAllOnFocus(b);
-        connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
-            if (t.isEmpty()) {
-                b->setText(QStringLiteral("0"));
-                return;
-            }
+        wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtBalancing || !isNumber(t))
                 return;
             if (b == txtQC && !isEdit())
@@ -400,7 +323,6 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit) : edit
     connect(DTPDateDisposal, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
     for (QRadioButton* o : optWithin2Years)
         connect(o, &QRadioButton::clicked, this, [this] { ComputeBalancing(); });
-    connect(cmdSave, &QPushButton::clicked, this, &CapitalAllowancesDisposalEntry::cmdSave_Click);
 }
 
 QString CapitalAllowancesDisposalEntry::refText() const
@@ -504,58 +426,11 @@ Disposal CapitalAllowancesDisposalEntry::disposal() const
     return d;
 }
 
-void CapitalAllowancesDisposalEntry::cmdSave_Click()
-{
-    // A save started while the focus is still in an amount box comes before the box's own check.
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!isEdit() && !cmdSave->isEnabled())
-        return;
-    bool saved = false;
-    try {
-        saved = save();
-    } catch (const db::RecordChanged& changed) {
-        QApplication::restoreOverrideCursor();
-        if (AskReloadChangedRecord(changed))
-            reloadStored();
-        return;
-    } catch (const Refused& r) {
-        QApplication::restoreOverrideCursor();
-        tpui::ShowRefusal(this, r.refusal());
-        return;
-    } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-        return;
-    } catch (const computation::ComputationError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-        return;
-    } catch (const std::runtime_error& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(QString::fromStdString(e.what()));
-        return;
-    }
-    if (!saved)
-        return;
-    if (isEdit()) {
-        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        savedAndStored(true);
-        return;
-    }
-    static_cast<frmCapitalAllowancesDisposalAdd*>(this)->reset_CADisposal_value();
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    cboRefNo->setFocus();
-    savedAndStored(false);
-}
-
 void CapitalAllowancesDisposalEntry::closeEvent(QCloseEvent* event)
 {
-    forms::RecordEntryWindow::closeEvent(event);
+    ca_ui::EntryWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
-    if (isEdit())
-        ::RefreshCapitalAllowancesDisposalList();
     if (auto* list = forms::loaded<frmCapitalAllowancesDisposal>())
         list->setEnabled(true);
 }
@@ -590,26 +465,11 @@ frmCapitalAllowancesDisposalAdd::frmCapitalAllowancesDisposalAdd() : CapitalAllo
         if (!cboRefNo->currentText().isEmpty())
             lookUpTaxpayer();
     });
-    connect(cboYA, &QComboBox::currentTextChanged, this, [this] {
-        if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
-            EnableSaveByRights(cboYA->currentText(), cboRefNo->currentText());
-    });
+    followAddRight(cboYA);
     connect(cboYA, &QComboBox::activated, this, [this] { txtIARate->setFocus(); });
     OnLostFocus(cboYA, [this] { yearLeft(); });
     OnLostFocus(txtQC, [this] { qcLeft(); });
-    OnLostFocus(txtTWDV, [this] {
-        if (!isNumber(txtTWDV->text())) {
-            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-            txtTWDV->setText(QStringLiteral("0"));
-            return;
-        }
-        if (cboRefNo->currentText().trimmed().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
-            cboRefNo->setFocus();
-            return;
-        }
-        txtTWDV->setText(amount::formatTwo(num(txtTWDV->text())));
-    });
+    OnLostFocus(txtTWDV, [this] { figureLeft(txtTWDV); });
     // The year of the disposal comes first: the figures below depend on it.
     for (QWidget* w : std::initializer_list<QWidget*>{txtIARate, txtAssets, txtAmount, txtQC, txtTWDV, txtProceeds,
                                                       txtBalancing, DTPDatePurchase, DTPDateDisposal,
@@ -660,11 +520,6 @@ void frmCapitalAllowancesDisposalAdd::Form_Load(QWidget* caller, const QString& 
     SnapshotFormValues(this);
 }
 
-void frmCapitalAllowancesDisposalAdd::EnableSaveByRights(const QString& ya, const QString& refNo)
-{
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-}
-
 bool frmCapitalAllowancesDisposalAdd::RequireYearOfAssessment()
 {
     if (!cboYA->currentText().trimmed().isEmpty())
@@ -696,23 +551,8 @@ void frmCapitalAllowancesDisposalAdd::refNoChanged()
     reset_CADisposal_value();
     // The prefix and file number go into the disposal: they follow the reference number at once,
     // not only when the box is left.
-    lblPrefix->clear();
-    txtFileNo->clear();
-    txtName->clear();
-    const QString ref = cboRefNo->currentText().trimmed();
-    if (!ref.isEmpty()) {
-        try {
-            if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref)) {
-                lblPrefix->setText(who->prefix.trimmed());
-                txtFileNo->setText(who->fileNo.trimmed());
-                txtName->setText(who->name.trimmed());
-            }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    }
-    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
-        EnableSaveByRights(cboYA->currentText(), cboRefNo->currentText());
+    showTaxpayerOfRefNo(true);
+    applyAddRight();
 }
 
 bool frmCapitalAllowancesDisposalAdd::lookUpTaxpayer()
@@ -727,11 +567,8 @@ bool frmCapitalAllowancesDisposalAdd::lookUpTaxpayer()
         }
         if (cboRefNo->currentText() != ref->trimmed())
             cboRefNo->setCurrentText(ref->trimmed());
-        if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref->trimmed())) {
-            lblPrefix->setText(who->prefix.trimmed());
-            txtFileNo->setText(who->fileNo.trimmed());
-            txtName->setText(who->name.trimmed());
-        }
+        if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref->trimmed()))
+            showIdentity(*who, true);
         return true;
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
@@ -838,19 +675,26 @@ void frmCapitalAllowancesDisposalAdd::yearLeft()
     reset_TWDV();
 }
 
-void frmCapitalAllowancesDisposalAdd::qcLeft()
+bool frmCapitalAllowancesDisposalAdd::figureLeft(QLineEdit* box)
 {
-    if (!isNumber(txtQC->text())) {
+    if (!isNumber(box->text())) {
         msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-        txtQC->setText(QStringLiteral("0"));
-        return;
+        box->setText(QStringLiteral("0"));
+        return false;
     }
     if (cboRefNo->currentText().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
         cboRefNo->setFocus();
-        return;
+        return false;
     }
-    txtQC->setText(amount::formatTwo(num(txtQC->text())));
+    box->setText(amount::formatTwo(num(box->text())));
+    return true;
+}
+
+void frmCapitalAllowancesDisposalAdd::qcLeft()
+{
+    if (!figureLeft(txtQC))
+        return;
     const double qc = num(txtQC->text());
     try {
         const Disposal d = disposal();
@@ -883,30 +727,16 @@ void frmCapitalAllowancesDisposalAdd::qcLeft()
 
 void frmCapitalAllowancesDisposalAdd::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)
 {
-    const bool isNew = key == QLatin1String("New");
     try {
         if (bar == Toolbar1) {
-            tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
-            if (isNew) {
-                gProfileIsNew = true;
-                OpenNewProfile(this);
-            } else {
-                gFinderTarget = cboRefNo;
-                FindTaxpayer(cboYA->currentText(), kCaller);
-            }
+            ca_ui::TaxpayerButton(this, cboRefNo, cboYA->currentText(), key, kCaller);
             return;
         }
         if (txtKey->text().trimmed().isEmpty() || cboRefNo->currentText().trimmed().isEmpty()) {
             warn("Please select an item to dispose !", cboRefNo);
             return;
         }
-        tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
-        if (isNew) {
-            codetable::ShowEntry<frmYearAssessmentAdd>(this);
-        } else {
-            gFinderTarget = cboYA;
-            FindYearOfAssessment(kCaller);
-        }
+        ca_ui::YearButton(this, cboYA, key, kCaller);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
@@ -925,11 +755,18 @@ bool frmCapitalAllowancesDisposalAdd::save()
         carryOver = msgbox::MsgBox(QStringLiteral("Do you want to duplicate the disposal\r\nfor the same Hire Purchase "
                                                   "Code assets ?"),
                                    msgbox::vbYesNo | msgbox::vbQuestion) == msgbox::vbYes;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    computation::ComputationContext ctx = computation::ProgramContext();
-    RecordDisposal(ctx, d, carryOver, tpui::Rights(moduleNo_));
-    QApplication::restoreOverrideCursor();
+    storeWaiting(moduleNo_, [&](computation::ComputationContext& ctx, const taxpayer::RightCheck& rights) {
+        RecordDisposal(ctx, d, carryOver, rights);
+    });
     return true;
+}
+
+void frmCapitalAllowancesDisposalAdd::savedNew()
+{
+    reset_CADisposal_value();
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    cboRefNo->setFocus();
+    savedAndStored(false);
 }
 
 // --- the amendment window ------------------------------------------------------------------
@@ -952,18 +789,9 @@ frmCapitalAllowancesDisposalEdit::frmCapitalAllowancesDisposalEdit() : CapitalAl
 
 bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)
 {
-    std::optional<Disposal> d;
-    try {
-        version_ = DisposalVersion(gConnMain, key);
-        d = LoadDisposal(gConnMain, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    const std::optional<Disposal> d = loadStored(key, version_, DisposalVersion, LoadDisposal);
+    if (!d)
         return false;
-    }
-    if (!d) {
-        ca_ui::RecordNotFound();
-        return false;
-    }
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     key_ = key;
@@ -1000,10 +828,7 @@ bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)
             txtRQC->setText(amount::formatTwo(f->currentAmount));
             txtCategoryDesc->setText(f->categoryName);
         }
-        if (const auto who = income::FindTaxpayerIdentity(gConnMain, d->refNo.trimmed()))
-            txtName->setText(who->name.trimmed());
-        if (const auto business = BusinessOfSource(gConnMain, d->sourceNo, d->refNo, d->boughtYa))
-            txtBusiness->setText(*business);
+        showStoredNames(d->refNo, d->sourceNo, d->boughtYa);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
@@ -1050,13 +875,12 @@ bool frmCapitalAllowancesDisposalEdit::save()
         tpui::ShowRefusal(this, *r);
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    computation::ComputationContext ctx = computation::ProgramContext();
     const QString moduleNo = forms::loaded<frmCapitalAllowancesDisposal>()
                                  ? forms::loaded<frmCapitalAllowancesDisposal>()->moduleNo()
                                  : tpui::ModuleNoText();
-    UpdateDisposal(ctx, d, tpui::Rights(moduleNo), &version_);
-    QApplication::restoreOverrideCursor();
+    storeWaiting(moduleNo, [&](computation::ComputationContext& ctx, const taxpayer::RightCheck& rights) {
+        UpdateDisposal(ctx, d, rights, &version_);
+    });
     return true;
 }
 
@@ -1134,12 +958,5 @@ void frmCAItemDisposal::cmdSelect_Click()
 // its own module number for the rights.
 void registerCapitalAllowanceDisposalWindows()
 {
-    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QStringLiteral("DISPOSAL"),
-                                  [](const QStringList&) -> QWidget* {
-                                      if (auto* open = forms::loaded<frmCapitalAllowancesDisposal>())
-                                          return open;
-                                      auto* w = forms::form<frmCapitalAllowancesDisposal>();
-                                      w->Form_Load(nullptr);
-                                      return w;
-                                  });
+    ca_ui::RegisterComponentWindow<frmCapitalAllowancesDisposal>("DISPOSAL");
 }

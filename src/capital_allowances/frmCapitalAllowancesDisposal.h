@@ -4,38 +4,25 @@
 // same taxpayer and year), the asset picker "Item to Dispose" and the amendment window
 // "Disposal - Edit" (closes after its save). The work is the store's (disposal_store.h).
 
+#include "capital_allowances/ca_entry_window.h"
 #include "capital_allowances/ca_window_support.h"
 #include "capital_allowances/disposal_store.h"
-#include "shell/RecordEntryWindow.h"
 
 #include <QWidget>
 
-class QComboBox;
 class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QTreeWidget;
-
-namespace tpui {
-class LookupBar;
-}
 
 class frmCapitalAllowancesDisposal : public ca_ui::RecordList {
 public:
     frmCapitalAllowancesDisposal();
 
     void Form_Load(QWidget* caller);
-    void RefreshCapitalAllowancesDisposalList();
-    void SearchCapitalAllowancesDisposalList();
+    void RefreshCapitalAllowancesDisposalList() { refreshListed(); }
+    void SearchCapitalAllowancesDisposalList() { cmdSearch_Click(); }
 
-    QRadioButton* optRefNo = nullptr;
-    QRadioButton* optFileNo = nullptr;
-    QRadioButton* optYA = nullptr;
     QRadioButton* optBYA = nullptr;
-    QRadioButton* optAll = nullptr;
 
 protected:
     bool fillList(bool searching) override;
@@ -48,30 +35,15 @@ private:
 
 // The entry and the amendment window share their boxes, the date rule, the balancing rule and the
 // rules of the amount boxes.
-class CapitalAllowancesDisposalEntry : public forms::RecordEntryWindow {
+class CapitalAllowancesDisposalEntry : public ca_ui::EntryWindow {
 public:
-    bool isEdit() const { return edit_; }
     capital_allowances::Disposal disposal() const;
-    void cmdSave_Click();
     void ComputeBalancing();
 
-    QLabel* lblPrefix = nullptr;
-    QComboBox* cboRefNo = nullptr;
-    QLineEdit* txtRefNo = nullptr;
-    QLineEdit* txtFileNo = nullptr;
-    QLineEdit* txtName = nullptr;
-    QComboBox* cboYA = nullptr;
-    QLineEdit* txtYA = nullptr;
-    QLineEdit* txtSourceNo = nullptr;
-    QLineEdit* txtBusiness = nullptr;
-    QLineEdit* txtRate = nullptr;
-    QLineEdit* txtIARate = nullptr;
     QComboBox* cboBYA = nullptr;
     QLineEdit* txtBYA = nullptr;
-    QLineEdit* txtAssets = nullptr;
     QLineEdit* txtCategory = nullptr;
     QLineEdit* txtCategoryDesc = nullptr;
-    QLineEdit* txtHPCode = nullptr;
     QDateEdit* DTPDatePurchase = nullptr;
     QDateEdit* DTPDateDisposal = nullptr;
     QRadioButton* optWithin2Years[2] = {nullptr, nullptr};  // 0 "Yes", 1 "No"
@@ -81,11 +53,8 @@ public:
     QLineEdit* txtTWDV = nullptr;
     QLineEdit* txtProceeds = nullptr;
     QLineEdit* txtBalancing = nullptr;
-    QPlainTextEdit* txtNote = nullptr;
     QLineEdit* txtKey = nullptr;
     QLineEdit* txtTbl = nullptr;
-    QPushButton* cmdSave = nullptr;
-    tpui::LookupBar* Toolbar1 = nullptr;  // reference number
     tpui::LookupBar* Toolbar2 = nullptr;  // year
 
     // The qualifying cost the chosen asset still holds.
@@ -104,13 +73,7 @@ protected:
     QString refText() const;
     QString yaText() const;
     QString boughtText() const;
-    virtual bool save() = 0;
 
-    // The record as stored now in place of the entry, after a save refused as stale.
-    virtual void reloadStored() {}
-
-    bool edit_;
-    QString moduleNo_;
     double assetQC_ = 0;
 
 private:
@@ -131,12 +94,15 @@ public:
 
 private:
     bool save() override;
+    void savedNew() override;
     bool RequireYearOfAssessment();
-    void EnableSaveByRights(const QString& ya, const QString& refNo);
     // Looks the typed beginning of a reference number up; false (and a message) when none.
     bool lookUpTaxpayer();
     void refNoChanged();
     void yearLeft();
+    // The qualifying cost or the written-down value left: a number, with a reference number
+    // typed, is shown with two decimals; false after saying what is wrong.
+    bool figureLeft(QLineEdit* box);
     void qcLeft();
     void Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key);
 };

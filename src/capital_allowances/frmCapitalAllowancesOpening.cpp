@@ -6,27 +6,22 @@
 #include "computation/MduOmbri.h"
 #include "income/common/RecordListRights.h"
 #include "income/common/entry_lines.h"
-#include "income/common/taxpayer_identity.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reports/ReportWindows.h"
-#include "shell/AmountBoxes.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
-#include "shell/MenuWindows.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -107,10 +102,7 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
            "Capital Allowances Opening",
            true})
 {
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optYA = option(2);
-    optAll = option(3);
+    opensEntryWindows<frmCapitalAllowancesOpeningAdd, frmCapitalAllowancesOpeningEdit>();
     OnOpeningBalancesImported([] { ::RefreshCAOpeningList(); });
 
     lstView->setHeaderLabels(
@@ -123,12 +115,11 @@ frmCapitalAllowancesOpening::frmCapitalAllowancesOpening()
         lstView->setColumnWidth(c, forms::twipsToPixels(widths[c]));
     forms::fitColumnsToHeaders(this);
 
-    cmdIE = tpui::NewButton(this, QStringLiteral("cmdIE"), QStringLiteral("Import/Export"));
+    addImportExport(OpenCAWorkbookWindow);
     placeInColumn({}, {cmdIE});
     resize(forms::twipsToPixels(13000), forms::twipsToPixels(6600));
 
     connect(optAll, &QRadioButton::clicked, this, &frmCapitalAllowancesOpening::optAll_Click);
-    connect(cmdIE, &QPushButton::clicked, this, &frmCapitalAllowancesOpening::cmdIE_Click);
 }
 
 void frmCapitalAllowancesOpening::Form_Load(QWidget* caller)
@@ -160,14 +151,8 @@ bool frmCapitalAllowancesOpening::fillList(bool searching)
     lstView->clear();
     for (const ListRow& r : rows)
         new QTreeWidgetItem(lstView, r.cells);
-    if (lstView->topLevelItemCount() > 0)
-        lstView->setCurrentItem(lstView->topLevelItem(0));
+    selectFirstRow();
     return true;
-}
-
-void frmCapitalAllowancesOpening::RefreshCAOpeningList()
-{
-    refreshListed();
 }
 
 void frmCapitalAllowancesOpening::optAll_Click()
@@ -175,59 +160,19 @@ void frmCapitalAllowancesOpening::optAll_Click()
     RefreshCAOpeningList();
 }
 
-void frmCapitalAllowancesOpening::addRecord()
-{
-    ca_ui::OpenAddWindow<frmCapitalAllowancesOpeningAdd>([this](frmCapitalAllowancesOpeningAdd* w) {
-        forms::RefillOnSave(w, this, [this] { refreshListed(); });
-        w->Form_Load(this, moduleNo());
-    });
-}
-
-void frmCapitalAllowancesOpening::editRecord(const Selection& row)
-{
-    ca_ui::OpenEditWindow<frmCapitalAllowancesOpeningEdit>([this, &row](frmCapitalAllowancesOpeningEdit* w) {
-        forms::RefillOnSave(w, this, [this] { refreshListed(); });
-        return w->Form_Load(this, row.key, moduleNo());
-    });
-}
-
-void frmCapitalAllowancesOpening::cmdIE_Click()
-{
-    OpenCAWorkbookWindow(this, moduleNo());
-}
-
 void RefreshCAOpeningList()
 {
-    if (auto* list = forms::loaded<frmCapitalAllowancesOpening>())
-        list->RefreshCAOpeningList();
+    ca_ui::RefreshIfOpen<frmCapitalAllowancesOpening>();
 }
 
 // --- the entry window ----------------------------------------------------------------------
 
-CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : mode_(mode)
+CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode)
+    : ca_ui::PoolEntryWindow(mode == EntryMode::Edit, "Opening", ::RefreshCAOpeningList), mode_(mode)
 {
-    const bool edit = mode == EntryMode::Edit;
-    setWindowTitle(edit ? QStringLiteral("Opening - Edit") : QStringLiteral("Opening - Add"));
-
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    if (edit) {
-        txtRefNo = ca_ui::LockedBox(this, "txtRefNo");
-        txtYA = ca_ui::LockedBox(this, "txtYA");
-        txtSourceNo = ca_ui::LockedBox(this, "txtSourceNo");
-        txtRate = ca_ui::LockedBox(this, "txtRate");
-        txtRate->setAlignment(Qt::AlignRight);
-    } else {
-        cboRefNo = ca_ui::NewCodeCombo(this, "cboRefNo");
-        cboYA = ca_ui::NewCodeCombo(this, "cboYA");
-        cboSourceNo = ca_ui::NewCodeCombo(this, "cboSourceNo");
-        cboRate = ca_ui::NewCodeCombo(this, "cboRate");
-        Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
-        Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
-        Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"));
-        Toolbar4 = new tpui::LookupBar(this, QStringLiteral("Toolbar4"));
-    }
+    const bool edit = isEdit();
+    makePoolKeyBoxes(
+        {{&Toolbar1, "Toolbar1"}, {&Toolbar2, "Toolbar2"}, {&Toolbar3, "Toolbar3"}, {&Toolbar4, "Toolbar4"}});
     Toolbar5 = new tpui::LookupBar(this, QStringLiteral("Toolbar5"));
     Toolbar6 = new tpui::LookupBar(this, QStringLiteral("Toolbar6"));
     txtFileNo = ca_ui::FileNoBox(this);
@@ -239,9 +184,7 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
     txtCategory = ca_ui::LockedBox(this, "txtCategory");
     txtHPCode = tpui::NewBox(this, QStringLiteral("txtHPCode"), 255);
     txtHPCode->setText(QStringLiteral("0"));
-    txtNote = new QPlainTextEdit(this);
-    txtNote->setObjectName(QStringLiteral("txtNote"));
-    txtNote->setTabChangesFocus(true);
+    makeNoteBox();
     txtPurCost = osui::NewAmountBox(this, QStringLiteral("txtPurCost"), false);
     txtQCBal = osui::NewAmountBox(this, QStringLiteral("txtQCBal"), false);
     txtRQC = osui::NewAmountBox(this, QStringLiteral("txtRQC"), true);
@@ -249,34 +192,15 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
     if (!edit)
         for (QLineEdit* b : {txtPurCost, txtQCBal, txtRQC, txtTWDVBal})
             b->setText(QStringLiteral("0.00"));
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    makeSaveButton();
 
     // Left: the fields that place the balance; right: its four amounts.
     auto* left = new QGridLayout;
     int row = 0;
     auto line = [&](const char* caption, QWidget* w, QWidget* after = nullptr, QWidget* after2 = nullptr) {
-        left->addWidget(tpui::NewLabel(this, QLatin1String(caption)), row, 0);
-        if (after || after2) {
-            auto* h = new QHBoxLayout;
-            h->addWidget(w, 1);
-            for (QWidget* a : {after, after2})
-                if (a)
-                    h->addWidget(a);
-            left->addLayout(h, row, 1);
-        } else {
-            left->addWidget(w, row, 1);
-        }
-        ++row;
+        addLine(left, row, caption, w, after, after2);
     };
-    {
-        auto* h = new QHBoxLayout;
-        h->addWidget(lblPrefix);
-        h->addWidget(edit ? static_cast<QWidget*>(txtRefNo) : cboRefNo, 1);
-        if (Toolbar1)
-            h->addWidget(Toolbar1);
-        left->addWidget(tpui::NewLabel(this, QStringLiteral("Reference No.")), row, 0);
-        left->addLayout(h, row++, 1);
-    }
+    addRefNoRow(left, row);
     line("Name", txtName);
     line("Current Y/A", cboCurrYA, Toolbar6);
     line("Purchase Y/E", edit ? static_cast<QWidget*>(txtYA) : cboYA, Toolbar2);
@@ -313,26 +237,13 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
     auto* body = new QHBoxLayout;
     body->addLayout(left, 3);
     body->addLayout(right, 2);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cmdSave);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(body, 1);
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    v->addWidget(rule);
-    v->addLayout(bottom);
+    placeBodyAndSave(body, true);
     resize(forms::twipsToPixels(10500), forms::twipsToPixels(6400));
 
     // Amount boxes: digits, comma, point and backspace; an emptied box shows 0; leaving formats.
     for (QLineEdit* b : {txtPurCost, txtQCBal, txtTWDVBal}) {
         osui::AmountKeys(b);
-        SelectAllOnFocus(b);
-        connect(b, &QLineEdit::textChanged, this, [this, b](const QString& t) {
-            if (t.isEmpty()) {
-                b->setText(QStringLiteral("0"));
-                return;
-            }
+        wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtQCBal) {
                 // The remaining qualifying cost follows: what the save stores, the balance less
                 // what its disposals took.
@@ -344,21 +255,7 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
         });
         OnLostFocus(b, [this, b] { amountLeft(b); });
     }
-    SelectAllOnFocus(txtAssets);
-    SelectAllOnFocus(txtHPCode);
-    connect(txtHPCode, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            txtHPCode->setText(QStringLiteral("0"));
-    });
-    connect(cboCategory, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        try {
-            txtCategory->setText(CACategoryName(gConnMain, t));
-        } catch (const db::DbError&) {
-            txtCategory->clear();
-        }
-    });
-    OnLostFocus(cboCategory, [this] { categoryLeft(); });
-    connect(cmdSave, &QPushButton::clicked, this, &CapitalAllowancesOpeningEntry::cmdSave_Click);
+    wireCategory();
     for (tpui::LookupBar* bar : {Toolbar1, Toolbar2, Toolbar3, Toolbar4, Toolbar5, Toolbar6})
         if (bar)
             bar->onButton = [this, bar](const QString& k) { Toolbar_ButtonClick(bar, k); };
@@ -374,40 +271,16 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode) : m
                      txtNote,  txtPurCost, txtQCBal,  txtTWDVBal, cmdSave,     txtRQC});
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
     OnLostFocus(cboRefNo, [this] { refNoLeft(); });
-    connect(cboCurrYA, &QComboBox::currentTextChanged, this, [this] {
-        if (!cboRefNo->currentText().isEmpty() || !cboCurrYA->currentText().isEmpty())
-            EnableSaveByRights(cboCurrYA->currentText(), cboRefNo->currentText());
-    });
+    followAddRight(cboCurrYA);
     for (QComboBox* year : {cboYA, cboCurrYA})
-        OnLostFocus(year, [this, year] {
-            yearRefused_ = false;
-            if (!completeYear(year))
-                yearRefused_ = true;
-        });
-    OnGotFocus(cboSourceNo, [this] {
-        txtBusiness->clear();
-        try {
-            FillBusinessSourceCombo(cboYA->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    });
-    connect(cboSourceNo, qOverload<int>(&QComboBox::activated), this, [this] {
-        txtBusiness->clear();
-        sourceLeft();
-    });
-    OnLostFocus(cboSourceNo, [this] { sourceLeft(); });
-    OnLostFocus(cboRate, [this] { rateLeft(); });
+        OnLostFocus(year, [this, year] { SkipSourceCheck = !completeYear(year); });
+    sourceClearsBusiness_ = true;
+    wireSourceAndRate();
 }
 
 void CapitalAllowancesOpeningEntry::loadCommon(QWidget* caller)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    forms::whenClosed(this, [] {
-        if (auto* list = forms::loaded<frmCapitalAllowancesOpening>())
-            list->setEnabled(true);
-    });
+    openFrom<frmCapitalAllowancesOpening>(caller);
     try {
         FillYearCombo(cboCurrYA);
         FillCACategoryCombo(cboCategory);
@@ -428,25 +301,10 @@ void CapitalAllowancesOpeningEntry::loadCommon(QWidget* caller)
 
 void CapitalAllowancesOpeningEntry::refNoChanged()
 {
-    lblPrefix->clear();
-    txtFileNo->clear();
-    txtName->clear();
-    const QString ref = cboRefNo->currentText().trimmed();
-    if (!ref.isEmpty()) {
-        try {
-            if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref)) {
-                lblPrefix->setText(who->prefix);
-                txtFileNo->setText(who->fileNo);
-                txtName->setText(who->name);
-            }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    }
+    showTaxpayerOfRefNo(false);
     // The save checks the Add right on the current year, the year whose figures these are: the
     // button follows the same year, so that it is never enabled for a save that is refused.
-    if (!cboRefNo->currentText().isEmpty() || !cboCurrYA->currentText().isEmpty())
-        EnableSaveByRights(cboCurrYA->currentText(), cboRefNo->currentText());
+    applyAddRight();
 }
 
 void CapitalAllowancesOpeningEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)
@@ -478,16 +336,6 @@ void CapitalAllowancesOpeningEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, co
     }
 }
 
-void CapitalAllowancesOpeningEntry::EnableSaveByRights(const QString& ya, const QString& refNo)
-{
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
-}
-
-void CapitalAllowancesOpeningEntry::refNoLeft()
-{
-    ca_ui::CompleteFromList(cboRefNo, taxpayer::LookupList::ReferenceNumber);
-}
-
 bool CapitalAllowancesOpeningEntry::completeYear(QComboBox* box)
 {
     return ca_ui::CompleteFromList(box, taxpayer::LookupList::Year);
@@ -508,70 +356,11 @@ void CapitalAllowancesOpeningEntry::currentYearLeftInEdit()
     }
 }
 
-void CapitalAllowancesOpeningEntry::sourceLeft()
-{
-    if (yearRefused_) {
-        // The year box has just said why; the source does not say it again.
-        yearRefused_ = false;
-        return;
-    }
-    const QString text = cboSourceNo->currentText().trimmed();
-    if (text.isEmpty()) {
-        txtBusiness->clear();
-        return;
-    }
-    try {
-        const auto business = BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText());
-        if (!business) {
-            ca_ui::RecordNotFound();
-            cboSourceNo->setFocus();
-            return;
-        }
-        cboSourceNo->setCurrentText(text);
-        txtBusiness->setText(*business);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-}
-
-void CapitalAllowancesOpeningEntry::rateLeft()
-{
-    ca_ui::CompleteRate(cboRate);
-}
-
-void CapitalAllowancesOpeningEntry::categoryLeft()
-{
-    const QString text = cboCategory->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    try {
-        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::CACategory, text);
-        if (!found) {
-            ca_ui::RecordNotFound();
-            cboCategory->setCurrentText(QString());
-            cboCategory->setFocus();
-            return;
-        }
-        cboCategory->setCurrentText(*found);
-        txtCategory->setText(CACategoryName(gConnMain, *found));
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-}
-
 void CapitalAllowancesOpeningEntry::amountLeft(QLineEdit* box)
 {
     if (box == txtPurCost && box->text().isEmpty())
         box->setText(QStringLiteral("0"));
-    bool ok = false;
-    const double v = amount::parse(box->text(), &ok);
-    if (ok && !box->text().trimmed().isEmpty()) {
-        box->setText(amount::formatTwo(v));
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-    box->setText(QStringLiteral("0"));
-    if (box == txtQCBal && !isEdit())
+    if (!PoolEntryWindow::amountLeft(box) && box == txtQCBal && !isEdit())
         txtRQC->setText(QStringLiteral("0.00"));
 }
 
@@ -597,70 +386,24 @@ OpeningBalance CapitalAllowancesOpeningEntry::balance() const
     return b;
 }
 
-void CapitalAllowancesOpeningEntry::cmdSave_Click()
+bool CapitalAllowancesOpeningEntry::save()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
-    if (!AmountBoxesReadable(this))
-        return;
-    gSaveOK = false;
-    if (!isEdit() && !cmdSave->isEnabled())
-        return;
     const OpeningBalance b = balance();
-    try {
-        taxpayer::Refusal refusal;
-        const Ask ask = [](const QString& prompt) {
-            return msgbox::MsgBox(prompt, msgbox::vbYesNo | msgbox::vbCritical, kCaution) == msgbox::vbYes;
-        };
-        if (!ValidateOpeningBalance(gConnMain, b, mode_, ask, &refusal)) {
-            tpui::ShowRefusal(this, refusal);
-            return;
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        computation::ComputationContext ctx = computation::ProgramContext();
-        const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-        if (isEdit())
-            UpdateOpeningBalance(ctx, b, rights, &version_);
-        else
-            AddOpeningBalance(ctx, b, rights);
-        QApplication::restoreOverrideCursor();
-    } catch (const db::RecordChanged& changed) {
-        QApplication::restoreOverrideCursor();
-        if (AskReloadChangedRecord(changed)) {
-            // The stored balance in place of the entry; the window stays open on it.
-            const QString moduleNo = moduleNo_;
-            if (auto* edit = dynamic_cast<frmCapitalAllowancesOpeningEdit*>(this))
-                edit->Form_Load(nullptr, key_, moduleNo);
-        }
-        return;
-    } catch (const Refused& r) {
-        QApplication::restoreOverrideCursor();
-        tpui::ShowRefusal(this, r.refusal());
-        return;
-    } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-        return;
-    } catch (const computation::ComputationError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-        return;
+    taxpayer::Refusal refusal;
+    if (!ValidateOpeningBalance(gConnMain, b, mode_, askCaution, &refusal)) {
+        tpui::ShowRefusal(this, refusal);
+        return false;
     }
-    if (isEdit()) {
-        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        savedAndStored(true);
-        return;
-    }
+    storeRecord(b, UpdateOpeningBalance, AddOpeningBalance);
+    return true;
+}
+
+void CapitalAllowancesOpeningEntry::savedNew()
+{
     for (QLineEdit* box : {txtPurCost, txtQCBal, txtTWDVBal})
         box->setText(QStringLiteral("0.00"));
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     savedAndStored(false);
-}
-
-void CapitalAllowancesOpeningEntry::closeEvent(QCloseEvent* event)
-{
-    forms::RecordEntryWindow::closeEvent(event);
-    if (event->isAccepted() && isEdit())
-        RefreshCAOpeningList();
 }
 
 frmCapitalAllowancesOpeningAdd::frmCapitalAllowancesOpeningAdd() : CapitalAllowancesOpeningEntry(EntryMode::Add)
@@ -685,18 +428,9 @@ frmCapitalAllowancesOpeningEdit::frmCapitalAllowancesOpeningEdit() : CapitalAllo
 bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, const QString& moduleNo)
 {
     moduleNo_ = moduleNo;
-    std::optional<OpeningBalance> b;
-    try {
-        version_ = OpeningBalanceVersion(gConnMain, key);
-        b = LoadOpeningBalance(gConnMain, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    const std::optional<OpeningBalance> b = loadStored(key, version_, OpeningBalanceVersion, LoadOpeningBalance);
+    if (!b)
         return false;
-    }
-    if (!b) {
-        ca_ui::RecordNotFound();
-        return false;
-    }
     loadCommon(caller);
     key_ = key;
     try {
@@ -719,29 +453,21 @@ bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, con
     txtPurCost->setText(b->purchaseCost);
     txtHPCode->setText(b->hpCode.isEmpty() ? QStringLiteral("0") : b->hpCode);
     txtNote->setPlainText(b->note);
-    try {
-        txtCategory->setText(CACategoryName(gConnMain, b->category));
-        if (const auto who = income::FindTaxpayerIdentity(gConnMain, b->refNo.trimmed()))
-            txtName->setText(who->name.trimmed());
-        if (const auto business = BusinessOfSource(gConnMain, b->sourceNo, b->refNo, b->purchaseYa))
-            txtBusiness->setText(*business);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    showStoredPool(b->category, b->refNo, b->sourceNo, b->purchaseYa);
     SnapshotFormValues(this);
     return true;
+}
+
+void frmCapitalAllowancesOpeningEdit::reloadStored()
+{
+    // The stored balance in place of the entry; the window stays open on it.
+    const QString moduleNo = moduleNo_;
+    Form_Load(nullptr, key_, moduleNo);
 }
 
 // The opening balances have a menu item of their own (the component stand-in's "OPENING"
 // entry), with its own module number for the rights.
 void registerCapitalAllowanceWindows()
 {
-    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QStringLiteral("OPENING"),
-                                  [](const QStringList&) -> QWidget* {
-                                      if (auto* open = forms::loaded<frmCapitalAllowancesOpening>())
-                                          return open;
-                                      auto* w = forms::form<frmCapitalAllowancesOpening>();
-                                      w->Form_Load(nullptr);
-                                      return w;
-                                  });
+    ca_ui::RegisterComponentWindow<frmCapitalAllowancesOpening>("OPENING");
 }

@@ -5,110 +5,58 @@
 // pool cannot change; closes after its save). The work is the store's (opening_store.h); the
 // windows read their boxes into an OpeningBalance and show what the store answers.
 
+#include "capital_allowances/ca_entry_window.h"
 #include "capital_allowances/ca_window_support.h"
 #include "capital_allowances/opening_store.h"
-#include "shell/RecordEntryWindow.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
-
-namespace tpui {
-class LookupBar;
-}
 
 class frmCapitalAllowancesOpening : public ca_ui::RecordList {
 public:
     frmCapitalAllowancesOpening();
 
     void Form_Load(QWidget* caller);
-    void RefreshCAOpeningList();
+    void RefreshCAOpeningList() { refreshListed(); }
 
     void optAll_Click();
-    void cmdIE_Click();
-
-    QRadioButton* optRefNo = nullptr;
-    QRadioButton* optFileNo = nullptr;
-    QRadioButton* optYA = nullptr;
-    QRadioButton* optAll = nullptr;
 
 protected:
     bool fillList(bool searching) override;
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
 };
 
-class CapitalAllowancesOpeningEntry : public forms::RecordEntryWindow {
+class CapitalAllowancesOpeningEntry : public ca_ui::PoolEntryWindow {
 public:
-    bool isEdit() const { return mode_ == capital_allowances::EntryMode::Edit; }
-
     // The balance as the boxes hold it.
     capital_allowances::OpeningBalance balance() const;
-    void cmdSave_Click();
 
-    QLabel* lblPrefix = nullptr;
-    QComboBox* cboRefNo = nullptr;
-    QLineEdit* txtRefNo = nullptr;
-    QLineEdit* txtFileNo = nullptr;
-    QLineEdit* txtName = nullptr;
     QComboBox* cboCurrYA = nullptr;
-    QComboBox* cboYA = nullptr;
-    QLineEdit* txtYA = nullptr;
-    QComboBox* cboSourceNo = nullptr;
-    QLineEdit* txtSourceNo = nullptr;
-    QLineEdit* txtBusiness = nullptr;
-    QComboBox* cboRate = nullptr;
-    QLineEdit* txtRate = nullptr;
-    QLineEdit* txtAssets = nullptr;
-    QComboBox* cboCategory = nullptr;
-    QLineEdit* txtCategory = nullptr;
-    QLineEdit* txtHPCode = nullptr;
-    QPlainTextEdit* txtNote = nullptr;
     QLineEdit* txtPurCost = nullptr;
     QLineEdit* txtQCBal = nullptr;
     QLineEdit* txtRQC = nullptr;
     QLineEdit* txtTWDVBal = nullptr;
-    QPushButton* cmdSave = nullptr;
     // "New" and "Search" beside the code boxes: reference number (1), purchase year (2), rate
     // (3), source (4), category (5), current year (6). The edit mode has 5 and 6 only.
-    tpui::LookupBar* Toolbar1 = nullptr;
     tpui::LookupBar* Toolbar2 = nullptr;
     tpui::LookupBar* Toolbar3 = nullptr;
     tpui::LookupBar* Toolbar4 = nullptr;
-    tpui::LookupBar* Toolbar5 = nullptr;
     tpui::LookupBar* Toolbar6 = nullptr;
     void Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key);
 
 protected:
     explicit CapitalAllowancesOpeningEntry(capital_allowances::EntryMode mode);
-    void closeEvent(QCloseEvent* event) override;
 
     void loadCommon(QWidget* caller);
     void refNoChanged();
-    void EnableSaveByRights(const QString& ya, const QString& refNo);
     // Completion of a code box when it is left; false when the text was refused.
     bool completeYear(QComboBox* box);
+    bool save() override;
+    void savedNew() override;
 
     capital_allowances::EntryMode mode_;
-    QString moduleNo_;
-    qint64 key_ = 0;
-    db::RecordVersion version_;  // edit: of the balance as opened
-    bool yearRefused_ = false;
     double disposed_ = 0;  // edit mode: what the balance's disposals took, which stays taken
 
 private:
     void amountLeft(QLineEdit* box);
-    void sourceLeft();
-    void categoryLeft();
-    void rateLeft();
-    void refNoLeft();
     void currentYearLeftInEdit();
 };
 
@@ -123,6 +71,9 @@ public:
     frmCapitalAllowancesOpeningEdit();
     // False (and a message shown) when the balance is no longer stored.
     bool Form_Load(QWidget* caller, qint64 key, const QString& moduleNo);
+
+protected:
+    void reloadStored() override;
 };
 
 // Refills the list window when it is open.

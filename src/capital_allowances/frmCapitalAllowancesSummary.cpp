@@ -10,7 +10,6 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
@@ -572,29 +571,12 @@ frmCapitalAllowancesSummaryDetail3::frmCapitalAllowancesSummaryDetail3()
 {
 }
 
-namespace {
-
-template <class Window>
-void registerSchedule(const char* entry)
-{
-    menu::registerComponentWindow(QStringLiteral("CapitalAllowanceForm"), QLatin1String(entry),
-                                  [](const QStringList&) -> QWidget* {
-                                      if (auto* open = forms::loaded<Window>())
-                                          return open;
-                                      auto* w = forms::form<Window>();
-                                      w->Form_Load(nullptr);
-                                      return w;
-                                  });
-}
-
-}  // namespace
-
 // Each schedule has a menu item of its own (an entry of the component stand-in), with its own
 // module number for the rights.
 void registerCAScheduleWindows()
 {
-    registerSchedule<frmCapitalAllowancesSummary>("SUMMARY");
-    registerSchedule<frmCapitalAllowancesSummaryDetail>("DETAIL");
-    registerSchedule<frmCapitalAllowancesSummaryDetail2>("FAREC");
-    registerSchedule<frmCapitalAllowancesSummaryDetail3>("HPREPORT");
+    ca_ui::RegisterComponentWindow<frmCapitalAllowancesSummary>("SUMMARY");
+    ca_ui::RegisterComponentWindow<frmCapitalAllowancesSummaryDetail>("DETAIL");
+    ca_ui::RegisterComponentWindow<frmCapitalAllowancesSummaryDetail2>("FAREC");
+    ca_ui::RegisterComponentWindow<frmCapitalAllowancesSummaryDetail3>("HPREPORT");
 }

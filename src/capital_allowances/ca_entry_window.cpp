@@ -1,0 +1,394 @@
+#include "capital_allowances/ca_entry_window.h"
+
+#include "capital_allowances/opening_store.h"
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/common/record_refused.h"
+#include "income/common/taxpayer_identity.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/AmountBoxes.h"
+#include "shell/ChangedRecord.h"
+#include "shell/ComboFillers.h"
+#include "shell/MainModule.h"
+#include "shell/MduOmbri.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace ca_ui {
+
+EntryWindow::EntryWindow(bool edit, const char* kind, void (*refreshList)()) : edit_(edit), refreshList_(refreshList)
+{
+    setWindowTitle(QLatin1String(kind) + (edit ? QStringLiteral(" - Edit") : QStringLiteral(" - Add")));
+}
+
+void EntryWindow::makeKeyBoxes(std::initializer_list<KeyBox> boxes, std::initializer_list<Bar> bars)
+{
+    lblPrefix = tpui::NewLabel(this, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    for (const KeyBox& b : boxes) {
+        const QByteArray name = b.name;
+        if (edit_)
+            *b.locked = LockedBox(this, QByteArray("txt" + name).constData());
+        else
+            *b.combo = NewCodeCombo(this, QByteArray("cbo" + name).constData());
+    }
+    if (edit_)
+        return;
+    for (const Bar& b : bars)
+        *b.bar = new tpui::LookupBar(this, QLatin1String(b.name));
+}
+
+QHBoxLayout* EntryWindow::addRefNoRow(QGridLayout* grid, int& row)
+{
+    auto* h = new QHBoxLayout;
+    h->addWidget(lblPrefix);
+    h->addWidget(edit_ ? static_cast<QWidget*>(txtRefNo) : cboRefNo, 1);
+    if (Toolbar1)
+        h->addWidget(Toolbar1);
+    grid->addWidget(tpui::NewLabel(this, QStringLiteral("Reference No.")), row, 0);
+    grid->addLayout(h, row++, 1);
+    return h;
+}
+
+void EntryWindow::addLine(QGridLayout* grid, int& row, const char* caption, QWidget* box, QWidget* after,
+                          QWidget* after2)
+{
+    grid->addWidget(tpui::NewLabel(this, QLatin1String(caption)), row, 0);
+    auto* h = new QHBoxLayout;
+    h->addWidget(box, 1);
+    if (after)
+        h->addWidget(after);
+    if (after2)
+        h->addWidget(after2);
+    grid->addLayout(h, row++, 1);
+}
+
+void EntryWindow::showIdentity(const income::TaxpayerIdentity& who, bool trimmed)
+{
+    lblPrefix->setText(trimmed ? who.prefix.trimmed() : who.prefix);
+    txtFileNo->setText(trimmed ? who.fileNo.trimmed() : who.fileNo);
+    txtName->setText(trimmed ? who.name.trimmed() : who.name);
+}
+
+void EntryWindow::showTaxpayerOfRefNo(bool trimmed)
+{
+    lblPrefix->clear();
+    txtFileNo->clear();
+    txtName->clear();
+    const QString ref = cboRefNo->currentText().trimmed();
+    if (ref.isEmpty())
+        return;
+    try {
+        if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
+            showIdentity(*who, trimmed);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void EntryWindow::showStoredNames(const QString& refNo, const QString& sourceNo, const QString& sourceYa)
+{
+    if (const auto who = income::FindTaxpayerIdentity(gConnMain, refNo.trimmed()))
+        txtName->setText(who->name.trimmed());
+    if (const auto business = capital_allowances::BusinessOfSource(gConnMain, sourceNo, refNo, sourceYa))
+        txtBusiness->setText(*business);
+}
+
+void EntryWindow::followAddRight(QComboBox* year)
+{
+    rightYear_ = year;
+    connect(year, &QComboBox::currentTextChanged, this, [this] { applyAddRight(); });
+}
+
+void EntryWindow::applyAddRight()
+{
+    if (!cboRefNo->currentText().isEmpty() || !rightYear_->currentText().isEmpty())
+        EnableSaveByRights(rightYear_->currentText(), cboRefNo->currentText());
+}
+
+void EntryWindow::EnableSaveByRights(const QString& ya, const QString& refNo)
+{
+    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+}
+
+bool EntryWindow::readStored(const std::function<bool(db::Connection&)>& read)
+{
+    try {
+        if (read(gConnMain))
+            return true;
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+        return false;
+    }
+    RecordNotFound();
+    return false;
+}
+
+void EntryWindow::makeIARateBox()
+{
+    txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));
+    txtIARate->setAlignment(Qt::AlignRight);
+    txtIARate->setText(QStringLiteral("0"));
+    if (edit_)
+        tpui::Lock(txtIARate);
+}
+
+void EntryWindow::makeNoteBox()
+{
+    txtNote = new QPlainTextEdit(this);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setTabChangesFocus(true);
+}
+
+void EntryWindow::wireAmountBox(QLineEdit* box, const std::function<void(const QString&)>& changed)
+{
+    SelectAllOnFocus(box);
+    connect(box, &QLineEdit::textChanged, this, [box, changed](const QString& t) {
+        if (t.isEmpty()) {
+            box->setText(QStringLiteral("0"));
+            return;
+        }
+        if (changed)
+            changed(t);
+    });
+}
+
+void EntryWindow::placeBodyAndSave(QLayout* body, bool rule, QWidget* note)
+{
+    auto* bottom = new QHBoxLayout;
+    if (note)
+        bottom->addWidget(note, 1);
+    else
+        bottom->addStretch(1);
+    bottom->addWidget(cmdSave);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(body, 1);
+    if (rule) {
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        v->addWidget(line);
+    }
+    v->addLayout(bottom);
+}
+
+void EntryWindow::makeSaveButton()
+{
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    connect(cmdSave, &QPushButton::clicked, this, &EntryWindow::cmdSave_Click);
+}
+
+bool EntryWindow::askCaution(const QString& prompt)
+{
+    return msgbox::MsgBox(prompt, msgbox::vbYesNo | msgbox::vbCritical, QStringLiteral("Caution")) == msgbox::vbYes;
+}
+
+void EntryWindow::storeWaiting(
+    const QString& moduleNo,
+    const std::function<void(computation::ComputationContext&, const taxpayer::RightCheck&)>& store)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    computation::ComputationContext ctx = computation::ProgramContext();
+    store(ctx, tpui::Rights(moduleNo));
+    QApplication::restoreOverrideCursor();
+}
+
+void EntryWindow::cmdSave_Click()
+{
+    // A save started while the focus is still in an amount box comes before the box's own check.
+    if (!AmountBoxesReadable(this))
+        return;
+    gSaveOK = false;
+    if (!isEdit() && !cmdSave->isEnabled())
+        return;
+    bool stored = false;
+    try {
+        stored = save();
+    } catch (const db::RecordChanged& changed) {
+        QApplication::restoreOverrideCursor();
+        if (AskReloadChangedRecord(changed))
+            reloadStored();
+        return;
+    } catch (const income::Refused& r) {
+        QApplication::restoreOverrideCursor();
+        tpui::ShowRefusal(this, r.refusal());
+        return;
+    } catch (const db::DbError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+        return;
+    } catch (const computation::ComputationError& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(e.description());
+        return;
+    } catch (const std::runtime_error& e) {
+        QApplication::restoreOverrideCursor();
+        tpui::ReportFailure(QString::fromStdString(e.what()));
+        return;
+    }
+    if (!stored)
+        return;
+    if (isEdit()) {
+        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+        savedAndStored(true);
+        return;
+    }
+    savedNew();
+}
+
+void EntryWindow::closeEvent(QCloseEvent* event)
+{
+    forms::RecordEntryWindow::closeEvent(event);
+    if (event->isAccepted() && isEdit() && refreshList_)
+        refreshList_();
+}
+
+// --- the pool entries ----------------------------------------------------------------------
+
+void PoolEntryWindow::makePoolKeyBoxes(std::initializer_list<Bar> bars)
+{
+    makeKeyBoxes({{"RefNo", &cboRefNo, &txtRefNo},
+                  {"YA", &cboYA, &txtYA},
+                  {"SourceNo", &cboSourceNo, &txtSourceNo},
+                  {"Rate", &cboRate, &txtRate}},
+                 bars);
+    if (edit_)
+        txtRate->setAlignment(Qt::AlignRight);
+}
+
+void PoolEntryWindow::wireCategory()
+{
+    SelectAllOnFocus(txtAssets);
+    SelectAllOnFocus(txtHPCode);
+    connect(txtHPCode, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            txtHPCode->setText(QStringLiteral("0"));
+    });
+    connect(cboCategory, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        try {
+            txtCategory->setText(capital_allowances::CACategoryName(gConnMain, t));
+        } catch (const db::DbError&) {
+            txtCategory->clear();
+        }
+    });
+    OnLostFocus(cboCategory, [this] { categoryLeft(); });
+}
+
+void PoolEntryWindow::wireSourceAndRate()
+{
+    OnGotFocus(cboSourceNo, [this] {
+        txtBusiness->clear();
+        try {
+            FillBusinessSourceCombo(cboYA->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
+        } catch (const db::DbError& e) {
+            tpui::ReportFailure(e.description());
+        }
+    });
+    connect(cboSourceNo, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (sourceClearsBusiness_)
+            txtBusiness->clear();
+        sourceLeft();
+    });
+    OnLostFocus(cboSourceNo, [this] { sourceLeft(); });
+    OnLostFocus(cboRate, [this] { rateLeft(); });
+}
+
+void PoolEntryWindow::refNoLeft()
+{
+    if (!CompleteFromList(cboRefNo, taxpayer::LookupList::ReferenceNumber) && refusedRefNoClearsName_)
+        txtName->clear();
+}
+
+void PoolEntryWindow::sourceLeft()
+{
+    if (SkipSourceCheck) {
+        // The year box has just said why; the source does not say it again.
+        SkipSourceCheck = false;
+        return;
+    }
+    const QString text = cboSourceNo->currentText().trimmed();
+    if (text.isEmpty()) {
+        if (sourceClearsBusiness_)
+            txtBusiness->clear();
+        return;
+    }
+    try {
+        const auto business =
+            capital_allowances::BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText());
+        if (!business) {
+            RecordNotFound();
+            cboSourceNo->setFocus();
+            return;
+        }
+        cboSourceNo->setCurrentText(text);
+        txtBusiness->setText(*business);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void PoolEntryWindow::rateLeft()
+{
+    CompleteRate(cboRate);
+}
+
+bool PoolEntryWindow::amountLeft(QLineEdit* box)
+{
+    bool ok = false;
+    const double v = amount::parse(box->text(), &ok);
+    if (ok && !box->text().trimmed().isEmpty()) {
+        box->setText(amount::formatTwo(v));
+        return true;
+    }
+    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, QStringLiteral("Caution"));
+    box->setText(QStringLiteral("0"));
+    return false;
+}
+
+void PoolEntryWindow::showStoredPool(const QString& category, const QString& refNo, const QString& sourceNo,
+                                     const QString& ya)
+{
+    try {
+        txtCategory->setText(capital_allowances::CACategoryName(gConnMain, category));
+        showStoredNames(refNo, sourceNo, ya);
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+void PoolEntryWindow::categoryLeft()
+{
+    const QString text = cboCategory->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    try {
+        const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::CACategory, text);
+        if (!found) {
+            RecordNotFound();
+            cboCategory->setCurrentText(QString());
+            cboCategory->setFocus();
+            return;
+        }
+        cboCategory->setCurrentText(*found);
+        txtCategory->setText(capital_allowances::CACategoryName(gConnMain, *found));
+    } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description());
+    }
+}
+
+}  // namespace ca_ui
