@@ -58,7 +58,10 @@ QHBoxLayout* EntryWindow::addRefNoRow(QGridLayout* grid, int& row)
 {
     auto* h = new QHBoxLayout;
     h->addWidget(lblPrefix);
-    h->addWidget(edit_ ? static_cast<QWidget*>(txtRefNo) : cboRefNo, 1);
+    QWidget* refNo = edit_ ? static_cast<QWidget*>(txtRefNo) : cboRefNo;
+    // Wide enough for a whole reference number where the file number shares the row.
+    refNo->setMinimumWidth(forms::twipsToPixels(1900));
+    h->addWidget(refNo, 1);
     if (Toolbar1)
         h->addWidget(Toolbar1);
     grid->addWidget(tpui::NewLabel(this, QStringLiteral("Reference No.")), row, 0);
