@@ -2,6 +2,7 @@
 
 #include "partnership/PartnershipWindows.h"
 #include "partnership/frmPartnershipInfoPSource.h"
+#include "partnership/ProfileFields.h"
 #include "partnership/frmPartnershipInfoPartnersAdd.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -39,40 +40,6 @@ using namespace partnership;
 namespace {
 
 const QString kCaution = QStringLiteral("Caution");
-
-// The reference number is joined to its prefix and compared as typed elsewhere: the marks that
-// would confuse that are refused as they are typed.
-void filterRefNoKey(int& key)
-{
-    if (key == '\'' || key == ',' || key == '"' || key == '(' || key == ')' || key == '-') {
-        key = kRefusedKey;
-        msgbox::Beep();
-    }
-}
-
-// The number of partners and the basis of apportionment: digits, comma, point and backspace.
-// A negative number of partners or basis has no meaning.
-void filterCountKey(int& key)
-{
-    if (!((key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8)) {
-        key = kRefusedKey;
-        msgbox::Beep();
-    }
-}
-
-QWidget* rowOf(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretch = true)
-{
-    auto* w = new QWidget(parent);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* x : widgets) {
-        x->setParent(w);
-        h->addWidget(x);
-    }
-    if (stretch)
-        h->addStretch(1);
-    return w;
-}
 
 QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength = 255)
 {
@@ -126,13 +93,21 @@ PartnershipProfileWindow::PartnershipProfileWindow(Mode mode) : mode_(mode)
     if (edit) {
         tpui::Lock(txtRefNo);
     } else {
-        InstallKeyFilter(txtRefNo, filterRefNoKey);
+        InstallKeyFilter(txtRefNo, FilterRefNoKey);
         SelectAllOnFocus(txtRefNo);
     }
     txtFileNo = textBox(this, QStringLiteral("txtFileNo"));
     txtName = textBox(this, QStringLiteral("txtName"));
     top->addWidget(tpui::NewLabel(this, QStringLiteral("Reference No.")), 0, 0);
-    top->addWidget(rowOf(this, {lblPrefix, txtRefNo}, false), 0, 1);
+    // The number fills its column: no stretch after it.
+    auto* refNoRow = new QWidget(this);
+    auto* refNoLayout = new QHBoxLayout(refNoRow);
+    refNoLayout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* x : {static_cast<QWidget*>(lblPrefix), static_cast<QWidget*>(txtRefNo)}) {
+        x->setParent(refNoRow);
+        refNoLayout->addWidget(x);
+    }
+    top->addWidget(refNoRow, 0, 1);
     top->addWidget(tpui::NewLabel(this, QStringLiteral("File No")), 0, 2);
     top->addWidget(txtFileNo, 0, 3);
     top->addWidget(tpui::NewLabel(this, QStringLiteral("Name of Partnership")), 1, 0);
@@ -177,7 +152,7 @@ QWidget* PartnershipProfileWindow::buildGeneralInfo()
     for (QLineEdit* box : {txtNumberOfPartners, txtApportionment}) {
         box->setAlignment(Qt::AlignRight);
         box->setMaximumWidth(forms::twipsToPixels(1500));
-        InstallKeyFilter(box, filterCountKey);
+        InstallKeyFilter(box, FilterCountKey);
         SelectAllOnFocus(box);
     }
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Number of Partners")), r, 0);
@@ -201,12 +176,12 @@ QWidget* PartnershipProfileWindow::buildGeneralInfo()
 
     txtEmployerNo = textBox(page, QStringLiteral("txtEmployerNo"), 20);
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Employer's No")), r, 0);
-    g->addWidget(rowOf(page, {tpui::NewLabel(page, kEmployerPrefix, true), txtEmployerNo}), r++, 1);
+    g->addWidget(tpui::InRow(page, {tpui::NewLabel(page, kEmployerPrefix, true), txtEmployerNo}), r++, 1);
 
     dtpBasisPeriodFr = datePicker(page, QStringLiteral("dtpBasisPeriodFr"));
     dtpBasisPeriodTo = datePicker(page, QStringLiteral("dtpBasisPeriodTo"));
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Basis Period")), r, 0);
-    g->addWidget(rowOf(page, {dtpBasisPeriodFr, tpui::NewLabel(page, QStringLiteral("To")), dtpBasisPeriodTo}), r++, 1);
+    g->addWidget(tpui::InRow(page, {dtpBasisPeriodFr, tpui::NewLabel(page, QStringLiteral("To")), dtpBasisPeriodTo}), r++, 1);
     g->setRowStretch(r, 1);
     g->setColumnStretch(1, 1);
     return page;
@@ -240,7 +215,7 @@ PartnershipProfileWindow::AddressBlock PartnershipProfileWindow::buildAddress(QW
     g->addWidget(tpui::NewLabel(page, QStringLiteral("City")), r, 0);
     g->addWidget(a.city, r++, 1);
     g->addWidget(tpui::NewLabel(page, QStringLiteral("State")), r, 0);
-    g->addWidget(rowOf(page, {a.state, a.toolbar}), r++, 1);
+    g->addWidget(tpui::InRow(page, {a.state, a.toolbar}), r++, 1);
     for (QCheckBox* box : copyBoxes) {
         box->setParent(page);
         g->addWidget(box, r++, 1);
@@ -330,7 +305,7 @@ QWidget* PartnershipProfileWindow::buildSources()
     cmdAdd1 = tpui::NewButton(page, QStringLiteral("cmdAdd1"), QStringLiteral("&Add"));
     cmdEdit1 = tpui::NewButton(page, QStringLiteral("cmdEdit1"), QStringLiteral("&Edit"));
     cmdDelete1 = tpui::NewButton(page, QStringLiteral("cmdDelete1"), QStringLiteral("&Delete"));
-    v->addWidget(rowOf(page, {cmdAdd1, cmdEdit1, cmdDelete1}));
+    v->addWidget(tpui::InRow(page, {cmdAdd1, cmdEdit1, cmdDelete1}));
     connect(cmdAdd1, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdAdd1_Click);
     connect(cmdEdit1, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdEdit1_Click);
     connect(cmdDelete1, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdDelete1_Click);
@@ -357,7 +332,7 @@ QWidget* PartnershipProfileWindow::buildPartners()
     cmdAdd2 = tpui::NewButton(page, QStringLiteral("cmdAdd2"), QStringLiteral("&Add"));
     cmdEdit2 = tpui::NewButton(page, QStringLiteral("cmdEdit2"), QStringLiteral("&Edit"));
     cmdDelete2 = tpui::NewButton(page, QStringLiteral("cmdDelete2"), QStringLiteral("&Delete"));
-    v->addWidget(rowOf(page, {cmdAdd2, cmdEdit2, cmdDelete2}));
+    v->addWidget(tpui::InRow(page, {cmdAdd2, cmdEdit2, cmdDelete2}));
     connect(cmdAdd2, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdAdd2_Click);
     connect(cmdEdit2, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdEdit2_Click);
     connect(cmdDelete2, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdDelete2_Click);
@@ -369,7 +344,7 @@ QWidget* PartnershipProfileWindow::buildPartners()
     if (mode_ == Mode::Edit)
         tpui::Lock(txtPrecedentPartner);
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Name of Precedent Partner")), r, 0);
-    g->addWidget(rowOf(page, {txtPrecedentPartner,
+    g->addWidget(tpui::InRow(page, {txtPrecedentPartner,
                               tpui::NewLabel(page, QStringLiteral("Please select and press \"Enter\" for Precedent "
                                                                   "Partner"))}),
                  r++, 1);
@@ -380,9 +355,9 @@ QWidget* PartnershipProfileWindow::buildPartners()
     txtTel[0]->setMaximumWidth(forms::twipsToPixels(600));
     txtMobile[0]->setMaximumWidth(forms::twipsToPixels(600));
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Tel No")), r, 0);
-    g->addWidget(rowOf(page, {txtTel[0], tpui::NewLabel(page, QStringLiteral("-")), txtTel[1]}), r++, 1);
+    g->addWidget(tpui::InRow(page, {txtTel[0], tpui::NewLabel(page, QStringLiteral("-")), txtTel[1]}), r++, 1);
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Mobile No")), r, 0);
-    g->addWidget(rowOf(page, {txtMobile[0], tpui::NewLabel(page, QStringLiteral("-")), txtMobile[1]}), r++, 1);
+    g->addWidget(tpui::InRow(page, {txtMobile[0], tpui::NewLabel(page, QStringLiteral("-")), txtMobile[1]}), r++, 1);
     txtEMail = textBox(page, QStringLiteral("txtEMail"));
     g->addWidget(tpui::NewLabel(page, QStringLiteral("E-mail")), r, 0);
     g->addWidget(txtEMail, r++, 1);

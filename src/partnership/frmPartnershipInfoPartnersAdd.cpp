@@ -1,5 +1,6 @@
 #include "partnership/frmPartnershipInfoPartnersAdd.h"
 
+#include "partnership/ProfileFields.h"
 #include "partnership/partnership_lists.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -28,35 +29,6 @@ namespace {
 
 const QString kCaution = QStringLiteral("Caution");
 
-void filterRefNoKey(int& key)
-{
-    if (key == '\'' || key == ',' || key == '"' || key == '(' || key == ')' || key == '-') {
-        key = kRefusedKey;
-        msgbox::Beep();
-    }
-}
-
-void filterNumberKey(int& key)
-{
-    if (!((key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8)) {
-        key = kRefusedKey;
-        msgbox::Beep();
-    }
-}
-
-QWidget* rowOf(QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
-    auto* w = new QWidget(parent);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* x : widgets) {
-        x->setParent(w);
-        h->addWidget(x);
-    }
-    h->addStretch(1);
-    return w;
-}
-
 }  // namespace
 
 frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd()
@@ -80,7 +52,7 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd()
     cboCountry->setEditable(true);
     cboCountry->setMinimumWidth(forms::twipsToPixels(3000));
     label("Country of Residence");
-    g->addWidget(rowOf(this, {txtCountry, cboCountry}), r++, 1);
+    g->addWidget(tpui::InRow(this, {txtCountry, cboCountry}), r++, 1);
 
     txtIdentity = tpui::NewBox(this, QStringLiteral("txtIdentity"), 255);
     label("Identity Card no / Passport No / Company Registration No");
@@ -93,7 +65,7 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd()
     txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"), 20);
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
     label("Tax Reference No");
-    g->addWidget(rowOf(this, {cboPrefix, txtRefNo, Toolbar1}), r++, 1);
+    g->addWidget(tpui::InRow(this, {cboPrefix, txtRefNo, Toolbar1}), r++, 1);
 
     dtpAppointment = new tpui::DatePicker(this, QStringLiteral("dtpAppointment"), QStringLiteral("dd MMM yyyy"));
     label("Date of Appointment in Partnership");
@@ -156,9 +128,9 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd()
         SelectAllOnFocus(b);
     InstallKeyFilter(txtName, FilterTextKey);
     InstallKeyFilter(txtIdentity, FilterTextKey);
-    InstallKeyFilter(txtRefNo, filterRefNoKey);
-    InstallKeyFilter(txtShare, filterNumberKey);
-    InstallKeyFilter(txtAmendNo, filterNumberKey);
+    InstallKeyFilter(txtRefNo, FilterRefNoKey);
+    InstallKeyFilter(txtShare, FilterCountKey);
+    InstallKeyFilter(txtAmendNo, FilterCountKey);
     OnLostFocus(txtShare, [this] { txtShare_LostFocus(); });
     OnLostFocus(txtAmendNo, [this] { txtAmendNo_LostFocus(); });
     OnLostFocus(cboPrefix, [this] { cboPrefix->setEditText(cboPrefix->currentText().toUpper()); });
