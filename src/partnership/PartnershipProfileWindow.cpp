@@ -691,14 +691,8 @@ frmPartnershipInformationAdd::frmPartnershipInformationAdd() : PartnershipProfil
 
 frmPartnershipInformationAdd* frmPartnershipInformationAdd::Open(QWidget* opener, Added added)
 {
-    if (auto* open = forms::loaded<frmPartnershipInformationAdd>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmPartnershipInformationAdd>();
-    w->Form_Load(opener, std::move(added));
-    forms::ShowListForm(w);
-    return w;
+    return forms::OpenEntryForm<frmPartnershipInformationAdd>(
+        [&](frmPartnershipInformationAdd* w) { w->Form_Load(opener, std::move(added)); });
 }
 
 void frmPartnershipInformationAdd::Form_Load(QWidget* opener, Added added)
@@ -757,19 +751,8 @@ frmPartnershipInformationEdit::frmPartnershipInformationEdit() : PartnershipProf
 
 frmPartnershipInformationEdit* frmPartnershipInformationEdit::Open(QWidget* opener, qint64 key)
 {
-    if (auto* open = forms::loaded<frmPartnershipInformationEdit>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmPartnershipInformationEdit>();
-    if (!w->Form_Load(opener, key)) {
-        // Never shown: it goes without a save question, and its opener is enabled again.
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->deleteLater();
-        return nullptr;
-    }
-    forms::ShowListForm(w);
-    return w;
+    return forms::OpenEntryForm<frmPartnershipInformationEdit>(
+        [&](frmPartnershipInformationEdit* w) { return w->Form_Load(opener, key); });
 }
 
 bool frmPartnershipInformationEdit::Form_Load(QWidget* opener, qint64 key)

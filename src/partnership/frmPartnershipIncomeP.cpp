@@ -1158,14 +1158,7 @@ void frmPartnershipIncomePAdd::Toolbar2_ButtonClick(const QString& key)
 
 frmPartnershipIncomePAdd* frmPartnershipIncomePAdd::Open(QWidget* opener)
 {
-    if (auto* open = forms::loaded<frmPartnershipIncomePAdd>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmPartnershipIncomePAdd>();
-    w->Form_Load(opener);
-    forms::ShowListForm(w);
-    return w;
+    return forms::OpenEntryForm<frmPartnershipIncomePAdd>([&](frmPartnershipIncomePAdd* w) { w->Form_Load(opener); });
 }
 
 void frmPartnershipIncomePAdd::Form_Load(QWidget* opener)
@@ -1352,18 +1345,8 @@ frmPartnershipIncomePEdit::frmPartnershipIncomePEdit() : PartnershipIncomePWindo
 
 frmPartnershipIncomePEdit* frmPartnershipIncomePEdit::Open(QWidget* opener, qint64 key)
 {
-    if (auto* open = forms::loaded<frmPartnershipIncomePEdit>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmPartnershipIncomePEdit>();
-    if (!w->Form_Load(opener, key)) {
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->deleteLater();
-        return nullptr;
-    }
-    forms::ShowListForm(w);
-    return w;
+    return forms::OpenEntryForm<frmPartnershipIncomePEdit>(
+        [&](frmPartnershipIncomePEdit* w) { return w->Form_Load(opener, key); });
 }
 
 bool frmPartnershipIncomePEdit::Form_Load(QWidget* opener, qint64 key)

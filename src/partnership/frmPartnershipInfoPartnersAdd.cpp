@@ -141,18 +141,8 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd()
 
 frmPartnershipInfoPartnersAdd* frmPartnershipInfoPartnersAdd::Open(QWidget* opener, Mode mode)
 {
-    if (auto* open = forms::loaded<frmPartnershipInfoPartnersAdd>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmPartnershipInfoPartnersAdd>();
-    if (!w->Form_Load(opener, mode)) {
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->deleteLater();
-        return nullptr;
-    }
-    forms::ShowListForm(w);
-    return w;
+    return forms::OpenEntryForm<frmPartnershipInfoPartnersAdd>(
+        [&](frmPartnershipInfoPartnersAdd* w) { return w->Form_Load(opener, mode); });
 }
 
 bool frmPartnershipInfoPartnersAdd::Form_Load(QWidget* opener, Mode mode)

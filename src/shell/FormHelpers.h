@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <type_traits>
 #include <typeindex>
 
 class QLineEdit;
@@ -111,5 +112,28 @@ void showModeless(QWidget* w);
 // ShowMenuForm serves the menu, ShowListForm the list windows' add and edit windows.
 void ShowMenuForm(QWidget* w);
 void ShowListForm(QWidget* w);
+
+// Shows the loaded window of kind T, raised, or loads one with `load(window)` and shows it as the
+// list windows show their add and edit windows. A load that returns false (after telling why)
+// leaves the window never shown: it goes without the question on closing, its opener is enabled
+// again, and the answer is nullptr.
+template <class T, class Load>
+T* OpenEntryForm(Load load)
+{
+    if (T* open = loaded<T>()) {
+        showModeless(open);
+        return open;
+    }
+    T* w = form<T>();
+    if constexpr (std::is_void_v<std::invoke_result_t<Load, T*>>) {
+        load(w);
+    } else if (!load(w)) {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->deleteLater();
+        return nullptr;
+    }
+    ShowListForm(w);
+    return w;
+}
 
 }  // namespace forms

@@ -75,16 +75,5 @@ private:
 template <class W, class... Args>
 W* SourceDialog::openFor(QWidget* caller, Args... args)
 {
-    if (W* open = forms::loaded<W>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    W* w = forms::form<W>();
-    if (!w->Form_Load(caller, args...)) {
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->deleteLater();
-        return nullptr;
-    }
-    forms::ShowListForm(w);
-    return w;
+    return forms::OpenEntryForm<W>([&](W* w) { return w->Form_Load(caller, args...); });
 }
