@@ -1103,14 +1103,7 @@ frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(
     Toolbar1 = ref->Toolbar1;
     Toolbar2 = new tpui::LookupBar(header_, S("Toolbar2"), true);
     grid->addWidget(tpui::NewLabel(header_, S("Year of Assessment")), 0, 0);
-    auto* year = new QWidget(header_);
-    auto* yl = new QHBoxLayout(year);
-    yl->setContentsMargins(0, 0, 0, 0);
-    cboYA->setParent(year);
-    Toolbar2->setParent(year);
-    yl->addWidget(cboYA, 1);
-    yl->addWidget(Toolbar2);
-    grid->addWidget(year, 0, 1);
+    grid->addWidget(tpui::FillingRow(header_, {cboYA, Toolbar2}), 0, 1);
     grid->addWidget(tpui::NewLabel(header_, S("Reference No.")), 0, 2);
     grid->addWidget(ref, 0, 3);
     grid->addWidget(tpui::NewLabel(header_, S("File No")), 1, 0);

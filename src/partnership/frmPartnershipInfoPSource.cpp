@@ -38,22 +38,7 @@ PartnershipSourceDialog::PartnershipSourceDialog(bool edit) : SourceDialog(true)
         g->addWidget(tpui::NewLabel(this, edit ? QStringLiteral("File No.") : QStringLiteral("File No")), r, 0);
         g->addWidget(w, r++, 1);
     }
-    cboBusiness = new QComboBox(this);
-    cboBusiness->setObjectName(QStringLiteral("cboBusiness"));
-    cboBusiness->setEditable(true);
-    cboBusiness->setMinimumWidth(forms::twipsToPixels(4500));
-    Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
-    {
-        auto* w = new QWidget(this);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        cboBusiness->setParent(w);
-        Toolbar2->setParent(w);
-        h->addWidget(cboBusiness, 1);
-        h->addWidget(Toolbar2);
-        g->addWidget(tpui::NewLabel(this, QStringLiteral("Type of Business")), r, 0);
-        g->addWidget(w, r++, 1, 1, 2);
-    }
+    r = addBusinessRow(g, r, cboBusiness, Toolbar2);
     txtRegNo = tpui::NewBox(this, QStringLiteral("txtRegNo"), 255);
     g->addWidget(
         tpui::NewLabel(this, edit ? QStringLiteral("Business Reg. No.") : QStringLiteral("Business Registration No")), r,
@@ -222,20 +207,12 @@ bool frmPartnershipInfoPSourceEdit::update(bool allOfSource)
 
 void frmPartnershipInfoPSourceEdit::cmdSave_Click()
 {
-    if (!update(false))
-        return;
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    if (update(false))
+        closeUpdated(false);
 }
 
 void frmPartnershipInfoPSourceEdit::cmdSaveAll_Click()
 {
-    if (!update(true))
-        return;
-    msgbox::MsgBox(QStringLiteral("All Record Updated !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    if (update(true))
+        closeUpdated(true);
 }

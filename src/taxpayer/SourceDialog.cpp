@@ -141,6 +141,28 @@ int SourceDialog::addYearAndSourceRows(QGridLayout* g, int r, bool edit)
     return r;
 }
 
+int SourceDialog::addBusinessRow(QGridLayout* g, int r, QComboBox*& combo, tpui::LookupBar*& toolbar)
+{
+    combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("cboBusiness"));
+    combo->setEditable(true);
+    combo->setMinimumWidth(forms::twipsToPixels(4500));
+    toolbar = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
+    QWidget* w = tpui::FillingRow(this, {combo, toolbar});
+    g->addWidget(tpui::NewLabel(this, QStringLiteral("Type of Business")), r, 0);
+    g->addWidget(w, r++, 1, 1, 2);
+    return r;
+}
+
+void SourceDialog::closeUpdated(bool allOfSource)
+{
+    msgbox::MsgBox(allOfSource ? QStringLiteral("All Record Updated !") : QStringLiteral("Record Updated !"),
+                   msgbox::vbInformation);
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    close();
+}
+
 void SourceDialog::checkBusinessCode(QComboBox* combo)
 {
     if (combo->currentText().isEmpty())

@@ -15,6 +15,10 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
+namespace tpui {
+class LookupBar;
+}
+
 #include <functional>
 #include <optional>
 
@@ -59,6 +63,12 @@ protected:
     // Its toolbar: a text that names no code is cleared, then "New" opens the business-code
     // window (a code stored there is offered in the combo at once) and "Search" the lookup.
     void businessCodeButton(QComboBox* combo, const QString& key);
+    // Lays out "Type of Business" at row `row` of `g`: the business combo (cboBusiness) and its
+    // look-up bar (Toolbar2) side by side, made into `combo` and `toolbar`. Returns the next row.
+    int addBusinessRow(QGridLayout* g, int row, QComboBox*& combo, tpui::LookupBar*& toolbar);
+    // After an edit went into the list: tells the user (the one row, or the source in all its
+    // years), takes the dialog's state as clean and closes it.
+    void closeUpdated(bool allOfSource);
     void closeEvent(QCloseEvent* event) override;
     // Shows a loaded dialog, or loads one for the caller.
     template <class W, class... Args>

@@ -203,17 +203,34 @@ QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& he
     return forms::NewRecordList(parent, name, headers, widthsTwips);
 }
 
-QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
+namespace {
+
+// The widgets side by side: either the first fills the row, or they keep their widths and the
+// room left stays empty on the right.
+QWidget* sideBySide(QWidget* parent, std::initializer_list<QWidget*> widgets, bool firstFills)
 {
     auto* w = new QWidget(parent);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     for (QWidget* c : widgets) {
         c->setParent(w);
-        h->addWidget(c);
+        h->addWidget(c, firstFills && c == *widgets.begin() ? 1 : 0);
     }
-    h->addStretch(1);
+    if (!firstFills)
+        h->addStretch(1);
     return w;
+}
+
+}  // namespace
+
+QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    return sideBySide(parent, widgets, false);
+}
+
+QWidget* FillingRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    return sideBySide(parent, widgets, true);
 }
 
 void Lock(QLineEdit* box)

@@ -98,6 +98,9 @@ QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& he
 void Lock(QLineEdit* box);
 // The widgets side by side in one row (left-aligned), as one field of a form's grid.
 QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
+// The widgets side by side in one row, the first taking the room the others leave (a box and its
+// look-up bar).
+QWidget* FillingRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
 
 // Rows of a report-style list as texts (the row's own text first).
 QStringList Cells(const QTreeWidgetItem* item, int columns);

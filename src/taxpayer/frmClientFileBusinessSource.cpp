@@ -101,22 +101,7 @@ BusinessSourceWindow::BusinessSourceWindow(bool edit) : SourceDialog(edit), edit
         tpui::NewLabel(this, edit ? QStringLiteral("Business Entity") : QStringLiteral("Name of Business Entity")), r,
         0);
     g->addWidget(txtEntity, r++, 1, 1, 2);
-    cboBusiness = new QComboBox(this);
-    cboBusiness->setObjectName(QStringLiteral("cboBusiness"));
-    cboBusiness->setEditable(true);
-    cboBusiness->setMinimumWidth(forms::twipsToPixels(4500));
-    Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
-    {
-        auto* w = new QWidget(this);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        cboBusiness->setParent(w);
-        Toolbar2->setParent(w);
-        h->addWidget(cboBusiness, 1);
-        h->addWidget(Toolbar2);
-        g->addWidget(tpui::NewLabel(this, QStringLiteral("Type of Business")), r, 0);
-        g->addWidget(w, r++, 1, 1, 2);
-    }
+    r = addBusinessRow(g, r, cboBusiness, Toolbar2);
     Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
     OnLostFocus(cboBusiness, [this] { cboBusiness_LostFocus(); });
 
@@ -277,20 +262,12 @@ bool frmClientFileBusinessSourceEdit::update(bool allOfSource)
 
 void frmClientFileBusinessSourceEdit::cmdSave_Click()
 {
-    if (!update(false))
-        return;
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    if (update(false))
+        closeUpdated(false);
 }
 
 void frmClientFileBusinessSourceEdit::cmdSaveAll_Click()
 {
-    if (!update(true))
-        return;
-    msgbox::MsgBox(QStringLiteral("All Record Updated !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    if (update(true))
+        closeUpdated(true);
 }
