@@ -299,7 +299,7 @@ PartnershipIncomePWindow::PartnershipIncomePWindow(Mode mode) : mode_(mode)
     ssTab_PNL = new QTabWidget;
     ssTab_PNL->setObjectName(S("ssTab_PNL"));
     SSTab1->addTab(buildAccountPages(ProfitLossPages(), ssTab_PNL,
-                                     {S("P & L 1"), S("P & L 2"), S("P & L 3"), S("P & L 4")}, true),
+                                     {S("P && L 1"), S("P && L 2"), S("P && L 3"), S("P && L 4")}, true),
                    S("Profit and Loss"));
     ssTab_BS = new QTabWidget;
     ssTab_BS->setObjectName(S("ssTab_BS"));

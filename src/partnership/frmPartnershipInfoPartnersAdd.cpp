@@ -90,7 +90,8 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd()
         auto* frame = new QWidget(this);
         auto* fv = new QVBoxLayout(frame);
         fv->setContentsMargins(0, 0, 0, 0);
-        const char* captions[] = {"1. Saraan, Gaji, Elaun-elaun termasuk Bonus & Komisen", "2. Faedah",
+        // "&&" shows an ampersand: a single one would mark the key of a mnemonic.
+        const char* captions[] = {"1. Saraan, Gaji, Elaun-elaun termasuk Bonus && Komisen", "2. Faedah",
                                   "3. Other Benefits"};
         for (int i = 0; i < 3; ++i) {
             chkPartnerBenefit[i] = new QCheckBox(QString::fromUtf8(captions[i]), frame);
