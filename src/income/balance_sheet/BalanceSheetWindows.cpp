@@ -149,12 +149,8 @@ BalanceSheetWindow::BalanceSheetWindow(Mode mode) : mode_(mode)
     v->addWidget(buildHeader());
     buildTabs();
     v->addWidget(SSTab1, 1);
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = income_ui::AddSaveRow(this, v);
     connect(cmdSave, &QPushButton::clicked, this, &BalanceSheetWindow::cmdSave_Click);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    b->addWidget(cmdSave);
-    v->addLayout(b);
     resize(forms::twipsToPixels(8400), forms::twipsToPixels(6600));
 }
 
@@ -163,28 +159,11 @@ QWidget* BalanceSheetWindow::buildHeader()
     auto* header = new QWidget(this);
     auto* g = new QGridLayout(header);
     g->setContentsMargins(0, 0, 0, 0);
-    lblPrefix = new QLabel(header);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    txtFileNo = tpui::NewBox(header, QStringLiteral("txtFileNo"));
-    txtName = tpui::NewBox(header, QStringLiteral("txtName"));
+    income_ui::NewTaxpayerBoxes(header, *this);
     txtBCompanyDesc = tpui::NewBox(header, QStringLiteral("txtBCompanyDesc"));
-    for (QLineEdit* b : {txtFileNo, txtName, txtBCompanyDesc})
-        tpui::Lock(b);
-    QWidget* year = nullptr;
-    QWidget* ref = nullptr;
-    QWidget* source = nullptr;
-    auto withBar = [header](QWidget* box, QWidget* bar) { return income_ui::WithLookupBar(header, box, bar); };
+    tpui::Lock(txtBCompanyDesc);
+    const income_ui::KeyWidgets keys = income_ui::NewKeyBoxes(header, adding(), *this, this);
     if (adding()) {
-        cboYA = income_ui::NewEntryCombo(header, QStringLiteral("cboYA"));
-        cboRefNo = income_ui::NewEntryCombo(header, QStringLiteral("cboRefNo"));
-        cboSourceNo = income_ui::NewEntryCombo(header, QStringLiteral("cboSourceNo"));
-        Toolbar1 = new tpui::LookupBar(header, QStringLiteral("Toolbar1"));
-        Toolbar2 = new tpui::LookupBar(header, QStringLiteral("Toolbar2"));
-        Toolbar3 = new tpui::LookupBar(header, QStringLiteral("Toolbar3"));
-        year = withBar(cboYA, Toolbar2);
-        ref = withBar(cboRefNo, Toolbar1);
-        source = withBar(cboSourceNo, Toolbar3);
         const auto refill = [](DropDownCombo* combo, const std::function<void()>& fill) {
             const QString text = combo->currentText();
             const QSignalBlocker block(combo);
@@ -214,27 +193,10 @@ QWidget* BalanceSheetWindow::buildHeader()
         Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
         Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
         Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
-    } else {
-        txtYA = tpui::NewBox(header, QStringLiteral("txtYA"));
-        txtRefNo = tpui::NewBox(header, QStringLiteral("txtRefNo"));
-        txtSourceNo = tpui::NewBox(header, QStringLiteral("txtSourceNo"));
-        for (QLineEdit* b : {txtYA, txtRefNo, txtSourceNo})
-            tpui::Lock(b);
-        year = txtYA;
-        ref = txtRefNo;
-        source = txtSourceNo;
     }
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Year of Assessment")), 0, 0);
-    g->addWidget(year, 0, 2);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Reference No.")), 1, 0);
-    g->addWidget(lblPrefix, 1, 1);
-    g->addWidget(ref, 1, 2);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("File No")), 1, 3);
-    g->addWidget(txtFileNo, 1, 4);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Name")), 2, 0);
-    g->addWidget(txtName, 2, 2, 1, 3);
+    income_ui::PlaceKeyRows(g, header, keys, *this);
     g->addWidget(tpui::NewLabel(header, QStringLiteral("Business Source")), 3, 0);
-    g->addWidget(source, 3, 2);
+    g->addWidget(keys.source, 3, 2);
     g->addWidget(txtBCompanyDesc, 3, 3, 1, 2);
     g->setColumnMinimumWidth(2, forms::twipsToPixels(2400));
     g->setColumnStretch(4, 1);
@@ -451,24 +413,6 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
 
 // --- the header (add mode) --------------------------------------------------------------------------
 
-void BalanceSheetWindow::showTaxpayer()
-{
-    lblPrefix->clear();
-    txtName->clear();
-    txtFileNo->clear();
-    if (refNoText().isEmpty())
-        return;
-    try {
-        if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNoText())) {
-            lblPrefix->setText(t->prefix.trimmed());
-            txtName->setText(t->name.trimmed());
-            txtFileNo->setText(t->fileNo.trimmed());
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-}
-
 void BalanceSheetWindow::ApplyAddRight()
 {
     if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
@@ -528,7 +472,7 @@ void BalanceSheetWindow::cboYA_Click()
 
 void BalanceSheetWindow::cboRefNo_Change()
 {
-    showTaxpayer();
+    income_ui::ShowTaxpayerIdentity(refNoText(), *this);
     emptySource();
     ApplyAddRight();
 }
@@ -768,16 +712,8 @@ bool BalanceSheetWindow::ValidateBalanceSheet()
             cmdSave->setEnabled(false);
             return false;
         }
-        if (yearText().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical, kCaution);
-            cboYA->setFocus();
+        if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbCritical))
             return false;
-        }
-        if (refNoText().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbCritical, kCaution);
-            cboRefNo->setFocus();
-            return false;
-        }
     }
     // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))

@@ -157,12 +157,8 @@ ProfitLossWindow::ProfitLossWindow(Mode mode) : mode_(mode)
     layout->addWidget(buildHeader());
     buildTabs();
     layout->addWidget(SSTab1, 1);
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = income_ui::AddSaveRow(this, layout);
     connect(cmdSave, &QPushButton::clicked, this, &ProfitLossWindow::cmdSave_Click);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(cmdSave);
-    layout->addLayout(bottom);
     resize(forms::twipsToPixels(10500), forms::twipsToPixels(8400));
 }
 
@@ -171,27 +167,13 @@ QWidget* ProfitLossWindow::buildHeader()
     auto* header = new QWidget(this);
     auto* g = new QGridLayout(header);
     g->setContentsMargins(0, 0, 0, 0);
-    lblPrefix = new QLabel(header);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    txtFileNo = tpui::NewBox(header, QStringLiteral("txtFileNo"));
-    txtName = tpui::NewBox(header, QStringLiteral("txtName"));
-    tpui::Lock(txtFileNo);
-    tpui::Lock(txtName);
-    QWidget* year = nullptr;
-    QWidget* ref = nullptr;
-    auto withBar = [header](QWidget* box, QWidget* bar) { return income_ui::WithLookupBar(header, box, bar); };
+    income_ui::NewTaxpayerBoxes(header, *this);
+    const income_ui::KeyWidgets keys = income_ui::NewKeyBoxes(header, adding(), *this);
     if (adding()) {
-        cboYA = income_ui::NewEntryCombo(header, QStringLiteral("cboYA"));
-        cboRefNo = income_ui::NewEntryCombo(header, QStringLiteral("cboRefNo"));
-        Toolbar1 = new tpui::LookupBar(header, QStringLiteral("Toolbar1"));
-        Toolbar2 = new tpui::LookupBar(header, QStringLiteral("Toolbar2"));
-        year = withBar(cboYA, Toolbar2);
-        ref = withBar(cboRefNo, Toolbar1);
         cboYA->onDropDown = [this] { FillYearCombo(cboYA); };
         cboRefNo->onDropDown = [this] { FillRefNoCombo(cboRefNo); };
         connect(cboRefNo, &QComboBox::editTextChanged, this, [this] {
-            showTaxpayer(cboRefNo->currentText());
+            income_ui::ShowTaxpayerIdentity(cboRefNo->currentText(), *this);
             applyAddRight();
         });
         connect(cboYA, &QComboBox::editTextChanged, this, [this] { applyAddRight(); });
@@ -201,23 +183,8 @@ QWidget* ProfitLossWindow::buildHeader()
         connect(cboYA, &QComboBox::activated, this, [this] { cboYA_LostFocus(); });
         Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
         Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
-    } else {
-        txtYA = tpui::NewBox(header, QStringLiteral("txtYA"));
-        txtRefNo = tpui::NewBox(header, QStringLiteral("txtRefNo"));
-        tpui::Lock(txtYA);
-        tpui::Lock(txtRefNo);
-        year = txtYA;
-        ref = txtRefNo;
     }
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Year of Assessment")), 0, 0);
-    g->addWidget(year, 0, 2);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Reference No.")), 1, 0);
-    g->addWidget(lblPrefix, 1, 1);
-    g->addWidget(ref, 1, 2);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("File No")), 1, 3);
-    g->addWidget(txtFileNo, 1, 4);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Name")), 2, 0);
-    g->addWidget(txtName, 2, 2, 1, 3);
+    income_ui::PlaceKeyRows(g, header, keys, *this);
     g->setColumnMinimumWidth(2, forms::twipsToPixels(2600));
     g->setColumnStretch(4, 1);
     return header;
@@ -468,24 +435,6 @@ void ProfitLossWindow::applyAddRight()
 
 // ---------------------------------------------------------------------------------------------
 // The header (add mode)
-
-void ProfitLossWindow::showTaxpayer(const QString& refNo)
-{
-    lblPrefix->clear();
-    txtName->clear();
-    txtFileNo->clear();
-    if (refNo.trimmed().isEmpty())
-        return;
-    try {
-        if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNo.trimmed())) {
-            lblPrefix->setText(t->prefix.trimmed());
-            txtName->setText(t->name.trimmed());
-            txtFileNo->setText(t->fileNo.trimmed());
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-}
 
 bool ProfitLossWindow::confirmHeaderChange(const QString& remembered, const QString& now)
 {
@@ -760,16 +709,8 @@ void ProfitLossWindow::Toolbar3_ButtonClick(const QString& key)
 bool ProfitLossWindow::CheckHeader()
 {
     if (adding()) {
-        if (yearText().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical, kCaution);
-            cboYA->setFocus();
+        if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbCritical))
             return false;
-        }
-        if (refNoText().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbCritical, kCaution);
-            cboRefNo->setFocus();
-            return false;
-        }
         if (cboSourceNo->currentText().trimmed().isEmpty()) {
             msgbox::MsgBox(QStringLiteral("Main Business Source No. expected !"), msgbox::vbCritical, kCaution);
             SSTab1->setCurrentIndex(0);
