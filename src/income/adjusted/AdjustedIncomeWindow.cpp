@@ -6,6 +6,7 @@
 #include "income/adjusted/adjusted_store.h"
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
 #include "income/adjusted/frmAdjustedIncomeView.h"
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/common/header_controls.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
@@ -375,8 +376,7 @@ void AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo)
     } catch (const db::DbError& e) {
         reportFailure(e.description());
     }
-    lblPrefix->clear();
-    presetWorkingAccount();
+    income_ui::PresetWorkingKey(*this);
     acceptedYA_ = cboYA->currentText();
     acceptedRefNo_ = cboRefNo->currentText();
     ItemsEntered = false;
@@ -426,12 +426,6 @@ bool AdjustedIncomeWindow::showStored(qint64 key)
     cmdSave->setEnabled(tpui::Allowed(moduleNo_, r->ya, r->refNo, QStringLiteral("Edit")));
     SnapshotFormValues(this);
     return true;
-}
-
-void AdjustedIncomeWindow::presetWorkingAccount()
-{
-    cboYA->setEditText(gCurYA.trimmed());
-    cboRefNo->setEditText(gCurRefNo.trimmed());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -808,16 +802,8 @@ void AdjustedIncomeWindow::Toolbar2_ButtonClick(const QString& key)
 
 void AdjustedIncomeWindow::Toolbar3_ButtonClick(const QString& key)
 {
-    if (cboYA->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical);
-        cboYA->setFocus();
+    if (!income_ui::KeyGivenForSource(*this))
         return;
-    }
-    if (cboRefNo->currentText().trimmed().isEmpty()) {
-        cboRefNo->setFocus();
-        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
-        return;
-    }
     if (!cboSourceNo->currentText().trimmed().isEmpty()) {
         try {
             if (!adjusted::FindBusinessSource(gConnMain, cboRefNo->currentText(), cboYA->currentText(),
@@ -830,12 +816,8 @@ void AdjustedIncomeWindow::Toolbar3_ButtonClick(const QString& key)
             return;
         }
     }
-    if (key == QLatin1String("New")) {
-        OpenBusinessSourceAdd(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboSourceNo;
-        FindBusinessSource(kAdjustedIncome, cboYA->currentText(), cboRefNo->currentText(), QString());
-    }
+    income_ui::SourceLookupButton(cboSourceNo, this, kAdjustedIncome, key, cboYA->currentText(),
+                                  cboRefNo->currentText(), QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -955,7 +937,7 @@ void AdjustedIncomeWindow::cmdSave_Click()
         cboYA->setEditText(QString());
         cboRefNo->setEditText(QString());
         ClearAdjustedIncomeWindow();
-        presetWorkingAccount();
+        income_ui::PresetWorkingKey(*this);
         msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
         SSTab1->setCurrentIndex(0);
         cmdSave->setEnabled(true);

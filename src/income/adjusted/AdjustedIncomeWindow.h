@@ -120,7 +120,6 @@ private:
     QString yearText() const;
     QString refNoText() const;
     QString sourceText() const;
-    void presetWorkingAccount();
 
     Mode mode_;
     QString moduleNo_;

@@ -356,9 +356,7 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     if (adding()) {
-        lblPrefix->clear();
-        cboYA->setEditText(gCurYA.trimmed());
-        cboRefNo->setEditText(gCurRefNo.trimmed());
+        income_ui::PresetWorkingKey(*this);
         PrevYA = cboYA->currentText();
         PrevRefNo = cboRefNo->currentText();
         SSTab1->setCurrentIndex(0);
@@ -651,18 +649,7 @@ bool BalanceSheetWindow::CheckKeyBeforeEntry()
 
 void BalanceSheetWindow::Toolbar1_ButtonClick(const QString& key)
 {
-    try {
-        tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    if (key == QLatin1String("New")) {
-        OpenNewProfile(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboRefNo;
-        FindTaxpayer(cboYA->currentText(), kBalanceSheet);
-    }
+    income_ui::RefNoLookupButton(cboRefNo, cboYA->currentText(), this, kBalanceSheet, key);
 }
 
 void BalanceSheetWindow::Toolbar2_ButtonClick(const QString& key)
@@ -672,16 +659,8 @@ void BalanceSheetWindow::Toolbar2_ButtonClick(const QString& key)
 
 void BalanceSheetWindow::Toolbar3_ButtonClick(const QString& key)
 {
-    if (yearText().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical);
-        cboYA->setFocus();
+    if (!income_ui::KeyGivenForSource(*this))
         return;
-    }
-    if (refNoText().isEmpty()) {
-        cboRefNo->setFocus();
-        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
-        return;
-    }
     try {
         if (!sourceText().isEmpty() &&
             !pl::CompanySources(gConnMain, refNoText(), yearText(), QString()).contains(sourceText())) {
@@ -692,12 +671,8 @@ void BalanceSheetWindow::Toolbar3_ButtonClick(const QString& key)
         tpui::ReportFailure(e.description());
         return;
     }
-    if (key == QLatin1String("New")) {
-        OpenBusinessSourceAdd(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboSourceNo;
-        FindBusinessSource(kBalanceSheet, cboYA->currentText(), cboRefNo->currentText(), QString());
-    }
+    income_ui::SourceLookupButton(cboSourceNo, this, kBalanceSheet, key, cboYA->currentText(), cboRefNo->currentText(),
+                                  QString());
 }
 
 // --- saving and closing -----------------------------------------------------------------------------

@@ -440,6 +440,12 @@ void TaxpayerYearHeader::cboYA_LostFocus()
 
 void TaxpayerYearHeader::Toolbar1_ButtonClick(const QString& key)
 {
+    RefNoLookupButton(cboRefNo, cboYA->currentText(), window_, finderCaller_, key);
+}
+
+void RefNoLookupButton(QComboBox* cboRefNo, const QString& ya, QWidget* window, const QString& caller,
+                       const QString& key)
+{
     try {
         tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
     } catch (const db::DbError& e) {
@@ -447,10 +453,21 @@ void TaxpayerYearHeader::Toolbar1_ButtonClick(const QString& key)
         return;
     }
     if (key == QLatin1String("New")) {
-        OpenNewProfile(window_);
+        OpenNewProfile(window);
     } else if (key == QLatin1String("Search")) {
         gFinderTarget = cboRefNo;
-        FindTaxpayer(cboYA->currentText(), finderCaller_);
+        FindTaxpayer(ya, caller);
+    }
+}
+
+void SourceLookupButton(QComboBox* cboSourceNo, QWidget* window, const QString& caller, const QString& key,
+                        const QString& ya, const QString& refNo, const QString& company)
+{
+    if (key == QLatin1String("New")) {
+        OpenBusinessSourceAdd(window);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboSourceNo;
+        FindBusinessSource(caller, ya, refNo, company);
     }
 }
 

@@ -132,6 +132,28 @@ bool YearAndRefNoGiven(const RecordKeyBoxes& k, int icon)
     return true;
 }
 
+bool KeyGivenForSource(const RecordKeyBoxes& k)
+{
+    if (k.cboYA->currentText().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical);
+        k.cboYA->setFocus();
+        return false;
+    }
+    if (k.cboRefNo->currentText().trimmed().isEmpty()) {
+        k.cboRefNo->setFocus();
+        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
+        return false;
+    }
+    return true;
+}
+
+void PresetWorkingKey(const RecordKeyBoxes& k)
+{
+    k.lblPrefix->clear();
+    k.cboYA->setEditText(gCurYA.trimmed());
+    k.cboRefNo->setEditText(gCurRefNo.trimmed());
+}
+
 QPushButton* AddSaveRow(QWidget* window, QVBoxLayout* layout)
 {
     QPushButton* save = tpui::NewButton(window, QStringLiteral("cmdSave"), QStringLiteral("&Save"));

@@ -73,6 +73,11 @@ void ShowTaxpayerIdentity(const QString& refNo, const RecordKeyBoxes& k, QLineEd
 // Add mode: false, with the message (of `icon`) and the focus on the box, while the year or the
 // reference number is empty.
 bool YearAndRefNoGiven(const RecordKeyBoxes& k, int icon);
+// Before a look-up of the business source: false, with the message and the focus on the box,
+// while the year or the reference number is empty.
+bool KeyGivenForSource(const RecordKeyBoxes& k);
+// Add mode: the working year and taxpayer in the boxes, the prefix to be shown anew.
+void PresetWorkingKey(const RecordKeyBoxes& k);
 // The "Save" button, at the right of a row at the foot of `layout`; the window connects it.
 QPushButton* AddSaveRow(QWidget* window, QVBoxLayout* layout);
 

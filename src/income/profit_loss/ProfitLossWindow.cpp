@@ -309,9 +309,7 @@ bool ProfitLossWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint6
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     if (adding()) {
-        lblPrefix->clear();
-        cboYA->setEditText(gCurYA.trimmed());
-        cboRefNo->setEditText(gCurRefNo.trimmed());
+        income_ui::PresetWorkingKey(*this);
         rememberedYA_ = yearText();
         rememberedRefNo_ = refNoText();
         applyAddRight();
