@@ -111,8 +111,7 @@ AdjustedIncomeWindow::AdjustedIncomeWindow(Mode mode) : mode_(mode)
     setObjectName(adding() ? QStringLiteral("frmAdjustedIncomeAdd") : QStringLiteral("frmAdjustedIncomeEdit"));
     setWindowTitle(adding() ? QStringLiteral("Adjusted Income - Add") : QStringLiteral("Adjusted Income - Edit"));
 
-    auto* layout = new QVBoxLayout(this);
-    buildHeader();
+    QWidget* header = buildHeader();
     buildTabs();
 
     // The record's lines, never shown.
@@ -124,23 +123,18 @@ AdjustedIncomeWindow::AdjustedIncomeWindow(Mode mode) : mode_(mode)
     for (QTreeWidget* hidden : {lvOther, lvOtherFD, lvView})
         hidden->hide();
 
-    if (auto* header = findChild<QWidget*>(QStringLiteral("header")))
-        layout->addWidget(header);
-    layout->addWidget(SSTab1, 1);
-    cmdSave = income_ui::AddSaveRow(this, layout);
+    cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
     connect(cmdSave, &QPushButton::clicked, this, &AdjustedIncomeWindow::cmdSave_Click);
 }
 
-void AdjustedIncomeWindow::buildHeader()
+QWidget* AdjustedIncomeWindow::buildHeader()
 {
-    auto* header = new QWidget(this);
+    QGridLayout* g = income_ui::NewHeaderGrid(this, *this);
+    QWidget* header = g->parentWidget();
     header->setObjectName(QStringLiteral("header"));
-    auto* g = new QGridLayout(header);
-    g->setContentsMargins(0, 0, 0, 0);
     auto label = [&](const char* caption, int row, int column) {
         g->addWidget(tpui::NewLabel(header, QLatin1String(caption)), row, column);
     };
-    income_ui::NewTaxpayerBoxes(header, *this);
     txtIc = tpui::NewBox(header, QStringLiteral("txtIc"));
     txtCompRegNO = tpui::NewBox(header, QStringLiteral("txtCompRegNO"));
     txtSource = tpui::NewBox(header, QStringLiteral("txtSource"));
@@ -182,6 +176,7 @@ void AdjustedIncomeWindow::buildHeader()
     g->addWidget(txtSource, 5, 3, 1, 2);
     g->setColumnMinimumWidth(2, forms::twipsToPixels(2600));
     g->setColumnStretch(4, 1);
+    return header;
 }
 
 QLineEdit* AdjustedIncomeWindow::amountBox(Box b)

@@ -100,7 +100,7 @@ public:
     bool ItemsEntered = false;
 
 private:
-    void buildHeader();
+    QWidget* buildHeader();
     void buildTabs();
     QLineEdit* amountBox(adjusted::Box b);
     // A figure box changed: the totals follow.

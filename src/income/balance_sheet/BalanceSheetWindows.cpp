@@ -145,21 +145,17 @@ BalanceSheetWindow::BalanceSheetWindow(Mode mode) : mode_(mode)
 {
     setObjectName(adding() ? QStringLiteral("frmBalanceSheetAdd") : QStringLiteral("frmBalanceSheetEdit"));
     setWindowTitle(adding() ? QStringLiteral("Balance Sheet - Add") : QStringLiteral("Balance Sheet - Edit"));
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(buildHeader());
+    QWidget* header = buildHeader();
     buildTabs();
-    v->addWidget(SSTab1, 1);
-    cmdSave = income_ui::AddSaveRow(this, v);
+    cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
     connect(cmdSave, &QPushButton::clicked, this, &BalanceSheetWindow::cmdSave_Click);
     resize(forms::twipsToPixels(8400), forms::twipsToPixels(6600));
 }
 
 QWidget* BalanceSheetWindow::buildHeader()
 {
-    auto* header = new QWidget(this);
-    auto* g = new QGridLayout(header);
-    g->setContentsMargins(0, 0, 0, 0);
-    income_ui::NewTaxpayerBoxes(header, *this);
+    QGridLayout* g = income_ui::NewHeaderGrid(this, *this);
+    QWidget* header = g->parentWidget();
     txtBCompanyDesc = tpui::NewBox(header, QStringLiteral("txtBCompanyDesc"));
     tpui::Lock(txtBCompanyDesc);
     const income_ui::KeyWidgets keys = income_ui::NewKeyBoxes(header, adding(), *this, this);
@@ -230,7 +226,7 @@ void BalanceSheetWindow::buildTabs()
                     // Bank balances may be overdrawn from 2006 on.
                     const bool signedEntry =
                         f->signedEntry && (QLatin1String(f->box) != QLatin1String("txtBank") ||
-                                           (!yearText().isEmpty() && yearText() >= QLatin1String("2006")));
+                                           (!trimmedYear().isEmpty() && trimmedYear() >= QLatin1String("2006")));
                     return signedEntry ? NumericKeyAllowed(key) : UnsignedAmountKeyAllowed(key);
                 });
                 SelectAllOnFocus(box);
@@ -265,16 +261,6 @@ QLineEdit* BalanceSheetWindow::amountBox(const QString& name) const
     return it == boxes_.end() ? nullptr : it->second;
 }
 
-QString BalanceSheetWindow::yearText() const
-{
-    return (adding() ? cboYA->currentText() : txtYA->text()).trimmed();
-}
-
-QString BalanceSheetWindow::refNoText() const
-{
-    return (adding() ? cboRefNo->currentText() : txtRefNo->text()).trimmed();
-}
-
 QString BalanceSheetWindow::sourceText() const
 {
     return (adding() ? cboSourceNo->currentText() : txtSourceNo->text()).trimmed();
@@ -285,8 +271,8 @@ bs::BalanceSheet BalanceSheetWindow::sheet() const
     bs::BalanceSheet s;
     s.key = key_;
     s.prefix = lblPrefix->text().trimmed();
-    s.refNo = refNoText();
-    s.ya = yearText();
+    s.refNo = trimmedRefNo();
+    s.ya = trimmedYear();
     s.name = txtName->text().trimmed();
     s.fileNo = txtFileNo->text().trimmed();
     s.sourceNo = sourceText();
@@ -414,7 +400,7 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
 void BalanceSheetWindow::ApplyAddRight()
 {
     if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
-        cmdSave->setEnabled(tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add")));
+        cmdSave->setEnabled(tpui::Allowed(moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add")));
 }
 
 msgbox::Answer BalanceSheetWindow::askReset(int icon)
@@ -470,7 +456,7 @@ void BalanceSheetWindow::cboYA_Click()
 
 void BalanceSheetWindow::cboRefNo_Change()
 {
-    income_ui::ShowTaxpayerIdentity(refNoText(), *this);
+    income_ui::ShowTaxpayerIdentity(trimmedRefNo(), *this);
     emptySource();
     ApplyAddRight();
 }
@@ -513,7 +499,7 @@ void BalanceSheetWindow::cboSourceNo_Change()
     if (sourceText().isEmpty())
         return;
     try {
-        if (const auto d = adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), sourceText()))
+        if (const auto d = adjusted::FindBusinessSource(gConnMain, trimmedRefNo(), trimmedYear(), sourceText()))
             txtBCompanyDesc->setText(d->registration());
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
@@ -522,10 +508,10 @@ void BalanceSheetWindow::cboSourceNo_Change()
 
 void BalanceSheetWindow::cboSourceNo_LostFocus()
 {
-    if (!refNoText().isEmpty() && !yearText().isEmpty() && !sourceText().isEmpty()) {
+    if (!trimmedRefNo().isEmpty() && !trimmedYear().isEmpty() && !sourceText().isEmpty()) {
         QString first;
         try {
-            for (const QString& id : pl::CompanySources(gConnMain, refNoText(), yearText(), QString()))
+            for (const QString& id : pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), QString()))
                 if (id.startsWith(sourceText())) {
                     first = id;
                     break;
@@ -561,7 +547,7 @@ void BalanceSheetWindow::cboSourceNo_Click()
     }
     if (!sourceText().isEmpty()) {
         try {
-            if (const auto d = adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), sourceText())) {
+            if (const auto d = adjusted::FindBusinessSource(gConnMain, trimmedRefNo(), trimmedYear(), sourceText())) {
                 if (cboSourceNo->currentText() != sourceText())
                     cboSourceNo->setEditText(sourceText());
                 txtBCompanyDesc->setText(d->registration());
@@ -577,7 +563,7 @@ void BalanceSheetWindow::existenceCheck()
 {
     std::optional<qint64> found;
     try {
-        found = bs::FindBalanceSheet(gConnMain, refNoText(), yearText(), sourceText());
+        found = bs::FindBalanceSheet(gConnMain, trimmedRefNo(), trimmedYear(), sourceText());
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
         return;
@@ -596,11 +582,11 @@ void BalanceSheetWindow::existenceCheck()
 void BalanceSheetWindow::ShowBroughtForwardCapital()
 {
     QLineEdit* bf = boxes_.at(QStringLiteral("txtTotalEquity"));
-    const bool complete = !sourceText().isEmpty() && !yearText().isEmpty() && !refNoText().isEmpty();
+    const bool complete = !sourceText().isEmpty() && !trimmedYear().isEmpty() && !trimmedRefNo().isEmpty();
     std::optional<double> line;
     try {
         if (complete)
-            line = bs::BroughtForwardCapital(gConnMain, refNoText(), yearText(), sourceText());
+            line = bs::BroughtForwardCapital(gConnMain, trimmedRefNo(), trimmedYear(), sourceText());
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
@@ -611,9 +597,9 @@ void BalanceSheetWindow::ShowBroughtForwardCapital()
     // A source without an equity line keeps what was typed for it.
     setBroughtForwardTyped(complete && !line);
     recompute();
-    if (!refNoText().isEmpty()) {
+    if (!trimmedRefNo().isEmpty()) {
         try {
-            if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNoText())) {
+            if (const auto t = income::FindTaxpayerIdentity(gConnMain, trimmedRefNo())) {
                 if (!t->name.isNull())
                     txtName->setText(t->name.trimmed());
                 if (!t->fileNo.isNull())
@@ -663,7 +649,7 @@ void BalanceSheetWindow::Toolbar3_ButtonClick(const QString& key)
         return;
     try {
         if (!sourceText().isEmpty() &&
-            !pl::CompanySources(gConnMain, refNoText(), yearText(), QString()).contains(sourceText())) {
+            !pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), QString()).contains(sourceText())) {
             cboSourceNo->setEditText(QString());
             txtBCompanyDesc->clear();
         }
@@ -681,7 +667,7 @@ bool BalanceSheetWindow::ValidateBalanceSheet()
 {
     if (adding()) {
         ApplyAddRight();
-        if (!tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add"))) {
+        if (!tpui::Allowed(moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add"))) {
             msgbox::MsgBox(QStringLiteral("You are not authorized to add new record!"), msgbox::vbInformation,
                            kCaution);
             cmdSave->setEnabled(false);

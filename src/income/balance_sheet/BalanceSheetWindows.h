@@ -93,8 +93,6 @@ private:
     void buildTabs();
     void recompute();
     void leave(QLineEdit* box);
-    QString yearText() const;
-    QString refNoText() const;
     QString sourceText() const;
     void ApplyAddRight();
     // The reset question before a confirmed change throws the entries away.

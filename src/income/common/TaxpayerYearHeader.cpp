@@ -54,15 +54,9 @@ void fillRefNos(QComboBox* combo)
 TaxpayerYearHeader::TaxpayerYearHeader(QWidget* window, const QString& finderCaller)
     : QObject(window), window_(window), finderCaller_(finderCaller)
 {
-    cboYA = new DropDownCombo(window);
-    cboYA->setObjectName(QStringLiteral("cboYA"));
-    cboYA->setEditable(true);
-    cboYA->setInsertPolicy(QComboBox::NoInsert);
+    cboYA = NewEntryCombo(window, QStringLiteral("cboYA"));
     Toolbar2 = new tpui::LookupBar(window, QStringLiteral("Toolbar2"));
-    cboRefNo = new DropDownCombo(window);
-    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-    cboRefNo->setEditable(true);
-    cboRefNo->setInsertPolicy(QComboBox::NoInsert);
+    cboRefNo = NewEntryCombo(window, QStringLiteral("cboRefNo"));
     Toolbar1 = new tpui::LookupBar(window, QStringLiteral("Toolbar1"));
     lblPrefix = new QLabel(window);
     lblPrefix->setObjectName(QStringLiteral("lblPrefix"));

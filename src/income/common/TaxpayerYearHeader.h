@@ -6,6 +6,8 @@
 // either throws away what was entered. The window that owns it says what a record is through
 // the hooks; the controls are children of that window, under their usual names.
 
+#include "income/common/header_controls.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,17 +16,7 @@
 #include <initializer_list>
 #include <optional>
 
-class DropDownCombo;
 class QComboBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
-
-namespace tpui {
-class LookupBar;
-}
 
 namespace income_ui {
 

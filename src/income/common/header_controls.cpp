@@ -38,8 +38,21 @@ QWidget* WithLookupBar(QWidget* parent, QWidget* box, QWidget* bar)
     return w;
 }
 
-void NewTaxpayerBoxes(QWidget* header, RecordKeyBoxes& k)
+QString RecordKeyBoxes::trimmedYear() const
 {
+    return (cboYA ? cboYA->currentText() : txtYA->text()).trimmed();
+}
+
+QString RecordKeyBoxes::trimmedRefNo() const
+{
+    return (cboRefNo ? cboRefNo->currentText() : txtRefNo->text()).trimmed();
+}
+
+QGridLayout* NewHeaderGrid(QWidget* window, RecordKeyBoxes& k)
+{
+    auto* header = new QWidget(window);
+    auto* g = new QGridLayout(header);
+    g->setContentsMargins(0, 0, 0, 0);
     k.lblPrefix = new QLabel(header);
     k.lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
     k.lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
@@ -47,6 +60,7 @@ void NewTaxpayerBoxes(QWidget* header, RecordKeyBoxes& k)
     k.txtName = tpui::NewBox(header, QStringLiteral("txtName"));
     tpui::Lock(k.txtFileNo);
     tpui::Lock(k.txtName);
+    return g;
 }
 
 KeyWidgets NewKeyBoxes(QWidget* header, bool adding, RecordKeyBoxes& k, SourceKeyBoxes* source, bool keysOfferNew)
@@ -154,8 +168,11 @@ void PresetWorkingKey(const RecordKeyBoxes& k)
     k.cboRefNo->setEditText(gCurRefNo.trimmed());
 }
 
-QPushButton* AddSaveRow(QWidget* window, QVBoxLayout* layout)
+QPushButton* StackHeaderTabsAndSave(QWidget* window, QWidget* header, QWidget* tabs)
 {
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(header);
+    layout->addWidget(tabs, 1);
     QPushButton* save = tpui::NewButton(window, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     auto* row = new QHBoxLayout;
     row->addStretch();

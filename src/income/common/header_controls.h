@@ -10,7 +10,6 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 class QWidget;
 
 namespace tpui {
@@ -41,6 +40,10 @@ struct RecordKeyBoxes {
     QLineEdit* txtFileNo = nullptr;
     QLineEdit* txtName = nullptr;
     QPushButton* cmdSave = nullptr;
+
+    // The year and reference number as the boxes of the mode show them, trimmed.
+    QString trimmedYear() const;
+    QString trimmedRefNo() const;
 };
 
 // The business source of a record whose header chooses one beside the year and taxpayer.
@@ -57,8 +60,9 @@ struct KeyWidgets {
     QWidget* source = nullptr;
 };
 
-// The prefix label and the locked file number and name boxes, in `header`.
-void NewTaxpayerBoxes(QWidget* header, RecordKeyBoxes& k);
+// The header of an entry window: a widget of `window` whose grid (returned) has no margins,
+// with the prefix label and the locked file number and name boxes made in it, not yet placed.
+QGridLayout* NewHeaderGrid(QWidget* window, RecordKeyBoxes& k);
 // The year and reference-number boxes (and the source's, when `source` is given) of the mode,
 // in `header`. The look-up bars of the year and reference number offer "New" only with
 // `keysOfferNew`; the source's always does. Their signals are the window's to connect.
@@ -78,7 +82,8 @@ bool YearAndRefNoGiven(const RecordKeyBoxes& k, int icon);
 bool KeyGivenForSource(const RecordKeyBoxes& k);
 // Add mode: the working year and taxpayer in the boxes, the prefix to be shown anew.
 void PresetWorkingKey(const RecordKeyBoxes& k);
-// The "Save" button, at the right of a row at the foot of `layout`; the window connects it.
-QPushButton* AddSaveRow(QWidget* window, QVBoxLayout* layout);
+// Lays `window` out: `header` above `tabs`, which take the height, and the "Save" button (made
+// here and returned for the window to connect) at the right of a row at the foot.
+QPushButton* StackHeaderTabsAndSave(QWidget* window, QWidget* header, QWidget* tabs);
 
 }  // namespace income_ui

@@ -93,8 +93,6 @@ private:
     void clearBusinessSource();
     // Whether the taxpayer has an account of the year for that company already.
     bool accountTaken(const QString& company);
-    QString yearText() const;
-    QString refNoText() const;
     QString companyText() const;
     void applyAddRight();
 
