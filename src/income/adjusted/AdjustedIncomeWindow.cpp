@@ -113,6 +113,8 @@ AdjustedIncomeWindow::AdjustedIncomeWindow(Mode mode) : mode_(mode)
 
     QWidget* header = buildHeader();
     buildTabs();
+    cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
+    connect(cmdSave, &QPushButton::clicked, this, &AdjustedIncomeWindow::cmdSave_Click);
 
     // The record's lines, never shown.
     lvOther = tpui::NewList(this, QStringLiteral("lvOther"), {"ID", "No", "Item", "Amount"}, {});
@@ -122,9 +124,6 @@ AdjustedIncomeWindow::AdjustedIncomeWindow(Mode mode) : mode_(mode)
                            {"Type", "Item", "Line No", "Source No", "Desc", "Amount", "Deductable"}, {});
     for (QTreeWidget* hidden : {lvOther, lvOtherFD, lvView})
         hidden->hide();
-
-    cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
-    connect(cmdSave, &QPushButton::clicked, this, &AdjustedIncomeWindow::cmdSave_Click);
 }
 
 QWidget* AdjustedIncomeWindow::buildHeader()
