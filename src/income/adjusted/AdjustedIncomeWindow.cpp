@@ -6,6 +6,7 @@
 #include "income/adjusted/adjusted_store.h"
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
 #include "income/adjusted/frmAdjustedIncomeView.h"
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/common/header_controls.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
@@ -110,10 +111,9 @@ AdjustedIncomeWindow::AdjustedIncomeWindow(Mode mode) : mode_(mode)
     setObjectName(adding() ? QStringLiteral("frmAdjustedIncomeAdd") : QStringLiteral("frmAdjustedIncomeEdit"));
     setWindowTitle(adding() ? QStringLiteral("Adjusted Income - Add") : QStringLiteral("Adjusted Income - Edit"));
 
-    auto* layout = new QVBoxLayout(this);
-    buildHeader();
+    QWidget* header = buildHeader();
     buildTabs();
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
     connect(cmdSave, &QPushButton::clicked, this, &AdjustedIncomeWindow::cmdSave_Click);
 
     // The record's lines, never shown.
@@ -124,34 +124,20 @@ AdjustedIncomeWindow::AdjustedIncomeWindow(Mode mode) : mode_(mode)
                            {"Type", "Item", "Line No", "Source No", "Desc", "Amount", "Deductable"}, {});
     for (QTreeWidget* hidden : {lvOther, lvOtherFD, lvView})
         hidden->hide();
-
-    if (auto* header = findChild<QWidget*>(QStringLiteral("header")))
-        layout->addWidget(header);
-    layout->addWidget(SSTab1, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(cmdSave);
-    layout->addLayout(bottom);
 }
 
-void AdjustedIncomeWindow::buildHeader()
+QWidget* AdjustedIncomeWindow::buildHeader()
 {
-    auto* header = new QWidget(this);
+    QGridLayout* g = income_ui::NewHeaderGrid(this, *this);
+    QWidget* header = g->parentWidget();
     header->setObjectName(QStringLiteral("header"));
-    auto* g = new QGridLayout(header);
-    g->setContentsMargins(0, 0, 0, 0);
     auto label = [&](const char* caption, int row, int column) {
         g->addWidget(tpui::NewLabel(header, QLatin1String(caption)), row, column);
     };
-    lblPrefix = new QLabel(header);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    txtName = tpui::NewBox(header, QStringLiteral("txtName"));
-    txtFileNo = tpui::NewBox(header, QStringLiteral("txtFileNo"));
     txtIc = tpui::NewBox(header, QStringLiteral("txtIc"));
     txtCompRegNO = tpui::NewBox(header, QStringLiteral("txtCompRegNO"));
     txtSource = tpui::NewBox(header, QStringLiteral("txtSource"));
-    for (QLineEdit* b : {txtName, txtFileNo, txtIc, txtCompRegNO, txtSource})
+    for (QLineEdit* b : {txtIc, txtCompRegNO, txtSource})
         tpui::Lock(b);
 
     label("Year of Assessment", 0, 0);
@@ -160,20 +146,9 @@ void AdjustedIncomeWindow::buildHeader()
     label("IC No", 2, 3);
     label("Name", 3, 0);
     label("Business Source", 4, 0);
-    QWidget* year = nullptr;
-    QWidget* ref = nullptr;
-    QWidget* source = nullptr;
+    // Taxpayers and years come from the accounts on record: their look-ups offer no "New".
+    const income_ui::KeyWidgets keys = income_ui::NewKeyBoxes(header, adding(), *this, this, false);
     if (adding()) {
-        cboYA = income_ui::NewEntryCombo(header, QStringLiteral("cboYA"));
-        cboRefNo = income_ui::NewEntryCombo(header, QStringLiteral("cboRefNo"));
-        cboSourceNo = income_ui::NewEntryCombo(header, QStringLiteral("cboSourceNo"));
-        Toolbar1 = new tpui::LookupBar(header, QStringLiteral("Toolbar1"), false);
-        Toolbar2 = new tpui::LookupBar(header, QStringLiteral("Toolbar2"), false);
-        Toolbar3 = new tpui::LookupBar(header, QStringLiteral("Toolbar3"), true);
-        year = income_ui::WithLookupBar(header, cboYA, Toolbar2);
-        ref = income_ui::WithLookupBar(header, cboRefNo, Toolbar1);
-        source = income_ui::WithLookupBar(header, cboSourceNo, Toolbar3);
-
         connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
         connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Change(); });
         cboRefNo->onDropDown = [this] { cboRefNo_DropDown(); };
@@ -188,27 +163,19 @@ void AdjustedIncomeWindow::buildHeader()
         Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
         Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
         Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
-    } else {
-        txtYA = tpui::NewBox(header, QStringLiteral("txtYA"));
-        txtRefNo = tpui::NewBox(header, QStringLiteral("txtRefNo"));
-        txtSourceNo = tpui::NewBox(header, QStringLiteral("txtSourceNo"));
-        for (QLineEdit* b : {txtYA, txtRefNo, txtSourceNo})
-            tpui::Lock(b);
-        year = txtYA;
-        ref = txtRefNo;
-        source = txtSourceNo;
     }
-    g->addWidget(year, 0, 2);
+    g->addWidget(keys.year, 0, 2);
     g->addWidget(lblPrefix, 1, 1);
-    g->addWidget(ref, 1, 2);
+    g->addWidget(keys.ref, 1, 2);
     g->addWidget(txtFileNo, 2, 2);
     g->addWidget(txtIc, 2, 4);
     g->addWidget(txtName, 3, 2, 1, 3);
-    g->addWidget(source, 4, 2);
+    g->addWidget(keys.source, 4, 2);
     g->addWidget(txtCompRegNO, 4, 3, 1, 2);
     g->addWidget(txtSource, 5, 3, 1, 2);
     g->setColumnMinimumWidth(2, forms::twipsToPixels(2600));
     g->setColumnStretch(4, 1);
+    return header;
 }
 
 QLineEdit* AdjustedIncomeWindow::amountBox(Box b)
@@ -403,8 +370,7 @@ void AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo)
     } catch (const db::DbError& e) {
         reportFailure(e.description());
     }
-    lblPrefix->clear();
-    presetWorkingAccount();
+    income_ui::PresetWorkingKey(*this);
     acceptedYA_ = cboYA->currentText();
     acceptedRefNo_ = cboRefNo->currentText();
     ItemsEntered = false;
@@ -454,12 +420,6 @@ bool AdjustedIncomeWindow::showStored(qint64 key)
     cmdSave->setEnabled(tpui::Allowed(moduleNo_, r->ya, r->refNo, QStringLiteral("Edit")));
     SnapshotFormValues(this);
     return true;
-}
-
-void AdjustedIncomeWindow::presetWorkingAccount()
-{
-    cboYA->setEditText(gCurYA.trimmed());
-    cboRefNo->setEditText(gCurRefNo.trimmed());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -588,29 +548,9 @@ void AdjustedIncomeWindow::ApplyAddRightToSave(const QString& ya, const QString&
     cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
 }
 
-void AdjustedIncomeWindow::showTaxpayer(const QString& refNo)
-{
-    lblPrefix->clear();
-    txtName->clear();
-    txtFileNo->clear();
-    txtIc->clear();
-    if (refNo.trimmed().isEmpty())
-        return;
-    try {
-        if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNo.trimmed())) {
-            lblPrefix->setText(t->prefix.trimmed());
-            txtName->setText(t->name.trimmed());
-            txtFileNo->setText(t->fileNo.trimmed());
-            txtIc->setText(t->icDashed);
-        }
-    } catch (const db::DbError& e) {
-        reportFailure(e.description());
-    }
-}
-
 void AdjustedIncomeWindow::cboRefNo_Change()
 {
-    showTaxpayer(cboRefNo->currentText());
+    income_ui::ShowTaxpayerIdentity(cboRefNo->currentText(), *this, txtIc);
     if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
         ApplyAddRightToSave(cboYA->currentText(), cboRefNo->currentText());
 }
@@ -632,7 +572,7 @@ void AdjustedIncomeWindow::cboRefNo_LostFocus()
 {
     const QString ref = cboRefNo->currentText().trimmed();
     if (ref.isEmpty()) {
-        showTaxpayer(QString());
+        income_ui::ShowTaxpayerIdentity(QString(), *this, txtIc);
         ClearAdjustedIncomeWindow();
         return;
     }
@@ -856,16 +796,8 @@ void AdjustedIncomeWindow::Toolbar2_ButtonClick(const QString& key)
 
 void AdjustedIncomeWindow::Toolbar3_ButtonClick(const QString& key)
 {
-    if (cboYA->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical);
-        cboYA->setFocus();
+    if (!income_ui::KeyGivenForSource(*this))
         return;
-    }
-    if (cboRefNo->currentText().trimmed().isEmpty()) {
-        cboRefNo->setFocus();
-        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
-        return;
-    }
     if (!cboSourceNo->currentText().trimmed().isEmpty()) {
         try {
             if (!adjusted::FindBusinessSource(gConnMain, cboRefNo->currentText(), cboYA->currentText(),
@@ -878,12 +810,8 @@ void AdjustedIncomeWindow::Toolbar3_ButtonClick(const QString& key)
             return;
         }
     }
-    if (key == QLatin1String("New")) {
-        OpenBusinessSourceAdd(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboSourceNo;
-        FindBusinessSource(kAdjustedIncome, cboYA->currentText(), cboRefNo->currentText(), QString());
-    }
+    income_ui::SourceLookupButton(cboSourceNo, this, kAdjustedIncome, key, cboYA->currentText(),
+                                  cboRefNo->currentText(), QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -898,16 +826,8 @@ bool AdjustedIncomeWindow::ValidateEntry()
         msgbox::MsgBox(QStringLiteral("You are not authorized to add new record!"), msgbox::vbInformation, kCaution);
         return false;
     }
-    if (cboYA->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbInformation, kCaution);
-        cboYA->setFocus();
+    if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbInformation))
         return false;
-    }
-    if (cboRefNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
-        cboRefNo->setFocus();
-        return false;
-    }
     if (cboSourceNo->currentText().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Source No. expected !"), msgbox::vbInformation, kCaution);
         SSTab1->setCurrentIndex(0);
@@ -1011,7 +931,7 @@ void AdjustedIncomeWindow::cmdSave_Click()
         cboYA->setEditText(QString());
         cboRefNo->setEditText(QString());
         ClearAdjustedIncomeWindow();
-        presetWorkingAccount();
+        income_ui::PresetWorkingKey(*this);
         msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
         SSTab1->setCurrentIndex(0);
         cmdSave->setEnabled(true);

@@ -11,6 +11,7 @@
 // further deductions) and lvView (the account lines taken up, shown by the view buttons).
 
 #include "income/adjusted/adjusted_income.h"
+#include "income/common/header_controls.h"
 #include "platform/record_version.h"
 #include "shell/RecordEntryWindow.h"
 
@@ -30,7 +31,9 @@ namespace tpui {
 class LookupBar;
 }
 
-class AdjustedIncomeWindow : public forms::RecordEntryWindow {
+class AdjustedIncomeWindow : public forms::RecordEntryWindow,
+                             public income_ui::RecordKeyBoxes,
+                             public income_ui::SourceKeyBoxes {
 public:
     enum class Mode { Add, Edit };
     explicit AdjustedIncomeWindow(Mode mode);
@@ -81,28 +84,14 @@ public:
     QLineEdit* box(adjusted::Box b) const { return boxes_[static_cast<size_t>(b)]; }
     QPushButton* itemButton(const QString& category) const;
 
-    // Add mode
-    DropDownCombo* cboYA = nullptr;
-    DropDownCombo* cboRefNo = nullptr;
-    DropDownCombo* cboSourceNo = nullptr;
-    tpui::LookupBar* Toolbar1 = nullptr;
-    tpui::LookupBar* Toolbar2 = nullptr;
-    tpui::LookupBar* Toolbar3 = nullptr;
-    // Edit mode
-    QLineEdit* txtYA = nullptr;
-    QLineEdit* txtRefNo = nullptr;
-    QLineEdit* txtSourceNo = nullptr;
-    // Both
-    QLabel* lblPrefix = nullptr;
-    QLineEdit* txtName = nullptr;
-    QLineEdit* txtFileNo = nullptr;
+    // The year, reference number, source and taxpayer, and the save: RecordKeyBoxes and
+    // SourceKeyBoxes.
     QLineEdit* txtIc = nullptr;
     QLineEdit* txtCompRegNO = nullptr;
     QLineEdit* txtSource = nullptr;
     QTabWidget* SSTab1 = nullptr;
     std::array<QLabel*, 2> lblSourceNo{};
     std::array<QPushButton*, 3> cmdViewPL{};
-    QPushButton* cmdSave = nullptr;
     QTreeWidget* lvOther = nullptr;
     QTreeWidget* lvOtherFD = nullptr;
     QTreeWidget* lvView = nullptr;
@@ -111,7 +100,7 @@ public:
     bool ItemsEntered = false;
 
 private:
-    void buildHeader();
+    QWidget* buildHeader();
     void buildTabs();
     QLineEdit* amountBox(adjusted::Box b);
     // A figure box changed: the totals follow.
@@ -124,7 +113,6 @@ private:
     // Shows a record: its figures, its lines and the lines it took up.
     void showRecord(const adjusted::AdjustedIncomeRecord& r);
     void showTakenUp(const std::vector<adjusted::TakenUpLine>& lines);
-    void showTaxpayer(const QString& refNo);
     void setSourceCaptions(const QString& source);
     void fillSourceDetails(const QString& source);
     // Add mode: takes up the source in the box (checks it, then derives); false when refused.
@@ -132,7 +120,6 @@ private:
     QString yearText() const;
     QString refNoText() const;
     QString sourceText() const;
-    void presetWorkingAccount();
 
     Mode mode_;
     QString moduleNo_;

@@ -145,46 +145,21 @@ BalanceSheetWindow::BalanceSheetWindow(Mode mode) : mode_(mode)
 {
     setObjectName(adding() ? QStringLiteral("frmBalanceSheetAdd") : QStringLiteral("frmBalanceSheetEdit"));
     setWindowTitle(adding() ? QStringLiteral("Balance Sheet - Add") : QStringLiteral("Balance Sheet - Edit"));
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(buildHeader());
+    QWidget* header = buildHeader();
     buildTabs();
-    v->addWidget(SSTab1, 1);
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
     connect(cmdSave, &QPushButton::clicked, this, &BalanceSheetWindow::cmdSave_Click);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    b->addWidget(cmdSave);
-    v->addLayout(b);
     resize(forms::twipsToPixels(8400), forms::twipsToPixels(6600));
 }
 
 QWidget* BalanceSheetWindow::buildHeader()
 {
-    auto* header = new QWidget(this);
-    auto* g = new QGridLayout(header);
-    g->setContentsMargins(0, 0, 0, 0);
-    lblPrefix = new QLabel(header);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    txtFileNo = tpui::NewBox(header, QStringLiteral("txtFileNo"));
-    txtName = tpui::NewBox(header, QStringLiteral("txtName"));
+    QGridLayout* g = income_ui::NewHeaderGrid(this, *this);
+    QWidget* header = g->parentWidget();
     txtBCompanyDesc = tpui::NewBox(header, QStringLiteral("txtBCompanyDesc"));
-    for (QLineEdit* b : {txtFileNo, txtName, txtBCompanyDesc})
-        tpui::Lock(b);
-    QWidget* year = nullptr;
-    QWidget* ref = nullptr;
-    QWidget* source = nullptr;
-    auto withBar = [header](QWidget* box, QWidget* bar) { return income_ui::WithLookupBar(header, box, bar); };
+    tpui::Lock(txtBCompanyDesc);
+    const income_ui::KeyWidgets keys = income_ui::NewKeyBoxes(header, adding(), *this, this);
     if (adding()) {
-        cboYA = income_ui::NewEntryCombo(header, QStringLiteral("cboYA"));
-        cboRefNo = income_ui::NewEntryCombo(header, QStringLiteral("cboRefNo"));
-        cboSourceNo = income_ui::NewEntryCombo(header, QStringLiteral("cboSourceNo"));
-        Toolbar1 = new tpui::LookupBar(header, QStringLiteral("Toolbar1"));
-        Toolbar2 = new tpui::LookupBar(header, QStringLiteral("Toolbar2"));
-        Toolbar3 = new tpui::LookupBar(header, QStringLiteral("Toolbar3"));
-        year = withBar(cboYA, Toolbar2);
-        ref = withBar(cboRefNo, Toolbar1);
-        source = withBar(cboSourceNo, Toolbar3);
         const auto refill = [](DropDownCombo* combo, const std::function<void()>& fill) {
             const QString text = combo->currentText();
             const QSignalBlocker block(combo);
@@ -214,27 +189,10 @@ QWidget* BalanceSheetWindow::buildHeader()
         Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
         Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
         Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
-    } else {
-        txtYA = tpui::NewBox(header, QStringLiteral("txtYA"));
-        txtRefNo = tpui::NewBox(header, QStringLiteral("txtRefNo"));
-        txtSourceNo = tpui::NewBox(header, QStringLiteral("txtSourceNo"));
-        for (QLineEdit* b : {txtYA, txtRefNo, txtSourceNo})
-            tpui::Lock(b);
-        year = txtYA;
-        ref = txtRefNo;
-        source = txtSourceNo;
     }
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Year of Assessment")), 0, 0);
-    g->addWidget(year, 0, 2);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Reference No.")), 1, 0);
-    g->addWidget(lblPrefix, 1, 1);
-    g->addWidget(ref, 1, 2);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("File No")), 1, 3);
-    g->addWidget(txtFileNo, 1, 4);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Name")), 2, 0);
-    g->addWidget(txtName, 2, 2, 1, 3);
+    income_ui::PlaceKeyRows(g, header, keys, *this);
     g->addWidget(tpui::NewLabel(header, QStringLiteral("Business Source")), 3, 0);
-    g->addWidget(source, 3, 2);
+    g->addWidget(keys.source, 3, 2);
     g->addWidget(txtBCompanyDesc, 3, 3, 1, 2);
     g->setColumnMinimumWidth(2, forms::twipsToPixels(2400));
     g->setColumnStretch(4, 1);
@@ -268,7 +226,7 @@ void BalanceSheetWindow::buildTabs()
                     // Bank balances may be overdrawn from 2006 on.
                     const bool signedEntry =
                         f->signedEntry && (QLatin1String(f->box) != QLatin1String("txtBank") ||
-                                           (!yearText().isEmpty() && yearText() >= QLatin1String("2006")));
+                                           (!trimmedYear().isEmpty() && trimmedYear() >= QLatin1String("2006")));
                     return signedEntry ? NumericKeyAllowed(key) : UnsignedAmountKeyAllowed(key);
                 });
                 SelectAllOnFocus(box);
@@ -303,16 +261,6 @@ QLineEdit* BalanceSheetWindow::amountBox(const QString& name) const
     return it == boxes_.end() ? nullptr : it->second;
 }
 
-QString BalanceSheetWindow::yearText() const
-{
-    return (adding() ? cboYA->currentText() : txtYA->text()).trimmed();
-}
-
-QString BalanceSheetWindow::refNoText() const
-{
-    return (adding() ? cboRefNo->currentText() : txtRefNo->text()).trimmed();
-}
-
 QString BalanceSheetWindow::sourceText() const
 {
     return (adding() ? cboSourceNo->currentText() : txtSourceNo->text()).trimmed();
@@ -323,8 +271,8 @@ bs::BalanceSheet BalanceSheetWindow::sheet() const
     bs::BalanceSheet s;
     s.key = key_;
     s.prefix = lblPrefix->text().trimmed();
-    s.refNo = refNoText();
-    s.ya = yearText();
+    s.refNo = trimmedRefNo();
+    s.ya = trimmedYear();
     s.name = txtName->text().trimmed();
     s.fileNo = txtFileNo->text().trimmed();
     s.sourceNo = sourceText();
@@ -394,9 +342,7 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     if (adding()) {
-        lblPrefix->clear();
-        cboYA->setEditText(gCurYA.trimmed());
-        cboRefNo->setEditText(gCurRefNo.trimmed());
+        income_ui::PresetWorkingKey(*this);
         PrevYA = cboYA->currentText();
         PrevRefNo = cboRefNo->currentText();
         SSTab1->setCurrentIndex(0);
@@ -451,28 +397,10 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
 
 // --- the header (add mode) --------------------------------------------------------------------------
 
-void BalanceSheetWindow::showTaxpayer()
-{
-    lblPrefix->clear();
-    txtName->clear();
-    txtFileNo->clear();
-    if (refNoText().isEmpty())
-        return;
-    try {
-        if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNoText())) {
-            lblPrefix->setText(t->prefix.trimmed());
-            txtName->setText(t->name.trimmed());
-            txtFileNo->setText(t->fileNo.trimmed());
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-}
-
 void BalanceSheetWindow::ApplyAddRight()
 {
     if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
-        cmdSave->setEnabled(tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add")));
+        cmdSave->setEnabled(tpui::Allowed(moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add")));
 }
 
 msgbox::Answer BalanceSheetWindow::askReset(int icon)
@@ -528,7 +456,7 @@ void BalanceSheetWindow::cboYA_Click()
 
 void BalanceSheetWindow::cboRefNo_Change()
 {
-    showTaxpayer();
+    income_ui::ShowTaxpayerIdentity(trimmedRefNo(), *this);
     emptySource();
     ApplyAddRight();
 }
@@ -571,7 +499,7 @@ void BalanceSheetWindow::cboSourceNo_Change()
     if (sourceText().isEmpty())
         return;
     try {
-        if (const auto d = adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), sourceText()))
+        if (const auto d = adjusted::FindBusinessSource(gConnMain, trimmedRefNo(), trimmedYear(), sourceText()))
             txtBCompanyDesc->setText(d->registration());
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
@@ -580,10 +508,10 @@ void BalanceSheetWindow::cboSourceNo_Change()
 
 void BalanceSheetWindow::cboSourceNo_LostFocus()
 {
-    if (!refNoText().isEmpty() && !yearText().isEmpty() && !sourceText().isEmpty()) {
+    if (!trimmedRefNo().isEmpty() && !trimmedYear().isEmpty() && !sourceText().isEmpty()) {
         QString first;
         try {
-            for (const QString& id : pl::CompanySources(gConnMain, refNoText(), yearText(), QString()))
+            for (const QString& id : pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), QString()))
                 if (id.startsWith(sourceText())) {
                     first = id;
                     break;
@@ -619,7 +547,7 @@ void BalanceSheetWindow::cboSourceNo_Click()
     }
     if (!sourceText().isEmpty()) {
         try {
-            if (const auto d = adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), sourceText())) {
+            if (const auto d = adjusted::FindBusinessSource(gConnMain, trimmedRefNo(), trimmedYear(), sourceText())) {
                 if (cboSourceNo->currentText() != sourceText())
                     cboSourceNo->setEditText(sourceText());
                 txtBCompanyDesc->setText(d->registration());
@@ -635,7 +563,7 @@ void BalanceSheetWindow::existenceCheck()
 {
     std::optional<qint64> found;
     try {
-        found = bs::FindBalanceSheet(gConnMain, refNoText(), yearText(), sourceText());
+        found = bs::FindBalanceSheet(gConnMain, trimmedRefNo(), trimmedYear(), sourceText());
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
         return;
@@ -654,11 +582,11 @@ void BalanceSheetWindow::existenceCheck()
 void BalanceSheetWindow::ShowBroughtForwardCapital()
 {
     QLineEdit* bf = boxes_.at(QStringLiteral("txtTotalEquity"));
-    const bool complete = !sourceText().isEmpty() && !yearText().isEmpty() && !refNoText().isEmpty();
+    const bool complete = !sourceText().isEmpty() && !trimmedYear().isEmpty() && !trimmedRefNo().isEmpty();
     std::optional<double> line;
     try {
         if (complete)
-            line = bs::BroughtForwardCapital(gConnMain, refNoText(), yearText(), sourceText());
+            line = bs::BroughtForwardCapital(gConnMain, trimmedRefNo(), trimmedYear(), sourceText());
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
@@ -669,9 +597,9 @@ void BalanceSheetWindow::ShowBroughtForwardCapital()
     // A source without an equity line keeps what was typed for it.
     setBroughtForwardTyped(complete && !line);
     recompute();
-    if (!refNoText().isEmpty()) {
+    if (!trimmedRefNo().isEmpty()) {
         try {
-            if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNoText())) {
+            if (const auto t = income::FindTaxpayerIdentity(gConnMain, trimmedRefNo())) {
                 if (!t->name.isNull())
                     txtName->setText(t->name.trimmed());
                 if (!t->fileNo.isNull())
@@ -707,18 +635,7 @@ bool BalanceSheetWindow::CheckKeyBeforeEntry()
 
 void BalanceSheetWindow::Toolbar1_ButtonClick(const QString& key)
 {
-    try {
-        tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    if (key == QLatin1String("New")) {
-        OpenNewProfile(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboRefNo;
-        FindTaxpayer(cboYA->currentText(), kBalanceSheet);
-    }
+    income_ui::RefNoLookupButton(cboRefNo, cboYA->currentText(), this, kBalanceSheet, key);
 }
 
 void BalanceSheetWindow::Toolbar2_ButtonClick(const QString& key)
@@ -728,19 +645,11 @@ void BalanceSheetWindow::Toolbar2_ButtonClick(const QString& key)
 
 void BalanceSheetWindow::Toolbar3_ButtonClick(const QString& key)
 {
-    if (yearText().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Year of Assessment expected !"), msgbox::vbCritical);
-        cboYA->setFocus();
+    if (!income_ui::KeyGivenForSource(*this))
         return;
-    }
-    if (refNoText().isEmpty()) {
-        cboRefNo->setFocus();
-        msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
-        return;
-    }
     try {
         if (!sourceText().isEmpty() &&
-            !pl::CompanySources(gConnMain, refNoText(), yearText(), QString()).contains(sourceText())) {
+            !pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), QString()).contains(sourceText())) {
             cboSourceNo->setEditText(QString());
             txtBCompanyDesc->clear();
         }
@@ -748,12 +657,8 @@ void BalanceSheetWindow::Toolbar3_ButtonClick(const QString& key)
         tpui::ReportFailure(e.description());
         return;
     }
-    if (key == QLatin1String("New")) {
-        OpenBusinessSourceAdd(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboSourceNo;
-        FindBusinessSource(kBalanceSheet, cboYA->currentText(), cboRefNo->currentText(), QString());
-    }
+    income_ui::SourceLookupButton(cboSourceNo, this, kBalanceSheet, key, cboYA->currentText(), cboRefNo->currentText(),
+                                  QString());
 }
 
 // --- saving and closing -----------------------------------------------------------------------------
@@ -762,22 +667,14 @@ bool BalanceSheetWindow::ValidateBalanceSheet()
 {
     if (adding()) {
         ApplyAddRight();
-        if (!tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add"))) {
+        if (!tpui::Allowed(moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add"))) {
             msgbox::MsgBox(QStringLiteral("You are not authorized to add new record!"), msgbox::vbInformation,
                            kCaution);
             cmdSave->setEnabled(false);
             return false;
         }
-        if (yearText().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical, kCaution);
-            cboYA->setFocus();
+        if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbCritical))
             return false;
-        }
-        if (refNoText().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbCritical, kCaution);
-            cboRefNo->setFocus();
-            return false;
-        }
     }
     // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))

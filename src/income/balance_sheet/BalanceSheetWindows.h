@@ -9,6 +9,7 @@
 
 #include "income/balance_sheet/bs_store.h"
 #include "income/common/IncomeListWindow.h"
+#include "income/common/header_controls.h"
 #include "platform/msgbox.h"
 #include "shell/RecordEntryWindow.h"
 
@@ -37,7 +38,9 @@ protected:
     void printRecords(const std::optional<Selection>& row) override;
 };
 
-class BalanceSheetWindow : public forms::RecordEntryWindow {
+class BalanceSheetWindow : public forms::RecordEntryWindow,
+                           public income_ui::RecordKeyBoxes,
+                           public income_ui::SourceKeyBoxes {
 public:
     enum class Mode { Add, Edit };
     explicit BalanceSheetWindow(Mode mode);
@@ -77,21 +80,10 @@ public:
     QLineEdit* amountBox(const QString& name) const;
     bs::BalanceSheet sheet() const;
 
-    DropDownCombo* cboYA = nullptr;
-    DropDownCombo* cboRefNo = nullptr;
-    DropDownCombo* cboSourceNo = nullptr;
-    tpui::LookupBar* Toolbar1 = nullptr;
-    tpui::LookupBar* Toolbar2 = nullptr;
-    tpui::LookupBar* Toolbar3 = nullptr;
-    QLineEdit* txtYA = nullptr;
-    QLineEdit* txtRefNo = nullptr;
-    QLineEdit* txtSourceNo = nullptr;
-    QLabel* lblPrefix = nullptr;
-    QLineEdit* txtFileNo = nullptr;
-    QLineEdit* txtName = nullptr;
+    // The year, reference number, source and taxpayer, and the save: RecordKeyBoxes and
+    // SourceKeyBoxes.
     QLineEdit* txtBCompanyDesc = nullptr;
     QTabWidget* SSTab1 = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,10 +93,7 @@ private:
     void buildTabs();
     void recompute();
     void leave(QLineEdit* box);
-    QString yearText() const;
-    QString refNoText() const;
     QString sourceText() const;
-    void showTaxpayer();
     void ApplyAddRight();
     // The reset question before a confirmed change throws the entries away.
     msgbox::Answer askReset(int icon);

@@ -54,15 +54,9 @@ void fillRefNos(QComboBox* combo)
 TaxpayerYearHeader::TaxpayerYearHeader(QWidget* window, const QString& finderCaller)
     : QObject(window), window_(window), finderCaller_(finderCaller)
 {
-    cboYA = new DropDownCombo(window);
-    cboYA->setObjectName(QStringLiteral("cboYA"));
-    cboYA->setEditable(true);
-    cboYA->setInsertPolicy(QComboBox::NoInsert);
+    cboYA = NewEntryCombo(window, QStringLiteral("cboYA"));
     Toolbar2 = new tpui::LookupBar(window, QStringLiteral("Toolbar2"));
-    cboRefNo = new DropDownCombo(window);
-    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-    cboRefNo->setEditable(true);
-    cboRefNo->setInsertPolicy(QComboBox::NoInsert);
+    cboRefNo = NewEntryCombo(window, QStringLiteral("cboRefNo"));
     Toolbar1 = new tpui::LookupBar(window, QStringLiteral("Toolbar1"));
     lblPrefix = new QLabel(window);
     lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
@@ -440,6 +434,12 @@ void TaxpayerYearHeader::cboYA_LostFocus()
 
 void TaxpayerYearHeader::Toolbar1_ButtonClick(const QString& key)
 {
+    RefNoLookupButton(cboRefNo, cboYA->currentText(), window_, finderCaller_, key);
+}
+
+void RefNoLookupButton(QComboBox* cboRefNo, const QString& ya, QWidget* window, const QString& caller,
+                       const QString& key)
+{
     try {
         tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
     } catch (const db::DbError& e) {
@@ -447,10 +447,21 @@ void TaxpayerYearHeader::Toolbar1_ButtonClick(const QString& key)
         return;
     }
     if (key == QLatin1String("New")) {
-        OpenNewProfile(window_);
+        OpenNewProfile(window);
     } else if (key == QLatin1String("Search")) {
         gFinderTarget = cboRefNo;
-        FindTaxpayer(cboYA->currentText(), finderCaller_);
+        FindTaxpayer(ya, caller);
+    }
+}
+
+void SourceLookupButton(QComboBox* cboSourceNo, QWidget* window, const QString& caller, const QString& key,
+                        const QString& ya, const QString& refNo, const QString& company)
+{
+    if (key == QLatin1String("New")) {
+        OpenBusinessSourceAdd(window);
+    } else if (key == QLatin1String("Search")) {
+        gFinderTarget = cboSourceNo;
+        FindBusinessSource(caller, ya, refNo, company);
     }
 }
 

@@ -6,6 +6,8 @@
 // either throws away what was entered. The window that owns it says what a record is through
 // the hooks; the controls are children of that window, under their usual names.
 
+#include "income/common/header_controls.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,23 +16,21 @@
 #include <initializer_list>
 #include <optional>
 
-class DropDownCombo;
 class QComboBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
-
-namespace tpui {
-class LookupBar;
-}
 
 namespace income_ui {
 
 // The year box's lookup buttons: a year no stored year begins with is emptied first; "New" opens
 // the year-of-assessment entry over `window`, "Search" the year lookup for `caller`.
 void YearLookupButton(QComboBox* cboYA, QWidget* window, const QString& caller, const QString& key);
+// The reference number's lookup buttons: a number no stored one begins with is emptied first;
+// "New" opens a new profile over `window`, "Search" the taxpayer lookup of year `ya` for `caller`.
+void RefNoLookupButton(QComboBox* cboRefNo, const QString& ya, QWidget* window, const QString& caller,
+                       const QString& key);
+// The business source's lookup buttons: "New" opens the business-source entry over `window`,
+// "Search" the lookup of the taxpayer's sources of the year (of `company` only, unless empty).
+void SourceLookupButton(QComboBox* cboSourceNo, QWidget* window, const QString& caller, const QString& key,
+                        const QString& ya, const QString& refNo, const QString& company);
 
 // The taxpayer and year a record belongs to, as its window shows them.
 struct TaxpayerAndYear {

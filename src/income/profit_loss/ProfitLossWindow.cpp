@@ -153,45 +153,23 @@ ProfitLossWindow::ProfitLossWindow(Mode mode) : mode_(mode)
     setObjectName(adding() ? QStringLiteral("frmProfitLossAccountAdd") : QStringLiteral("frmProfitLossAccountEdit"));
     setWindowTitle(adding() ? QStringLiteral("Profit & Loss Account - Add")
                             : QStringLiteral("Profit & Loss Account - Edit"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildHeader());
+    QWidget* header = buildHeader();
     buildTabs();
-    layout->addWidget(SSTab1, 1);
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
     connect(cmdSave, &QPushButton::clicked, this, &ProfitLossWindow::cmdSave_Click);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(cmdSave);
-    layout->addLayout(bottom);
     resize(forms::twipsToPixels(10500), forms::twipsToPixels(8400));
 }
 
 QWidget* ProfitLossWindow::buildHeader()
 {
-    auto* header = new QWidget(this);
-    auto* g = new QGridLayout(header);
-    g->setContentsMargins(0, 0, 0, 0);
-    lblPrefix = new QLabel(header);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    txtFileNo = tpui::NewBox(header, QStringLiteral("txtFileNo"));
-    txtName = tpui::NewBox(header, QStringLiteral("txtName"));
-    tpui::Lock(txtFileNo);
-    tpui::Lock(txtName);
-    QWidget* year = nullptr;
-    QWidget* ref = nullptr;
-    auto withBar = [header](QWidget* box, QWidget* bar) { return income_ui::WithLookupBar(header, box, bar); };
+    QGridLayout* g = income_ui::NewHeaderGrid(this, *this);
+    QWidget* header = g->parentWidget();
+    const income_ui::KeyWidgets keys = income_ui::NewKeyBoxes(header, adding(), *this);
     if (adding()) {
-        cboYA = income_ui::NewEntryCombo(header, QStringLiteral("cboYA"));
-        cboRefNo = income_ui::NewEntryCombo(header, QStringLiteral("cboRefNo"));
-        Toolbar1 = new tpui::LookupBar(header, QStringLiteral("Toolbar1"));
-        Toolbar2 = new tpui::LookupBar(header, QStringLiteral("Toolbar2"));
-        year = withBar(cboYA, Toolbar2);
-        ref = withBar(cboRefNo, Toolbar1);
         cboYA->onDropDown = [this] { FillYearCombo(cboYA); };
         cboRefNo->onDropDown = [this] { FillRefNoCombo(cboRefNo); };
         connect(cboRefNo, &QComboBox::editTextChanged, this, [this] {
-            showTaxpayer(cboRefNo->currentText());
+            income_ui::ShowTaxpayerIdentity(cboRefNo->currentText(), *this);
             applyAddRight();
         });
         connect(cboYA, &QComboBox::editTextChanged, this, [this] { applyAddRight(); });
@@ -201,23 +179,8 @@ QWidget* ProfitLossWindow::buildHeader()
         connect(cboYA, &QComboBox::activated, this, [this] { cboYA_LostFocus(); });
         Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
         Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
-    } else {
-        txtYA = tpui::NewBox(header, QStringLiteral("txtYA"));
-        txtRefNo = tpui::NewBox(header, QStringLiteral("txtRefNo"));
-        tpui::Lock(txtYA);
-        tpui::Lock(txtRefNo);
-        year = txtYA;
-        ref = txtRefNo;
     }
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Year of Assessment")), 0, 0);
-    g->addWidget(year, 0, 2);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Reference No.")), 1, 0);
-    g->addWidget(lblPrefix, 1, 1);
-    g->addWidget(ref, 1, 2);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("File No")), 1, 3);
-    g->addWidget(txtFileNo, 1, 4);
-    g->addWidget(tpui::NewLabel(header, QStringLiteral("Name")), 2, 0);
-    g->addWidget(txtName, 2, 2, 1, 3);
+    income_ui::PlaceKeyRows(g, header, keys, *this);
     g->setColumnMinimumWidth(2, forms::twipsToPixels(2600));
     g->setColumnStretch(4, 1);
     return header;
@@ -241,7 +204,7 @@ void ProfitLossWindow::buildTabs()
             if (adding()) {
                 cboCompany = income_ui::NewEntryCombo(page, QStringLiteral("cboCompany"));
                 cboCompany->onDropDown = [this] {
-                    FillBusinessCompanyCombo(yearText(), refNoText(), cboCompany);
+                    FillBusinessCompanyCombo(trimmedYear(), trimmedRefNo(), cboCompany);
                 };
                 OnLostFocus(cboCompany, [this] { cboCompany_LostFocus(); });
                 connect(cboCompany, &QComboBox::activated, this, [this] { cboCompany_LostFocus(); });
@@ -255,7 +218,7 @@ void ProfitLossWindow::buildTabs()
             chkDeclareInFormB->setObjectName(QStringLiteral("chkDeclareInFormB"));
             cboSourceNo = income_ui::NewEntryCombo(page, QStringLiteral("cboSourceNo"));
             cboSourceNo->onDropDown = [this] {
-                FillBusinessSourceCombo(yearText(), refNoText(), cboSourceNo, companyText());
+                FillBusinessSourceCombo(trimmedYear(), trimmedRefNo(), cboSourceNo, companyText());
             };
             connect(cboSourceNo, &QComboBox::editTextChanged, this, [this] { cboSourceNo_Change(); });
             connect(cboSourceNo, &QComboBox::activated, this, [this] { cboSourceNo_LostFocus(); });
@@ -342,11 +305,9 @@ bool ProfitLossWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint6
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     if (adding()) {
-        lblPrefix->clear();
-        cboYA->setEditText(gCurYA.trimmed());
-        cboRefNo->setEditText(gCurRefNo.trimmed());
-        rememberedYA_ = yearText();
-        rememberedRefNo_ = refNoText();
+        income_ui::PresetWorkingKey(*this);
+        rememberedYA_ = trimmedYear();
+        rememberedRefNo_ = trimmedRefNo();
         applyAddRight();
         showTotals();
         SSTab1->setCurrentIndex(0);
@@ -435,24 +396,14 @@ pl::Account ProfitLossWindow::account() const
 {
     pl::Account a = account_;
     a.prefix = lblPrefix->text().trimmed();
-    a.ya = yearText();
-    a.refNo = refNoText();
+    a.ya = trimmedYear();
+    a.refNo = trimmedRefNo();
     a.company = companyText();
     a.fileNo = txtFileNo->text().trimmed();
     a.name = txtName->text().trimmed();
     a.mainBusiness = cboSourceNo->currentText().trimmed();
     a.declareInFormB = chkDeclareInFormB->isChecked();
     return a;
-}
-
-QString ProfitLossWindow::yearText() const
-{
-    return (adding() ? cboYA->currentText() : txtYA->text()).trimmed();
-}
-
-QString ProfitLossWindow::refNoText() const
-{
-    return (adding() ? cboRefNo->currentText() : txtRefNo->text()).trimmed();
 }
 
 QString ProfitLossWindow::companyText() const
@@ -463,29 +414,11 @@ QString ProfitLossWindow::companyText() const
 void ProfitLossWindow::applyAddRight()
 {
     if (adding())
-        cmdSave->setEnabled(tpui::Allowed(moduleNo_, yearText(), refNoText(), QStringLiteral("Add")));
+        cmdSave->setEnabled(tpui::Allowed(moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add")));
 }
 
 // ---------------------------------------------------------------------------------------------
 // The header (add mode)
-
-void ProfitLossWindow::showTaxpayer(const QString& refNo)
-{
-    lblPrefix->clear();
-    txtName->clear();
-    txtFileNo->clear();
-    if (refNo.trimmed().isEmpty())
-        return;
-    try {
-        if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNo.trimmed())) {
-            lblPrefix->setText(t->prefix.trimmed());
-            txtName->setText(t->name.trimmed());
-            txtFileNo->setText(t->fileNo.trimmed());
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-}
 
 bool ProfitLossWindow::confirmHeaderChange(const QString& remembered, const QString& now)
 {
@@ -513,21 +446,21 @@ void ProfitLossWindow::clearBusinessSource()
 
 bool ProfitLossWindow::accountTaken(const QString& company)
 {
-    return !yearText().isEmpty() && !refNoText().isEmpty() && !company.isEmpty() &&
-           pl::FindAccount(gConnMain, refNoText(), yearText(), company);
+    return !trimmedYear().isEmpty() && !trimmedRefNo().isEmpty() && !company.isEmpty() &&
+           pl::FindAccount(gConnMain, trimmedRefNo(), trimmedYear(), company);
 }
 
 void ProfitLossWindow::cboRefNo_LostFocus()
 {
-    if (!confirmHeaderChange(rememberedRefNo_, refNoText())) {
+    if (!confirmHeaderChange(rememberedRefNo_, trimmedRefNo())) {
         cboRefNo->setEditText(rememberedRefNo_);
         return;
     }
     try {
         // A typed beginning is completed to the lowest reference number that begins so.
-        if (!refNoText().isEmpty()) {
+        if (!trimmedRefNo().isEmpty()) {
             const auto first =
-                taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber, refNoText());
+                taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber, trimmedRefNo());
             if (!first) {
                 msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
                 cboRefNo->setEditText(QString());
@@ -540,7 +473,7 @@ void ProfitLossWindow::cboRefNo_LostFocus()
             if (cboRefNo->currentText() != *first)
                 cboRefNo->setEditText(*first);
         }
-        const QString ref = refNoText();
+        const QString ref = trimmedRefNo();
         if (ref != rememberedRefNo_) {
             cboCompany->setEditText(QString());
             clearBusinessSource();
@@ -560,14 +493,14 @@ void ProfitLossWindow::cboRefNo_LostFocus()
 
 void ProfitLossWindow::cboYA_LostFocus()
 {
-    if (!confirmHeaderChange(rememberedYA_, yearText())) {
+    if (!confirmHeaderChange(rememberedYA_, trimmedYear())) {
         cboYA->setEditText(rememberedYA_);
         return;
     }
     try {
         // Only a year of assessment on record: "20" becomes the lowest year that begins so.
-        if (!yearText().isEmpty()) {
-            const auto first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, yearText());
+        if (!trimmedYear().isEmpty()) {
+            const auto first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, trimmedYear());
             if (!first) {
                 msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
                 cboYA->setEditText(QString());
@@ -578,7 +511,7 @@ void ProfitLossWindow::cboYA_LostFocus()
             if (cboYA->currentText() != *first)
                 cboYA->setEditText(*first);
         }
-        const QString ya = yearText();
+        const QString ya = trimmedYear();
         if (ya != rememberedYA_) {
             cboCompany->setEditText(QString());
             clearBusinessSource();
@@ -609,14 +542,14 @@ void ProfitLossWindow::cboCompany_LostFocus()
         rememberedCompany_.clear();
         return;
     }
-    if (yearText().isEmpty() || refNoText().isEmpty()) {
+    if (trimmedYear().isEmpty() || trimmedRefNo().isEmpty()) {
         rememberedCompany_ = companyText();
         return;
     }
     try {
         // The lowest company code of the taxpayer's sources of the year that begins as typed.
         QString first;
-        for (const QString& id : pl::CompanySources(gConnMain, refNoText(), yearText(), QString())) {
+        for (const QString& id : pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), QString())) {
             const QString company = id.section(QLatin1Char('-'), 0, 0);
             if (company.startsWith(companyText()) && (first.isEmpty() || company < first))
                 first = company;
@@ -657,8 +590,8 @@ void ProfitLossWindow::showSource(const QString& source, bool reportMissing)
     }
     try {
         // Only a source of the account's company (of any company while none is chosen).
-        const bool ofCompany = pl::CompanySources(gConnMain, refNoText(), yearText(), companyText()).contains(id);
-        const auto s = ofCompany ? adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), id) : std::nullopt;
+        const bool ofCompany = pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), companyText()).contains(id);
+        const auto s = ofCompany ? adjusted::FindBusinessSource(gConnMain, trimmedRefNo(), trimmedYear(), id) : std::nullopt;
         if (!s) {
             if (reportMissing) {
                 msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
@@ -691,9 +624,9 @@ void ProfitLossWindow::cboSourceNo_LostFocus()
     }
     QString id = typed;
     // A typed beginning is completed to the lowest source of the company that begins so.
-    if (!yearText().isEmpty() && !refNoText().isEmpty() && !companyText().isEmpty()) {
+    if (!trimmedYear().isEmpty() && !trimmedRefNo().isEmpty() && !companyText().isEmpty()) {
         try {
-            for (const QString& s : pl::CompanySources(gConnMain, refNoText(), yearText(), companyText()))
+            for (const QString& s : pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), companyText()))
                 if (s.startsWith(typed)) {
                     id = s;
                     break;
@@ -717,7 +650,7 @@ void ProfitLossWindow::Toolbar1_ButtonClick(const QString& key)
         OpenNewProfile(this);
     } else if (key == QLatin1String("Search")) {
         gFinderTarget = cboRefNo;
-        FindTaxpayer(yearText(), kProfitAndLoss);
+        FindTaxpayer(trimmedYear(), kProfitAndLoss);
     }
 }
 
@@ -734,12 +667,12 @@ void ProfitLossWindow::Toolbar2_ButtonClick(const QString& key)
 
 void ProfitLossWindow::Toolbar3_ButtonClick(const QString& key)
 {
-    if (yearText().isEmpty()) {
+    if (trimmedYear().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical);
         cboYA->setFocus();
         return;
     }
-    if (refNoText().isEmpty()) {
+    if (trimmedRefNo().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Reference No expected !"), msgbox::vbCritical);
         cboRefNo->setFocus();
         return;
@@ -750,7 +683,7 @@ void ProfitLossWindow::Toolbar3_ButtonClick(const QString& key)
         gFinderTarget = cboSourceNo;
         cboSourceNo->setFocus();
         // The company's sources only, so that an account never takes another company's source.
-        FindBusinessSource(kProfitAndLoss, yearText(), refNoText(), companyText());
+        FindBusinessSource(kProfitAndLoss, trimmedYear(), trimmedRefNo(), companyText());
     }
 }
 
@@ -760,16 +693,8 @@ void ProfitLossWindow::Toolbar3_ButtonClick(const QString& key)
 bool ProfitLossWindow::CheckHeader()
 {
     if (adding()) {
-        if (yearText().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical, kCaution);
-            cboYA->setFocus();
+        if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbCritical))
             return false;
-        }
-        if (refNoText().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbCritical, kCaution);
-            cboRefNo->setFocus();
-            return false;
-        }
         if (cboSourceNo->currentText().trimmed().isEmpty()) {
             msgbox::MsgBox(QStringLiteral("Main Business Source No. expected !"), msgbox::vbCritical, kCaution);
             SSTab1->setCurrentIndex(0);
@@ -794,8 +719,8 @@ void ProfitLossWindow::OpenItemBreakdown(int item)
     LessGeneralContext c;
     c.item = item;
     c.prefix = lblPrefix->text().trimmed();
-    c.refNo = refNoText();
-    c.ya = yearText();
+    c.refNo = trimmedRefNo();
+    c.ya = trimmedYear();
     c.company = companyText();
     c.mainBusiness = cboSourceNo->currentText().trimmed();
     QPointer<ProfitLossWindow> self(this);

@@ -8,6 +8,7 @@
 // call of the store (pl_store.h). The shared entry window (shell/RecordEntryWindow.h) asks on
 // closing with unsaved changes and tells the list of a save.
 
+#include "income/common/header_controls.h"
 #include "income/profit_loss/pl_record.h"
 #include "platform/record_version.h"
 #include "shell/RecordEntryWindow.h"
@@ -28,7 +29,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class ProfitLossWindow : public forms::RecordEntryWindow {
+class ProfitLossWindow : public forms::RecordEntryWindow, public income_ui::RecordKeyBoxes {
 public:
     enum class Mode { Add, Edit };
     explicit ProfitLossWindow(Mode mode);
@@ -65,27 +66,18 @@ public:
     QPushButton* itemButton(int item) const;
     QLineEdit* totalBox(const QString& name) const;
 
+    // The year, reference number and taxpayer, and the save: RecordKeyBoxes.
     // Add mode
-    DropDownCombo* cboYA = nullptr;
-    DropDownCombo* cboRefNo = nullptr;
     DropDownCombo* cboCompany = nullptr;
-    tpui::LookupBar* Toolbar1 = nullptr;
-    tpui::LookupBar* Toolbar2 = nullptr;
     tpui::LookupBar* Toolbar3 = nullptr;
     // Edit mode
-    QLineEdit* txtYA = nullptr;
-    QLineEdit* txtRefNo = nullptr;
     QLineEdit* txtCompany = nullptr;
     // Both
-    QLabel* lblPrefix = nullptr;
-    QLineEdit* txtFileNo = nullptr;
-    QLineEdit* txtName = nullptr;
     QCheckBox* chkDeclareInFormB = nullptr;
     DropDownCombo* cboSourceNo = nullptr;
     QLineEdit* txtBusEntity = nullptr;
     QLineEdit* txtSource = nullptr;
     QTabWidget* SSTab1 = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,7 +86,6 @@ private:
     QWidget* buildHeader();
     void buildTabs();
     void showTotals();
-    void showTaxpayer(const QString& refNo);
     void showSource(const QString& source, bool reportMissing);
     // A header value changed while lines exist: whether the user lets the lines go.
     bool confirmHeaderChange(const QString& remembered, const QString& now);
@@ -102,8 +93,6 @@ private:
     void clearBusinessSource();
     // Whether the taxpayer has an account of the year for that company already.
     bool accountTaken(const QString& company);
-    QString yearText() const;
-    QString refNoText() const;
     QString companyText() const;
     void applyAddRight();
 
