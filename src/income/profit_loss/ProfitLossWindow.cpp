@@ -157,7 +157,8 @@ ProfitLossWindow::ProfitLossWindow(Mode mode) : mode_(mode)
     buildTabs();
     cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
     connect(cmdSave, &QPushButton::clicked, this, &ProfitLossWindow::cmdSave_Click);
-    resize(forms::twipsToPixels(10500), forms::twipsToPixels(8400));
+    // Wide enough for the totals column at the right of every tab without a sideways scroll.
+    resize(forms::twipsToPixels(11200), forms::twipsToPixels(8400));
 }
 
 QWidget* ProfitLossWindow::buildHeader()
