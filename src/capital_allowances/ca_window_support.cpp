@@ -266,7 +266,7 @@ void SourceButton(QWidget* window, QComboBox* refNo, QComboBox* ya, QComboBox* s
     }
 }
 
-RecordList::RecordList(const QString& objectName, const QString& caption, std::initializer_list<SearchOption> options,
+RecordList::RecordList(const QString& objectName, const QString& caption, const SearchOptionTexts& options,
                        const Kind& kind)
     : forms::RecordListWindow(objectName, caption, options, 4, 2, tpui::Allowed),
       table_(kind.table),

@@ -113,7 +113,7 @@ protected:
         const char* report;     // the report the Print button opens
         bool reportsSelection;  // the report starts at the selected row's taxpayer and year
     };
-    RecordList(const QString& objectName, const QString& caption, std::initializer_list<SearchOption> options,
+    RecordList(const QString& objectName, const QString& caption, const SearchOptionTexts& options,
                const Kind& kind);
 
     // Fills the list (and its totals) with the current option and text; false when a search

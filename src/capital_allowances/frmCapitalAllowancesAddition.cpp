@@ -105,10 +105,7 @@ void setSection(QTreeWidget* list, int column, int twips, bool right)
 frmCapitalAllowancesAddition::frmCapitalAllowancesAddition()
     : ca_ui::RecordList(QStringLiteral("frmCapitalAllowancesAddition"),
                         QStringLiteral("Capital Allowances - Addition during the year"),
-                        {{"optRefNo", "Reference No"},
-                         {"optFileNo", "File No"},
-                         {"optYA", "Year of Assessment"},
-                         {"optAll", "All Record"}},
+                        TaxpayerYearOptions(),
                         {"CA_ADDITION",
                          {"Reference No. expected !", "File No expected !", "Year of Assessment expected !"},
                          true,

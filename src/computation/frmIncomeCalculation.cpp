@@ -82,11 +82,7 @@ bool allowed(const QString& moduleNo, const QString& ya, const QString& refNo, c
 
 frmIncomeCalculation::frmIncomeCalculation()
     : forms::RecordListWindow(QStringLiteral("frmIncomeCalculation"),
-                              QStringLiteral("Tax Computation - Income Calculation"),
-                              {{"optRefNo", "Reference No"},
-                               {"optFileNo", "File No"},
-                               {"optYA", "Year of Assessment"},
-                               {"optAll", "All Record"}},
+                              QStringLiteral("Tax Computation - Income Calculation"), TaxpayerYearOptions(),
                               kYearColumn, kRefNoColumn, allowed)
 {
     optRefNo = option(0);

@@ -144,10 +144,7 @@ QString claimsTotal(const std::vector<ClaimLine>& lines)
 
 frmPartnershipIncomeP::frmPartnershipIncomeP()
     : forms::RecordListWindow(S("frmPartnershipIncomeP"), S("Form P - Partnership Income"),
-                              {{"optRefNo", "Reference No"},
-                               {"optFileNo", "File No"},
-                               {"optYA", "Year of Assessment"},
-                               {"optAll", "All Record"}},
+                              TaxpayerYearOptions(),
                               4, 2, forms::RecordListRights::AllowEveryone)
 {
     optRefNo = option(0);

@@ -60,6 +60,15 @@ RecordListWindow::SearchOptionTexts texts(std::initializer_list<RecordListWindow
 
 }  // namespace
 
+const RecordListWindow::SearchOptionTexts& RecordListWindow::TaxpayerYearOptions()
+{
+    static const SearchOptionTexts options = texts({{"optRefNo", "Reference No"},
+                                                    {"optFileNo", "File No"},
+                                                    {"optYA", "Year of Assessment"},
+                                                    {"optAll", "All Record"}});
+    return options;
+}
+
 RecordListWindow::RecordListWindow(const QString& objectName, const QString& caption,
                                    std::initializer_list<SearchOption> options, int yearColumn, int refNoColumn,
                                    RecordListRights::Allow allow)
@@ -67,9 +76,8 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
 {
 }
 
-RecordListWindow::RecordListWindow(const QString& objectName, const QString& caption,
-                                   const SearchOptionTexts& options, int yearColumn, int refNoColumn,
-                                   RecordListRights::Allow allow)
+RecordListWindow::RecordListWindow(const QString& objectName, const QString& caption, const SearchOptionTexts& options,
+                                   int yearColumn, int refNoColumn, RecordListRights::Allow allow)
 {
     setObjectName(objectName);
     setWindowTitle(caption);

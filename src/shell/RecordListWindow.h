@@ -45,6 +45,9 @@ public:
     };
     // Search options known only at run time: each option button's name and caption.
     using SearchOptionTexts = std::vector<std::pair<QString, QString>>;
+    // "Reference No", "File No", "Year of Assessment" and "All Record" (optRefNo, optFileNo,
+    // optYA, optAll): the search of the lists whose rows are a taxpayer's records of a year.
+    static const SearchOptionTexts& TaxpayerYearOptions();
 
     virtual void cmdSearch_Click() = 0;
     void lstView_Click();

@@ -56,11 +56,7 @@ adjusted::ListSearch searchOf(search::Option option)
 
 frmAdjustedIncome::frmAdjustedIncome()
     : forms::RecordListWindow(QStringLiteral("frmAdjustedIncome"), QStringLiteral("Adjusted Income"),
-                              {{"optRefNo", "Reference No"},
-                               {"optFileNo", "File No"},
-                               {"optYA", "Year of Assessment"},
-                               {"optAll", "All Record"}},
-                              kYearColumn, kRefNoColumn, adjustedRowAllowed)
+                              TaxpayerYearOptions(), kYearColumn, kRefNoColumn, adjustedRowAllowed)
 {
     optRefNo = option(0);
     optFileNo = option(1);
@@ -221,4 +217,3 @@ void frmAdjustedIncome::printRecords(const std::optional<Selection>& row)
     }
     reports::OpenReportDialog(this, QStringLiteral("Adjusted Income"), refNo, ya);
 }
-

@@ -28,12 +28,7 @@ void reportFailure(const db::DbError& e)
 
 IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& caption, const ListSource& source,
                                    int yaCell, int refCell)
-    : forms::RecordListWindow(objectName, caption,
-                              {{"optRefNo", "Reference No"},
-                               {"optFileNo", "File No"},
-                               {"optYA", "Year of Assessment"},
-                               {"optAll", "All Record"}},
-                              yaCell, refCell, tpui::Allowed),
+    : forms::RecordListWindow(objectName, caption, TaxpayerYearOptions(), yaCell, refCell, tpui::Allowed),
       source_(source)
 {
     optRefNo = option(0);

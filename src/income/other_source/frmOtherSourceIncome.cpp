@@ -36,11 +36,7 @@ constexpr int kYearColumn = 3;
 
 frmOtherSourceIncome::frmOtherSourceIncome()
     : forms::RecordListWindow(QStringLiteral("frmOtherSourceIncome"),
-                              QStringLiteral("Tax Computation - Other Source Income"),
-                              {{"optRefNo", "Reference No"},
-                               {"optFileNo", "File No"},
-                               {"optYA", "Year of Assessment"},
-                               {"optAll", "All Record"}},
+                              QStringLiteral("Tax Computation - Other Source Income"), TaxpayerYearOptions(),
                               kYearColumn, kRefNoColumn, tpui::Allowed)
 {
     optRefNo = option(0);
