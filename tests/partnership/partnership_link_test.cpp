@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 #include "golden.h"
 
+#include "computation/ComputationContext.h"
 #include "income/partnership/partnership_store.h"
 #include "partnership/formp_record.h"
 #include "partnership/partnership_link.h"
@@ -212,7 +213,6 @@ TEST_P(PartnershipLink, CarriesTheCP30FiguresAndTwiceIsOnce)
     const LinkOutcome first = link();
     EXPECT_EQ(first.transferred, 3);
     EXPECT_EQ(first.computedYears, (QStringList{S("2010"), S("2011")}));
-    EXPECT_TRUE(first.computationFailures.isEmpty()) << first.computationFailures.join(S("; ")).toStdString();
     ASSERT_EQ(first.unlinked.size(), 1u);
     EXPECT_EQ(first.unlinked[0].partnership, S("D7654321002"));
     EXPECT_EQ(first.unlinked[0].ya, S("2012"));
@@ -224,31 +224,39 @@ TEST_P(PartnershipLink, CarriesTheCP30FiguresAndTwiceIsOnce)
     EXPECT_EQ(dump(), once);
 }
 
-TEST_P(PartnershipLink, AFailureStoresNothingAndTheComputationFollowsTheCommit)
+// The link's rows and the computations they change are stored together or not at all: a write
+// that fails half-way, or a computation that cannot be worked out once every row is written,
+// leaves the sources, the income rows and the computation as they were.
+TEST_P(PartnershipLink, PartnerLinkWritesAndComputationsTogetherOrNotAtAll)
 {
     addProfile(S("1001"));
     addFirm("1234567801", "Lim & Tan Trading", {S("2010")});
     addFormP("1234567801", "2010", "10,000", "2,500");
     addOwnSource("2010", 5, "Own source");
+    const auto unchanged = [&] {
+        EXPECT_EQ(rows("TAXP_PARTNERSHIP"), 1);
+        EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP")).toString(), S("Own source"));
+        EXPECT_EQ(rows("INCOME_PARTNERSHIP"), 0);
+        EXPECT_EQ(rows("OPENING_BALANCE"), 0);
+    };
 
-    // A write that fails half-way (after the sources were replaced) leaves everything as it was.
     db().execute(S("ALTER TABLE OPENING_BALANCE_DE RENAME TO OBDE_AWAY"));
     EXPECT_THROW(link(), db::DbError);
-    EXPECT_EQ(rows("TAXP_PARTNERSHIP"), 1);
-    EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP")).toString(), S("Own source"));
-    EXPECT_EQ(rows("INCOME_PARTNERSHIP"), 0);
-    EXPECT_EQ(rows("OPENING_BALANCE"), 0);
+    unchanged();
     db().execute(S("ALTER TABLE OBDE_AWAY RENAME TO OPENING_BALANCE_DE"));
 
-    // A computation that cannot be worked out once the link is stored is reported; the linked
-    // rows stay.
-    db().execute(S("DROP TABLE TAX_COMPUTATION"));
+    // The computation's own table gone: the last step of the link fails.
+    db().execute(S("ALTER TABLE TAX_COMPUTATION RENAME TO TC_AWAY"));
+    EXPECT_THROW(link(), computation::ComputationError);
+    db().execute(S("ALTER TABLE TC_AWAY RENAME TO TAX_COMPUTATION"));
+    unchanged();
+    EXPECT_EQ(rows("TAX_COMPUTATION"), 0);
+
     const LinkOutcome outcome = link();
     EXPECT_EQ(outcome.transferred, 1);
-    ASSERT_EQ(outcome.computationFailures.size(), 1);
-    EXPECT_TRUE(outcome.computationFailures[0].startsWith(S("2010: ")));
     EXPECT_EQ(rows("INCOME_PARTNERSHIP"), 1);
-    EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP")).toString(), S("Lim & Tan Trading"));
+    // 60% of 10,000 and of the balancing charge of 500, less 60% of the allowance of 2,500.
+    EXPECT_EQ(db().scalar(S("SELECT TC_PARTNERSHIP FROM TAX_COMPUTATION")).toString(), S("4,800"));
 }
 
 }  // namespace
