@@ -259,6 +259,67 @@ TEST_P(PartnershipLink, PartnerLinkWritesAndComputationsTogetherOrNotAtAll)
     EXPECT_EQ(db().scalar(S("SELECT TC_PARTNERSHIP FROM TAX_COMPUTATION")).toString(), S("4,800"));
 }
 
+// What the partner's records cannot carry is named at linking, with where the user enters it:
+// the credits of sections 132 and 133, and a share of another partnership whose statement names
+// no reference number of that partnership. Two statements of a year that carry shares of the
+// same other partnership are one income from it.
+TEST_P(PartnershipLink, PartnerLinkNamesWhatItDoesNotCarry)
+{
+    addProfile(S("1001"));
+    addFirm("1234567801", "Lim & Tan Trading", {S("2010")});
+    addFirm("7654321002", "Kedai Maju", {S("2010")});
+    const auto firmP = [&](const char* refNo, std::map<QString, QString> amounts, const char* otherIncome) {
+        formp::FormPRecord r;
+        r.refNo = S(refNo);
+        r.ya = S("2010");
+        formp::BusinessLine b;
+        b.type = S("Yes");
+        b.pioneer = S("0");
+        b.refNo = S(refNo);
+        b.sourceNo = S("1");
+        b.incomeLoss = S("10,000");
+        b.benefitTotal = b.balancingCharge = b.balancingAllowance = b.allowance7A = b.exportAllowance = S("0");
+        b.benefits.fill(S("0"));
+        formp::BusinessLine o = b;
+        o.type.clear();
+        o.refNo = S("5555555501");
+        o.incomeLoss = S(otherIncome);
+        r.business = {b, o};
+        r.amounts = std::move(amounts);
+        ASSERT_EQ(formp::SaveNewFormP(p(), r).outcome, formp::SaveResult::Saved);
+    };
+    firmP("1234567801", {{S("P_TAXDED_132"), S("201.00")}, {S("P_TAXDED_133"), S("100.00")}}, "5,000");
+    firmP("7654321002", {}, "-1,000");
+
+    const LinkOutcome first = link();
+    EXPECT_EQ(first.transferred, 2);
+    ASSERT_EQ(first.otherPartnerships.size(), 1u);
+    EXPECT_EQ(first.otherPartnerships[0].partnership, S("D5555555501"));
+    // 60% of 5,000 less 60% of a loss of 1,000 from the other partnership, through two firms.
+    EXPECT_EQ(db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
+              S("2,400"));
+    ASSERT_EQ(first.notCarried.size(), 2u);
+    EXPECT_EQ(first.notCarried[0].what, S("Tax deducted under section 132"));
+    EXPECT_EQ(first.notCarried[0].amount, S("120.60"));
+    EXPECT_EQ(first.notCarried[1].amount, S("60.00"));
+    EXPECT_FALSE(first.clean());
+    const QString message = LinkMessage(first);
+    EXPECT_TRUE(message.contains(S("D1234567801   Y/A 2010: Tax deducted under section 133 of 60.00; enter it in the "
+                                   "computation: tab \"Income Tax Payable\", \"Tax relief S133\", button \"Add\".")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(S("Carried as income from the partnership its share comes from:\r   D5555555501   Y/A 2010")))
+        << message.toStdString();
+
+    // A statement edited to name no other partnership keeps its share out, and says so.
+    p().execute(S("UPDATE CP30 SET CP_OP_REF_NO = '0' WHERE P_REF_NO = '7654321002'"));
+    const LinkOutcome second = link();
+    ASSERT_EQ(second.notCarried.size(), 3u);
+    EXPECT_EQ(second.notCarried[2].partnership, S("D7654321002"));
+    EXPECT_EQ(second.notCarried[2].amount, S("-600"));
+    EXPECT_EQ(db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
+              S("3,000"));
+}
+
 }  // namespace
 
 MOVREL_ON_BOTH_ENGINES(PartnershipLink);
