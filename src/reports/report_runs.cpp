@@ -739,7 +739,12 @@ std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& r
         {{QStringLiteral("HK-1.3")},
          QStringLiteral("TAX_COMPUTATION INNER JOIN TAX_ADJUSTED_LOSS ON TAX_COMPUTATION.TC_KEY = TAX_ADJUSTED_LOSS.TC_KEY"),
          QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA")},
-        {{QStringLiteral("HK-3"), QStringLiteral("HK-4"), QStringLiteral("HK-5"), QStringLiteral("HK-6")},
+        // The dividend sheet is that of the computation, which takes the dividends of the
+        // taxpayer's other-source income and his share of his partnerships' dividends.
+        {{QStringLiteral("HK-3")},
+         QStringLiteral("TAX_COMPUTATION"),
+         QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA")},
+        {{QStringLiteral("HK-4"), QStringLiteral("HK-5"), QStringLiteral("HK-6")},
          QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("OS_REF_NO"),
          QStringLiteral("OS_YA")},
         {{QStringLiteral("HK-8"), QStringLiteral("HK-9")},
@@ -780,6 +785,15 @@ std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& r
                 sum += amount::parse(rs.at(0, c).toString());
             found = sum != 0;
         }
+    } else if (code == QLatin1String("HK-3")) {
+        // A computation with dividends to show: other-source income or partnership income of the
+        // year.
+        found = AnyRow(gConnMain,
+                       QStringLiteral("SELECT 1 FROM TAX_COMPUTATION%1 AND (EXISTS (SELECT 1 FROM INCOME_OTHERSOURCE "
+                                      "WHERE OS_REF_NO = TC_REF_NO AND OS_YA = TC_YA) OR EXISTS (SELECT 1 FROM "
+                                      "INCOME_PARTNERSHIP WHERE PN_REF_NO = TC_REF_NO AND PN_YA = TC_YA))")
+                           .arg(where),
+                       params);
     } else {
         found = AnyRow(gConnMain, QStringLiteral("SELECT 1 FROM %1%2").arg(check->from, where), params);
     }

@@ -843,6 +843,92 @@ TEST_P(FigureTrail, PartnerLinkNonResidentPartnersShareTaxedAtNonResidentRates)
     walk(ref, ya, steps, formfill::FormKind::M);
 }
 
+// Three partners of 33.33, 33.33 and 33.34 per cent (YA 2006, each single): each carries his
+// whole share into his computation, onto his dividend working sheet HK-3 and into the row of his
+// printed computation, and the shares add back to the partnership's figures. Shares by largest
+// remainder: of a balancing charge of 1,001 the partners get 334, 333 and 334; of a balancing
+// allowance of 3,001 and of dividends of 3,001, 1,000, 1,000 and 1,001; of the tax of 840.28
+// deducted from the dividends 280.07, 280.06 and 280.15.
+TEST_P(FigureTrail, PartnerLinkThreePartnersEachCarryTheirWholeShare)
+{
+    const QString ya = S("2006");
+    const QString firm = S("1234567809");
+    const QStringList partners = {S("6201"), S("6202"), S("6203")};
+    for (const QString& ref : partners)
+        addTaxpayer(ref, {});
+    registerFirm(firm, S("Tiga Sekutu Trading"), ya,
+                 {{partners[0], S("33.33")}, {partners[1], S("33.33")}, {partners[2], S("33.34")}});
+    formp::FormPRecord f = formPOf(firm, ya, "300,000");
+    f.business[0].balancingCharge = S("1,001");
+    f.business[0].balancingAllowance = S("3,001");
+    f.amounts[S("P_DIV_MALDIV")] = S("3,001");
+    f.amounts[S("P_TAX_MALDIV")] = S("840.28");
+    for (const QString& ref : partners)
+        saveAndLinkPartner(f, ref);
+
+    struct Expected {
+        const char* partnership;  // 99,990 (100,020) + balancing charge - balancing allowance
+        const char* dividend;
+        const char* setOff;
+        const char* chargeable;  // partnership + dividend - relief of 8,000
+        const char* tax;         // 7,275 on 70,000, the rest at 24%
+        const char* payable;
+        const char* row;  // of the printed computation: adjusted, charge, allowance, Sch 7A, statutory
+    };
+    const Expected expected[] = {
+        // 99,990 + 334 - 1,000; chargeable 92,324: 7,275 + 22,324 x 24% = 12,632.76.
+        {"99,324", "1,000", "280.07", "92,324", "12,632.76", "12,352.69", "12345678-09 99,990 334 1,000 0 99,324"},
+        // 99,990 + 333 - 1,000; chargeable 92,323: 7,275 + 22,323 x 24% = 12,632.52.
+        {"99,323", "1,000", "280.06", "92,323", "12,632.52", "12,352.46", "12345678-09 99,990 333 1,000 0 99,323"},
+        // 100,020 + 334 - 1,001; chargeable 92,354: 7,275 + 22,354 x 24% = 12,639.96.
+        {"99,353", "1,001", "280.15", "92,354", "12,639.96", "12,359.81", "12345678-09 100,020 334 1,001 0 99,353"},
+    };
+    double partnership = 0;
+    double dividends = 0;
+    double setOff = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString& ref = partners[i];
+        const Expected& e = expected[i];
+        SCOPED_TRACE(ref.toStdString());
+        EXPECT_EQ(column(ref, ya, "TC_PARTNERSHIP"), S(e.partnership));
+        EXPECT_EQ(column(ref, ya, "TC_DIVIDEND"), S(e.dividend));
+        EXPECT_EQ(column(ref, ya, "TC_SEC110_DIVIDEND"), S(e.setOff));
+        EXPECT_EQ(column(ref, ya, "TC_CHARGEABLE_INCOME"), S(e.chargeable));
+        EXPECT_EQ(column(ref, ya, "TC_TOTAL_INCOME_TAX"), S(e.tax));
+        EXPECT_EQ(column(ref, ya, "TC_TAX_PAYABLE"), S(e.payable));
+        partnership += amount::parse(column(ref, ya, "TC_PARTNERSHIP"));
+        dividends += amount::parse(column(ref, ya, "TC_DIVIDEND"));
+        setOff += amount::parse(column(ref, ya, "TC_SEC110_DIVIDEND"));
+
+        const auto printed = [&](const char* file, const QStringList& parameters) {
+            report::Request r;
+            r.file = S(file);
+            r.parameterFields = parameters;
+            r.selection = S("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
+            r.connection = &db();
+            r.printDate = QDate(2007, 4, 30);
+            return report::build(r).plainText().simplified();
+        };
+        // His share of the dividends and of the tax deducted from them on his working sheet, and
+        // what his computation takes of them.
+        const QString hk3 = printed("rptHK3.rpt", {});
+        const double net = amount::parse(S(e.dividend)) - amount::parse(S(e.setOff));
+        EXPECT_TRUE(hk3.contains(S("12345678-09 %1.00 %2 %3").arg(S(e.dividend), S(e.setOff), amount::formatTwo(net))))
+            << hk3.toStdString();
+        EXPECT_TRUE(hk3.contains(S("Tax deducted under section 110 set off in the computation %1").arg(S(e.setOff))))
+            << hk3.toStdString();
+        // The partnership row of his printed computation adds across.
+        reports::IncomeCalculationChoice details;
+        details.partnership = true;
+        const QString computation = printed("rptIncomeCalculation.rpt", reports::IncomeCalculationParameters(details));
+        EXPECT_TRUE(computation.contains(S(e.row))) << computation.toStdString();
+    }
+    // 300,000 + 1,001 - 3,001; the dividends and the tax deducted from them.
+    EXPECT_EQ(partnership, 298000);
+    EXPECT_EQ(dividends, 3001);
+    EXPECT_NEAR(setOff, 840.28, 1e-9);
+}
+
 // The printed computation's total income after the transfers between husband and wife is the
 // income the reliefs come off: for a taxpayer assessed alone, his total income.
 TEST_P(FigureTrail, PrintedComputationShowsTheTotalIncomeAfterTransfers)
