@@ -161,6 +161,13 @@ bool storePart(Connection& conn, const QString& unit, const std::vector<Query>& 
     return true;
 }
 
+// The units that lead their connections now, innermost last (one thread).
+std::vector<TransactionGroup*>& openUnits()
+{
+    static std::vector<TransactionGroup*> units;
+    return units;
+}
+
 void clearMarks(const std::vector<Connection*>& connections, const QString& unit)
 {
     for (Connection* c : connections) {
@@ -186,6 +193,12 @@ TransactionGroup::TransactionGroup() = default;
 
 TransactionGroup::~TransactionGroup()
 {
+    if (outer_) {
+        if (!innerCommitted_)
+            outer_->doomed_ = true;
+        return;
+    }
+    std::erase(openUnits(), this);
     stopRecording();
     // Each transaction still open rolls back as its guard goes.
 }
@@ -198,8 +211,18 @@ void TransactionGroup::stopRecording()
 
 Connection& TransactionGroup::join(Connection& conn, const QString& name)
 {
+    if (outer_)
+        return outer_->join(conn, name);
     if (joined(conn))
         return conn;
+    if (members_.empty()) {
+        for (TransactionGroup* open : openUnits())
+            if (open->joined(conn)) {
+                outer_ = open;
+                return conn;
+            }
+        openUnits().push_back(this);
+    }
     auto m = std::make_unique<Member>();
     m->conn = &conn;
     m->name = name;
@@ -214,6 +237,8 @@ Connection& TransactionGroup::join(Connection& conn, const QString& name)
 
 bool TransactionGroup::joined(const Connection& conn) const
 {
+    if (outer_)
+        return outer_->joined(conn);
     for (const auto& m : members_)
         if (m->conn == &conn)
             return true;
@@ -222,7 +247,13 @@ bool TransactionGroup::joined(const Connection& conn) const
 
 void TransactionGroup::commitAll()
 {
+    if (outer_) {
+        innerCommitted_ = true;
+        return;
+    }
     stopRecording();
+    if (doomed_)
+        throw DbError(QStringLiteral("The change was not stored because a part of it failed"));
     if (members_.size() < 2) {
         for (const auto& m : members_) {
             m->tx->commit();

@@ -15,7 +15,10 @@
 // given its part again at once; when that fails too, the error says which databases hold the
 // change and that the rest follows at the next start.
 //
-// A unit is the outermost transaction of every connection that joins it.
+// A unit is the outermost transaction of every connection that joins it. A unit begun on a
+// connection that is already part of an open unit is part of that one, as a transaction inside
+// another is: its databases join the outer unit, which commits them all; an inner unit left
+// without commitAll() makes the outer one's commitAll() store nothing and throw.
 
 #include "platform/db.h"
 
@@ -58,6 +61,9 @@ private:
 
     std::vector<std::unique_ptr<Member>> members_;
     QStringList committed_;
+    TransactionGroup* outer_ = nullptr;  // the open unit this one is part of
+    bool innerCommitted_ = false;
+    bool doomed_ = false;  // an inner unit was left without its commit
 };
 
 // What finishInterruptedUnits did.

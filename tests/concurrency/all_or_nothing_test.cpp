@@ -14,6 +14,7 @@
 #include "platform/odbc_dsn.h"
 #include "platform/transaction_group.h"
 #include "reference/business_codes.h"
+#include "reference/code_tables.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
 #include "taxpayer/taxpayer_records.h"
@@ -121,7 +122,13 @@ TEST(AllOrNothingChild, Run)
             db::Connection& main = conn(DataSource::MovrelB);
             db::Connection& p = conn(DataSource::MovrelP);
             killAt(qEnvironmentVariableIntValue(kKillVar));
-            reference::saveBusinessCodeEdit(main, &p, e);
+            // As the edit window saves it: within the save of the code's own row.
+            ASSERT_TRUE(reference::SaveCodeRecord(
+                main, [&] { return std::vector<db::RecordRows>{reference::CodeRecordRows(S("BUSINESS"), {{S("BS_CODE"), e.previousCode}})}; },
+                nullptr, [&] {
+                    reference::saveBusinessCodeEdit(main, &p, e);
+                    return true;
+                }));
         } else if (what == QLatin1String("inserts")) {
             // A row in each of three databases, as one unit: stored twice, it would show.
             db::Connection& main = conn(DataSource::MovrelB);
@@ -508,6 +515,37 @@ TEST_P(OtherUnits, ACommitThatFailsIsCompletedAtTheNextStart_AllOrNothing)
     EXPECT_EQ(next.finished, 1);
     EXPECT_TRUE(next.pending.isEmpty()) << next.pending.join(S("; ")).toStdString();
     EXPECT_EQ(count(open(DataSource::MovrelCaB), S("HP"), S("HP_REF_NO = 'F1'"), {}), 1);
+    EXPECT_EQ(unitRowsLeft(), 0);
+}
+
+// A change begun within another on the same database is part of it: its databases commit with
+// the outer change, and left unfinished it stores nothing of the outer change either.
+TEST_P(OtherUnits, AnInnerChangeIsPartOfTheOuterOne_AllOrNothing)
+{
+    db::Connection& main = open(DataSource::MovrelB);
+    db::Connection& suite = open(DataSource::Quendaris);
+    for (const bool finished : {true, false}) {
+        const QString id = finished ? S("IN1") : S("IN2");
+        try {
+            db::TransactionGroup outer;
+            outer.join(main, S("MOVREL_B")).insertRow(S("SECURITY_ACCESS"), {{S("USERID"), id}});
+            {
+                db::TransactionGroup inner;
+                inner.join(main, S("MOVREL_B"));
+                inner.join(suite, S("QUENDARIS")).insertRow(S("SECURITY_ACCESS_B"), {{S("USERID"), id}});
+                if (finished)
+                    inner.commitAll();
+            }
+            EXPECT_TRUE(outer.joined(suite));
+            outer.commitAll();
+            EXPECT_TRUE(finished);
+        } catch (const db::DbError& e) {
+            EXPECT_FALSE(finished) << e.description().toStdString();
+        }
+        const qint64 n = finished ? 1 : 0;
+        EXPECT_EQ(count(main, S("SECURITY_ACCESS"), S("USERID = ?"), {id}), n);
+        EXPECT_EQ(count(suite, S("SECURITY_ACCESS_B"), S("USERID = ?"), {id}), n);
+    }
     EXPECT_EQ(unitRowsLeft(), 0);
 }
 
