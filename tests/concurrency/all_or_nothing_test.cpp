@@ -48,8 +48,6 @@ QString sourceVar(DataSource ds)
     return S("MOVREL_UNIT_") + schema::dsnName(ds);
 }
 
-const std::vector<DataSource> kSources = {DataSource::MovrelB, DataSource::MovrelCaB, DataSource::Quendaris,
-                                          DataSource::MovrelP, DataSource::MovrelCaP};
 
 // Kill point n: killed just before the first commit (n = 0), or at the first statement sent after
 // n commits, be it the next commit or the clearing of the journal.
@@ -176,14 +174,8 @@ bool runChild(const QProcessEnvironment& env)
 
 class AllOrNothing : public TaxpayerDatabases {
 protected:
-    void SetUp() override
-    {
-        TaxpayerDatabases::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        for (DataSource ds : kSources)
-            open(ds);
-    }
+    // The databases a test works on (the only ones made, on the server a scratch database each).
+    std::vector<DataSource> sources_;
 
     // Runs the job in a child process killed at `point`: true when it was killed there, false
     // when the job ran to its end (the point lies past its last commit).
@@ -192,7 +184,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kJobVar), job);
         env.insert(QString::fromLatin1(kKillVar), QString::number(point));
-        for (DataSource ds : kSources)
+        for (DataSource ds : sources_)
             env.insert(sourceVar(ds), connectionText(ds));
         return runChild(env);
     }
@@ -201,7 +193,7 @@ protected:
     db::InterruptedUnits nextStart()
     {
         std::vector<db::Connection*> all;
-        for (DataSource ds : kSources)
+        for (DataSource ds : sources_)
             all.push_back(&open(ds));
         return db::finishInterruptedUnits(all);
     }
@@ -210,7 +202,7 @@ protected:
     qint64 unitRowsLeft()
     {
         qint64 n = 0;
-        for (DataSource ds : kSources)
+        for (DataSource ds : sources_)
             for (const char* t : {db::kUnitJournalTable, db::kUnitDoneTable})
                 n += count(open(ds), QString::fromLatin1(t), S("1 = 1"), {});
         return n;
@@ -282,6 +274,11 @@ const Held kHeld[] = {
 
 class TaxpayerUnits : public AllOrNothing {
 protected:
+    TaxpayerUnits()
+    {
+        sources_ = {DataSource::MovrelB, DataSource::MovrelCaB, DataSource::Quendaris, DataSource::MovrelP};
+    }
+
     // Taxpayer n: number 7700n01, header keys 100 + n.
     static QString number(int n) { return S("77") + QString::number(n) + S("001"); }
     static QString renumbered(int n) { return S("99") + QString::number(n) + S("009"); }
@@ -359,8 +356,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, TaxpayerUnits, MOVREL_ENGINES);
 
 class OtherUnits : public AllOrNothing {};
 
+
 TEST_P(OtherUnits, APartnershipRenumberingKilledBetweenCommitsIsWholeAtTheNextStart_AllOrNothing)
 {
+    sources_ = {DataSource::MovrelP, DataSource::MovrelCaP, DataSource::Quendaris};
     auto holding = [&](const QString& ref) {
         std::vector<qint64> out;
         for (DataSource ds : {DataSource::MovrelP, DataSource::MovrelCaP, DataSource::Quendaris})
@@ -393,6 +392,7 @@ TEST_P(OtherUnits, APartnershipRenumberingKilledBetweenCommitsIsWholeAtTheNextSt
 // part waiting, said so, until a start that reaches it.
 TEST_P(OtherUnits, ABusinessCodeEditKilledBetweenCommitsIsWholeAtTheNextStart_AllOrNothing)
 {
+    sources_ = {DataSource::MovrelB, DataSource::MovrelP};
     auto codes = [&](int point) {
         const QString old = S("C%1").arg(point);
         const QString now = S("N%1").arg(point);
@@ -421,7 +421,7 @@ TEST_P(OtherUnits, ABusinessCodeEditKilledBetweenCommitsIsWholeAtTheNextStart_Al
     put(DataSource::MovrelB, S("BUSINESS"), {{S("BS_CODE"), S("C9")}});
     put(DataSource::MovrelP, S("TAXP_PSOURCE"), {{S("PS_REF_NO"), S("1001")}, {S("PS_CODE"), S("C9")}});
     ASSERT_TRUE(runKilled(S("business-code C9 N9"), 1));
-    db::InterruptedUnits next = db::finishInterruptedUnits({&open(DataSource::MovrelB), &open(DataSource::MovrelCaB)});
+    db::InterruptedUnits next = db::finishInterruptedUnits({&open(DataSource::MovrelB)});
     EXPECT_EQ(next.finished, 0);
     EXPECT_EQ(next.pending, QStringList{S("MOVREL_P: the database is not connected")});
     EXPECT_EQ(count(open(DataSource::MovrelP), S("TAXP_PSOURCE"), S("PS_CODE = ?"), {S("C9")}), 1);
@@ -436,6 +436,7 @@ TEST_P(OtherUnits, ABusinessCodeEditKilledBetweenCommitsIsWholeAtTheNextStart_Al
 // part is never stored twice (by its own commit and again from the journal).
 TEST_P(OtherUnits, InsertsKilledBetweenCommitsAreStoredOnce_AllOrNothing)
 {
+    sources_ = {DataSource::MovrelB, DataSource::MovrelCaB, DataSource::Quendaris};
     auto rows = [&](const QString& id) {
         return std::vector<qint64>{count(open(DataSource::MovrelB), S("SECURITY_ACCESS"), S("USERID = ?"), {id}),
                                    count(open(DataSource::MovrelCaB), S("HP"), S("HP_REF_NO = ?"), {id}),
@@ -455,6 +456,7 @@ TEST_P(OtherUnits, InsertsKilledBetweenCommitsAreStoredOnce_AllOrNothing)
 // start, which stores it, once.
 TEST_P(OtherUnits, ACommitThatFailsIsCompletedAtTheNextStart_AllOrNothing)
 {
+    sources_ = {DataSource::MovrelB, DataSource::MovrelCaB};
     const bool server = GetParam() == Engine::PostgreSQL;
     auto quick = [&](DataSource ds) {
         QString text = connectionText(ds);
@@ -522,6 +524,7 @@ TEST_P(OtherUnits, ACommitThatFailsIsCompletedAtTheNextStart_AllOrNothing)
 // the outer change, and left unfinished it stores nothing of the outer change either.
 TEST_P(OtherUnits, AnInnerChangeIsPartOfTheOuterOne_AllOrNothing)
 {
+    sources_ = {DataSource::MovrelB, DataSource::Quendaris};
     db::Connection& main = open(DataSource::MovrelB);
     db::Connection& suite = open(DataSource::Quendaris);
     for (const bool finished : {true, false}) {
