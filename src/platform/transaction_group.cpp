@@ -251,6 +251,8 @@ void TransactionGroup::commitAll()
         innerCommitted_ = true;
         return;
     }
+    // From here on no change joins this one: a unit begun after it is a unit of its own.
+    std::erase(openUnits(), this);
     stopRecording();
     if (doomed_)
         throw DbError(QStringLiteral("The change was not stored because a part of it failed"));

@@ -7,11 +7,9 @@
 
 #include "TaxpayerDatabases.h"
 
-#include "administration/ProgramSetup.h"
 #include "administration/mduVersionUpgrade.h"
 #include "administration/upgrade.h"
 #include "partnership/partnership_reference.h"
-#include "platform/odbc_dsn.h"
 #include "platform/transaction_group.h"
 #include "reference/business_codes.h"
 #include "reference/code_tables.h"
@@ -549,6 +547,19 @@ TEST_P(OtherUnits, AnInnerChangeIsPartOfTheOuterOne_AllOrNothing)
         EXPECT_EQ(count(main, S("SECURITY_ACCESS"), S("USERID = ?"), {id}), n);
         EXPECT_EQ(count(suite, S("SECURITY_ACCESS_B"), S("USERID = ?"), {id}), n);
     }
+    // A change begun after another has committed, while that one is still in scope, is one of
+    // its own.
+    {
+        db::TransactionGroup first;
+        first.join(main, S("MOVREL_B")).insertRow(S("SECURITY_ACCESS"), {{S("USERID"), S("IN3")}});
+        first.commitAll();
+        db::TransactionGroup second;
+        second.join(main, S("MOVREL_B")).insertRow(S("SECURITY_ACCESS"), {{S("USERID"), S("IN4")}});
+        second.join(suite, S("QUENDARIS")).insertRow(S("SECURITY_ACCESS_B"), {{S("USERID"), S("IN4")}});
+        second.commitAll();
+    }
+    EXPECT_EQ(count(main, S("SECURITY_ACCESS"), S("USERID IN ('IN3', 'IN4')"), {}), 2);
+    EXPECT_EQ(count(suite, S("SECURITY_ACCESS_B"), S("USERID = 'IN4'"), {}), 1);
     EXPECT_EQ(unitRowsLeft(), 0);
 }
 
@@ -572,14 +583,6 @@ protected:
         ResetMainModule();
         EngineProgramFolderTest::TearDown();
     }
-    QString mainLocation() const
-    {
-        if (GetParam() == Engine::SQLite)
-            return setup::databaseFilePath(folder(), schema::dsnName(DataSource::MovrelB));
-        return S("postgresql://%1@%2:%3/%4")
-            .arg(db::readDsnValue(S("MOVREL_B"), S("Username")), db::readDsnValue(S("MOVREL_B"), S("Servername")),
-                 db::readDsnValue(S("MOVREL_B"), S("Port")), db::readDsnValue(S("MOVREL_B"), S("Database")));
-    }
     // Whether each database is of the current structure: main, capital allowance.
     std::pair<bool, bool> current()
     {
@@ -593,7 +596,7 @@ protected:
 
 TEST_P(UpgradeUnit, AnUpgradeKilledBetweenCommitsIsWholeAtTheNextStart_AllOrNothing)
 {
-    const QString location = mainLocation();
+    const QString location = mainDatabaseLocation();
     int point = 0;
     for (;; ++point) {
         SCOPED_TRACE("kill point " + std::to_string(point));
