@@ -467,11 +467,11 @@ TEST_P(OtherUnits, ACommitThatFailsIsCompletedAtTheNextStart_AllOrNothing)
 
     db::Connection reader;
     bool terminating = false;
+    int commits = 0;
     if (server) {
         // The capital-allowance connection is ended by the server just before its commit.
         const QVariant pid = ca.scalar(S("SELECT pg_backend_pid()"));
-        int commits = 0;
-        db::setStatementObserver([&, pid](const QString& sql) mutable {
+        db::setStatementObserver([&, pid](const QString& sql) {
             if (terminating || sql != QLatin1String("COMMIT") || ++commits != 2)
                 return;
             terminating = true;
