@@ -16,7 +16,9 @@
 #include "capital_allowances/opening_workbook.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
+#include "partnership/formp_record.h"
 #include "partnership/partnership_reference.h"
+#include "partnership/partnership_register.h"
 #include "platform/files.h"
 #include "platform/transaction_group.h"
 #include "platform/workbook.h"
@@ -179,6 +181,42 @@ void runCapitalAllowanceSave(computation::ComputationContext& ctx, const QString
     }
 }
 
+// --- the Form P of partnership 1001 of 2006 and the CP30 rows its save works out ---------------
+
+// The return with one line of the partnership's own business, whose adjusted income the partners
+// share.
+formp::FormPRecord formP(qint64 key, const QString& income)
+{
+    formp::FormPRecord r;
+    r.key = key;
+    r.refNo = S("1001");
+    r.ya = S("2006");
+    formp::BusinessLine b;
+    b.type = S("Yes");
+    b.pioneer = S("0");
+    b.refNo = S("1001");
+    b.sourceNo = S("1");
+    b.incomeLoss = income;
+    b.benefitTotal = b.balancingCharge = b.balancingAllowance = b.allowance7A = b.exportAllowance = S("0");
+    b.benefits.fill(S("0"));
+    r.business = {b};
+    return r;
+}
+
+// One save of the chain, through the functions the Form P window calls.
+void runFormPSave(db::Connection& p, const QString& step)
+{
+    const qint64 stored = p.scalar(S("SELECT MAX(P_KEY) FROM PARTNERSHIP_INCOME")).toLongLong();
+    if (step == QLatin1String("new"))
+        ASSERT_EQ(formp::SaveNewFormP(p, formP(0, S("10,000"))).outcome, formp::SaveResult::Saved);
+    else if (step == QLatin1String("change"))
+        ASSERT_EQ(formp::SaveChangedFormP(p, formP(stored, S("20,000"))).outcome, formp::SaveResult::Saved);
+    else if (step == QLatin1String("delete"))
+        formp::DeleteFormP(p, stored);
+    else
+        FAIL() << "unknown Form P save " << step.toStdString();
+}
+
 // --- the child: one change, killed where it is told ---------------------------------------------
 
 TEST(AllOrNothingChild, Run)
@@ -245,6 +283,10 @@ TEST(AllOrNothingChild, Run)
             ctx.capitalAllowance = &conn(DataSource::MovrelCaB);
             killAt(qEnvironmentVariableIntValue(kKillVar));
             runCapitalAllowanceSave(ctx, job.value(1), job.value(2));
+        } else if (what == QLatin1String("formp")) {
+            db::Connection& p = conn(DataSource::MovrelP);
+            killAt(qEnvironmentVariableIntValue(kKillVar));
+            runFormPSave(p, job.value(1));
         } else if (what == QLatin1String("inserts")) {
             // A row in each of three databases, as one unit: stored twice, it would show.
             db::Connection& main = conn(DataSource::MovrelB);
@@ -318,6 +360,17 @@ protected:
         for (DataSource ds : sources_)
             all.push_back(&open(ds));
         return db::finishInterruptedUnits(all);
+    }
+
+    // A change that one commit of one database stores: killed at that commit, the next start
+    // finds nothing of it (`rows` read as before); past it, nothing is sent that a kill could stop.
+    void storedByOneCommit(const QString& job, const std::function<std::vector<QStringList>()>& rows)
+    {
+        const std::vector<QStringList> before = rows();
+        ASSERT_TRUE(runKilled(job, 0)) << "nothing was committed";
+        EXPECT_EQ(nextStart().finished, 0);
+        EXPECT_EQ(rows(), before);
+        EXPECT_FALSE(runKilled(job, 1)) << "the change commits more than once";
     }
 
     // Rows of the unit's own tables left in any database.
@@ -797,14 +850,7 @@ TEST_P(CapitalAllowanceUnits, ASaveKilledAtItsCommitLeavesTheComputationAsItWas_
     ASSERT_EQ(business(), S("50,000"));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.save);
-        const QString job = S("ca %1 %2").arg(QLatin1String(step.save), book);
-        const std::vector<QStringList> before = written();
-        ASSERT_TRUE(runKilled(job, 0)) << "nothing was committed";
-        EXPECT_EQ(nextStart().finished, 0);
-        EXPECT_EQ(written(), before);
-        // The rows and the computation are the one commit: after it nothing is sent that a kill
-        // could stop.
-        EXPECT_FALSE(runKilled(job, 1)) << "the save commits more than once";
+        storedByOneCommit(S("ca %1 %2").arg(QLatin1String(step.save), book), [&] { return written(); });
         EXPECT_EQ(business(), S(step.business));
         if (HasFailure())
             break;
@@ -813,6 +859,84 @@ TEST_P(CapitalAllowanceUnits, ASaveKilledAtItsCommitLeavesTheComputationAsItWas_
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CapitalAllowanceUnits, MOVREL_ENGINES);
+
+// --- a Form P save and the partners' CP30 rows it works out again ------------------------------
+
+// The save of a Form P, a change to it and its delete work out the partners' CP30 shares again;
+// the return and the shares are one commit of the partnership database, so that a CP30 never
+// shows shares of figures the return no longer holds.
+class FormPUnits : public AllOrNothing {
+protected:
+    FormPUnits() { sources_ = {DataSource::MovrelP}; }
+
+    void SetUp() override
+    {
+        AllOrNothing::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Partnership 1001 with partners of 60 and 40 per cent and its own source 1 in 2006.
+        partnership::PartnershipRecord f;
+        f.profile.name = S("Lim & Tan Trading");
+        f.profile.refNo = S("1001");
+        f.profile.apportionment = S("100");
+        partnership::SourceRow source;
+        source.no = source.sourceNo = S("1");
+        source.year = S("2006");
+        source.refNo = S("1001");
+        source.code = S("46100");
+        f.sources = {source};
+        for (const char* share : {"60", "40"}) {
+            partnership::PartnerRow n;
+            n.no = QString::number(f.partners.size() + 1);
+            n.name = S("Partner ") + n.no;
+            n.prefix = S("OG");
+            n.refNo = S("12345678") + n.no;
+            n.share = S(share);
+            f.partners.push_back(n);
+        }
+        ASSERT_FALSE(partnership::InsertPartnership(open(DataSource::MovrelP), f).refTaken);
+    }
+
+    // Each partner's share of the business's adjusted income, in partner order.
+    QStringList shares()
+    {
+        db::Recordset rs = open(DataSource::MovrelP).query(S("SELECT CP_B_ADJ_INCOMELOSS FROM CP30 ORDER BY CP_KEY"));
+        QStringList out;
+        while (rs.next())
+            out << rs.text(0);
+        return out;
+    }
+
+    std::vector<QStringList> written()
+    {
+        std::vector<QStringList> out;
+        for (const char* table : {"PARTNERSHIP_INCOME", "P_BUSINESS_INCOME", "P_PROFIT_AND_LOSS", "P_BALANCE_SHEET", "CP30"})
+            out.push_back(taxpayer_test::snapshot(open(DataSource::MovrelP), S(table), S("1 = 1"), {}));
+        return out;
+    }
+};
+
+TEST_P(FormPUnits, AFormPSaveKilledAtItsCommitLeavesTheSharesAsTheyWere_AllOrNothing)
+{
+    const struct {
+        const char* save;
+        QStringList shares;
+    } steps[] = {
+        {"new", {S("6,000"), S("4,000")}},      // 60 and 40 per cent of 10,000
+        {"change", {S("12,000"), S("8,000")}},  // of 20,000
+        {"delete", {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.save);
+        storedByOneCommit(S("formp ") + S(step.save), [&] { return written(); });
+        EXPECT_EQ(shares(), step.shares);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(unitRowsLeft(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormPUnits, MOVREL_ENGINES);
 
 // --- the upgrade of the main database with its capital-allowance partner ------------------------
 
