@@ -297,7 +297,7 @@ void PoolEntryWindow::wireSourceAndRate()
     OnGotFocus(cboSourceNo, [this] {
         txtBusiness->clear();
         try {
-            FillBusinessSourceCombo(cboYA->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
+            FillBusinessSourceCombo(sourceYear()->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
         } catch (const db::DbError& e) {
             tpui::ReportFailure(e.description());
         }
@@ -331,8 +331,8 @@ void PoolEntryWindow::sourceLeft()
         return;
     }
     try {
-        const auto business =
-            capital_allowances::BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText());
+        const auto business = capital_allowances::BusinessOfSource(gConnMain, text, cboRefNo->currentText(),
+                                                                   sourceYear()->currentText());
         if (!business) {
             RecordNotFound();
             cboSourceNo->setFocus();

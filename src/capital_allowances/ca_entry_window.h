@@ -187,8 +187,8 @@ protected:
 
     // The rules of the asset, hire-purchase and category boxes.
     void wireCategory();
-    // The add mode's source box (its list filled from the taxpayer and year as it gets the focus,
-    // checked when left or chosen) and rate box (completed when left).
+    // The add mode's source box (its list filled from the taxpayer and sourceYear() as it gets
+    // the focus, checked when left or chosen) and rate box (completed when left).
     void wireSourceAndRate();
 
     void refNoLeft();
@@ -213,6 +213,11 @@ protected:
                 addNew(ctx, r, rights);
         });
     }
+
+    // The year box whose business sources the source box offers and checks (the record's year
+    // of assessment unless the kind says otherwise).
+    QComboBox* sourceYear() const { return sourceYear_ ? sourceYear_ : cboYA; }
+    QComboBox* sourceYear_ = nullptr;
 
     qint64 key_ = 0;
     db::RecordVersion version_;  // edit: of the record as opened

@@ -111,7 +111,7 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
                                  QStringLiteral("Bought In Y/E"), QStringLiteral("Rate %"),
                                  QStringLiteral("Assets"),        QStringLiteral("Qualifying Cost"),
                                  QStringLiteral("TWDV"),          QStringLiteral("Proceeds"),
-                                 QStringLiteral("Balancing Charges")};
+                                 QStringLiteral("Balancing Charges / Allowances")};
     lstView->setHeaderLabels(headers);
     const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 2900};
     for (int c = 0; c < 13; ++c)

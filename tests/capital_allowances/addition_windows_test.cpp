@@ -235,6 +235,37 @@ TEST_F(AdditionWindows, RecalculationSetsTheCurrentAmounts)
     processEvents();
 }
 
+// A taxpayer whose assets brought forward have all been disposed of: the list shows them, and
+// the export says why it writes nothing rather than that there is no record.
+TEST_F(AdditionWindows, AnExportOfBalancesWhoseAssetsAreAllDisposedOfSaysSo)
+{
+    mainDb().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
+                              {{S("CA_OPN_REF_NO"), S("1001")},
+                               {S("CA_OPN_PREFIX"), S("SG")},
+                               {S("CA_OPN_YA"), S("2008")},
+                               {S("CA_OPN_CURR_YEAR"), S("2009")},
+                               {S("CA_OPN_RATE"), 20.0},
+                               {S("CA_OPN_SOURCENO"), S("1-1")},
+                               {S("CA_OPN_DESC"), S("Lorry")},
+                               {S("CA_OPN_CATEGORY_CODE"), S("C1")},
+                               {S("CA_OPN_QC_BAL"), S("10,000.00")},
+                               {S("CA_OPN_CURR_AMT"), S("0.00")}});
+    auto* list = openItem<frmCapitalAllowancesOpening>(213, "OPENING");
+    ASSERT_NE(list, nullptr);
+    list->cmdIE_Click();
+    auto* ie = forms::loaded<frmIECAOpening>();
+    ASSERT_NE(ie, nullptr);
+    ie->optExport_Click();
+    type(ie, S("cboRefNo"), S("1001"));
+    ie->cmdExport_Click();
+    EXPECT_TRUE(boxes->sawText(S("No Record Found: the asset of the one opening balance has been disposed of, and "
+                                 "disposed assets are left out of the export.")));
+    EXPECT_TRUE(dialogs->requests.empty());  // no workbook asked for
+    ie->close();
+    list->close();
+    processEvents();
+}
+
 TEST_F(AdditionWindows, BalancesExportedToAWorkbookAndImportedBack)
 {
     mainDb().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
