@@ -601,8 +601,14 @@ void frmCapitalAllowancesDisposalAdd::takeAsset(const AssetFigures& f)
     txtTbl->setText(f.table);
     txtCategoryDesc->setText(f.categoryName);
     try {
-        if (const auto business = BusinessOfSource(gConnMain, f.sourceNo, cboRefNo->currentText(), f.boughtYa))
-            txtBusiness->setText(*business);
+        // The source as it stands in the year of the disposal; an asset brought forward was often
+        // bought before its source was kept here.
+        for (const QString& year : {cboYA->currentText(), f.boughtYa}) {
+            if (const auto business = BusinessOfSource(gConnMain, f.sourceNo, cboRefNo->currentText(), year)) {
+                txtBusiness->setText(*business);
+                break;
+            }
+        }
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
@@ -828,7 +834,7 @@ bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)
             txtRQC->setText(amount::formatTwo(f->currentAmount));
             txtCategoryDesc->setText(f->categoryName);
         }
-        showStoredNames(d->refNo, d->sourceNo, d->boughtYa);
+        showStoredNames(d->refNo, d->sourceNo, {d->ya, d->boughtYa});
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }

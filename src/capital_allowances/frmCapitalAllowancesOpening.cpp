@@ -458,7 +458,7 @@ bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, con
     txtPurCost->setText(b->purchaseCost);
     txtHPCode->setText(b->hpCode.isEmpty() ? QStringLiteral("0") : b->hpCode);
     txtNote->setPlainText(b->note);
-    showStoredPool(b->category, b->refNo, b->sourceNo, b->currentYa);
+    showStoredPool(b->category, b->refNo, b->sourceNo, {b->currentYa, b->purchaseYa});
     SnapshotFormValues(this);
     return true;
 }

@@ -692,6 +692,7 @@ public:
     explicit ColumnRoom(QAbstractItemView* view, QHeaderView* header) : QObject(view), view_(view), header_(header)
     {
         view->viewport()->installEventFilter(this);
+        view->window()->installEventFilter(this);
         connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
             // A width the user or the program sets is the column's own from then on (the last
             // column of a list that stretches it follows the others).
@@ -708,7 +709,7 @@ public:
 
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Resize)
+        if (e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange)
             later();
         return false;
     }
@@ -758,7 +759,13 @@ private:
             want[static_cast<size_t>(c)] = std::max(0, contentWidth(c) - own_[static_cast<size_t>(c)]);
             wanted += want[static_cast<size_t>(c)];
         }
-        const int spare = std::max(0, view_->viewport()->width() - used);
+        // A list grown beyond its first width (a maximised window) shows every cut text whole,
+        // scrolling sideways where it must; otherwise the cut columns share the spare room.
+        const int width = view_->viewport()->width();
+        if (firstWidth_ < 0)
+            firstWidth_ = width;
+        const bool grown = width > firstWidth_ + 8 || view_->window()->isMaximized();
+        const int spare = grown ? wanted : std::max(0, width - used);
         applying_ = true;
         for (int c = 0; c < n; ++c) {
             if (c == last || header_->isSectionHidden(c) || own_[static_cast<size_t>(c)] <= 0)
@@ -775,6 +782,7 @@ private:
     QAbstractItemView* view_;
     QHeaderView* header_;
     std::vector<int> own_;
+    int firstWidth_ = -1;  // the list's width when it was first laid out
     bool pending_ = false;
     bool applying_ = false;
 };

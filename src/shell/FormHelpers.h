@@ -135,10 +135,11 @@ QRect availableRoom(const QWidget* w);
 inline constexpr int kTitleBarRoom = 32;
 inline constexpr int kFrameRoom = 6;
 
-// The lists of a window (QTreeView, QTableView) give the room they gain beyond their columns,
-// when the window grows or is maximised, to the columns whose text is cut (names, amounts), each
-// up to the width its text needs; made smaller again, they give the room back, down to their own
-// widths.
+// The lists of a window (QTreeView, QTableView) give the room they have beyond their columns to
+// the columns whose text is cut (names, amounts), each up to the width its text needs; grown
+// beyond their first width, or in a maximised window, they show every cut text whole, scrolling
+// sideways where they must. Made smaller again, they give the room back, down to the columns'
+// own widths.
 // A list whose columns follow another's (kColumnsFollowAnother set) is left alone.
 void widenColumnsWithRoom(QWidget* window);
 inline constexpr const char* kColumnsFollowAnother = "movrelColumnsFollowAnother";

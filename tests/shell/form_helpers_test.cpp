@@ -312,4 +312,17 @@ TEST(FormHelpers, CutColumnsWidenWhenTheListGrows)
     list->resize(200, 150);
     QApplication::processEvents();
     within("small again");
+
+    // Grown, but not enough for every column: the cut ones still show whole, the list scrolls.
+    list->resize(260, 150);
+    QApplication::processEvents();
+    EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(name));
+    EXPECT_GE(list->columnWidth(2), list->fontMetrics().horizontalAdvance(figure));
+
+    // A maximised window shows them whole, however little its list gained.
+    list->resize(200, 150);
+    QApplication::processEvents();
+    w.showMaximized();
+    QApplication::processEvents();
+    EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(name));
 }
