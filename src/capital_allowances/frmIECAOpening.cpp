@@ -285,13 +285,9 @@ bool frmIECAOpening::VerifyDataRequest()
     if (OpeningRowsToExport(gConnMain, cboRefNo->currentText(), cboYA->currentText(), &disposed).empty()) {
         // The list window shows balances whose assets are gone; the workbook takes only what is
         // left to claim on, and says so rather than that there is nothing.
-        const QString gone = disposed == 1 ? QStringLiteral("the asset of the one opening balance has been disposed of")
-                                           : QStringLiteral("the assets of all %1 opening balances have been "
-                                                            "disposed of")
-                                                 .arg(disposed);
-        msgbox::MsgBox(disposed > 0 ? QStringLiteral("No Record Found: %1, and disposed assets are left out of the "
+        msgbox::MsgBox(disposed > 0 ? QStringLiteral("No Record Found: the assets of the opening balances have all "
+                                                     "been disposed of, and disposed assets are left out of the "
                                                      "export.")
-                                          .arg(gone)
                                     : QStringLiteral("No Record Found"),
                        msgbox::vbOKOnly);
         return false;

@@ -266,8 +266,8 @@ TEST_F(AdditionWindows, AnExportOfBalancesWhoseAssetsAreAllDisposedOfSaysSo)
     ie->optExport_Click();
     type(ie, S("cboRefNo"), S("1001"));
     ie->cmdExport_Click();
-    EXPECT_TRUE(boxes->sawText(S("No Record Found: the asset of the one opening balance has been disposed of, and "
-                                 "disposed assets are left out of the export.")));
+    EXPECT_TRUE(boxes->sawText(S("No Record Found: the assets of the opening balances have all been disposed of, "
+                                 "and disposed assets are left out of the export.")));
     EXPECT_TRUE(dialogs->requests.empty());  // no workbook asked for
     ie->close();
     list->close();
