@@ -276,7 +276,7 @@ std::vector<CopyLabel> layoutCopyLabels(const Document& doc, int page)
     std::vector<const TextBox*> named;  // the boxes a caption names, its own or another's
     auto place = [&](const TextBox* b, const Candidate& c) {
         room.take(c.rect);
-        out.push_back(CopyLabel{b, c.rect, c.lines, c.sizePt, c.rightAligned, c.whole});
+        out.push_back(CopyLabel{b, c.rect, c.lines, c.sizePt, c.rightAligned});
         named.push_back(b);
     };
     // A second column of the same items (the figures of a pioneer business beside the others')

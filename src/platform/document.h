@@ -129,7 +129,6 @@ struct CopyLabel {
     QStringList lines;
     double sizePt = kLabelPt;
     bool rightAligned = false;  // each line ends at the rectangle's right edge
-    bool whole = true;          // the caption shows in full
 };
 std::vector<CopyLabel> layoutCopyLabels(const Document& doc, int page);
 
