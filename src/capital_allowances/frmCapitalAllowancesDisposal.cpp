@@ -600,20 +600,31 @@ void frmCapitalAllowancesDisposalAdd::takeAsset(const AssetFigures& f)
     txtKey->setText(QString::number(f.key));
     txtTbl->setText(f.table);
     txtCategoryDesc->setText(f.categoryName);
+    showBusiness();
+    if (!cboYA->currentText().trimmed().isEmpty())
+        reset_TWDV();
+}
+
+void frmCapitalAllowancesDisposalAdd::showBusiness()
+{
+    txtBusiness->clear();
+    if (txtSourceNo->text().trimmed().isEmpty())
+        return;
     try {
         // The source as it stands in the year of the disposal; an asset brought forward was often
         // bought before its source was kept here.
-        for (const QString& year : {cboYA->currentText(), f.boughtYa}) {
-            if (const auto business = BusinessOfSource(gConnMain, f.sourceNo, cboRefNo->currentText(), year)) {
+        for (const QString& year : {cboYA->currentText(), cboBYA->currentText()}) {
+            if (year.trimmed().isEmpty())
+                continue;
+            if (const auto business =
+                    BusinessOfSource(gConnMain, txtSourceNo->text(), cboRefNo->currentText(), year)) {
                 txtBusiness->setText(*business);
-                break;
+                return;
             }
         }
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
-    if (!cboYA->currentText().trimmed().isEmpty())
-        reset_TWDV();
 }
 
 void frmCapitalAllowancesDisposalAdd::reset_TWDV()
@@ -678,6 +689,7 @@ void frmCapitalAllowancesDisposalAdd::yearLeft()
         warn("Please select an item to dispose !", cboRefNo);
         return;
     }
+    showBusiness();
     reset_TWDV();
 }
 

@@ -262,7 +262,8 @@ TEST_F(DisposalWindows, AStaleAmendmentStoresNothingAndOffersTheStoredDisposal)
 }
 
 // An asset brought forward was bought in a year before its business was kept here: picked for a
-// disposal of the year, it shows the business as it stands in that year.
+// disposal of the year, it shows the business as it stands in that year, whether the year is the
+// working year the window starts at or is chosen after the asset.
 TEST_F(DisposalWindows, APickedAssetShowsItsBusinessOfTheDisposalYear)
 {
     OpeningBalance lorry;
@@ -278,27 +279,37 @@ TEST_F(DisposalWindows, APickedAssetShowsItsBusinessOfTheDisposalYear)
     lorry.writtenDownValue = S("4,000.00");
     computation::ComputationContext ctx(mainDb());
     AddOpeningBalance(ctx, lorry, nullptr);
-
-    gCurRefNo = S("1001");
-    gCurYA = S("2011");
     openedAs(kDisposalModule);
-    auto* list = static_cast<frmCapitalAllowancesDisposal*>(
-        menu::findComponentWindow(S("CapitalAllowanceForm"), S("DISPOSAL"))({}));
-    ASSERT_NE(list, nullptr);
-    list->cmdAdd_Click();
-    auto* add = forms::loaded<frmCapitalAllowancesDisposalAdd>();
-    auto* picker = forms::loaded<frmCAItemDisposal>();
-    ASSERT_NE(add, nullptr);
-    ASSERT_NE(picker, nullptr);
-    for (int row = 0; row < picker->lstView->topLevelItemCount(); ++row)
-        if (picker->lstView->topLevelItem(row)->text(0) == S("OPN"))
-            picker->lstView->setCurrentItem(picker->lstView->topLevelItem(row));
-    picker->cmdSelect_Click();
-    processEvents();
-    EXPECT_EQ(add->cboBYA->currentText(), S("2008"));
-    EXPECT_EQ(add->txtBusiness->text(), S("B01-Trading"));
-    boxes->queue(msgbox::vbNo);
-    add->close();
-    list->close();
-    processEvents();
+
+    for (const QString& workingYear : {S("2011"), S("")}) {
+        SCOPED_TRACE(workingYear.isEmpty() ? "year chosen after the asset" : "the working year");
+        gCurRefNo = S("1001");
+        gCurYA = workingYear;
+        auto* list = static_cast<frmCapitalAllowancesDisposal*>(
+            menu::findComponentWindow(S("CapitalAllowanceForm"), S("DISPOSAL"))({}));
+        ASSERT_NE(list, nullptr);
+        list->cmdAdd_Click();
+        auto* add = forms::loaded<frmCapitalAllowancesDisposalAdd>();
+        auto* picker = forms::loaded<frmCAItemDisposal>();
+        ASSERT_NE(add, nullptr);
+        ASSERT_NE(picker, nullptr);
+        for (int row = 0; row < picker->lstView->topLevelItemCount(); ++row)
+            if (picker->lstView->topLevelItem(row)->text(0) == S("OPN"))
+                picker->lstView->setCurrentItem(picker->lstView->topLevelItem(row));
+        picker->cmdSelect_Click();
+        processEvents();
+        EXPECT_EQ(add->cboBYA->currentText(), S("2008"));
+        if (workingYear.isEmpty()) {
+            // No source of the year bought: nothing to show until the year is chosen.
+            EXPECT_EQ(add->txtBusiness->text(), QString());
+            add->cboYA->setCurrentText(S("2011"));
+            leave(add->cboYA);
+            processEvents();
+        }
+        EXPECT_EQ(add->txtBusiness->text(), S("B01-Trading"));
+        boxes->queue(msgbox::vbNo);
+        add->close();
+        list->close();
+        processEvents();
+    }
 }
