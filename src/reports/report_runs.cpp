@@ -31,6 +31,14 @@ QString joinedRef()
     return taxpayer::JoinedRefSql();
 }
 
+// The condition that joins a computation to its taxpayer. The computation's number is compared as
+// a text of its own: the embedded engine would otherwise give the comparison the column's text
+// affinity, which keeps it from the index of the taxpayer's joined number.
+QString taxpayerOfComputation()
+{
+    return joinedRef() + QStringLiteral(" = TC_REF_NO || ''");
+}
+
 // The module right alone: a print over ranges leaves out, record by record, the taxpayers and
 // years the user may not print.
 bool mayPrintHere(const PrintRights& rights)
@@ -299,9 +307,9 @@ bool ReportsMenuRun::BuildSelectionFormula(const ReportsChoice& c)
         }
         range("TAX_COMPUTATION", "TC_REF_NO", "TC_YA");
         return !AnyRow(gConnMain,
-                       QStringLiteral("SELECT 1 FROM TAX_COMPUTATION INNER JOIN TAXP_PROFILE ON %1 = TC_REF_NO "
+                       QStringLiteral("SELECT 1 FROM TAX_COMPUTATION INNER JOIN TAXP_PROFILE ON %1 "
                                       "WHERE TC_REF_NO >= ? AND TC_REF_NO <= ? AND TC_YA >= ? AND TC_YA <= ? AND %2")
-                           .arg(joinedRef(), resident ? QStringLiteral("TP_NONRESIDENT <> 'Yes'")
+                           .arg(taxpayerOfComputation(), resident ? QStringLiteral("TP_NONRESIDENT <> 'Yes'")
                                                       : QStringLiteral("TP_NONRESIDENT = 'Yes'")),
                        {r, r, y, y});
     }
@@ -522,9 +530,9 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
         return false;
     const bool found = AnyRow(
         gConnMain,
-        QStringLiteral("SELECT 1 FROM TAXP_PROFILE INNER JOIN TAX_COMPUTATION ON %1 = TC_REF_NO WHERE TC_REF_NO >= ? "
+        QStringLiteral("SELECT 1 FROM TAXP_PROFILE INNER JOIN TAX_COMPUTATION ON %1 WHERE TC_REF_NO >= ? "
                        "AND TC_REF_NO <= ? AND TC_YA >= ? AND TC_YA <= ? AND %2")
-            .arg(joinedRef(), c.nonResident ? QStringLiteral("TP_NONRESIDENT = 'Yes'")
+            .arg(taxpayerOfComputation(), c.nonResident ? QStringLiteral("TP_NONRESIDENT = 'Yes'")
                                             : QStringLiteral("TP_NONRESIDENT <> 'Yes'")),
         {c.ref.from, c.ref.to, c.ya.from, c.ya.to});
     if (!found) {
