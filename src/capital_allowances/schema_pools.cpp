@@ -168,9 +168,10 @@ void registerPoolTables(schema::Registry& r)
     r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_IA"), {QStringLiteral("CA_TWDV_IA_REF_NO")});
     r.index(DataSource::MovrelB, QStringLiteral("CA_DISPOSAL"), {QStringLiteral("CA_DISP_REF_NO")});
     r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_DISPOSAL"), {QStringLiteral("CA_TWDV_DISP_REF_NO")});
-    // The rows of one addition, by its key.
+    // The rows of one addition or disposal, by its key.
     r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_ADDITION"), {QStringLiteral("CA_ADD_KEY")});
     r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_IA"), {QStringLiteral("CA_ADD_KEY")});
+    r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_DISPOSAL"), {QStringLiteral("CA_DISP_KEY")});
 }
 
 }  // namespace capital_allowances

@@ -99,6 +99,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
     // adjusted income, shown on his return with his own claims. PN_KEY is the income record's.
     r.table(DataSource::MovrelB, 18, QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {},
             {{"PN_KEY", kKey}, {"PNC_LINE", kNumber}, {"PNC_CLAIM_CODE", kText}, {"PNC_AMOUNT", kAmount25}});
+    r.index(DataSource::MovrelB, QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {QStringLiteral("PN_KEY")});
 
     // Tax already settled for a year: employer deductions (STD, CP38, zakat) by line,
     // instalments and other payments. The other payments came later and stand last.

@@ -11,6 +11,7 @@
 
 #include "administration/yearend.h"
 #include "capital_allowances/addition_store.h"
+#include "capital_allowances/disposal_store.h"
 #include "capital_allowances/opening_store.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
@@ -20,9 +21,13 @@
 #include "income/employment/employment_store.h"
 #include "income/instalments/instalment_store.h"
 #include "income/instalments/non_resident_store.h"
+#include "income/opening_balance/opening_balance.h"
 #include "income/other_source/other_source_store.h"
+#include "income/partnership/partnership_figures.h"
+#include "income/partnership/partnership_store.h"
 #include "income/preceding_year/preceding_year_store.h"
 #include "income/profit_loss/pl_store.h"
+#include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/report.h"
@@ -32,6 +37,7 @@
 #include "shell/Security.h"
 #include "taxpayer/file_attach.h"
 #include "taxpayer/profile.h"
+#include "taxpayer/taxpayer_records.h"
 
 #include <QFile>
 #include <QSet>
@@ -327,6 +333,41 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         preceding_year::SaveRecord(main_, *loaded, &allowAll, &version);
     });
 
+    trace(S("partnership income: a new record, opened and saved"), [&] {
+        // The partnership source the profile window adds.
+        main_.insertRow(S("TAXP_PARTNERSHIP"), {{S("PS_KEY"), ref},
+                                                {S("PS_PREFIX"), S("SG")},
+                                                {S("PS_YA"), ya},
+                                                {S("PS_SOURCENO"), 3},
+                                                {S("PS_COM_REG_NO"), S("REG-3")}});
+        partnership_income::Record p;
+        p.ya = ya;
+        p.prefix = S("SG");
+        p.refNo = ref;
+        p.sourceNo = 3;
+        p.figures.a1 = S("10,000");
+        partnership_income::Recalc(p.figures, partnership_income::Box::A1);
+        const qint64 key = partnership_income::SaveNewRecord(*ctx_, p, &allowAll);
+        auto loaded = partnership_income::LoadRecord(main_, key);
+        ASSERT_TRUE(loaded);
+        partnership_income::SaveRecord(*ctx_, *loaded, &allowAll);
+    });
+
+    trace(S("opening balance: a new one, opened and saved"), [&] {
+        opening_balance::Record r;
+        r.prefix = S("SG");
+        r.refNo = ref;
+        r.ya = ya;
+        r.name = S("Taxpayer");
+        r.fileNo = S("F") + ref;
+        r.list(6) = {{S("1"), {}, S("1,000.00")}};
+        r.list(7) = {{S("3"), S("REG-3"), S("300.00")}};
+        const qint64 key = opening_balance::SaveNew(*ctx_, r, &allowAll).key;
+        auto loaded = opening_balance::Load(main_, key);
+        ASSERT_TRUE(loaded);
+        opening_balance::SaveLines(*ctx_, *loaded, &allowAll);
+    });
+
     trace(S("payments to non-residents: a new record, opened and saved"), [&] {
         non_resident::NonResidentRecord r;
         r.ya = ya;
@@ -402,6 +443,42 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         capital_allowances::UpdateAddition(*ctx_, *loaded, &allowAll, &version);
     });
 
+    trace(S("capital-allowance disposal: a new one, opened and saved"), [&] {
+        using namespace capital_allowances;
+        const qint64 asset = keyOf(main_, "SELECT MAX(CA_ADD_KEY) FROM CA_ADDITION WHERE CA_ADD_REF_NO = ?", {ref});
+        const auto f = LoadAssetFigures(main_, S("ADD"), asset);
+        ASSERT_TRUE(f);
+        Disposal d;
+        d.prefix = S("SG");
+        d.refNo = ref;
+        d.fileNo = S("F") + ref;
+        d.ya = S("2010");
+        d.boughtYa = f->boughtYa;
+        d.sourceNo = f->sourceNo;
+        d.rate = f->rate;
+        d.iaRate = f->iaRate;
+        d.assets = f->description;
+        d.qualifyingCost = S("5,000.00");
+        d.amount = S("5,000.00");
+        d.proceeds = S("1,000.00");
+        d.purchaseDate = f->purchaseDate;
+        d.disposalDate = QDate(2010, 6, 30);
+        d.table = S("ADD");
+        d.assetKey = asset;
+        d.category = f->category;
+        d.hpCode = f->hpCode;
+        const auto value =
+            DisposedWrittenDownValue(main_, {d.refNo, d.prefix, d.fileNo, d.sourceNo, d.ya, d.table, asset, d.category,
+                                             d.rate, d.iaRate, 5000, f->currentAmount - 5000});
+        d.twdv = amount::formatTwo(value.value_or(0));
+        d.balancing = amount::formatTwo(BalancingAmount(d.within, 5000, 5000, value.value_or(0), 1000).value_or(0));
+        const qint64 key = RecordDisposal(*ctx_, d, false, &allowAll);
+        db::RecordVersion version = DisposalVersion(main_, key);
+        auto loaded = LoadDisposal(main_, key);
+        ASSERT_TRUE(loaded);
+        UpdateDisposal(*ctx_, *loaded, &allowAll, &version);
+    });
+
     trace(S("income calculation and reliefs reports of the taxpayer"), [&] {
         reports::IncomeCalculationChoice c;
         c.ref = {ref, ref};
@@ -425,6 +502,15 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         const yearend::Outcome outcome = yearend::run(*ctx_, r).outcome;
         msgbox::install(previous);
         EXPECT_EQ(outcome, yearend::Outcome::Done);
+    });
+
+    trace(S("change of a reference number, then delete of the taxpayer"), [&] {
+        taxpayer::TaxpayerStores stores;
+        stores.main = &main_;
+        stores.capitalAllowance = &ca_;
+        taxpayer::NewReference to{S("SG"), S("800"), S("00"), S("2"), S("SG"), S("800"), S("00"), S("2")};
+        EXPECT_TRUE(taxpayer::ChangeReferenceNumber(stores, S("800001"), to, false, &allowAll).done);
+        EXPECT_TRUE(taxpayer::DeleteTaxpayer(stores, S("800002"), &allowAll).done);
     });
 
     EXPECT_GT(steps_, 0);
