@@ -145,7 +145,7 @@ void frmIncomeCalculation::Form_Load()
     applyRowRights(rights_->selectedYear(), rights_->selectedRefNo());
 }
 
-void frmIncomeCalculation::show(std::unique_ptr<computation::ComputationListPages> pages)
+void frmIncomeCalculation::showRows(std::unique_ptr<computation::ComputationListPages> pages)
 {
     pages_ = std::move(pages);
     lstView->clear();
@@ -179,7 +179,7 @@ void frmIncomeCalculation::showMore()
 
 void frmIncomeCalculation::RefreshComputationList()
 {
-    show(std::make_unique<computation::ComputationListPages>(gConnMain, searchOf(kOptions[searchOption()]),
+    showRows(std::make_unique<computation::ComputationListPages>(gConnMain, searchOf(kOptions[searchOption()]),
                                                              txtSearch->text(), mayView));
 }
 
@@ -228,7 +228,7 @@ void frmIncomeCalculation::search()
         msgbox::MsgBox(QStringLiteral("Record not found  !"), msgbox::vbExclamation, caution());
         return;
     }
-    show(std::move(pages));
+    showRows(std::move(pages));
 }
 
 void frmIncomeCalculation::editRecord(const Selection& row)

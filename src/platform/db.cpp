@@ -735,9 +735,9 @@ qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColu
     }
     // A key that another workstation took meanwhile (one that inserted without the lock above)
     // leaves the row out instead of failing: a failed statement would spoil the whole transaction
-    // on a server, and guarding each insert with a savepoint instead costs the server a lock per
-    // row, held until the transaction ends, which thousands of new rows in one transaction run
-    // out of. Any other fault (a value too long, a missing value) fails as a plain insert does.
+    // on a server, and a savepoint around each insert to recover from it would cost every new row
+    // two more round trips. Any other fault (a value too long, a missing value) fails as a plain
+    // insert does.
     for (int attempt = 0;; ++attempt) {
         slot->second = key;
         Params params;

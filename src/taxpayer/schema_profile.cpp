@@ -171,10 +171,10 @@ void taxpayer_schema::registerProfileTables(schema::Registry& r)
     const QStringList parts = {QStringLiteral("TP_REF_NO1"), QStringLiteral("TP_REF_NO2"), QStringLiteral("TP_REF_NO3")};
     r.expressionIndex(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), {RefNoSql()}, parts);
     r.expressionIndex(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), {taxpayer::JoinedRefSql()}, parts);
-    // The taxpayers who name one as their spouse, found by the spouse's number the same way.
+    // The taxpayers who name one as their spouse, found by the spouse's number the same way (the
+    // further spouses' table has its index after the one by taxpayer, with the engine's indexes).
     const QStringList spouse = {QStringLiteral("TP_HW_REF_NO1"), QStringLiteral("TP_HW_REF_NO2"),
                                 QStringLiteral("TP_HW_REF_NO3")};
-    for (const char* table : {"TAXP_PROFILE", "TAXP_PROFILE_HW_OTHERS"})
-        r.expressionIndex(DataSource::MovrelB, QLatin1String(table), {taxpayer::JoinedRefSql(spouse[0], spouse[1], spouse[2])},
-                          spouse);
+    r.expressionIndex(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"),
+                      {taxpayer::JoinedRefSql(spouse[0], spouse[1], spouse[2])}, spouse);
 }

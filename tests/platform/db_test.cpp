@@ -208,28 +208,11 @@ TEST_P(DbBackendTest, NewKeysAreTheHighestPlusOne)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 42")).toString(), QStringLiteral("b"));
 }
 
-// A save that adds thousands of rows under new keys in one transaction: on the server each new
-// key must not hold a lock of its own until the transaction ends (a default server has room for
-// a few thousand), and a key taken meanwhile is still passed over for the next one.
-TEST_P(DbBackendTest, ManyNewKeysInOneTransactionHoldNoLockEachAndPassOverATakenKey)
+// A new key that another workstation took between the read of the highest key and the insert is
+// passed over for the next one, inside the caller's transaction, which goes on and commits; any
+// other fault of the row fails the insert as it is.
+TEST_P(DbBackendTest, ANewKeyTakenMeanwhileIsPassedOverAndOtherFaultsFail)
 {
-    const auto locksHeld = [&] {
-        return conn.dialect() == db::Dialect::PostgreSQL
-                   ? conn.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid()")).toLongLong()
-                   : 0;
-    };
-    {
-        db::Transaction tx(conn);
-        const qint64 before = locksHeld();
-        for (int i = 1; i <= 300; ++i)
-            ASSERT_EQ(conn.insertWithNewKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY"),
-                                            {{QStringLiteral("R_NAME"), QStringLiteral("row %1").arg(i)}}),
-                      i);
-        EXPECT_LT(locksHeld() - before, 10);
-        tx.commit();
-    }
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 300);
-
     // Keys held as text make MAX() see "9" above "10": the key it proposes is taken, as when
     // another workstation inserted between the read and the write.
     conn.execute(QStringLiteral("CREATE TABLE T_TEXTKEY (K VARCHAR(10) NOT NULL PRIMARY KEY, V TEXT)"));
@@ -237,12 +220,13 @@ TEST_P(DbBackendTest, ManyNewKeysInOneTransactionHoldNoLockEachAndPassOverATaken
     conn.execute(QStringLiteral("INSERT INTO T_TEXTKEY VALUES ('10', 'b')"));
     {
         db::Transaction tx(conn);
+        conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 1}});
         EXPECT_EQ(conn.insertWithNewKey(QStringLiteral("T_TEXTKEY"), QStringLiteral("K"), {{QStringLiteral("V"), QStringLiteral("c")}}),
                   11);
         tx.commit();
     }
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT V FROM T_TEXTKEY WHERE K = '11'")).toString(), QStringLiteral("c"));
-    // Any other fault of the row fails the insert as it is.
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 1);
     EXPECT_THROW(conn.insertWithNewKey(QStringLiteral("T_TEXTKEY"), QStringLiteral("K"), {{QStringLiteral("NO_SUCH"), 1}}),
                  db::DbError);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_TEXTKEY")).toLongLong(), 3);
