@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -55,11 +54,11 @@ public:
     }
     void closeAll()
     {
-        for (QPrintPreviewDialog* d : shown)
+        for (QWidget* d : shown)
             delete d;
         shown.clear();
     }
-    std::vector<QPrintPreviewDialog*> shown;
+    std::vector<QWidget*> shown;
 };
 
 std::shared_ptr<Previews> gPreviews;

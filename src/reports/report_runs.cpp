@@ -6,6 +6,7 @@
 #include "platform/report.h"
 #include "reports/work_tables.h"
 #include "shell/MainModule.h"
+#include "shell/Security.h"
 #include "taxpayer/common.h"
 
 #include <QFileInfo>
@@ -55,6 +56,9 @@ bool print(const QString& path, const QString& title, const QStringList& paramet
     report::Request r = NewRequest(path, title, rights);
     r.parameterFields = parameters;
     r.selection = formula;
+    // A report over a range asks the rights record by record: those of its module and of each
+    // year are read once for the whole report.
+    const Security::AnswersKept kept(gSecurity);
     return report::Print(r);
 }
 
