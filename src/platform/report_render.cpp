@@ -131,7 +131,8 @@ public:
     void fitWidth()
     {
         const double width = doc_->pageSize().width() * screenDotsPerMm();
-        setZoom((viewport()->width() - 2 * kGap) / width);
+        // A pixel to spare either side, so that rounding never calls for a scroll bar.
+        setZoom((viewport()->width() - 2 * kGap - 2) / width);
     }
     int currentPage() const
     {
