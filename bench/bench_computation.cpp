@@ -1,7 +1,7 @@
 // The speed of the recomputation triggers on a generated database, and a command-line check of
 // one computation.
 //
-//   bench_computation [--taxpayers N] [--pg-settings K=V;..]
+//   bench_computation [--taxpayers N] [--pg-settings K=V;..] [--sqlite-only]
 //                                           generate N taxpayers (500 when not given) in a
 //                                           temporary program folder and time UpdateComputation
 //                                           and RecalcAllComputations (of 500 of them at most,
@@ -11,7 +11,8 @@
 //                                           statements per run and where the time of one
 //                                           UpdateComputation goes (this process's CPU, the local
 //                                           server's CPU, the round trips); --pg-settings appends
-//                                           driver settings to measure their effect
+//                                           driver settings to measure their effect;
+//                                           --sqlite-only leaves the server out
 //   bench_computation --trace [--taxpayers N]
 //                                           print each statement of an UpdateComputation after a
 //                                           change and of a RecalcAllComputations, on both engines,
@@ -44,12 +45,12 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <map>
 #include <vector>
 
@@ -80,14 +81,6 @@ double peakMegabytes()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-// The CPU time this process has used, over all its threads: the client's share of a run.
-double processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 // The CPU time a server process on this machine has used (its user and system time), or a
@@ -242,11 +235,11 @@ Figures measure(const bench::Engine& engine, const QString& root)
     f.firstStatements = updateAll(firsts);
     main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '50,000'"));
     std::vector<double> updates;
-    const double clientBefore = processCpuMs();
+    const double clientBefore = bench::processCpuMs();
     const double serverBefore = serverCpu();
     f.updateStatements = updateAll(updates);
     const double runs = static_cast<double>(updates.size());
-    f.updateClientCpu = (processCpuMs() - clientBefore) / runs;
+    f.updateClientCpu = (bench::processCpuMs() - clientBefore) / runs;
     if (serverBefore >= 0 && serverCpu() >= 0)
         f.updateServerCpu = (serverCpu() - serverBefore) / runs;
     double sum = 0;
@@ -349,7 +342,7 @@ void trace(const bench::Engine& engine, const QString& root)
                     20, changeInstalments, [&] { computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref); });
 }
 
-int measureAll(const QString& pgSettings, bool tracing)
+int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly)
 {
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
     isolate(root.path());
@@ -359,11 +352,13 @@ int measureAll(const QString& pgSettings, bool tracing)
     } else {
         runs.push_back({bench::Engine{}, measure(bench::Engine{}, root.path())});
     }
-    BenchServer pg(root.path());
-    if (pg.server()) {
+    std::optional<BenchServer> pg;
+    if (!embeddedOnly)
+        pg.emplace(root.path());
+    if (pg && pg->server()) {
         bench::Engine engine;
         engine.name = QStringLiteral("PostgreSQL");
-        engine.server = pg.server();
+        engine.server = pg->server();
         engine.server->prefix = QStringLiteral("movrelbench%1").arg(QCoreApplication::applicationPid());
         engine.extraSettings = pgSettings;
         try {
@@ -468,7 +463,8 @@ int main(int argc, char** argv)
         }
         if (!option("--folder").isEmpty())
             return check(QDir(option("--folder")).absolutePath(), option("--ref"), option("--ya"));
-        return measureAll(option("--pg-settings"), args.contains(QLatin1String("--trace")));
+        return measureAll(option("--pg-settings"), args.contains(QLatin1String("--trace")),
+                          args.contains(QLatin1String("--sqlite-only")));
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     } catch (const setup::SetupError& e) {

@@ -113,32 +113,37 @@ int main(int argc, char** argv)
         const QString first = main.scalar(S("SELECT MIN(TC_REF_NO) FROM TAX_COMPUTATION")).toString();
         enlarge(main, first);
         std::vector<double> ms;
+        std::vector<double> cpu;
         for (int i = 0; i < 15; ++i) {
             QElapsedTimer t;
             t.start();
+            const double cpuBefore = bench::processCpuMs();
             if (!carry(ctx, first, S("2009"))) {
                 std::fprintf(stderr, "The year end of %s failed.\n", qPrintable(first));
                 return 1;
             }
             ms.push_back(t.nsecsElapsed() / 1e6);
+            cpu.push_back(bench::processCpuMs() - cpuBefore);
         }
         std::printf("One taxpayer, 5 business sources and 3 accounts (10 lines each), every option, 2009 to 2010: "
-                    "median %.0f ms, worst %.0f ms over %zu runs (limit 2,000 ms)\n",
-                    bench::median(ms), *std::max_element(ms.begin(), ms.end()), ms.size());
+                    "median %.0f ms (%.0f ms of this process's CPU), worst %.0f ms over %zu runs (limit 2,000 ms)\n",
+                    bench::median(ms), bench::median(cpu), *std::max_element(ms.begin(), ms.end()), ms.size());
 
         const db::Recordset refs = main.query(S("SELECT DISTINCT TC_REF_NO FROM TAX_COMPUTATION ORDER BY TC_REF_NO"));
         const int step = std::max(1, refs.recordCount() / 500);
         QElapsedTimer t;
         t.start();
+        const double cpuBefore = bench::processCpuMs();
         int carried = 0;
         int failed = 0;
         for (int i = 0; i < refs.recordCount(); i += step, ++carried)
             failed += carry(ctx, refs.at(i, 0).toString(), S("2010")) ? 0 : 1;
         const double total = t.nsecsElapsed() / 1e9;
+        const double officeCpu = bench::processCpuMs() - cpuBefore;
         std::printf("The office of %d taxpayers (%s): %d of them carried from 2010 to 2011, every option: %.1f s in "
-                    "all, %.0f ms each (%d failed)\n",
+                    "all, %.0f ms each (%.0f ms of this process's CPU) (%d failed)\n",
                     refs.recordCount(), qPrintable(office.engine.name), carried, total,
-                    1000 * total / std::max(1, carried), failed);
+                    1000 * total / std::max(1, carried), officeCpu / std::max(1, carried), failed);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;
