@@ -111,6 +111,9 @@ public:
         viewport()->setPalette(pal);
         verticalScrollBar()->setSingleStep(40);
         horizontalScrollBar()->setSingleStep(40);
+        // The bar to scroll through the pages always shows, so that a zoom that fits the width
+        // of the view stays fitted once the pages are there to scroll.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
 
     // Called with the page at the top of the view whenever it changes.
@@ -120,19 +123,17 @@ public:
     double zoom() const { return zoom_; }
     void setZoom(double zoom)
     {
-        const int page = currentPage();
-        zoom_ = std::clamp(zoom, 0.25, 4.0);
-        images_.clear();
-        updateScrollBars();
-        goToPage(page);
-        viewport()->update();
+        fitting_ = false;
+        applyZoom(zoom);
     }
-    // The zoom at which a page fills the view's width.
+    // The zoom at which a page fills the view's width, kept as the view changes size until
+    // another zoom is chosen.
     void fitWidth()
     {
+        fitting_ = true;
         const double width = doc_->pageSize().width() * screenDotsPerMm();
         // A pixel to spare either side, so that rounding never calls for a scroll bar.
-        setZoom((viewport()->width() - 2 * kGap - 2) / width);
+        applyZoom((viewport()->width() - 2 * kGap - 2) / width);
     }
     int currentPage() const
     {
@@ -147,7 +148,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override
     {
         QAbstractScrollArea::resizeEvent(e);
-        updateScrollBars();
+        if (fitting_)
+            fitWidth();
+        else
+            updateScrollBars();
     }
     void scrollContentsBy(int, int) override
     {
@@ -186,6 +190,17 @@ protected:
 private:
     static constexpr int kGap = 12;
 
+    // Draws the pages at `zoom` (within bounds), the page at the top staying there.
+    void applyZoom(double zoom)
+    {
+        const int page = currentPage();
+        zoom_ = std::clamp(zoom, 0.25, 4.0);
+        images_.clear();
+        updateScrollBars();
+        goToPage(page);
+        viewport()->update();
+    }
+
     double screenDotsPerMm() const { return logicalDpiX() / 25.4; }
     QSize pageSize() const
     {
@@ -213,6 +228,7 @@ private:
 
     std::shared_ptr<const Document> doc_;
     double zoom_ = 1.0;
+    bool fitting_ = false;  // the zoom follows the view's width
     int shownPage_ = 0;
     std::map<int, QImage> images_;  // the pages in view, drawn at the current zoom
 };

@@ -17,6 +17,7 @@
 #include "reports/work_tables.h"
 #include "shell/MainModule.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QPdfSelection>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QWidget>
 
@@ -397,6 +399,11 @@ TEST_F(GoldenReports, ThePreviewGoesFromPageToPageAndSavesTheWholeReport)
     auto* pageBox = preview->findChild<QSpinBox*>(QStringLiteral("spnPage"));
     ASSERT_TRUE(pageBox);
     EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("lblPages"))->text().trimmed(), QStringLiteral("of 120"));
+    // It opens with a page as wide as the view, the bar to scroll through the pages beside it.
+    QApplication::processEvents();
+    auto* pages = preview->findChild<QAbstractScrollArea*>(QStringLiteral("pages"));
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->horizontalScrollBar()->maximum(), 0);
     const auto press = [&](const char* text) {
         for (QAction* a : preview->findChildren<QAction*>())
             if (a->text() == QLatin1String(text))
