@@ -1,19 +1,23 @@
 // The speed of the recomputation triggers on a generated database, and a command-line check of
 // one computation.
 //
-//   bench_computation [--pg-settings K=V;..]
-//                                           generate 500 taxpayers in a temporary program folder
-//                                           and time UpdateComputation and RecalcAllComputations,
+//   bench_computation [--taxpayers N] [--pg-settings K=V;..] [--sqlite-only]
+//                                           generate N taxpayers (500 when not given) in a
+//                                           temporary program folder and time UpdateComputation
+//                                           and RecalcAllComputations (of 500 of them at most,
+//                                           spread over the office),
 //                                           on SQLite and on PostgreSQL (the server MOVREL_TEST_PG
 //                                           names, else a throw-away one), side by side with the
 //                                           statements per run and where the time of one
 //                                           UpdateComputation goes (this process's CPU, the local
 //                                           server's CPU, the round trips); --pg-settings appends
-//                                           driver settings to measure their effect
-//   bench_computation --trace               print each statement of an UpdateComputation after a
+//                                           driver settings to measure their effect;
+//                                           --sqlite-only leaves the server out
+//   bench_computation --trace [--taxpayers N]
+//                                           print each statement of an UpdateComputation after a
 //                                           change and of a RecalcAllComputations, on both engines,
 //                                           with the median time from each to the next
-//   bench_computation --generate DIR [--server postgresql://USER@HOST:PORT/PREFIX]
+//   bench_computation --generate DIR [--taxpayers N] [--server postgresql://USER@HOST:PORT/PREFIX]
 //                                           set up DIR as a program folder with that database (its
 //                                           databases on that server when given)
 //   bench_computation --folder DIR --ref REFNO --ya YEAR
@@ -23,13 +27,12 @@
 
 #include "bench_server.h"
 #include "bench_support.h"
+#include "generated_office.h"
 
 #include "administration/ProgramSetup.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "computation/computation_store.h"
-#include "income/employment/employment_amounts.h"
-#include "income/employment/employment_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/files.h"
@@ -42,12 +45,12 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <map>
 #include <vector>
 
@@ -59,86 +62,9 @@ using bench::isolate;
 using bench::median;
 using bench::percentile;
 
-constexpr int kTaxpayers = 500;
-const char* const kYears[] = {"2008", "2009", "2010"};
-
-// A whole row: the given values, and "0" in every other text column (as the data windows leave
-// the amounts they were not given).
-void insert(db::Connection& conn, schema::DataSource ds, const char* table, const std::map<QString, QVariant>& given)
-{
-    const schema::Table* t = schema::registry().find(ds, QLatin1String(table));
-    db::Row row;
-    for (const schema::Column& c : t->columns) {
-        const auto it = given.find(c.name);
-        if (it != given.end())
-            row.emplace_back(c.name, it->second);
-        else if (c.type.startsWith(QLatin1String("VARCHAR")) || c.type == QLatin1String("TEXT"))
-            row.emplace_back(c.name, QStringLiteral("0"));
-    }
-    conn.insertRow(QLatin1String(table), row);
-}
-
-QString money(int v)
-{
-    return QStringLiteral("%1.00").arg(v);
-}
-
-// One employer of the taxpayer in the year and its employment record as the entry window
-// stores it: cash receipts with their lines, a benefit in kind with a line, a tax-allowance line,
-// one accommodation line; the statutory employment income 36,000 + 37 t.
-void addEmployment(db::Connection& main, const QString& ref, const QString& ya, int t)
-{
-    main.insertRow(QStringLiteral("TAXP_EMPLOYMENT"),
-                   {{QStringLiteral("EM_PREFIX"), QStringLiteral("SG")},
-                    {QStringLiteral("EM_KEY"), ref},
-                    {QStringLiteral("EM_YA"), ya},
-                    {QStringLiteral("EM_SOURCENO"), 1},
-                    {QStringLiteral("EM_SOURCEKEY"), 1},
-                    {QStringLiteral("EM_EMP_NAME"), QStringLiteral("Employer of ") + ref},
-                    {QStringLiteral("EM_EMP_NO1"), QStringLiteral("E")},
-                    {QStringLiteral("EM_EMP_NO2"), ref},
-                    {QStringLiteral("EM_EMP_NO3"), QStringLiteral("01")}});
-    using employment::Amount;
-    employment::EmploymentRecord r;
-    r.ya = ya;
-    r.prefix = QStringLiteral("SG");
-    r.refNo = ref;
-    r.fileNo = QStringLiteral("F") + ref;
-    r.name = QStringLiteral("Taxpayer %1").arg(t);
-    r.ic = QStringLiteral("IC") + ref;
-    r.sourceNo = QStringLiteral("1");
-    r.source = QStringLiteral("Employer of ") + ref;
-    const double income = 36000 + 37 * t;
-    r.details.ReceiptItems[0].amount = amount::formatWhole(income - 6000);
-    r.details.ReceiptItems[6].amount = QStringLiteral("3,000");
-    r.details.TaxAllowanceLines = {
-        {QStringLiteral("1"), QString::number(ya.toInt() - 1), QStringLiteral("05 Mar 2008"), QStringLiteral("1,200")}};
-    r.details.BenefitItems[0].amount = QStringLiteral("1,200.00");
-    r.details.BenefitDetailLines = {
-        {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Car"), QStringLiteral("1,200.00"), {}, {}, {}, {}}};
-    r.accommodation = {{QStringLiteral("1"),
-                        QStringLiteral("2"),
-                        QStringLiteral("1"),
-                        QStringLiteral("1"),
-                        {},
-                        {},
-                        {},
-                        {},
-                        QStringLiteral("12"),
-                        QStringLiteral("12"),
-                        QStringLiteral("50"),
-                        QStringLiteral("600"),
-                        QStringLiteral("2"),
-                        QStringLiteral("600")}};
-    r.amounts[Amount::CashReceipt] = amount::formatWhole(income);
-    r.amounts[Amount::TaxAllowance] = QStringLiteral("1,200");
-    r.amounts[Amount::BenefitInKind] = QStringLiteral("1,200");
-    r.amounts[Amount::BenefitAccom] = QStringLiteral("600");
-    r.amounts[Amount::Travelling] = QStringLiteral("3,000");
-    employment::RecalcTotals(r.amounts);
-    if (const auto refused = employment::AddEmploymentRecord(main, r, {}, {}, {}))
-        throw db::DbError(refused->message);
-}
+// The taxpayers generated: 500 unless --taxpayers says otherwise.
+int gTaxpayers = 500;
+const auto& kYears = office::kYears;
 
 void generate(const QString& folder, const bench::Engine& engine = {})
 {
@@ -147,121 +73,7 @@ void generate(const QString& folder, const bench::Engine& engine = {})
     main.open(engine.dataSource(folder, "MOVREL_B"));
     db::Connection ca;
     ca.open(engine.dataSource(folder, "MOVREL_CA_B"));
-    const auto B = schema::DataSource::MovrelB;
-    db::Transaction tx(main);
-    db::Transaction txCa(ca);
-    qint64 key = 0;
-    for (int t = 1; t <= kTaxpayers; ++t) {
-        const QString ref = QStringLiteral("%1").arg(700000 + t);
-        const bool married = t % 3 == 0;
-        insert(main, B, "TAXP_PROFILE",
-               {{"TP_REF_NO_PREFIX", "SG"},
-                {"TP_REF_NO1", ref},
-                {"TP_REF_NO2", ""},
-                {"TP_REF_NO3", ""},
-                {"TP_NAME", QStringLiteral("Taxpayer %1").arg(t)},
-                {"TP_NONRESIDENT", t % 25 == 0 ? "Yes" : "No"},
-                {"TP_COUNTRY", "GB"},
-                {"TP_GENDER", t % 2 ? "1" : "2"},
-                {"TP_STATUS", married ? "2" : "1"},
-                {"TP_TYPE_ASSESSMENT", married ? "3" : "2"},
-                {"TP_ASSESSMENTON", "0"},
-                {"TP_HW_REF_NO1", ""}});
-        for (const char* yaText : kYears) {
-            const QString ya = QLatin1String(yaText);
-            const int y = ya.toInt() - 2007;
-            ++key;
-            insert(main, B, "TAX_COMPUTATION",
-                   {{"TC_KEY", key},
-                    {"TC_YA", ya},
-                    {"TC_PREFIX", "SG"},
-                    {"TC_REF_NO", ref},
-                    {"TC_FILENO", "F" + ref},
-                    {"TC_NAME", QStringLiteral("Taxpayer %1").arg(t)},
-                    {"TC_IC", "IC" + ref},
-                    {"TC_ADDITION_43_NOTE", ""},
-                    {"TC_EXEMPT_CLAIM", 0},
-                    {"TC_EXEMPT_COUNTRY", ""}});
-            for (int source = 1; source <= 2; ++source) {
-                const QString id = QStringLiteral("1-%1").arg(source);
-                insert(main, B, "BUSINESS_SOURCE",
-                       {{"BC_KEY", ref},
-                        {"BC_PREFIX", "SG"},
-                        {"BC_SOURCEKEY", source},
-                        {"BC_YA", ya},
-                        {"BC_SOURCENO", source},
-                        {"BC_CODE", "46100"},
-                        {"BC_TYPE", "Trading"},
-                        {"BC_COMPANY", "1"},
-                        {"BC_BUSINESSSOURCE", id}});
-                insert(main, B, "INCOME_ADJUSTED",
-                       {{"ADJ_KEY", main.nextKey(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_KEY"))},
-                        {"ADJ_YA", ya},
-                        {"ADJ_PREFIX", "SG"},
-                        {"ADJ_REF_NO", ref},
-                        {"ADJ_BUSINESS", id},
-                        {"ADJ_02", "1"},
-                        {"ADJ_TOT_BS_IN", money(40000 + 1000 * t % 9000 + 500 * y)},
-                        {"ADJ_INCOME_LOSS", money(source == 2 && t % 7 == 0 ? -8000 : 30000 + 100 * t % 5000)}});
-                const qint64 pool = main.nextKey(QStringLiteral("CA_OPENING"), QStringLiteral("CA_OPN_KEY"));
-                insert(main, B, "CA_OPENING",
-                       {{"CA_OPN_KEY", pool},
-                        {"CA_OPN_REF_NO", ref},
-                        {"CA_OPN_YA", "2007"},
-                        {"CA_OPN_RATE", "10"},
-                        {"CA_OPN_QC_BAL", money(20000)},
-                        {"CA_OPN_SOURCENO", id},
-                        {"CA_OPN_CURR_YEAR", ya}});
-                insert(main, B, "CA_TWDV_BALANCE",
-                       {{"CA_TWDV_BAL_KEY",
-                         main.nextKey(QStringLiteral("CA_TWDV_BALANCE"), QStringLiteral("CA_TWDV_BAL_KEY"))},
-                        {"CA_TWDV_BAL_REF_NO", ref},
-                        {"CA_TWDV_BAL_YA", ya},
-                        {"CA_TWDV_BAL_RATE", "10"},
-                        {"CA_TWDV_BAL", money(20000 - 2000 * y)},
-                        {"CA_OPN_KEY", pool},
-                        {"CA_TWDV_BAL_SOURCENO", id},
-                        {"CA_ADD_KEY", 0}});
-                insert(ca, schema::DataSource::MovrelCaB, "CA",
-                       {{"CA_KEY", ca.nextKey(QStringLiteral("CA"), QStringLiteral("CA_KEY"))},
-                        {"CA_PREFIX", "SG"},
-                        {"CA_REF_NO", ref},
-                        {"CA_COMPANY_CODE", "1"},
-                        {"CA_SOURCENO", source},
-                        {"CA_YA", ya},
-                        {"CA_PURCHASE_YEAR", "2008"},
-                        {"CA_QUALIFYING_COST", 50000.0},
-                        {"CA_TWDV", 50000.0},
-                        {"CA_RATE_IA", 20.0},
-                        {"CA_RATE_AA", 14.0}});
-            }
-            addEmployment(main, ref, ya, t);
-            const qint64 os = main.nextKey(QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("OS_KEY"));
-            insert(main, B, "INCOME_OTHERSOURCE",
-                   {{"OS_KEY", os},
-                    {"OS_YA", ya},
-                    {"OS_REF_NO", ref},
-                    {"OS_DV_STAT_INCOME", money(1200 + t)},
-                    {"OS_DV_TAX_DEDUCTION", money(300)},
-                    {"OS_INT_NET_INTEREST", money(450)},
-                    {"OS_RT_RENTAL_BF", money(9600)},
-                    {"OS_RT_SEC4A_RENTAL", money(0)}});
-            insert(main, B, "INCOME_OS_SEC110",
-                   {{"OS_KEY", os}, {"SEC_KEY", 3}, {"SEC_GROSS", money(500)}, {"SEC_AMOUNT", money(25)}});
-            insert(main, B, "TAX_INSTALMENT",
-                   {{"IN_KEY", main.nextKey(QStringLiteral("TAX_INSTALMENT"), QStringLiteral("IN_KEY"))},
-                    {"IN_YA", ya},
-                    {"IN_REF_NO", ref},
-                    {"IN_GRAND_TOTAL", money(2400)}});
-            for (const auto& [line, amount] :
-                 std::vector<std::pair<int, const char*>>{{2, "2,000"}, {6, "500"}, {17, "5,600"}})
-                insert(
-                    main, B, "TAX_RELIEF",
-                    {{"TC_KEY", key}, {"TCC_KEY", line}, {"TCC_LINENO", 1}, {"TCC_NOTE", ""}, {"TCC_AMOUNT", amount}});
-        }
-    }
-    txCa.commit();
-    tx.commit();
+    office::generate(main, ca, gTaxpayers);
 }
 
 double peakMegabytes()
@@ -269,14 +81,6 @@ double peakMegabytes()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-// The CPU time this process has used, over all its threads: the client's share of a run.
-double processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 // The CPU time a server process on this machine has used (its user and system time), or a
@@ -403,11 +207,17 @@ Figures measure(const bench::Engine& engine, const QString& root)
         return sum;
     };
 
-    // Runs `work` once per taxpayer-year and returns the statements it sent per run.
+    // The taxpayers measured: all of an office of 500 or fewer, else 500 spread evenly over it,
+    // so that one taxpayer's figure is measured over the same number of runs at every size.
+    std::vector<int> measured;
+    for (int i = 0, n = std::min(gTaxpayers, 500); i < n; ++i)
+        measured.push_back(1 + static_cast<int>(static_cast<qint64>(i) * gTaxpayers / n));
+    // Runs an UpdateComputation once per measured taxpayer-year and returns the statements it
+    // sent per run.
     auto updateAll = [&](std::vector<double>& runs) {
         const quint64 before = db::statementCount();
-        for (int t = 1; t <= kTaxpayers; ++t) {
-            const QString ref = QString::number(700000 + t);
+        for (int t : measured) {
+            const QString ref = office::refNo(t);
             for (const char* ya : kYears) {
                 clock.restart();
                 computation::UpdateComputation(ctx, QLatin1String(ya), QStringLiteral("SG"), ref,
@@ -418,18 +228,18 @@ Figures measure(const bench::Engine& engine, const QString& root)
         }
         return static_cast<double>(db::statementCount() - before) / static_cast<double>(runs.size());
     };
-    // The first computation of every generated row; then, as after a data window's save, the
+    // The first computation of every measured row; then, as after a data window's save, the
     // recomputation once the source data changed (a computation whose figures do not change
     // writes nothing and would flatter the figure).
     std::vector<double> firsts;
     f.firstStatements = updateAll(firsts);
     main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '50,000'"));
     std::vector<double> updates;
-    const double clientBefore = processCpuMs();
+    const double clientBefore = bench::processCpuMs();
     const double serverBefore = serverCpu();
     f.updateStatements = updateAll(updates);
     const double runs = static_cast<double>(updates.size());
-    f.updateClientCpu = (processCpuMs() - clientBefore) / runs;
+    f.updateClientCpu = (bench::processCpuMs() - clientBefore) / runs;
     if (serverBefore >= 0 && serverCpu() >= 0)
         f.updateServerCpu = (serverCpu() - serverBefore) / runs;
     double sum = 0;
@@ -438,8 +248,8 @@ Figures measure(const bench::Engine& engine, const QString& root)
     f.updateMean = sum / runs;
     std::vector<double> alls;
     quint64 allStatements = 0;
-    for (int t = 1; t <= kTaxpayers; t += 5) {
-        const QString ref = QString::number(700000 + t);
+    for (size_t i = 0; i < measured.size(); i += 5) {
+        const QString ref = office::refNo(measured[i]);
         main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,000.00' WHERE IN_REF_NO = ?"),
                      {ref});
         const quint64 before = db::statementCount();
@@ -532,7 +342,7 @@ void trace(const bench::Engine& engine, const QString& root)
                     20, changeInstalments, [&] { computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref); });
 }
 
-int measureAll(const QString& pgSettings, bool tracing)
+int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly)
 {
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
     isolate(root.path());
@@ -542,11 +352,13 @@ int measureAll(const QString& pgSettings, bool tracing)
     } else {
         runs.push_back({bench::Engine{}, measure(bench::Engine{}, root.path())});
     }
-    BenchServer pg(root.path());
-    if (pg.server()) {
+    std::optional<BenchServer> pg;
+    if (!embeddedOnly)
+        pg.emplace(root.path());
+    if (pg && pg->server()) {
         bench::Engine engine;
         engine.name = QStringLiteral("PostgreSQL");
-        engine.server = pg.server();
+        engine.server = pg->server();
         engine.server->prefix = QStringLiteral("movrelbench%1").arg(QCoreApplication::applicationPid());
         engine.extraSettings = pgSettings;
         try {
@@ -564,7 +376,7 @@ int measureAll(const QString& pgSettings, bool tracing)
         return 0;
     std::printf("Generated %d taxpayers x %zu years on each engine (two business sources with capital allowances, "
                 "one employment, one other-source record, reliefs and instalments each).\n",
-                kTaxpayers, std::size(kYears));
+                gTaxpayers, std::size(kYears));
     if (!pgSettings.isEmpty())
         std::printf("PostgreSQL with the further driver settings %s\n", qPrintable(pgSettings));
     std::printf("%-64s", "");
@@ -629,6 +441,14 @@ int main(int argc, char** argv)
         const int i = static_cast<int>(args.indexOf(QLatin1String(name)));
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
     };
+    if (!option("--taxpayers").isEmpty()) {
+        bool ok = false;
+        gTaxpayers = option("--taxpayers").toInt(&ok);
+        if (!ok || gTaxpayers < 1) {
+            std::fprintf(stderr, "--taxpayers takes a number of taxpayers, 1 or more.\n");
+            return 1;
+        }
+    }
     try {
         if (!option("--generate").isEmpty()) {
             const QString folder = QDir(option("--generate")).absolutePath();
@@ -643,7 +463,8 @@ int main(int argc, char** argv)
         }
         if (!option("--folder").isEmpty())
             return check(QDir(option("--folder")).absolutePath(), option("--ref"), option("--ya"));
-        return measureAll(option("--pg-settings"), args.contains(QLatin1String("--trace")));
+        return measureAll(option("--pg-settings"), args.contains(QLatin1String("--trace")),
+                          args.contains(QLatin1String("--sqlite-only")));
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     } catch (const setup::SetupError& e) {

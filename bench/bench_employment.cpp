@@ -2,9 +2,14 @@
 // opening the window on a stored record, and saving an edited record with the recomputation of
 // the taxpayer's computation that the save runs.
 //
-//   bench_employment [benchmark options]    generate the database in a temporary folder
-//   bench_employment --folder DIR [...]     use a program folder made by
+//   bench_employment [--taxpayers N] [--server URL] [benchmark options]
+//                                           generate an office of N taxpayers (500 when not
+//                                           given) in a temporary folder, its databases on that
+//                                           PostgreSQL server when given
+//   bench_employment --folder DIR [--server URL] [...]
+//                                           use a program folder made by
 //                                           bench_computation --generate DIR
+//   (generated_folder.h says more of the options)
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
@@ -23,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -83,23 +89,26 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    const QString folder = bench::generatedProgramFolder(argc, argv, root);
-    if (folder.isEmpty())
+    const bench::GeneratedOffice office(argc, argv, root);
+    if (office.folder.isEmpty())
         return 1;
     auto boxes = std::make_shared<msgbox::ScriptedProvider>();
     msgbox::install(boxes);
-    files::setProgramFolder(folder);
+    files::setProgramFolder(office.folder);
     try {
-        gConnMain.open(bench::sqliteDataSource(folder, "MOVREL_B"));
-        gConnCA.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
-        gSecurity.DBF.open(bench::sqliteDataSource(folder, "QUENDARIS"));
+        gConnMain.open(office.dataSource("MOVREL_B"));
+        gConnCA.open(office.dataSource("MOVREL_CA_B"));
+        gSecurity.DBF.open(office.dataSource("QUENDARIS"));
         gUserId = QStringLiteral("ADMIN");
         // The taxpayers' computations worked out once, as earlier saves leave them.
         computation::ComputationContext ctx(gConnMain);
         ctx.capitalAllowance = &gConnCA;
+        // 300 records spread over the office.
         db::Recordset rs =
             gConnMain.query(QStringLiteral("SELECT EI_KEY, EI_YA, EI_REF_NO FROM INCOME_EMPLOYMENT ORDER BY EI_KEY"));
-        while (rs.next() && gKeys.size() < 300) {
+        const int step = std::max(1, rs.recordCount() / 300);
+        for (int r = 0; r < rs.recordCount() && gKeys.size() < 300; r += step) {
+            rs.seek(r);
             computation::UpdateComputation(ctx, rs.text(QStringLiteral("EI_YA")), QStringLiteral("SG"),
                                            rs.text(QStringLiteral("EI_REF_NO")), QString(), QString(), QString());
             gKeys.push_back(rs.integer(QStringLiteral("EI_KEY")));
@@ -111,8 +120,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;
     }
-    std::printf("%zu employment records of the generated database; limits: open 60 ms median, save 40 ms median.\n",
-                gKeys.size());
+    std::printf("%zu employment records of the generated database (%s); limits: open 60 ms median, save 40 ms "
+                "median.\n",
+                gKeys.size(), qPrintable(office.engine.name));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

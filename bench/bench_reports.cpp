@@ -1,10 +1,16 @@
-// The speed of the reports on the generated database of bench_computation (500 taxpayers):
-// the income calculation of one taxpayer and year from the dialog's Print button to its preview
-// window showing the first page, and the client file details of all 500 taxpayers the same way.
+// The speed of the reports on the generated database of bench_computation (500 taxpayers unless
+// told otherwise): the income calculation of one taxpayer and year from the dialog's Print button
+// to its preview window showing the first page, and the client file details of all the taxpayers
+// the same way.
 //
-//   bench_reports [benchmark options]     generate the database in a temporary folder
-//   bench_reports --folder DIR [...]      use a program folder made by
+//   bench_reports [--taxpayers N] [--server URL] [benchmark options]
+//                                         generate an office of N taxpayers in a temporary
+//                                         folder, its databases on that PostgreSQL server when
+//                                         given
+//   bench_reports --folder DIR [--server URL] [...]
+//                                         use a program folder made by
 //                                         bench_computation --generate DIR
+//   (generated_folder.h says more of the options)
 
 #include "generated_folder.h"
 
@@ -21,7 +27,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -36,12 +41,7 @@ namespace {
 std::shared_ptr<msgbox::ScriptedProvider> gBoxes;
 QString gRefNo;
 QString gYa;
-
-QString sqlite(const QString& folder, const char* dsn)
-{
-    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
-        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
-}
+qint64 gTaxpayers = 0;
 
 // The program's presenter, remembering the preview windows it opened so that each run can
 // close them once the first page is on the screen.
@@ -54,11 +54,11 @@ public:
     }
     void closeAll()
     {
-        for (QPrintPreviewDialog* d : shown)
+        for (QWidget* d : shown)
             delete d;
         shown.clear();
     }
-    std::vector<QPrintPreviewDialog*> shown;
+    std::vector<QWidget*> shown;
 };
 
 std::shared_ptr<Previews> gPreviews;
@@ -92,7 +92,7 @@ void IncomeCalculationToPreview(benchmark::State& state)
     });
 }
 
-void ClientFileDetailsOf500ToPreview(benchmark::State& state)
+void ClientFileDetailsOfAllToPreview(benchmark::State& state)
 {
     PrintToPreview<frmReportPrinter>(state, [](frmReportPrinter* w) {
         gPrintRefNo.clear();
@@ -104,7 +104,7 @@ void ClientFileDetailsOf500ToPreview(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(IncomeCalculationToPreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true);
-BENCHMARK(ClientFileDetailsOf500ToPreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ClientFileDetailsOfAllToPreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
@@ -112,17 +112,17 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    const QString folder = bench::generatedProgramFolder(argc, argv, root);
-    if (folder.isEmpty())
+    const bench::GeneratedOffice office(argc, argv, root);
+    if (office.folder.isEmpty())
         return 1;
     gBoxes = std::make_shared<msgbox::ScriptedProvider>();
     msgbox::install(gBoxes);
-    files::setProgramFolder(folder);
+    files::setProgramFolder(office.folder);
     gPreviews = std::make_shared<Previews>();
     report::installPresenter(gPreviews);
     try {
-        gConnMain.open(sqlite(folder, "MOVREL_B"));
-        gSecurity.DBF.open(sqlite(folder, "QUENDARIS"));
+        gConnMain.open(office.dataSource("MOVREL_B"));
+        gSecurity.DBF.open(office.dataSource("QUENDARIS"));
         gUserId = QStringLiteral("ADMIN");
         const db::Recordset rs = gConnMain.query(
             QStringLiteral("SELECT TC_REF_NO, TC_YA FROM TAX_COMPUTATION ORDER BY TC_YA DESC, TC_REF_NO"));
@@ -132,12 +132,14 @@ int main(int argc, char** argv)
         }
         gRefNo = rs.at(0, 0).toString();
         gYa = rs.at(0, 1).toString();
+        gTaxpayers = gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;
     }
-    std::printf("Income calculation of %s for %s; limits: 300 ms, and 3 s for the 500 client files.\n", qPrintable(gRefNo),
-                qPrintable(gYa));
+    std::printf("Income calculation of %s for %s (%s); limits: 300 ms, and 3 s for the client files of the %lld "
+                "taxpayers.\n",
+                qPrintable(gRefNo), qPrintable(gYa), qPrintable(office.engine.name), gTaxpayers);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QString>
 
+#include <time.h>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -47,6 +49,15 @@ inline void isolate(const QString& folder)
     QDir().mkpath(folder);
     qputenv("ODBCINI", (folder + QStringLiteral("/odbc.ini")).toLocal8Bit());
     qputenv("MOVREL_SETTINGS_DIR", (folder + QStringLiteral("/settings")).toLocal8Bit());
+}
+
+// The CPU time this process has used, over all its threads: the client's share of a run, and on
+// the embedded database the whole of it, whatever else the machine runs meanwhile.
+inline double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 inline double median(std::vector<double> v)

@@ -1,13 +1,19 @@
 // The speed of the year-end roll-forward on the generated database of bench_computation
-// (500 taxpayers, years 2008 to 2010): one taxpayer with 5 business sources and 3 profit and
-// loss accounts carried from 2009 into 2010 with every option (the run's limit is 2 s, the
-// embedded database's lock time-out for the other workstations being 5 s), and the whole office
-// of 500 taxpayers carried from 2010 into 2011, one run each.
+// (500 taxpayers unless told otherwise, years 2008 to 2010): one taxpayer with 5 business sources
+// and 3 profit and loss accounts carried from 2009 into 2010 with every option (the run's limit
+// is 2 s, the embedded database's lock time-out for the other workstations being 5 s), and the
+// taxpayers of the office (500 of them at most, spread over it) carried from 2010 into 2011, one
+// run each.
 //
-//   bench_yearend                 generate the database in a temporary folder
-//   bench_yearend --folder DIR    use a program folder made by bench_computation --generate DIR
+//   bench_yearend [--taxpayers N] [--server URL]
+//                                 generate an office of N taxpayers in a temporary folder, its
+//                                 databases on that PostgreSQL server when given
+//   bench_yearend --folder DIR [--server URL]
+//                                 use a program folder made by bench_computation --generate DIR
+//   (generated_folder.h says more of the options)
 
 #include "bench_support.h"
+#include "generated_folder.h"
 
 #include "administration/yearend.h"
 #include "computation/ComputationContext.h"
@@ -19,9 +25,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -90,56 +96,54 @@ bool carry(computation::ComputationContext& ctx, const QString& ref, const QStri
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString folder;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--folder") == 0)
-            folder = QDir(QString::fromLocal8Bit(argv[i + 1])).absolutePath();
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    if (folder.isEmpty()) {
-        bench::isolate(root.path());
-        folder = root.path() + QStringLiteral("/program");
-        std::printf("Generating the database with bench_computation...\n");
-        if (QProcess::execute(QStringLiteral(MOVREL_BENCH_COMPUTATION), {QStringLiteral("--generate"), folder}) != 0) {
-            std::fprintf(stderr, "The generator failed.\n");
-            return 1;
-        }
-    }
+    const bench::GeneratedOffice office(argc, argv, root);
+    if (office.folder.isEmpty())
+        return 1;
     msgbox::install(std::make_shared<AnswerYes>());
-    files::setProgramFolder(folder);
+    files::setProgramFolder(office.folder);
     db::Connection main, ca;
     try {
-        main.open(bench::sqliteDataSource(folder, "MOVREL_B"));
-        ca.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
+        main.open(office.dataSource("MOVREL_B"));
+        ca.open(office.dataSource("MOVREL_CA_B"));
         computation::ComputationContext ctx(main);
         ctx.capitalAllowance = &ca;
         ctx.userId = S("ADMIN");
 
-        const QString first = main.scalar(S("SELECT MIN(TP_REF_NO1) FROM TAXP_PROFILE")).toString();
+        const QString first = main.scalar(S("SELECT MIN(TC_REF_NO) FROM TAX_COMPUTATION")).toString();
         enlarge(main, first);
         std::vector<double> ms;
+        std::vector<double> cpu;
         for (int i = 0; i < 15; ++i) {
             QElapsedTimer t;
             t.start();
+            const double cpuBefore = bench::processCpuMs();
             if (!carry(ctx, first, S("2009"))) {
                 std::fprintf(stderr, "The year end of %s failed.\n", qPrintable(first));
                 return 1;
             }
             ms.push_back(t.nsecsElapsed() / 1e6);
+            cpu.push_back(bench::processCpuMs() - cpuBefore);
         }
         std::printf("One taxpayer, 5 business sources and 3 accounts (10 lines each), every option, 2009 to 2010: "
-                    "median %.0f ms, worst %.0f ms over %zu runs (limit 2,000 ms)\n",
-                    bench::median(ms), *std::max_element(ms.begin(), ms.end()), ms.size());
+                    "median %.0f ms (%.0f ms of this process's CPU), worst %.0f ms over %zu runs (limit 2,000 ms)\n",
+                    bench::median(ms), bench::median(cpu), *std::max_element(ms.begin(), ms.end()), ms.size());
 
-        const db::Recordset refs = main.query(S("SELECT TP_REF_NO1 FROM TAXP_PROFILE ORDER BY TP_REF_NO1"));
+        const db::Recordset refs = main.query(S("SELECT DISTINCT TC_REF_NO FROM TAX_COMPUTATION ORDER BY TC_REF_NO"));
+        const int step = std::max(1, refs.recordCount() / 500);
         QElapsedTimer t;
         t.start();
+        const double cpuBefore = bench::processCpuMs();
+        int carried = 0;
         int failed = 0;
-        for (int i = 0; i < refs.recordCount(); ++i)
+        for (int i = 0; i < refs.recordCount(); i += step, ++carried)
             failed += carry(ctx, refs.at(i, 0).toString(), S("2010")) ? 0 : 1;
         const double total = t.nsecsElapsed() / 1e9;
-        std::printf("The office: %d taxpayers carried from 2010 to 2011, every option: %.1f s in all, %.0f ms each "
-                    "(%d failed)\n",
-                    refs.recordCount(), total, 1000 * total / std::max(1, refs.recordCount()), failed);
+        const double officeCpu = bench::processCpuMs() - cpuBefore;
+        std::printf("The office of %d taxpayers (%s): %d of them carried from 2010 to 2011, every option: %.1f s in "
+                    "all, %.0f ms each (%.0f ms of this process's CPU) (%d failed)\n",
+                    refs.recordCount(), qPrintable(office.engine.name), carried, total,
+                    1000 * total / std::max(1, carried), officeCpu / std::max(1, carried), failed);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;

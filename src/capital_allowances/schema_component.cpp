@@ -44,6 +44,7 @@ void registerComponentTables(schema::Registry& r)
     // Hire-purchase schedules of a taxpayer.
     r.table(DataSource::MovrelCaB, 0, QStringLiteral("HP"), {},
             {{"HP_PREFIX", kPrefix}, {"HP_REF_NO", kRefNo}, {"HP_SCHE_METHOD", "VARCHAR(50)"}});
+    r.index(DataSource::MovrelCaB, QStringLiteral("HP"), {QStringLiteral("HP_REF_NO")});
 }
 
 }  // namespace capital_allowances

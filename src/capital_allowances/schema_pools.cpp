@@ -55,6 +55,8 @@ void registerPoolTables(schema::Registry& r)
              {"CA_TWDV_IA", kAmount},
              {"CA_ADD_KEY", kKey, QStringLiteral("0")},
              {"CA_TWDV_BAL_COMPANY", kCompany}});
+    // A taxpayer's pools read their balances through the pool's opening row.
+    r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_BALANCE"), {QStringLiteral("CA_OPN_KEY")});
 
     // Annual-allowance row of a balance: the whole pool's allowance of its purchase year.
     r.table(DataSource::MovrelB, 21, QStringLiteral("CA_TWDV_AA"), QStringLiteral("CA_TWDV_AA_KEY"),
@@ -160,6 +162,16 @@ void registerPoolTables(schema::Registry& r)
              {"CA_TWDV_DISP_PREFIX", kPrefix},
              {"CA_TWDV_DISP_FILENO", kFileNo},
              {"CA_TWDV_DISP_COMPANY", kCompany}});
+    // A taxpayer's pools read these rows by his reference number.
+    r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_AA"), {QStringLiteral("CA_TWDV_AA_REF_NO")});
+    r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_ADDITION"), {QStringLiteral("CA_TWDV_ADD_REF_NO")});
+    r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_IA"), {QStringLiteral("CA_TWDV_IA_REF_NO")});
+    r.index(DataSource::MovrelB, QStringLiteral("CA_DISPOSAL"), {QStringLiteral("CA_DISP_REF_NO")});
+    r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_DISPOSAL"), {QStringLiteral("CA_TWDV_DISP_REF_NO")});
+    // The rows of one addition or disposal, by its key.
+    r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_ADDITION"), {QStringLiteral("CA_ADD_KEY")});
+    r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_IA"), {QStringLiteral("CA_ADD_KEY")});
+    r.index(DataSource::MovrelB, QStringLiteral("CA_TWDV_DISPOSAL"), {QStringLiteral("CA_DISP_KEY")});
 }
 
 }  // namespace capital_allowances

@@ -88,6 +88,7 @@ void registerWorkTables(schema::Registry& r)
              {"CA_ADD_PUR_DATE", "DATE"},
              {"CA_ADD_PUR_AMOUNT", "VARCHAR(25)"},
              {"CA_ADD_QUA_COST", "VARCHAR(25)"}});
+    r.index(DataSource::MovrelB, QStringLiteral("CA_ADDITION_EXCEL"), {QStringLiteral("CA_ADD_REF_NO")});
 
     // Schedule lines of the summary and detail schedules (and of the disposal entry's
     // written-down-value recalculation), filled for one run and printed from.
@@ -111,6 +112,10 @@ void registerWorkTables(schema::Registry& r)
                                         {"SESSION_ID", kSession}})
         reconciliation.push_back(std::move(c));
     r.add(table(24, "CA_OPENING_TEMP_DETAIL2", std::move(reconciliation)));
+    // A run reads and clears its own lines, whatever another workstation's schedule of the whole
+    // office left in the tables.
+    r.index(DataSource::MovrelB, QStringLiteral("CA_OPENING_TEMP_DETAIL"), {QStringLiteral("SESSION_ID")});
+    r.index(DataSource::MovrelB, QStringLiteral("CA_OPENING_TEMP_DETAIL2"), {QStringLiteral("SESSION_ID")});
 }
 
 }  // namespace capital_allowances

@@ -2,6 +2,10 @@
 
 #include "platform/db.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
 namespace computation {
 
 const std::vector<ComputationListColumn>& computationListColumns()
@@ -67,16 +71,16 @@ const std::vector<ComputationListColumn>& computationListColumns()
     return columns;
 }
 
-std::vector<QStringList> RefreshComputationList(db::Connection& conn, ComputationSearch search,
-                                                const QString& searchText, const ComputationRight& mayView)
+ComputationListPages::ComputationListPages(db::Connection& conn, ComputationSearch search, const QString& searchText,
+                                           ComputationRight mayView)
+    : conn_(conn), mayView_(std::move(mayView))
 {
-    std::vector<QStringList> rows;
     const QString text = searchText.trimmed();
-    QString sql = QStringLiteral("SELECT * FROM TAX_COMPUTATION");
+    QString sql = QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION");
     db::Params params;
     if (search != ComputationSearch::All) {
         if (text.isEmpty())
-            return rows;
+            return;
         const char* column = search == ComputationSearch::RefNo    ? "TC_REF_NO"
                              : search == ComputationSearch::FileNo ? "TC_FILENO"
                                                                    : "TC_YA";
@@ -85,18 +89,68 @@ std::vector<QStringList> RefreshComputationList(db::Connection& conn, Computatio
         sql += QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ?").arg(QLatin1String(column));
         params << static_cast<int>(text.size()) << text;
     }
-    sql += QStringLiteral(" ORDER BY TC_REF_NO, TC_YA");
-    db::Recordset rs = conn.query(sql, params);
+    sql += QStringLiteral(" ORDER BY TC_REF_NO, TC_YA, TC_KEY");
+    const db::Recordset rs = conn_.query(sql, params);
+    keys_.reserve(static_cast<size_t>(rs.recordCount()));
+    for (int r = 0; r < rs.recordCount(); ++r)
+        keys_.push_back(rs.at(r, 0).toLongLong());
+}
+
+std::vector<QStringList> ComputationListPages::next(int count)
+{
+    std::vector<QStringList> rows;
     const auto& columns = computationListColumns();
-    while (rs.next()) {
-        if (mayView && !mayView(rs.text(QStringLiteral("TC_YA")), rs.text(QStringLiteral("TC_REF_NO"))))
-            continue;
-        QStringList cells;
-        cells.reserve(static_cast<qsizetype>(columns.size()));
+    // The rows of a page are read together; a page of rows the user may not see reads the next.
+    while (static_cast<int>(rows.size()) < count && !atEnd()) {
+        const size_t n = std::min(keys_.size() - next_, static_cast<size_t>(count - static_cast<int>(rows.size())));
+        QString marks = QStringLiteral("?");
+        db::Params params{keys_[next_]};
+        for (size_t i = 1; i < n; ++i) {
+            marks += QStringLiteral(", ?");
+            params << keys_[next_ + i];
+        }
+        const db::Recordset rs =
+            conn_.query(QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY IN (%1)").arg(marks), params);
+        std::map<qint64, int> rowOf;
+        const int keyColumn = rs.columnIndex(QStringLiteral("TC_KEY"));
+        for (int r = 0; r < rs.recordCount(); ++r)
+            rowOf.emplace(rs.at(r, keyColumn).toLongLong(), r);
+        std::vector<int> columnOf;
         for (const auto& c : columns)
-            cells << rs.text(QLatin1String(c.column));
-        rows.push_back(std::move(cells));
+            columnOf.push_back(rs.columnIndex(QLatin1String(c.column)));
+        const int yaColumn = rs.columnIndex(QStringLiteral("TC_YA"));
+        const int refColumn = rs.columnIndex(QStringLiteral("TC_REF_NO"));
+        const auto text = [&rs](int r, int c) {
+            const QVariant& v = rs.at(r, c);
+            return v.isNull() ? QString() : v.toString();
+        };
+        for (size_t i = 0; i < n; ++i) {
+            // A row deleted since the search read its key is left out.
+            const auto found = rowOf.find(keys_[next_ + i]);
+            if (found == rowOf.end())
+                continue;
+            const int r = found->second;
+            if (mayView_ && !mayView_(text(r, yaColumn), text(r, refColumn)))
+                continue;
+            QStringList cells;
+            cells.reserve(static_cast<qsizetype>(columns.size()));
+            for (int c : columnOf)
+                cells << text(r, c);
+            rows.push_back(std::move(cells));
+        }
+        next_ += n;
     }
+    return rows;
+}
+
+std::vector<QStringList> RefreshComputationList(db::Connection& conn, ComputationSearch search,
+                                                const QString& searchText, const ComputationRight& mayView)
+{
+    ComputationListPages pages(conn, search, searchText, mayView);
+    std::vector<QStringList> rows;
+    while (!pages.atEnd())
+        for (QStringList& r : pages.next(500))
+            rows.push_back(std::move(r));
     return rows;
 }
 

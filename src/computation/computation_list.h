@@ -27,9 +27,33 @@ const std::vector<ComputationListColumn>& computationListColumns();
 // Whether the user may see the computation of a year and reference number.
 using ComputationRight = std::function<bool(const QString& ya, const QString& refNo)>;
 
-// The rows of the list, ordered by reference number and then year (as text). With a search by
-// reference number, file number or year, the rows whose column begins with the trimmed search
-// text; an empty search text then lists nothing.
+// The rows of a search read a page at a time, so that a list of every computation of a large
+// office shows its first rows at once and reads the others as the user scrolls to them. The
+// search reads the keys of its rows in the list's order once; each page then reads the rows of
+// its keys, and the rights are asked for those rows only.
+class ComputationListPages {
+public:
+    // The rows ordered by reference number and then year (as text). With a search by reference
+    // number, file number or year, the rows whose column begins with the trimmed search text; an
+    // empty search text then lists nothing. Throws db::DbError.
+    ComputationListPages(db::Connection& conn, ComputationSearch search, const QString& searchText,
+                         ComputationRight mayView);
+
+    // The next rows the user may see, `count` of them unless the list ends first. Throws
+    // db::DbError.
+    std::vector<QStringList> next(int count);
+    bool atEnd() const { return next_ >= keys_.size(); }
+    // How many rows the search selects, those the user may not see included.
+    size_t selected() const { return keys_.size(); }
+
+private:
+    db::Connection& conn_;
+    ComputationRight mayView_;
+    std::vector<qint64> keys_;
+    size_t next_ = 0;
+};
+
+// Every row of the list at once (ComputationListPages read to the end).
 std::vector<QStringList> RefreshComputationList(db::Connection& conn, ComputationSearch search,
                                                 const QString& searchText, const ComputationRight& mayView);
 // The same on the program's main connection, with the rights of the current user.

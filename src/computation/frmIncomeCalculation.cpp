@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 namespace {
@@ -37,6 +38,9 @@ QString caution()
 
 constexpr int kRefNoColumn = 2;
 constexpr int kYearColumn = 3;
+// The rows read at a time: more than the list shows on any screen, so that it can always be
+// scrolled to the end of what it holds.
+constexpr int kPageRows = 200;
 
 // The search options in the order the frame shows them.
 constexpr search::Option kOptions[] = {search::Option::RefNo, search::Option::FileNo, search::Option::YA,
@@ -121,7 +125,14 @@ frmIncomeCalculation::frmIncomeCalculation()
 
     connect(optAll, &QRadioButton::clicked, this, &frmIncomeCalculation::optAll_Click);
     connect(cmdSchedule, &QPushButton::clicked, this, &frmIncomeCalculation::cmdSchedule_Click);
+    // The list reads its next rows when it is scrolled (or moved with the keys) to its last one.
+    connect(lstView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value > 0 && value >= lstView->verticalScrollBar()->maximum())
+            showMore();
+    });
 }
+
+frmIncomeCalculation::~frmIncomeCalculation() = default;
 
 void frmIncomeCalculation::Form_Load()
 {
@@ -134,9 +145,27 @@ void frmIncomeCalculation::Form_Load()
     applyRowRights(rights_->selectedYear(), rights_->selectedRefNo());
 }
 
-void frmIncomeCalculation::fill(const std::vector<QStringList>& rows)
+void frmIncomeCalculation::showRows(std::unique_ptr<computation::ComputationListPages> pages)
 {
+    pages_ = std::move(pages);
     lstView->clear();
+    showMore();
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+}
+
+void frmIncomeCalculation::showMore()
+{
+    if (!pages_ || pages_->atEnd())
+        return;
+    std::vector<QStringList> rows;
+    try {
+        rows = pages_->next(kPageRows);
+    } catch (const db::DbError& e) {
+        pages_.reset();
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        return;
+    }
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
     for (const QStringList& r : rows) {
@@ -146,14 +175,12 @@ void frmIncomeCalculation::fill(const std::vector<QStringList>& rows)
         items << item;
     }
     lstView->addTopLevelItems(items);
-    if (!items.isEmpty())
-        lstView->setCurrentItem(items.first());
 }
 
 void frmIncomeCalculation::RefreshComputationList()
 {
-    fill(
-        computation::RefreshComputationList(gConnMain, searchOf(kOptions[searchOption()]), txtSearch->text(), mayView));
+    showRows(std::make_unique<computation::ComputationListPages>(gConnMain, searchOf(kOptions[searchOption()]),
+                                                             txtSearch->text(), mayView));
 }
 
 void frmIncomeCalculation::refreshListed()
@@ -181,7 +208,7 @@ void frmIncomeCalculation::cmdSearch_Click()
 
 void frmIncomeCalculation::search()
 {
-    if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM TAX_COMPUTATION")).toLongLong() == 0) {
+    if (gConnMain.query(QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION ORDER BY TC_KEY LIMIT 1")).isEmpty()) {
         msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, caution());
         return;
     }
@@ -196,17 +223,12 @@ void frmIncomeCalculation::search()
         txtSearch->setFocus();
         return;
     }
-    int read = 0;
-    const auto rows = computation::RefreshComputationList(gConnMain, search, txtSearch->text(),
-                                                          [&read](const QString& ya, const QString& refNo) {
-                                                              ++read;
-                                                              return mayView(ya, refNo);
-                                                          });
-    if (read == 0) {
+    auto pages = std::make_unique<computation::ComputationListPages>(gConnMain, search, txtSearch->text(), mayView);
+    if (pages->selected() == 0) {
         msgbox::MsgBox(QStringLiteral("Record not found  !"), msgbox::vbExclamation, caution());
         return;
     }
-    fill(rows);
+    showRows(std::move(pages));
 }
 
 void frmIncomeCalculation::editRecord(const Selection& row)

@@ -9,10 +9,17 @@
 
 #include <QString>
 
+#include <memory>
+
+namespace computation {
+class ComputationListPages;
+}
+
 class frmIncomeCalculation : public forms::RecordListWindow {
     Q_OBJECT
 public:
     frmIncomeCalculation();
+    ~frmIncomeCalculation() override;
 
     void Form_Load();
     // Fills the list from the selected option and the search text.
@@ -38,7 +45,12 @@ protected:
     void printRecords(const std::optional<Selection>& row) override;
 
 private:
-    void fill(const std::vector<QStringList>& rows);
+    // Shows the rows of a search: a first page, and the next ones as the list is scrolled to its
+    // end, so that the list of a large office opens at once.
+    void showRows(std::unique_ptr<computation::ComputationListPages> pages);
+    void showMore();
     // The search behind the "..." button and Enter in the search box. Throws db::DbError.
     void search();
+
+    std::unique_ptr<computation::ComputationListPages> pages_;
 };

@@ -58,4 +58,5 @@ void computation_schema::registerAllowanceTables(schema::Registry& r)
              {"ADCA_ID", "INTEGER"},
              {"ADCA_ITEM", "VARCHAR(50)"},
              {"ADCA_AMOUNT", kAmount}});
+    r.index(DataSource::MovrelB, QStringLiteral("NOTIONAL_ALLOWANCE"), {QStringLiteral("ADCA_KEY")});
 }

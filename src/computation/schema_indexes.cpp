@@ -1,5 +1,6 @@
 #include "computation/schema_parts.h"
 #include "platform/schema.h"
+#include "taxpayer/common.h"
 
 using schema::DataSource;
 
@@ -19,6 +20,11 @@ void computation_schema::registerEngineIndexes(schema::Registry& r)
     r.index(B, QStringLiteral("TAX_RA_ADJUSTMENT"), {QStringLiteral("RAADJ_KEY")});
     r.index(B, QStringLiteral("TAX_SCHE_TAXCHARGE"), {QStringLiteral("TC_YEAR")});
     r.index(B, QStringLiteral("TAXP_PROFILE_HW_OTHERS"), {QStringLiteral("TP_REF_NO")});
+    // The further spouses that name a taxpayer, by the spouse's joined number.
+    const QStringList spouse = {QStringLiteral("TP_HW_REF_NO1"), QStringLiteral("TP_HW_REF_NO2"),
+                                QStringLiteral("TP_HW_REF_NO3")};
+    r.expressionIndex(B, QStringLiteral("TAXP_PROFILE_HW_OTHERS"), {taxpayer::JoinedRefSql(spouse[0], spouse[1], spouse[2])},
+                      spouse);
 
     // The source records of a taxpayer and year.
     r.index(B, QStringLiteral("INCOME_EMPLOYMENT"), {QStringLiteral("EI_REF_NO"), QStringLiteral("EI_YA")});

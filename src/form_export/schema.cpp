@@ -25,6 +25,7 @@ void registerFormExportSchema(schema::Registry& r)
              {"DIR_EQUITY", "DOUBLE PRECISION"},
              {"DIR_SALARY", "TEXT"},
              {"DIR_ALLOW", "TEXT"}});
+    r.index(DataSource::MovrelB, QStringLiteral("DIRECTORS_PROFILE"), {QStringLiteral("DIR_REF_NO")});
     r.table(DataSource::MovrelB, 35, QStringLiteral("SHAREHOLDERS_PROFILE"), {},
             {{"SH_REF_PREFIX", "VARCHAR(3)"},
              {"SH_REF_NO", "VARCHAR(20)"},
@@ -39,6 +40,7 @@ void registerFormExportSchema(schema::Registry& r)
              {"SH_COUNTRY", "VARCHAR(255)"},
              {"SH_SHARE", "DOUBLE PRECISION"},
              {"SH_RS", "VARCHAR(255)"}});
+    r.index(DataSource::MovrelB, QStringLiteral("SHAREHOLDERS_PROFILE"), {QStringLiteral("SH_REF_NO")});
 
     form_export::registerEFilingTables(r);
 }

@@ -48,6 +48,8 @@ void addTradingTables(schema::Registry& r, const QString& lineTable)
     if (purchase)
         details.push_back({"PLD_DEDUCTIBLE", "VARCHAR(25)"});
     addTable(r, lineTable + QStringLiteral("_DETAIL"), {}, std::move(details));
+    r.index(DataSource::MovrelB, lineTable, {QStringLiteral("PL_KEY")});
+    r.index(DataSource::MovrelB, lineTable + QStringLiteral("_DETAIL"), {QStringLiteral("PLD_KEY")});
 }
 
 // The other items keep their lines in tables of the EXA_ shape; income tables flag a line
@@ -75,6 +77,8 @@ void addItemTables(schema::Registry& r, const QString& lineTable, const char* li
               {detailFlag, kText},
               {"EXAD_AMOUNT", kAmount},
               {"EXAD_NOTE", kText}});
+    r.index(DataSource::MovrelB, lineTable, {QStringLiteral("EXA_KEY")});
+    r.index(DataSource::MovrelB, lineTable + QStringLiteral("_DETAIL"), {QStringLiteral("EXAD_KEY")});
 }
 
 }  // namespace
@@ -94,7 +98,8 @@ void registerAccountTables(schema::Registry& r)
     addTable(r, QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_KEY"), std::move(account));
 
     // The item lines of an account and their detail lines, one pair of tables per group of
-    // item kinds; every row carries the account key.
+    // item kinds; every row carries the account key, by which the account's window and save
+    // read and rewrite them.
     for (const char* table : {"PL_SALES", "PL_OPENSTOCK", "PL_PURCHASE", "PL_CLOSESTOCK"})
         addTradingTables(r, QString::fromLatin1(table));
     for (const char* table : {"PL_INCOME_OTHERBUSINESS", "PL_INCOME_NONTAXABLE", "PL_INCOME_NONBUSINESS"})
@@ -112,6 +117,7 @@ void registerAccountTables(schema::Registry& r)
              {"OBI_SOURCENO", "VARCHAR(12)"},
              {"OBI_GROSS_INCOME", kAmount},
              {"OBI_OTHER_BUSINESS_INCOME", kAmount}});
+    r.index(DataSource::MovrelB, QStringLiteral("OTHER_BUSINESS_INCOME"), {QStringLiteral("OBI_KEY")});
 
     // One balance sheet of a taxpayer, year and business source. The key is the first column:
     // the year-end roll-forward numbers new balance sheets from it by position.
@@ -158,6 +164,7 @@ void registerAccountTables(schema::Registry& r)
              {"BS_RESERVE_ACC", kAmount},
              {"BS_TOT_EQUITY", kAmount},
              {"BS_TOT_LIAB_EQ", kAmount}});
+    r.index(DataSource::MovrelB, QStringLiteral("BALANCE_SHEET"), {QStringLiteral("BS_REF_NO"), QStringLiteral("BS_YA")});
 }
 
 }  // namespace income_schema

@@ -151,6 +151,19 @@ void registerAdjustedIncomeTables(schema::Registry& r)
              {"NT_1", kText},
              {"NT_2", kText},
              {"NT_3", kText}});
+    // The lines of a record by its key; the lines kept apart by taxpayer and year, as the
+    // account's postings write them and, trimmed, as the adjusted income reads them.
+    r.index(DataSource::MovrelB, QStringLiteral("INCOME_ADJ_DETAILS"), {QStringLiteral("ADJ_KEY")});
+    r.index(DataSource::MovrelB, QStringLiteral("INCOME_ADJ_FURTHER"), {QStringLiteral("ADJ_KEY")});
+    r.index(DataSource::MovrelB, QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), {QStringLiteral("NL_REF_NO"), QStringLiteral("NL_YA")});
+    r.index(DataSource::MovrelB, QStringLiteral("INCOME_ADJ_NON_TAXABLE_INCOME"),
+            {QStringLiteral("NT_REF_NO"), QStringLiteral("NT_YA")});
+    r.expressionIndex(DataSource::MovrelB, QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"),
+                      {QStringLiteral("TRIM(NL_REF_NO)"), QStringLiteral("TRIM(NL_YA)")},
+                      {QStringLiteral("NL_REF_NO"), QStringLiteral("NL_YA")});
+    r.expressionIndex(DataSource::MovrelB, QStringLiteral("INCOME_ADJ_NON_TAXABLE_INCOME"),
+                      {QStringLiteral("TRIM(NT_REF_NO)"), QStringLiteral("TRIM(NT_YA)")},
+                      {QStringLiteral("NT_REF_NO"), QStringLiteral("NT_YA")});
 }
 
 }  // namespace income_schema

@@ -16,6 +16,9 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"OB_YA", kText},
              {"OB_NAME", kText},
              {"OB_FILE_NO", kText}});
+    // The year end finds a taxpayer's opening balances by his number trimmed.
+    r.expressionIndex(DataSource::MovrelB, QStringLiteral("OPENING_BALANCE"), {QStringLiteral("TRIM(OB_REF_NO)"), QStringLiteral("OB_YA")},
+                      {QStringLiteral("OB_REF_NO"), QStringLiteral("OB_YA")});
     r.table(DataSource::MovrelB, 17, QStringLiteral("OPENING_BALANCE_DE"), {},
             {{"OB_KEY", kNumber},
              {"OBD_ID", kNumber},
@@ -96,6 +99,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
     // adjusted income, shown on his return with his own claims. PN_KEY is the income record's.
     r.table(DataSource::MovrelB, 18, QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {},
             {{"PN_KEY", kKey}, {"PNC_LINE", kNumber}, {"PNC_CLAIM_CODE", kText}, {"PNC_AMOUNT", kAmount25}});
+    r.index(DataSource::MovrelB, QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {QStringLiteral("PN_KEY")});
 
     // Tax already settled for a year: employer deductions (STD, CP38, zakat) by line,
     // instalments and other payments. The other payments came later and stand last.
@@ -130,6 +134,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"IND_ZAKAT_DATE", kDate},
              {"IND_ZAKAT_RECEIPT", kText},
              {"IND_ZAKAT_CHEQUE", kText}});
+    r.index(DataSource::MovrelB, QStringLiteral("TAX_INSTALMENT_DETAIL"), {QStringLiteral("IN_KEY")});
 
     // Payments to non-residents with the tax withheld: one record per taxpayer, year and
     // section, and its payment lines.
@@ -146,6 +151,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"NR_WITHHOLD", kAmount},
              {"NR_WITHHOLD_107A", kAmount},
              {"NR_NET_PAYMENT", kAmount}});
+    r.index(DataSource::MovrelB, QStringLiteral("NON_RESIDENT"), {QStringLiteral("NR_REF_NO"), QStringLiteral("NR_YA")});
     r.table(DataSource::MovrelB, 19, QStringLiteral("NON_RESIDENT_DETAIL"), {},
             {{"NR_KEY", kNumber},
              {"NRD_KEY", kNumber},
@@ -157,6 +163,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"NRD_WITHHOLD_107A", kAmount},
              {"NRD_WITHHOLD_107A_NOTE", kText},
              {"NRD_NET_PAYMENT", kAmount}});
+    r.index(DataSource::MovrelB, QStringLiteral("NON_RESIDENT_DETAIL"), {QStringLiteral("NR_KEY")});
 
     // Arrears of earlier years received in the basis year: one header per taxpayer and year,
     // and its lines, entered ("P") or generated from employment gratuities ("E"). A generated
@@ -176,6 +183,9 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"PY_EMP_NO", "VARCHAR(20)"},
              {"PY_STD_DEDUCTION", "VARCHAR(25)"},
              {"PY_EI_KEY", kNumber}});
+    // A taxpayer's records of a year, and the lines of a record by its key.
+    r.index(DataSource::MovrelB, QStringLiteral("PRECEDING_YEAR"), {QStringLiteral("PY_REF_NO"), QStringLiteral("PY_YA")});
+    r.index(DataSource::MovrelB, QStringLiteral("PRECEDING_YEAR_DETAIL"), {QStringLiteral("PY_KEY")});
 
     // The two disposal questions of the return, one row per taxpayer and year. The declaration
     // window inserts a whole row without naming the columns, so their order is the format.
@@ -188,6 +198,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"DP_DISPOSAL", "VARCHAR(3)"},
              {"DP_DECLARE", "VARCHAR(3)"},
              {"DP_1", "VARCHAR(50)"}});
+    r.index(DataSource::MovrelB, QStringLiteral("DISPOSAL"), {QStringLiteral("DP_REF_NO"), QStringLiteral("DP_YA")});
 }
 
 }  // namespace income_schema

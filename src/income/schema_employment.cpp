@@ -160,6 +160,12 @@ void registerEmploymentTables(schema::Registry& r)
              {"EIA_ACC_CALCULATE", "VARCHAR(1)"},
              {"EIA_AMOUNT", "VARCHAR(25)"},
              {"EIA_ESOS", "VARCHAR(25)"}});
+
+    // The entry window, the recomputation and the year end read and rewrite a record's item
+    // lines by its key.
+    for (const char* items : {"INCOME_EMPLOYMENT2", "INCOME_EMP_RECEIPT", "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_GRATUITY",
+                              "INCOME_EMP_TA", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_ACCOM"})
+        r.index(DataSource::MovrelB, QLatin1String(items), {QStringLiteral("EI_KEY")});
 }
 
 }  // namespace income_schema

@@ -88,6 +88,9 @@ void registerOtherSourceTables(schema::Registry& r)
              {"RTE_NO", kNumber},
              {"RTE_NOTE", kText},
              {"RTE_AMOUNT", kAmount}});
+    // The lines of a record, read and rewritten by its key.
+    for (const char* lines : {"INCOME_OS_DIVIDEND", "INCOME_OS_RENTAL", "INCOME_OS_RENTAL_DE"})
+        r.index(DataSource::MovrelB, QLatin1String(lines), {QStringLiteral("OS_KEY")});
 
     // Itemised section 4A income, pensions and other gains; the employment columns say in
     // which employer's statement a pension line is reported.

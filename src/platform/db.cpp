@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "platform/db_trace.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -84,6 +85,10 @@ Dialect detectDialect(const QSqlDatabase& db)
 QAtomicInt gConnectionSeq;
 std::atomic<quint64> gStatements{0};
 std::function<void(const QString&)> gObserver;
+StatementTracer gTracer;
+// Set while the queries sent together are passed on one by one, so that the text that carries
+// them all is not passed on as well.
+bool gTracedApart = false;
 
 void countStatement(const QString& sql)
 {
@@ -365,9 +370,16 @@ void setStatementObserver(std::function<void(const QString& sql)> observer)
     gObserver = std::move(observer);
 }
 
+void setStatementTracer(StatementTracer tracer)
+{
+    gTracer = std::move(tracer);
+}
+
 void Connection::bindAndExec(QSqlQuery& q, const QString& sql, const Params& params)
 {
     countStatement(sql);
+    if (gTracer && !gTracedApart)
+        gTracer(*this, sql, params);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
@@ -484,8 +496,18 @@ std::vector<Recordset> Connection::queryMany(const std::vector<Query>& queries)
         for (const auto& [text, name] : named)
             cache_->serverNames.emplace(text, name);
     }
+    if (gTracer)
+        for (const Query& one : queries)
+            gTracer(*this, one.sql, one.params);
     QSqlQuery& q = prepared(sql);
-    bindAndExec(q, sql, params);
+    gTracedApart = true;
+    try {
+        bindAndExec(q, sql, params);
+    } catch (...) {
+        gTracedApart = false;
+        throw;
+    }
+    gTracedApart = false;
     for (size_t i = 0; i < queries.size(); ++i) {
         if (i > 0 && !q.nextResult()) {
             const QString text = driverText(q.lastError());
@@ -555,6 +577,8 @@ int Connection::execute(const QString& sql, const Params& params)
         }
         QSqlQuery q(database());
         countStatement(sql);
+        if (gTracer)
+            gTracer(*this, sql, {});
         if (!q.exec(sql))
             throw failure(sql, driverText(q.lastError()));
         if (recorder_)
@@ -582,13 +606,14 @@ QVariant Connection::scalar(const QString& sql, const Params& params)
     return v.isNull() ? QVariant() : v;
 }
 
-void Connection::insertRow(const QString& table, const Row& row)
+namespace {
+// The statement that inserts a whole row, its values put into `params`.
+QString insertSql(const QString& table, const Row& row, Params& params)
 {
     if (row.empty())
         throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
     QString cols;
     QString marks;
-    Params params;
     params.reserve(static_cast<qsizetype>(row.size()));
     for (const auto& [col, val] : row) {
         if (!cols.isEmpty()) {
@@ -599,7 +624,15 @@ void Connection::insertRow(const QString& table, const Row& row)
         marks += QLatin1Char('?');
         params.push_back(val);
     }
-    execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(requireIdentifier(table), cols, marks), params);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(requireIdentifier(table), cols, marks);
+}
+}  // namespace
+
+void Connection::insertRow(const QString& table, const Row& row)
+{
+    Params params;
+    const QString sql = insertSql(table, row, params);
+    execute(sql, params);
 }
 
 void Connection::insertRows(const QString& table, const QStringList& columns, const std::vector<Params>& rows)
@@ -705,27 +738,20 @@ qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColu
         row.insert(row.begin(), {keyColumn, QVariant()});
         slot = row.begin();
     }
-    const QString sp = QStringLiteral("movrel_key_%1").arg(++savepointSeq_);
+    // A key that another workstation took meanwhile (one that inserted without the lock above)
+    // leaves the row out instead of failing: a failed statement would spoil the whole transaction
+    // on a server, and a savepoint around each insert to recover from it would cost every new row
+    // two more round trips. Any other fault (a value too long, a missing value) fails as a plain
+    // insert does.
     for (int attempt = 0;; ++attempt) {
         slot->second = key;
-        execute(QStringLiteral("SAVEPOINT ") + sp);
-        try {
-            insertRow(table, row);
-            execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+        Params params;
+        const QString sql = insertSql(table, row, params) + QStringLiteral(" ON CONFLICT DO NOTHING");
+        if (execute(sql, params) > 0)
             break;
-        } catch (const DbError&) {
-            // A failed statement leaves a PostgreSQL transaction unusable until it is rolled
-            // back to the savepoint; then find out whether the key was taken meanwhile.
-            execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-            execute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
-            const QVariant taken =
-                scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                           .arg(requireIdentifier(table), requireIdentifier(keyColumn)),
-                       {key});
-            if (attempt >= 20 || taken.toLongLong() == 0)
-                throw;
-            key = std::max(key + 1, nextKey(table, keyColumn));
-        }
+        if (attempt >= 20)
+            throw DbError(QStringLiteral("No free key could be found for a new row of %1").arg(table), sql);
+        key = std::max(key + 1, nextKey(table, keyColumn));
     }
     tx.commit();
     return key;

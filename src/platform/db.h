@@ -220,7 +220,6 @@ private:
     std::unique_ptr<Cache> cache_;
     int txDepth_ = 0;
     bool txDoomed_ = false;
-    int savepointSeq_ = 0;
     QStringList heldNames_;  // taken by lockName in the open transaction
     std::vector<Query>* recorder_ = nullptr;
 };

@@ -1142,20 +1142,32 @@ private:
     std::map<size_t, std::vector<Row>> listLines_;  // the lists of the record being printed
 };
 
-QHash<QString, Head> readProfiles(db::Connection& conn)
+// The heads of the taxpayers whose records a report prints, by reference number: those alone,
+// each found through the index of the joined number, never the whole register.
+QHash<QString, Head> readProfiles(db::Connection& conn, const QStringList& refs)
 {
     QHash<QString, Head> out;
-    const db::Recordset rs = conn.query(QStringLiteral(
-        "SELECT COALESCE(TP_REF_NO1, '') || COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, ''), "
-        "TP_REF_NO_PREFIX, TP_NAME, TP_FILE_NO FROM TAXP_PROFILE"));
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        Head h;
-        h.ref = rs.at(r, 0).toString().trimmed();
-        h.prefix = rs.at(r, 1).toString().trimmed();
-        h.name = rs.at(r, 2).toString().trimmed();
-        h.fileNo = rs.at(r, 3).toString().trimmed();
-        if (!out.contains(h.ref))
-            out.insert(h.ref, h);
+    constexpr qsizetype kPerStatement = 200;
+    for (qsizetype first = 0; first < refs.size(); first += kPerStatement) {
+        const QStringList some = refs.mid(first, kPerStatement);
+        QString marks = QStringLiteral("?");
+        for (qsizetype i = 1; i < some.size(); ++i)
+            marks += QStringLiteral(", ?");
+        const db::Recordset rs = conn.query(
+            QStringLiteral("SELECT COALESCE(TP_REF_NO1, '') || COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, ''), "
+                           "TP_REF_NO_PREFIX, TP_NAME, TP_FILE_NO FROM TAXP_PROFILE "
+                           "WHERE COALESCE(TP_REF_NO1, '') || COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, '') IN (%1)")
+                .arg(marks),
+            db::Params(some.begin(), some.end()));
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            Head h;
+            h.ref = rs.at(r, 0).toString().trimmed();
+            h.prefix = rs.at(r, 1).toString().trimmed();
+            h.name = rs.at(r, 2).toString().trimmed();
+            h.fileNo = rs.at(r, 3).toString().trimmed();
+            if (!out.contains(h.ref))
+                out.insert(h.ref, h);
+        }
     }
     return out;
 }
@@ -1276,8 +1288,18 @@ Document build(const Request& request)
     Data data = reader.read();
     applyRights(def, request, params, data);
     QHash<QString, Head> profiles;
-    if (def.refField && def.head && !data.rows.empty())
-        profiles = readProfiles(*request.connection);
+    if (def.refField && def.head && !data.rows.empty()) {
+        QStringList refs;
+        QSet<QString> seen;
+        for (const Row& r : data.rows) {
+            const QString ref = formula::evaluate(def.refField, rowScope(def, data.master, r, params)).text.trimmed();
+            if (!seen.contains(ref)) {
+                seen.insert(ref);
+                refs << ref;
+            }
+        }
+        profiles = readProfiles(*request.connection, refs);
+    }
     // The tax agent's firm lives in the main database.
     const QString firm =
         request.dataSource == schema::DataSource::MovrelB ? defaultFirm(*request.connection) : QString();

@@ -360,6 +360,14 @@ bool hasField(const Node& n)
     return false;
 }
 
+// Texts joined together with "&" or "+", as the statement writes them ("a || b").
+bool isJoinedText(const Node& n, const SqlScope& scope)
+{
+    return n.kind == Node::Binary &&
+           (n.op == QLatin1String("&") ||
+            (n.op == QLatin1String("+") && !(sqlNumeric(*n.args[0], scope) && sqlNumeric(*n.args[1], scope))));
+}
+
 QString sqlOf(const Node& n, const SqlScope& scope, db::Params& params, bool wantNumber)
 {
     // A condition on parameters and texts alone is decided here, so that the statement never
@@ -413,11 +421,19 @@ QString sqlOf(const Node& n, const SqlScope& scope, db::Params& params, bool wan
         if (isComparison(n.op)) {
             // A numeric field compared with a text that reads as a number compares numbers.
             const bool numeric = sqlNumeric(a, scope) || sqlNumeric(b, scope);
-            const QString l = sqlOf(a, scope, params, numeric);
-            const QString r = sqlOf(b, scope, params, numeric);
+            QString l = sqlOf(a, scope, params, numeric);
+            QString r = sqlOf(b, scope, params, numeric);
+            // A text field compared with texts joined together (a taxpayer's reference number
+            // joined from its three parts) is compared as a text of its own: the embedded engine
+            // would otherwise give the comparison the column's text affinity, which keeps it from
+            // the index of the joined texts. The comparison itself is the same.
+            if (!numeric && a.kind == Node::Field && isJoinedText(b, scope))
+                l = QStringLiteral("(%1 || '')").arg(l);
+            if (!numeric && b.kind == Node::Field && isJoinedText(a, scope))
+                r = QStringLiteral("(%1 || '')").arg(r);
             return QStringLiteral("(%1 %2 %3)").arg(l, n.op, r);
         }
-        if (n.op == QLatin1String("&") || (n.op == QLatin1String("+") && !(sqlNumeric(a, scope) && sqlNumeric(b, scope)))) {
+        if (isJoinedText(n, scope)) {
             const QString l = textOperand(a, scope, params);
             const QString r = textOperand(b, scope, params);
             return QStringLiteral("(%1 || %2)").arg(l, r);

@@ -3,20 +3,29 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QToolBar>
+#include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace report {
@@ -89,6 +98,161 @@ public:
     void present(const Document& document, const Request&) override { openPreview(document); }
 };
 
+// The pages of a document one under the other, each drawn only when it comes into view: a report
+// of thousands of pages shows its first page at once.
+class PagesView : public QAbstractScrollArea {
+public:
+    PagesView(std::shared_ptr<const Document> doc, QWidget* parent) : QAbstractScrollArea(parent), doc_(std::move(doc))
+    {
+        setObjectName(QStringLiteral("pages"));
+        viewport()->setAutoFillBackground(true);
+        QPalette pal = viewport()->palette();
+        pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+        viewport()->setPalette(pal);
+        verticalScrollBar()->setSingleStep(40);
+        horizontalScrollBar()->setSingleStep(40);
+        // The bar to scroll through the pages always shows, so that a zoom that fits the width
+        // of the view stays fitted once the pages are there to scroll.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+
+    // Called with the page at the top of the view whenever it changes.
+    std::function<void(int page)> onPage;
+
+    int pageCount() const { return static_cast<int>(doc_->pages.size()); }
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom)
+    {
+        fitting_ = false;
+        applyZoom(zoom);
+    }
+    // The zoom at which a page fills the view's width, kept as the view changes size until
+    // another zoom is chosen.
+    void fitWidth()
+    {
+        fitting_ = true;
+        const double width = doc_->pageSize().width() * screenDotsPerMm();
+        // A pixel to spare either side, so that rounding never calls for a scroll bar.
+        applyZoom((viewport()->width() - 2 * kGap - 2) / width);
+    }
+    int currentPage() const
+    {
+        return std::clamp(verticalScrollBar()->value() / std::max(1, pageStride()), 0, std::max(0, pageCount() - 1));
+    }
+    void goToPage(int page)
+    {
+        verticalScrollBar()->setValue(std::clamp(page, 0, std::max(0, pageCount() - 1)) * pageStride());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QAbstractScrollArea::resizeEvent(e);
+        if (fitting_)
+            fitWidth();
+        else
+            updateScrollBars();
+    }
+    void scrollContentsBy(int, int) override
+    {
+        viewport()->update();
+        const int page = currentPage();
+        if (page != shownPage_) {
+            shownPage_ = page;
+            if (onPage)
+                onPage(page);
+        }
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(viewport());
+        if (doc_->pages.empty())
+            return;
+        const QSize page = pageSize();
+        const int x = std::max(kGap, (viewport()->width() - page.width()) / 2) - horizontalScrollBar()->value();
+        const int top = verticalScrollBar()->value();
+        const int first = top / pageStride();
+        std::map<int, QImage> kept;
+        for (int i = first; i < pageCount(); ++i) {
+            const int y = kGap + i * pageStride() - top;
+            if (y > viewport()->height())
+                break;
+            auto cached = images_.find(i);
+            if (cached == images_.end())
+                cached = images_.emplace(i, pageImage(i)).first;
+            p.drawImage(QPoint(x, y), cached->second);
+            kept.insert(*cached);
+        }
+        // Only the pages in view stay drawn.
+        images_ = std::move(kept);
+    }
+
+private:
+    static constexpr int kGap = 12;
+
+    // Draws the pages at `zoom` (within bounds), the page at the top staying there.
+    void applyZoom(double zoom)
+    {
+        const int page = currentPage();
+        zoom_ = std::clamp(zoom, 0.25, 4.0);
+        images_.clear();
+        updateScrollBars();
+        goToPage(page);
+        viewport()->update();
+    }
+
+    double screenDotsPerMm() const { return logicalDpiX() / 25.4; }
+    QSize pageSize() const
+    {
+        const QSizeF mm = doc_->pageSize();
+        const double d = screenDotsPerMm() * zoom_;
+        return QSize(qRound(mm.width() * d), qRound(mm.height() * d));
+    }
+    int pageStride() const { return pageSize().height() + kGap; }
+    QImage pageImage(int i) const
+    {
+        const qreal ratio = devicePixelRatioF();
+        QImage image = renderPage(*doc_, i, qRound(screenDotsPerMm() * zoom_ * 25.4 * ratio));
+        image.setDevicePixelRatio(ratio);
+        return image;
+    }
+    void updateScrollBars()
+    {
+        const QSize page = pageSize();
+        const int height = kGap + pageCount() * pageStride();
+        verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
+        verticalScrollBar()->setPageStep(viewport()->height());
+        horizontalScrollBar()->setRange(0, std::max(0, page.width() + 2 * kGap - viewport()->width()));
+        horizontalScrollBar()->setPageStep(viewport()->width());
+    }
+
+    std::shared_ptr<const Document> doc_;
+    double zoom_ = 1.0;
+    bool fitting_ = false;  // the zoom follows the view's width
+    int shownPage_ = 0;
+    std::map<int, QImage> images_;  // the pages in view, drawn at the current zoom
+};
+
+// Prints the pages the user chooses in the print dialog.
+void printDocument(const Document& doc, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(doc));
+    printer.setDocName(doc.title);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, std::max(1, static_cast<int>(doc.pages.size())));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int from = 0;
+    int to = -1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage() - 1;
+        to = printer.toPage() - 1;
+    }
+    paint(doc, printer, from, to);
+}
+
 }  // namespace
 
 void paint(const Document& document, QPagedPaintDevice& device, int from, int to)
@@ -135,47 +299,74 @@ QImage renderPage(const Document& document, int page, int dpi)
     return image;
 }
 
-QPrintPreviewDialog* openPreview(const Document& document)
+QWidget* openPreview(const Document& document)
 {
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setFullPage(true);
-    printer->setPageLayout(pageLayout(document));
-    printer->setDocName(document.title);
-    auto* dlg = new QPrintPreviewDialog(printer.get(), nullptr, Qt::Window);
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setWindowTitle(document.title);
-    auto doc = std::make_shared<Document>(document);
-    // The printer lives as long as the window that prints on it.
-    QObject::connect(dlg, &QObject::destroyed, [printer] {});
-    QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [doc](QPrinter* pr) {
-        QPainter p(pr);
-        paintRange(*doc, p, *pr, 0, static_cast<int>(doc->pages.size()) - 1);
+    auto doc = std::make_shared<const Document>(document);
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(QStringLiteral("frmPreview"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(document.title);
+    auto* bar = new QToolBar(window);
+    auto* view = new PagesView(doc, window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(view, 1);
+
+    QAction* print = bar->addAction(QStringLiteral("Print..."));
+    print->setObjectName(QStringLiteral("actPrint"));
+    QObject::connect(print, &QAction::triggered, window, [doc, window] { printDocument(*doc, window); });
+    QAction* save = bar->addAction(QStringLiteral("Save as PDF..."));
+    save->setObjectName(QStringLiteral("actSavePdf"));
+    QObject::connect(save, &QAction::triggered, window, [doc] {
+        const std::optional<QString> path = files::getSaveFileName(QStringLiteral("Save Report as PDF"), QString(),
+                                                                   QStringLiteral("PDF files (*.pdf)"));
+        if (!path)
+            return;
+        QString target = *path;
+        if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            target += QStringLiteral(".pdf");
+        try {
+            writePdf(*doc, target);
+        } catch (const ReportError& e) {
+            msgbox::MsgBox(e.description(), msgbox::vbExclamation, QStringLiteral("Caution"));
+        }
     });
-    if (QToolBar* bar = dlg->findChild<QToolBar*>()) {
-        QAction* save = bar->addAction(QStringLiteral("Save as PDF..."));
-        save->setObjectName(QStringLiteral("actSavePdf"));
-        QObject::connect(save, &QAction::triggered, dlg, [doc, dlg] {
-            const std::optional<QString> path = files::getSaveFileName(
-                QStringLiteral("Save Report as PDF"), QString(), QStringLiteral("PDF files (*.pdf)"));
-            if (!path)
-                return;
-            QString target = *path;
-            if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-                target += QStringLiteral(".pdf");
-            try {
-                writePdf(*doc, target);
-            } catch (const ReportError& e) {
-                msgbox::MsgBox(e.description(), msgbox::vbExclamation, QStringLiteral("Caution"));
-            }
-            (void)dlg;
-        });
-    }
+    bar->addSeparator();
+    QObject::connect(bar->addAction(QStringLiteral("Zoom In")), &QAction::triggered, view,
+                     [view] { view->setZoom(view->zoom() * 1.25); });
+    QObject::connect(bar->addAction(QStringLiteral("Zoom Out")), &QAction::triggered, view,
+                     [view] { view->setZoom(view->zoom() / 1.25); });
+    QObject::connect(bar->addAction(QStringLiteral("Fit Width")), &QAction::triggered, view, [view] { view->fitWidth(); });
+    bar->addSeparator();
+    auto* pageBox = new QSpinBox(bar);
+    pageBox->setObjectName(QStringLiteral("spnPage"));
+    pageBox->setRange(1, std::max(1, view->pageCount()));
+    auto* pages = new QLabel(QStringLiteral(" of %1 ").arg(view->pageCount()), bar);
+    pages->setObjectName(QStringLiteral("lblPages"));
+    QObject::connect(bar->addAction(QStringLiteral("First")), &QAction::triggered, view, [view] { view->goToPage(0); });
+    QObject::connect(bar->addAction(QStringLiteral("Previous")), &QAction::triggered, view,
+                     [view] { view->goToPage(view->currentPage() - 1); });
+    bar->addWidget(pageBox);
+    bar->addWidget(pages);
+    QObject::connect(bar->addAction(QStringLiteral("Next")), &QAction::triggered, view,
+                     [view] { view->goToPage(view->currentPage() + 1); });
+    QObject::connect(bar->addAction(QStringLiteral("Last")), &QAction::triggered, view,
+                     [view] { view->goToPage(view->pageCount() - 1); });
+    QObject::connect(pageBox, &QSpinBox::editingFinished, view, [view, pageBox] { view->goToPage(pageBox->value() - 1); });
+    view->onPage = [pageBox](int page) {
+        const QSignalBlocker quiet(pageBox);
+        pageBox->setValue(page + 1);
+    };
+
     // Maximised; the screen's size too, for a desktop that does not maximise windows itself.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        dlg->setGeometry(screen->availableGeometry());
-    dlg->setWindowState(Qt::WindowMaximized);
-    dlg->show();
-    return dlg;
+        window->setGeometry(screen->availableGeometry());
+    window->setWindowState(Qt::WindowMaximized);
+    window->show();
+    view->fitWidth();
+    return window;
 }
 
 void installPreviewPresenter()

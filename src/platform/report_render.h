@@ -9,7 +9,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
-class QPrintPreviewDialog;
+class QWidget;
 
 namespace report {
 
@@ -22,9 +22,11 @@ void writePdf(const Document& document, const QString& path);
 // A picture of one page at the given resolution.
 QImage renderPage(const Document& document, int page, int dpi = 100);
 
-// The preview window of a document: maximised, titled with the document's title, with a
-// button that saves the report as a PDF. It deletes itself when closed.
-QPrintPreviewDialog* openPreview(const Document& document);
+// The preview window of a document: maximised, titled with the document's title, its pages one
+// under the other (each drawn when it comes into view, so that a report of thousands of pages
+// opens at once), with buttons that print the pages the user chooses, save the report as a PDF,
+// zoom and go from page to page. It deletes itself when closed.
+QWidget* openPreview(const Document& document);
 
 // The program's presenter: every report opens in a preview window of its own.
 void installPreviewPresenter();

@@ -119,11 +119,17 @@ void Registry::seed(DataSource source, int order, const QString& name, std::func
 
 void Registry::index(DataSource source, const QString& table, const QStringList& columns)
 {
+    expressionIndex(source, table, {}, columns);
+}
+
+void Registry::expressionIndex(DataSource source, const QString& table, const QStringList& expressions,
+                               const QStringList& columns)
+{
     int n = 1;
     for (const Index& i : indexes_)
         if (i.source == source && i.table == table)
             ++n;
-    indexes_.push_back({source, table, columns, QStringLiteral("IX_%1_%2").arg(table).arg(n)});
+    indexes_.push_back({source, table, columns, QStringLiteral("IX_%1_%2").arg(table).arg(n), expressions});
 }
 
 std::vector<const Index*> Registry::indexes(DataSource source) const
@@ -223,7 +229,13 @@ QString createTableSql(const Table& table)
 
 QString createIndexSql(const Index& index)
 {
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns.join(QStringLiteral(", ")));
+    QStringList terms;
+    if (index.expressions.isEmpty())
+        terms = index.columns;
+    // Both engines take an expression in parentheses of its own where a column may stand.
+    for (const QString& e : index.expressions)
+        terms << (db::isIdentifier(e) ? e : QLatin1Char('(') + e + QLatin1Char(')'));
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, terms.join(QStringLiteral(", ")));
 }
 
 void createDatabase(db::Connection& conn, DataSource source)

@@ -48,12 +48,17 @@ struct Table {
     const Column* column(const QString& name) const;
 };
 
-// An index of a table, for the lookups that select its rows by these columns.
+// An index of a table, for the lookups that select its rows by these columns, or by expressions
+// of them.
 struct Index {
     DataSource source = DataSource::MovrelB;
     QString table;
-    QStringList columns;
-    QString name;  // IX_<table>_<n>
+    QStringList columns;  // the indexed columns; with expressions, the columns they read
+    QString name;         // IX_<table>_<n>
+    // The indexed terms when they are not the columns alone, in order: each a column or an
+    // expression of the table's columns. A lookup finds its rows through the index only when it
+    // compares the same expression (as the statement writes it, TRIM(X) for TRIM(X)).
+    QStringList expressions = {};
 };
 
 // A block of rows that a new database ships with, inserted after every table exists, in
@@ -72,8 +77,14 @@ public:
                std::initializer_list<Column> columns);
     void add(Table t);
     void seed(DataSource source, int order, const QString& name, std::function<void(db::Connection&)> insert);
-    // Adds an index on columns of a table (registered before or after it).
+    // Adds an index on columns of a table (registered before or after it). The name numbers the
+    // indexes of a table in the order they are registered: a new index of a table goes after
+    // those it has, so that an older database's indexes keep their names and meaning.
     void index(DataSource source, const QString& table, const QStringList& columns);
+    // Adds an index on terms that are expressions of a table's columns (or columns), `columns`
+    // being the columns they read.
+    void expressionIndex(DataSource source, const QString& table, const QStringList& expressions,
+                         const QStringList& columns);
 
     std::vector<const Table*> tables(DataSource source) const;
     const Table* find(DataSource source, const QString& name) const;

@@ -6,6 +6,7 @@
 #include "platform/report.h"
 #include "reports/work_tables.h"
 #include "shell/MainModule.h"
+#include "shell/Security.h"
 #include "taxpayer/common.h"
 
 #include <QFileInfo>
@@ -31,6 +32,14 @@ QString joinedRef()
     return taxpayer::JoinedRefSql();
 }
 
+// The condition that joins a computation to its taxpayer. The computation's number is compared as
+// a text of its own: the embedded engine would otherwise give the comparison the column's text
+// affinity, which keeps it from the index of the taxpayer's joined number.
+QString taxpayerOfComputation()
+{
+    return joinedRef() + QStringLiteral(" = TC_REF_NO || ''");
+}
+
 // The module right alone: a print over ranges leaves out, record by record, the taxpayers and
 // years the user may not print.
 bool mayPrintHere(const PrintRights& rights)
@@ -47,6 +56,9 @@ bool print(const QString& path, const QString& title, const QStringList& paramet
     report::Request r = NewRequest(path, title, rights);
     r.parameterFields = parameters;
     r.selection = formula;
+    // A report over a range asks the rights record by record: those of its module and of each
+    // year are read once for the whole report.
+    const Security::AnswersKept kept(gSecurity);
     return report::Print(r);
 }
 
@@ -361,9 +373,9 @@ bool ReportsMenuRun::BuildSelectionFormula(const ReportsChoice& c)
         }
         range("TAX_COMPUTATION", "TC_REF_NO", "TC_YA");
         return !AnyRow(gConnMain,
-                       QStringLiteral("SELECT 1 FROM TAX_COMPUTATION INNER JOIN TAXP_PROFILE ON %1 = TC_REF_NO "
+                       QStringLiteral("SELECT 1 FROM TAX_COMPUTATION INNER JOIN TAXP_PROFILE ON %1 "
                                       "WHERE TC_REF_NO >= ? AND TC_REF_NO <= ? AND TC_YA >= ? AND TC_YA <= ? AND %2")
-                           .arg(joinedRef(), resident ? QStringLiteral("TP_NONRESIDENT <> 'Yes'")
+                           .arg(taxpayerOfComputation(), resident ? QStringLiteral("TP_NONRESIDENT <> 'Yes'")
                                                       : QStringLiteral("TP_NONRESIDENT = 'Yes'")),
                        {r, r, y, y});
     }
@@ -584,9 +596,9 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
         return false;
     const bool found = AnyRow(
         gConnMain,
-        QStringLiteral("SELECT 1 FROM TAXP_PROFILE INNER JOIN TAX_COMPUTATION ON %1 = TC_REF_NO WHERE TC_REF_NO >= ? "
+        QStringLiteral("SELECT 1 FROM TAXP_PROFILE INNER JOIN TAX_COMPUTATION ON %1 WHERE TC_REF_NO >= ? "
                        "AND TC_REF_NO <= ? AND TC_YA >= ? AND TC_YA <= ? AND %2")
-            .arg(joinedRef(), c.nonResident ? QStringLiteral("TP_NONRESIDENT = 'Yes'")
+            .arg(taxpayerOfComputation(), c.nonResident ? QStringLiteral("TP_NONRESIDENT = 'Yes'")
                                             : QStringLiteral("TP_NONRESIDENT <> 'Yes'")),
         {c.ref.from, c.ref.to, c.ya.from, c.ya.to});
     if (!found) {

@@ -172,4 +172,5 @@ void registerReportsSchema(schema::Registry& r)
     r.table(
         DataSource::MovrelB, 26, QStringLiteral("TAXP_PUBLIC_RULINGS"), {},
         {{"TP_REF_NO", "VARCHAR(20)"}, {"PR_KEY", "INTEGER"}, {"TP_PR_YES", "VARCHAR(1)"}, {"TP_PR_NO", "VARCHAR(1)"}});
+    r.index(DataSource::MovrelB, QStringLiteral("TAXP_PUBLIC_RULINGS"), {QStringLiteral("TP_REF_NO")});
 }

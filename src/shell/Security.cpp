@@ -90,36 +90,90 @@ db::Connection& Security::rights()
     return DBF;
 }
 
-bool Security::firstRowRule(const QString& mode, const QString& keyCondition, const QVariant& key, const QString& user,
-                            const QString& pFunc)
-{
-    const QString column = functionColumn(pFunc);
-    const QString selected = column.isEmpty() ? QStringLiteral("FUNCTION1") : column;
-    db::Recordset rs = rights().query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(MODE) = ? AND %3 AND %4")
-                                     .arg(selected, kTable, textKey(QStringLiteral("USERID")), keyCondition),
-                                 {mode, user, key});
-    if (rs.isEmpty())
-        return true;
-    if (column.isEmpty())
-        return false;
-    while (rs.next())
-        if (rs.text(0).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0)
-            return false;
-    return true;
-}
-
-bool Security::noneMarked(const QString& condition, const db::Params& params)
-{
-    const QVariant n = rights().scalar(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND UPPER(FUNCTION1) = 'X'").arg(kTable, condition), params);
-    return n.toLongLong() == 0;
-}
-
 struct Security::LockCache {
     QString user;
     locks::UserLocks locks;
     std::optional<std::map<int, QString>> codes;
 };
+
+bool Security::remembered(const QString& question, const std::function<bool()>& ask)
+{
+    if (keepingAnswers_ == 0)
+        return ask();
+    const auto known = answers_.find(question);
+    if (known != answers_.end())
+        return known->second;
+    const bool answer = ask();
+    answers_.emplace(question, answer);
+    return answer;
+}
+
+namespace {
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
+}
+}  // namespace
+
+bool Security::namesNoRule(const QString& user, const QString& refNo)
+{
+    if (keepingAnswers_ == 0)
+        return false;
+    // The reference numbers that the user's rows name, read once while answers are kept. A
+    // number none of them names has no rule of the user's: the checks by taxpayer let it pass
+    // without a question. Compared here only where the texts are plain ASCII, in which the
+    // databases' UPPER and this one agree; any other number is asked as always.
+    if (!payerRules_ || payerRules_->first.compare(user, Qt::CaseInsensitive) != 0) {
+        QStringList named;
+        db::Recordset rs = rights().query(QStringLiteral("SELECT REFERENCENO FROM %1 WHERE %2 AND REFERENCENO IS NOT NULL")
+                                              .arg(kTable, textKey(QStringLiteral("USERID"))),
+                                          {user});
+        while (rs.next())
+            named << rs.text(0);
+        payerRules_.emplace(user, named);
+    }
+    if (!isAscii(refNo))
+        return false;
+    const QString wanted = refNo.toUpper();
+    for (const QString& named : payerRules_->second)
+        if (!isAscii(named) || named.toUpper() == wanted)
+            return false;
+    return true;
+}
+
+bool Security::firstRowRule(const QString& mode, const QString& keyCondition, const QVariant& key, const QString& user,
+                            const QString& pFunc)
+{
+    const QString column = functionColumn(pFunc);
+    const QString selected = column.isEmpty() ? QStringLiteral("FUNCTION1") : column;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(MODE) = ? AND %3 AND %4")
+                            .arg(selected, kTable, textKey(QStringLiteral("USERID")), keyCondition);
+    const QChar sep(0x1f);
+    return remembered(sql + sep + mode + sep + user + sep + key.toString(), [&] {
+        db::Recordset rs = rights().query(sql, {mode, user, key});
+        if (rs.isEmpty())
+            return true;
+        if (column.isEmpty())
+            return false;
+        while (rs.next())
+            if (rs.text(0).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0)
+                return false;
+        return true;
+    });
+}
+
+bool Security::noneMarked(const QString& condition, const db::Params& params)
+{
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND UPPER(FUNCTION1) = 'X'").arg(kTable, condition);
+    QString question = sql;
+    for (const QVariant& p : params)
+        question += QChar(0x1f) + p.toString();
+    return remembered(question, [&] { return rights().scalar(sql, params).toLongLong() == 0; });
+}
 
 Security::Security() = default;
 Security::~Security() = default;
@@ -186,6 +240,8 @@ bool Security::SecPayer(const QString& pUserID, const QString& pValue, const QSt
 {
     if (userLocks(pUserID).taxpayerClosed(pValue))
         return false;
+    if (namesNoRule(pUserID, pValue))
+        return true;
     return firstRowRule(QStringLiteral("P"), textKey(QStringLiteral("REFERENCENO")), pValue, pUserID, pFunc);
 }
 
@@ -268,6 +324,8 @@ bool Security::SecReport(const QString& pUserID, const QString&, const QString& 
 {
     if (userLocks(pUserID).taxpayerClosed(pValue2))
         return false;
+    if (namesNoRule(pUserID, pValue2))
+        return true;
     return noneMarked(
         QStringLiteral("%1 AND %2").arg(textKey(QStringLiteral("REFERENCENO")), textKey(QStringLiteral("USERID"))),
         {pValue2, pUserID});

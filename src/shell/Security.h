@@ -21,9 +21,13 @@
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <QString>
+#include <QStringList>
 
 namespace locks {
 class UserLocks;
@@ -83,6 +87,26 @@ public:
     // The column of a function name, or an empty text for a name that is not one.
     static QString functionColumn(const QString& pFunc);
 
+    // While one lives, each question to the rights table is asked once and its answer kept (a
+    // report of thousands of taxpayers asks the rights of its module and of each year again for
+    // every taxpayer); the answers go with the last one. For work that changes no rights.
+    class AnswersKept {
+    public:
+        explicit AnswersKept(Security& s) : s_(s) { ++s_.keepingAnswers_; }
+        ~AnswersKept()
+        {
+            if (--s_.keepingAnswers_ == 0) {
+                s_.answers_.clear();
+                s_.payerRules_.reset();
+            }
+        }
+        AnswersKept(const AnswersKept&) = delete;
+        AnswersKept& operator=(const AnswersKept&) = delete;
+
+    private:
+        Security& s_;
+    };
+
     // The connection to the lock tables: the main connection unless set (tests).
     db::Connection* locksConn = nullptr;
     // Forgets the lock rows read for the action under way (after a lock window saved).
@@ -100,9 +124,19 @@ private:
     bool firstRowRule(const QString& mode, const QString& keyCondition, const QVariant& key, const QString& user,
                       const QString& pFunc);
     bool noneMarked(const QString& condition, const db::Params& params);
+    // The answer to a question of the rights table: kept while an AnswersKept lives.
+    bool remembered(const QString& question, const std::function<bool()>& ask);
     // DBF, or the set-up's failure (which file, and what is wrong with it) when it was never
     // opened.
     db::Connection& rights();
+
+    // Whether, while answers are kept, no row of the rights table names the taxpayer for the
+    // user (false when that cannot be told without asking).
+    bool namesNoRule(const QString& user, const QString& refNo);
+
+    int keepingAnswers_ = 0;
+    std::map<QString, bool> answers_;
+    std::optional<std::pair<QString, QStringList>> payerRules_;  // the user, and the numbers his rows name
 
     QString setupFailure_;
     QString suiteName_;

@@ -52,6 +52,9 @@ void registerSourceTables(schema::Registry& r)
              {"EM_EMP_DESIGNATION", "VARCHAR(25)"},
              {"EM_COMMENCE_DATE", "DATE"},
              {"EM_CESSATION_DATE", "DATE"}});
+    // The employers of a taxpayer and year, and one employer by its number.
+    r.index(DataSource::MovrelB, QStringLiteral("TAXP_EMPLOYMENT"),
+            {QStringLiteral("EM_KEY"), QStringLiteral("EM_YA"), QStringLiteral("EM_SOURCENO")});
 
     // Partnerships in which the taxpayer is a partner; the file number is "D", then two parts.
     r.table(DataSource::MovrelB, 3, QStringLiteral("TAXP_PARTNERSHIP"), {},
@@ -78,6 +81,9 @@ void registerSourceTables(schema::Registry& r)
              {"FA_FILENO", kText},
              {"FA_PATH", kText},
              {"FA_DESC", kText}});
+    // The documents of a taxpayer, as he is saved and as his list compares his number, trimmed.
+    r.index(DataSource::MovrelB, QStringLiteral("FILE_ATTACH"), {QStringLiteral("FA_REF_NO")});
+    r.expressionIndex(DataSource::MovrelB, QStringLiteral("FILE_ATTACH"), {QStringLiteral("TRIM(FA_REF_NO)")}, {QStringLiteral("FA_REF_NO")});
 }
 }  // namespace
 

@@ -1,4 +1,6 @@
 #include "platform/schema.h"
+#include "shell/MainModule.h"
+#include "taxpayer/common.h"
 #include "taxpayer/schema_parts.h"
 
 using schema::DataSource;
@@ -137,6 +139,7 @@ void taxpayer_schema::registerProfileTables(schema::Registry& r)
              {"TP_LHDNM_BRANCH", "VARCHAR(255)"},
              {"TP_WORKER_APPROVEDATE", "DATE"},
              {"TP_COM_ADD_STATUS", "VARCHAR(3)"}});
+    r.index(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE2"), {QStringLiteral("TP_REF_NO")});
 
     // The second and later spouses of the profile's spouse list. Unlike the first spouse's
     // columns, the dates are the list's displayed text and the flags are "1"/"0".
@@ -161,4 +164,17 @@ void taxpayer_schema::registerProfileTables(schema::Registry& r)
              {"TP_HW_DOB", "VARCHAR(20)"},
              {"TP_HW_NONRESIDENT", "VARCHAR(5)"},
              {"TP_HW_TYPEOFINCOME", "VARCHAR(1)"}});
+
+    // A taxpayer is found by the three parts of his reference number joined, written in one of
+    // two ways: as stored (the recomputation's and the reports' reads) or each part trimmed (the
+    // windows' look-ups). An index on each expression finds him without reading the register.
+    const QStringList parts = {QStringLiteral("TP_REF_NO1"), QStringLiteral("TP_REF_NO2"), QStringLiteral("TP_REF_NO3")};
+    r.expressionIndex(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), {RefNoSql()}, parts);
+    r.expressionIndex(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"), {taxpayer::JoinedRefSql()}, parts);
+    // The taxpayers who name one as their spouse, found by the spouse's number the same way (the
+    // further spouses' table has its index after the one by taxpayer, with the engine's indexes).
+    const QStringList spouse = {QStringLiteral("TP_HW_REF_NO1"), QStringLiteral("TP_HW_REF_NO2"),
+                                QStringLiteral("TP_HW_REF_NO3")};
+    r.expressionIndex(DataSource::MovrelB, QStringLiteral("TAXP_PROFILE"),
+                      {taxpayer::JoinedRefSql(spouse[0], spouse[1], spouse[2])}, spouse);
 }

@@ -61,4 +61,35 @@ TEST_P(ComputationListTest, SelectsBySearchAndRights)
     EXPECT_EQ(all.front()[39], QStringLiteral("0"));  // Total Chargeable Income, as stored
 }
 
+// The list of a large office is read a page at a time: the rights are asked for the rows read
+// so far only, a page the user may not see in part is filled from the rows after it, and a row
+// deleted after the search is left out.
+TEST_P(ComputationListTest, PagesReadTheRowsAndRightsOfWhatIsShown)
+{
+    for (const char* ref : {"101", "102", "103", "104", "105", "106"})
+        computation::UpdateComputation(ctx(), QStringLiteral("2010"), QStringLiteral("SG"), QLatin1String(ref),
+                                       QStringLiteral("F"), QStringLiteral("N"), QStringLiteral("I"));
+    QStringList asked;
+    computation::ComputationListPages pages(db(), ComputationSearch::All, {},
+                                            [&asked](const QString&, const QString& ref) {
+                                                asked << ref;
+                                                return ref != QLatin1String("102");
+                                            });
+    EXPECT_EQ(pages.selected(), 6u);
+    EXPECT_TRUE(asked.isEmpty());
+    const auto refsOf = [](const std::vector<QStringList>& rows) {
+        QStringList refs;
+        for (const QStringList& r : rows)
+            refs << r[2];
+        return refs;
+    };
+    EXPECT_EQ(refsOf(pages.next(2)), (QStringList{QStringLiteral("101"), QStringLiteral("103")}));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}));
+    EXPECT_FALSE(pages.atEnd());
+    db().execute(QStringLiteral("DELETE FROM TAX_COMPUTATION WHERE TC_REF_NO = '105'"));
+    EXPECT_EQ(refsOf(pages.next(10)), (QStringList{QStringLiteral("104"), QStringLiteral("106")}));
+    EXPECT_TRUE(pages.atEnd());
+    EXPECT_TRUE(pages.next(10).empty());
+}
+
 MOVREL_ON_BOTH_ENGINES(ComputationListTest);

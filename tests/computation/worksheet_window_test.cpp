@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -178,6 +179,32 @@ TEST_F(WorksheetWindowTest, TheListSearchesAndFollowsTheRightsOfTheSelectedRow)
     list->cmdPrint_Click();
     EXPECT_TRUE(boxes->texts().back().contains(s("Report : Income Calculation")));
     EXPECT_EQ(gPrintRefNo, s("1201"));
+}
+
+// "All Record" in a large office shows a first page at once and reads the next rows, with their
+// rights, as the list is scrolled to its end.
+TEST_F(WorksheetWindowTest, TheListOfAllRecordsReadsMoreAsItIsScrolled)
+{
+    for (int i = 1; i <= 250; ++i)
+        db().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), i},
+                                              {s("TC_YA"), s("2010")},
+                                              {s("TC_PREFIX"), s("SG")},
+                                              {s("TC_REF_NO"), QString::number(10000 + i)}});
+    deny("P", s("10240"), 1);
+    frmIncomeCalculation* list = openList();
+    ASSERT_TRUE(list);
+    list->resize(800, 500);
+    list->optAll->click();
+    QApplication::processEvents();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 200);
+    EXPECT_EQ(keys(list->lstView).front(), s("10001/2010"));
+    QScrollBar* bar = list->lstView->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const QStringList all = keys(list->lstView);
+    EXPECT_EQ(all.size(), 249);
+    EXPECT_EQ(all.back(), s("10250/2010"));
+    EXPECT_FALSE(all.contains(s("10240/2010")));
 }
 
 // A database that stops answering is reported by the search and by "All Record", as by every

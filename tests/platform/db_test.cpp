@@ -208,6 +208,30 @@ TEST_P(DbBackendTest, NewKeysAreTheHighestPlusOne)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 42")).toString(), QStringLiteral("b"));
 }
 
+// A new key that another workstation took between the read of the highest key and the insert is
+// passed over for the next one, inside the caller's transaction, which goes on and commits; any
+// other fault of the row fails the insert as it is.
+TEST_P(DbBackendTest, ANewKeyTakenMeanwhileIsPassedOverAndOtherFaultsFail)
+{
+    // Keys held as text make MAX() see "9" above "10": the key it proposes is taken, as when
+    // another workstation inserted between the read and the write.
+    conn.execute(QStringLiteral("CREATE TABLE T_TEXTKEY (K VARCHAR(10) NOT NULL PRIMARY KEY, V TEXT)"));
+    conn.execute(QStringLiteral("INSERT INTO T_TEXTKEY VALUES ('9', 'a')"));
+    conn.execute(QStringLiteral("INSERT INTO T_TEXTKEY VALUES ('10', 'b')"));
+    {
+        db::Transaction tx(conn);
+        conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 1}});
+        EXPECT_EQ(conn.insertWithNewKey(QStringLiteral("T_TEXTKEY"), QStringLiteral("K"), {{QStringLiteral("V"), QStringLiteral("c")}}),
+                  11);
+        tx.commit();
+    }
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT V FROM T_TEXTKEY WHERE K = '11'")).toString(), QStringLiteral("c"));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 1);
+    EXPECT_THROW(conn.insertWithNewKey(QStringLiteral("T_TEXTKEY"), QStringLiteral("K"), {{QStringLiteral("NO_SUCH"), 1}}),
+                 db::DbError);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_TEXTKEY")).toLongLong(), 3);
+}
+
 TEST_P(DbBackendTest, TransactionsRollBackUnlessCommittedAndNest)
 {
     auto insert = [&](int k) { conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), k}}); };
@@ -255,9 +279,9 @@ TEST_P(DbBackendTest, TransactionsRollBackUnlessCommittedAndNest)
     EXPECT_EQ(conn.transactionDepth(), 0);
 }
 
-// What a new key's retry relies on: a failed statement rolled back to the caller's savepoint
-// leaves the rest of the transaction in place, to go on and commit (a driver that rolled back
-// the whole transaction on the error would lose the first row and break the savepoint).
+// A failed statement rolled back to the caller's savepoint leaves the rest of the transaction in
+// place, to go on and commit (a driver that rolled back the whole transaction on the error would
+// lose the first row and break the savepoint).
 TEST_P(DbBackendTest, AFailedStatementRolledBackToASavepointKeepsTheTransaction)
 {
     auto insert = [&](int k) { conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), k}}); };
@@ -371,21 +395,6 @@ INSTANTIATE_TEST_SUITE_P(Backends, DbBackendTest, ::testing::Values("sqlite", "p
 // Embedded database only
 
 class DbSqliteTest : public IsolatedTest {};
-
-TEST_F(DbSqliteTest, KeyTakenMeanwhileIsRetriedWithTheNextOne)
-{
-    // Keys held as text make MAX() see "9" above "10": the key it proposes is taken, as when
-    // another workstation inserted between the read and the write.
-    registerSqliteDsn(QStringLiteral("MOVREL_TEST"), path(QStringLiteral("k.sqlite")));
-    db::Connection make;
-    make.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("k.sqlite"))));
-    make.execute(QStringLiteral("CREATE TABLE T_TEXTKEY (K VARCHAR(10) NOT NULL PRIMARY KEY, V TEXT)"));
-    make.execute(QStringLiteral("INSERT INTO T_TEXTKEY VALUES ('9', 'a')"));
-    make.execute(QStringLiteral("INSERT INTO T_TEXTKEY VALUES ('10', 'b')"));
-    const qint64 key = make.insertWithNewKey(QStringLiteral("T_TEXTKEY"), QStringLiteral("K"), {{QStringLiteral("V"), QStringLiteral("c")}});
-    EXPECT_EQ(key, 11);
-    EXPECT_EQ(make.scalar(QStringLiteral("SELECT COUNT(*) FROM T_TEXTKEY")).toLongLong(), 3);
-}
 
 TEST_F(DbSqliteTest, OpeningFailuresSayWhatIsWrong)
 {

@@ -17,12 +17,19 @@
 #include "reports/work_tables.h"
 #include "shell/MainModule.h"
 
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +377,58 @@ TEST_F(GoldenReports, EveryShippedReportPrintsAsItsGoldenFile)
     const QStringList shipped = QDir(report::reportsFolder()).entryList({QStringLiteral("*.rpt")}, QDir::Files);
     for (const QString& f : shipped)
         EXPECT_TRUE(covered.contains(f)) << "no golden case for " << f.toStdString();
+}
+
+// The preview of a long report: its pages counted, each reached by the buttons, and the whole
+// report saved as a PDF from it.
+TEST_F(GoldenReports, ThePreviewGoesFromPageToPageAndSavesTheWholeReport)
+{
+    report::Document doc;
+    doc.title = QStringLiteral("Client File Details");
+    for (int i = 1; i <= 120; ++i) {
+        report::Page page;
+        report::TextBox t;
+        t.rect = QRectF(20, 20, 100, 8);
+        t.text = QStringLiteral("Taxpayer %1").arg(i);
+        page.texts.push_back(t);
+        doc.pages.push_back(page);
+    }
+    QWidget* preview = report::openPreview(doc);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Client File Details"));
+    auto* pageBox = preview->findChild<QSpinBox*>(QStringLiteral("spnPage"));
+    ASSERT_TRUE(pageBox);
+    EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("lblPages"))->text().trimmed(), QStringLiteral("of 120"));
+    // It opens with a page as wide as the view, the bar to scroll through the pages beside it.
+    QApplication::processEvents();
+    auto* pages = preview->findChild<QAbstractScrollArea*>(QStringLiteral("pages"));
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->horizontalScrollBar()->maximum(), 0);
+    const auto press = [&](const char* text) {
+        for (QAction* a : preview->findChildren<QAction*>())
+            if (a->text() == QLatin1String(text))
+                a->trigger();
+        QApplication::processEvents();
+    };
+    EXPECT_EQ(pageBox->value(), 1);
+    press("Last");
+    EXPECT_EQ(pageBox->value(), 120);
+    press("Previous");
+    EXPECT_EQ(pageBox->value(), 119);
+    press("First");
+    press("Next");
+    EXPECT_EQ(pageBox->value(), 2);
+    press("Zoom Out");
+    EXPECT_EQ(pageBox->value(), 2);
+
+    const QString pdf = path(QStringLiteral("clients"));
+    dialogs->answers.push_back(pdf);
+    press("Save as PDF...");
+    const QString text = pdfText(pdf + QStringLiteral(".pdf"));
+    EXPECT_EQ(text.count(QStringLiteral("--- page ---")), 119);
+    EXPECT_TRUE(text.contains(QStringLiteral("Taxpayer 120")));
+    preview->close();
+    QApplication::processEvents();
 }
 
 }  // namespace reports_test

@@ -51,6 +51,7 @@ Denial payerRow(const QString& ref, std::map<int, QString> marks)
 
 const QString All = QStringLiteral("All");
 const QString Add = QStringLiteral("Add");
+const QString Print = QStringLiteral("Print");
 const QString Edit = QStringLiteral("Edit");
 
 std::vector<RightsCase> rightsCases()
@@ -158,6 +159,22 @@ std::vector<RightsCase> rightsCases()
          {yearRow("2009", {{2, X}})},
          [](Security& s) { return s.SecAll(U, "2009", "", "12", Add); },
          false},
+        {"a closed taxpayer is hidden whatever the case of his number",
+         {payerRow("og1", {{1, X}})},
+         [](Security& s) { return s.SecListViewPayer(U, "", "OG1"); },
+         false},
+        {"a taxpayer's row refuses its function on his number in another case",
+         {payerRow("og1", {{5, X}})},
+         [](Security& s) { return s.SecPayer(U, "OG1", Print); },
+         false},
+        {"another taxpayer's row does not count",
+         {payerRow("OG2", {{1, X}})},
+         [](Security& s) { return s.SecPayer(U, "OG1", All) && s.SecListViewPayer(U, "", "OG1"); },
+         true},
+        {"a number beyond plain letters is compared by the database",
+         {payerRow("OG\u00c91", {{1, X}})},
+         [](Security& s) { return s.SecListViewPayer(U, "", "OG\u00c91") || s.SecPayer(U, "OG\u00c91", All); },
+         false},
     };
 }
 
@@ -169,6 +186,11 @@ void runCases(Security& s, const std::function<void(const Denial&)>& insert, con
         for (const Denial& d : c.rows)
             insert(d);
         EXPECT_EQ(c.check(s), c.expected);
+        // A report that keeps the answers for its records gets the same ones, also when it asks
+        // again.
+        const Security::AnswersKept kept(s);
+        EXPECT_EQ(c.check(s), c.expected) << "with the answers kept";
+        EXPECT_EQ(c.check(s), c.expected) << "asked again";
     }
 }
 

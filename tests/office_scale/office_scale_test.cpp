@@ -1,0 +1,523 @@
+// One taxpayer's work in an office of many: every statement that it sends (the saves of the data
+// windows with the recomputation they run, a report of the taxpayer, his year end) finds its rows
+// through a key or an index, so that its cost does not grow with the number of taxpayers. The
+// statements are recorded on a small generated office and run again through the engine's EXPLAIN;
+// a table that grows with the office and is read whole fails the test, naming the statement. On
+// the embedded database and on the PostgreSQL test server.
+
+#include "TestEnvironment.h"
+#include "generated_office.h"
+#include "statement_plans.h"
+
+#include "administration/yearend.h"
+#include "capital_allowances/addition_store.h"
+#include "capital_allowances/disposal_store.h"
+#include "capital_allowances/opening_store.h"
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "income/adjusted/adjusted_store.h"
+#include "income/balance_sheet/bs_store.h"
+#include "income/employment/employment_amounts.h"
+#include "income/employment/employment_store.h"
+#include "income/instalments/instalment_store.h"
+#include "income/instalments/non_resident_store.h"
+#include "income/opening_balance/opening_balance.h"
+#include "income/other_source/other_source_store.h"
+#include "income/partnership/partnership_figures.h"
+#include "income/partnership/partnership_store.h"
+#include "income/preceding_year/preceding_year_store.h"
+#include "income/profit_loss/pl_store.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/report.h"
+#include "platform/schema.h"
+#include "reports/report_runs.h"
+#include "shell/MainModule.h"
+#include "shell/Security.h"
+#include "taxpayer/file_attach.h"
+#include "taxpayer/profile.h"
+#include "taxpayer/taxpayer_records.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+using testing_support::Engine;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The taxpayers of the generated office: enough for every table to hold the rows of several.
+constexpr int kTaxpayers = 12;
+
+bool allowAll(const QString&, const QString&, const QString&)
+{
+    return true;
+}
+
+// The rights of the reports' windows (the administrator holds every one).
+const reports::PrintRights kRights{QStringLiteral("705")};
+
+// The user answers Yes to every question.
+struct AnswerYes : msgbox::Provider {
+    msgbox::Answer show(const QString&, int style, const QString&) override
+    {
+        return msgbox::buttonsOf(style) == msgbox::vbYesNo ? msgbox::vbYes : msgbox::vbOK;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    void beep() override {}
+};
+
+// The tables whose rows are the office's own: its taxpayers, their records and what is worked
+// out from them. The lists that ship with the program or that the office keeps by hand (codes,
+// rates, years, the tax agent's details, the menu, the users and their rights) and the version
+// marks stay the same size however many taxpayers the office has.
+QSet<QString> officeTables(schema::DataSource source)
+{
+    static const QSet<int> fixedOwners = {1, 2, 41, 43};
+    QSet<QString> out;
+    for (const schema::Table* t : schema::registry().tables(source))
+        if (!fixedOwners.contains(t->owner))
+            out.insert(t->name.toUpper());
+    return out;
+}
+
+class OfficeScale : public testing_support::ProgramFolderTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ResetMainModule();
+        gUserId = S("ADMIN");
+        try {
+            // The reports run on the program's main connection, and their rights on the suite's.
+            gSecurity.DBF.open(S("QUENDARIS"));
+            if (GetParam() == Engine::PostgreSQL) {
+                const auto server = testing_support::testPgServer();
+                if (!server)
+                    GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+                pgMain_ = std::make_unique<testing_support::PgScratchDatabase>(*server);
+                pgCa_ = std::make_unique<testing_support::PgScratchDatabase>(*server);
+                main_.open(pgMain_->connectionText());
+                ca_.open(pgCa_->connectionText());
+                schema::createDatabase(main_, schema::DataSource::MovrelB);
+                schema::createDatabase(ca_, schema::DataSource::MovrelCaB);
+            } else {
+                main_.open(schema::dsnName(schema::DataSource::MovrelB));
+                ca_.open(schema::dsnName(schema::DataSource::MovrelCaB));
+            }
+            office::generate(main_, ca_, kTaxpayers);
+        } catch (const db::DbError& e) {
+            FAIL() << e.description().toStdString() << "\n" << e.statement().toStdString();
+        }
+        ctx_ = std::make_unique<computation::ComputationContext>(main_);
+        ctx_->capitalAllowance = &ca_;
+        ctx_->userId = S("ADMIN");
+        previousPresenter_ = report::installPresenter(std::make_shared<report::RecordingPresenter>());
+    }
+    void TearDown() override
+    {
+        report::installPresenter(previousPresenter_);
+        ctx_.reset();
+        ResetMainModule();
+        ca_.close();
+        pgMain_.reset();
+        pgCa_.reset();
+        ProgramFolderTest::TearDown();
+    }
+
+    // Runs `work` (one step of one taxpayer's work, named `step`) and adds every table that one of
+    // its statements reads whole to the failures.
+    void trace(const QString& step, const std::function<void()>& work)
+    {
+        std::vector<office::SentStatement> sent;
+        {
+            office::StatementRecorder recorder;
+            try {
+                work();
+            } catch (const db::DbError& e) {
+                ADD_FAILURE() << step.toStdString() << ": " << e.description().toStdString() << "\n"
+                              << e.statement().toStdString();
+                return;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << step.toStdString() << ": " << e.what();
+                return;
+            }
+            sent = recorder.statements();
+        }
+        const QSet<QString> mainTables = officeTables(schema::DataSource::MovrelB);
+        const QSet<QString> caTables = officeTables(schema::DataSource::MovrelCaB);
+        // The rights tables of the suite database grow with the users, not with the office.
+        const QSet<QString> noTables;
+        for (const office::SentStatement& s : sent) {
+            try {
+                const QSet<QString>& tables = s.conn == &ca_ ? caTables : s.conn == &main_ ? mainTables : noTables;
+                for (const office::FullScan& f : office::fullScans(s, tables))
+                    scans_ << QStringLiteral("%1: %2 in\n    %3").arg(step, f.plan, f.sql.simplified());
+            } catch (const db::DbError& e) {
+                scans_ << QStringLiteral("%1: cannot explain\n    %2\n    %3")
+                              .arg(step, s.sql.simplified(), e.description());
+            }
+        }
+        ++steps_;
+    }
+
+    // A single resident taxpayer in the middle of the office.
+    QString ref() const { return office::refNo(7); }
+
+    db::Connection& main_ = gConnMain;
+    db::Connection ca_;
+    std::unique_ptr<computation::ComputationContext> ctx_;
+    QStringList scans_;
+    int steps_ = 0;
+
+private:
+    std::shared_ptr<report::Presenter> previousPresenter_;
+    std::unique_ptr<testing_support::PgScratchDatabase> pgMain_;
+    std::unique_ptr<testing_support::PgScratchDatabase> pgCa_;
+};
+
+qint64 keyOf(db::Connection& conn, const char* sql, const db::Params& params)
+{
+    return conn.scalar(QLatin1String(sql), params).toLongLong();
+}
+
+TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
+{
+    const QString ref = this->ref();
+    const QString ya = S("2009");
+
+    trace(S("recomputation of a year"), [&] {
+        main_.execute(S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '51,000' WHERE EI_REF_NO = ?"), {ref});
+        computation::UpdateComputation(*ctx_, ya, S("SG"), ref, S("F") + ref, S("Taxpayer"), S("IC") + ref);
+    });
+    trace(S("recomputation of every year"), [&] { computation::RecalcAllComputations(*ctx_, S("SG"), ref); });
+
+    trace(S("employment: open and save"), [&] {
+        const qint64 key =
+            keyOf(main_, "SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?", {ref, ya});
+        db::RecordVersion version = employment::EmploymentVersion(main_, key);
+        auto r = employment::LoadEmploymentRecord(main_, key);
+        ASSERT_TRUE(r);
+        r->amounts[employment::Amount::Subscription] = S("120");
+        employment::RecalcTotals(r->amounts);
+        const auto refused = employment::UpdateEmploymentRecord(
+            main_, *r, {},
+            [&](const employment::EmploymentRecord& rec) {
+                computation::UpdateComputation(*ctx_, rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
+            },
+            &version);
+        EXPECT_FALSE(refused) << refused->message.toStdString();
+    });
+
+    trace(S("other source: open and save"), [&] {
+        const qint64 key =
+            keyOf(main_, "SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ?", {ref, ya});
+        db::RecordVersion version = other_source::RecordVersionOf(main_, key);
+        auto r = other_source::LoadRecord(main_, key, other_source::IsNonResident(main_, ref));
+        ASSERT_TRUE(r);
+        other_source::SaveRecord(*ctx_, *r, &allowAll, &version);
+    });
+
+    trace(S("adjusted income: open and save"), [&] {
+        const qint64 key =
+            keyOf(main_, "SELECT ADJ_KEY FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?", {ref, ya});
+        db::RecordVersion version = adjusted::AdjustedIncomeVersion(main_, key);
+        auto r = adjusted::LoadAdjustedIncome(main_, key);
+        ASSERT_TRUE(r);
+        adjusted::SaveAdjustedIncome(*ctx_, *r, &version);
+    });
+
+    trace(S("instalments: open and save"), [&] {
+        const qint64 key =
+            keyOf(main_, "SELECT IN_KEY FROM TAX_INSTALMENT WHERE IN_REF_NO = ? AND IN_YA = ?", {ref, ya});
+        db::RecordVersion version = instalments::LoadInstalmentVersion(main_, key);
+        auto r = instalments::LoadInstalment(main_, key);
+        ASSERT_TRUE(r);
+        r->payment = S("2,400.00");
+        instalments::SaveInstalment(*ctx_, *r, &allowAll, &version);
+    });
+
+    trace(S("capital-allowance balance: open and save"), [&] {
+        const qint64 key = keyOf(main_, "SELECT MIN(CA_OPN_KEY) FROM CA_OPENING WHERE CA_OPN_REF_NO = ?", {ref});
+        db::RecordVersion version = capital_allowances::OpeningBalanceVersion(main_, key);
+        auto b = capital_allowances::LoadOpeningBalance(main_, key);
+        ASSERT_TRUE(b);
+        capital_allowances::UpdateOpeningBalance(*ctx_, *b, &allowAll, &version);
+    });
+
+    trace(S("taxpayer profile: a new one, opened and saved"), [&] {
+        taxpayer::TaxpayerProfile p = taxpayer::TaxpayerProfile::forNewTaxpayer();
+        p.name = S("New Taxpayer");
+        p.prefix = S("SG");
+        p.refNo1 = S("800");
+        p.refNo2 = S("00");
+        p.refNo3 = S("1");
+        p.fileNo = S("F-800001");
+        p.correspondence = {S("1 Jalan Satu"), {}, {}, S("50450"), S("Kuala Lumpur"), S("WP Kuala Lumpur")};
+        p.residenceAddress = p.correspondence;
+        auto refused = taxpayer::SaveNewProfile(main_, p, &allowAll);
+        ASSERT_FALSE(refused) << refused->message.toStdString();
+        db::RecordVersion version = taxpayer::ProfileVersion(main_, S("800001"));
+        auto loaded = taxpayer::LoadProfile(main_, S("800001"));
+        ASSERT_TRUE(loaded);
+        loaded->name = S("Renamed Taxpayer");
+        refused = taxpayer::SaveEditedProfile(main_, *loaded, &allowAll, &version);
+        EXPECT_FALSE(refused) << refused->message.toStdString();
+    });
+
+    trace(S("profit and loss account: a new one, opened and saved"), [&] {
+        pl::Account a;
+        a.prefix = S("SG");
+        a.refNo = ref;
+        a.fileNo = S("F") + ref;
+        a.name = S("Taxpayer");
+        a.ya = ya;
+        a.company = S("1");
+        a.mainBusiness = S("1-1");
+        pl::Line sales;
+        sales.source = S("1-1");
+        sales.description = S("sales");
+        sales.amount = S("90,000");
+        sales.flag = S("No");
+        a.setLines(1, {sales});
+        const qint64 key = pl::SaveNewAccount(*ctx_, a, &allowAll);
+        db::RecordVersion version = pl::AccountVersion(main_, key);
+        auto loaded = pl::LoadAccount(main_, key);
+        ASSERT_TRUE(loaded);
+        pl::SaveAccount(*ctx_, *loaded, &allowAll, &version);
+    });
+
+    trace(S("balance sheet: a new one, opened and saved"), [&] {
+        bs::BalanceSheet b;
+        b.prefix = S("SG");
+        b.refNo = ref;
+        b.ya = ya;
+        b.name = S("Taxpayer");
+        b.sourceNo = S("1-1");
+        b.amounts[S("txtBuilding")] = S("1,000");
+        b.amounts[S("txtCapiitalaccount")] = S("1,000");
+        bs::ComputeTotals(b);
+        const qint64 key = bs::SaveNewBalanceSheet(main_, b, &allowAll);
+        db::RecordVersion version = bs::BalanceSheetVersion(main_, key);
+        auto loaded = bs::LoadBalanceSheet(main_, key);
+        ASSERT_TRUE(loaded);
+        bs::SaveBalanceSheet(main_, *loaded, &allowAll, &version);
+    });
+
+    trace(S("preceding-year income: a new record, opened and saved"), [&] {
+        preceding_year::PrecedingYearRecord r;
+        r.prefix = S("SG");
+        r.refNo = ref;
+        r.ya = ya;
+        preceding_year::IncomeLine line;
+        line.type = S("BONUS");
+        line.paymentYear = S("2007");
+        line.amount = S("1,500");
+        line.epf = S("0");
+        line.stdDeduction = S("0");
+        r.lines = {line};
+        const qint64 key = preceding_year::SaveNewRecord(main_, r, &allowAll);
+        db::RecordVersion version = preceding_year::RecordVersionOf(main_, key);
+        auto loaded = preceding_year::LoadRecord(main_, key);
+        ASSERT_TRUE(loaded);
+        preceding_year::SaveRecord(main_, *loaded, &allowAll, &version);
+    });
+
+    trace(S("partnership income: a new record, opened and saved"), [&] {
+        // The partnership source the profile window adds.
+        main_.insertRow(S("TAXP_PARTNERSHIP"), {{S("PS_KEY"), ref},
+                                                {S("PS_PREFIX"), S("SG")},
+                                                {S("PS_YA"), ya},
+                                                {S("PS_SOURCENO"), 3},
+                                                {S("PS_COM_REG_NO"), S("REG-3")}});
+        partnership_income::Record p;
+        p.ya = ya;
+        p.prefix = S("SG");
+        p.refNo = ref;
+        p.sourceNo = 3;
+        p.figures.a1 = S("10,000");
+        partnership_income::Recalc(p.figures, partnership_income::Box::A1);
+        const qint64 key = partnership_income::SaveNewRecord(*ctx_, p, &allowAll);
+        auto loaded = partnership_income::LoadRecord(main_, key);
+        ASSERT_TRUE(loaded);
+        partnership_income::SaveRecord(*ctx_, *loaded, &allowAll);
+    });
+
+    trace(S("opening balance: a new one, opened and saved"), [&] {
+        opening_balance::Record r;
+        r.prefix = S("SG");
+        r.refNo = ref;
+        r.ya = ya;
+        r.name = S("Taxpayer");
+        r.fileNo = S("F") + ref;
+        r.list(6) = {{S("1"), {}, S("1,000.00")}};
+        r.list(7) = {{S("3"), S("REG-3"), S("300.00")}};
+        const qint64 key = opening_balance::SaveNew(*ctx_, r, &allowAll).key;
+        auto loaded = opening_balance::Load(main_, key);
+        ASSERT_TRUE(loaded);
+        opening_balance::SaveLines(*ctx_, *loaded, &allowAll);
+    });
+
+    trace(S("payments to non-residents: a new record, opened and saved"), [&] {
+        non_resident::NonResidentRecord r;
+        r.ya = ya;
+        r.prefix = S("SG");
+        r.refNo = ref;
+        r.name = S("Taxpayer");
+        r.section = S("1");
+        non_resident::PaymentLine line;
+        line.no = S("1");
+        line.receiptNo = S("R-1");
+        line.date = S("05 Mar 2009");
+        line.gross = S("1,000");
+        line.withhold = S("100");
+        line.net = S("900");
+        r.lines = {line};
+        r.totals = non_resident::TotalsOf(r.lines);
+        const qint64 key = non_resident::SaveNewRecord(main_, r, &allowAll);
+        auto loaded = non_resident::LoadRecord(main_, key);
+        ASSERT_TRUE(loaded);
+        non_resident::SaveRecord(main_, *loaded, &allowAll);
+    });
+
+    trace(S("disposals: a new declaration, opened and saved"), [&] {
+        preceding_year::DisposalRecord d;
+        d.prefix = S("SG");
+        d.refNo = ref;
+        d.ya = ya;
+        preceding_year::SetAnswers(d, true, true);
+        const qint64 key = preceding_year::SaveNewDisposal(main_, d, &allowAll);
+        auto loaded = preceding_year::LoadDisposal(main_, key);
+        ASSERT_TRUE(loaded);
+        preceding_year::SaveDisposal(main_, *loaded, &allowAll);
+    });
+
+    trace(S("attached document: a new one, opened and saved"), [&] {
+        QFile document(path(S("letter.pdf")));
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write("%PDF-1.4\n");
+        document.close();
+        taxpayer::Attachment a;
+        a.year = ya;
+        a.prefix = S("SG");
+        a.refNo = ref;
+        a.name = S("Taxpayer");
+        a.path = document.fileName();
+        a.description = S("Letter");
+        auto refused = taxpayer::AddAttachment(main_, a, &allowAll);
+        ASSERT_FALSE(refused) << refused->message.toStdString();
+        auto loaded = taxpayer::LoadAttachment(main_, a.key);
+        ASSERT_TRUE(loaded);
+        refused = taxpayer::UpdateAttachment(main_, *loaded);
+        EXPECT_FALSE(refused) << refused->message.toStdString();
+    });
+
+    trace(S("capital-allowance addition: a new one, opened and saved"), [&] {
+        capital_allowances::Addition a;
+        a.prefix = S("SG");
+        a.refNo = ref;
+        a.fileNo = S("F") + ref;
+        a.ya = ya;
+        a.sourceNo = S("1-1");
+        a.rate = S("14");
+        a.iaRate = S("20");
+        a.assets = S("Lorry");
+        a.purchaseDate = QDate(2008, 3, 1);
+        a.amount = S("10,000.00");
+        a.qualifyingCost = S("10,000.00");
+        a.category = S("C1");
+        const qint64 key = capital_allowances::AddAddition(*ctx_, a, &allowAll);
+        db::RecordVersion version = capital_allowances::AdditionVersion(main_, key);
+        auto loaded = capital_allowances::LoadAddition(main_, key);
+        ASSERT_TRUE(loaded);
+        capital_allowances::UpdateAddition(*ctx_, *loaded, &allowAll, &version);
+    });
+
+    trace(S("capital-allowance disposal: a new one, opened and saved"), [&] {
+        using namespace capital_allowances;
+        const qint64 asset = keyOf(main_, "SELECT MAX(CA_ADD_KEY) FROM CA_ADDITION WHERE CA_ADD_REF_NO = ?", {ref});
+        const auto f = LoadAssetFigures(main_, S("ADD"), asset);
+        ASSERT_TRUE(f);
+        Disposal d;
+        d.prefix = S("SG");
+        d.refNo = ref;
+        d.fileNo = S("F") + ref;
+        d.ya = S("2010");
+        d.boughtYa = f->boughtYa;
+        d.sourceNo = f->sourceNo;
+        d.rate = f->rate;
+        d.iaRate = f->iaRate;
+        d.assets = f->description;
+        d.qualifyingCost = S("5,000.00");
+        d.amount = S("5,000.00");
+        d.proceeds = S("1,000.00");
+        d.purchaseDate = f->purchaseDate;
+        d.disposalDate = QDate(2010, 6, 30);
+        d.table = S("ADD");
+        d.assetKey = asset;
+        d.category = f->category;
+        d.hpCode = f->hpCode;
+        const auto value =
+            DisposedWrittenDownValue(main_, {d.refNo, d.prefix, d.fileNo, d.sourceNo, d.ya, d.table, asset, d.category,
+                                             d.rate, d.iaRate, 5000, f->currentAmount - 5000});
+        d.twdv = amount::formatTwo(value.value_or(0));
+        d.balancing = amount::formatTwo(BalancingAmount(d.within, 5000, 5000, value.value_or(0), 1000).value_or(0));
+        const qint64 key = RecordDisposal(*ctx_, d, false, &allowAll);
+        db::RecordVersion version = DisposalVersion(main_, key);
+        auto loaded = LoadDisposal(main_, key);
+        ASSERT_TRUE(loaded);
+        UpdateDisposal(*ctx_, *loaded, &allowAll, &version);
+    });
+
+    trace(S("income calculation and reliefs reports of the taxpayer"), [&] {
+        reports::IncomeCalculationChoice c;
+        c.ref = {ref, ref};
+        c.ya = {ya, ya};
+        c.reliefs = true;
+        EXPECT_TRUE(reports::PrintIncomeCalculation(c, kRights));
+    });
+
+    trace(S("client file of the taxpayer"), [&] {
+        const auto report = reports::TaxpayerRecordsReportFor(S("Profile - Client File Info"));
+        EXPECT_TRUE(reports::PrintTaxpayerRecords(report, {{ref, ref}, {ya, ya}, ya}, kRights));
+    });
+
+    trace(S("year end of the taxpayer"), [&] {
+        yearend::Request r;
+        r.refNo = ref;
+        r.ya = S("2010");
+        r.options = {true, true, true, true, true, true};
+        r.allowed = &allowAll;
+        const auto previous = msgbox::install(std::make_shared<AnswerYes>());
+        const yearend::Outcome outcome = yearend::run(*ctx_, r).outcome;
+        msgbox::install(previous);
+        EXPECT_EQ(outcome, yearend::Outcome::Done);
+    });
+
+    trace(S("change of a reference number, then delete of the taxpayer"), [&] {
+        taxpayer::TaxpayerStores stores;
+        stores.main = &main_;
+        stores.capitalAllowance = &ca_;
+        taxpayer::NewReference to{S("SG"), S("800"), S("00"), S("2"), S("SG"), S("800"), S("00"), S("2")};
+        EXPECT_TRUE(taxpayer::ChangeReferenceNumber(stores, S("800001"), to, false, &allowAll).done);
+        EXPECT_TRUE(taxpayer::DeleteTaxpayer(stores, S("800002"), &allowAll).done);
+    });
+
+    EXPECT_GT(steps_, 0);
+    EXPECT_TRUE(scans_.isEmpty()) << "Statements of one taxpayer's work that read a whole table:\n"
+                                  << scans_.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OfficeScale, MOVREL_ENGINES);
+
+}  // namespace
