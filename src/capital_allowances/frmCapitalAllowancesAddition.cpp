@@ -16,6 +16,7 @@
 #include "reference/frmCapitalAllowancesRate.h"
 #include "reference/frmYearAssessment.h"
 #include "reports/ReportWindows.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -287,10 +288,9 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     placeBodyAndSave(body, false);
     resize(forms::twipsToPixels(11500), forms::twipsToPixels(6800));
 
-    // Amount boxes: digits, comma, point and backspace; an emptied box shows 0; the qualifying
-    // cost follows the purchase amount; leaving formats.
+    // Amount boxes: an emptied box shows 0; the qualifying cost follows the purchase amount;
+    // leaving formats.
     for (QLineEdit* b : {txtAmount, txtQC}) {
-        osui::AmountKeys(b);
         wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtAmount && amount::isNumeric(t))
                 txtQC->setText(t);
@@ -302,9 +302,7 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     if (edit)
         return;
 
-    osui::AmountKeys(txtIARate);
     wireAmountBox(txtIARate);
-    OnLostFocus(txtIARate, [this] { iaRateLeft(); });
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
     refusedRefNoClearsName_ = true;
     OnLostFocus(cboRefNo, [this] { refNoLeft(); });
@@ -356,14 +354,6 @@ void CapitalAllowancesAdditionEntry::rateChanged()
     if (!ok || cboRate->currentText().trimmed().isEmpty())
         return;
     txtIARate->setText(amount::general(DefaultInitialAllowanceRate(rate)));
-}
-
-void CapitalAllowancesAdditionEntry::iaRateLeft()
-{
-    if (amount::isNumeric(txtIARate->text()))
-        return;
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-    txtIARate->setText(QStringLiteral("0"));
 }
 
 void CapitalAllowancesAdditionEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)

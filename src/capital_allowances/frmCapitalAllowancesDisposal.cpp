@@ -11,7 +11,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -294,21 +294,10 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
     placeBodyAndSave(body, true, note);
     resize(forms::twipsToPixels(12500), forms::twipsToPixels(7600));
 
-    // Amount boxes: digits, comma, point and backspace (the balancing box also the minus sign); an
-    // emptied box shows 0; a number works the derived figures out again; leaving formats.
+    // Amount boxes (the balancing adjustment may be negative): an emptied box shows 0; an amount
+    // works the derived figures out again; leaving formats.
+    static_cast<AmountBox*>(txtBalancing)->setRule({true, false});
     for (QLineEdit* b : {txtAmount, txtQC, txtTWDV, txtProceeds, txtBalancing}) {
-        if (b == txtBalancing) {
-            InstallKeyFilter(b, [](int& key) {
-                if (key == '-')
-                    return;
-                if (!UnsignedAmountKeyAllowed(key)) {
-                    key = kRefusedKey;
-                    QApplication::beep();
-                }
-            });
-            MarkAmountBox(b);
-        } else
-            osui::AmountKeys(b);
         wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtBalancing || !isNumber(t))
                 return;
@@ -390,12 +379,7 @@ void CapitalAllowancesDisposalEntry::ComputeBalancing()
 
 void CapitalAllowancesDisposalEntry::amountLeft(QLineEdit* box)
 {
-    if (isNumber(box->text())) {
-        box->setText(amount::formatTwo(num(box->text())));
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-    box->setText(QStringLiteral("0"));
+    box->setText(amount::formatTwo(num(box->text())));
 }
 
 Disposal CapitalAllowancesDisposalEntry::disposal() const
@@ -440,11 +424,7 @@ void CapitalAllowancesDisposalEntry::closeEvent(QCloseEvent* event)
 frmCapitalAllowancesDisposalAdd::frmCapitalAllowancesDisposalAdd() : CapitalAllowancesDisposalEntry(false)
 {
     setObjectName(QStringLiteral("frmCapitalAllowancesDisposalAdd"));
-    osui::AmountKeys(txtIARate);
-    connect(txtIARate, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            txtIARate->setText(QStringLiteral("0"));
-    });
+    wireAmountBox(txtIARate);
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
     connect(cboRefNo, &QComboBox::activated, this, [this] {
         if (cboRefNo->currentText().isEmpty() && cboYA->currentText().isEmpty())
@@ -677,11 +657,6 @@ void frmCapitalAllowancesDisposalAdd::yearLeft()
 
 bool frmCapitalAllowancesDisposalAdd::figureLeft(QLineEdit* box)
 {
-    if (!isNumber(box->text())) {
-        msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-        box->setText(QStringLiteral("0"));
-        return false;
-    }
     if (cboRefNo->currentText().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
         cboRefNo->setFocus();

@@ -6,6 +6,7 @@
 #include "computation/frmIncomeCalculationEdit.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBox.h"
 #include "shell/FormHelpers.h"
 
 #include <QCloseEvent>

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class AmountBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -91,10 +92,9 @@ public:
 
     void Form_Load(frmRAITA* list, bool edit);
     void cmdSave_Click();
-    void txtAmount_LostFocus();
 
     QLineEdit* txtDesc = nullptr;
-    QLineEdit* txtAmount = nullptr;
+    AmountBox* txtAmount = nullptr;
     QPlainTextEdit* txtNote = nullptr;
     QPushButton* cmdSave = nullptr;
 

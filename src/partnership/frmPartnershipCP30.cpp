@@ -5,6 +5,7 @@
 #include "partnership/partnership_register.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
@@ -135,8 +136,7 @@ frmPartnershipCP30::frmPartnershipCP30()
     // The amounts, four tabs; every box is checked when it is left and again at the save.
     const auto& fields = StatementFields();
     auto amountBox = [this](QWidget* parent, const StatementField& f) {
-        QLineEdit* b = tpui::NewBox(parent, S(f.control));
-        b->setAlignment(Qt::AlignRight);
+        auto* b = new AmountBox(parent, S(f.control), {true, false});
         const QString column = S(f.column);
         boxes_[column] = b;
         byControl_[S(f.control)] = b;
@@ -145,20 +145,8 @@ frmPartnershipCP30::frmPartnershipCP30()
             tpui::Lock(b);
             return b;
         }
-        const int decimals = isTax(column) ? 2 : 0;
-        InstallAmountFilter(b, NumericKeyAllowed);
-        SelectAllOnFocus(b);
-        OnLostFocus(b, [b, decimals] {
-            if (b->text().trimmed().isEmpty())
-                b->setText(S("0"));
-            if (!amount::isNumeric(b->text())) {
-                msgbox::MsgBox(S("Numeric Data Expected !"), msgbox::vbCritical, S("Caution"));
-                b->setText(S("0"));
-                b->setFocus();
-            }
-            b->setText(decimals == 2 ? amount::formatTwo(amount::parse(b->text()))
-                                     : amount::formatWhole(amount::parse(b->text())));
-        });
+        // Once left, a tax shows with two decimals, any other amount in whole ringgit.
+        b->setShownDecimals(isTax(column) ? 2 : 0);
         return b;
     };
     auto page = [&](const char* title, int first, int last, std::function<void(QWidget*, QGridLayout*, int&)> top,

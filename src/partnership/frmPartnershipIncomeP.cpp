@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
@@ -325,8 +325,7 @@ PartnershipIncomePWindow::PartnershipIncomePWindow(Mode mode) : mode_(mode)
 
 QLineEdit* PartnershipIncomePWindow::amountBox(QWidget* parent, const Field& f)
 {
-    QLineEdit* b = tpui::NewBox(parent, S(f.control));
-    b->setAlignment(Qt::AlignRight);
+    auto* b = new AmountBox(parent, S(f.control), {true, false});
     boxes_[S(f.column)] = b;
     byControl_[S(f.control)] = b;
     if (f.kind == FieldKind::Total) {
@@ -337,12 +336,11 @@ QLineEdit* PartnershipIncomePWindow::amountBox(QWidget* parent, const Field& f)
     const int decimals = f.kind == FieldKind::TwoDecimals ? 2 : 0;
     zeroText_[b] = decimals == 2 ? S("0.00") : S("0");
     b->setText(zeroText_[b]);
-    InstallAmountFilter(b, NumericKeyAllowed);
+    b->setShownDecimals(decimals);
     OnGotFocus(b, [this, b] {
         if (CheckYAAndRefNo())
             b->selectAll();
     });
-    OnLostFocus(b, [b, decimals] { ValidateNumericText(b, decimals); });
     return b;
 }
 
@@ -604,11 +602,9 @@ QWidget* PartnershipIncomePWindow::buildCP30()
     }
     optCP30Original[0]->setChecked(true);
     dtpCP30Original = optionalDate(page, S("dtpCP30Original"));
-    txtCP30Revised = tpui::NewBox(page, S("txtCP30Revised"));
-    txtCP30Revised->setAlignment(Qt::AlignRight);
+    txtCP30Revised = new AmountBox(page, S("txtCP30Revised"));
     txtCP30Revised->setMaximumWidth(forms::twipsToPixels(600));
     LimitTyping(txtCP30Revised, 1);
-    InstallAmountFilter(txtCP30Revised, [](int key) { return (key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8; });
     OnGotFocus(txtCP30Revised, [this] {
         if (CheckYAAndRefNo())
             txtCP30Revised->selectAll();
@@ -1282,7 +1278,6 @@ bool frmPartnershipIncomePAdd::CheckFormPDuplicate()
 
 void frmPartnershipIncomePAdd::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!CheckYAAndRefNo() || !CheckPNLSourceNo())
@@ -1380,7 +1375,6 @@ bool frmPartnershipIncomePEdit::Form_Load(QWidget* opener, qint64 key)
 
 void frmPartnershipIncomePEdit::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!CheckYAAndRefNo() || !CheckPNLSourceNo())

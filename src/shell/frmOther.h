@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class AmountBox;
 class DropDownCombo;
 
 // The caller's amount box that receives the total; cleared when the dialog closes.
@@ -67,9 +68,9 @@ public:
     QLabel* lblDesc = nullptr;
     QLineEdit* txtDesc = nullptr;
     QLabel* lblAmount = nullptr;
-    QLineEdit* txtAmount = nullptr;
+    AmountBox* txtAmount = nullptr;
     QLabel* lblRate = nullptr;
-    QLineEdit* txtRate = nullptr;
+    AmountBox* txtRate = nullptr;
     QLabel* lblPercent = nullptr;
     QLabel* lblEmpNo = nullptr;
     QLabel* lblE = nullptr;

@@ -3,7 +3,7 @@
 
 #include "TestEnvironment.h"
 
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/MduOmbri.h"
 

@@ -3,7 +3,7 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/frmOther.h"
@@ -169,7 +169,6 @@ void frmEmploymentIncome4Add::cmdExemption_Click()
 
 void frmEmploymentIncome4Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     for (int b = 0; b < kBenefitTypes; ++b) {

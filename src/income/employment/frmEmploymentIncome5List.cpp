@@ -3,7 +3,7 @@
 #include "shell/ChangeTracking.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -218,9 +218,8 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
     for (int i = 0; i < 3; ++i)
         forms::placeTwips(optOccupancy[i], 240, 300 + 340 * i, 4140, 255);
     auto portion = [&](const char* name, int i, int left, int top) {
-        QLineEdit* box = tpui::NewBox(occupancy, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i), 5);
+        QLineEdit* box = numberBox(occupancy, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i), 5);
         box->setAlignment(Qt::AlignCenter);
-        amountKeys(box);
         forms::placeTwips(box, left, top, 600, 285);
         return box;
     };
@@ -242,11 +241,7 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
         caption(page2, text, 120, top, 5300);
         if (!unit)
             caption(page2, QStringLiteral("RM"), 5460, top, 360);
-        box = typed ? tpui::NewBox(page2, QLatin1String(name), unit ? 5 : 0)
-                    : amountBox(page2, QLatin1String(name), false);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (typed)
-            amountKeys(box);
+        box = typed ? numberBox(page2, QLatin1String(name), unit ? 5 : 0) : amountBox(page2, QLatin1String(name), false);
         forms::placeTwips(box, 5820, top, 1500, 315);
         if (unit)
             caption(page2, QLatin1String(unit), 7380, top, 1200);
@@ -499,7 +494,6 @@ bool frmEmploymentIncome5Add::ValidateAccommodationEntry()
 
 void frmEmploymentIncome5Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!list_ || !ValidateAccommodationEntry())

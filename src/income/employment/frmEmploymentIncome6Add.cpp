@@ -3,7 +3,7 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 
@@ -76,7 +76,6 @@ void frmEmploymentIncome6Add::partLeft(QLineEdit* box, const QString& loaded)
 
 void frmEmploymentIncome6Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     for (QLineEdit* box : {txtEmployer, txtEmployee}) {

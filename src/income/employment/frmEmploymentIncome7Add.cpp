@@ -3,7 +3,7 @@
 #include "income/employment/compensation.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -166,7 +166,6 @@ void frmEmploymentIncome7Add::cmdSample_Click()
 
 void frmEmploymentIncome7Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (amount::parse(txtCompletedYear->text()) < 0) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 
+class AmountBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,7 +77,7 @@ public:
     tpui::DatePicker* DTPDate = nullptr;
     QLineEdit* txtReceipt = nullptr;
     QLineEdit* txtCheque = nullptr;
-    QLineEdit* txtAmount = nullptr;
+    AmountBox* txtAmount = nullptr;
     QPushButton* cmdSave = nullptr;
 
 private:

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class AmountBox;
 class DropDownCombo;
 class QGroupBox;
 class QLabel;
@@ -28,7 +29,7 @@ public:
     QLabel* Label2 = nullptr;
     QLineEdit* txtRegNo = nullptr;
     QLabel* Label1 = nullptr;
-    QLineEdit* txtAmount = nullptr;
+    AmountBox* txtAmount = nullptr;
     QGroupBox* Frame1 = nullptr;
     QPushButton* cmdSave = nullptr;
 

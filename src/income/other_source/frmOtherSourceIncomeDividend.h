@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class AmountBox;
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -44,11 +45,11 @@ public:
     QLineEdit* txtWarantNo = nullptr;
     QLineEdit* txtCompany = nullptr;
     QLineEdit* txtRate = nullptr;
-    QLineEdit* txtGross = nullptr;
-    QLineEdit* txtTax = nullptr;
+    AmountBox* txtGross = nullptr;
+    AmountBox* txtTax = nullptr;
     QLineEdit* txtNet = nullptr;
     QCheckBox* chkReGross = nullptr;
-    QLineEdit* txtTaxRate = nullptr;
+    AmountBox* txtTaxRate = nullptr;
     QLineEdit* txtReGrossDividend = nullptr;
     QLineEdit* txtTaxDeduction = nullptr;
     QLineEdit* txtNetDividend = nullptr;
@@ -59,8 +60,7 @@ protected:
     explicit OtherSourceDividendDialog(bool edit);
 
 private:
-    void amountChanged(QLineEdit* box);
-    void amountLeft(QLineEdit* box);
+    void amountChanged();
     void taxRateChanged();
     void lockTaxRate(bool locked);
     bool edit_;

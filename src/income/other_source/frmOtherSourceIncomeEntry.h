@@ -18,6 +18,7 @@
 
 #include <vector>
 
+class AmountBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -125,8 +126,7 @@ private:
     QWidget* royaltyTab();
     QLineEdit* newBox(QWidget* parent, const char* name, bool editable);
     void amountBoxRules(QLineEdit* box);
-    void checkAmountText(QLineEdit* box);
-    void editableChanged(QLineEdit* box);
+    void editableChanged(AmountBox* box);
     void recalcDividends();
     void recalcInterest();
     void recalcRoyalty();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class AmountBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -78,12 +79,11 @@ public:
     QLineEdit* txtPayer = nullptr;
     QLineEdit* txtReceiptNo = nullptr;
     QDateEdit* dtpPaymentDate = nullptr;
-    QLineEdit* txtGrossIncome = nullptr;
-    QLineEdit* txtTaxDeducted = nullptr;
+    AmountBox* txtGrossIncome = nullptr;
+    AmountBox* txtTaxDeducted = nullptr;
     QPushButton* cmdConfirm = nullptr;
 
 private:
-    void amountChanged(QLineEdit* box);
     QPointer<frmOtherSourceIncomeTaxDeduction> list_;
     bool newLine_ = true;
 };

@@ -7,14 +7,16 @@
 
 #include <optional>
 
+class AmountBox;
 class QDateEdit;
 class QLineEdit;
 class QWidget;
 
 namespace osui {
 
-// A right-aligned amount box; a locked one is read-only, grey and skipped by the Tab key.
-QLineEdit* NewAmountBox(QWidget* parent, const QString& name, bool locked);
+// An amount box (of no negative amount); a locked one is read-only, grey and skipped by the Tab
+// key.
+AmountBox* NewAmountBox(QWidget* parent, const QString& name, bool locked);
 void SetLocked(QLineEdit* box, bool locked);
 // A date picker showing "dd MMM yyyy" with English month names.
 QDateEdit* NewDatePicker(QWidget* parent, const QString& name);
@@ -22,9 +24,5 @@ QDateEdit* NewDatePicker(QWidget* parent, const QString& name);
 // Dates as the lists hold them: "dd MMM yyyy".
 QString DateText(const QDate& date);
 std::optional<QDate> DateOf(const QString& text);
-
-// An amount box takes digits, comma, point and backspace, not the minus sign, however the text
-// arrives (typed or pasted); a refused key beeps.
-void AmountKeys(QLineEdit* box);
 
 }  // namespace osui

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class AmountBox;
 class DropDownCombo;
 class QLabel;
 class QLineEdit;
@@ -40,11 +41,11 @@ public:
     QLineEdit* txtYA = nullptr;
     DropDownCombo* cboEmpNo = nullptr;
     QLineEdit* txtType = nullptr;
-    QLineEdit* txtPaymentYear = nullptr;
-    QLineEdit* txtAmount = nullptr;
+    AmountBox* txtPaymentYear = nullptr;
+    AmountBox* txtAmount = nullptr;
     QLabel* Label9 = nullptr;
-    QLineEdit* txtEPF = nullptr;
-    QLineEdit* txtStdDedution = nullptr;
+    AmountBox* txtEPF = nullptr;
+    AmountBox* txtStdDedution = nullptr;
     QPushButton* cmdSave = nullptr;
 
 protected:
