@@ -16,8 +16,10 @@ namespace {
 
 QString labelText(const QLabel* l)
 {
+    // Without the access-key mark ("&Bank"); an ampersand between words stays ("Land & Building").
     QString t = l->text();
-    t.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    t.remove(QRegularExpression(QStringLiteral("&(?=\\w)")));
+    t.replace(QStringLiteral("&&"), QStringLiteral("&"));
     t = t.simplified();
     while (t.endsWith(QLatin1Char(':')))
         t = t.left(t.size() - 1).trimmed();
@@ -102,18 +104,18 @@ const QLabel* labelInLayout(const QWidget* box)
     return nullptr;
 }
 
-// A label placed by position: the nearest one on the box's line to its left, else the nearest
-// one just above it.
-const QLabel* labelByPosition(const QWidget* box)
+// A label placed by position within `scope` (the box's page, then its window): the nearest one
+// on the box's line to its left, else the nearest one just above it.
+const QLabel* labelByPosition(const QWidget* box, const QWidget* scope)
 {
-    const QWidget* window = box->window();
+    const QWidget* window = scope;
     const QRect b(box->mapTo(window, QPoint(0, 0)), box->size());
     const QLabel* left = nullptr;
     int leftGap = 0;
     const QLabel* above = nullptr;
     int aboveGap = 0;
     for (const QLabel* l : window->findChildren<QLabel*>()) {
-        if (!namesABox(l) || l->isHidden())
+        if (!namesABox(l) || l->isHidden() || (scope == box->window() && !l->isVisibleTo(scope)))
             continue;
         const QRect r(l->mapTo(window, QPoint(0, 0)), l->size());
         const int overlapV = std::min(r.bottom(), b.bottom()) - std::max(r.top(), b.top());
@@ -185,12 +187,16 @@ AmountBox::AmountBox(QWidget* parent, const QString& name, amount::BoxRule rule)
     // without it is the program's.
     connect(this, &QLineEdit::textEdited, this, [this] {
         userChange_ = true;
+        if (!edited_)
+            before_ = lastFigure_;
         edited_ = true;
         const amount::BoxReading r = reading();
         if (r.verdict == amount::BoxReading::Amount) {
             mark(false);
-            if (followsKeys_)
+            if (followsKeys_) {
+                followed_ = true;
                 Q_EMIT figureEntered(r.text);
+            }
         }
     });
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -198,9 +204,11 @@ AmountBox::AmountBox(QWidget* parent, const QString& name, amount::BoxRule rule)
             userChange_ = false;
             return;
         }
+        lastFigure_ = t;
         if (showing_)
             return;
         edited_ = false;
+        followed_ = false;
         mark(false);
         Q_EMIT figureEntered(t);
     });
@@ -213,10 +221,12 @@ QString AmountBox::caption() const
 
 void AmountBox::showFigure(const QString& figure)
 {
-    if (edited_ && hasFocus())
+    // What the user typed stays until the box takes it, or until he corrects what it refused.
+    if (edited_)
         return;
     edited_ = false;
     mark(false);
+    lastFigure_ = figure;
     if (text() == figure)
         return;
     showing_ = true;
@@ -230,12 +240,19 @@ bool AmountBox::take()
         return true;
     const amount::BoxReading r = reading();
     if (r.verdict != amount::BoxReading::Amount) {
+        // The figures that followed the keys go back to what the box stood for before the typing.
+        if (followed_) {
+            followed_ = false;
+            Q_EMIT figureEntered(before_);
+        }
         refuse(r);
         return false;
     }
     const QString shown = decimals_ < 0 ? r.text : amount::format(r.value, decimals_);
     const bool handOn = edited_ || shown != text();
     edited_ = false;
+    followed_ = false;
+    lastFigure_ = shown;
     mark(false);
     if (shown != text()) {
         showing_ = true;
@@ -307,8 +324,9 @@ QString BoxCaption(const QWidget* box)
                 return labelText(l);
     if (const QLabel* l = labelInLayout(box))
         return labelText(l);
-    if (const QLabel* l = labelByPosition(box))
-        return labelText(l);
+    for (const QWidget* scope : {box->parentWidget(), box->window()})
+        if (const QLabel* l = scope ? labelByPosition(box, scope) : nullptr)
+            return labelText(l);
     return box->objectName();
 }
 

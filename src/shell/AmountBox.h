@@ -36,8 +36,9 @@ public:
     // The caption the user knows the box by (BoxCaption).
     QString caption() const;
 
-    // Shows a figure of the program (a model's): not while the user is typing in the box, whose
-    // own figure goes on when he leaves it.
+    // Shows a figure of the program (a model's): not while the box holds what the user typed and
+    // it has not taken yet (his own figure goes on when he leaves the box; a text it refused
+    // stays for him to correct).
     void showFigure(const QString& text);
     // Takes what the box holds: an amount is shown tidied and handed on (figureEntered, then
     // left) and the answer is true; anything else is refused by name and the answer is false.
@@ -68,6 +69,9 @@ private:
     bool userChange_ = false;  // the change being reported is the user's
     bool showing_ = false;     // the box writes a figure itself
     bool marked_ = false;
+    bool followed_ = false;  // figures went on as the keys were typed
+    QString lastFigure_;     // the figure the box last took or showed
+    QString before_;         // the figure the box stood for when the typing began
 };
 
 // The caption a user knows a box by: its accessible name; the label whose buddy it is; the label
