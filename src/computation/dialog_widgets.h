@@ -4,6 +4,8 @@
 // model (computation::DialogBoxes), so that a window shows every text its model writes and
 // hands the model every text the user types.
 
+#include "shell/AmountBox.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class AmountBox;
 class QCloseEvent;
 class QGridLayout;
 class QLabel;

@@ -5,6 +5,7 @@
 // models of allowance_dialogs.h.
 
 #include "computation/allowance_dialogs.h"
+#include "shell/AmountBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-class AmountBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;

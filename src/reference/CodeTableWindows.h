@@ -17,6 +17,7 @@
 
 #include "platform/amount.h"
 #include "platform/record_version.h"
+#include "shell/AmountBox.h"
 #include "shell/RecordEntryWindow.h"
 #include "shell/RecordListWindow.h"
 
@@ -28,7 +29,6 @@
 
 #include <vector>
 
-class AmountBox;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;

@@ -4,6 +4,7 @@
 // caller's list view lvOther and go back there when the dialog closes, with their total in the
 // target box. See ItemisedAmounts.h for the rows.
 
+#include "shell/AmountBox.h"
 #include "shell/ItemisedAmounts.h"
 
 #include <QLineEdit>
@@ -15,7 +16,6 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
-class AmountBox;
 class DropDownCombo;
 
 // The caller's amount box that receives the total; cleared when the dialog closes.

@@ -5,6 +5,8 @@
 #include "statutory_fixture.h"
 #include "window_fixture.h"
 
+#include "TypeKeys.h"
+
 #include "computation/frmIncomeCALAdjustedLoss.h"
 #include "computation/frmIncomeCALRebateAdd.h"
 #include "computation/frmIncomeCALReliefsAdd.h"
@@ -12,6 +14,7 @@
 #include "computation/frmIncomeCALTaxRelief.h"
 #include "computation/frmIncomeCalculationEdit.h"
 #include "computation/frmRA.h"
+#include "shell/AmountBox.h"
 #include "shell/frmNote.h"
 #include "shell/frmOther.h"
 
@@ -44,12 +47,11 @@ QWidget* loadedNamed(const QString& name)
     return nullptr;
 }
 
-// The user types into a box and leaves it.
+// The user types into a box key by key and leaves it.
 void type(QLineEdit* box, const QString& text)
 {
-    box->setText(text);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(box, &out);
+    testing_support::typeInto(box, text);
+    testing_support::leaveBox(box);
 }
 
 void closeNow(QWidget* w)
@@ -319,7 +321,8 @@ TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet
     ASSERT_TRUE(detail);
     detail->txtDesc->setText(s("Asset sold within 5 years"));
     type(detail->txtAmount, s("-10"));
-    EXPECT_EQ(boxes->shown.back().text, s("Withdrawal amount must more than 0!"));
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Amount takes no negative amount: \"-10\"")))
+        << boxes->shown.back().text.toStdString();
     type(detail->txtAmount, s("700"));
     detail->cmdSave_Click();
     closeNow(detail);

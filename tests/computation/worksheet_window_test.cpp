@@ -6,6 +6,8 @@
 #include "save_dump.h"
 #include "window_fixture.h"
 
+#include "TypeKeys.h"
+
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
 #include "computation/WorksheetWindows.h"
@@ -37,6 +39,9 @@
 #include <QTreeWidget>
 
 using namespace engine_test;
+using testing_support::leaveBox;
+using testing_support::pasteInto;
+using testing_support::typeInto;
 
 namespace {
 
@@ -502,8 +507,8 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
     // The computation's save keeps a line 4, with no note yet.
     EXPECT_EQ(cf->txtDesc->text(), QString());
     EXPECT_FALSE(ws->isEnabled());
-    cf->txtDesc->setText(s("12500"));
-    cf->txtDesc_LostFocus();
+    typeInto(cf->txtDesc, s("12500"));
+    leaveBox(cf->txtDesc);
     cf->cmdSave_Click();
     EXPECT_EQ(boxes->shown.back().text, s("Record Added !"));
     QApplication::processEvents();
@@ -589,8 +594,8 @@ TEST_F(WorksheetWindowTest, TheEmploymentViewAndTheExemption)
     exemption->optUnder[1]->click();
     EXPECT_TRUE(exemption->txtAmount->isEnabled());
     EXPECT_FALSE(exemption->cboCountry->isEnabled());
-    exemption->txtAmount->setText(s("50000"));
-    exemption->txtAmount_LostFocus();
+    typeInto(exemption->txtAmount, s("50000"));
+    leaveBox(exemption->txtAmount);
     exemption->cmdSave_Click();
     QApplication::processEvents();
     EXPECT_EQ(ws->model().gCurComputation.EmpExemptionBasis, 1);

@@ -16,6 +16,7 @@
 #include "income/other_source/other_source_rules.h"
 #include "income/other_source/other_source_store.h"
 #include "platform/files.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"

@@ -18,6 +18,7 @@
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "income/preceding_year/frmPrecedingYearEntry.h"
 #include "income/preceding_year/preceding_year_store.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"

@@ -13,6 +13,7 @@
 #include "income/adjusted/adjusted_income.h"
 #include "income/common/header_controls.h"
 #include "platform/record_version.h"
+#include "shell/AmountBox.h"
 #include "shell/RecordEntryWindow.h"
 
 #include <QString>
@@ -20,7 +21,6 @@
 #include <array>
 
 class DropDownCombo;
-class AmountBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;

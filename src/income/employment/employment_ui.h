@@ -2,11 +2,12 @@
 // What the employment windows share: the entry's header as the item dialogs show it, the
 // controls they build, and the way an item dialog is opened for the entry window.
 
+#include "shell/AmountBox.h"
+
 #include <QString>
 
 #include <functional>
 
-class AmountBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;

@@ -7,6 +7,7 @@
 // through a callback; nothing is stored before the window of tax settled saves.
 
 #include "income/instalments/InstalmentRecord.h"
+#include "shell/AmountBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,6 @@
 #include <array>
 #include <functional>
 
-class AmountBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;

@@ -11,8 +11,8 @@
 #include "income/instalments/InstalmentRecord.h"
 #include "income/instalments/frmInstalmentDeduction.h"
 #include "platform/record_version.h"
+#include "shell/AmountBox.h"
 
-class AmountBox;
 class QLabel;
 class QLineEdit;
 

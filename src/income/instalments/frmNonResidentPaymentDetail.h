@@ -7,12 +7,12 @@
 // typed in the note dialog, which keeps them in the hidden list lvNote.
 
 #include "income/instalments/NonResidentRecord.h"
+#include "shell/AmountBox.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class AmountBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;

@@ -7,12 +7,12 @@
 // through a callback. Nothing is stored before the caller saves.
 
 #include "income/opening_balance/opening_balance.h"
+#include "shell/AmountBox.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class AmountBox;
 class DropDownCombo;
 class QGroupBox;
 class QLabel;

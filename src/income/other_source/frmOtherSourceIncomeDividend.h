@@ -9,13 +9,13 @@
 
 #include "income/other_source/OtherSourceRecord.h"
 #include "income/other_source/other_source_rules.h"
+#include "shell/AmountBox.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-class AmountBox;
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;

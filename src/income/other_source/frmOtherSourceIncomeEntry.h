@@ -11,6 +11,7 @@
 
 #include "income/other_source/OtherSourceRecord.h"
 #include "platform/record_version.h"
+#include "shell/AmountBox.h"
 #include "shell/RecordEntryWindow.h"
 
 #include <QMap>
@@ -18,7 +19,6 @@
 
 #include <vector>
 
-class AmountBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;

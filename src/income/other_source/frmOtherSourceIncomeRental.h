@@ -9,6 +9,7 @@
 
 #include "income/other_source/OtherSourceRecord.h"
 #include "income/other_source/other_source_rules.h"
+#include "shell/AmountBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,7 +19,6 @@
 #include <vector>
 
 class DropDownCombo;
-class AmountBox;
 class QDateTimeEdit;
 class QLineEdit;
 class QPlainTextEdit;

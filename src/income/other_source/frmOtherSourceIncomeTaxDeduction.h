@@ -5,6 +5,7 @@
 // without saving leaves the caller's lines as they were.
 
 #include "income/other_source/OtherSourceRecord.h"
+#include "shell/AmountBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <vector>
 
-class AmountBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;

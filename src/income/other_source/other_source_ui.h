@@ -2,12 +2,13 @@
 // Small pieces the other-source windows share: amount boxes, date pickers and the texts of
 // their dates, and the key filter of amount boxes.
 
+#include "shell/AmountBox.h"
+
 #include <QDate>
 #include <QString>
 
 #include <optional>
 
-class AmountBox;
 class QDateEdit;
 class QLineEdit;
 class QWidget;

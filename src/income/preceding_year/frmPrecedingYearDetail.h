@@ -7,12 +7,12 @@
 // prefix as they were. It is handed what it edits and gives the line back through a callback.
 
 #include "income/preceding_year/PrecedingYearRecord.h"
+#include "shell/AmountBox.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class AmountBox;
 class DropDownCombo;
 class QLabel;
 class QLineEdit;
