@@ -267,7 +267,8 @@ bool AmountBox::take()
 void AmountBox::refuse(const amount::BoxReading& r)
 {
     mark(true);
-    msgbox::MsgBox(AmountRefusal(caption(), r), msgbox::vbExclamation, QStringLiteral("Caution"));
+    msgbox::MsgBox(AmountRefusal(caption(), text().trimmed(), r.verdict), msgbox::vbExclamation,
+                   QStringLiteral("Caution"));
 }
 
 void AmountBox::mark(bool refused)
@@ -330,10 +331,9 @@ QString BoxCaption(const QWidget* box)
     return box->objectName();
 }
 
-QString AmountRefusal(const QString& caption, const amount::BoxReading& r)
+QString AmountRefusal(const QString& caption, const QString& text, amount::BoxReading::Verdict verdict)
 {
-    const QString text = r.text;
-    switch (r.verdict) {
+    switch (verdict) {
         case amount::BoxReading::Negative:
             return QStringLiteral("%1 takes no negative amount: \"%2\" was not taken. Write the amount without a minus "
                                   "sign or brackets.")

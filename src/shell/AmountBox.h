@@ -79,8 +79,9 @@ private:
 // or "%" goes by the row's caption; the label above it; else the box's name.
 QString BoxCaption(const QWidget* box);
 
-// The message that refuses what an amount box holds, naming it: why, and how to write an amount.
-QString AmountRefusal(const QString& caption, const amount::BoxReading& reading);
+// The message that refuses the text of an amount box, naming the box: why, and how to write an
+// amount.
+QString AmountRefusal(const QString& caption, const QString& text, amount::BoxReading::Verdict verdict);
 
 // The check at saving, however the save was started (a button, a mnemonic, Enter, the question
 // on closing): every amount box of `window` the user can type into must hold an amount. The

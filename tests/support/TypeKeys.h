@@ -25,11 +25,16 @@ inline void typeKey(QWidget* w, QChar c)
 }
 
 // Types `text` into the box key by key over its whole text (as after entering it, when the whole
-// text is selected). `afterKey`, when given, is called after each key with the text typed so far.
+// text is selected); an empty text empties the box with Backspace. `afterKey`, when given, is
+// called after each key with the text typed so far.
 inline void typeInto(QLineEdit* box, const QString& text,
                      const std::function<void(const QString& typedSoFar)>& afterKey = {})
 {
     box->selectAll();
+    if (text.isEmpty()) {
+        QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(box, &backspace);
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         typeKey(box, text.at(i));
         if (afterKey)
