@@ -4,6 +4,7 @@
 // refusal of a taxpayer the user may not see; and the checks of the Schedule 1 days, the
 // provident-fund refund and the exemption guide.
 
+#include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
 
 #include "income/employment/EmploymentItemDialogs.h"
@@ -447,18 +448,20 @@ TEST_F(EmploymentWindows, RefundRefusesNegativeParts)
     edit->cmdAdd_Click(5);
     auto* refund = forms::loaded<frmEmploymentIncome6Add>();
     ASSERT_NE(refund, nullptr);
-    // A paste obeys the box's keys: no sign, and nothing the amount module cannot read.
-    const QString before = refund->txtEmployer->text();
+    // What is pasted stays as pasted; leaving the box refuses a sign, and whatever the amount
+    // module cannot read, by the box's caption.
     for (const char* pasted : {"-500", "(500)", "1e308"}) {
-        refund->txtEmployer->selectAll();
-        QApplication::clipboard()->setText(S(pasted));
-        refund->txtEmployer->paste();
-        EXPECT_EQ(refund->txtEmployer->text(), before) << pasted;
+        testing_support::pasteInto(refund->txtEmployer, S(pasted));
+        EXPECT_EQ(refund->txtEmployer->text(), S(pasted));
+        boxes->shown.clear();
+        testing_support::leaveBox(refund->txtEmployer);
+        ASSERT_EQ(boxes->shown.size(), 1u) << pasted;
+        EXPECT_TRUE(boxes->shown[0].text.contains(S("\"%1\"").arg(S(pasted)))) << boxes->shown[0].text.toStdString();
     }
-    // A negative part that reaches the box otherwise is still refused at the save.
+    // The save refuses it again, however it started.
     refund->txtEmployer->setText(S("-500"));
     refund->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(S("Negative amount is not allowed !")));
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("takes no negative amount: \"-500\"")));
     EXPECT_NE(forms::loaded<frmEmploymentIncome6Add>(), nullptr);
     EXPECT_EQ(textOf(edit, S("txtProvidentRefund")), S("0"));
     boxes->queue(msgbox::vbNo);  // the typed part is not kept

@@ -3,6 +3,7 @@
 // the recomputed computation; a stored record opened, changed and closed; the rights of the
 // list's rows.
 
+#include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
 
 #include "computation/ComputationContext.h"
@@ -337,13 +338,14 @@ TEST_F(OtherSourceWindows, AddWindowRefusesATaxpayerAndYearThatHaveARecord)
     w->header->cboYA->setEditText(S("2011"));
     w->header->cboYA_Click();
     QLineEdit* interest = w->box(S("txtDividendInterest"));
-    interest->setText(S("-50"));
-    EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), S("50.00"));
-    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(interest, &left);
-    EXPECT_TRUE(boxes->sawText(S("Not a valid number !")));
-    EXPECT_EQ(interest->text(), S("0"));
-    EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), S("0.00"));
+    const QString income = w->box(S("txtDividendIncome"))->text();
+    testing_support::pasteInto(interest, S("-50"));
+    EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), income);
+    testing_support::leaveBox(interest);
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("takes no negative amount: \"-50\"")))
+        << boxes->shown.back().text.toStdString();
+    EXPECT_EQ(interest->text(), S("-50"));
+    EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), income);
     boxes->queue(msgbox::vbNo);
     w->close();
     processEvents();
@@ -370,14 +372,18 @@ TEST_F(OtherSourceWindows, DividendDialogWorksWithoutTheRateFile)
     dividend->txtCompany->setText(S("Syarikat A"));
     dividend->txtGross->setText(S("1,000.00"));
     dividend->txtTax->setText(S("250.00"));
-    // A paste obeys the keys of the box: no sign or exponent in an amount.
+    // What is pasted stays as pasted until the box is left, which refuses a sign or an exponent by
+    // the box's caption; the net dividend follows none of it.
     for (const auto& [box, pasted] : {std::pair{dividend->txtGross, "-1,000"}, std::pair{dividend->txtGross, "1e308"},
                                       std::pair{dividend->txtTax, "(250)"}}) {
         const QString before = box->text();
-        box->selectAll();
-        QApplication::clipboard()->setText(S(pasted));
-        box->paste();
-        EXPECT_EQ(box->text(), before) << pasted;
+        testing_support::pasteInto(box, S(pasted));
+        EXPECT_EQ(box->text(), S(pasted));
+        EXPECT_EQ(dividend->txtNet->text(), S("750.00"));
+        testing_support::leaveBox(box);
+        EXPECT_TRUE(boxes->shown.back().text.contains(S("\"%1\"").arg(S(pasted))))
+            << boxes->shown.back().text.toStdString();
+        box->setText(before);
     }
     // No rate to compare with: the user is asked, and may keep the voucher as it is.
     boxes->queue(msgbox::vbNo);
@@ -391,11 +397,14 @@ TEST_F(OtherSourceWindows, DividendDialogWorksWithoutTheRateFile)
     dividend->chkReGross->setChecked(true);
     EXPECT_EQ(dividend->txtTaxRate->text(), S("25"));
     EXPECT_EQ(dividend->txtReGrossDividend->text(), S("960.00"));
-    // The rate is a whole number: a pasted fraction is refused like the point key.
-    dividend->txtTaxRate->selectAll();
-    QApplication::clipboard()->setText(S("2.5"));
-    dividend->txtTaxRate->paste();
-    EXPECT_EQ(dividend->txtTaxRate->text(), S("25"));
+    // The rate is a whole number: a fraction is refused when the box is left, and the re-grossed
+    // dividend stays that of the last rate taken.
+    testing_support::pasteInto(dividend->txtTaxRate, S("2.5"));
+    EXPECT_EQ(dividend->txtReGrossDividend->text(), S("960.00"));
+    testing_support::leaveBox(dividend->txtTaxRate);
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("takes whole numbers only: \"2.5\"")))
+        << boxes->shown.back().text.toStdString();
+    dividend->txtTaxRate->setText(S("25"));
     // A voucher whose tax is above its gross is refused.
     dividend->txtTax->setText(S("800.00"));
     dividend->cmdSave_Click();
