@@ -1,6 +1,7 @@
 // The adjusted-income windows on a set-up program folder: list, add and edit modes, the item
 // dialogs, the view of the account lines, and what reaches the tax computation.
 
+#include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
 #include "profit_loss_seed.h"
 
@@ -264,17 +265,26 @@ TEST_F(AdjustedIncomeWindowsTest, TotalsAreNeverTyped)
     add->box(Box::BalProfit)->setText(QString());
     EXPECT_EQ(figure(add, Box::BalProfit), QStringLiteral("0"));
     EXPECT_EQ(figure(add, Box::TotBsLoss), QStringLiteral("11,050"));  // the other source taken out
-    // A paste obeys the keys of the box: only the loss takes a sign, and no box an exponent.
+    // Only the loss takes a sign, and no box an exponent: a paste stays as pasted, the totals
+    // follow only an amount the box takes, and leaving the box refuses the rest by its caption.
     for (const auto& [b, pasted, taken] : {std::tuple{Box::BalProfit, "-500", false},
                                            std::tuple{Box::BalProfit, "1e308", false},
                                            std::tuple{Box::BalLoss, "1e308", false},
                                            std::tuple{Box::BalLoss, "-500", true}}) {
+        SCOPED_TRACE(pasted);
         QLineEdit* box = add->box(b);
         const QString before = box->text();
-        box->selectAll();
-        QApplication::clipboard()->setText(QString::fromLatin1(pasted));
-        box->paste();
-        EXPECT_EQ(box->text(), taken ? QString::fromLatin1(pasted) : before) << pasted;
+        const QString total = figure(add, Box::TotBsLoss);
+        boxes->shown.clear();
+        testing_support::pasteInto(box, QString::fromLatin1(pasted));
+        EXPECT_EQ(box->text(), QString::fromLatin1(pasted));
+        if (!taken) {
+            EXPECT_EQ(figure(add, Box::TotBsLoss), total);
+        }
+        testing_support::leaveBox(box);
+        EXPECT_EQ(boxes->shown.size(), taken ? 0u : 1u);
+        if (!taken)
+            box->setText(before);
     }
 }
 
@@ -439,7 +449,7 @@ TEST_F(AdjustedIncomeWindowsTest, FurtherDeductionLines)
     };
     const Check checks[] = {
         {"", "x", "1.00", "Claim Code expected !"},  {"A12", "", "1.00", "Description expected !"},
-        {"A12", "x", "1.2.3", "Amount expected !"},  {"A12", "x", "0.00", "Invalid Amount value !"},
+        {"A12", "x", "1.2.3", "\"1.2.3\" is not an amount"},  {"A12", "x", "0.00", "Invalid Amount value !"},
         {"ZZ", "x", "5.00", "Invalid Claim Code !"},
     };
     for (const Check& c : checks) {
@@ -449,7 +459,8 @@ TEST_F(AdjustedIncomeWindowsTest, FurtherDeductionLines)
         type(line, QStringLiteral("txtDesc"), QLatin1String(c.desc));
         type(line, QStringLiteral("txtAmount"), QLatin1String(c.amount));
         line->cmdSave_Click();
-        EXPECT_TRUE(boxes->sawText(QLatin1String(c.message)));
+        ASSERT_FALSE(boxes->shown.empty());
+        EXPECT_TRUE(boxes->shown.back().text.contains(QLatin1String(c.message))) << boxes->shown.back().text.toStdString();
     }
     // A typed beginning is completed on leaving the box; the toolbar keeps a code as typed.
     line->cboClaim->setEditText(QStringLiteral("a1"));
