@@ -2,6 +2,7 @@
 // entered in the add window, amended in the edit window and deleted from the list, with the
 // pool's allowance stored at each step.
 
+#include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
 
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
@@ -106,10 +107,10 @@ TEST_F(OpeningWindows, ABalanceEnteredAmendedAndDeleted)
     type(add, S("txtQCBal"), S("10000"));
     leave(add->txtQCBal);
     EXPECT_EQ(add->txtQCBal->text(), S("10,000.00"));
-    type(add, S("txtTWDVBal"), S("1.2.3"));
+    testing_support::typeInto(add->txtTWDVBal, S("1.2.3"));
     leave(add->txtTWDVBal);
-    EXPECT_TRUE(boxes->sawText(S("Not a valid number !")));
-    EXPECT_EQ(add->txtTWDVBal->text(), S("0"));
+    EXPECT_TRUE(sawTextContaining(*boxes, S("\"1.2.3\" is not an amount")));
+    EXPECT_EQ(add->txtTWDVBal->text(), S("1.2.3"));
     type(add, S("txtTWDVBal"), S("3,000.00"));
 
     add->cmdSave_Click();

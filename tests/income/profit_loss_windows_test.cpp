@@ -417,7 +417,7 @@ TEST_P(BalanceSheetWindows, ASaveStartedBeforeTheBoxesWereLeftStoresNothingThatW
     add->SSTab1->setCurrentIndex(3);
     type(add, QStringLiteral("txtMachinery"), QStringLiteral("1.2.3"));
     add->cmdSave->click();
-    EXPECT_TRUE(boxes->sawText(QStringLiteral("Not a valid number !\rPlant & Machinery: 1.2.3")));
+    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("Plant & Machinery: \"1.2.3\" is not an amount")));
     EXPECT_EQ(add->SSTab1->currentIndex(), 0);
     EXPECT_EQ(sheets(), 0);
     boxes->queue(msgbox::vbYes);
@@ -625,8 +625,7 @@ TEST_P(ProfitLossWindowsOnEngines, ALineSavedBeforeItsAmountWasLeftIsChecked)
     type(line, QStringLiteral("txtDesc"), QStringLiteral("sales"));
     type(line, QStringLiteral("txtAmount"), QStringLiteral("1.2.3"));
     line->cmdSave_Click();
-    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("Not a valid number !\r")));
-    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral(": 1.2.3")));
+    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("\"1.2.3\" is not an amount")));
     EXPECT_EQ(breakdown->lines().size(), 0u);
     type(line, QStringLiteral("txtAmount"), QStringLiteral("1,500"));
     line->cmdSave_Click();
