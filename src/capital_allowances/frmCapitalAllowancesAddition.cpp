@@ -246,6 +246,8 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     DTPDate = new QDateEdit(QDate::currentDate(), this);
     DTPDate->setObjectName(QStringLiteral("DTPDate"));
     DTPDate->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    DTPDate->setLocale(QLocale::c());
+    TypeDatesInDigits(DTPDate);
     DTPDate->setCalendarPopup(true);
     txtAmount = osui::NewAmountBox(this, QStringLiteral("txtAmount"), false);
     txtQC = osui::NewAmountBox(this, QStringLiteral("txtQC"), false);
@@ -410,6 +412,8 @@ bool CapitalAllowancesAdditionEntry::save()
             tpui::ShowRefusal(this, refusal);
         return false;
     }
+    if (!ca_ui::DateFitsBasisPeriod(DTPDate, QStringLiteral("Date of Purchase"), a.ya))
+        return false;
     storeRecord(a, UpdateAddition, AddAddition);
     return true;
 }

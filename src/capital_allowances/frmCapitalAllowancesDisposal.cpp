@@ -72,6 +72,8 @@ QDateEdit* newDateBox(QWidget* parent, const char* name)
     auto* d = new QDateEdit(QDate::currentDate(), parent);
     d->setObjectName(QLatin1String(name));
     d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    d->setLocale(QLocale::c());
+    TypeDatesInDigits(d);
     d->setCalendarPopup(true);
     d->setMinimumDate(kNoDate);
     d->setSpecialValueText(QStringLiteral(" "));
@@ -380,6 +382,14 @@ void CapitalAllowancesDisposalEntry::ComputeBalancing()
 void CapitalAllowancesDisposalEntry::amountLeft(QLineEdit* box)
 {
     box->setText(amount::formatTwo(num(box->text())));
+}
+
+bool CapitalAllowancesDisposalEntry::datesFitBasisPeriod(const QString& ya)
+{
+    // The asset may have been bought years before; it cannot have been bought after the period.
+    return ca_ui::DateFitsBasisPeriod(DTPDateDisposal, QStringLiteral("Date of Disposal"), ya) &&
+           (DTPDatePurchase->date() == kNoDate ||
+            ca_ui::DateFitsBasisPeriod(DTPDatePurchase, QStringLiteral("Date of Purchase"), ya, true));
 }
 
 Disposal CapitalAllowancesDisposalEntry::disposal() const
@@ -724,6 +734,8 @@ bool frmCapitalAllowancesDisposalAdd::save()
         tpui::ShowRefusal(this, *r);
         return false;
     }
+    if (!datesFitBasisPeriod(d.ya))
+        return false;
     bool carryOver = false;
     const std::vector<HirePurchaseSibling> siblings = HirePurchaseSiblings(gConnMain, d);
     if (!siblings.empty())
@@ -850,6 +862,8 @@ bool frmCapitalAllowancesDisposalEdit::save()
         tpui::ShowRefusal(this, *r);
         return false;
     }
+    if (!datesFitBasisPeriod(d.ya))
+        return false;
     const QString moduleNo = forms::loaded<frmCapitalAllowancesDisposal>()
                                  ? forms::loaded<frmCapitalAllowancesDisposal>()->moduleNo()
                                  : tpui::ModuleNoText();

@@ -396,6 +396,7 @@ frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd()
     dtpDOB = new QDateEdit(this);
     dtpDOB->setObjectName(QStringLiteral("dtpDOB"));
     dtpDOB->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    TypeDatesInDigits(dtpDOB);
     dtpDOB->setCalendarPopup(true);
     dtpDOB->setEnabled(false);
     auto* dob = new QWidget(this);

@@ -76,6 +76,7 @@ QDateEdit* optionalDate(QWidget* parent, const QString& name)
     d->setObjectName(name);
     d->setLocale(QLocale::c());
     d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    TypeDatesInDigits(d);
     d->setCalendarPopup(true);
     d->setMinimumDate(QDate(1900, 1, 1));
     d->setSpecialValueText(QStringLiteral(" "));

@@ -6,6 +6,7 @@
 #include "shell/MduOmbri.h"
 
 #include <QAbstractItemView>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -66,6 +67,73 @@ public:
 
 private:
     std::function<void(int&)> f_;
+};
+
+// The month of a date box typed as its number: one digit 2 to 9, or two digits 01 to 12 (a "1"
+// shows January at once and may still become 10 to 12).
+class DateDigits : public QObject {
+public:
+    explicit DateDigits(QDateTimeEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            digits_.clear();
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->text().size() != 1 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const QChar c = k->text().at(0);
+        if (box_->currentSectionIndex() != section_) {
+            digits_.clear();
+            section_ = box_->currentSectionIndex();
+        }
+        if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+            nextSection();
+            return true;
+        }
+        if (!c.isDigit() || box_->currentSection() != QDateTimeEdit::MonthSection ||
+            !box_->displayFormat().contains(QLatin1String("MMM")))
+            return false;
+        digits_ += c;
+        const int month = digits_.toInt();
+        if (digits_.size() == 1 && month <= 1) {
+            if (month == 1)
+                setMonth(1);
+            return true;
+        }
+        if (month >= 1 && month <= 12) {
+            setMonth(month);
+            nextSection();
+        } else {
+            digits_.clear();
+            msgbox::Beep();
+        }
+        return true;
+    }
+
+private:
+    void setMonth(int month)
+    {
+        const QDate d = box_->date();
+        box_->setDate(QDate(d.year(), month, std::min(d.day(), QDate(d.year(), month, 1).daysInMonth())));
+    }
+
+    void nextSection()
+    {
+        const int next = box_->currentSectionIndex() + 1;
+        if (next < box_->sectionCount()) {
+            box_->setCurrentSectionIndex(next);
+            box_->setSelectedSection(box_->sectionAt(next));
+        }
+        section_ = box_->currentSectionIndex();
+        digits_.clear();
+    }
+
+    QDateTimeEdit* box_;
+    QString digits_;
+    int section_ = -1;
 };
 
 class FocusWatch : public QObject {
@@ -208,6 +276,11 @@ void ValidateStateCombo(QComboBox* combo)
 void InstallKeyFilter(QWidget* box, std::function<void(int&)> filter)
 {
     new KeyFilter(box, std::move(filter));
+}
+
+void TypeDatesInDigits(QDateTimeEdit* box)
+{
+    new DateDigits(box);
 }
 
 void SelectAllOnFocus(QLineEdit* box)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -31,6 +32,10 @@ void ValidateStateCombo(QComboBox* combo);
 // Runs `filter` on the character of every key typed into the box (the window system's key
 // code, changed in place); a key changed to 3 types nothing. Navigation and shortcut keys pass.
 void InstallKeyFilter(QWidget* box, std::function<void(int&)> filter);
+// A date box whose month shows by its name ("dd MMM yyyy") also takes the month typed as its
+// number (1 to 12, "01" to "12"), so that a date is typed in digits ("15012007" or "15/1/2007");
+// "/", "-" and "." move on to the next part.
+void TypeDatesInDigits(QDateTimeEdit* box);
 // The whole text is selected when the box gets the focus.
 void SelectAllOnFocus(QLineEdit* box);
 // Calls `handler` when the box loses the focus to another control of the program; for an

@@ -3,6 +3,7 @@
 // the pool's allowance stored at each step; the current amounts recalculated; balances exported
 // to a workbook and the workbook imported back.
 
+#include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
 
 #include "capital_allowances/frmCARecalculate.h"
@@ -131,9 +132,21 @@ TEST_F(AdditionWindows, AnAdditionEnteredListedAmendedAndDeleted)
     EXPECT_TRUE(boxes->sawText(S("Assets Description expected !")));
     EXPECT_EQ(mainDb().scalar(S("SELECT COUNT(*) FROM CA_ADDITION")).toInt(), 0);
 
+    // The date of purchase starts at today's date, outside the basis period of YA 2008: the save
+    // asks, and No stores nothing and goes to the date, typed in digits.
     type(add, S("txtAssets"), S("Lorry"));
+    boxes->queue(msgbox::vbNo);
+    add->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("lies outside the basis period of the year of assessment 2008 (accounts "
+                                            "closing in 2008: 01 Jan 2007 to 31 Dec 2008)")));
+    EXPECT_EQ(mainDb().scalar(S("SELECT COUNT(*) FROM CA_ADDITION")).toInt(), 0);
+    testing_support::typeDate(add->DTPDate, S("15032008"));
+    EXPECT_EQ(add->DTPDate->date(), QDate(2008, 3, 15));
+    boxes->shown.clear();
     add->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_FALSE(sawTextContaining(*boxes, S("basis period")));
+    EXPECT_EQ(mainDb().scalar(S("SELECT CA_ADD_DATE FROM CA_ADDITION")).toDate(), QDate(2008, 3, 15));
     // 14% of 10,000 is below the residue 10,000 - 2,000.
     EXPECT_EQ(column("CA_TWDV_AA", "CA_TWDV_AA", "CA_TWDV_AA_KEY"), QStringList{S("1,400.00")});
     EXPECT_EQ(add->txtAssets->text(), QString());

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTimeEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,6 +41,16 @@ inline void typeInto(QLineEdit* box, const QString& text,
         if (afterKey)
             afterKey(text.left(i + 1));
     }
+}
+
+// Types a date key by key into a date box from its first part (as after entering it by Tab).
+inline void typeDate(QDateTimeEdit* box, const QString& keys)
+{
+    box->setFocus(Qt::TabFocusReason);
+    box->setCurrentSectionIndex(0);
+    box->setSelectedSection(box->sectionAt(0));
+    for (const QChar c : keys)
+        typeKey(box, c);
 }
 
 // Pastes `text` over the box's whole text.

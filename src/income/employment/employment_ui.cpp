@@ -50,6 +50,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, const QString& forma
     d->setCalendarPopup(true);
     d->setLocale(QLocale::c());
     d->setDate(QDate::currentDate());
+    TypeDatesInDigits(d);
     return d;
 }
 

@@ -38,6 +38,7 @@ QDateEdit* NewDatePicker(QWidget* parent, const QString& name)
     d->setLocale(QLocale::c());
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    TypeDatesInDigits(d);
     d->setDate(QDate::currentDate());
     return d;
 }
