@@ -6,6 +6,7 @@
 #include "save_dump.h"
 #include "window_fixture.h"
 
+#include "AmountInput.h"
 #include "TypeKeys.h"
 
 #include "computation/ComputationContext.h"
@@ -746,6 +747,55 @@ TEST_F(WorksheetWindowTest, TheWorksheetShowsEveryTabAndFigureWholeAndGrowsWithI
     EXPECT_EQ(ws->width() - ws->cmdSave->geometry().right(), saveFromRight);
     EXPECT_EQ(ws->height() - ws->cmdSave->geometry().bottom(), saveFromBottom);
     EXPECT_EQ(ws->cmdSchedule->pos(), schedule + QPoint(0, 200));
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
+// Every input of an office, typed key by key and pasted, in the worksheet's set-off under
+// section 110: taken as the amount written or refused by the box's caption. A figure typed
+// reaches the stored computation and the tax: for YA 2010 an employment income of 60,000 less
+// the self relief of 9,000 leaves 51,000 chargeable, taxed 3,325 on the first 50,000 and 19 %
+// on the next 1,000 (3,515 in all); the set-off and the instalments of 1,200 come off it ringgit
+// for ringgit. A text that is no amount, saved while still in its box, stores nothing.
+TEST_F(WorksheetWindowTest, AmountInputReachesTheStoredComputationAndTheTax)
+{
+    const qint64 key = resident(s("830"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("830/2010"));
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("2,315.00"));
+    QLineEdit* setOff = ws->box(s("txtSec110Others"));
+    testing_support::checkAmountInputs(setOff, s("Sec 110 Set-Off (others)"), 2, *boxes,
+                                       [setOff] { setOff->setText(s("0.00")); });
+    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("2,315.00"));
+
+    // Typed and saved without leaving the box (Alt+S): the save takes it as leaving would.
+    typeInto(setOff, s("RM 1,234.56"));
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS")), s("1,234.56"));
+    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("1,080.44"));
+}
+
+// A text that is no amount, saved while still in its box: the save names the box and stores
+// nothing, and the worksheet's figures stay those of the last amount.
+TEST_F(WorksheetWindowTest, AmountInputThatIsNoAmountIsNeverSaved)
+{
+    const qint64 key = resident(s("831"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("831/2010"));
+    ASSERT_TRUE(ws);
+    const QStringList before = savetest::dumpComputation(db(), key);
+    QLineEdit* setOff = ws->box(s("txtSec110Others"));
+    typeInto(setOff, s("25,000,50"));
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Sec 110 Set-Off (others): \"25,000,50\" is not an amount")));
+    EXPECT_EQ(savetest::dumpComputation(db(), key), before);
+    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("2,315.00"));
     boxes->queue(msgbox::vbNo);
     ws->close();
 }
