@@ -5,6 +5,7 @@
 #include "statutory_fixture.h"
 #include "window_fixture.h"
 
+#include "AmountInput.h"
 #include "TypeKeys.h"
 
 #include "computation/frmIncomeCALAdjustedLoss.h"
@@ -362,4 +363,39 @@ TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet
               s("Asset sold within 5 years"));
     EXPECT_EQ(db().scalar(s("SELECT TCS_STATUTORY_INCOME FROM TAX_RELIEF_SEC WHERE TC_KEY = ?"), {key}).toString(),
               s("4,000.00"));
+}
+
+// Every input of an office in a relief line and a gift line, typed key by key and pasted: taken
+// as the amount written (in whole ringgit) or refused by the line's caption. A gift typed and
+// saved without leaving its box reaches the worksheet and the stored computation, where it comes
+// off the aggregate income ringgit for ringgit.
+TEST_F(WorksheetDialogsTest, AmountInputOfTheReliefsAndGiftsReachesTheComputation)
+{
+    const qint64 key = seed(s("WD5"));
+    frmIncomeCalculationEdit* ws = open(key);
+    ws->cmdReliefs_Click();
+    auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+    ASSERT_TRUE(reliefs);
+    QLineEdit* education = reliefs->txtAmount[4];
+    testing_support::checkAmountInputs(
+        education, s("Education Expenditure (self)"), 0, *boxes, [education] { education->setText(s("0")); },
+        testing_support::kSmallAmountInputs);
+    closeNow(reliefs);  // as it was: nothing asked
+
+    ws->cmdDonationGift_Click();
+    auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
+    ASSERT_TRUE(gifts);
+    QLineEdit* library = gifts->txtAmount[2];
+    testing_support::checkAmountInputs(library, s("Gifts of Money to Library"), 0, *boxes,
+                                       [library] { library->setText(s("0")); });
+    testing_support::typeInto(library, s("RM 5,000.00"));
+    gifts->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("5,000"));
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s("5,000"));
+    const double aggregate = amount::parse(stored(key, s("TC_AGGREGATE_INCOME")));
+    EXPECT_GT(aggregate, 5000);
+    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_1")), amount::formatWhole(aggregate - 5000));
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <functional>
 #include <optional>
 
@@ -24,9 +25,25 @@ struct AmountInput {
     std::optional<double> value;  // the amount it is, or nothing when it is none
 };
 
-inline const AmountInput kAmountInputs[] = {
+inline constexpr AmountInput kAmountInputs[] = {
     {"5,000", 5000},
     {"25,000.50", 25000.5},
+    {"1234.56", 1234.56},
+    {"RM 5,000.00", 5000},
+    {"-0", 0},
+    {"12,34", std::nullopt},
+    {"5,00", std::nullopt},
+    {"1,2", std::nullopt},
+    {"1.2.3", std::nullopt},
+    {"1e9", std::nullopt},
+    {"12345678901234567890", std::nullopt},
+};
+
+// The same kinds of input for a box whose own rule cuts an amount above its limit (a relief of
+// at most 5,000): the amounts stay within it.
+inline constexpr AmountInput kSmallAmountInputs[] = {
+    {"5,000", 5000},
+    {"2,500.50", 2500.5},
     {"1234.56", 1234.56},
     {"RM 5,000.00", 5000},
     {"-0", 0},
@@ -43,10 +60,11 @@ inline const AmountInput kAmountInputs[] = {
 // shows the amount as written) and gives no message. Anything else is refused by a message that
 // begins with the box's caption, and the box keeps the text. `restore` puts the box back as it
 // was before each input (a text of the program's).
-inline void checkAmountInputs(QLineEdit* box, const QString& caption, int decimals, msgbox::ScriptedProvider& boxes,
-                              const std::function<void()>& restore)
+template <size_t N = std::size(kAmountInputs)>
+void checkAmountInputs(QLineEdit* box, const QString& caption, int decimals, msgbox::ScriptedProvider& boxes,
+                       const std::function<void()>& restore, const AmountInput (&inputs)[N] = kAmountInputs)
 {
-    for (const AmountInput& in : kAmountInputs) {
+    for (const AmountInput& in : inputs) {
         for (const bool pasted : {false, true}) {
             const QString given = QString::fromLatin1(in.given);
             SCOPED_TRACE(given.toStdString() + (pasted ? " pasted into " : " typed into ") + caption.toStdString());
