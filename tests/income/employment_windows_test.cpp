@@ -4,6 +4,7 @@
 // refusal of a taxpayer the user may not see; and the checks of the Schedule 1 days, the
 // provident-fund refund and the exemption guide.
 
+#include "AmountInput.h"
 #include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
 
@@ -468,6 +469,43 @@ TEST_F(EmploymentWindows, RefundRefusesNegativeParts)
     refund->close();
     processEvents();
     EXPECT_EQ(forms::loaded<frmEmploymentIncome6Add>(), nullptr);
+}
+
+// Every input of an office in a deduction of the employment record, typed key by key and
+// pasted: taken as the amount written (in whole ringgit) or refused by the box's caption. A text
+// that is no amount, saved while still in its box, stores nothing; a subscription typed and saved
+// comes off the statutory employment income ringgit for ringgit, in the record and in the
+// computation of the year.
+TEST_F(EmploymentWindows, AmountInputOfTheRecordReachesTheComputation)
+{
+    const qint64 key = storeRecord(S("7001"), S("48,000"));
+    const QStringList before = recordRows(mainDb(), key);
+    frmEmploymentIncome* list = openList();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    const double statutory = amount::parse(textOf(edit, S("txtStatutoryIncome")));
+    QLineEdit* subscription = control<QLineEdit>(edit, S("txtSubscription"));
+    testing_support::checkAmountInputs(subscription, S("G. Subscription to Professional Body"), 0, *boxes,
+                                       [subscription] { subscription->setText(S("0")); });
+
+    testing_support::typeInto(subscription, S("12,34"));
+    edit->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("G. Subscription to Professional Body: \"12,34\" is not an amount")));
+    EXPECT_EQ(recordRows(mainDb(), key), before);
+
+    testing_support::typeInto(subscription, S("RM 1,234.56"));
+    edit->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    processEvents();
+    const QString expected = amount::formatWhole(statutory - 1235);
+    EXPECT_EQ(stored(S("INCOME_EMPLOYMENT"), S("EI_SUBSCRIPTION"), S("EI_KEY = ?"), {key}).toString(), S("1,235"));
+    EXPECT_EQ(stored(S("INCOME_EMPLOYMENT"), S("EI_STATUTORY_INCOME"), S("EI_KEY = ?"), {key}).toString(), expected);
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_EMPLOYMENT_INCOME"), S("TC_REF_NO = ? AND TC_YA = ?"),
+                     {S("7001"), S("2013")})
+                  .toString(),
+              expected);
 }
 
 TEST_F(EmploymentWindows, TheExemptionGuideOpensFromTheProgramFolder)
