@@ -3,6 +3,7 @@
 // the recomputed computation; a stored record opened, changed and closed; the rights of the
 // list's rows.
 
+#include "AmountInput.h"
 #include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
 
@@ -347,6 +348,43 @@ TEST_F(OtherSourceWindows, AddWindowRefusesATaxpayerAndYearThatHaveARecord)
     EXPECT_EQ(interest->text(), S("-50"));
     EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), income);
     boxes->queue(msgbox::vbNo);
+    w->close();
+    processEvents();
+}
+
+// Every input of an office in the interest on a loan, typed key by key and pasted: taken as the
+// amount written (with two decimals) or refused by the box's caption. A text that is no amount,
+// saved while still in its box, stores nothing; an amount typed and saved reaches the record
+// and, with the rents, the other-source income of the computation.
+TEST_F(OtherSourceWindows, AmountInputOfTheRecordReachesTheComputation)
+{
+    gCurRefNo = S("1001");
+    gCurYA = S("2010");
+    frmOtherSourceIncome* list = openList();
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmOtherSourceIncomeAdd>();
+    ASSERT_NE(w, nullptr);
+    w->header->cboRefNo_Click();
+    w->header->cboYA_Click();
+    processEvents();
+    QLineEdit* loan = w->box(S("txtInterestLoan"));
+    testing_support::checkAmountInputs(loan, S("Loan to outsider to obtain interest"), 2, *boxes,
+                                       [loan] { loan->setText(S("0.00")); });
+
+    testing_support::typeInto(loan, S("1,2"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("Loan to outsider to obtain interest: \"1,2\" is not an amount")));
+    EXPECT_EQ(count(S("INCOME_OTHERSOURCE"), S("OS_REF_NO = ?"), {S("1001")}), 0);
+
+    const double rents = amount::parse(box(w, "txtRentalIncome"));
+    testing_support::typeInto(loan, S("RM 5,000.00"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(stored(S("INCOME_OTHERSOURCE"), S("OS_INT_LOAN"), S("OS_REF_NO = ?"), {S("1001")}).toString(),
+              S("5,000.00"));
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_AGGREGATE_OTHER_SRC"), S("TC_YA = '2010' AND TC_REF_NO = '1001'"), {})
+                  .toString(),
+              amount::formatWhole(rents + 5000));
     w->close();
     processEvents();
 }
