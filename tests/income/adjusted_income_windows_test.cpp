@@ -1,6 +1,7 @@
 // The adjusted-income windows on a set-up program folder: list, add and edit modes, the item
 // dialogs, the view of the account lines, and what reaches the tax computation.
 
+#include "AmountInput.h"
 #include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
 #include "profit_loss_seed.h"
@@ -286,6 +287,33 @@ TEST_F(AdjustedIncomeWindowsTest, TotalsAreNeverTyped)
         if (!taken)
             box->setText(before);
     }
+}
+
+// Every input of an office in the balance of the account, typed key by key and pasted: taken as
+// the amount written (in whole ringgit) or refused by the row's caption. Typed and saved without
+// leaving the box, the balance reaches the computation: the adjusted income is the balance less
+// the non-business income (1,200) plus the expenses not allowed (150).
+TEST_F(AdjustedIncomeWindowsTest, AmountInputOfTheBalanceReachesTheComputation)
+{
+    frmAdjustedIncome* list = openList();
+    frmAdjustedIncomeAdd* add = addFor(list, QStringLiteral("1-2"));
+    ASSERT_NE(add, nullptr);
+    QLineEdit* balance = add->box(Box::BalProfit);
+    testing_support::checkAmountInputs(balance, QStringLiteral("A. Balance in Profit and Loss Account"), 0, *boxes,
+                                       [balance] { balance->setText(QStringLiteral("11,050")); });
+    EXPECT_EQ(figure(add, Box::AdIn), QStringLiteral("10,000"));
+
+    testing_support::typeInto(balance, QStringLiteral("5,00"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("\"5,00\" is not an amount")));
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("1 = 1"), {}), 0);
+
+    testing_support::typeInto(balance, QStringLiteral("RM 25,000.50"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
+    EXPECT_EQ(business(), QStringLiteral("23,951"));
+    add->close();
+    processEvents();
 }
 
 TEST_F(AdjustedIncomeWindowsTest, OnlyAnExactReferenceNumberSelectsATaxpayer)
