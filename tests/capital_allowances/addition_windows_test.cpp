@@ -3,6 +3,7 @@
 // the pool's allowance stored at each step; the current amounts recalculated; balances exported
 // to a workbook and the workbook imported back.
 
+#include "AmountInput.h"
 #include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
 
@@ -201,6 +202,46 @@ TEST_F(AdditionWindows, AnAdditionEnteredListedAmendedAndDeleted)
     EXPECT_EQ(list->lstView->topLevelItemCount(), 2);
     EXPECT_EQ(column("CA_ADDITION", "CA_ADD_ASSET", "CA_ADD_KEY"), (QStringList{S("Desk"), S("Chair")}));
     list->close();
+    processEvents();
+}
+
+// Every input of an office in the purchase amount of an addition, typed key by key and pasted:
+// taken as the amount written (with two decimals) or refused by the row's caption. Typed and
+// saved without leaving the box, with its date typed in digits, the amount is the qualifying
+// cost, and the pool's annual allowance at 14 % is 3,500.07 (the initial one of 20 % is 5,000.10,
+// within the cost).
+TEST_F(AdditionWindows, AmountInputOfAnAdditionReachesItsAllowance)
+{
+    gCurRefNo = S("1001");
+    gCurYA = S("2008");
+    auto* list = openItem<frmCapitalAllowancesAddition>(kAdditionModule, "ADDITION");
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesAdditionAdd>();
+    ASSERT_NE(add, nullptr);
+    type(add, S("cboSourceNo"), S("1-1"));
+    leave(add->cboSourceNo);
+    type(add, S("cboRate"), S("14"));
+    type(add, S("cboCategory"), S("C"));
+    leave(add->cboCategory);
+    type(add, S("txtAssets"), S("Lorry"));
+    QLineEdit* purchase = add->txtAmount;
+    testing_support::checkAmountInputs(purchase, S("Purchase Amount"), 2, *boxes,
+                                       [purchase] { purchase->setText(S("0.00")); });
+    testing_support::typeDate(add->DTPDate, S("15032008"));
+    testing_support::typeInto(purchase, S("12,34"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("Purchase Amount: \"12,34\" is not an amount")));
+    EXPECT_EQ(mainDb().scalar(S("SELECT COUNT(*) FROM CA_ADDITION")).toInt(), 0);
+
+    testing_support::typeInto(purchase, S("RM 25,000.50"));
+    EXPECT_EQ(add->txtQC->text(), S("25,000.50"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(column("CA_ADDITION", "CA_ADD_AMOUNT", "CA_ADD_KEY"), QStringList{S("25,000.50")});
+    EXPECT_EQ(column("CA_ADDITION", "CA_ADD_QC", "CA_ADD_KEY"), QStringList{S("25,000.50")});
+    EXPECT_EQ(column("CA_TWDV_AA", "CA_TWDV_AA", "CA_TWDV_AA_KEY"), QStringList{S("3,500.07")});
+    add->close();
     processEvents();
 }
 
