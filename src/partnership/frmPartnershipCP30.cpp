@@ -431,8 +431,11 @@ CP30Statement frmPartnershipCP30::readStatement() const
 
 void frmPartnershipCP30::cmdSave_Click()
 {
+    if (!AmountBoxesReadable(this))
+        return;
     const CP30Statement s = readStatement();
-    // Every amount reaches the form as a figure: a text that is no number is refused here.
+    // Every amount reaches the form as a figure: an emptied box, or a preceding year's line that
+    // is no number, is refused here.
     if (const auto bad = CheckStatementAmounts(s)) {
         msgbox::MsgBox(S("Numeric Data Expected !\r") + *bad, msgbox::vbCritical, S("Caution"));
         return;
