@@ -22,10 +22,10 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -41,8 +41,9 @@ bool DateFitsBasisPeriod(QDateTimeEdit* box, const QString& caption, const QStri
     const QLocale english = QLocale::c();
     const QString dd = QStringLiteral("dd MMM yyyy");
     const QString question =
-        QStringLiteral("%1 %2 lies outside the basis period of the year of assessment %3 (accounts closing in %4: "
-                       "%5 to %6).\r\nSave it all the same ?")
+        QStringLiteral(
+            "%1 %2 lies outside the basis period of the year of assessment %3 (accounts closing in %4: "
+            "%5 to %6).\r\nSave it all the same ?")
             .arg(caption, english.toString(date, dd), ya.trimmed(), QString::number(period->to.year()),
                  english.toString(period->from, dd), english.toString(period->to, dd));
     if (msgbox::MsgBox(question, msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) == msgbox::vbYes)

@@ -5,8 +5,8 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
-#include "shell/ComboFillers.h"
 #include "shell/AmountBox.h"
+#include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/TabRows.h"
 
@@ -156,8 +156,9 @@ QLineEdit* frmIncomeCalculationEdit::addBox(QWidget* page, const char* name, int
                                             Access access, int width, int height)
 {
     // Every box of the worksheet holds a figure but the taxpayer's particulars in its header.
-    static const QStringList textBoxes{QStringLiteral("txtYA"),  QStringLiteral("txtRefNo"), QStringLiteral("txtFileNo"),
-                                       QStringLiteral("txtIC"),  QStringLiteral("txtName"),  QStringLiteral("txtBtnCheck")};
+    static const QStringList textBoxes{QStringLiteral("txtYA"),     QStringLiteral("txtRefNo"),
+                                       QStringLiteral("txtFileNo"), QStringLiteral("txtIC"),
+                                       QStringLiteral("txtName"),   QStringLiteral("txtBtnCheck")};
     auto* amountBox = textBoxes.contains(QLatin1String(name)) ? nullptr : new AmountBox(page);
     QLineEdit* b = amountBox ? amountBox : new QLineEdit(page);
     b->setText(QLatin1String(initial));

@@ -335,24 +335,28 @@ QString AmountRefusal(const QString& caption, const QString& text, amount::BoxRe
 {
     switch (verdict) {
         case amount::BoxReading::Negative:
-            return QStringLiteral("%1 takes no negative amount: \"%2\" was not taken. Write the amount without a minus "
-                                  "sign or brackets.")
+            return QStringLiteral(
+                       "%1 takes no negative amount: \"%2\" was not taken. Write the amount without a minus "
+                       "sign or brackets.")
                 .arg(caption, text);
         case amount::BoxReading::TooLarge:
-            return QStringLiteral("%1: \"%2\" has more than %3 whole digits, more than any amount of a return, and "
-                                  "was not taken.")
+            return QStringLiteral(
+                       "%1: \"%2\" has more than %3 whole digits, more than any amount of a return, and "
+                       "was not taken.")
                 .arg(caption, text)
                 .arg(amount::kEntryWholeDigits);
         case amount::BoxReading::NotWhole:
-            return QStringLiteral("%1 takes whole numbers only: \"%2\" was not taken. Write it without a decimal "
-                                  "point.")
+            return QStringLiteral(
+                       "%1 takes whole numbers only: \"%2\" was not taken. Write it without a decimal "
+                       "point.")
                 .arg(caption, text);
         case amount::BoxReading::Amount:
         case amount::BoxReading::NotAnAmount:
             break;
     }
-    return QStringLiteral("%1: \"%2\" is not an amount and was not taken. Write an amount in digits, with a comma "
-                          "only between groups of three digits and a point before the sen, as 5,000 or 25,000.50.")
+    return QStringLiteral(
+               "%1: \"%2\" is not an amount and was not taken. Write an amount in digits, with a comma "
+               "only between groups of three digits and a point before the sen, as 5,000 or 25,000.50.")
         .arg(caption, text);
 }
 

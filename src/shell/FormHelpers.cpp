@@ -2,21 +2,21 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
-#include <QLayout>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QStyle>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <climits>

@@ -4,8 +4,8 @@
 // to a workbook and the workbook imported back.
 
 #include "AmountInput.h"
-#include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
+#include "TypeKeys.h"
 
 #include "capital_allowances/frmCARecalculate.h"
 #include "capital_allowances/frmCapitalAllowancesAddition.h"

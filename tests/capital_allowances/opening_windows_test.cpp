@@ -2,8 +2,8 @@
 // entered in the add window, amended in the edit window and deleted from the list, with the
 // pool's allowance stored at each step.
 
-#include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
+#include "TypeKeys.h"
 
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "reference/frmCapitalAllowancesRate.h"

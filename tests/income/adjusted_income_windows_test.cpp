@@ -2,8 +2,8 @@
 // dialogs, the view of the account lines, and what reaches the tax computation.
 
 #include "AmountInput.h"
-#include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
+#include "TypeKeys.h"
 #include "profit_loss_seed.h"
 
 #include "app/frmMainMenu.h"
@@ -476,8 +476,8 @@ TEST_F(AdjustedIncomeWindowsTest, FurtherDeductionLines)
         const char* message;
     };
     const Check checks[] = {
-        {"", "x", "1.00", "Claim Code expected !"},  {"A12", "", "1.00", "Description expected !"},
-        {"A12", "x", "1.2.3", "\"1.2.3\" is not an amount"},  {"A12", "x", "0.00", "Invalid Amount value !"},
+        {"", "x", "1.00", "Claim Code expected !"},          {"A12", "", "1.00", "Description expected !"},
+        {"A12", "x", "1.2.3", "\"1.2.3\" is not an amount"}, {"A12", "x", "0.00", "Invalid Amount value !"},
         {"ZZ", "x", "5.00", "Invalid Claim Code !"},
     };
     for (const Check& c : checks) {
@@ -488,7 +488,8 @@ TEST_F(AdjustedIncomeWindowsTest, FurtherDeductionLines)
         type(line, QStringLiteral("txtAmount"), QLatin1String(c.amount));
         line->cmdSave_Click();
         ASSERT_FALSE(boxes->shown.empty());
-        EXPECT_TRUE(boxes->shown.back().text.contains(QLatin1String(c.message))) << boxes->shown.back().text.toStdString();
+        EXPECT_TRUE(boxes->shown.back().text.contains(QLatin1String(c.message)))
+            << boxes->shown.back().text.toStdString();
     }
     // A typed beginning is completed on leaving the box; the toolbar keeps a code as typed.
     line->cboClaim->setEditText(QStringLiteral("a1"));

@@ -5,8 +5,8 @@
 // provident-fund refund and the exemption guide.
 
 #include "AmountInput.h"
-#include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
+#include "TypeKeys.h"
 
 #include "income/employment/EmploymentItemDialogs.h"
 #include "income/employment/employment_amounts.h"

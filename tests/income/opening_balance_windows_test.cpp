@@ -222,10 +222,10 @@ TEST_F(OpeningBalanceWindows, AmountInputOfAPartnershipShareReachesTheComputatio
     w->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
     EXPECT_EQ(stored(S("INCOME_PARTNERSHIP"), S("PS_TOTAL"), S("PS_SOURCE = ?"), {2}).toString(), S("5,200"));
-    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_PARTNERSHIP"), S("TC_REF_NO = ? AND TC_YA = ?"),
-                     {S("1001"), S("2010")})
-                  .toString(),
-              S("5,200"));
+    EXPECT_EQ(
+        stored(S("TAX_COMPUTATION"), S("TC_PARTNERSHIP"), S("TC_REF_NO = ? AND TC_YA = ?"), {S("1001"), S("2010")})
+            .toString(),
+        S("5,200"));
     w->close();
     processEvents();
 }

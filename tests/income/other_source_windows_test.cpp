@@ -4,8 +4,8 @@
 // list's rows.
 
 #include "AmountInput.h"
-#include "TypeKeys.h"
 #include "TaxpayerUiTest.h"
+#include "TypeKeys.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"

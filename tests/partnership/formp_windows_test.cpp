@@ -376,7 +376,8 @@ TEST_F(FormPWindows, CP30Editor)
     EXPECT_EQ(editor->box(s("txtBAdjustIncomeLoss"))->text(), s("5,500"));
     editor->box(s("txtParagraph43"))->setText(s("1-2"));
     editor->cmdSave->click();
-    EXPECT_TRUE(boxes->texts().back().startsWith(s("Additions Pursuant to Paragraph 43(1)(c): \"1-2\" is not an amount")))
+    EXPECT_TRUE(
+        boxes->texts().back().startsWith(s("Additions Pursuant to Paragraph 43(1)(c): \"1-2\" is not an amount")))
         << boxes->texts().back().toStdString();
     editor->box(s("txtParagraph43"))->setText(QString());
     editor->cmdSave->click();

@@ -3,8 +3,8 @@
 // saves were mended (years in use, the tax agent's key and default, business codes carried to
 // their sources).
 
-#include "TypeKeys.h"
 #include "ShellFixture.h"
+#include "TypeKeys.h"
 
 #include "app/frmMainMenu.h"
 #include "platform/files.h"

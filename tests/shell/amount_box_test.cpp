@@ -251,9 +251,14 @@ TEST_F(AmountBoxTest, TheSaveNamesTheFirstBadBoxInTabOrderAndTakesTheOthers)
         AmountBox* box;
         const char* caption;
         int tab;
-    } cases[] = {{land, "Land & Building", 0}, {stock, "Stock", 1}, {sales, "Amount", 1},
-                 {cash, "Cash", 1},            {bank, "Bank", 2},   {under, "Year of Assessment", 2},
-                 {named, "Perquisites", 2},    {alone, "txtAlone", 2}};
+    } cases[] = {{land, "Land & Building", 0},
+                 {stock, "Stock", 1},
+                 {sales, "Amount", 1},
+                 {cash, "Cash", 1},
+                 {bank, "Bank", 2},
+                 {under, "Year of Assessment", 2},
+                 {named, "Perquisites", 2},
+                 {alone, "txtAlone", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         tabs->setCurrentIndex(c.tab);

@@ -173,7 +173,7 @@ TEST(KeyFilters, DigitAndTextBoxes)
         int key;
         bool digit, text;
     } cases[] = {
-        {'5', true, true},  {',', false, false}, {'-', false, true}, {'.', true, true},    {8, true, true},
+        {'5', true, true},  {',', false, false}, {'-', false, true}, {'.', true, true},   {8, true, true},
         {'a', false, true}, {' ', false, true},  {13, false, true},  {'\'', false, true}, {'"', false, false},
     };
     for (const auto& c : cases) {

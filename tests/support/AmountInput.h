@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace testing_support {

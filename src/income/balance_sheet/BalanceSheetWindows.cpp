@@ -224,9 +224,8 @@ void BalanceSheetWindow::buildTabs()
                 // Bank balances may be overdrawn from 2006 on: the year is known once the user
                 // is in the box.
                 const auto takesNegative = [this, f] {
-                    return f->signedEntry &&
-                           (QLatin1String(f->box) != QLatin1String("txtBank") ||
-                            (!trimmedYear().isEmpty() && trimmedYear() >= QLatin1String("2006")));
+                    return f->signedEntry && (QLatin1String(f->box) != QLatin1String("txtBank") ||
+                                              (!trimmedYear().isEmpty() && trimmedYear() >= QLatin1String("2006")));
                 };
                 box->setRule({f->signedEntry && QLatin1String(f->box) != QLatin1String("txtBank"), false});
                 OnGotFocus(box, [this, box, takesNegative] {

@@ -1,9 +1,9 @@
 #include "computation/year_rules.h"
 #include "income/employment/EmploymentItemDialogs.h"
-#include "shell/ChangeTracking.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -241,7 +241,8 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
         caption(page2, text, 120, top, 5300);
         if (!unit)
             caption(page2, QStringLiteral("RM"), 5460, top, 360);
-        box = typed ? numberBox(page2, QLatin1String(name), unit ? 5 : 0) : amountBox(page2, QLatin1String(name), false);
+        box =
+            typed ? numberBox(page2, QLatin1String(name), unit ? 5 : 0) : amountBox(page2, QLatin1String(name), false);
         forms::placeTwips(box, 5820, top, 1500, 315);
         if (unit)
             caption(page2, QLatin1String(unit), 7380, top, 1200);

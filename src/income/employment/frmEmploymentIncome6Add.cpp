@@ -1,9 +1,9 @@
 #include "income/employment/EmploymentItemDialogs.h"
-#include "shell/ChangeTracking.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 

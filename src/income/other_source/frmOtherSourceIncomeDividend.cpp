@@ -178,7 +178,8 @@ void OtherSourceDividendDialog::ClearDividendEntry()
     txtNet->setText(QStringLiteral("0"));
     chkReGross->setChecked(false);
     lockTaxRate(true);
-    for (QLineEdit* box : std::initializer_list<QLineEdit*>{txtTaxRate, txtReGrossDividend, txtTaxDeduction, txtNetDividend, txtRate})
+    for (QLineEdit* box :
+         std::initializer_list<QLineEdit*>{txtTaxRate, txtReGrossDividend, txtTaxDeduction, txtNetDividend, txtRate})
         box->setText(QStringLiteral("0"));
     DTPEnd->setDate(QDate::currentDate());
 }
