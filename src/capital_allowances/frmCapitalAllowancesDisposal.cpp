@@ -826,11 +826,7 @@ bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)
 
 void frmCapitalAllowancesDisposalEdit::twdvLeft()
 {
-    if (!isNumber(txtTWDV->text())) {
-        msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-        txtTWDV->setText(QStringLiteral("0"));
-        return;
-    }
+    // Runs once the box took an amount (an emptied box is 0).
     txtTWDV->setText(amount::formatTwo(num(txtTWDV->text())));
     try {
         const Pool p = disposal().pool();

@@ -361,15 +361,11 @@ void frmPartnershipCP30::LoadCP30Statement()
 
 void frmPartnershipCP30::RecalcBenefitTotal()
 {
+    // The totals follow the typing only as far as the text typed is an amount; the box keeps
+    // what is typed.
     double total = 0;
-    for (int i = 1; i <= 10; ++i) {
-        QLineEdit* b = boxes_[QStringLiteral("CP_B_P_BEBEFIT%1").arg(i)];
-        if (!amount::isNumeric(b->text())) {
-            const QSignalBlocker block(b);
-            b->setText(S("0"));
-        }
-        total += amount::parse(b->text());
-    }
+    for (int i = 1; i <= 10; ++i)
+        total += amount::parse(FigureOf(boxes_[QStringLiteral("CP_B_P_BEBEFIT%1").arg(i)]));
     boxes_[S("CP_B_P_BEBEFIT_TOTAL")]->setText(amount::general(total));
 }
 
@@ -377,13 +373,8 @@ void frmPartnershipCP30::RecalcAdjustedIncome()
 {
     QLineEdit* income = boxes_[S("CP_B_DIV_INCOME_LOSS")];
     QLineEdit* total = boxes_[S("CP_B_P_BEBEFIT_TOTAL")];
-    for (QLineEdit* b : {income, total})
-        if (!amount::isNumeric(b->text())) {
-            const QSignalBlocker block(b);
-            b->setText(S("0"));
-        }
     boxes_[S("CP_B_ADJ_INCOMELOSS")]->setText(
-        amount::formatWhole(amount::parse(income->text()) + amount::parse(total->text())));
+        amount::formatWhole(amount::parse(FigureOf(income)) + amount::parse(FigureOf(total))));
 }
 
 void frmPartnershipCP30::cmdEdit2_Click()

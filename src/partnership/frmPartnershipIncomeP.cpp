@@ -630,7 +630,7 @@ void PartnershipIncomePWindow::recalculate()
         return;
     std::map<QString, QString> amounts;
     for (const auto& [column, b] : boxes_)
-        amounts[column] = b->text();
+        amounts[column] = FigureOf(b);  // the totals follow the typing only as an amount
     ApplyTotals(amounts);
     for (const auto& pages : {ProfitLossPages(), BalanceSheetPages()})
         for (const auto& page : pages)

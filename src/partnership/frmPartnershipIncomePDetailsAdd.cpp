@@ -518,10 +518,7 @@ frmPartnershipIncomePDetailsBenfAdd::frmPartnershipIncomePDetailsBenfAdd()
         txtBenefit[i] = b;
         grid->addWidget(tpui::NewLabel(this, S(captions[i])), i + 1, 0);
         grid->addWidget(b, i + 1, 1);
-        connect(b, &QLineEdit::textChanged, this, [this, b] {
-            if (amount::isNumeric(b->text()))
-                RecalcBenefitTotal();
-        });
+        connect(b, &QLineEdit::textChanged, this, [this] { RecalcBenefitTotal(); });
     }
     txtBParBenefitTotal = tpui::NewBox(this, S("txtBParBenefitTotal"));
     txtBParBenefitTotal->setAlignment(Qt::AlignRight);
@@ -551,7 +548,7 @@ void frmPartnershipIncomePDetailsBenfAdd::RecalcBenefitTotal()
 {
     std::array<QString, 10> texts;
     for (int i = 0; i < 10; ++i)
-        texts[static_cast<size_t>(i)] = txtBenefit[i]->text();
+        texts[static_cast<size_t>(i)] = FigureOf(txtBenefit[i]);  // the total follows the typing only as an amount
     txtBParBenefitTotal->setText(BenefitTotal(texts));
 }
 

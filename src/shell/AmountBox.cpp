@@ -219,6 +219,14 @@ QString AmountBox::caption() const
     return BoxCaption(this);
 }
 
+QString AmountBox::figure() const
+{
+    const amount::BoxReading r = reading();
+    if (r.verdict == amount::BoxReading::Amount)
+        return r.text;
+    return edited_ ? before_ : text();
+}
+
 void AmountBox::showFigure(const QString& figure)
 {
     // What the user typed stays until the box takes it, or until he corrects what it refused.
@@ -329,6 +337,13 @@ QString BoxCaption(const QWidget* box)
         if (const QLabel* l = scope ? labelByPosition(box, scope) : nullptr)
             return labelText(l);
     return box->objectName();
+}
+
+QString FigureOf(const QLineEdit* box)
+{
+    if (const auto* a = qobject_cast<const AmountBox*>(box))
+        return a->figure();
+    return box->text();
 }
 
 QString AmountRefusal(const QString& caption, const QString& text, amount::BoxReading::Verdict verdict)

@@ -31,6 +31,10 @@ public:
 
     // The whole text read by the box's rule.
     amount::BoxReading reading() const { return amount::readBoxAmount(text(), rule_); }
+    // The figure the box stands for while the user types, for the running totals that follow the
+    // keys: what it holds where that is an amount, else the figure it stood for before the typing
+    // began (a text that is not yet an amount changes nothing); a text the program wrote as it is.
+    QString figure() const;
     // Whether the user has typed into the box since it last took or showed a figure.
     bool isBeingEdited() const { return edited_; }
     // The caption the user knows the box by (BoxCaption).
@@ -78,6 +82,9 @@ private:
 // before it on its row (in the layout that places it, or by position), where a unit such as "RM"
 // or "%" goes by the row's caption; the label above it; else the box's name.
 QString BoxCaption(const QWidget* box);
+
+// The figure a box stands for while the user types (AmountBox::figure); any other box's text.
+QString FigureOf(const QLineEdit* box);
 
 // The message that refuses the text of an amount box, naming the box: why, and how to write an
 // amount.

@@ -446,3 +446,33 @@ TEST_F(WorksheetDialogsTest, AmountInputOfTheReliefsAndGiftsReachesTheComputatio
     EXPECT_GT(aggregate, 5000);
     EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_1")), amount::formatWhole(aggregate - 5000));
 }
+
+// The loss dialog has no save: closing it hands the carry-back to the worksheet. A carry-back
+// typed that is no amount keeps the dialog open with a message naming its line, and the
+// worksheet's figure stays; once corrected, closing hands it on.
+TEST_F(WorksheetDialogsTest, AmountInputOfTheCarryBackIsCheckedOnClosing)
+{
+    frmIncomeCalculationEdit* ws = open(seed(s("WD6")));
+    const QString before = ws->box(s("txtCBL"))->text();
+    ws->cmdView_Click(10);
+    QWidget* loss = loadedNamed(s("frmIncomeCALAdjustedLoss"));
+    ASSERT_TRUE(loss);
+    auto* carryBack = loss->findChild<QLineEdit*>(s("txtCBL"));
+    ASSERT_TRUE(carryBack);
+    boxes->shown.clear();
+    testing_support::typeInto(carryBack, s("12,34"));
+    closeNow(loss);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(s("Carry back losses"))) << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(loss->isVisible());
+    EXPECT_EQ(carryBack->text(), s("12,34"));
+    EXPECT_EQ(ws->box(s("txtCBL"))->text(), before);
+
+    carryBack->selectAll();
+    testing_support::typeInto(carryBack, s("0"));
+    closeNow(loss);
+    EXPECT_FALSE(loadedNamed(s("frmIncomeCALAdjustedLoss")));
+    EXPECT_EQ(amount::parse(ws->box(s("txtCBL"))->text()), 0);
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}

@@ -508,6 +508,42 @@ TEST_F(EmploymentWindows, AmountInputOfTheRecordReachesTheComputation)
               expected);
 }
 
+// A running total follows the typing only as far as the text typed is an amount: "12,34" typed
+// into the wages after a salary adds "12" for a moment, then nothing, and once the box refused it
+// the total is the salary alone; the total never shows a figure the user did not enter.
+TEST_F(EmploymentWindows, AmountInputOfACashReceiptLeavesTheTotalAtWhatWasEntered)
+{
+    storeRecord(S("7001"), S("48,000"));
+    openList()->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    edit->cmdAdd_Click(0);
+    auto* cash = forms::loaded<frmEmploymentIncome1Add>();
+    ASSERT_NE(cash, nullptr);
+    QLineEdit* salary = cash->txtReceipt[0];
+    QLineEdit* wages = cash->txtReceipt[1];
+    testing_support::typeInto(salary, S("120,000"));
+    testing_support::leaveBox(salary);
+    ASSERT_EQ(cash->txtTotal->text(), S("120,000"));
+    const QStringList totals = {S("120,001"), S("120,012"), S("120,000"), S("120,000"), S("120,000")};
+    int key = 0;
+    testing_support::typeInto(wages, S("12,34"), [&](const QString& soFar) {
+        EXPECT_EQ(wages->text(), soFar);
+        EXPECT_EQ(cash->txtTotal->text(), totals.at(key++)) << soFar.toStdString();
+    });
+    boxes->shown.clear();
+    testing_support::leaveBox(wages);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("Wages"))) << boxes->shown[0].text.toStdString();
+    EXPECT_EQ(wages->text(), S("12,34"));
+    EXPECT_EQ(cash->txtTotal->text(), S("120,000"));
+    testing_support::typeInto(wages, S("1,234"));
+    testing_support::leaveBox(wages);
+    EXPECT_EQ(cash->txtTotal->text(), S("121,234"));
+    saveDialog(cash);
+    EXPECT_EQ(textOf(edit, S("txtCashReceipt")), S("121,234"));
+}
+
 TEST_F(EmploymentWindows, TheExemptionGuideOpensFromTheProgramFolder)
 {
     storeRecord(S("7001"), S("10,000"));

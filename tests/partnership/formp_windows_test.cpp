@@ -339,11 +339,24 @@ TEST_F(FormPWindows, AmountInputOfTheCP30EditorIsStoredAsTyped)
     QLineEdit* additions = editor->box(s("txtParagraph43"));
     testing_support::checkAmountInputs(additions, s("Additions Pursuant to Paragraph 43(1)(c)"), 0, *boxes,
                                        [additions] { additions->setText(s("0")); });
+    // A partner's benefit runs the adjusted income as it is typed: the box keeps every key, and
+    // the adjusted income follows only what is an amount.
+    QLineEdit* interest = editor->box(s("txtBPartnersBenefit_0"));
+    QLineEdit* adjusted = editor->box(s("txtBAdjustIncomeLoss"));
+    testing_support::checkAmountInputs(interest, s("Interest"), 0, *boxes, [interest] { interest->setText(s("0")); });
+    const double before = amount::parse(adjusted->text());
+    testing_support::typeInto(interest, s("1,5"));
+    EXPECT_EQ(interest->text(), s("1,5"));
+    EXPECT_EQ(amount::parse(adjusted->text()), before);
+    testing_support::typeInto(interest, s("1,500"));
+    EXPECT_EQ(adjusted->text(), amount::formatWhole(before + 1500));
     testing_support::typeInto(additions, s("25,000.50"));
     editor->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
     processEvents();
     EXPECT_EQ(gConnP.scalar(s("SELECT CP_DIVISIBLE_ADD_43 FROM CP30 WHERE CP_KEY = 2")).toString(), s("25,001"));
+    EXPECT_EQ(gConnP.scalar(s("SELECT CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2")).toString(),
+              amount::formatWhole(before + 1500));
 }
 
 // The CP30 editor corrects one partner's statement: every amount must be a figure, and a

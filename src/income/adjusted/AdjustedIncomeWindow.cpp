@@ -428,13 +428,11 @@ void AdjustedIncomeWindow::figureChanged(Box b)
         return;
     AmountBox* changed = box(b);
     // A figure the program emptied shows 0 (and comes back here); the user's own empty box
-    // counts as 0 until he leaves it; a text the program wrote that is no number waits.
+    // counts as 0 until he leaves it.
     if (changed->text().isEmpty() && !changed->isBeingEdited()) {
         changed->setText(QStringLiteral("0"));
         return;
     }
-    if (!changed->text().isEmpty() && !amount::isNumeric(changed->text()))
-        return;
     recompute();
 }
 
@@ -442,7 +440,7 @@ void AdjustedIncomeWindow::recompute()
 {
     adjusted::Statement s;
     for (int i = 0; i < adjusted::kBoxCount; ++i)
-        s[static_cast<Box>(i)] = boxes_[static_cast<size_t>(i)]->text();
+        s[static_cast<Box>(i)] = boxes_[static_cast<size_t>(i)]->figure();  // as far as typed as an amount
     adjusted::WorkOutTotals(s);
     recomputing_ = true;
     for (int i = 0; i < adjusted::kBoxCount; ++i) {

@@ -72,7 +72,7 @@ public:
 private:
     void load();
     void receiptChanged();
-    void perquisiteChanged(int box);
+    void perquisiteChanged();
 };
 
 // "Gratuity": the total, the payment date and the period of service, apportioned over the years.

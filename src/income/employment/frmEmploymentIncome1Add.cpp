@@ -155,7 +155,7 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
         connect(cmdReceipt[b], &QPushButton::clicked, this, [this, b] { cmdReceipt_Click(b); });
     }
     for (int p = 0; p < kPerquisiteLines; ++p)
-        connect(txtReceiptDet[p], &QLineEdit::textChanged, this, [this, p] { perquisiteChanged(p); });
+        connect(txtReceiptDet[p], &QLineEdit::textChanged, this, [this] { perquisiteChanged(); });
     connect(cmdExemption, &QPushButton::clicked, this, &frmEmploymentIncome1Add::cmdExemption_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome1Add::cmdSave_Click);
 }
@@ -192,22 +192,18 @@ void frmEmploymentIncome1Add::load()
 
 void frmEmploymentIncome1Add::receiptChanged()
 {
+    // The total follows the typing only as far as the text typed is an amount.
     std::array<QString, kReceiptTypes> texts;
-    for (int b = 0; b < kReceiptTypes; ++b) {
-        if (!amount::isNumeric(txtReceipt[b]->text()))
-            return;
-        texts[b] = txtReceipt[b]->text();
-    }
+    for (int b = 0; b < kReceiptTypes; ++b)
+        texts[b] = FigureOf(txtReceipt[b]);
     txtTotal->setText(receiptTotal(texts));
 }
 
-void frmEmploymentIncome1Add::perquisiteChanged(int box)
+void frmEmploymentIncome1Add::perquisiteChanged()
 {
-    if (!amount::isNumeric(txtReceiptDet[box]->text()))
-        return;
     std::array<QString, kPerquisiteLines> texts;
     for (int p = 0; p < kPerquisiteLines; ++p)
-        texts[p] = txtReceiptDet[p]->text();
+        texts[p] = FigureOf(txtReceiptDet[p]);
     const PerquisiteFigures f = perquisiteFigures(texts);
     txtReceiptDettotal->setText(f.awards);
     txtReceipt[kPerquisiteReceipt - 1]->setText(f.perquisite);

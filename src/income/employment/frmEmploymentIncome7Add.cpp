@@ -74,10 +74,7 @@ frmEmploymentIncome7Add::frmEmploymentIncome7Add()
         OnLostFocus(d, [this] { CalcCompletedYears(); });
     }
     for (QLineEdit* box : {txtCompensation, txtCEexception})
-        connect(box, &QLineEdit::textChanged, this, [this, box] {
-            if (amount::isNumeric(box->text()))
-                CalcCompensationExemption();
-        });
+        connect(box, &QLineEdit::textChanged, this, [this] { CalcCompensationExemption(); });
     OnLostFocus(txtCompensation, [this] {
         if (!amount::isNumeric(txtCompensation->text())) {
             msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical);
@@ -138,8 +135,8 @@ void frmEmploymentIncome7Add::CalcCompensationExemption()
     if (loading_)
         return;
     const CompensationFigures f =
-        employment::CalcCompensationExemption(txtCompensation->text(), txtCompletedYear->text(), dtpCease->date(),
-                                              chkCEexception->isChecked(), txtCEexception->text());
+        employment::CalcCompensationExemption(FigureOf(txtCompensation), txtCompletedYear->text(), dtpCease->date(),
+                                              chkCEexception->isChecked(), FigureOf(txtCEexception));
     loading_ = true;
     if (!chkCEexception->isChecked())
         txtCEexception->setText(f.ratePerYear);

@@ -420,7 +420,7 @@ Amounts frmEmploymentIncomeEntry::amounts() const
 {
     Amounts a;
     for (const AmountField& f : amountFields())
-        a[f.amount] = amountBox(f.amount)->text();
+        a[f.amount] = amountBox(f.amount)->figure();  // as far as typed as an amount
     return a;
 }
 

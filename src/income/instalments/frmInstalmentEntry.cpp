@@ -159,7 +159,7 @@ void InstalmentWindow::Calculate_Total()
 
 void InstalmentWindow::RecalcGrandTotal()
 {
-    txtGrandTotal->setText(GrandTotal(lines_, yearText(), txtPayment->text(), txtOtherPayment->text()));
+    txtGrandTotal->setText(GrandTotal(lines_, yearText(), FigureOf(txtPayment), FigureOf(txtOtherPayment)));
 }
 
 void InstalmentWindow::showLines()

@@ -246,9 +246,7 @@ void OtherSourceRentalDialog::rentChanged()
         txtAmount->setText(QStringLiteral("0"));
         return;
     }
-    if (!txtAmount->text().trimmed().isEmpty() && !amount::isNumeric(txtAmount->text()))
-        return;
-    txtRentalGross->setText(amount::formatWhole(amount::parse(txtAmount->text())));
+    txtRentalGross->setText(amount::formatWhole(amount::parse(FigureOf(txtAmount))));
     RecalcRentalTotals();
 }
 
@@ -258,8 +256,6 @@ void OtherSourceRentalDialog::expenseChanged(AmountBox* box)
         box->setText(QStringLiteral("0"));
         return;
     }
-    if (!box->text().isEmpty() && !amount::isNumeric(box->text()))
-        return;
     RecalcRentalTotals();
 }
 
@@ -267,8 +263,8 @@ void OtherSourceRentalDialog::RecalcRentalTotals()
 {
     QStringList fixed;
     for (int k = 1; k <= kFixedExpenseKinds; ++k)
-        fixed << txtDE[k]->text();
-    const PropertyFigures f = PropertyTotals(txtAmount->text(), fixed, txtOthers->text());
+        fixed << FigureOf(txtDE[k]);  // the totals follow the typing only as an amount
+    const PropertyFigures f = PropertyTotals(FigureOf(txtAmount), fixed, FigureOf(txtOthers));
     txtTotalExpenses->setText(f.totalExpenses);
     txtRentalNet->setText(f.net);
 }
