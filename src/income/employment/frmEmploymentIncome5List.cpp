@@ -306,17 +306,11 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
                    true);
     });
     connect(txtMonthlyRate, &QLineEdit::textChanged, this, [this] {
-        if (amount::isNumeric(txtMonthlyRate->text())) {
-            ComputeDefinedValue();
-            ShowAccommodationValue();
-        }
+        ComputeDefinedValue();
+        ShowAccommodationValue();
     });
+    // Runs once the box took an amount (an emptied box is 0).
     OnLostFocus(txtMonthlyRate, [this] {
-        if (!amount::isNumeric(txtMonthlyRate->text())) {
-            msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical);
-            txtMonthlyRate->setText(line_.monthRate);
-            txtMonthlyRate->setFocus();
-        }
         txtMonthlyRate->setText(amount::formatWhole(amount::parse(txtMonthlyRate->text())));
         ComputeDefinedValue();
     });
@@ -425,7 +419,7 @@ void frmEmploymentIncome5Add::SetPortionBoxes(int occupancyIndex)
 void frmEmploymentIncome5Add::ComputeDefinedValue()
 {
     txtDefineValue->setText(
-        amount::formatWhole(amount::parse(txtEmpPeriod->text()) * amount::parse(txtMonthlyRate->text())));
+        amount::formatWhole(amount::parse(FigureOf(txtEmpPeriod)) * amount::parse(FigureOf(txtMonthlyRate))));
 }
 
 void frmEmploymentIncome5Add::periodLeft(QLineEdit* box, const QString& stored, const char* message, bool definedValue)

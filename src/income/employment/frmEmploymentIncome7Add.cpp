@@ -75,20 +75,13 @@ frmEmploymentIncome7Add::frmEmploymentIncome7Add()
     }
     for (QLineEdit* box : {txtCompensation, txtCEexception})
         connect(box, &QLineEdit::textChanged, this, [this] { CalcCompensationExemption(); });
+    // Runs once the box took an amount (an emptied box is 0).
     OnLostFocus(txtCompensation, [this] {
-        if (!amount::isNumeric(txtCompensation->text())) {
-            msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical);
-            txtCompensation->setText(details_.CompensationAmount);
-            txtCompensation->setFocus();
-        }
         txtCompensation->setText(amount::formatWhole(amount::parse(txtCompensation->text())));
         CalcCompensationExemption();
     });
-    OnLostFocus(txtCEexception, [this] {
-        txtCEexception->setText(amount::isNumeric(txtCEexception->text())
-                                    ? amount::formatWhole(amount::parse(txtCEexception->text()))
-                                    : QStringLiteral("0"));
-    });
+    OnLostFocus(txtCEexception,
+                [this] { txtCEexception->setText(amount::formatWhole(amount::parse(txtCEexception->text()))); });
     connect(chkCEexception, &QCheckBox::clicked, this, &frmEmploymentIncome7Add::chkCEexception_Click);
     connect(cmdSample, &QPushButton::clicked, this, &frmEmploymentIncome7Add::cmdSample_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome7Add::cmdSave_Click);
@@ -168,11 +161,6 @@ void frmEmploymentIncome7Add::cmdSave_Click()
     if (amount::parse(txtCompletedYear->text()) < 0) {
         msgbox::MsgBox(QStringLiteral("Invalid Date Value !"), msgbox::vbCritical, QStringLiteral("Caution"));
         dtpCommence->setFocus();
-        return;
-    }
-    if (!amount::isNumeric(txtCompensation->text())) {
-        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
-        txtCompensation->setFocus();
         return;
     }
     details_.CompensationCommenced = dtpCommence->date();
