@@ -423,6 +423,17 @@ TEST_F(OtherSourceWindows, DividendDialogWorksWithoutTheRateFile)
             << boxes->shown.back().text.toStdString();
         box->setText(before);
     }
+    // Typed key by key, the net dividend follows what is an amount ("1", "12") and goes back to
+    // the gross taken before once the box refuses the rest.
+    testing_support::typeInto(dividend->txtGross, S("12,34"));
+    EXPECT_EQ(dividend->txtNet->text(), S("-238.00"));
+    testing_support::leaveBox(dividend->txtGross);
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("\"12,34\" is not an amount")))
+        << boxes->shown.back().text.toStdString();
+    EXPECT_EQ(dividend->txtGross->text(), S("12,34"));
+    EXPECT_EQ(dividend->txtNet->text(), S("750.00"));
+    EXPECT_EQ(dividend->txtRate->text(), S("25"));
+    dividend->txtGross->setText(S("1,000.00"));
     // No rate to compare with: the user is asked, and may keep the voucher as it is.
     boxes->queue(msgbox::vbNo);
     dividend->cmdSave_Click();

@@ -208,13 +208,19 @@ void OtherSourceDividendDialog::lockTaxRate(bool locked)
 
 void OtherSourceDividendDialog::amountChanged()
 {
-    txtRate->setText(VoucherRate(txtGross->text(), txtTax->text()));
-    txtNet->setText(amount::formatTwo(amount::parse(txtGross->text()) - amount::parse(txtTax->text())));
+    // The figures follow the typing only as far as the text typed is an amount.
+    const QString gross = txtGross->figure();
+    const QString tax = txtTax->figure();
+    txtRate->setText(VoucherRate(gross, tax));
+    txtNet->setText(amount::formatTwo(amount::parse(gross) - amount::parse(tax)));
 }
 
 void OtherSourceDividendDialog::taxRateChanged()
 {
-    const QString t = txtTaxRate->text();
+    const QString t = txtTaxRate->figure();
+    // A rate above 100 is refused once it is entered, not while it is being typed.
+    if (amount::parse(t) > 100 && txtTaxRate->isBeingEdited())
+        return;
     if (amount::parse(t) > 100) {
         msgbox::MsgBox(QStringLiteral("Not a valid Tax Rate !"), msgbox::vbCritical, msgbox::appTitle());
         txtTaxRate->setText(QStringLiteral("0"));
@@ -239,12 +245,9 @@ void OtherSourceDividendDialog::chkReGross_Click()
 
 void OtherSourceDividendDialog::RecalcReGross()
 {
-    const ReGrossFigures f =
-        ReGross(chkReGross->isChecked(), txtTaxRate->text(), txtGross->text(), txtTax->text(), txtNet->text());
-    if (txtTaxRate->text() != f.rate) {
-        const QSignalBlocker b(txtTaxRate);
-        txtTaxRate->setText(f.rate);
-    }
+    const ReGrossFigures f = ReGross(chkReGross->isChecked(), txtTaxRate->figure(), txtGross->figure(),
+                                     txtTax->figure(), txtNet->text());
+    txtTaxRate->showFigure(f.rate);  // not while the user types the rate
     txtReGrossDividend->setText(f.dividend);
     txtTaxDeduction->setText(f.tax);
     txtNetDividend->setText(f.net);
