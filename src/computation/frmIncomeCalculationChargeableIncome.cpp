@@ -145,9 +145,10 @@ void frmIncomeCalculationChargeableIncome::RecalcRateRow(int r)
     const computation::ComputationRecord& rec = worksheet_->model().gCurComputation;
     QLineEdit* chargeable = txtChargeable[static_cast<size_t>(r)];
     bool ok = false;
-    const double income = amount::parse(chargeable->text(), &ok);
+    // The tax follows the typing only as far as the text typed is an amount.
+    const double income = amount::parse(FigureOf(chargeable), &ok);
     bool rateOk = true;
-    const double rate = r == 6 ? amount::parse(txtOtherRate->text(), &rateOk) : rec.OtherRates[static_cast<size_t>(r)];
+    const double rate = r == 6 ? amount::parse(FigureOf(txtOtherRate), &rateOk) : rec.OtherRates[static_cast<size_t>(r)];
     if (!ok || !rateOk)
         return;
     txtIncome[static_cast<size_t>(r)]->setText(amount::formatTwo(income * (rate / 100)));

@@ -521,14 +521,18 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
     typeInto(rates->txtOtherRate, s("12.5"));
     typeInto(rates->txtChargeable[6], s("2,000"));
     EXPECT_EQ(rates->txtIncome[6]->text(), s("250.00"));
+    leaveBox(rates->txtChargeable[6]);
     EXPECT_EQ(rates->txtTotalIncomeTax->text(), s("373.45"));
     // A text that is no amount yet is never rewritten; the tax stays that of the last amount
-    // typed on the way ("2"), and leaving the box refuses it by name.
+    // typed on the way ("2"), and leaving the box refuses it by name and puts the tax back to
+    // that of the income taken before.
     typeInto(rates->txtChargeable[6], s("2,0"));
     EXPECT_EQ(rates->txtChargeable[6]->text(), s("2,0"));
     EXPECT_EQ(rates->txtIncome[6]->text(), s("0.25"));
     leaveBox(rates->txtChargeable[6]);
     EXPECT_TRUE(boxes->shown.back().text.contains(s("\"2,0\" is not an amount")));
+    EXPECT_EQ(rates->txtIncome[6]->text(), s("250.00"));
+    EXPECT_EQ(rates->txtTotalIncomeTax->text(), s("373.45"));
     boxes->queue(msgbox::vbNo);  // leave the rows as they were
     rates->close();
     QApplication::processEvents();
