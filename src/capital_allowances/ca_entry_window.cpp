@@ -105,12 +105,17 @@ void EntryWindow::showTaxpayerOfRefNo(bool trimmed)
     }
 }
 
-void EntryWindow::showStoredNames(const QString& refNo, const QString& sourceNo, const QString& sourceYa)
+void EntryWindow::showStoredNames(const QString& refNo, const QString& sourceNo,
+                                  std::initializer_list<QString> sourceYears)
 {
     if (const auto who = income::FindTaxpayerIdentity(gConnMain, refNo.trimmed()))
         txtName->setText(who->name.trimmed());
-    if (const auto business = capital_allowances::BusinessOfSource(gConnMain, sourceNo, refNo, sourceYa))
-        txtBusiness->setText(*business);
+    for (const QString& ya : sourceYears) {
+        if (const auto business = capital_allowances::BusinessOfSource(gConnMain, sourceNo, refNo, ya)) {
+            txtBusiness->setText(*business);
+            return;
+        }
+    }
 }
 
 void EntryWindow::followAddRight(QComboBox* year)
@@ -299,7 +304,7 @@ void PoolEntryWindow::wireSourceAndRate()
     OnGotFocus(cboSourceNo, [this] {
         txtBusiness->clear();
         try {
-            FillBusinessSourceCombo(cboYA->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
+            FillBusinessSourceCombo(sourceYear()->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
         } catch (const db::DbError& e) {
             tpui::ReportFailure(e.description());
         }
@@ -333,8 +338,8 @@ void PoolEntryWindow::sourceLeft()
         return;
     }
     try {
-        const auto business =
-            capital_allowances::BusinessOfSource(gConnMain, text, cboRefNo->currentText(), cboYA->currentText());
+        const auto business = capital_allowances::BusinessOfSource(gConnMain, text, cboRefNo->currentText(),
+                                                                   sourceYear()->currentText());
         if (!business) {
             RecordNotFound();
             cboSourceNo->setFocus();
@@ -358,11 +363,11 @@ void PoolEntryWindow::amountLeft(QLineEdit* box)
 }
 
 void PoolEntryWindow::showStoredPool(const QString& category, const QString& refNo, const QString& sourceNo,
-                                     const QString& ya)
+                                     std::initializer_list<QString> sourceYears)
 {
     try {
         txtCategory->setText(capital_allowances::CACategoryName(gConnMain, category));
-        showStoredNames(refNo, sourceNo, ya);
+        showStoredNames(refNo, sourceNo, sourceYears);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }

@@ -91,9 +91,9 @@ protected:
     void showIdentity(const income::TaxpayerIdentity& who, bool trimmed);
     // The same for the reference number typed, all three cleared first (and left empty for none).
     void showTaxpayerOfRefNo(bool trimmed);
-    // The taxpayer's name and the business of the record's source, in the edit mode. Throws
-    // db::DbError.
-    void showStoredNames(const QString& refNo, const QString& sourceNo, const QString& sourceYa);
+    // The taxpayer's name and the business of the record's source as it stands in the first of
+    // `sourceYears` that has it, in the edit mode. Throws db::DbError.
+    void showStoredNames(const QString& refNo, const QString& sourceNo, std::initializer_list<QString> sourceYears);
 
     // The save button follows the Add right for the year in `year` and the reference number, as
     // either changes (nothing is checked while both are empty).
@@ -187,8 +187,8 @@ protected:
 
     // The rules of the asset, hire-purchase and category boxes.
     void wireCategory();
-    // The add mode's source box (its list filled from the taxpayer and year as it gets the focus,
-    // checked when left or chosen) and rate box (completed when left).
+    // The add mode's source box (its list filled from the taxpayer and sourceYear() as it gets
+    // the focus, checked when left or chosen) and rate box (completed when left).
     void wireSourceAndRate();
 
     void refNoLeft();
@@ -198,7 +198,8 @@ protected:
     // An amount box left (it took an amount; an empty box is 0): shown with two decimals.
     void amountLeft(QLineEdit* box);
     // The edit mode's category name, taxpayer name and business of the stored record.
-    void showStoredPool(const QString& category, const QString& refNo, const QString& sourceNo, const QString& ya);
+    void showStoredPool(const QString& category, const QString& refNo, const QString& sourceNo,
+                        std::initializer_list<QString> sourceYears);
 
     // The record stored with the rights of the window's module: `updateStored` (on the version
     // opened) in the edit mode, `addNew` in the add mode.
@@ -212,6 +213,11 @@ protected:
                 addNew(ctx, r, rights);
         });
     }
+
+    // The year box whose business sources the source box offers and checks (the record's year
+    // of assessment unless the kind says otherwise).
+    QComboBox* sourceYear() const { return sourceYear_ ? sourceYear_ : cboYA; }
+    QComboBox* sourceYear_ = nullptr;
 
     qint64 key_ = 0;
     db::RecordVersion version_;  // edit: of the record as opened

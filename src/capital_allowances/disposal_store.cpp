@@ -3,6 +3,7 @@
 #include "capital_allowances/store_detail.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "reports/ca_schedule.h"
@@ -617,6 +618,7 @@ void DeleteDisposal(computation::ComputationContext& ctx, qint64 key, const taxp
     detail::requireRight(allowed, stored->ya, stored->refNo, "Delete");
     conn.deleteRows(QStringLiteral("CA_TWDV_DISPOSAL"), {{QStringLiteral("CA_DISP_KEY"), k(key)}});
     conn.deleteRows(QStringLiteral("CA_DISPOSAL"), {{QStringLiteral("CA_DISP_KEY"), k(key)}});
+    computation::ForgetBalancingAdjustments(conn, stored->refNo, stored->ya, stored->sourceNo);
     if (const AssetTable* t = tableOf(stored->table)) {
         if (!assetRow(conn, *t, stored->assetKey).isEmpty()) {
             const double restored = currentAmount(conn, *t, stored->assetKey) + num(stored->qualifyingCost);

@@ -162,8 +162,8 @@ void UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d, con
 // disposal of the same asset rewrites, is not part of it.
 db::RecordVersion DisposalVersion(db::Connection& conn, qint64 key);
 
-// Deletes a disposal with its written-down-value rows and gives its qualifying cost back to the
-// asset.
+// Deletes a disposal with its written-down-value rows, gives its qualifying cost back to the
+// asset and takes its balancing charge or allowance out of the computations it is recomputed in.
 void DeleteDisposal(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
 
 std::optional<Disposal> LoadDisposal(db::Connection& conn, qint64 key);

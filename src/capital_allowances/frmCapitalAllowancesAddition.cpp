@@ -473,7 +473,7 @@ bool frmCapitalAllowancesAdditionEdit::Form_Load(QWidget* caller, qint64 key, co
     cboCategory->setCurrentText(a->category);
     txtHPCode->setText(a->hpCode.isEmpty() ? QStringLiteral("0") : a->hpCode);
     txtNote->setPlainText(a->note);
-    showStoredPool(a->category, a->refNo, a->sourceNo, a->ya);
+    showStoredPool(a->category, a->refNo, a->sourceNo, {a->ya});
     txtAssets->setFocus();
     SnapshotFormValues(this);
     return true;

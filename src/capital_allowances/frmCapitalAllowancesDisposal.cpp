@@ -113,7 +113,7 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
                                  QStringLiteral("Bought In Y/E"), QStringLiteral("Rate %"),
                                  QStringLiteral("Assets"),        QStringLiteral("Qualifying Cost"),
                                  QStringLiteral("TWDV"),          QStringLiteral("Proceeds"),
-                                 QStringLiteral("Balancing Charges")};
+                                 QStringLiteral("Balancing Charges / Allowances")};
     lstView->setHeaderLabels(headers);
     const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 2900};
     for (int c = 0; c < 13; ++c)
@@ -590,14 +590,31 @@ void frmCapitalAllowancesDisposalAdd::takeAsset(const AssetFigures& f)
     txtKey->setText(QString::number(f.key));
     txtTbl->setText(f.table);
     txtCategoryDesc->setText(f.categoryName);
+    showBusiness();
+    if (!cboYA->currentText().trimmed().isEmpty())
+        reset_TWDV();
+}
+
+void frmCapitalAllowancesDisposalAdd::showBusiness()
+{
+    txtBusiness->clear();
+    if (txtSourceNo->text().trimmed().isEmpty())
+        return;
     try {
-        if (const auto business = BusinessOfSource(gConnMain, f.sourceNo, cboRefNo->currentText(), f.boughtYa))
-            txtBusiness->setText(*business);
+        // The source as it stands in the year of the disposal; an asset brought forward was often
+        // bought before its source was kept here.
+        for (const QString& year : {cboYA->currentText(), cboBYA->currentText()}) {
+            if (year.trimmed().isEmpty())
+                continue;
+            if (const auto business =
+                    BusinessOfSource(gConnMain, txtSourceNo->text(), cboRefNo->currentText(), year)) {
+                txtBusiness->setText(*business);
+                return;
+            }
+        }
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
-    if (!cboYA->currentText().trimmed().isEmpty())
-        reset_TWDV();
 }
 
 void frmCapitalAllowancesDisposalAdd::reset_TWDV()
@@ -662,6 +679,7 @@ void frmCapitalAllowancesDisposalAdd::yearLeft()
         warn("Please select an item to dispose !", cboRefNo);
         return;
     }
+    showBusiness();
     reset_TWDV();
 }
 
@@ -815,7 +833,7 @@ bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)
             txtRQC->setText(amount::formatTwo(f->currentAmount));
             txtCategoryDesc->setText(f->categoryName);
         }
-        showStoredNames(d->refNo, d->sourceNo, d->boughtYa);
+        showStoredNames(d->refNo, d->sourceNo, {d->ya, d->boughtYa});
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }

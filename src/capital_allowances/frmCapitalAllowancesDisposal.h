@@ -103,6 +103,9 @@ private:
     bool lookUpTaxpayer();
     void refNoChanged();
     void yearLeft();
+    // The business of the asset's source in the year of the disposal, else in the year it was
+    // bought; empty when neither year has it.
+    void showBusiness();
     // The qualifying cost or the written-down value left: a number, with a reference number
     // typed, is shown with two decimals; false after saying what is wrong.
     bool figureLeft(QLineEdit* box);

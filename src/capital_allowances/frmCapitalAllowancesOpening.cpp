@@ -275,6 +275,9 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode)
     for (QComboBox* year : {cboYA, cboCurrYA})
         OnLostFocus(year, [this, year] { SkipSourceCheck = !completeYear(year); });
     sourceClearsBusiness_ = true;
+    // A balance brought forward belongs to a source of the year whose figures these are; the
+    // asset was often bought in a year before the source was first kept here.
+    sourceYear_ = cboCurrYA;
     wireSourceAndRate();
 }
 
@@ -324,7 +327,7 @@ void CapitalAllowancesOpeningEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, co
         } else if (bar == Toolbar2) {
             ca_ui::YearButton(this, cboYA, key, kCaller);
         } else if (bar == Toolbar4) {
-            ca_ui::SourceButton(this, cboRefNo, cboYA, cboSourceNo, cboCurrYA->currentText(), key, kCaller,
+            ca_ui::SourceButton(this, cboRefNo, cboCurrYA, cboSourceNo, cboCurrYA->currentText(), key, kCaller,
                                 QStringLiteral("Year expected !"));
         } else if (bar == Toolbar3) {
             ca_ui::RateButton(this, cboRate, key);
@@ -413,6 +416,8 @@ void frmCapitalAllowancesOpeningAdd::Form_Load(QWidget* caller, const QString& m
     moduleNo_ = moduleNo;
     loadCommon(caller);
     cboRefNo->setCurrentText(gCurRefNo.trimmed());
+    // The balances are entered for the working year, as a rule.
+    cboCurrYA->setCurrentText(gCurYA.trimmed());
     refNoChanged();
     SnapshotFormValues(this);
 }
@@ -450,7 +455,7 @@ bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, con
     txtPurCost->setText(b->purchaseCost);
     txtHPCode->setText(b->hpCode.isEmpty() ? QStringLiteral("0") : b->hpCode);
     txtNote->setPlainText(b->note);
-    showStoredPool(b->category, b->refNo, b->sourceNo, b->purchaseYa);
+    showStoredPool(b->category, b->refNo, b->sourceNo, {b->currentYa, b->purchaseYa});
     SnapshotFormValues(this);
     return true;
 }

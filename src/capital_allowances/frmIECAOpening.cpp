@@ -281,8 +281,15 @@ bool frmIECAOpening::VerifyDataRequest()
         msgbox::MsgBox(QStringLiteral("Please select Reference No"), msgbox::vbOKOnly);
         return false;
     }
-    if (OpeningRowsToExport(gConnMain, cboRefNo->currentText(), cboYA->currentText()).empty()) {
-        msgbox::MsgBox(QStringLiteral("No Record Found"), msgbox::vbOKOnly);
+    int disposed = 0;
+    if (OpeningRowsToExport(gConnMain, cboRefNo->currentText(), cboYA->currentText(), &disposed).empty()) {
+        // The list window shows balances whose assets are gone; the workbook takes only what is
+        // left to claim on, and says so rather than that there is nothing.
+        msgbox::MsgBox(disposed > 0 ? QStringLiteral("No Record Found: the assets of the opening balances have all "
+                                                     "been disposed of, and disposed assets are left out of the "
+                                                     "export.")
+                                    : QStringLiteral("No Record Found"),
+                       msgbox::vbOKOnly);
         return false;
     }
     return true;

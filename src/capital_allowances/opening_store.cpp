@@ -166,6 +166,9 @@ void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, s
         AddPool(pools, poolOfRow(d, kDisposal));
         conn.deleteRows(QStringLiteral("CA_TWDV_DISPOSAL"),
                         {{QStringLiteral("CA_DISP_KEY"), d.integer(QStringLiteral("CA_DISP_KEY"))}});
+        computation::ForgetBalancingAdjustments(conn, d.text(QStringLiteral("CA_DISP_REF_NO")),
+                                                d.text(QStringLiteral("CA_DISP_YA")),
+                                                d.text(QStringLiteral("CA_DISP_SOURCENO")));
     }
     conn.execute(QStringLiteral("DELETE FROM CA_DISPOSAL WHERE CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ?"),
                  {table, static_cast<qlonglong>(key)});

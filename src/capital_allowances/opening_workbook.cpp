@@ -268,8 +268,11 @@ workbook::Workbook NewOpeningWorkbook()
     return wb;
 }
 
-std::vector<QStringList> OpeningRowsToExport(db::Connection& conn, const QString& refNo, const QString& ya)
+std::vector<QStringList> OpeningRowsToExport(db::Connection& conn, const QString& refNo, const QString& ya,
+                                             int* disposed)
 {
+    if (disposed)
+        *disposed = 0;
     QString sql = QStringLiteral(
         "SELECT CA_OPN_KEY, CA_OPN_PREFIX, CA_OPN_REF_NO, CA_OPN_YA, CA_OPN_SOURCENO, CA_OPN_RATE, "
         "CA_OPN_CURR_YEAR, CA_OPN_DESC, CA_OPN_CATEGORY_CODE, CA_OPN_SUB_CATEGORY_CODE, CA_OPN_PURCHASE_COST, "
@@ -285,8 +288,11 @@ std::vector<QStringList> OpeningRowsToExport(db::Connection& conn, const QString
     while (rs.next()) {
         // Only what is left to claim on: the remaining qualifying cost, summed in C++ since the
         // amounts are texts.
-        if (amount::parse(rs.text(QStringLiteral("CA_OPN_CURR_AMT"))) <= 0)
+        if (amount::parse(rs.text(QStringLiteral("CA_OPN_CURR_AMT"))) <= 0) {
+            if (disposed)
+                ++*disposed;
             continue;
+        }
         QStringList cells;
         for (int c = 0; c < kColumns; ++c) {
             if (c == 5)

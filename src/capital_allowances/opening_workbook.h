@@ -35,8 +35,10 @@ QString OpeningSheetPassword();
 workbook::Workbook NewOpeningWorkbook();
 
 // The balances of a reference number (and of a purchase year when one is given) that still
-// have a remaining qualifying cost, in the workbook's column order.
-std::vector<QStringList> OpeningRowsToExport(db::Connection& conn, const QString& refNo, const QString& ya);
+// have a remaining qualifying cost, in the workbook's column order. `disposed`, when given,
+// counts the balances left out because their assets have been disposed of.
+std::vector<QStringList> OpeningRowsToExport(db::Connection& conn, const QString& refNo, const QString& ya,
+                                             int* disposed = nullptr);
 
 // Writes the rows from row 2 on, leaving the sheet protected; `progress` hears each row number.
 void WriteOpeningRows(workbook::Workbook& wb, const std::vector<QStringList>& rows,

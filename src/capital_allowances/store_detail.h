@@ -30,7 +30,8 @@ void recomputeAll(computation::ComputationContext& ctx, const QString& prefix, c
 // Adds a pool to a list of pools to refresh, once.
 void AddPool(std::vector<Pool>& pools, const Pool& p);
 // Removes every disposal made of an opening row ("OPN") or an addition ("ADD") with its
-// written-down-value rows, and lists the pools they were taken from.
+// written-down-value rows and the balancing adjustments it gave the stored figures of its year,
+// and lists the pools they were taken from.
 void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, std::vector<Pool>& pools);
 
 // The qualifying cost disposed of an opening row ("OPN") or an addition ("ADD"): of every

@@ -244,4 +244,11 @@ void RecalcAllComputations(ComputationContext& ctx, const QString&, const QStrin
     }
 }
 
+void ForgetBalancingAdjustments(db::Connection& main, const QString& refNo, const QString& ya, const QString& sourceNo)
+{
+    main.execute(QStringLiteral("UPDATE INCOME_ADJUSTED SET ADJSI_BALANCING_CHARGES = '0', ADCA_BA = '0' "
+                                "WHERE ADJ_YA = ? AND ADJ_REF_NO = ? AND TRIM(ADJ_BUSINESS) = ?"),
+                 {ya.trimmed(), refNo.trimmed(), sourceNo.trimmed()});
+}
+
 }  // namespace computation

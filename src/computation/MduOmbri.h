@@ -9,6 +9,10 @@
 
 #include <QString>
 
+namespace db {
+class Connection;
+}
+
 namespace computation {
 
 struct ComputationContext;
@@ -27,6 +31,14 @@ void RecalcAllComputations(ComputationContext& ctx, const QString& prefix, const
 // Works out the computation of a key with no window and stores it (the recompute of a
 // trigger; the opening-balance windows call it with a key of their own).
 void RecomputeComputation(ComputationContext& ctx, qint64 key);
+
+// Takes back the balancing charge and allowance that a business source's disposals gave the
+// stored figures of a year, before the recomputation that follows a delete of disposals. The
+// recomputation works them out again from the disposals the source still has in the year; a
+// source left without any keeps its stored figures (the user may have typed them), which would
+// otherwise be those of the disposals that are gone.
+void ForgetBalancingAdjustments(db::Connection& main, const QString& refNo, const QString& ya,
+                                const QString& sourceNo);
 
 // The program's connections and user, for data windows that run a trigger inside a save of
 // their own.

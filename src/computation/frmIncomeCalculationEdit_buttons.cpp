@@ -23,7 +23,6 @@
 #include "shell/frmNote.h"
 #include "shell/frmOther.h"
 
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,12 +120,7 @@ bool frmIncomeCalculationEdit::openDialog(const menu::WindowName& window, const 
     if (!w)
         return false;
     if (modal) {
-        QEventLoop loop;
-        forms::whenClosed(w, [&loop] { loop.quit(); });
-        w->setWindowModality(Qt::ApplicationModal);
-        forms::fitColumnsToHeaders(w);
-        w->show();
-        loop.exec();
+        forms::showModalAndWait(w, this);
         return true;
     }
     forms::disableCallerWhileOpen(w, this);

@@ -2,6 +2,9 @@
 
 #include <QTextStream>
 
+#include <algorithm>
+#include <optional>
+
 #include <utility>
 
 namespace document {
@@ -66,9 +69,268 @@ std::vector<double> glyphPositions(const TextBox& box)
     return x;
 }
 
-double baselineOffset(const TextBox& box, double ascentPt)
+QRectF cellArea(const TextBox& box)
 {
-    return box.style.margins.top + ascentPt;
+    const double pitch = box.style.pitch();
+    const double width = box.cells * pitch;
+    const double start = (box.style.align == Align::Left ? box.rect.left() + box.style.margins.left
+                                                         : box.rect.right() - box.style.margins.right - width) -
+                         1;
+    return QRectF(start, box.rect.top(), width, box.rect.height());
+}
+
+namespace {
+
+// What a caption may not cover on a page, and the page's printable area.
+class Room {
+public:
+    Room(const Document& doc, int page)
+    {
+        const QSizeF size = doc.pageSize();
+        area_ = QRectF(kMargin, kMargin, size.width() - 2 * kMargin, size.height() - 2 * kMargin);
+        taken_.push_back(QRectF(0, 0, size.width(), kTitleBand));
+        for (const TextBox& b : doc.boxes()) {
+            if (b.page != page)
+                continue;
+            if (b.cells > 0) {
+                taken_.push_back(cellArea(b));
+            } else if (!b.text.trimmed().isEmpty()) {
+                const std::vector<double> xs = glyphPositions(b);
+                taken_.push_back(QRectF(xs.front(), b.rect.top(), xs.back() + b.style.pitch() - xs.front(),
+                                        b.rect.height()));
+            }
+        }
+    }
+
+    const QRectF& area() const { return area_; }
+    void take(const QRectF& r) { taken_.push_back(r); }
+
+    // How far a caption may reach leftward from `right` in the band [top, bottom].
+    double leftLimit(double right, double top, double bottom) const
+    {
+        double left = area_.left();
+        for (const QRectF& t : taken_)
+            if (overlaps(t.top(), t.bottom(), top, bottom) && t.left() < right)
+                left = std::max(left, t.right() + kGap);
+        return left;
+    }
+    // How far rightward from `left`.
+    double rightLimit(double left, double top, double bottom) const
+    {
+        double right = area_.right();
+        for (const QRectF& t : taken_)
+            if (overlaps(t.top(), t.bottom(), top, bottom) && t.right() > left)
+                right = std::min(right, t.left() - kGap);
+        return right;
+    }
+    bool free(const QRectF& r) const
+    {
+        if (!area_.contains(r))
+            return false;
+        for (const QRectF& t : taken_)
+            if (t.intersects(r))
+                return false;
+        return true;
+    }
+
+    static constexpr double kMargin = 6;
+    static constexpr double kGap = 1.2;
+
+private:
+    static bool overlaps(double a0, double a1, double b0, double b1) { return std::min(a1, b1) > std::max(a0, b0); }
+
+    QRectF area_;
+    std::vector<QRectF> taken_;
+};
+
+// The caption in lines of at most `perLine` characters, broken between words where it can, at
+// most `maxLines` of them; a caption that does not fit ends in an ellipsis.
+QStringList wrapCaption(const QString& caption, int perLine, int maxLines, bool* whole)
+{
+    *whole = true;
+    QStringList lines;
+    if (perLine < 1 || maxLines < 1) {
+        *whole = caption.isEmpty();
+        return lines;
+    }
+    QString rest = caption.simplified();
+    while (!rest.isEmpty()) {
+        if (static_cast<int>(lines.size()) == maxLines) {
+            *whole = false;
+            QString& last = lines.last();
+            if (last.size() >= perLine)
+                last.chop(last.size() - perLine + 1);
+            last = last.trimmed() + QChar(0x2026);
+            break;
+        }
+        qsizetype cut = rest.size();
+        if (cut > perLine) {
+            cut = rest.lastIndexOf(QLatin1Char(' '), perLine);
+            if (cut <= 0) {
+                // A word longer than the line is not broken: the caption ends with what shows.
+                *whole = false;
+                if (perLine > 1)
+                    lines << rest.left(perLine - 1) + QChar(0x2026);
+                break;
+            }
+        }
+        lines << rest.left(cut).trimmed();
+        rest = rest.mid(cut).trimmed();
+    }
+    return lines;
+}
+
+struct Candidate {
+    QRectF rect;
+    QStringList lines;
+    double sizePt = kLabelPt;
+    bool whole = false;
+    qsizetype shown = 0;
+    bool rightAligned = false;
+
+    bool valid() const { return !lines.isEmpty(); }
+};
+
+int longest(const QStringList& lines)
+{
+    qsizetype n = 0;
+    for (const QString& l : lines)
+        n = std::max(n, l.size());
+    return static_cast<int>(n);
+}
+
+// A caption in the room between `left` and `right` on the band [top, bottom], as many lines as
+// the band holds, aligned to the edge it is anchored at and centred in the band.
+Candidate within(double left, double right, double top, double bottom, bool alignRight, double sizePt,
+                 const QString& caption)
+{
+    Candidate c;
+    c.sizePt = sizePt;
+    c.rightAligned = alignRight;
+    const double pitch = labelPitch(sizePt);
+    const double line = labelLineHeight(sizePt);
+    const int maxLines = static_cast<int>((bottom - top + 1e-9) / line);
+    c.lines = wrapCaption(caption, static_cast<int>((right - left + 1e-9) / pitch), maxLines, &c.whole);
+    if (c.lines.isEmpty())
+        return {};
+    const double width = longest(c.lines) * pitch;
+    const double height = static_cast<double>(c.lines.size()) * line;
+    const double middle = (top + bottom) / 2;
+    c.rect = QRectF(alignRight ? right - width : left, middle - height / 2, width, height);
+    qsizetype n = 0;
+    for (const QString& l : c.lines)
+        n += l.size();
+    c.shown = c.whole ? n : n - 1;  // the ellipsis shows nothing of the caption
+    return c;
+}
+
+// Where a field's caption may stand, at one size: left of its cells where the form prints its
+// captions, right of them, or in the band above or below them, from either end of the cells.
+std::vector<Candidate> candidates(const Room& room, const QRectF& cells, double sizePt, const QString& caption)
+{
+    const double gap = Room::kGap;
+    const double line = labelLineHeight(sizePt);
+    std::vector<Candidate> out;
+    {
+        const double right = cells.left() - gap;
+        out.push_back(within(room.leftLimit(right, cells.top(), cells.bottom()), right, cells.top(), cells.bottom(),
+                             true, sizePt, caption));
+    }
+    {
+        const double left = cells.right() + gap;
+        out.push_back(within(left, room.rightLimit(left, cells.top(), cells.bottom()), cells.top(), cells.bottom(),
+                             false, sizePt, caption));
+    }
+    for (const double top : {cells.top() - gap - line, cells.bottom() + gap}) {
+        const double bottom = top + line;
+        if (top < room.area().top() || bottom > room.area().bottom())
+            continue;
+        out.push_back(within(cells.left(), room.rightLimit(cells.left(), top, bottom), top, bottom, false, sizePt,
+                             caption));
+        out.push_back(within(room.leftLimit(cells.right(), top, bottom), cells.right(), top, bottom, true, sizePt,
+                             caption));
+    }
+    return out;
+}
+
+}  // namespace
+
+double labelPitch(double sizePt)
+{
+    return kCourierAdvance * sizePt;
+}
+
+double labelLineHeight(double sizePt)
+{
+    return 1.13 * sizePt;
+}
+
+std::vector<CopyLabel> layoutCopyLabels(const Document& doc, int page)
+{
+    Room room(doc, page);
+    std::vector<const TextBox*> wanted;
+    for (const TextBox& b : doc.boxes())
+        if (b.page == page && b.cells > 0 && !b.caption.trimmed().isEmpty())
+            wanted.push_back(&b);
+    std::vector<CopyLabel> out;
+    std::vector<const TextBox*> named;  // the boxes a caption names, its own or another's
+    auto place = [&](const TextBox* b, const Candidate& c) {
+        room.take(c.rect);
+        out.push_back(CopyLabel{b, c.rect, c.lines, c.sizePt, c.rightAligned});
+        named.push_back(b);
+    };
+    // A second column of the same items (the figures of a pioneer business beside the others')
+    // is named once, as the form does; and so are the rows of a list (lines of preceding years'
+    // income): the caption of the first row heads the column.
+    auto namedOnItsRow = [&](const TextBox* b) {
+        const QRectF cells = cellArea(*b);
+        for (const TextBox* n : named) {
+            const QRectF other = cellArea(*n);
+            if (n->caption != b->caption)
+                continue;
+            const bool sameRow = std::min(other.bottom(), cells.bottom()) > std::max(other.top(), cells.top());
+            const bool nextInColumn = qAbs(other.left() - cells.left()) < 1 && qAbs(other.right() - cells.right()) < 1 &&
+                                      qAbs(other.top() - cells.top()) < 2 * cells.height();
+            if (sameRow || nextInColumn) {
+                named.push_back(b);
+                return true;
+            }
+        }
+        return false;
+    };
+    // First every caption that stands whole in the ordinary type left of its cells, where the
+    // form prints captions; then the others where they show whole in the ordinary type, else in
+    // the smaller one, else where they show the most of themselves.
+    std::vector<const TextBox*> later;
+    for (const TextBox* b : wanted) {
+        if (namedOnItsRow(b))
+            continue;
+        const Candidate c = candidates(room, cellArea(*b), kLabelPt, b->caption).front();
+        if (c.valid() && c.whole && room.free(c.rect))
+            place(b, c);
+        else
+            later.push_back(b);
+    }
+    for (const TextBox* b : later) {
+        if (namedOnItsRow(b))
+            continue;
+        const QRectF cells = cellArea(*b);
+        std::optional<Candidate> best;
+        auto better = [](const Candidate& c, const Candidate& than) {
+            if (c.whole != than.whole)
+                return c.whole;
+            if (c.whole && c.sizePt != than.sizePt)
+                return c.sizePt > than.sizePt;
+            return c.shown > than.shown;
+        };
+        for (const double size : {kLabelPt, kSmallLabelPt})
+            for (const Candidate& c : candidates(room, cells, size, b->caption))
+                if (c.valid() && room.free(c.rect) && (!best || better(c, *best)))
+                    best = c;
+        if (best)
+            place(b, *best);
+    }
+    return out;
 }
 
 namespace {

@@ -104,8 +104,33 @@ private:
 
 // Where each character of a box's text is drawn: its left edge, in points from the page's left.
 std::vector<double> glyphPositions(const TextBox& box);
-// The baseline's distance below the box's top for a font whose ascent is `ascentPt`.
-double baselineOffset(const TextBox& box, double ascentPt);
+// The printed character cells under a box of `cells` cells (what the layout copy draws): one
+// pitch each, from the box's inner edge of its alignment, the box's height.
+QRectF cellArea(const TextBox& box);
+
+// The layout copy names each field beside its cells, in a small monospaced type: to the left of
+// the cells where the form prints an item's caption (wrapped into the lines the row's height
+// holds), else right of, above or below them; in the ordinary size where the caption shows whole,
+// else in a smaller one, else wherever it shows the most of itself, cut short with an ellipsis. A
+// caption never covers cells, a free text or another caption, and stays on the page. Only a box
+// with cells and a caption gets one (the first row of a field), and of boxes with the same
+// caption on one row (a second column of the same items) or one under the other (the rows of a
+// list) only the first.
+inline constexpr double kLabelPt = 5.5;
+inline constexpr double kSmallLabelPt = 4.5;
+double labelPitch(double sizePt);
+double labelLineHeight(double sizePt);
+// The band at the top of a layout copy's page that holds its title.
+inline constexpr double kTitleBand = 16;
+
+struct CopyLabel {
+    const TextBox* box = nullptr;  // the field's first row
+    QRectF rect;                   // points from the page's top-left corner
+    QStringList lines;
+    double sizePt = kLabelPt;
+    bool rightAligned = false;  // each line ends at the rectangle's right edge
+};
+std::vector<CopyLabel> layoutCopyLabels(const Document& doc, int page);
 
 // What the writer reports beside the file it wrote.
 struct SaveResult {

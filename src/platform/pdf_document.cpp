@@ -100,22 +100,28 @@ QPointF units(double x, double y)
             r.height() * kUnitsPerPoint};
 }
 
+// One run of text whose characters stand `pitch` points apart, its first at `x`; `top` is the top
+// of its line. Returns the font's ascent in points.
+void drawRun(QPainter& p, Fonts& fonts, double sizePt, double pitch, double x, double top, const QString& text)
+{
+    const Fonts::Sized& sized = fonts.mono(sizePt);
+    QFont font = sized.font;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, (pitch * kUnitsPerPoint - sized.advance) / sized.spacingUnit);
+    p.setFont(font);
+    p.drawText(units(x, top + sized.ascent), text);
+}
+
 void drawBox(QPainter& p, Fonts& fonts, const TextBox& b)
 {
     if (b.text.isEmpty())
         return;
-    const Fonts::Sized& sized = fonts.mono(b.style.fontPt);
-    QFont font = sized.font;
-    font.setLetterSpacing(QFont::AbsoluteSpacing,
-                          (b.style.pitch() * kUnitsPerPoint - sized.advance) / sized.spacingUnit);
-    p.setFont(font);
     const std::vector<double> xs = glyphPositions(b);
-    p.drawText(units(xs.front(), b.rect.top() + baselineOffset(b, sized.ascent)), b.text);
+    drawRun(p, fonts, b.style.fontPt, b.style.pitch(), xs.front(), b.rect.top() + b.style.margins.top, b.text);
 }
 
 // The layout copy: the printed character cells of every field, its caption above it, and a
 // title that says what the page is.
-void drawLayoutCopy(QPainter& p, const Document& doc, int page, const std::vector<const TextBox*>& boxes)
+void drawLayoutCopy(QPainter& p, Fonts& fonts, const Document& doc, int page, const std::vector<const TextBox*>& boxes)
 {
     p.save();
     const QColor grey(170, 170, 170);
@@ -129,16 +135,12 @@ void drawLayoutCopy(QPainter& p, const Document& doc, int page, const std::vecto
     for (const TextBox* b : boxes) {
         if (b->cells <= 0)
             continue;
-        const double pitch = b->style.pitch();
-        const double start =
-            (b->style.align == Align::Left ? b->rect.left() + b->style.margins.left
-                                           : b->rect.right() - b->style.margins.right - b->cells * pitch) -
-            1;
-        const double end = start + b->cells * pitch;
-        edges.push_back(QLineF(units(start, b->rect.top()), units(end, b->rect.top())));
-        edges.push_back(QLineF(units(start, b->rect.bottom()), units(end, b->rect.bottom())));
-        const double middle = b->rect.top() + b->rect.height() / 2;
-        sides[{pitch, b->rect.height()}].push_back(QLineF(units(start, middle), units(end + line, middle)));
+        const QRectF cells = cellArea(*b);
+        edges.push_back(QLineF(units(cells.left(), cells.top()), units(cells.right(), cells.top())));
+        edges.push_back(QLineF(units(cells.left(), cells.bottom()), units(cells.right(), cells.bottom())));
+        const double middle = cells.center().y();
+        sides[{b->style.pitch(), cells.height()}].push_back(
+            QLineF(units(cells.left(), middle), units(cells.right() + line, middle)));
     }
     p.setPen(thin);
     p.drawLines(edges);
@@ -149,13 +151,16 @@ void drawLayoutCopy(QPainter& p, const Document& doc, int page, const std::vecto
         p.setPen(dashes);
         p.drawLines(rows);
     }
-    QFont small(QStringLiteral("DejaVu Sans"));
-    small.setPointSizeF(6);
-    p.setFont(small);
-    p.setPen(QColor(110, 110, 110));
-    for (const TextBox* b : boxes)
-        if (b->cells > 0 && !b->caption.isEmpty())
-            p.drawText(units(b->rect.left(), b->rect.top() - 0.8), b->caption);
+    p.setPen(QColor(90, 90, 90));
+    for (const CopyLabel& label : layoutCopyLabels(doc, page)) {
+        const double pitch = labelPitch(label.sizePt);
+        double top = label.rect.top();
+        for (const QString& text : label.lines) {
+            const double x = label.rightAligned ? label.rect.right() - text.size() * pitch : label.rect.left();
+            drawRun(p, fonts, label.sizePt, pitch, x, top, text);
+            top += labelLineHeight(label.sizePt);
+        }
+    }
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setPointSizeF(8);
     p.setFont(title);
@@ -207,7 +212,7 @@ QByteArray renderFill(const Document& doc, const std::vector<QSizeF>& blankSizes
             }
             const auto& boxes = byPage[static_cast<size_t>(page)];
             if (page > static_cast<int>(blankSizes.size()))
-                drawLayoutCopy(p, doc, page, boxes);
+                drawLayoutCopy(p, fonts, doc, page, boxes);
             p.setPen(Qt::black);
             for (const TextBox* b : boxes)
                 drawBox(p, fonts, *b);

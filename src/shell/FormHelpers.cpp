@@ -1,11 +1,28 @@
 #include "shell/FormHelpers.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMainWindow>
+#include <QTableView>
+#include <QTreeView>
+#include <QWindow>
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLayout>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -411,6 +428,8 @@ void disableCallerWhileOpen(QWidget* window, QWidget* caller)
         return;
     caller->setEnabled(false);
     new CallerRelease(window, caller);
+    // The disabled caller must never come up over the window it waits for.
+    keepAboveOpener(window, caller);
 }
 
 void whenClosed(QWidget* window, std::function<void()> f)
@@ -539,11 +558,242 @@ void fitTitle(QWidget* window)
         window->resize(needed, window->height());
 }
 
+QWidget* openerOf(QWidget* w)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != w && active->isVisible())
+        return active;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != w && top->isVisible() && qobject_cast<QMainWindow*>(top))
+            return top;
+    return nullptr;
+}
+
+namespace {
+
+// Links a window to its opener's window-system window when it is shown: made, not yet mapped.
+class TransientLink : public QObject {
+public:
+    TransientLink(QWidget* window, QWidget* opener) : QObject(window), window_(window), opener_(opener)
+    {
+        window->installEventFilter(this);
+        if (window->isVisible())
+            link();
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            link();
+        return false;
+    }
+
+private:
+    void link()
+    {
+        QWindow* own = window_->windowHandle();
+        if (!own || own->transientParent() || !opener_ || !opener_->isVisible())
+            return;
+        if (QWindow* other = opener_->windowHandle())
+            own->setTransientParent(other);
+    }
+
+    QWidget* window_;
+    QPointer<QWidget> opener_;
+};
+
+}  // namespace
+
+void keepAboveOpener(QWidget* w, QWidget* opener)
+{
+    if (!w || !opener || !w->isWindow())
+        return;
+    opener = opener->window();
+    static const char* const linked = "movrelKeptAboveOpener";
+    if (opener == w || w->property(linked).toBool())
+        return;
+    w->setProperty(linked, true);
+    new TransientLink(w, opener);
+}
+
+QRect availableRoom(const QWidget* w)
+{
+    QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void fitIntoScreen(QWidget* w, const QRect& available, const QWidget* over)
+{
+    const QSize frame(2 * kFrameRoom, kTitleBarRoom + kFrameRoom);
+    w->ensurePolished();
+    // The size the window will show at: its layout's least size applied now, not at the showing.
+    if (QLayout* layout = w->layout())
+        layout->activate();
+    if (!w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
+    w->resize(w->size().expandedTo(w->minimumSizeHint()));
+    const QSize room = available.size() - frame;
+    if (w->width() > room.width() || w->height() > room.height())
+        w->resize(w->size().boundedTo(room).expandedTo(w->minimumSize()));
+    // Frame coordinates: what move() places is the window's outer corner.
+    const QSize outer = w->size() + frame;
+    QPoint corner = w->pos();
+    if (!w->testAttribute(Qt::WA_Moved)) {
+        const QRect around = over ? over->frameGeometry() : available;
+        corner = around.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    }
+    corner.setX(std::max(available.left(), std::min(corner.x(), available.left() + available.width() - outer.width())));
+    corner.setY(std::max(available.top(), std::min(corner.y(), available.top() + available.height() - outer.height())));
+    w->move(corner);
+}
+
+namespace {
+
+// Gives a list's spare width to its cut columns (widenColumnsWithRoom).
+class ColumnRoom : public QObject {
+public:
+    explicit ColumnRoom(QAbstractItemView* view, QHeaderView* header) : QObject(view), view_(view), header_(header)
+    {
+        view->viewport()->installEventFilter(this);
+        view->window()->installEventFilter(this);
+        connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+            // A width the user or the program sets is the column's own from then on (the last
+            // column of a list that stretches it follows the others).
+            if (!applying_ && column >= 0 && column < static_cast<int>(own_.size()) && column != stretched())
+                own_[static_cast<size_t>(column)] = size;
+        });
+        if (QAbstractItemModel* model = view->model()) {
+            for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+                connect(model, signal, this, &ColumnRoom::later);
+            connect(model, &QAbstractItemModel::modelReset, this, &ColumnRoom::later);
+            connect(model, &QAbstractItemModel::dataChanged, this, &ColumnRoom::later);
+        }
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange)
+            later();
+        return false;
+    }
+
+private:
+    void later()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(this, &ColumnRoom::apply, Qt::QueuedConnection);
+    }
+
+    int contentWidth(int column) const
+    {
+        return std::max(view_->sizeHintForColumn(column), header_->sectionSizeHint(column));
+    }
+
+    // The last column of a list that stretches it, which takes whatever is left; -1 for none.
+    int stretched() const
+    {
+        return header_->stretchLastSection() && header_->count() > 0 ? header_->logicalIndex(header_->count() - 1)
+                                                                     : -1;
+    }
+
+    void apply()
+    {
+        pending_ = false;
+        const int n = header_->count();
+        if (static_cast<int>(own_.size()) != n) {
+            own_.clear();
+            for (int c = 0; c < n; ++c)
+                own_.push_back(header_->sectionSize(c));
+        }
+        const int last = stretched();
+        int used = 0;
+        std::vector<int> want(static_cast<size_t>(n), 0);
+        int wanted = 0;
+        for (int c = 0; c < n; ++c) {
+            if (header_->isSectionHidden(c) || own_[static_cast<size_t>(c)] <= 0)
+                continue;
+            if (c == last) {
+                used += std::min(own_[static_cast<size_t>(c)], contentWidth(c));
+                continue;
+            }
+            used += own_[static_cast<size_t>(c)];
+            want[static_cast<size_t>(c)] = std::max(0, contentWidth(c) - own_[static_cast<size_t>(c)]);
+            wanted += want[static_cast<size_t>(c)];
+        }
+        // A list grown beyond its first width (a maximised window) shows every cut text whole,
+        // scrolling sideways where it must; otherwise the cut columns share the spare room.
+        const int width = view_->viewport()->width();
+        if (firstWidth_ < 0)
+            firstWidth_ = width;
+        const bool grown = width > firstWidth_ + 8 || view_->window()->isMaximized();
+        const int spare = grown ? wanted : std::max(0, width - used);
+        applying_ = true;
+        for (int c = 0; c < n; ++c) {
+            if (c == last || header_->isSectionHidden(c) || own_[static_cast<size_t>(c)] <= 0)
+                continue;
+            const int gain = wanted <= spare ? want[static_cast<size_t>(c)]
+                                             : static_cast<int>(static_cast<long long>(want[static_cast<size_t>(c)]) *
+                                                                spare / std::max(1, wanted));
+            if (header_->sectionSize(c) != own_[static_cast<size_t>(c)] + gain)
+                header_->resizeSection(c, own_[static_cast<size_t>(c)] + gain);
+        }
+        applying_ = false;
+    }
+
+    QAbstractItemView* view_;
+    QHeaderView* header_;
+    std::vector<int> own_;
+    int firstWidth_ = -1;  // the list's width when it was first laid out
+    bool pending_ = false;
+    bool applying_ = false;
+};
+
+}  // namespace
+
+void widenColumnsWithRoom(QWidget* window)
+{
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        static const char* const watched = "movrelColumnsWidenWithRoom";
+        if (view->property(kColumnsFollowAnother).toBool() || view->property(watched).toBool())
+            continue;
+        QHeaderView* header = nullptr;
+        if (auto* tree = qobject_cast<QTreeView*>(view))
+            header = tree->header();
+        else if (auto* table = qobject_cast<QTableView*>(view))
+            header = table->horizontalHeader();
+        if (header && !header->isHidden() && header->model()) {
+            view->setProperty(watched, true);
+            new ColumnRoom(view, header);
+        }
+    }
+}
+
+void showModalAndWait(QWidget* w, QWidget* opener)
+{
+    QEventLoop loop;
+    whenClosed(w, [&loop] { loop.quit(); });
+    fitColumnsToHeaders(w);
+    keepAboveOpener(w, opener);
+    fitIntoScreen(w, availableRoom(opener ? opener : w), opener);
+    widenColumnsWithRoom(w);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    loop.exec();
+}
+
 void showModeless(QWidget* w)
 {
     fitColumnsToHeaders(w);
     fitTitle(w);
     w->setWindowModality(Qt::NonModal);
+    if (!w->isVisible()) {
+        QWidget* opener = openerOf(w);
+        keepAboveOpener(w, opener);
+        fitIntoScreen(w, availableRoom(opener ? opener : w), opener);
+        widenColumnsWithRoom(w);
+    }
     w->show();
     w->raise();
     w->activateWindow();

@@ -3,6 +3,7 @@
 // use, and the calling window disabled while a window it opened is up.
 
 #include <QList>
+#include <QRect>
 #include <QPointer>
 #include <QWidget>
 
@@ -53,7 +54,8 @@ QList<QWidget*> loadedForms();
 // one refused to close (its save prompt kept it open).
 bool closeAllForms(QWidget* except);
 
-// Disables `caller` until `window` is hidden or destroyed, then enables it again.
+// Disables `caller` until `window` is hidden or destroyed, then enables it again; `window` is
+// kept above `caller` meanwhile (keepAboveOpener).
 void disableCallerWhileOpen(QWidget* window, QWidget* caller);
 
 // Runs `f` once, when `window` is hidden or destroyed.
@@ -99,8 +101,42 @@ void fitColumnsToHeaders(QWidget* window);
 void fitTitle(QWidget* window);
 
 // Shows a window without making it modal, raising it when it is already shown. Its list
-// columns are fitted to their captions and its width to its title first.
+// columns are fitted to their captions and its width to its title first; it is kept above the
+// window that opened it (keepAboveOpener), placed inside the screen (fitIntoScreen), and its
+// lists widen their cut columns as they grow (widenColumnsWithRoom).
 void showModeless(QWidget* w);
+
+// Shows a window that takes every other window's input until it closes, over `opener`, as
+// showModeless places it; returns once it is closed.
+void showModalAndWait(QWidget* w, QWidget* opener);
+
+// The window the user opened `w` from: the active window, else the main window; nullptr when
+// there is none but `w` itself.
+QWidget* openerOf(QWidget* w);
+// Makes `w` a transient window of `opener` (and of its window system's window), so that the
+// window manager keeps it above its opener and with it; `w` keeps its own lifetime. A window that
+// has an opener already keeps it.
+void keepAboveOpener(QWidget* w, QWidget* opener);
+
+// Sizes and places a window that is about to be shown inside `available` (the screen's room
+// without its panels), its title bar and frame included: larger than the room, it is made as
+// large as the room (never below its minimum size); a window that was not placed yet is centred
+// over `over` (else the room); then it is moved wholly into the room.
+void fitIntoScreen(QWidget* w, const QRect& available, const QWidget* over = nullptr);
+// The room of the screen a window opens on.
+QRect availableRoom(const QWidget* w);
+// What the window manager adds around a window: the title bar above, the frame's sides.
+inline constexpr int kTitleBarRoom = 32;
+inline constexpr int kFrameRoom = 6;
+
+// The lists of a window (QTreeView, QTableView) give the room they have beyond their columns to
+// the columns whose text is cut (names, amounts), each up to the width its text needs; grown
+// beyond their first width, or in a maximised window, they show every cut text whole, scrolling
+// sideways where they must. Made smaller again, they give the room back, down to the columns'
+// own widths.
+// A list whose columns follow another's (kColumnsFollowAnother set) is left alone.
+void widenColumnsWithRoom(QWidget* window);
+inline constexpr const char* kColumnsFollowAnother = "movrelColumnsFollowAnother";
 
 // The main window's two ways of showing a window of the system: not modal, without an owner.
 // ShowMenuForm serves the menu, ShowListForm the list windows' add and edit windows.

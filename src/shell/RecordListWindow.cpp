@@ -174,6 +174,8 @@ QTreeWidget* RecordListWindow::addTotalsStrip(int fixedColumns)
     strip->setSelectionMode(QAbstractItemView::NoSelection);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its columns are the list's (below), widened with them.
+    strip->setProperty(kColumnsFollowAnother, true);
     connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, strip->horizontalScrollBar(),
             &QScrollBar::setValue);
     connect(list->header(), &QHeaderView::sectionResized, strip,

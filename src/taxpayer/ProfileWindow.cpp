@@ -10,6 +10,7 @@
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
+#include "shell/TabRows.h"
 #include "shell/MainModule.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -228,8 +229,9 @@ ProfileWindow::ProfileWindow(ProfileMode mode) : mode_(mode)
             SelectAllOnFocus(b);
 
     connectRules();
-    // Every page's tab shows: the window is as wide as its nine tabs.
-    forms::showWholeTabs(this);
+    // Nine tabs side by side are wider than a screen of 1024 pixels: two rows of them, each
+    // caption whole, above the pages.
+    v->insertWidget(0, forms::showTabsInRows(SSTab1, 5));
 }
 
 void ProfileWindow::buildGeneralInfo(QWidget* page)

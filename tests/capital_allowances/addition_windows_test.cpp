@@ -84,6 +84,24 @@ protected:
         return out;
     }
 
+    // A lorry brought forward from 2008 into 2009, with what is left of its qualifying cost.
+    void addLorryBroughtForward(const char* remaining)
+    {
+        mainDb().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
+                                  {{S("CA_OPN_REF_NO"), S("1001")},
+                                   {S("CA_OPN_PREFIX"), S("SG")},
+                                   {S("CA_OPN_YA"), S("2008")},
+                                   {S("CA_OPN_CURR_YEAR"), S("2009")},
+                                   {S("CA_OPN_RATE"), 20.0},
+                                   {S("CA_OPN_SOURCENO"), S("1-1")},
+                                   {S("CA_OPN_DESC"), S("Lorry")},
+                                   {S("CA_OPN_CATEGORY_CODE"), S("C1")},
+                                   {S("CA_OPN_PURCHASE_COST"), S("10,000.00")},
+                                   {S("CA_OPN_QC_BAL"), S("10,000.00")},
+                                   {S("CA_OPN_TWDV_BAL"), S("6,000.00")},
+                                   {S("CA_OPN_CURR_AMT"), S(remaining)}});
+    }
+
     void enterAddition(frmCapitalAllowancesAdditionAdd* add, const char* assets, const char* amount)
     {
         type(add, S("txtAssets"), S(assets));
@@ -289,21 +307,30 @@ TEST_F(AdditionWindows, RecalculationSetsTheCurrentAmounts)
     processEvents();
 }
 
+// A taxpayer whose assets brought forward have all been disposed of: the list shows them, and
+// the export says why it writes nothing rather than that there is no record.
+TEST_F(AdditionWindows, AnExportOfBalancesWhoseAssetsAreAllDisposedOfSaysSo)
+{
+    addLorryBroughtForward("0.00");
+    auto* list = openItem<frmCapitalAllowancesOpening>(213, "OPENING");
+    ASSERT_NE(list, nullptr);
+    list->cmdIE_Click();
+    auto* ie = forms::loaded<frmIECAOpening>();
+    ASSERT_NE(ie, nullptr);
+    ie->optExport_Click();
+    type(ie, S("cboRefNo"), S("1001"));
+    ie->cmdExport_Click();
+    EXPECT_TRUE(boxes->sawText(S("No Record Found: the assets of the opening balances have all been disposed of, "
+                                 "and disposed assets are left out of the export.")));
+    EXPECT_TRUE(dialogs->requests.empty());  // no workbook asked for
+    ie->close();
+    list->close();
+    processEvents();
+}
+
 TEST_F(AdditionWindows, BalancesExportedToAWorkbookAndImportedBack)
 {
-    mainDb().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
-                              {{S("CA_OPN_REF_NO"), S("1001")},
-                               {S("CA_OPN_PREFIX"), S("SG")},
-                               {S("CA_OPN_YA"), S("2008")},
-                               {S("CA_OPN_CURR_YEAR"), S("2009")},
-                               {S("CA_OPN_RATE"), 20.0},
-                               {S("CA_OPN_SOURCENO"), S("1-1")},
-                               {S("CA_OPN_DESC"), S("Lorry")},
-                               {S("CA_OPN_CATEGORY_CODE"), S("C1")},
-                               {S("CA_OPN_PURCHASE_COST"), S("10,000.00")},
-                               {S("CA_OPN_QC_BAL"), S("10,000.00")},
-                               {S("CA_OPN_TWDV_BAL"), S("6,000.00")},
-                               {S("CA_OPN_CURR_AMT"), S("10,000.00")}});
+    addLorryBroughtForward("10,000.00");
     QTemporaryDir dir;
     const QString path = dir.filePath(S("lorry"));
     auto* list = openItem<frmCapitalAllowancesOpening>(213, "OPENING");

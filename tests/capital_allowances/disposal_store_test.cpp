@@ -214,6 +214,42 @@ TEST_P(DisposalStore, SeveralDisposalsInOneYearShareWhatIsLeftAndKeepRunningTota
     EXPECT_EQ(disposals("CA_DISP_CURR_AMT"), (QStringList{S("2,500.00"), S("7,500.00")}));
 }
 
+// A disposal's balancing charge or allowance reaches the computation of its year and goes with
+// the disposal: deleted on its own or with the asset it was made of, it leaves nothing behind.
+TEST_P(DisposalStore, ABalancingAdjustmentGoesWithItsDisposal)
+{
+    statutory_test::addAdjusted(db(), S("2012"), kRef, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("50,000")}});
+    const qint64 computation = update(S("2012"), kRef);
+    const auto business = [&] { return stored(computation, S("TC_BUSINESS")); };
+    // The plant is worth 4,000 in 2012 (8,000 less 2,000 in each of 2010 and 2011) and takes an
+    // annual allowance of 2,000 there unless it is sold that year.
+    struct Case {
+        const char* proceeds;
+        const char* sold;  // the statutory income from business with the sale
+        bool withThePlant;
+        const char* deleted;
+    };
+    const Case cases[] = {
+        {"5,000.00", "51,000", false, "48,000"},  // a balancing charge of 1,000
+        {"3,000.00", "49,000", false, "48,000"},  // a balancing allowance of 1,000
+        {"3,000.00", "49,000", true, "50,000"},   // the plant deleted with its sale: no allowance at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.proceeds) + (c.withThePlant ? " with the plant" : ""));
+        const qint64 plant = pool("10,000.00", "8,000.00");
+        EXPECT_EQ(business(), S("48,000"));
+        RecordDisposal(ctx(), disposal(S("OPN"), plant, "10,000.00", "10,000.00", c.proceeds), false, nullptr);
+        EXPECT_EQ(business(), S(c.sold));
+        if (!c.withThePlant)
+            DeleteDisposal(ctx(), db().scalar(S("SELECT MAX(CA_DISP_KEY) FROM CA_DISPOSAL")).toLongLong(), nullptr);
+        else
+            DeleteOpeningBalance(ctx(), plant, nullptr);
+        EXPECT_EQ(business(), S(c.deleted));
+        DeleteOpeningBalance(ctx(), plant, nullptr);
+        EXPECT_EQ(business(), S("50,000"));
+    }
+}
+
 TEST_P(DisposalStore, AHirePurchaseDisposalSharesThePriceOverTheCodesAssets)
 {
     const qint64 a = addition("4,000.00", "HP1");

@@ -6,6 +6,7 @@
 
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
+#include "capital_allowances/opening_store.h"
 #include "capital_allowances/frmCapitalAllowancesDisposal.h"
 #include "computation/ComputationContext.h"
 #include "shell/FormHelpers.h"
@@ -112,6 +113,8 @@ TEST_F(DisposalWindows, ADisposalPickedEnteredListedAmendedAndDeleted)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), S("Capital Allowances - Disposal"));
     EXPECT_EQ(list->lstView->headerItem()->text(6), S("Bought In Y/E"));
+    // The column holds balancing charges and, with their minus sign, allowances.
+    EXPECT_EQ(list->lstView->headerItem()->text(12), S("Balancing Charges / Allowances"));
     EXPECT_EQ(list->lstView2->headerItem()->text(4), S("Balancing Charges / Allowances"));
 
     // Add with a current taxpayer: the picker offers the addition.
@@ -267,4 +270,57 @@ TEST_F(DisposalWindows, AStaleAmendmentStoresNothingAndOffersTheStoredDisposal)
     EXPECT_EQ(forms::loaded<frmCapitalAllowancesDisposalEdit>(), nullptr);
     EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_ASSET", "CA_DISP_KEY"), QStringList{S("Lorry, half")});
     EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_NOTE", "CA_DISP_KEY"), QStringList{S("Sold to Ali")});
+}
+
+// An asset brought forward was bought in a year before its business was kept here: picked for a
+// disposal of the year, it shows the business as it stands in that year, whether the year is the
+// working year the window starts at or is chosen after the asset.
+TEST_F(DisposalWindows, APickedAssetShowsItsBusinessOfTheDisposalYear)
+{
+    OpeningBalance lorry;
+    lorry.prefix = S("SG");
+    lorry.refNo = S("1001");
+    lorry.purchaseYa = S("2008");
+    lorry.currentYa = S("2011");
+    lorry.sourceNo = S("1-1");
+    lorry.rate = S("20");
+    lorry.category = S("C1");
+    lorry.assets = S("Old lorry");
+    lorry.purchaseCost = lorry.qualifyingCost = lorry.remainingQc = S("8,000.00");
+    lorry.writtenDownValue = S("4,000.00");
+    computation::ComputationContext ctx(mainDb());
+    AddOpeningBalance(ctx, lorry, nullptr);
+    openedAs(kDisposalModule);
+
+    for (const QString& workingYear : {S("2011"), S("")}) {
+        SCOPED_TRACE(workingYear.isEmpty() ? "year chosen after the asset" : "the working year");
+        gCurRefNo = S("1001");
+        gCurYA = workingYear;
+        auto* list = static_cast<frmCapitalAllowancesDisposal*>(
+            menu::findComponentWindow(S("CapitalAllowanceForm"), S("DISPOSAL"))({}));
+        ASSERT_NE(list, nullptr);
+        list->cmdAdd_Click();
+        auto* add = forms::loaded<frmCapitalAllowancesDisposalAdd>();
+        auto* picker = forms::loaded<frmCAItemDisposal>();
+        ASSERT_NE(add, nullptr);
+        ASSERT_NE(picker, nullptr);
+        for (int row = 0; row < picker->lstView->topLevelItemCount(); ++row)
+            if (picker->lstView->topLevelItem(row)->text(0) == S("OPN"))
+                picker->lstView->setCurrentItem(picker->lstView->topLevelItem(row));
+        picker->cmdSelect_Click();
+        processEvents();
+        EXPECT_EQ(add->cboBYA->currentText(), S("2008"));
+        if (workingYear.isEmpty()) {
+            // No source of the year bought: nothing to show until the year is chosen.
+            EXPECT_EQ(add->txtBusiness->text(), QString());
+            add->cboYA->setCurrentText(S("2011"));
+            leave(add->cboYA);
+            processEvents();
+        }
+        EXPECT_EQ(add->txtBusiness->text(), S("B01-Trading"));
+        boxes->queue(msgbox::vbNo);
+        add->close();
+        list->close();
+        processEvents();
+    }
 }

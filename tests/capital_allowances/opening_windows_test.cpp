@@ -64,6 +64,17 @@ protected:
     }
 
     QString poolAA() { return stored(S("CA_TWDV_AA"), S("CA_TWDV_AA"), S("1 = 1"), {}).toString(); }
+
+    // The taxpayer's business 1-1 in another year as well.
+    void addSource(const QString& ya)
+    {
+        mainDb().insertRow(S("BUSINESS_SOURCE"), {{S("BC_KEY"), S("1001")},
+                                                  {S("BC_YA"), ya},
+                                                  {S("BC_COMPANY"), S("1")},
+                                                  {S("BC_SOURCENO"), 1},
+                                                  {S("BC_CODE"), S("B01")},
+                                                  {S("BC_TYPE"), S("Trading")}});
+    }
 };
 
 }  // namespace
@@ -71,6 +82,7 @@ protected:
 TEST_F(OpeningWindows, ABalanceEnteredAmendedAndDeleted)
 {
     gCurRefNo = S("1001");
+    addSource(S("2009"));
     frmCapitalAllowancesOpening* list = openList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), S("Capital Allowances - Opening"));
@@ -142,6 +154,35 @@ TEST_F(OpeningWindows, ABalanceEnteredAmendedAndDeleted)
     list->cmdDelete_Click();
     EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
     EXPECT_EQ(count(S("CA_OPENING"), S("1 = 1"), {}), 0);
+    list->close();
+    processEvents();
+}
+
+// An asset bought years before the source was first kept here: the window starts at the working
+// year, its source list offers the businesses of that year (not of the purchase year), and the
+// business shows as soon as one is chosen.
+TEST_F(OpeningWindows, TheSourceListOffersTheBusinessesOfTheCurrentYear)
+{
+    gCurRefNo = S("1001");
+    gCurYA = S("2008");
+    frmCapitalAllowancesOpening* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesOpeningAdd>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->cboCurrYA->currentText(), S("2008"));
+    type(add, S("cboYA"), S("2005"));
+    leave(add->cboYA);
+    QFocusEvent entered(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(add->cboSourceNo, &entered);
+    ASSERT_EQ(add->cboSourceNo->count(), 1);
+    EXPECT_EQ(add->cboSourceNo->itemText(0), S("1-1"));
+    add->cboSourceNo->setCurrentIndex(0);
+    Q_EMIT add->cboSourceNo->activated(0);
+    EXPECT_EQ(add->txtBusiness->text(), S("B01-Trading"));
+    EXPECT_FALSE(boxes->sawText(S("Record not found !")));
+    boxes->queue(msgbox::vbNo);
+    add->close();
     list->close();
     processEvents();
 }
@@ -229,7 +270,7 @@ TEST_F(OpeningWindows, CodeBoxesHaveNewAndSearch)
         processEvents();
     };
 
-    // The source needs a taxpayer and a purchase year; an unknown source is emptied; the lookup
+    // The source needs a taxpayer and a current year; an unknown source is emptied; the lookup
     // lists the taxpayer's sources of the current year.
     add->cboRefNo->setEditText(QString());
     add->Toolbar4->click(S("Search"));

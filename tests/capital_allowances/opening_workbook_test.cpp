@@ -103,8 +103,10 @@ TEST_P(OpeningWorkbook, ExportWritesWhatRemainsToClaim)
     spent.remainingQc = S("0.00");
     AddOpeningBalance(ctx(), spent, nullptr);
 
-    const std::vector<QStringList> rows = OpeningRowsToExport(db(), kRef, QString());
+    int disposed = -1;
+    const std::vector<QStringList> rows = OpeningRowsToExport(db(), kRef, QString(), &disposed);
     ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(disposed, 1);  // the scrapped one, left out
     EXPECT_EQ(rows[0], (QStringList{S("1"), S("SG"), kRef, S("2008"), S("1-1"), S("20"), S("2009"), S("Lorry"),
                                     S("C1"), S("0"), S("10,000.00"), S("10,000.00"), S("10,000.00"),
                                     S("6,000.00")}));

@@ -7,10 +7,21 @@
 
 #include "TaxpayerDatabases.h"
 
+#include "administration/ProgramSetup.h"
 #include "administration/mduVersionUpgrade.h"
 #include "administration/upgrade.h"
+#include "capital_allowances/addition_store.h"
+#include "capital_allowances/disposal_store.h"
+#include "capital_allowances/opening_store.h"
+#include "capital_allowances/opening_workbook.h"
+#include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
+#include "partnership/formp_record.h"
 #include "partnership/partnership_reference.h"
+#include "partnership/partnership_register.h"
+#include "platform/files.h"
 #include "platform/transaction_group.h"
+#include "platform/workbook.h"
 #include "reference/business_codes.h"
 #include "reference/code_tables.h"
 #include "shell/MainModule.h"
@@ -18,6 +29,7 @@
 #include "taxpayer/taxpayer_records.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -62,6 +74,147 @@ void killAt(int point)
         if (commit)
             ++commits;
     });
+}
+
+// --- the capital-allowance saves of taxpayer 100, source 1-1 -------------------------------------
+
+const char* const kCaRef = "100";
+
+// A balance brought forward into 2009 of plant bought in 2007, at its cost.
+capital_allowances::OpeningBalance caBalance(const QString& cost)
+{
+    capital_allowances::OpeningBalance b;
+    b.prefix = S("SG");
+    b.refNo = S(kCaRef);
+    b.fileNo = S("F100");
+    b.purchaseYa = S("2007");
+    b.currentYa = S("2009");
+    b.sourceNo = S("1-1");
+    b.rate = S("20");
+    b.category = S("C1");
+    b.assets = S("Lathe");
+    b.purchaseCost = b.qualifyingCost = b.remainingQc = b.writtenDownValue = cost;
+    return b;
+}
+
+capital_allowances::Addition caAddition(const QString& cost)
+{
+    capital_allowances::Addition a;
+    a.prefix = S("SG");
+    a.refNo = S(kCaRef);
+    a.fileNo = S("F100");
+    a.ya = S("2009");
+    a.sourceNo = S("1-1");
+    a.rate = S("20");
+    a.iaRate = S("20");
+    a.assets = S("Lorry");
+    a.purchaseDate = QDate(2009, 3, 1);
+    a.amount = a.qualifyingCost = cost;
+    a.category = S("C1");
+    return a;
+}
+
+// The whole of the balance brought forward sold in 2009, more than two years after its purchase,
+// with the written-down value and the balancing amount as the entry window shows them.
+capital_allowances::Disposal caDisposal(qint64 opening, const QString& proceeds, const QString& balancing)
+{
+    capital_allowances::Disposal d;
+    d.prefix = S("SG");
+    d.refNo = S(kCaRef);
+    d.fileNo = S("F100");
+    d.ya = S("2009");
+    d.boughtYa = S("2007");
+    d.sourceNo = S("1-1");
+    d.rate = S("20");
+    d.assets = S("Lathe");
+    d.qualifyingCost = d.amount = S("5,000.00");
+    d.twdv = S("3,000.00");
+    d.proceeds = proceeds;
+    d.balancing = balancing;
+    d.purchaseDate = QDate(2007, 1, 1);
+    d.disposalDate = QDate(2009, 6, 30);
+    d.table = S("OPN");
+    d.assetKey = opening;
+    d.category = S("C1");
+    return d;
+}
+
+// One save of the chain that the test runs in turn, through the functions the windows call.
+void runCapitalAllowanceSave(computation::ComputationContext& ctx, const QString& step, const QString& argument)
+{
+    using namespace capital_allowances;
+    db::Connection& main = ctx.main;
+    const auto highest = [&](const char* sql) { return main.scalar(S(sql)).toLongLong(); };
+    const qint64 opening = highest("SELECT MIN(CA_OPN_KEY) FROM CA_OPENING WHERE CA_OPN_YA = '2007'");
+    const qint64 addition = highest("SELECT MAX(CA_ADD_KEY) FROM CA_ADDITION");
+    const qint64 disposal = highest("SELECT MAX(CA_DISP_KEY) FROM CA_DISPOSAL");
+    if (step == QLatin1String("opening-add")) {
+        AddOpeningBalance(ctx, caBalance(S("10,000.00")), nullptr);
+    } else if (step == QLatin1String("opening-edit")) {
+        OpeningBalance b = *LoadOpeningBalance(main, opening);
+        b.purchaseCost = b.qualifyingCost = b.writtenDownValue = S("5,000.00");
+        UpdateOpeningBalance(ctx, b, nullptr);
+    } else if (step == QLatin1String("opening-delete")) {
+        DeleteOpeningBalance(ctx, opening, nullptr);
+    } else if (step == QLatin1String("addition-add")) {
+        AddAddition(ctx, caAddition(S("10,000.00")), nullptr);
+    } else if (step == QLatin1String("addition-edit")) {
+        Addition a = *LoadAddition(main, addition);
+        a.amount = a.qualifyingCost = S("5,000.00");
+        UpdateAddition(ctx, a, nullptr);
+    } else if (step == QLatin1String("addition-delete")) {
+        DeleteAddition(ctx, addition, nullptr);
+    } else if (step == QLatin1String("disposal-add")) {
+        RecordDisposal(ctx, caDisposal(opening, S("3,500.00"), S("500.00")), false, nullptr);
+    } else if (step == QLatin1String("disposal-edit")) {
+        Disposal d = *LoadDisposal(main, disposal);
+        d.proceeds = S("2,500.00");
+        d.balancing = S("-500.00");
+        UpdateDisposal(ctx, d, nullptr);
+    } else if (step == QLatin1String("disposal-delete")) {
+        DeleteDisposal(ctx, disposal, nullptr);
+    } else if (step == QLatin1String("import")) {
+        const OpeningImport done = ImportOpeningWorkbookFile(ctx, argument, [](const QString&) { return true; }, nullptr);
+        ASSERT_EQ(done.added, 1) << done.problem.toStdString();
+    } else {
+        FAIL() << "unknown capital-allowance save " << step.toStdString();
+    }
+}
+
+// --- the Form P of partnership 1001 of 2006 and the CP30 rows its save works out ---------------
+
+// The return with one line of the partnership's own business, whose adjusted income the partners
+// share.
+formp::FormPRecord formP(qint64 key, const QString& income)
+{
+    formp::FormPRecord r;
+    r.key = key;
+    r.refNo = S("1001");
+    r.ya = S("2006");
+    formp::BusinessLine b;
+    b.type = S("Yes");
+    b.pioneer = S("0");
+    b.refNo = S("1001");
+    b.sourceNo = S("1");
+    b.incomeLoss = income;
+    b.benefitTotal = b.balancingCharge = b.balancingAllowance = b.allowance7A = b.exportAllowance = S("0");
+    b.benefits.fill(S("0"));
+    r.business = {b};
+    return r;
+}
+
+// One save of the chain, through the functions the Form P window calls.
+void runFormPSave(db::Connection& p, const QString& step)
+{
+    const qint64 stored = p.scalar(S("SELECT MAX(P_KEY) FROM PARTNERSHIP_INCOME")).toLongLong();
+    if (step == QLatin1String("new"))
+        ASSERT_EQ(formp::SaveNewFormP(p, formP(0, S("10,000"))).outcome, formp::SaveResult::Saved);
+    else if (step == QLatin1String("change"))
+        ASSERT_EQ(formp::SaveChangedFormP(p, formP(stored, S("20,000"))).outcome, formp::SaveResult::Saved);
+    else if (step == QLatin1String("delete"))
+        formp::DeleteFormP(p, stored);
+    else
+        FAIL() << "unknown Form P save " << step.toStdString();
 }
 
 // --- the child: one change, killed where it is told ---------------------------------------------
@@ -125,6 +278,15 @@ TEST(AllOrNothingChild, Run)
                     reference::saveBusinessCodeEdit(main, &p, e);
                     return true;
                 }));
+        } else if (what == QLatin1String("ca")) {
+            computation::ComputationContext ctx(conn(DataSource::MovrelB));
+            ctx.capitalAllowance = &conn(DataSource::MovrelCaB);
+            killAt(qEnvironmentVariableIntValue(kKillVar));
+            runCapitalAllowanceSave(ctx, job.value(1), job.value(2));
+        } else if (what == QLatin1String("formp")) {
+            db::Connection& p = conn(DataSource::MovrelP);
+            killAt(qEnvironmentVariableIntValue(kKillVar));
+            runFormPSave(p, job.value(1));
         } else if (what == QLatin1String("inserts")) {
             // A row in each of three databases, as one unit: stored twice, it would show.
             db::Connection& main = conn(DataSource::MovrelB);
@@ -174,6 +336,8 @@ class AllOrNothing : public TaxpayerDatabases {
 protected:
     // The databases a test works on (the only ones made, on the server a scratch database each).
     std::vector<DataSource> sources_;
+    // The program folder the child works with, when the change reads one of its files.
+    QString programFolder_;
 
     // Runs the job in a child process killed at `point`: true when it was killed there, false
     // when the job ran to its end (the point lies past its last commit).
@@ -184,6 +348,8 @@ protected:
         env.insert(QString::fromLatin1(kKillVar), QString::number(point));
         for (DataSource ds : sources_)
             env.insert(sourceVar(ds), connectionText(ds));
+        if (!programFolder_.isEmpty())
+            env.insert(S("MOVREL_HOME"), programFolder_);
         return runChild(env);
     }
 
@@ -194,6 +360,17 @@ protected:
         for (DataSource ds : sources_)
             all.push_back(&open(ds));
         return db::finishInterruptedUnits(all);
+    }
+
+    // A change that one commit of one database stores: killed at that commit, the next start
+    // finds nothing of it (`rows` read as before); past it, nothing is sent that a kill could stop.
+    void storedByOneCommit(const QString& job, const std::function<std::vector<QStringList>()>& rows)
+    {
+        const std::vector<QStringList> before = rows();
+        ASSERT_TRUE(runKilled(job, 0)) << "nothing was committed";
+        EXPECT_EQ(nextStart().finished, 0);
+        EXPECT_EQ(rows(), before);
+        EXPECT_FALSE(runKilled(job, 1)) << "the change commits more than once";
     }
 
     // Rows of the unit's own tables left in any database.
@@ -564,6 +741,202 @@ TEST_P(OtherUnits, AnInnerChangeIsPartOfTheOuterOne_AllOrNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OtherUnits, MOVREL_ENGINES);
+
+// --- a capital-allowance save and the recomputation it starts -----------------------------------
+
+// Each save of a balance brought forward, an addition or a disposal, and the import of a workbook
+// of balances, changes the taxpayer's capital allowance and so the computation it recomputes. The
+// rows and the computation are one commit of the main database: killed at it, the next start
+// finds neither; past it, both. A computation never lags behind the rows that reports and forms
+// print beside it.
+class CapitalAllowanceUnits : public AllOrNothing {
+protected:
+    CapitalAllowanceUnits() { sources_ = {DataSource::MovrelB, DataSource::MovrelCaB}; }
+
+    void SetUp() override
+    {
+        AllOrNothing::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The computation reads the scale of tax of its year from the program folder.
+        programFolder_ = path(S("program"));
+        ASSERT_TRUE(QDir().mkpath(programFolder_));
+        ASSERT_TRUE(QFile::copy(setup::shippedDataFolder() + S("/TaxSchedule.txt"), programFolder_ + S("/TaxSchedule.txt")));
+        files::setProgramFolder(programFolder_);
+
+        // Taxpayer 100 with one business, source 1-1, whose adjusted income of 2009 is 50,000.
+        db::Connection& m = main();
+        const QString ref = S(kCaRef);
+        put(DataSource::MovrelB, S("TAXP_PROFILE"),
+            {{S("TP_REF_NO_PREFIX"), S("SG")}, {S("TP_REF_NO1"), ref}, {S("TP_REF_NO2"), S("")}, {S("TP_REF_NO3"), S("")},
+             {S("TP_NAME"), S("Tan Ah Kow")}, {S("TP_FILE_NO"), S("F100")}, {S("TP_NONRESIDENT"), S("No")},
+             {S("TP_GENDER"), S("1")}, {S("TP_STATUS"), S("1")}, {S("TP_TYPE_ASSESSMENT"), S("2")},
+             {S("TP_ASSESSMENTON"), S("0")}});
+        for (const char* ya : {"2007", "2008", "2009"})
+            put(DataSource::MovrelB, S("BUSINESS_SOURCE"),
+                {{S("BC_KEY"), ref}, {S("BC_YA"), S(ya)}, {S("BC_COMPANY"), S("1")}, {S("BC_SOURCENO"), 1},
+                 {S("BC_CODE"), S("B01")}, {S("BC_TYPE"), S("Trading")}});
+        put(DataSource::MovrelB, S("CA_CATEGORY"), {{S("CA_CODE"), S("C1")}, {S("CA_CATEGORY"), S("Machinery")}});
+        db::Row adjusted{{S("ADJ_YA"), S("2009")}, {S("ADJ_PREFIX"), S("SG")}, {S("ADJ_REF_NO"), ref},
+                         {S("ADJ_BUSINESS"), S("1-1")}, {S("ADJ_02"), S("1")}, {S("ADJ_INCOME_LOSS"), S("50,000")}};
+        // Every other figure as the adjusted-income window stores it: 0.
+        for (const schema::Column& c : schema::registry().find(DataSource::MovrelB, S("INCOME_ADJUSTED"))->columns)
+            if ((c.type == S("TEXT") || c.type == S("VARCHAR(25)")) && c.name != S("ADJ_INCOME_LOSS"))
+                adjusted.push_back({c.name, S("0")});
+        m.insertWithNewKey(S("INCOME_ADJUSTED"), S("ADJ_KEY"), adjusted);
+        computation::ComputationContext ctx(m);
+        ctx.capitalAllowance = &open(DataSource::MovrelCaB);
+        computation::UpdateComputation(ctx, S("2009"), S("SG"), ref, S("F100"), S("Tan Ah Kow"), QString());
+    }
+
+    // The statutory income from business that the computation of 2009 holds.
+    QString business()
+    {
+        return main().scalar(S("SELECT TC_BUSINESS FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = '2009'"),
+                             {S(kCaRef)})
+            .toString();
+    }
+
+    // Every row the saves and the recomputation write: the allowance tables, the adjusted income
+    // whose allowance figures the recomputation fills in, and the computation.
+    std::vector<QStringList> written()
+    {
+        std::vector<QStringList> out;
+        for (const char* table : {"CA_OPENING", "CA_TWDV_BALANCE", "CA_TWDV_AA", "CA_ADDITION", "CA_TWDV_ADDITION",
+                                  "CA_TWDV_IA", "CA_DISPOSAL", "CA_TWDV_DISPOSAL", "INCOME_ADJUSTED", "TAX_COMPUTATION"})
+            out.push_back(taxpayer_test::snapshot(main(), S(table), S("1 = 1"), {}));
+        return out;
+    }
+};
+
+TEST_P(CapitalAllowanceUnits, ASaveKilledAtItsCommitLeavesTheComputationAsItWas_AllOrNothing)
+{
+    // A workbook of one balance to import: the plant of the first save once more.
+    const QString book = path(S("opening.xlsx"));
+    {
+        workbook::Workbook wb = capital_allowances::NewOpeningWorkbook();
+        capital_allowances::WriteOpeningRows(wb, {{S(""), S("SG"), S(kCaRef), S("2007"), S("1-1"), S("20"), S("2009"),
+                                                   S("Lathe"), S("C1"), S("0"), S("10,000.00"), S("10,000.00"),
+                                                   S("10,000.00"), S("10,000.00")}});
+        wb.saveAs(book);
+    }
+    // Statutory income from business of 2009: the adjusted income of 50,000 less the year's
+    // allowances, plus a balancing charge or less a balancing allowance (worked out below).
+    struct Step {
+        const char* save;
+        const char* business;
+    };
+    const Step steps[] = {
+        // Plant bought in 2007 at 10,000: annual allowance 20%, 2,000.
+        {"opening-add", "48,000"},
+        // Its cost amended to 5,000: 1,000.
+        {"opening-edit", "49,000"},
+        // A lorry bought in 2009 at 10,000: initial 20% and annual 20%, 4,000 more.
+        {"addition-add", "45,000"},
+        // Its cost amended to 5,000: 2,000 with the plant's 1,000.
+        {"addition-edit", "47,000"},
+        // The plant sold in 2009 for 3,500 against its value of 3,000 (5,000 less the allowances of
+        // 2007 and 2008): no annual allowance in the year of its disposal, a balancing charge of 500
+        // (50,000 + 500 - 2,000).
+        {"disposal-add", "48,500"},
+        // Sold for 2,500 instead: a balancing allowance of 500 (50,000 - 2,000 - 500).
+        {"disposal-edit", "47,500"},
+        // No sale: the plant's 1,000 again with the lorry's 2,000.
+        {"disposal-delete", "47,000"},
+        {"addition-delete", "49,000"},
+        {"opening-delete", "50,000"},
+        {"import", "48,000"},
+    };
+    ASSERT_EQ(business(), S("50,000"));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.save);
+        storedByOneCommit(S("ca %1 %2").arg(QLatin1String(step.save), book), [&] { return written(); });
+        EXPECT_EQ(business(), S(step.business));
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(unitRowsLeft(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CapitalAllowanceUnits, MOVREL_ENGINES);
+
+// --- a Form P save and the partners' CP30 rows it works out again ------------------------------
+
+// The save of a Form P, a change to it and its delete work out the partners' CP30 shares again;
+// the return and the shares are one commit of the partnership database, so that a CP30 never
+// shows shares of figures the return no longer holds.
+class FormPUnits : public AllOrNothing {
+protected:
+    FormPUnits() { sources_ = {DataSource::MovrelP}; }
+
+    void SetUp() override
+    {
+        AllOrNothing::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Partnership 1001 with partners of 60 and 40 per cent and its own source 1 in 2006.
+        partnership::PartnershipRecord f;
+        f.profile.name = S("Lim & Tan Trading");
+        f.profile.refNo = S("1001");
+        f.profile.apportionment = S("100");
+        partnership::SourceRow source;
+        source.no = source.sourceNo = S("1");
+        source.year = S("2006");
+        source.refNo = S("1001");
+        source.code = S("46100");
+        f.sources = {source};
+        for (const char* share : {"60", "40"}) {
+            partnership::PartnerRow n;
+            n.no = QString::number(f.partners.size() + 1);
+            n.name = S("Partner ") + n.no;
+            n.prefix = S("OG");
+            n.refNo = S("12345678") + n.no;
+            n.share = S(share);
+            f.partners.push_back(n);
+        }
+        ASSERT_FALSE(partnership::InsertPartnership(open(DataSource::MovrelP), f).refTaken);
+    }
+
+    // Each partner's share of the business's adjusted income, in partner order.
+    QStringList shares()
+    {
+        db::Recordset rs = open(DataSource::MovrelP).query(S("SELECT CP_B_ADJ_INCOMELOSS FROM CP30 ORDER BY CP_KEY"));
+        QStringList out;
+        while (rs.next())
+            out << rs.text(0);
+        return out;
+    }
+
+    std::vector<QStringList> written()
+    {
+        std::vector<QStringList> out;
+        for (const char* table : {"PARTNERSHIP_INCOME", "P_BUSINESS_INCOME", "P_PROFIT_AND_LOSS", "P_BALANCE_SHEET", "CP30"})
+            out.push_back(taxpayer_test::snapshot(open(DataSource::MovrelP), S(table), S("1 = 1"), {}));
+        return out;
+    }
+};
+
+TEST_P(FormPUnits, AFormPSaveKilledAtItsCommitLeavesTheSharesAsTheyWere_AllOrNothing)
+{
+    const struct {
+        const char* save;
+        QStringList shares;
+    } steps[] = {
+        {"new", {S("6,000"), S("4,000")}},      // 60 and 40 per cent of 10,000
+        {"change", {S("12,000"), S("8,000")}},  // of 20,000
+        {"delete", {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.save);
+        storedByOneCommit(S("formp ") + S(step.save), [&] { return written(); });
+        EXPECT_EQ(shares(), step.shares);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(unitRowsLeft(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormPUnits, MOVREL_ENGINES);
 
 // --- the upgrade of the main database with its capital-allowance partner ------------------------
 

@@ -207,3 +207,40 @@ TEST(DocumentLayer, EachCharacterSitsAtItsOwnPitch)
     EXPECT_DOUBLE_EQ(right[2], 182);  // the last character fills the last pitch
     EXPECT_THROW(document::Document().addTextBox(document::TextBox{0, {}, {}, {}, 0, {}}), document::DocumentError);
 }
+
+// A free text of a kind that fits its box (a preceding year's type of income beside the year's
+// boxes, as on CP30 2006): kept at its size when it fits, else in two lines, else smaller; never
+// past the box's room; cut and reported only when even the smallest size cannot hold it.
+TEST(FieldWriter, AFittedFreeTextStaysInItsBox)
+{
+    const FormYear config = FormYear::load(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/CP30/2006.conf"));
+    const Layout layout = layoutOf(config, "preceding|2|pytype|PYIncomeType|98|0|668|0|1|1|caption=Income Type\n");
+    const TextKind& kind = config.texts.at(s("pytype"));
+    const double room = kind.width - kind.style.margins.left - kind.style.margins.right;
+    struct Case {
+        const char* text;
+        QStringList lines;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"RENT", {s("RENT")}, false},
+        {"INTEREST ARREARS", {s("INTEREST"), s("ARREARS")}, false},
+        {"ROYALTIES AND PREMIUMS IN ARREARS", {s("ROYALTIES AND"), s("PREMIUMS IN ARREARS")}, false},
+        {"COMPENSATION FOR LOSS OF EMPLOYMENT RECEIVED IN ARREARS FROM A FORMER EMPLOYER", {}, true},
+    };
+    for (const Case& c : cases) {
+        FormFill fill(config, layout);
+        fill.placeSection(s("preceding"), [&](const Placement&, int) { return FieldValue::ofText(s(c.text)); });
+        QStringList drawn;
+        for (const document::TextBox& b : fill.document().boxes()) {
+            drawn << b.text;
+            EXPECT_LE(b.text.size() * b.style.pitch(), room + 1e-6) << c.text;
+            EXPECT_GE(b.rect.top(), 668 - 1e-6) << c.text;
+            EXPECT_LE(b.rect.bottom(), 668 + kind.height + 1e-6) << c.text;
+            EXPECT_GE(b.style.fontPt, 5) << c.text;
+        }
+        if (!c.lines.isEmpty())
+            EXPECT_EQ(drawn, c.lines) << c.text;
+        EXPECT_EQ(fill.notFit().captions(), c.reported ? QStringList{s("Income Type")} : QStringList()) << c.text;
+    }
+}

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QWidget>
+#include <QWindow>
+#include <QHeaderView>
 
 namespace {
 
@@ -197,3 +199,105 @@ TEST(FormHelpers, AWindowIsWideEnoughForItsTitle)
 }
 
 }  // namespace
+
+// At 1024 x 768: a window larger than the room is made as large as the room allows, its title bar
+// and frame included; one the program placed half off the screen is moved in; one opened from
+// another stays above it.
+TEST(FormHelpers, AWindowOpensInsideTheScreenAboveItsOpener)
+{
+    const QRect room(0, 0, 1024, 728);  // a panel of 40 pixels at the bottom
+    struct Case {
+        const char* what;
+        QSize size;
+        QPoint placed;  // (-1, -1): not placed by the program
+    };
+    for (const Case& c : {Case{"tall", QSize(700, 900), QPoint(-1, -1)}, Case{"wide", QSize(1300, 400), QPoint(-1, -1)},
+                          Case{"placed low", QSize(600, 500), QPoint(300, 600)},
+                          Case{"placed left", QSize(600, 500), QPoint(-200, 10)}}) {
+        QWidget w;
+        w.resize(c.size);
+        if (c.placed.x() != -1)
+            w.move(c.placed);
+        forms::fitIntoScreen(&w, room);
+        const QRect outer(w.pos(), w.size() + QSize(2 * forms::kFrameRoom, forms::kTitleBarRoom + forms::kFrameRoom));
+        EXPECT_TRUE(room.contains(outer)) << c.what << ": " << outer.x() << "," << outer.y() << " " << outer.width()
+                                          << "x" << outer.height();
+        EXPECT_EQ(w.size(), c.size.boundedTo(room.size() - QSize(2 * forms::kFrameRoom,
+                                                                  forms::kTitleBarRoom + forms::kFrameRoom)))
+            << c.what;
+    }
+    // A window whose minimum is taller than the room keeps its minimum, at the room's top.
+    QWidget big;
+    big.setMinimumSize(800, 760);
+    forms::fitIntoScreen(&big, room);
+    EXPECT_EQ(big.height(), 760);
+    EXPECT_EQ(big.pos().y(), room.top());
+
+    QWidget opener;
+    opener.show();
+    auto* w = new QWidget;
+    forms::keepAboveOpener(w, &opener);
+    forms::showModeless(w);
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), opener.windowHandle());
+    // The opener it was given first holds.
+    QWidget other;
+    other.show();
+    forms::keepAboveOpener(w, &other);
+    EXPECT_EQ(w->windowHandle()->transientParent(), opener.windowHandle());
+    delete w;
+}
+
+// A list's columns of names and amounts take the room the list gains, up to what their text
+// needs; made small again, the list gives the room back, down to the columns' own widths.
+TEST(FormHelpers, CutColumnsWidenWhenTheListGrows)
+{
+    QWidget w;
+    auto* list = new QTreeWidget(&w);
+    list->setColumnCount(3);
+    list->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("Amount")});
+    list->header()->setStretchLastSection(false);
+    const int design[] = {40, 60, 50};
+    for (int c = 0; c < 3; ++c)
+        list->setColumnWidth(c, design[c]);
+    const QString name = QStringLiteral("AHMAD BIN ABDULLAH TRADING COMPANY");
+    const QString figure = QStringLiteral("10,000,000.00");
+    new QTreeWidgetItem(list, {QStringLiteral("1"), name, figure});
+    list->setGeometry(0, 0, 200, 150);
+    w.resize(1000, 150);
+    forms::widenColumnsWithRoom(&w);
+    w.show();
+    const auto within = [&](const char* when) {
+        int total = 0;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(list->columnWidth(c), design[c]) << when << " " << c;
+            total += list->columnWidth(c);
+        }
+        EXPECT_LE(total, list->viewport()->width()) << when;
+    };
+    QApplication::processEvents();
+    within("small");
+
+    list->resize(900, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(0), design[0]);  // its text shows whole already
+    EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(name));
+    EXPECT_GE(list->columnWidth(2), list->fontMetrics().horizontalAdvance(figure));
+
+    list->resize(200, 150);
+    QApplication::processEvents();
+    within("small again");
+
+    // Grown, but not enough for every column: the cut ones still show whole, the list scrolls.
+    list->resize(260, 150);
+    QApplication::processEvents();
+    EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(name));
+    EXPECT_GE(list->columnWidth(2), list->fontMetrics().horizontalAdvance(figure));
+
+    // A maximised window shows them whole, however little its list gained.
+    list->resize(200, 150);
+    QApplication::processEvents();
+    w.showMaximized();
+    QApplication::processEvents();
+    EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(name));
+}

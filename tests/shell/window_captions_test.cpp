@@ -1,6 +1,7 @@
 // Every window that the menu can open, and the windows those open from their add, edit, view and
-// detail buttons, shows its captions whole at its default size. The walk goes over whatever is
-// registered, so a window is checked from the day its subsystem registers it.
+// detail buttons, shows its captions whole at its default size, opens inside the screen of
+// 1024 x 768 the tests run on, and stays above the window that opened it. The walk goes over
+// whatever is registered, so a window is checked from the day its subsystem registers it.
 
 #include "TestEnvironment.h"
 #include "caption_check.h"
@@ -18,7 +19,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
+#include <QWindow>
 
 namespace {
 
@@ -76,6 +79,15 @@ protected:
             return;
         checked_.insert(key);
         reached_.insert(window->objectName());
+        if (window != main_ && window->isWindow()) {
+            const QRect room = window->screen()->availableGeometry();
+            EXPECT_TRUE(room.contains(window->frameGeometry()))
+                << window->objectName().toStdString() << " \"" << window->windowTitle().toStdString() << "\" at "
+                << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+                << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+            EXPECT_TRUE(window->windowHandle() && window->windowHandle()->transientParent())
+                << window->objectName().toStdString() << " has no window it stays above";
+        }
         for (const captions::CutCaption& c : captions::cutCaptions(window))
             ADD_FAILURE() << c.describe().toStdString();
         // A column the user sees is captioned in words, not with a stored column's name.
@@ -143,7 +155,7 @@ protected:
     QSet<QString> reached_;
 };
 
-TEST_F(WindowCaptionsTest, EveryRegisteredWindowShowsItsCaptionsWhole)
+TEST_F(WindowCaptionsTest, EveryRegisteredWindowShowsItsCaptionsWholeInsideTheScreenAboveItsOpener)
 {
     expectWhole(main_);
     for (QAction* a : {main_->mnuLogin, main_->mnuHelpAbout})

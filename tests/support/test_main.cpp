@@ -1,4 +1,5 @@
-// Test programs start here: windows are drawn offscreen unless the caller chose a platform.
+// Test programs start here: windows are drawn offscreen unless the caller chose a platform, on a
+// screen of 1024 x 768 pixels, the smallest the program is made for.
 #include <gtest/gtest.h>
 
 #ifdef MOVREL_TEST_WITH_WIDGETS
@@ -11,8 +12,13 @@ using App = QCoreApplication;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+#ifdef MOVREL_TEST_SCREEN
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" MOVREL_TEST_SCREEN);
+#else
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    }
     ::testing::InitGoogleTest(&argc, argv);
     App app(argc, argv);
     return RUN_ALL_TESTS();

@@ -606,12 +606,14 @@ TEST_F(ProfileWindows, EveryPageTabShowsAndTheListGrowsWithItsWindow)
     auto* w = forms::loaded<frmClientFileDetailsAdd>();
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
-    // Every tab control, on whichever page it stands, shows its last tab within its bar.
+    // Every tab control, on whichever page it stands, shows its last tab within its bar; the
+    // nine pages of the window stand in rows of buttons, each caption whole, inside a window of
+    // the screen's width.
     for (int page = 0; page < w->SSTab1->count(); ++page) {
         w->SSTab1->setCurrentIndex(page);
         QApplication::processEvents();
         for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
-            if (!tabs->isVisible())
+            if (!tabs->isVisible() || tabs->tabBar()->isHidden())
                 continue;
             QTabBar* bar = tabs->tabBar();
             SCOPED_TRACE(tabs->objectName().toStdString());
@@ -619,4 +621,11 @@ TEST_F(ProfileWindows, EveryPageTabShowsAndTheListGrowsWithItsWindow)
         }
     }
     EXPECT_EQ(w->SSTab1->tabText(w->SSTab1->count() - 1), QStringLiteral("Billing Page"));
+    for (int page = 0; page < w->SSTab1->count(); ++page) {
+        auto* tab = w->findChild<QPushButton*>(QStringLiteral("SSTab1Tab%1").arg(page));
+        ASSERT_NE(tab, nullptr) << page;
+        EXPECT_EQ(tab->text(), w->SSTab1->tabText(page));
+        EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text())) << page;
+    }
+    EXPECT_LE(w->frameGeometry().width(), 1024);
 }

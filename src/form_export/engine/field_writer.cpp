@@ -108,6 +108,60 @@ int rowsFor(qsizetype length, double width, int boxes, int lines)
 
 }  // namespace
 
+FittedText FitText(const document::TextBox& box, double smallestPt)
+{
+    FittedText out;
+    const QString text = box.text.simplified();
+    const document::Margins& m = box.style.margins;
+    const double room = box.rect.width() - m.left - m.right;
+    const double spacing = box.style.spacingPt;
+    // The lines a text takes at a size, broken between words, each as long as the room allows.
+    auto linesAt = [&](double size, int maxLines, bool* whole) {
+        const int perLine = static_cast<int>((room + spacing) / (document::kCourierAdvance * size + spacing));
+        QStringList lines;
+        QString rest = text;
+        while (!rest.isEmpty() && static_cast<int>(lines.size()) < maxLines && perLine > 0) {
+            const Cut cut = CutLine(rest, perLine);
+            lines << cut.first.left(perLine).trimmed();
+            rest = cut.first.size() > perLine ? cut.first.mid(perLine) + cut.rest : cut.rest;
+            rest = rest.trimmed();
+        }
+        *whole = rest.isEmpty();
+        return lines;
+    };
+    // The largest size at which the text fits whole, in one line or in as many as the box's
+    // height holds; at the smallest size what is left after the last line is cut.
+    QStringList best;
+    double bestSize = 0;
+    const double step = 0.25;
+    for (double size = box.style.fontPt; size >= smallestPt - 1e-9 && best.isEmpty(); size -= step) {
+        const int maxLines = std::max(1, static_cast<int>(box.rect.height() / (size * 1.15)));
+        bool whole = false;
+        const QStringList lines = linesAt(size, maxLines, &whole);
+        if (whole) {
+            best = lines;
+            bestSize = size;
+        }
+    }
+    if (best.isEmpty()) {
+        bestSize = smallestPt;
+        best = linesAt(smallestPt, std::max(1, static_cast<int>(box.rect.height() / (smallestPt * 1.15))),
+                       &out.whole);
+    }
+    const double lineHeight = box.rect.height() / std::max<qsizetype>(1, best.size());
+    for (qsizetype i = 0; i < best.size(); ++i) {
+        document::TextBox line = box;
+        line.text = best[i];
+        line.style.fontPt = bestSize;
+        line.rect = QRectF(box.rect.left(), box.rect.top() + static_cast<double>(i) * lineHeight, box.rect.width(),
+                           lineHeight);
+        if (best.size() > 1)
+            line.style.margins.top = 0;
+        out.lines.push_back(line);
+    }
+    return out;
+}
+
 void FormFill::place(const QString& section, const QString& key, const FieldValue& v, int row)
 {
     place(layout_.find(section, key), v, row);
@@ -116,7 +170,13 @@ void FormFill::place(const QString& section, const QString& key, const FieldValu
 void FormFill::place(const Placement& p, const FieldValue& v, int row)
 {
     section_ = p.section;
-    const QString label = v.caption.isEmpty() ? p.label() : v.caption;
+    // The layout copy names the field as the form does; the not-fit list as the resolver or the
+    // layout asks, else as the form does.
+    const QString formCaption = layout_.caption(p, row);
+    const QString label = !v.caption.isEmpty()   ? v.caption
+                          : !p.caption.isEmpty() ? p.caption
+                          : !formCaption.isEmpty() ? formCaption
+                                                   : p.key;
     if (v.kind == FieldValue::Kind::None)
         return;
     if (row < 1 || row > p.rows) {
@@ -236,22 +296,15 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
         if (!keepCase)
             r = r.toUpper();
 
-    const double shift = (row - 1) * p.step;
-    const double boxWidth = config_.boxWidth(width, p.key, p.mode);
-    const QPointF at[3] = {{p.x1, p.y1 + shift}, {p.x2, p.y2 + shift}, {p.x2, p.y2 + config_.line3 + shift}};
     const bool skip = IsEmptyMark(text);
     const int slot = config_.valueCount > 0 ? config_.slot(p.key, p.index > 0 ? p.index : row) : 0;
     if (const int cut = config_.slotWidth(p.key); cut > 0)
         listText = listText.trimmed().left(cut);
 
     for (int i = 0; i < count && i < 3; ++i) {
-        document::TextBox box;
-        box.page = p.page;
-        box.rect = QRectF(at[i].x(), at[i].y(), boxWidth, config_.rowHeight);
+        document::TextBox box = *RowBox(p, config_, i, row);
         box.text = rows[i];
-        box.style = *style;
-        box.cells = length;
-        box.caption = i == 0 ? label : QString();
+        box.caption = i == 0 ? (formCaption.isEmpty() ? label : formCaption) : QString();
         doc_.addTextBox(box);
         if (slot > 0 && !skip) {
             if (listText.trimmed().isEmpty())
@@ -277,7 +330,17 @@ void FormFill::placeText(const Placement& p, const QStringList& rows, int row)
         box.rect = QRectF(at[i].x(), at[i].y(), kind.width, kind.height);
         box.text = rows[i];
         box.style = kind.style;
-        doc_.addTextBox(box);
+        if (kind.fitDownTo <= 0) {
+            doc_.addTextBox(box);
+            continue;
+        }
+        const FittedText fitted = FitText(box, kind.fitDownTo);
+        for (const document::TextBox& line : fitted.lines)
+            doc_.addTextBox(line);
+        if (!fitted.whole) {
+            const QString caption = p.caption.isEmpty() ? layout_.caption(p, row) : p.caption;
+            notFit_.add(caption.isEmpty() ? p.key : caption);
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace formfill {
 
@@ -77,6 +78,15 @@ struct FieldValue {
         return *this;
     }
 };
+
+// A free text fitted into its box: in one line at its own size when it fits, else in as many
+// lines as the box's height holds, in the largest size (down to `smallestPt`) at which it fits
+// whole; at the smallest size what is left after the last line is cut (`whole` false).
+struct FittedText {
+    std::vector<document::TextBox> lines;
+    bool whole = true;
+};
+FittedText FitText(const document::TextBox& box, double smallestPt);
 
 // Makes the value of one placement; `row` is the row of a repeated block (1 = the first).
 using Resolver = std::function<FieldValue(const Placement& placement, int row)>;

@@ -209,16 +209,19 @@ FormYear FormYear::parse(const QString& text, const QString& name)
                 p.fail(QStringLiteral("a width rule gives points or per="));
             y.widths.push_back(r);
         } else if (d == QLatin1String("text")) {
-            p.need(w, 6, QStringLiteral("text <kind> <width> <height> <spacing> <left|right> [size=] [margins=]"));
+            p.need(w, 6,
+                   QStringLiteral("text <kind> <width> <height> <spacing> <left|right> [size=] [margins=] [fit=]"));
             TextKind k;
             k.width = p.number(w[2]);
             k.height = p.number(w[3]);
             k.style.spacingPt = p.number(w[4]);
             k.style.align = p.align(w[5]);
             k.style.fontPt = 0;  // the form's font, whatever line sets it
-            const auto o = p.options(w, 6, {QStringLiteral("size"), QStringLiteral("margins")});
+            const auto o = p.options(w, 6, {QStringLiteral("size"), QStringLiteral("margins"), QStringLiteral("fit")});
             if (o.count(QStringLiteral("size")))
                 k.style.fontPt = p.number(o.at(QStringLiteral("size")));
+            if (o.count(QStringLiteral("fit")))
+                k.fitDownTo = p.number(o.at(QStringLiteral("fit")));
             if (o.count(QStringLiteral("margins")))
                 k.style.margins = p.margins(o.at(QStringLiteral("margins")));
             y.texts[w[1]] = k;

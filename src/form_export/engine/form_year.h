@@ -19,6 +19,8 @@
 //   width 11 per=16               character instead of a fixed width
 //   text page 230 21 0 left size=9 margins=3,3,0.72,0.72
 //                                 a free text box kind: width, height, spacing, alignment
+//   text pytype 60 16.5 0 left fit=5
+//                                 ... whose text is fitted into the box (TextKind::fitDownTo)
 //   identity REFNO IC ...         numbers right-aligned into the last box of their row
 //   multiline NAME CADDRESS ...   texts cut into rows at word boundaries
 //   keepcase EMAIL EMAILF         printed as stored, not upper-cased
@@ -80,6 +82,10 @@ struct TextKind {
     double width = 0;
     double height = 16.5;
     document::TextStyle style;
+    // Not 0: a text longer than the box is set in as many lines as the box's height holds and,
+    // where it must, in a smaller size down to this one, so that it never runs over the boxes
+    // beside it; what is still too long is cut and reported.
+    double fitDownTo = 0;
 };
 
 struct WidthRule {

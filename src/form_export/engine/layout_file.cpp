@@ -1,24 +1,100 @@
 #include "form_export/engine/layout_file.h"
 
+#include "form_export/engine/text_rules.h"
 #include "platform/files.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace formfill {
 
-Layout Layout::load(const QString& path, const FormYear& config)
+namespace {
+
+QString readFile(const QString& path)
 {
-    QString text;
     try {
-        text = files::readText(path);
+        return files::readText(path);
     } catch (const files::FileError& e) {
         throw FormFileError(path, 0, e.description());
     }
-    return parse(text, path, config);
 }
 
-Layout Layout::parse(const QString& text, const QString& name, const FormYear& config)
+}  // namespace
+
+std::optional<document::TextBox> RowBox(const Placement& p, const FormYear& config, int line, int row)
+{
+    const std::optional<document::TextStyle> style = config.fieldStyle(p.mode, p.key);
+    if (!style)
+        return std::nullopt;
+    const double width = p.rowWidth();
+    const double shift = (row - 1) * p.step;
+    const QPointF at[3] = {{p.x1, p.y1 + shift}, {p.x2, p.y2 + shift}, {p.x2, p.y2 + config.line3 + shift}};
+    document::TextBox box;
+    box.page = p.page;
+    box.rect = QRectF(at[std::clamp(line, 0, 2)], QSizeF(config.boxWidth(width, p.key, p.mode), config.rowHeight));
+    box.style = *style;
+    box.cells = HalfEven(width);
+    return box;
+}
+
+Captions Captions::load(const QString& path, const QString& year)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    return parse(readFile(path), path, year);
+}
+
+Captions Captions::parse(const QString& text, const QString& name, const QString& year)
+{
+    Captions c;
+    int lineNo = 0;
+    for (QString raw : text.split(QLatin1Char('\n'))) {
+        ++lineNo;
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        if (raw.trimmed().isEmpty() || raw.trimmed().startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype tab = raw.indexOf(QLatin1Char('\t'));
+        const QString caption = tab < 0 ? QString() : raw.mid(tab + 1).trimmed();
+        if (caption.isEmpty())
+            throw FormFileError(name, lineNo, QStringLiteral("a caption line is a key, a tab and the caption"));
+        QString key = raw.left(tab).trimmed();
+        // Rank: a line for the year beats one for every year; a row's line is a key of its own.
+        int rank = 0;
+        if (const qsizetype at = key.indexOf(QLatin1Char('@')); at >= 0) {
+            if (!key.mid(at + 1).split(QLatin1Char(',')).contains(year))
+                continue;
+            key = key.left(at);
+            rank = 1;
+        }
+        auto it = c.byKey_.find(key);
+        if (it == c.byKey_.end() || it->second.first <= rank)
+            c.byKey_[key] = {rank, caption};
+    }
+    return c;
+}
+
+QString Captions::of(const QString& key, int row) const
+{
+    if (row > 0)
+        if (auto it = byKey_.find(key + QLatin1Char('#') + QString::number(row)); it != byKey_.end())
+            return it->second.second;
+    auto it = byKey_.find(key);
+    return it == byKey_.end() ? QString() : it->second.second;
+}
+
+Layout Layout::load(const QString& path, const FormYear& config)
+{
+    const QFileInfo file(path);
+    return parse(readFile(path), path, config,
+                 Captions::load(file.dir().filePath(QStringLiteral("captions.tsv")), file.completeBaseName()));
+}
+
+Layout Layout::parse(const QString& text, const QString& name, const FormYear& config, const Captions& captions)
 {
     Layout layout;
     layout.name_ = name;
+    layout.captions_ = captions;
     int lineNo = 0;
     for (QString raw : text.split(QLatin1Char('\n'))) {
         ++lineNo;
@@ -104,7 +180,54 @@ Layout Layout::parse(const QString& text, const QString& name, const FormYear& c
         }
         layout.rows_.push_back(p);
     }
+    layout.inheritCaptions(config);
     return layout;
+}
+
+QString Layout::caption(const Placement& p, int row) const
+{
+    const QString own = captions_.of(p.key, p.index > 0 ? p.index : row);
+    return !own.isEmpty() ? own : !p.caption.isEmpty() ? p.caption : p.covered;
+}
+
+void Layout::inheritCaptions(const FormYear& config)
+{
+    // A field without a caption of its own (a dash or a zero laid into boxes the return leaves
+    // empty) is called as the captioned field, of any row of its block, whose room it covers
+    // most: the cells of a field, or the box of a free text.
+    struct Room {
+        int page;
+        QRectF area;
+        QString caption;
+    };
+    std::vector<Room> named;
+    for (const Placement& p : rows_) {
+        for (int row = 1; row <= p.rows; ++row) {
+            const QString name = caption(p, row);
+            if (name.isEmpty())
+                continue;
+            if (const auto box = RowBox(p, config, 0, row)) {
+                named.push_back({p.page, document::cellArea(*box), name});
+            } else if (config.isTextKind(p.mode)) {
+                const TextKind& kind = config.texts.at(p.mode);
+                named.push_back({p.page, QRectF(p.x1, p.y1 + (row - 1) * p.step, kind.width, kind.height), name});
+            }
+        }
+    }
+    for (Placement& p : rows_) {
+        const auto box = RowBox(p, config);
+        if (!box || !caption(p).isEmpty())
+            continue;
+        const QRectF cells = document::cellArea(*box);
+        double best = 0;
+        for (const Room& r : named) {
+            const QRectF common = cells.intersected(r.area);
+            if (r.page == p.page && common.width() * common.height() > best) {
+                best = common.width() * common.height();
+                p.covered = r.caption;
+            }
+        }
+    }
 }
 
 std::vector<const Placement*> Layout::section(const QString& name) const

@@ -16,17 +16,31 @@
 // - boxes: the field's character boxes over all its rows; lines: its rows (1 to 3);
 // - optional, in any order: rows=N (a repeated block with room for N rows), step=P (the next
 //   row lies P points lower), index=N (the row of an indexed key such as a relief number, for
-//   its value-list slot), caption=TEXT (what the not-fit list and the layout copy call it;
-//   blanks allowed, up to the next tab), designed (a position worked out without the official
-//   form, to be checked on it).
+//   its value-list slot), caption=TEXT (what the not-fit list calls it, and the layout copy
+//   where the form's captions have none for the key; blanks allowed, up to the next tab),
+//   designed (a position worked out without the official form, to be checked on it).
 //
 // A first line starting with "section" is taken as the header.
+//
+// What the form calls each field, its item and caption as the form prints them, is kept once for
+// all years of a form in forms/<form>/captions.tsv beside the layouts, one key a line:
+//
+//   KEY            caption          for every year and row
+//   KEY@2006,2007  caption          for those layout years only
+//   KEY#3          caption          for row 3 of a repeated block, or the placement of index=3
+//   KEY#3@2005     caption          both
+//
+// The most particular line wins. A placement whose key has no caption there (a dash or a zero
+// laid into boxes the return leaves empty) is called as the field whose boxes it fills.
 
 #include "form_export/engine/form_year.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace formfill {
@@ -45,19 +59,46 @@ struct Placement {
     QString caption;
     bool designed = false;
     int line = 0;  // in the file, for messages
+    // The caption of the field whose cells this one fills, for a key the form has no caption of
+    // (set by the layout).
+    QString covered;
 
     // Characters per row, as the form divides its boxes.
     double rowWidth() const { return lines > 0 ? static_cast<double>(boxes) / lines : 0; }
-    // What the field is called where the user reads about it.
+    // What the not-fit list calls the field when its caption= says (else its key).
     QString label() const { return caption.isEmpty() ? key : caption; }
+};
+
+// The box of a field's row as the field writer lays it, without its text: `line` 0 to 2 of the
+// field, in row `row` of a repeated block. Nothing for a free text kind or a mode the
+// configuration lacks.
+std::optional<document::TextBox> RowBox(const Placement& p, const FormYear& config, int line = 0, int row = 1);
+
+// A form's captions for one layout year (captions.tsv, above).
+class Captions {
+public:
+    // A missing file gives no captions. Throws FormFileError for a line it cannot read.
+    static Captions load(const QString& path, const QString& year);
+    static Captions parse(const QString& text, const QString& name, const QString& year);
+    // The caption of a key for a row or index (`row` 0: none), empty when the form has none.
+    QString of(const QString& key, int row) const;
+
+private:
+    std::map<QString, std::pair<int, QString>> byKey_;  // "KEY" or "KEY#n" -> (rank, caption)
 };
 
 class Layout {
 public:
     // Reads a layout file and checks every row against the form's configuration (modes, pages,
-    // rows). Throws FormFileError.
+    // rows), with the form's captions beside it. Throws FormFileError.
     static Layout load(const QString& path, const FormYear& config);
-    static Layout parse(const QString& text, const QString& name, const FormYear& config);
+    static Layout parse(const QString& text, const QString& name, const FormYear& config,
+                        const Captions& captions = {});
+
+    // What the form calls a placement's field in row `row` of its block: the form's caption of
+    // its key, else its caption= option, else the caption of the field whose boxes it fills;
+    // empty when none is known.
+    QString caption(const Placement& p, int row = 1) const;
 
     const std::vector<Placement>& placements() const { return rows_; }
     // The rows of a section in file order; empty for a section the file does not have.
@@ -70,8 +111,11 @@ public:
     const QString& name() const { return name_; }
 
 private:
+    void inheritCaptions(const FormYear& config);
+
     QString name_;
     std::vector<Placement> rows_;
+    Captions captions_;
 };
 
 }  // namespace formfill

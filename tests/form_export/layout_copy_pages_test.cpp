@@ -1,0 +1,57 @@
+// The layout copy of every shipped layout of every form and year, drawn as a PDF: its pages read
+// the forms' captions, never the keys the layouts use. With MOVREL_REVIEW_PAGES set, every page is
+// also saved as a picture for a person to look at.
+
+#include "every_field.h"
+
+#include "platform/pdf_document.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPdfDocument>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LayoutCopyPagesTest : public testing_support::IsolatedTest {};
+
+}  // namespace
+
+TEST_F(LayoutCopyPagesTest, LayoutCopyPagesReadTheFormsCaptionsNotTheKeys)
+{
+    const bool review = qEnvironmentVariableIsSet("MOVREL_REVIEW_PAGES");
+    for (const QString& name : ShippedLayouts()) {
+        const EveryField f = LayEveryField(name);
+        const QString file = path(QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".pdf"));
+        document::PdfWriter().write(f.fill->document(), file, QString());
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None) << f.name.toStdString();
+        // The keys, but those that are the form's own item numbers ("A20", "D1").
+        QSet<QString> words;
+        QSet<QString> keys;
+        for (const formfill::Placement& p : f.fill->layout().placements()) {
+            for (const QString& w : f.fill->layout().caption(p).split(QLatin1Char(' ')))
+                words.insert(w);
+            if (p.key.size() >= 3)
+                keys.insert(p.key);
+        }
+        keys.subtract(words);
+        for (int page = 0; page < pdf.pageCount(); ++page) {
+            const QString text = pdf.getAllText(page).text();
+            for (const QString& key : keys)
+                EXPECT_FALSE(
+                    text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(key)))))
+                    << f.name.toStdString() << " page " << page + 1 << " shows " << key.toStdString();
+            if (review) {
+                QDir().mkpath(QStringLiteral(MOVREL_REVIEW_DIR "/layout_copy"));
+                pdf.render(page, QSize(1240, 1754))
+                    .save(QStringLiteral(MOVREL_REVIEW_DIR "/layout_copy/%1_page%2.png")
+                              .arg(QString(name).replace(QLatin1Char('/'), QLatin1Char('_')))
+                              .arg(page + 1, 2, 10, QLatin1Char('0')));
+            }
+        }
+    }
+}
