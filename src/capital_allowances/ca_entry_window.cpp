@@ -8,7 +8,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
@@ -150,8 +150,7 @@ bool EntryWindow::readStored(const std::function<bool(db::Connection&)>& read)
 
 void EntryWindow::makeIARateBox()
 {
-    txtIARate = tpui::NewBox(this, QStringLiteral("txtIARate"));
-    txtIARate->setAlignment(Qt::AlignRight);
+    txtIARate = new AmountBox(this, QStringLiteral("txtIARate"));
     txtIARate->setText(QStringLiteral("0"));
     if (edit_)
         tpui::Lock(txtIARate);
@@ -166,10 +165,14 @@ void EntryWindow::makeNoteBox()
 
 void EntryWindow::wireAmountBox(QLineEdit* box, const std::function<void(const QString&)>& changed)
 {
-    SelectAllOnFocus(box);
-    connect(box, &QLineEdit::textChanged, this, [box, changed](const QString& t) {
+    // The figures follow each key that leaves an amount. A box left empty, or emptied by the
+    // program, shows 0; the user's own empty box waits until he leaves it.
+    auto* a = static_cast<AmountBox*>(box);
+    a->setFollowsKeys(true);
+    connect(a, &AmountBox::figureEntered, this, [a, changed](const QString& t) {
         if (t.isEmpty()) {
-            box->setText(QStringLiteral("0"));
+            if (!a->isBeingEdited())
+                a->setText(QStringLiteral("0"));
             return;
         }
         if (changed)
@@ -218,7 +221,6 @@ void EntryWindow::storeWaiting(
 
 void EntryWindow::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     gSaveOK = false;
@@ -355,17 +357,9 @@ void PoolEntryWindow::rateLeft()
     CompleteRate(cboRate);
 }
 
-bool PoolEntryWindow::amountLeft(QLineEdit* box)
+void PoolEntryWindow::amountLeft(QLineEdit* box)
 {
-    bool ok = false;
-    const double v = amount::parse(box->text(), &ok);
-    if (ok && !box->text().trimmed().isEmpty()) {
-        box->setText(amount::formatTwo(v));
-        return true;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, QStringLiteral("Caution"));
-    box->setText(QStringLiteral("0"));
-    return false;
+    box->setText(amount::formatTwo(amount::parse(box->text())));
 }
 
 void PoolEntryWindow::showStoredPool(const QString& category, const QString& refNo, const QString& sourceNo,

@@ -195,9 +195,8 @@ protected:
     void sourceLeft();
     void rateLeft();
     void categoryLeft();
-    // An amount box left: a number is shown with two decimals; anything else says "Not a valid
-    // number !", becomes 0 and returns false.
-    bool amountLeft(QLineEdit* box);
+    // An amount box left (it took an amount; an empty box is 0): shown with two decimals.
+    void amountLeft(QLineEdit* box);
     // The edit mode's category name, taxpayer name and business of the stored record.
     void showStoredPool(const QString& category, const QString& refNo, const QString& sourceNo,
                         std::initializer_list<QString> sourceYears);

@@ -3,6 +3,7 @@
 #include "capital_allowances/opening_store.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
+#include "computation/year_rules.h"
 #include "income/common/entry_lines.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
@@ -18,16 +19,38 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTreeWidget>
 
 namespace ca_ui {
+
+bool DateFitsBasisPeriod(QDateTimeEdit* box, const QString& caption, const QString& ya, bool onlyLater)
+{
+    const auto period = computation::year_rules::basisPeriodDates(ya);
+    const QDate date = box->date();
+    if (!period || !date.isValid() || period->holds(date) || (onlyLater && date < period->from))
+        return true;
+    const QLocale english = QLocale::c();
+    const QString dd = QStringLiteral("dd MMM yyyy");
+    const QString question =
+        QStringLiteral(
+            "%1 %2 lies outside the basis period of the year of assessment %3 (accounts closing in %4: "
+            "%5 to %6).\r\nSave it all the same ?")
+            .arg(caption, english.toString(date, dd), ya.trimmed(), QString::number(period->to.year()),
+                 english.toString(period->from, dd), english.toString(period->to, dd));
+    if (msgbox::MsgBox(question, msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) == msgbox::vbYes)
+        return true;
+    box->setFocus();
+    return false;
+}
 
 QComboBox* NewCodeCombo(QWidget* parent, const char* name)
 {

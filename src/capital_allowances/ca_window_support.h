@@ -19,11 +19,19 @@ struct ComputationContext;
 }
 
 class QComboBox;
+class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QWidget;
 
 namespace ca_ui {
+
+// A date of purchase or disposal outside the basis period of the record's year of assessment is
+// asked about before it is stored (a date box starts at today's date, which an entry for an
+// earlier year must not take unnoticed). With `onlyLater`, only a date after the period counts
+// (the purchase of an asset disposed of may lie years before). True to go on; No gives the date
+// box the focus.
+bool DateFitsBasisPeriod(QDateTimeEdit* box, const QString& caption, const QString& ya, bool onlyLater = false);
 
 // An editable combo box that never adds what is typed to its list.
 QComboBox* NewCodeCombo(QWidget* parent, const char* name);

@@ -16,6 +16,7 @@
 #include "reference/frmCapitalAllowancesRate.h"
 #include "reference/frmYearAssessment.h"
 #include "reports/ReportWindows.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -245,6 +246,8 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     DTPDate = new QDateEdit(QDate::currentDate(), this);
     DTPDate->setObjectName(QStringLiteral("DTPDate"));
     DTPDate->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    DTPDate->setLocale(QLocale::c());
+    TypeDatesInDigits(DTPDate);
     DTPDate->setCalendarPopup(true);
     txtAmount = osui::NewAmountBox(this, QStringLiteral("txtAmount"), false);
     txtQC = osui::NewAmountBox(this, QStringLiteral("txtQC"), false);
@@ -287,10 +290,9 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     placeBodyAndSave(body, false);
     resize(forms::twipsToPixels(11500), forms::twipsToPixels(6800));
 
-    // Amount boxes: digits, comma, point and backspace; an emptied box shows 0; the qualifying
-    // cost follows the purchase amount; leaving formats.
+    // Amount boxes: an emptied box shows 0; the qualifying cost follows the purchase amount;
+    // leaving formats.
     for (QLineEdit* b : {txtAmount, txtQC}) {
-        osui::AmountKeys(b);
         wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtAmount && amount::isNumeric(t))
                 txtQC->setText(t);
@@ -302,9 +304,7 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     if (edit)
         return;
 
-    osui::AmountKeys(txtIARate);
     wireAmountBox(txtIARate);
-    OnLostFocus(txtIARate, [this] { iaRateLeft(); });
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
     refusedRefNoClearsName_ = true;
     OnLostFocus(cboRefNo, [this] { refNoLeft(); });
@@ -356,14 +356,6 @@ void CapitalAllowancesAdditionEntry::rateChanged()
     if (!ok || cboRate->currentText().trimmed().isEmpty())
         return;
     txtIARate->setText(amount::general(DefaultInitialAllowanceRate(rate)));
-}
-
-void CapitalAllowancesAdditionEntry::iaRateLeft()
-{
-    if (amount::isNumeric(txtIARate->text()))
-        return;
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-    txtIARate->setText(QStringLiteral("0"));
 }
 
 void CapitalAllowancesAdditionEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)
@@ -420,6 +412,8 @@ bool CapitalAllowancesAdditionEntry::save()
             tpui::ShowRefusal(this, refusal);
         return false;
     }
+    if (!ca_ui::DateFitsBasisPeriod(DTPDate, QStringLiteral("Date of Purchase"), a.ya))
+        return false;
     storeRecord(a, UpdateAddition, AddAddition);
     return true;
 }

@@ -53,7 +53,6 @@ protected:
 private:
     void yearLeft();
     void rateChanged();
-    void iaRateLeft();
     void Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key);
 };
 

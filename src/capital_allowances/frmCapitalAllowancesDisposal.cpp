@@ -11,7 +11,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -72,6 +72,8 @@ QDateEdit* newDateBox(QWidget* parent, const char* name)
     auto* d = new QDateEdit(QDate::currentDate(), parent);
     d->setObjectName(QLatin1String(name));
     d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    d->setLocale(QLocale::c());
+    TypeDatesInDigits(d);
     d->setCalendarPopup(true);
     d->setMinimumDate(kNoDate);
     d->setSpecialValueText(QStringLiteral(" "));
@@ -294,21 +296,10 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
     placeBodyAndSave(body, true, note);
     resize(forms::twipsToPixels(12500), forms::twipsToPixels(7600));
 
-    // Amount boxes: digits, comma, point and backspace (the balancing box also the minus sign); an
-    // emptied box shows 0; a number works the derived figures out again; leaving formats.
+    // Amount boxes (the balancing adjustment may be negative): an emptied box shows 0; an amount
+    // works the derived figures out again; leaving formats.
+    static_cast<AmountBox*>(txtBalancing)->setRule({true, false});
     for (QLineEdit* b : {txtAmount, txtQC, txtTWDV, txtProceeds, txtBalancing}) {
-        if (b == txtBalancing) {
-            InstallKeyFilter(b, [](int& key) {
-                if (key == '-')
-                    return;
-                if (!UnsignedAmountKeyAllowed(key)) {
-                    key = kRefusedKey;
-                    QApplication::beep();
-                }
-            });
-            MarkAmountBox(b);
-        } else
-            osui::AmountKeys(b);
         wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtBalancing || !isNumber(t))
                 return;
@@ -390,12 +381,15 @@ void CapitalAllowancesDisposalEntry::ComputeBalancing()
 
 void CapitalAllowancesDisposalEntry::amountLeft(QLineEdit* box)
 {
-    if (isNumber(box->text())) {
-        box->setText(amount::formatTwo(num(box->text())));
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-    box->setText(QStringLiteral("0"));
+    box->setText(amount::formatTwo(num(box->text())));
+}
+
+bool CapitalAllowancesDisposalEntry::datesFitBasisPeriod(const QString& ya)
+{
+    // The asset may have been bought years before; it cannot have been bought after the period.
+    return ca_ui::DateFitsBasisPeriod(DTPDateDisposal, QStringLiteral("Date of Disposal"), ya) &&
+           (DTPDatePurchase->date() == kNoDate ||
+            ca_ui::DateFitsBasisPeriod(DTPDatePurchase, QStringLiteral("Date of Purchase"), ya, true));
 }
 
 Disposal CapitalAllowancesDisposalEntry::disposal() const
@@ -440,11 +434,7 @@ void CapitalAllowancesDisposalEntry::closeEvent(QCloseEvent* event)
 frmCapitalAllowancesDisposalAdd::frmCapitalAllowancesDisposalAdd() : CapitalAllowancesDisposalEntry(false)
 {
     setObjectName(QStringLiteral("frmCapitalAllowancesDisposalAdd"));
-    osui::AmountKeys(txtIARate);
-    connect(txtIARate, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            txtIARate->setText(QStringLiteral("0"));
-    });
+    wireAmountBox(txtIARate);
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
     connect(cboRefNo, &QComboBox::activated, this, [this] {
         if (cboRefNo->currentText().isEmpty() && cboYA->currentText().isEmpty())
@@ -695,11 +685,6 @@ void frmCapitalAllowancesDisposalAdd::yearLeft()
 
 bool frmCapitalAllowancesDisposalAdd::figureLeft(QLineEdit* box)
 {
-    if (!isNumber(box->text())) {
-        msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-        box->setText(QStringLiteral("0"));
-        return false;
-    }
     if (cboRefNo->currentText().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbInformation, kCaution);
         cboRefNo->setFocus();
@@ -767,6 +752,8 @@ bool frmCapitalAllowancesDisposalAdd::save()
         tpui::ShowRefusal(this, *r);
         return false;
     }
+    if (!datesFitBasisPeriod(d.ya))
+        return false;
     bool carryOver = false;
     const std::vector<HirePurchaseSibling> siblings = HirePurchaseSiblings(gConnMain, d);
     if (!siblings.empty())
@@ -857,11 +844,7 @@ bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)
 
 void frmCapitalAllowancesDisposalEdit::twdvLeft()
 {
-    if (!isNumber(txtTWDV->text())) {
-        msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-        txtTWDV->setText(QStringLiteral("0"));
-        return;
-    }
+    // Runs once the box took an amount (an emptied box is 0).
     txtTWDV->setText(amount::formatTwo(num(txtTWDV->text())));
     try {
         const Pool p = disposal().pool();
@@ -893,6 +876,8 @@ bool frmCapitalAllowancesDisposalEdit::save()
         tpui::ShowRefusal(this, *r);
         return false;
     }
+    if (!datesFitBasisPeriod(d.ya))
+        return false;
     const QString moduleNo = forms::loaded<frmCapitalAllowancesDisposal>()
                                  ? forms::loaded<frmCapitalAllowancesDisposal>()->moduleNo()
                                  : tpui::ModuleNoText();

@@ -38,6 +38,9 @@ private:
 class CapitalAllowancesDisposalEntry : public ca_ui::EntryWindow {
 public:
     capital_allowances::Disposal disposal() const;
+    // The dates of the disposal and of the purchase asked about when they lie outside the basis
+    // period of the year of assessment `ya`; false when the user keeps the entry to correct them.
+    bool datesFitBasisPeriod(const QString& ya);
     void ComputeBalancing();
 
     QComboBox* cboBYA = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reports/ReportWindows.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -240,9 +241,8 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode)
     placeBodyAndSave(body, true);
     resize(forms::twipsToPixels(10500), forms::twipsToPixels(6400));
 
-    // Amount boxes: digits, comma, point and backspace; an emptied box shows 0; leaving formats.
+    // Amount boxes: an emptied box shows 0; leaving formats.
     for (QLineEdit* b : {txtPurCost, txtQCBal, txtTWDVBal}) {
-        osui::AmountKeys(b);
         wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtQCBal) {
                 // The remaining qualifying cost follows: what the save stores, the balance less
@@ -361,10 +361,7 @@ void CapitalAllowancesOpeningEntry::currentYearLeftInEdit()
 
 void CapitalAllowancesOpeningEntry::amountLeft(QLineEdit* box)
 {
-    if (box == txtPurCost && box->text().isEmpty())
-        box->setText(QStringLiteral("0"));
-    if (!PoolEntryWindow::amountLeft(box) && box == txtQCBal && !isEdit())
-        txtRQC->setText(QStringLiteral("0.00"));
+    PoolEntryWindow::amountLeft(box);
 }
 
 OpeningBalance CapitalAllowancesOpeningEntry::balance() const

@@ -23,20 +23,6 @@ double lenientNumber(const QString& text)
 
 }  // namespace
 
-QString AmountBoxLostFocus(const QString& text, bool refuseNegative, const QString& negativeMessage)
-{
-    if (!amount::isNumeric(text)) {
-        msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kMovrel);
-        return QStringLiteral("0");
-    }
-    const double v = amount::parse(text);
-    if (refuseNegative && v < 0) {
-        msgbox::MsgBox(negativeMessage, msgbox::vbCritical, kMovrel);
-        return QStringLiteral("0");
-    }
-    return amount::formatWhole(v);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 void DialogBoxes::declare(const char* name, const char* initial, Handler onChange)
@@ -327,11 +313,6 @@ void RAITAList::CalculateTotal()
 bool RAITAList::acceptsNegative() const
 {
     return mode_ == QLatin1String("RAADJUSTED");
-}
-
-QString RAITAList::detailAmountLostFocus(const QString& text) const
-{
-    return AmountBoxLostFocus(text, !acceptsNegative(), QStringLiteral("Withdrawal amount must more than 0!"));
 }
 
 bool RAITAList::saveDetail(std::optional<size_t> editRow, const QString& description, const QString& amountText,

@@ -21,12 +21,6 @@
 
 namespace computation {
 
-// An amount box losing the focus: a number is rewritten in whole ringgit; other text shows
-// "Not a valid number !" and becomes "0". With `refuseNegative`, a negative number shows
-// `negativeMessage` and becomes "0".
-QString AmountBoxLostFocus(const QString& text, bool refuseNegative = false,
-                           const QString& negativeMessage = QString());
-
 // The boxes of a dialog by name, each with the handler its change runs. A window binds its
 // boxes to them by name: what the user types is set() here, and the observer tells the window
 // of every text a handler writes.
@@ -136,8 +130,6 @@ public:
 
     // Whether the detail's amount may be negative (adjustments only).
     bool acceptsNegative() const;
-    // The detail's amount box losing the focus.
-    QString detailAmountLostFocus(const QString& text) const;
     // The detail's Save in add mode (a new item numbered after the last) or edit mode (the
     // selected item); false, after its message, when the description or the amount is missing.
     bool saveDetail(std::optional<size_t> editRow, const QString& description, const QString& amount,

@@ -5,6 +5,7 @@
 #include "computation/allowance_dialogs.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
@@ -69,17 +70,11 @@ QLineEdit* shownBox(QWidget* parent, const QString& name, bool left)
     return b;
 }
 
-QLineEdit* amountBox(QWidget* parent, const QString& name, bool minus)
+AmountBox* amountBox(QWidget* parent, const QString& name, bool minus)
 {
-    auto* b = new QLineEdit(QStringLiteral("0"), parent);
-    b->setObjectName(name);
-    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* b = new AmountBox(parent, name, {minus, false});
+    b->setText(QStringLiteral("0"));
     b->setMinimumWidth(110);
-    SelectAllOnFocus(b);
-    if (minus)
-        InstallAmountFilter(b, NumericKeyAllowed);
-    else
-        InstallAmountFilter(b, UnsignedAmountKeyAllowed);
     return b;
 }
 
@@ -282,10 +277,20 @@ void bindBoxes(QWidget* window, computation::DialogBoxes& boxes, std::function<b
             continue;
         (*shown)[name] = e;
         e->setText(boxes.text(name));
-        QObject::connect(e, &QLineEdit::textChanged, window, [&boxes, name, e, syncing] {
-            if (!*syncing)
-                boxes.set(name, e->text());
-        });
+        if (auto* a = qobject_cast<AmountBox*>(e)) {
+            // An amount goes to the model once it is one: on leaving, Enter, the save, and
+            // after each key that leaves a whole amount, so that the totals follow the typing.
+            a->setFollowsKeys(true);
+            QObject::connect(a, &AmountBox::figureEntered, window, [&boxes, name, syncing](const QString& text) {
+                if (!*syncing)
+                    boxes.set(name, text);
+            });
+        } else {
+            QObject::connect(e, &QLineEdit::textChanged, window, [&boxes, name, e, syncing] {
+                if (!*syncing)
+                    boxes.set(name, e->text());
+            });
+        }
         if (leave)
             OnLostFocus(e, [name, e, leave] {
                 if (e->isReadOnly())
@@ -300,7 +305,9 @@ void bindBoxes(QWidget* window, computation::DialogBoxes& boxes, std::function<b
             return;
         const bool before = *syncing;
         *syncing = true;
-        if (it->second->text() != text)
+        if (auto* a = qobject_cast<AmountBox*>(it->second.data()))
+            a->showFigure(text);
+        else if (it->second->text() != text)
             it->second->setText(text);
         *syncing = before;
     };

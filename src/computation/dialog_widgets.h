@@ -4,6 +4,8 @@
 // model (computation::DialogBoxes), so that a window shows every text its model writes and
 // hands the model every text the user types.
 
+#include "shell/AmountBox.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +31,8 @@ namespace dialogs {
 // A box that only shows: right-aligned (unless `left`), on the button-face background, out of
 // the tab order.
 QLineEdit* shownBox(QWidget* parent, const QString& name, bool left = false);
-// An amount box the user types into: right-aligned, its whole text selected on entry, and a key
-// filter (digits, comma, point and backspace; also the minus sign with `minus`).
-QLineEdit* amountBox(QWidget* parent, const QString& name, bool minus = false);
+// An amount box the user types into, showing "0"; it takes a negative amount with `minus`.
+AmountBox* amountBox(QWidget* parent, const QString& name, bool minus = false);
 // A free-text box.
 QLineEdit* textBox(QWidget* parent, const QString& name);
 // Locks or unlocks a box (a locked box shows on the button-face background, out of the tab

@@ -6,6 +6,7 @@
 #include "computation/frmIncomeCalculationEdit.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBox.h"
 #include "shell/FormHelpers.h"
 
 #include <QCloseEvent>
@@ -81,6 +82,12 @@ void frmIncomeCALAdjustedLoss::cmdView_Click()
 
 void frmIncomeCALAdjustedLoss::closeEvent(QCloseEvent* event)
 {
+    // Closing hands the carry-back to the worksheet: a text that is no amount keeps the dialog
+    // open, named, rather than leave the figure before it in place unnoticed.
+    if (!AmountBoxesReadable(this)) {
+        event->ignore();
+        return;
+    }
     bool closed = true;
     try {
         closed = !model_ || model_->close();

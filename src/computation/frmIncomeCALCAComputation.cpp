@@ -6,7 +6,7 @@
 #include "computation/frmIncomeCalculationEdit.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -97,7 +97,6 @@ void frmIncomeCALCAComputation::cmdAddNotionalAllowance_Click()
 
 void frmIncomeCALCAComputation::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!dialogs::guarded([&] { model_->save(); }))
@@ -157,7 +156,6 @@ void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
 
 void frmIncomeCALCAPartnership::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!dialogs::guarded([&] { model_->save(); }))

@@ -9,7 +9,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -54,9 +54,11 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption()
     forms::placeTwips(Toolbar6, 6240, 1200, 315, 315);
     auto* exempted = new QLabel(QStringLiteral("Exempted Amount"), this);
     forms::placeTwips(exempted, 600, 1740, 3180, 255);
-    txtAmount = new QLineEdit(QStringLiteral("0"), this);
-    txtAmount->setObjectName(QStringLiteral("txtAmount"));
-    txtAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The exempted amount shows in whole ringgit once it is entered.
+    auto* amountBox = new AmountBox(this, QStringLiteral("txtAmount"));
+    amountBox->setShownDecimals(0);
+    amountBox->setText(QStringLiteral("0"));
+    txtAmount = amountBox;
     forms::placeTwips(txtAmount, 3840, 1680, 2340, 315);
     cmdSave = new QPushButton(QStringLiteral("&Confirm"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
@@ -65,9 +67,6 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption()
     connect(Toolbar6, &QToolButton::clicked, this, &frmIncomeCALEmpExemption::Toolbar6_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALEmpExemption::cmdSave_Click);
     OnLostFocus(cboCountry, [this] { cboCountry_LostFocus(); });
-    SelectAllOnFocus(txtAmount);
-    InstallAmountFilter(txtAmount, UnsignedAmountKeyAllowed);
-    OnLostFocus(txtAmount, [this] { txtAmount_LostFocus(); });
     AskBeforeClosing(this);
 }
 
@@ -156,16 +155,8 @@ void frmIncomeCALEmpExemption::Toolbar6_Click()
     FindCountry();
 }
 
-void frmIncomeCALEmpExemption::txtAmount_LostFocus()
-{
-    if (txtAmount->text().trimmed().isEmpty() || !amount::isNumeric(txtAmount->text()))
-        txtAmount->setText(QStringLiteral("0"));
-    txtAmount->setText(amount::formatWhole(amount::parse(txtAmount->text())));
-}
-
 void frmIncomeCALEmpExemption::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!worksheet_)

@@ -27,7 +27,6 @@ public:
     void cboCountry_DropDown();
     void cboCountry_LostFocus();
     void Toolbar6_Click();
-    void txtAmount_LostFocus();
     void cmdSave_Click();
 
     std::array<QRadioButton*, 3> optUnder{};

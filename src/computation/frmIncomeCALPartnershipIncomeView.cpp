@@ -6,7 +6,7 @@
 #include "computation/frmIncomeCalculationEdit.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -158,7 +158,6 @@ void frmIncomeCALPartnershipIncome::Form_Load(frmIncomeCALPartnershipIncomeView*
 
 void frmIncomeCALPartnershipIncome::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!model_->update()) {

@@ -7,7 +7,7 @@
 #include "computation/frmIncomeCalculationEdit.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -151,7 +151,6 @@ void frmIncomeCALRebateAdd::cmdLevy_Click()
 
 void frmIncomeCALRebateAdd::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     bool saved = false;
@@ -244,7 +243,6 @@ void frmIncomeCALGiftAndDonationAdd::cmdNote_Click(int index)
 
 void frmIncomeCALGiftAndDonationAdd::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     for (const QStringList& n : dialogs::rowsOf(lvNote)) {

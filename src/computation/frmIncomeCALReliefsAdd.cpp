@@ -8,7 +8,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -361,7 +361,6 @@ void frmIncomeCALReliefsAdd::cmdCarry_Click()
 
 void frmIncomeCALReliefsAdd::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     bool saved = false;
@@ -397,6 +396,7 @@ frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd()
     dtpDOB = new QDateEdit(this);
     dtpDOB->setObjectName(QStringLiteral("dtpDOB"));
     dtpDOB->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    TypeDatesInDigits(dtpDOB);
     dtpDOB->setCalendarPopup(true);
     dtpDOB->setEnabled(false);
     auto* dob = new QWidget(this);
@@ -418,7 +418,9 @@ frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd()
     LimitTyping(txtCommDateOMal, 20);
     rows.add(QStringLiteral("In Malaysia"), {txtCommDateMal});
     rows.add(QStringLiteral("Outside Malaysia"), {txtCommDateOMal});
-    txtActAmount = dialogs::amountBox(this, QStringLiteral("txtActAmount"));
+    AmountBox* actual = dialogs::amountBox(this, QStringLiteral("txtActAmount"));
+    actual->setShownDecimals(0);  // whole ringgit once entered
+    txtActAmount = actual;
     rows.add(QStringLiteral("Actual Amount Contributed for the Child's Education or Maintenance (RM)"), {txtActAmount});
     cboRelief = new QComboBox(this);
     cboRelief->setObjectName(QStringLiteral("cboRelief"));
@@ -442,7 +444,6 @@ frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd()
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALReliefsOtherAdd::cmdSave_Click);
     connect(cboRelief, &QComboBox::currentIndexChanged, this, [this] { RefreshReliefClaim(); });
     connect(optRate[0], &QRadioButton::toggled, this, [this] { RefreshReliefClaim(); });
-    OnLostFocus(txtActAmount, [this] { txtActAmount_LostFocus(); });
     optRate[0]->setChecked(true);
 }
 
@@ -527,18 +528,6 @@ void frmIncomeCALReliefsOtherAdd::RefreshReliefClaim()
     txtAmount->setText(computation::ChildReliefClaim(cboRelief->currentText(), optRate[0]->isChecked()));
 }
 
-void frmIncomeCALReliefsOtherAdd::txtActAmount_LostFocus()
-{
-    if (txtActAmount->text().trimmed().isEmpty())
-        txtActAmount->setText(QStringLiteral("0"));
-    if (!amount::isNumeric(txtActAmount->text())) {
-        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
-        txtActAmount->setText(QStringLiteral("0"));
-        txtActAmount->setFocus();
-    }
-    txtActAmount->setText(amount::formatWhole(amount::parse(txtActAmount->text())));
-}
-
 void frmIncomeCALReliefsOtherAdd::clearFields()
 {
     txtName->clear();
@@ -557,7 +546,6 @@ void frmIncomeCALReliefsOtherAdd::clearFields()
 
 void frmIncomeCALReliefsOtherAdd::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!reliefs_)
@@ -783,7 +771,6 @@ void frmIncomeCALReliefsHK14DetailsAdd::clearFields()
 
 void frmIncomeCALReliefsHK14DetailsAdd::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!list_)

@@ -80,7 +80,6 @@ public:
     void Form_Load(frmIncomeCALReliefsAdd* reliefs, computation::ChildKind kind, bool edit);
     void cmdSave_Click();
     void RefreshReliefClaim();
-    void txtActAmount_LostFocus();
 
     QLineEdit* txtName = nullptr;
     QCheckBox* chkDOB = nullptr;

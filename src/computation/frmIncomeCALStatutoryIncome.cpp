@@ -7,7 +7,7 @@
 #include "computation/frmRA.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -123,7 +123,6 @@ void frmIncomeCALStatutoryIncome::cmdWithdrawal_Click()
 
 void frmIncomeCALStatutoryIncome::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     bool updated = false;
@@ -210,7 +209,6 @@ void frmIncomeCALStatutoryIncomeSCH7A::cmdLoad_Click()
 
 void frmIncomeCALStatutoryIncomeSCH7A::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!model_->update())
@@ -279,7 +277,6 @@ void frmIncomeCALStatutoryIncomeExportAllowance::Form_Load(frmIncomeCALStatutory
 
 void frmIncomeCALStatutoryIncomeExportAllowance::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!model_->update())

@@ -5,7 +5,7 @@
 #include "computation/dialog_widgets.h"
 #include "computation/frmIncomeCalculationEdit.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -252,7 +252,6 @@ void frmIncomeCALTaxReliefDetails::clearLine()
 
 void frmIncomeCALTaxReliefDetails::cmdConfirm_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!list_)

@@ -2,7 +2,7 @@
 
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -24,18 +24,15 @@ frmIncomeCALcf::frmIncomeCALcf()
     lblDesc = new QLabel(QStringLiteral("Balance c/f"), this);
     lblDesc->setObjectName(QStringLiteral("lblDesc"));
     forms::placeTwips(lblDesc, 120, 210, 1300, 255);
-    txtDesc = new QLineEdit(this);
-    txtDesc->setObjectName(QStringLiteral("txtDesc"));
-    txtDesc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The balance may be negative; it shows in whole ringgit once entered.
+    auto* balance = new AmountBox(this, QStringLiteral("txtDesc"), {true, false});
+    balance->setShownDecimals(0);
+    txtDesc = balance;
     forms::placeTwips(txtDesc, 1500, 180, 3120, 315);
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     forms::placeTwips(cmdSave, 3420, 720, 1200, 375);
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALcf::cmdSave_Click);
-    SelectAllOnFocus(txtDesc);
-    // The balance may be negative.
-    InstallAmountFilter(txtDesc, NumericKeyAllowed);
-    OnLostFocus(txtDesc, [this] { txtDesc_LostFocus(); });
 }
 
 frmIncomeCALcf* frmIncomeCALcf::Show(QWidget* caller)
@@ -78,16 +75,8 @@ void frmIncomeCALcf::Form_Load(QWidget* caller)
     SnapshotFormValues(this);
 }
 
-void frmIncomeCALcf::txtDesc_LostFocus()
-{
-    if (!amount::isNumeric(txtDesc->text()))
-        txtDesc->setText(QStringLiteral("0"));
-    txtDesc->setText(amount::formatWhole(amount::parse(txtDesc->text())));
-}
-
 void frmIncomeCALcf::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     const QString balance = txtDesc->text().trimmed();

@@ -21,7 +21,6 @@ public:
 
     void Form_Load(QWidget* caller);
     void cmdSave_Click();
-    void txtDesc_LostFocus();
 
     QLabel* lblDesc = nullptr;
     QLineEdit* txtDesc = nullptr;

@@ -7,7 +7,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -24,9 +24,7 @@ namespace {
 
 QLineEdit* box(QWidget* parent, const QString& name, int left, int top, bool display)
 {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* b = new AmountBox(parent, name);
     forms::placeTwips(b, left, top, 1695, 315);
     if (display) {
         b->setReadOnly(true);
@@ -91,16 +89,15 @@ frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome()
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     forms::placeTwips(cmdSave, 5175, top + 480, 1200, 375);
 
+    // The tax of a row follows each key that leaves an amount in its boxes.
     for (int r = 0; r <= 6; ++r) {
-        QLineEdit* c = txtChargeable[static_cast<size_t>(r)];
-        connect(c, &QLineEdit::textChanged, this, [this, r] { RecalcRateRow(r); });
+        auto* c = static_cast<AmountBox*>(txtChargeable[static_cast<size_t>(r)]);
+        c->setFollowsKeys(true);
+        connect(c, &AmountBox::figureEntered, this, [this, r] { RecalcRateRow(r); });
         connect(txtIncome[static_cast<size_t>(r)], &QLineEdit::textChanged, this, [this] { SumRateRowTax(); });
-        SelectAllOnFocus(c);
-        InstallAmountFilter(c, UnsignedAmountKeyAllowed);
     }
-    connect(txtOtherRate, &QLineEdit::textChanged, this, [this] { RecalcRateRow(6); });
-    SelectAllOnFocus(txtOtherRate);
-    InstallAmountFilter(txtOtherRate, UnsignedAmountKeyAllowed);
+    static_cast<AmountBox*>(txtOtherRate)->setFollowsKeys(true);
+    connect(static_cast<AmountBox*>(txtOtherRate), &AmountBox::figureEntered, this, [this] { RecalcRateRow(6); });
     connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCalculationChargeableIncome::cmdSave_Click);
 }
 
@@ -139,27 +136,22 @@ void frmIncomeCalculationChargeableIncome::Form_Load(frmIncomeCalculationEdit* w
     Loading = false;
 }
 
-// A part of the income that is no number goes back to what was last saved for it; while the
-// dialog loads, the tax of each part is shown as saved.
+// The tax of a part of the income at its rate; while the dialog loads, the tax of each part is
+// shown as saved. A box that holds no amount yet changes nothing.
 void frmIncomeCalculationChargeableIncome::RecalcRateRow(int r)
 {
-    if (!worksheet_)
+    if (!worksheet_ || Loading)
         return;
     const computation::ComputationRecord& rec = worksheet_->model().gCurComputation;
     QLineEdit* chargeable = txtChargeable[static_cast<size_t>(r)];
-    if (!amount::isNumeric(chargeable->text())) {
-        chargeable->setText(rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Chargeable]);
-        return;  // the text put back runs this again
-    }
-    if (Loading)
+    bool ok = false;
+    // The tax follows the typing only as far as the text typed is an amount.
+    const double income = amount::parse(FigureOf(chargeable), &ok);
+    bool rateOk = true;
+    const double rate = r == 6 ? amount::parse(FigureOf(txtOtherRate), &rateOk) : rec.OtherRates[static_cast<size_t>(r)];
+    if (!ok || !rateOk)
         return;
-    double rate = rec.OtherRates[static_cast<size_t>(r)];
-    if (r == 6) {
-        if (!amount::isNumeric(txtOtherRate->text()))
-            txtOtherRate->setText(amount::general(rec.OtherRates[6]));
-        rate = amount::parse(txtOtherRate->text());
-    }
-    txtIncome[static_cast<size_t>(r)]->setText(amount::formatTwo(amount::parse(chargeable->text()) * (rate / 100)));
+    txtIncome[static_cast<size_t>(r)]->setText(amount::formatTwo(income * (rate / 100)));
 }
 
 void frmIncomeCalculationChargeableIncome::SumRateRowTax()
@@ -172,7 +164,6 @@ void frmIncomeCalculationChargeableIncome::SumRateRowTax()
 
 void frmIncomeCalculationChargeableIncome::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!worksheet_)

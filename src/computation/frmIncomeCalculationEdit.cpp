@@ -5,6 +5,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/TabRows.h"
@@ -154,7 +155,13 @@ void frmIncomeCalculationEdit::registerControl(QWidget* w, const QString& name)
 QLineEdit* frmIncomeCalculationEdit::addBox(QWidget* page, const char* name, int left, int top, const char* initial,
                                             Access access, int width, int height)
 {
-    auto* b = new QLineEdit(QLatin1String(initial), page);
+    // Every box of the worksheet holds a figure but the taxpayer's particulars in its header.
+    static const QStringList textBoxes{QStringLiteral("txtYA"),     QStringLiteral("txtRefNo"),
+                                       QStringLiteral("txtFileNo"), QStringLiteral("txtIC"),
+                                       QStringLiteral("txtName"),   QStringLiteral("txtBtnCheck")};
+    auto* amountBox = textBoxes.contains(QLatin1String(name)) ? nullptr : new AmountBox(page);
+    QLineEdit* b = amountBox ? amountBox : new QLineEdit(page);
+    b->setText(QLatin1String(initial));
     registerControl(b, QLatin1String(name));
     forms::placeTwips(b, left, top, width, height);
     b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -162,7 +169,14 @@ QLineEdit* frmIncomeCalculationEdit::addBox(QWidget* page, const char* name, int
         setLocked(b, true);
     if (access == Access::Hidden || access == Access::HiddenEditable)
         b->hide();
-    connect(b, &QLineEdit::textChanged, this, [this, b] { boxEdited(b); });
+    if (amountBox) {
+        // Each key that leaves a whole amount runs the worksheet's figures; the box keeps what
+        // the user types until he leaves it.
+        amountBox->setFollowsKeys(true);
+        connect(amountBox, &AmountBox::figureEntered, this, [this, b](const QString& text) { boxEdited(b, text); });
+    } else {
+        connect(b, &QLineEdit::textChanged, this, [this, b](const QString& text) { boxEdited(b, text); });
+    }
     return b;
 }
 

@@ -132,7 +132,7 @@ private:
     void takeOtherDeductions();
     void applyControlState(const std::string& name);
     void applyNonResidentLayout();
-    void boxEdited(QLineEdit* box);
+    void boxEdited(QLineEdit* box, const QString& text);
     void setLocked(QLineEdit* box, bool locked);
     void setFigureFromView(const QString& name, const QString& text);
 

@@ -18,7 +18,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/record_version.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
@@ -37,23 +37,6 @@
 #include <QTreeWidget>
 
 using computation::ComputationError;
-
-namespace {
-
-// The boxes whose step cannot read a text that is no number: while the user's text is none,
-// the box holds it and the step waits; leaving the box repairs it.
-bool waitsForANumber(const QString& name)
-{
-    return name == QLatin1String("txtDiscount") || name == QLatin1String("txtPremium") ||
-           name == QLatin1String("txtAddition43");
-}
-
-QString caution()
-{
-    return QStringLiteral("Caution");
-}
-
-}  // namespace
 
 frmIncomeCalculationEdit::~frmIncomeCalculationEdit()
 {
@@ -98,8 +81,6 @@ void frmIncomeCalculationEdit::setUpEditing()
     for (const auto& [name, check] : checked) {
         QLineEdit* b = box(QLatin1String(name));
         checks_[b] = check;
-        SelectAllOnFocus(b);
-        InstallAmountFilter(b, UnsignedAmountKeyAllowed);
         OnLostFocus(b, [this, b] { box_LostFocus(b); });
     }
 }
@@ -174,7 +155,9 @@ void frmIncomeCalculationEdit::showFigure(const std::string& name)
         return;
     const QString& text = ws_->text(name);
     syncing_ = true;
-    if (auto* b = qobject_cast<QLineEdit*>(it->second.widget)) {
+    if (auto* a = qobject_cast<AmountBox*>(it->second.widget)) {
+        a->showFigure(text);
+    } else if (auto* b = qobject_cast<QLineEdit*>(it->second.widget)) {
         if (b->text() != text)
             b->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(it->second.widget)) {
@@ -340,17 +323,13 @@ void frmIncomeCalculationEdit::setFigureFromView(const QString& name, const QStr
     }
 }
 
-void frmIncomeCalculationEdit::boxEdited(QLineEdit* b)
+void frmIncomeCalculationEdit::boxEdited(QLineEdit* b, const QString& text)
 {
     if (syncing_ || loading_ || !ws_)
         return;
     const QString name = b->objectName() == QLatin1String("txtIC") ? QStringLiteral("txtIc") : b->objectName();
-    if (!ws_->hasFigure(name))
-        return;
-    const QString text = b->text();
-    if (waitsForANumber(name) && !text.trimmed().isEmpty() && !amount::isNumeric(text))
-        return;
-    setFigureFromView(name, text);
+    if (ws_->hasFigure(name))
+        setFigureFromView(name, text);
 }
 
 void frmIncomeCalculationEdit::box_GotFocus(QLineEdit* b)
@@ -358,6 +337,8 @@ void frmIncomeCalculationEdit::box_GotFocus(QLineEdit* b)
     b->selectAll();
 }
 
+// The box took the amount the user entered (an empty box is 0): the figure is written in the
+// box's format, and a few boxes work out further figures.
 void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
 {
     const auto it = checks_.find(b);
@@ -365,22 +346,13 @@ void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
         return;
     const Check check = it->second;
     const QString name = b->objectName();
-    auto numeric = [b] { return amount::isNumeric(b->text()); };
     switch (check) {
         case Check::W:
         case Check::W2:
         case Check::D: {
-            const QString zero = check == Check::D ? QStringLiteral("0.00") : QStringLiteral("0");
             // The tax deducted on other-source income is what its records say, when they hold any.
             if (name == QLatin1String("txtSec110Others") && ws_->Sec110OthersTotal != 0)
-                b->setText(amount::formatTwo(ws_->Sec110OthersTotal));
-            if (b->text().trimmed().isEmpty())
-                b->setText(zero);
-            if (!numeric()) {
-                msgbox::MsgBox(QStringLiteral("Numeric Data Expected !"), msgbox::vbCritical, caution());
-                b->setText(zero);
-                b->setFocus();
-            }
+                setFigureFromView(name, amount::formatTwo(ws_->Sec110OthersTotal));
             // With relief lines, the section 132 and 133 reliefs are worked out from them.
             if (name == QLatin1String("txtSec132") || name == QLatin1String("txtSec133")) {
                 try {
@@ -389,22 +361,13 @@ void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
                     msgbox::MsgBox(e.description(), msgbox::vbCritical);
                 }
             }
-            const double v = amount::parse(b->text());
-            b->setText(check == Check::W ? amount::formatWhole(v) : amount::formatTwo(v));
+            const double v = amount::parse(ws_->text(name.toStdString()));
+            setFigureFromView(name, check == Check::W ? amount::formatWhole(v) : amount::formatTwo(v));
             break;
         }
         case Check::N:
-            if (numeric()) {
-                b->setText(amount::formatWhole(amount::parse(b->text())));
-            } else {
-                msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, caution());
-                b->setText(QStringLiteral("0"));
-            }
-            break;
         case Check::Q:
-            if (!numeric())
-                b->setText(QStringLiteral("0"));
-            b->setText(amount::formatWhole(amount::parse(b->text())));
+            setFigureFromView(name, amount::formatWhole(amount::parse(ws_->text(name.toStdString()))));
             break;
         case Check::None:
             break;
@@ -415,7 +378,6 @@ void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
 
 void frmIncomeCalculationEdit::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!ws_ || !computation::ConfirmWorksheetSave(*ws_))

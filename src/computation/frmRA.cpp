@@ -8,7 +8,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 
@@ -56,16 +56,19 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
     rows.skip();
     rows.add(QStringLiteral("Balance b/f"), {nullptr, shown("txtRABalbf")});
     cmdWithdraw = dialogs::button(this, QStringLiteral("cmdWithdraw"), QStringLiteral("Add"));
-    rows.add(QStringLiteral("Less: Withdrawal"),
-             {dialogs::amountBox(this, QStringLiteral("txtRAWithdraw")), nullptr, cmdWithdraw});
+    AmountBox* withdrawal = dialogs::amountBox(this, QStringLiteral("txtRAWithdraw"));
+    rows.add(QStringLiteral("Less: Withdrawal"), {withdrawal, nullptr, cmdWithdraw});
     rows.addAt(2, {shown("txtRATotalWith")});
-    QLineEdit* reinvest = dialogs::amountBox(this, QStringLiteral("txtRAReinvest"));
+    AmountBox* reinvest = dialogs::amountBox(this, QStringLiteral("txtRAReinvest"));
     rows.add(QStringLiteral("Add : Reinvestment Allowance for the year"), {nullptr, reinvest});
     rows.add(QStringLiteral("Total"), {nullptr, shown("txtRABalReIn")});
     rows.add(QStringLiteral("Less : Utilised during the year"), {shown("txtRAUtilised")});
     cmdAdjustment = dialogs::button(this, QStringLiteral("cmdAdjustment"), QStringLiteral("Add"));
-    rows.add(QStringLiteral("Adjustment"),
-             {dialogs::amountBox(this, QStringLiteral("txtRAAdjustment"), true), nullptr, cmdAdjustment});
+    AmountBox* adjustment = dialogs::amountBox(this, QStringLiteral("txtRAAdjustment"), true);
+    rows.add(QStringLiteral("Adjustment"), {adjustment, nullptr, cmdAdjustment});
+    // The typed figures show in whole ringgit once entered.
+    for (AmountBox* b : {withdrawal, reinvest, adjustment})
+        b->setShownDecimals(0);
     rows.addAt(2, {shown("txtRATotalAdj")});
     rows.add(QStringLiteral("Balance c/f"), {nullptr, shown("txtRABalcf")});
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
@@ -77,14 +80,7 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
     connect(cmdWithdraw, &QPushButton::clicked, this, &frmRA::cmdWithdraw_Click);
     connect(cmdAdjustment, &QPushButton::clicked, this, &frmRA::cmdAdjustment_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmRA::cmdSave_Click);
-    dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
-        if (name != "txtRAWithdraw" && name != "txtRAAdjustment" && name != "txtRAReinvest")
-            return false;
-        const QString t = model_->text(name);
-        const QString left = computation::AmountBoxLostFocus(t);
-        model_->set(name, left);
-        return left == QLatin1String("0") && !amount::isNumeric(t);
-    });
+    dialogs::bindBoxes(this, model_->boxes());
 }
 
 void frmRA::openItems(const QString& mode)
@@ -109,7 +105,6 @@ void frmRA::cmdAdjustment_Click()
 
 void frmRA::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     bool saved = false;
@@ -150,7 +145,8 @@ void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMod
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 1, Qt::AlignRight);
     rows.skip();
     rows.add(QStringLiteral("Balance b/f"), {shown("txtEABalbf")});
-    QLineEdit* year = dialogs::amountBox(this, QStringLiteral("txtEAReinvest"));
+    AmountBox* year = dialogs::amountBox(this, QStringLiteral("txtEAReinvest"));
+    year->setShownDecimals(0);
     rows.add(QStringLiteral("Add : Exports Allowance for the year"), {year});
     rows.add(QStringLiteral("Total"), {shown("txtEABalReIn")});
     rows.add(QStringLiteral("Less : Utilised during the year"), {shown("txtEAUtilised")});
@@ -161,18 +157,11 @@ void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMod
     dialogs::setLocked(year, !model_->isSaveEnabled());
     cmdSave->setEnabled(model_->isSaveEnabled());
     connect(cmdSave, &QPushButton::clicked, this, &frmEA::cmdSave_Click);
-    dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
-        if (name != "txtEAReinvest")
-            return false;
-        const QString t = model_->text(name);
-        model_->set(name, computation::AmountBoxLostFocus(t));
-        return !amount::isNumeric(t);
-    });
+    dialogs::bindBoxes(this, model_->boxes());
 }
 
 void frmEA::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     bool saved = false;
@@ -279,6 +268,7 @@ frmRAITADetail::frmRAITADetail()
     txtDesc = dialogs::textBox(this, QStringLiteral("txtDesc"));
     txtDesc->setMinimumWidth(300);
     txtAmount = dialogs::amountBox(this, QStringLiteral("txtAmount"), true);
+    txtAmount->setShownDecimals(0);
     txtNote = new QPlainTextEdit(this);
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setMinimumHeight(80);
@@ -292,13 +282,14 @@ frmRAITADetail::frmRAITADetail()
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, 3, 2, Qt::AlignRight);
     connect(cmdSave, &QPushButton::clicked, this, &frmRAITADetail::cmdSave_Click);
-    OnLostFocus(txtAmount, [this] { txtAmount_LostFocus(); });
 }
 
 void frmRAITADetail::Form_Load(frmRAITA* list, bool edit)
 {
     list_ = list;
     forms::disableCallerWhileOpen(this, list);
+    // A withdrawal is never negative; an adjustment may be.
+    txtAmount->setRule({list->model().acceptsNegative(), false});
     setWindowTitle(list->model().detailCaption() + (edit ? QStringLiteral(" - Edit") : QStringLiteral(" - Add")));
     clearFields();
     row_.reset();
@@ -321,15 +312,8 @@ void frmRAITADetail::clearFields()
     txtNote->clear();
 }
 
-void frmRAITADetail::txtAmount_LostFocus()
-{
-    if (list_)
-        txtAmount->setText(list_->model().detailAmountLostFocus(txtAmount->text()));
-}
-
 void frmRAITADetail::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!list_)

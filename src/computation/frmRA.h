@@ -5,6 +5,7 @@
 // models of allowance_dialogs.h.
 
 #include "computation/allowance_dialogs.h"
+#include "shell/AmountBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -91,10 +92,9 @@ public:
 
     void Form_Load(frmRAITA* list, bool edit);
     void cmdSave_Click();
-    void txtAmount_LostFocus();
 
     QLineEdit* txtDesc = nullptr;
-    QLineEdit* txtAmount = nullptr;
+    AmountBox* txtAmount = nullptr;
     QPlainTextEdit* txtNote = nullptr;
     QPushButton* cmdSave = nullptr;
 

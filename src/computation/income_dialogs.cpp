@@ -192,13 +192,8 @@ void StatutoryIncomeDialog::prepareSch7A()
 
 bool StatutoryIncomeDialog::leave(std::string_view box)
 {
-    auto notValid = [this](const char* b, const QString& title) {
-        critical(QStringLiteral("Not a valid number !"), title);
-        set(b, QStringLiteral("0"));
-    };
+    // The box took an amount (an emptied box is 0); leaving it writes it in whole ringgit.
     if (box == "txtBalCharge") {
-        if (!isNum(text(box)))
-            notValid("txtBalCharge", kCaution);
         set(box, whole(lenient(text(box))));
         if (lenient(text("txtStatBsIn")) < lenient(text("txtRA")))
             set("txtRA", text("txtStatBsIn"));
@@ -208,10 +203,6 @@ bool StatutoryIncomeDialog::leave(std::string_view box)
     if (box == "txtRA" || box == "txtExportAllowance") {
         const bool ra = box == "txtRA";
         const char* b = ra ? "txtRA" : "txtExportAllowance";
-        if (!isNum(text(b))) {
-            notValid(b, kCaution);
-            return false;
-        }
         if (ra)
             RecalcSch7AUtilised();
         else
@@ -228,8 +219,6 @@ bool StatutoryIncomeDialog::leave(std::string_view box)
     }
     if (box == "txtIncomeExcempt") {
         bool refocus = false;
-        if (!isNum(text(box)))
-            notValid("txtIncomeExcempt", kCaution);
         if (lenient(text("txtIncomeExcempt")) > lenient(text("txtStatBsIn"))) {
             critical(QStringLiteral("Income Exemption for Approved Food Production Project cannot be greater than "
                                     "Statutory Business Income !"),
@@ -240,12 +229,8 @@ bool StatutoryIncomeDialog::leave(std::string_view box)
         set(box, whole(lenient(text(box))));
         return refocus;
     }
-    if (box == "txtWithdrawal") {
-        if (isNum(text(box)))
-            set(box, whole(amount::parse(text(box))));
-        else
-            notValid("txtWithdrawal", kMovrel);
-    }
+    if (box == "txtWithdrawal")
+        set(box, whole(lenient(text(box))));
     return false;
 }
 
@@ -927,13 +912,9 @@ bool CAComputationDialog::leave(std::string_view box)
 {
     if (box != "txtUCABalAllow" && box != "txtUCABalCharge" && box != "txtUCANA")
         return false;
-    if (isNum(text(box))) {
-        set(box, whole(amount::parse(text(box))));
-        return false;
-    }
-    critical(QStringLiteral("Not a valid number !"), kCaution);
-    set(box, QStringLiteral("0"));
-    return true;
+    // The box took an amount (an emptied box is 0): it is written in whole ringgit.
+    set(box, whole(lenient(text(box))));
+    return false;
 }
 
 void CAComputationDialog::save()

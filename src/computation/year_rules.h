@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace computation::year_rules {
@@ -130,6 +131,19 @@ QString perquisiteSubtotalCaption(const QString& ya);
 // gratuityEqualShares(ya) years ending with the year of assessment (6, and 5 from YA 2014).
 int gratuityPeriodMethodYears(const QString& ya);
 int gratuityEqualShares(const QString& ya);
+// --- basis period -------------------------------------------------------------------------------
+
+// The dates a basis period of a business for the year of assessment can cover (by number): the
+// accounts that close in the basis year, the year of assessment itself from YA 2000 (the year
+// before it until then), of twelve months or, for a first period, more. From 1 January of the
+// year before the basis year to 31 December of the basis year; nothing for a text that is no
+// year.
+struct DatePeriod {
+    QDate from, to;
+    bool holds(const QDate& d) const { return d >= from && d <= to; }
+};
+std::optional<DatePeriod> basisPeriodDates(const QString& ya);
+
 // The exemption of a compensation for loss of employment per completed year of service: RM6,000
 // when the employment ceased before 1 July 2008, RM10,000 from that day.
 double compensationExemptionPerYear(const QDate& ceased);

@@ -135,6 +135,7 @@ QDateEdit* ExportDialogBase::newDatePicker(const QString& name)
     d->setLocale(QLocale::c());
     d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     d->setCalendarPopup(true);
+    TypeDatesInDigits(d);
     d->setDate(QDate::currentDate());
     return d;
 }

@@ -58,6 +58,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name)
     d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     d->setCalendarPopup(true);
     d->setDate(QDate::currentDate());
+    TypeDatesInDigits(d);
     return d;
 }
 

@@ -5,6 +5,7 @@
 #include "partnership/partnership_register.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
@@ -135,8 +136,7 @@ frmPartnershipCP30::frmPartnershipCP30()
     // The amounts, four tabs; every box is checked when it is left and again at the save.
     const auto& fields = StatementFields();
     auto amountBox = [this](QWidget* parent, const StatementField& f) {
-        QLineEdit* b = tpui::NewBox(parent, S(f.control));
-        b->setAlignment(Qt::AlignRight);
+        auto* b = new AmountBox(parent, S(f.control), {true, false});
         const QString column = S(f.column);
         boxes_[column] = b;
         byControl_[S(f.control)] = b;
@@ -145,20 +145,8 @@ frmPartnershipCP30::frmPartnershipCP30()
             tpui::Lock(b);
             return b;
         }
-        const int decimals = isTax(column) ? 2 : 0;
-        InstallAmountFilter(b, NumericKeyAllowed);
-        SelectAllOnFocus(b);
-        OnLostFocus(b, [b, decimals] {
-            if (b->text().trimmed().isEmpty())
-                b->setText(S("0"));
-            if (!amount::isNumeric(b->text())) {
-                msgbox::MsgBox(S("Numeric Data Expected !"), msgbox::vbCritical, S("Caution"));
-                b->setText(S("0"));
-                b->setFocus();
-            }
-            b->setText(decimals == 2 ? amount::formatTwo(amount::parse(b->text()))
-                                     : amount::formatWhole(amount::parse(b->text())));
-        });
+        // Once left, a tax shows with two decimals, any other amount in whole ringgit.
+        b->setShownDecimals(isTax(column) ? 2 : 0);
         return b;
     };
     auto page = [&](const char* title, int first, int last, std::function<void(QWidget*, QGridLayout*, int&)> top,
@@ -373,15 +361,11 @@ void frmPartnershipCP30::LoadCP30Statement()
 
 void frmPartnershipCP30::RecalcBenefitTotal()
 {
+    // The totals follow the typing only as far as the text typed is an amount; the box keeps
+    // what is typed.
     double total = 0;
-    for (int i = 1; i <= 10; ++i) {
-        QLineEdit* b = boxes_[QStringLiteral("CP_B_P_BEBEFIT%1").arg(i)];
-        if (!amount::isNumeric(b->text())) {
-            const QSignalBlocker block(b);
-            b->setText(S("0"));
-        }
-        total += amount::parse(b->text());
-    }
+    for (int i = 1; i <= 10; ++i)
+        total += amount::parse(FigureOf(boxes_[QStringLiteral("CP_B_P_BEBEFIT%1").arg(i)]));
     boxes_[S("CP_B_P_BEBEFIT_TOTAL")]->setText(amount::general(total));
 }
 
@@ -389,13 +373,8 @@ void frmPartnershipCP30::RecalcAdjustedIncome()
 {
     QLineEdit* income = boxes_[S("CP_B_DIV_INCOME_LOSS")];
     QLineEdit* total = boxes_[S("CP_B_P_BEBEFIT_TOTAL")];
-    for (QLineEdit* b : {income, total})
-        if (!amount::isNumeric(b->text())) {
-            const QSignalBlocker block(b);
-            b->setText(S("0"));
-        }
     boxes_[S("CP_B_ADJ_INCOMELOSS")]->setText(
-        amount::formatWhole(amount::parse(income->text()) + amount::parse(total->text())));
+        amount::formatWhole(amount::parse(FigureOf(income)) + amount::parse(FigureOf(total))));
 }
 
 void frmPartnershipCP30::cmdEdit2_Click()
@@ -443,8 +422,11 @@ CP30Statement frmPartnershipCP30::readStatement() const
 
 void frmPartnershipCP30::cmdSave_Click()
 {
+    if (!AmountBoxesReadable(this))
+        return;
     const CP30Statement s = readStatement();
-    // Every amount reaches the form as a figure: a text that is no number is refused here.
+    // Every amount reaches the form as a figure: an emptied box, or a preceding year's line that
+    // is no number, is refused here.
     if (const auto bad = CheckStatementAmounts(s)) {
         msgbox::MsgBox(S("Numeric Data Expected !\r") + *bad, msgbox::vbCritical, S("Caution"));
         return;

@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
@@ -76,6 +76,7 @@ QDateEdit* optionalDate(QWidget* parent, const QString& name)
     d->setObjectName(name);
     d->setLocale(QLocale::c());
     d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    TypeDatesInDigits(d);
     d->setCalendarPopup(true);
     d->setMinimumDate(QDate(1900, 1, 1));
     d->setSpecialValueText(QStringLiteral(" "));
@@ -325,8 +326,7 @@ PartnershipIncomePWindow::PartnershipIncomePWindow(Mode mode) : mode_(mode)
 
 QLineEdit* PartnershipIncomePWindow::amountBox(QWidget* parent, const Field& f)
 {
-    QLineEdit* b = tpui::NewBox(parent, S(f.control));
-    b->setAlignment(Qt::AlignRight);
+    auto* b = new AmountBox(parent, S(f.control), {true, false});
     boxes_[S(f.column)] = b;
     byControl_[S(f.control)] = b;
     if (f.kind == FieldKind::Total) {
@@ -337,12 +337,11 @@ QLineEdit* PartnershipIncomePWindow::amountBox(QWidget* parent, const Field& f)
     const int decimals = f.kind == FieldKind::TwoDecimals ? 2 : 0;
     zeroText_[b] = decimals == 2 ? S("0.00") : S("0");
     b->setText(zeroText_[b]);
-    InstallAmountFilter(b, NumericKeyAllowed);
+    b->setShownDecimals(decimals);
     OnGotFocus(b, [this, b] {
         if (CheckYAAndRefNo())
             b->selectAll();
     });
-    OnLostFocus(b, [b, decimals] { ValidateNumericText(b, decimals); });
     return b;
 }
 
@@ -604,11 +603,9 @@ QWidget* PartnershipIncomePWindow::buildCP30()
     }
     optCP30Original[0]->setChecked(true);
     dtpCP30Original = optionalDate(page, S("dtpCP30Original"));
-    txtCP30Revised = tpui::NewBox(page, S("txtCP30Revised"));
-    txtCP30Revised->setAlignment(Qt::AlignRight);
+    txtCP30Revised = new AmountBox(page, S("txtCP30Revised"));
     txtCP30Revised->setMaximumWidth(forms::twipsToPixels(600));
     LimitTyping(txtCP30Revised, 1);
-    InstallAmountFilter(txtCP30Revised, [](int key) { return (key >= '0' && key <= '9') || key == ',' || key == '.' || key == 8; });
     OnGotFocus(txtCP30Revised, [this] {
         if (CheckYAAndRefNo())
             txtCP30Revised->selectAll();
@@ -633,7 +630,7 @@ void PartnershipIncomePWindow::recalculate()
         return;
     std::map<QString, QString> amounts;
     for (const auto& [column, b] : boxes_)
-        amounts[column] = b->text();
+        amounts[column] = FigureOf(b);  // the totals follow the typing only as an amount
     ApplyTotals(amounts);
     for (const auto& pages : {ProfitLossPages(), BalanceSheetPages()})
         for (const auto& page : pages)
@@ -1282,7 +1279,6 @@ bool frmPartnershipIncomePAdd::CheckFormPDuplicate()
 
 void frmPartnershipIncomePAdd::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!CheckYAAndRefNo() || !CheckPNLSourceNo())
@@ -1380,7 +1376,6 @@ bool frmPartnershipIncomePEdit::Form_Load(QWidget* opener, qint64 key)
 
 void frmPartnershipIncomePEdit::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!CheckYAAndRefNo() || !CheckPNLSourceNo())

@@ -6,7 +6,7 @@
 #include "partnership/partnership_register.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -36,16 +36,17 @@ QString S(const char* text)
     return QString::fromLatin1(text);
 }
 
-void setupAmount(QLineEdit* b, std::function<bool()> mayEnter)
+// An amount box of the dialog: it may be negative, and once left it shows in whole ringgit.
+AmountBox* amountBox(QWidget* parent, const QString& name, std::function<bool()> mayEnter)
 {
-    b->setAlignment(Qt::AlignRight);
+    auto* b = new AmountBox(parent, name, {true, false});
     b->setText(S("0"));
-    InstallAmountFilter(b, NumericKeyAllowed);
+    b->setShownDecimals(0);
     OnGotFocus(b, [b, mayEnter] {
         if (!mayEnter || mayEnter())
             b->selectAll();
     });
-    OnLostFocus(b, [b] { ValidateNumericText(b, 0); });
+    return b;
 }
 
 }  // namespace
@@ -109,13 +110,11 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd()
 
     auto guard = [this] { return CheckSourceChosen(); };
     lblDivIncLoss = tpui::NewLabel(this, S("Divisible Income / Loss"));
-    txtDivIncLoss = amountBox(S("txtDivIncLoss"));
-    setupAmount(txtDivIncLoss, guard);
+    txtDivIncLoss = amountBox(this, S("txtDivIncLoss"), guard);
     grid->addWidget(lblDivIncLoss, row, 0);
     grid->addWidget(txtDivIncLoss, row++, 1);
     lblPartnerBenefits = tpui::NewLabel(this, S("Partner's Benefits"));
-    txtPartnerBenefits = amountBox(S("txtPartnerBenefits"));
-    setupAmount(txtPartnerBenefits, guard);
+    txtPartnerBenefits = amountBox(this, S("txtPartnerBenefits"), guard);
     cmdAdd = tpui::NewButton(this, S("cmdAdd"), S("&Add"));
     grid->addWidget(lblPartnerBenefits, row, 0);
     grid->addWidget(txtPartnerBenefits, row, 1);
@@ -127,8 +126,7 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd()
         {&txtExportsAllowance, {"txtExportsAllowance", "Increase Exports Allowance for Qualifying Services"}},
     };
     for (const auto& [member, names] : others) {
-        *member = amountBox(S(names.first));
-        setupAmount(*member, guard);
+        *member = amountBox(this, S(names.first), guard);
         grid->addWidget(tpui::NewLabel(this, S(names.second)), row, 0);
         grid->addWidget(*member, row++, 1);
     }
@@ -170,11 +168,6 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd()
     Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
     connect(cmdAdd, &QPushButton::clicked, this, &frmPartnershipIncomePDetailsAdd::cmdAdd_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipIncomePDetailsAdd::cmdSave_Click);
-}
-
-QLineEdit* frmPartnershipIncomePDetailsAdd::amountBox(const QString& name)
-{
-    return tpui::NewBox(this, name);
 }
 
 frmPartnershipIncomePDetailsAdd* frmPartnershipIncomePDetailsAdd::Open(QWidget* caller, const QString& ya,
@@ -440,7 +433,6 @@ void frmPartnershipIncomePDetailsAdd::cmdAdd_Click()
 
 void frmPartnershipIncomePDetailsAdd::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!CheckSourceChosen())
@@ -522,15 +514,11 @@ frmPartnershipIncomePDetailsBenfAdd::frmPartnershipIncomePDetailsBenfAdd()
                                            "Medical",
                                            "General Expenses"};
     for (int i = 0; i < 10; ++i) {
-        QLineEdit* b = tpui::NewBox(this, QStringLiteral("txtBenefit_%1").arg(i));
-        setupAmount(b, {});
+        QLineEdit* b = amountBox(this, QStringLiteral("txtBenefit_%1").arg(i), {});
         txtBenefit[i] = b;
         grid->addWidget(tpui::NewLabel(this, S(captions[i])), i + 1, 0);
         grid->addWidget(b, i + 1, 1);
-        connect(b, &QLineEdit::textChanged, this, [this, b] {
-            if (amount::isNumeric(b->text()))
-                RecalcBenefitTotal();
-        });
+        connect(b, &QLineEdit::textChanged, this, [this] { RecalcBenefitTotal(); });
     }
     txtBParBenefitTotal = tpui::NewBox(this, S("txtBParBenefitTotal"));
     txtBParBenefitTotal->setAlignment(Qt::AlignRight);
@@ -560,13 +548,12 @@ void frmPartnershipIncomePDetailsBenfAdd::RecalcBenefitTotal()
 {
     std::array<QString, 10> texts;
     for (int i = 0; i < 10; ++i)
-        texts[static_cast<size_t>(i)] = txtBenefit[i]->text();
+        texts[static_cast<size_t>(i)] = FigureOf(txtBenefit[i]);  // the total follows the typing only as an amount
     txtBParBenefitTotal->setText(BenefitTotal(texts));
 }
 
 void frmPartnershipIncomePDetailsBenfAdd::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     std::array<QString, 10> texts;

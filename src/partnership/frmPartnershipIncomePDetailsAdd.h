@@ -80,7 +80,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLineEdit* amountBox(const QString& name);
     void PresetPartnershipRefNo();
     bool edit() const { return editIndex_ >= 0; }
 

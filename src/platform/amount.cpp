@@ -14,134 +14,118 @@ QString withoutCurrency(const QString& t)
     return t;
 }
 
-}  // namespace
-
-double parse(const QString& text, bool* ok)
-{
-    auto refuse = [ok] {
-        if (ok)
-            *ok = false;
-        return 0.0;
-    };
-    if (ok)
-        *ok = true;
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0.0;
+// An amount text taken apart: its sign, the amount as written without sign and currency mark,
+// and its number.
+struct Scan {
+    bool ok = false;
     bool negative = false;
-    t = withoutCurrency(t);
+    QString written;  // "5,000.00" of "RM 5,000.00", "1,200" of "(1,200)"
+    double value = 0.0;
+    int wholeDigits = 0;  // without leading zeros
+    bool point = false;
+};
+
+// Digits with at most one point; thousands separators only between groups of three digits
+// before it, the first group of one to three digits not starting with 0 (a clerk who writes a
+// decimal comma, "0,500" or "12,34", is refused rather than read as another number).
+bool readDigits(const QString& t, Scan& s)
+{
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? t : t.left(point);
+    const QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    auto allDigits = [](const QString& x) {
+        for (const QChar c : x)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        return true;
+    };
+    if (!allDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
+        return false;
+    const QStringList groups = whole.split(QLatin1Char(','));
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QString& g = groups[i];
+        if (!allDigits(g))
+            return false;
+        if (groups.size() > 1) {
+            const bool first = i == 0;
+            if (first ? (g.isEmpty() || g.size() > 3 || g.at(0) == QLatin1Char('0')) : g.size() != 3)
+                return false;
+        }
+    }
+    QString digits = groups.join(QString());
+    int leading = 0;
+    while (leading < digits.size() && digits.at(leading) == QLatin1Char('0'))
+        ++leading;
+    s.wholeDigits = static_cast<int>(digits.size()) - leading;
+    s.point = point >= 0;
+    if (s.point)
+        digits += QLatin1Char('.') + fraction;
+    bool converted = false;
+    s.value = digits.toDouble(&converted);  // QString::toDouble ignores the locale
+    return converted && std::isfinite(s.value);
+}
+
+Scan scan(const QString& text)
+{
+    Scan s;
+    QString t = withoutCurrency(text.trimmed());
     if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
-        negative = true;
+        s.negative = true;
         t = withoutCurrency(t.mid(1, t.size() - 2).trimmed());
+        if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+            return s;  // a sign within brackets: "(-5)" is no amount
     }
     if (t.startsWith(QLatin1Char('-'))) {
-        negative = !negative;
+        s.negative = !s.negative;
         t = withoutCurrency(t.mid(1).trimmed());
     } else if (t.startsWith(QLatin1Char('+'))) {
         t = withoutCurrency(t.mid(1).trimmed());
     }
-    // Digits with at most one point; thousands separators are allowed between digits before it.
-    // Nothing else: the number reader would take exponents, "inf" and "nan" as well.
-    QString digits;
-    digits.reserve(t.size());
-    bool seenPoint = false;
-    bool seenDigit = false;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == QLatin1Char(',')) {
-            const bool between = i > 0 && i + 1 < t.size() && t[i - 1].isDigit() && t[i + 1].isDigit() && !seenPoint;
-            if (!between)
-                return refuse();
-            continue;
-        }
-        if (c == QLatin1Char('.')) {
-            if (seenPoint)
-                return refuse();
-            seenPoint = true;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            seenDigit = true;
-        } else {
-            return refuse();
-        }
-        digits += c;
-    }
-    bool converted = false;
-    const double v = digits.toDouble(&converted);  // QString::toDouble ignores the locale
-    if (!seenDigit || !converted || !std::isfinite(v) || v >= kLimit)
-        return refuse();
-    return negative ? -v : v;
+    s.written = t;
+    s.ok = readDigits(t, s);
+    return s;
 }
 
-Entry checkEntry(const QString& text)
+}  // namespace
+
+double parse(const QString& text, bool* ok)
 {
-    int wholeDigits = 0;
-    bool seenPoint = false;
-    const QString t = entryText(text);
-    // A currency mark alone is no beginning of an amount that typing could finish.
-    if (t.isEmpty() && !text.trimmed().isEmpty())
-        return Entry::Refused;
-    for (const QChar c : t) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            // Leading zeros add nothing to the size of the amount.
-            if (!seenPoint && (wholeDigits > 0 || c != QLatin1Char('0')))
-                ++wholeDigits;
-        } else if (c == QLatin1Char('.')) {
-            seenPoint = true;
-        } else if (c != QLatin1Char(',') && c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char('(') &&
-                   c != QLatin1Char(')') && c != QLatin1Char(' ')) {
-            return Entry::Refused;
-        }
+    if (ok)
+        *ok = true;
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const Scan s = scan(text);
+    if (!s.ok || s.value >= kLimit) {
+        if (ok)
+            *ok = false;
+        return 0.0;
     }
-    if (wholeDigits > kEntryWholeDigits)
-        return Entry::TooLarge;
-    return !t.isEmpty() && isNumeric(t) ? Entry::Amount : Entry::Incomplete;
+    return s.negative ? -s.value : s.value;
 }
 
-QString entryText(const QString& text)
-{
-    const QString t = text.trimmed();
-    QString bare = withoutCurrency(t);
-    if (bare.startsWith(QLatin1Char('-')))
-        bare = QLatin1Char('-') + withoutCurrency(bare.mid(1).trimmed());
-    if (bare.startsWith(QLatin1Char('(')) && bare.endsWith(QLatin1Char(')'))) {
-        const QString inner = withoutCurrency(bare.mid(1, bare.size() - 2).trimmed());
-        if (isNumeric(inner) && !inner.startsWith(QLatin1Char('-')) && !inner.startsWith(QLatin1Char('+')))
-            bare = QLatin1Char('-') + inner;
-    }
-    return bare;
-}
-
-BoxReading readBoxAmount(const QString& text, bool takesNegative)
+BoxReading readBoxAmount(const QString& text, BoxRule rule)
 {
     BoxReading r;
-    r.text = entryText(text);
     if (text.trimmed().isEmpty()) {
         r.verdict = BoxReading::Amount;
         return r;
     }
-    switch (checkEntry(text)) {
-        case Entry::TooLarge:
-            r.verdict = BoxReading::TooLarge;
-            return r;
-        case Entry::Refused:
-        case Entry::Incomplete:
-            r.verdict = BoxReading::NotAnAmount;
-            return r;
-        case Entry::Amount:
-            break;
-    }
-    bool ok = false;
-    const double value = parse(r.text, &ok);
-    if (!ok) {
-        r.verdict = BoxReading::NotAnAmount;
+    const Scan s = scan(text);
+    if (!s.ok) {
+        r.text = text.trimmed();
         return r;
     }
-    if (!takesNegative && r.text.startsWith(QLatin1Char('-'))) {
+    r.text = s.negative && s.value != 0 ? QLatin1Char('-') + s.written : s.written;
+    if (s.wholeDigits > kEntryWholeDigits)
+        r.verdict = BoxReading::TooLarge;
+    else if (s.negative && s.value != 0 && !rule.negative)
         r.verdict = BoxReading::Negative;
-        return r;
-    }
-    r.verdict = BoxReading::Amount;
-    r.value = value;
+    else if (s.point && rule.whole)
+        r.verdict = BoxReading::NotWhole;
+    else
+        r.verdict = BoxReading::Amount;
+    if (r.verdict == BoxReading::Amount)
+        r.value = s.negative && s.value != 0 ? -s.value : s.value;  // "-0" is zero
     return r;
 }
 

@@ -18,47 +18,40 @@ inline constexpr int kEntryWholeDigits = 12;
 
 // The value of an amount text; an empty or blank text is 0. Sets *ok to false (and returns 0)
 // for a text that is not a plain decimal amount: an exponent ("1e5"), "nan", "inf", any other
-// letter, or a value of kLimit or more is no amount. An amount may be written as an office
-// writes it on paper or in a spreadsheet: after the currency mark "RM" ("RM 5,000.00",
+// letter, a thousands separator anywhere but between groups of three digits ("12,34", "5,00",
+// "1,2", "0,500"), or a value of kLimit or more is no amount. An amount may be written as an
+// office writes it on paper or in a spreadsheet: after the currency mark "RM" ("RM 5,000.00",
 // "-RM500"), which adds nothing to its value.
 double parse(const QString& text, bool* ok = nullptr);
 
 // Whether a text reads as a number (an empty text does not).
 bool isNumeric(const QString& text);
 
-// What an amount box makes of the whole text it would hold after a key, a paste or a drop.
-enum class Entry {
-    Amount,      // an amount within the entry limit
-    Incomplete,  // not an amount yet, but typing can make it one ("", "1,", "-", "12.")
-    Refused,     // can never become one: a character no amount has
-    TooLarge,    // more than kEntryWholeDigits whole digits
+// What a box takes besides a positive amount.
+struct BoxRule {
+    bool negative = false;  // a negative amount (a minus, or brackets)
+    bool whole = false;     // nothing but whole numbers (a count of days, a whole-number rate)
 };
-Entry checkEntry(const QString& text);
 
-// The text an amount box keeps of what was typed or pasted: the amount as it is written,
-// without the currency mark and the blanks around it, a negative amount in brackets written
-// with a minus ("RM 5,000.00" keeps "5,000.00", "(1,200)" keeps "-1,200"). A text that is no
-// amount comes back trimmed only.
-QString entryText(const QString& text);
-
-// Whether the whole text of an amount box is an amount: the one rule for what a box takes,
-// which the box applies to what is typed or pasted and a save can apply to what the box holds.
-// An amount is read as an office writes it: digits with thousands separators and at most one
-// decimal point, after a currency mark "RM" and the blanks around it, at most kEntryWholeDigits
-// whole digits, and negative (a minus, or brackets) only where the box takes a negative amount
-// (`takesNegative`). An empty or blank text is the amount 0.
+// The whole text of an amount box read: the one rule for what a box takes, applied when the
+// box is left, on Enter and at the save, to what was typed and to what was pasted alike.
+// An amount is read as an office writes it: digits with thousands separators between groups of
+// three and at most one decimal point, after a currency mark "RM" and the blanks around it, at
+// most kEntryWholeDigits whole digits, negative only where the rule takes it. An empty or blank
+// text is the amount 0.
 struct BoxReading {
     enum Verdict {
-        Amount,       // `value` is the amount; `text` is what the box keeps ("RM 5,000.00": "5,000.00")
+        Amount,       // `value` is the amount; `text` is how the box shows it ("RM 5,000.00": "5,000.00")
         NotAnAmount,  // a letter, an exponent, a currency mark alone, a separator out of place, ...
         Negative,     // an amount, but negative where the box takes none
         TooLarge,     // more than kEntryWholeDigits whole digits
+        NotWhole,     // an amount with a decimal point where the box takes whole numbers only
     };
     Verdict verdict = NotAnAmount;
     double value = 0.0;
-    QString text;
+    QString text;  // the amount as written without the currency mark, a negative one with a minus
 };
-BoxReading readBoxAmount(const QString& text, bool takesNegative);
+BoxReading readBoxAmount(const QString& text, BoxRule rule = {});
 
 // Rounds to `decimals` places; a value exactly halfway goes away from zero. Noise below the
 // sixth place of the rounded unit (as in 2.675 held in binary) does not decide the direction.

@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "reference/RefreshModule.h"
 #include "reference/code_tables.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
@@ -429,6 +430,19 @@ QLineEdit* EntryWindow::addText(const QString& name, const QString& label, int m
 {
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
+    return placeBox(box, label, maxLength, suffix);
+}
+
+AmountBox* EntryWindow::addNumber(const QString& name, const QString& label, amount::BoxRule rule, int maxLength,
+                                  const QString& suffix)
+{
+    auto* box = new AmountBox(this, name, rule);
+    placeBox(box, label, maxLength, suffix);
+    return box;
+}
+
+QLineEdit* EntryWindow::placeBox(QLineEdit* box, const QString& label, int maxLength, const QString& suffix)
+{
     if (maxLength > 0)
         box->setMaxLength(maxLength);
     if (suffix.isEmpty()) {
@@ -562,6 +576,8 @@ bool EntryWindow::refuse(QWidget* focus, const QString& text, int icon)
 void EntryWindow::cmdSave_Click()
 {
     if (!permitted(moduleText, adding() ? QStringLiteral("Add") : QStringLiteral("Edit"), rightsYear()))
+        return;
+    if (!AmountBoxesReadable(this))
         return;
     try {
         if (!ValidateEntry())

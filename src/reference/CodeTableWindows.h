@@ -15,7 +15,9 @@
 // run. The list window is the shared record list (no Print), its search options those of the
 // family followed by "All Record".
 
+#include "platform/amount.h"
 #include "platform/record_version.h"
+#include "shell/AmountBox.h"
 #include "shell/RecordEntryWindow.h"
 #include "shell/RecordListWindow.h"
 
@@ -214,6 +216,9 @@ public:
 protected:
     // Building the window: a labelled row of the form, with an optional text after the field.
     QLineEdit* addText(const QString& name, const QString& label, int maxLength = 0, const QString& suffix = {});
+    // A box of a figure (a rate), read and checked as an amount box is.
+    AmountBox* addNumber(const QString& name, const QString& label, amount::BoxRule rule, int maxLength = 0,
+                         const QString& suffix = {});
     QCheckBox* addCheck(const QString& name, const QString& caption);
     QComboBox* addCombo(const QString& name, const QString& label, QWidget* beside = nullptr);
     QDateEdit* addYearPicker(const QString& name, const QString& label);
@@ -252,6 +257,7 @@ protected:
 private:
     // The record's version, then load(). Throws db::DbError.
     bool readStored();
+    QLineEdit* placeBox(QLineEdit* box, const QString& label, int maxLength, const QString& suffix);
 
     Mode mode_;
     QFormLayout* form_ = nullptr;

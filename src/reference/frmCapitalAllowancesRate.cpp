@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -72,16 +73,9 @@ void frmCapitalAllowancesRate::openEdit()
 CapitalAllowancesRateEntry::CapitalAllowancesRateEntry(const QString& name, const QString& caption, Mode mode)
     : EntryWindow(name, caption, mode)
 {
-    txtRate = addText(QStringLiteral("txtRate"), QStringLiteral("Rate"), 10, QStringLiteral("%"));
-    txtRate->setAlignment(Qt::AlignRight);
-    InstallAmountFilter(txtRate, &CapitalAllowancesRateEntry::txtRate_KeyAllowed);
+    txtRate = addNumber(QStringLiteral("txtRate"), QStringLiteral("Rate"), {}, 10, QStringLiteral("%"));
     closeAfterSave = !adding();
     finishLayout();
-}
-
-bool CapitalAllowancesRateEntry::txtRate_KeyAllowed(int keyAscii)
-{
-    return (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == 8;
 }
 
 bool CapitalAllowancesRateEntry::load()

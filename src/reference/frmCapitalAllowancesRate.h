@@ -20,7 +20,6 @@ public:
     QLineEdit* txtRate = nullptr;
 
     // The keys a rate box takes: digits, the decimal point and backspace.
-    static bool txtRate_KeyAllowed(int keyAscii);
 
 protected:
     bool load() override;

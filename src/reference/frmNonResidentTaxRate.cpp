@@ -5,6 +5,7 @@
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -94,13 +95,13 @@ NonResidentTaxRateEntry::NonResidentTaxRateEntry(const QString& name, const QStr
 void NonResidentTaxRateEntry::addRateBoxes()
 {
     const QString percent = QStringLiteral("%");
-    txtInterestRate = addText(QStringLiteral("txtInterestRate"), QStringLiteral("Interest"), 10, percent);
-    txtRoyaltyRate = addText(QStringLiteral("txtRoyaltyRate"), QStringLiteral("Royalty"), 10, percent);
-    txtTServiceRate = addText(QStringLiteral("txtTServiceRate"), QStringLiteral("  Techinal Service"), 10, percent);
-    txtSec4A = addText(QStringLiteral("txtSec4A"), QStringLiteral("Section 4A Income"), 10, percent);
+    txtInterestRate = addNumber(QStringLiteral("txtInterestRate"), QStringLiteral("Interest"), {}, 10, percent);
+    txtRoyaltyRate = addNumber(QStringLiteral("txtRoyaltyRate"), QStringLiteral("Royalty"), {}, 10, percent);
+    txtTServiceRate =
+        addNumber(QStringLiteral("txtTServiceRate"), QStringLiteral("  Techinal Service"), {}, 10, percent);
+    txtSec4A = addNumber(QStringLiteral("txtSec4A"), QStringLiteral("Section 4A Income"), {}, 10, percent);
     for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A}) {
-        SelectAllOnFocus(box);
-        InstallAmountFilter(box, UnsignedAmountKeyAllowed);
+        box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         OnLostFocus(box, [this, box] { rate_LostFocus(box); });
     }
 }

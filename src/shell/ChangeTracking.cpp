@@ -2,6 +2,7 @@
 
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBox.h"
 #include "shell/MainModule.h"
 
 #include <QAbstractButton>
@@ -24,8 +25,6 @@ constexpr const char* kTag = "movrelSnapshot";
 constexpr const char* kTracked = "movrelTracked";
 constexpr const char* kMarked = "movrelChanged";
 constexpr int kTagRole = Qt::UserRole + 0x7a6;
-// Set by InstallAmountFilter on the boxes it makes amount boxes.
-constexpr const char* kAmountBox = "movrelAmountBox";
 
 // The text without leading and trailing blanks (line breaks and tabs stay, as they are part of
 // what the user typed).
@@ -97,7 +96,7 @@ QString stateOf(QWidget* w, Kind k)
             // what it held: its state is the amount it reads as.
             const QString text = trimBlanks(textOf(w));
             bool ok = false;
-            const double value = w->property(kAmountBox).toBool() && !text.isEmpty() ? amount::parse(text, &ok) : 0.0;
+            const double value = qobject_cast<AmountBox*>(w) && !text.isEmpty() ? amount::parse(text, &ok) : 0.0;
             return ok ? QStringLiteral("amount:") + amount::general(value) : text;
         }
         case Kind::Option:

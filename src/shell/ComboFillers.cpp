@@ -1,12 +1,12 @@
 #include "shell/ComboFillers.h"
 
-#include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
 
 #include <QAbstractItemView>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -70,71 +69,71 @@ private:
     std::function<void(int&)> f_;
 };
 
-// Checks the whole text a box would hold, so that a paste cannot bring in what the keys refuse.
-// An amount pasted as an office writes it ("RM 5,000.00", "(1,200)" in a box that takes a
-// minus) is kept as the amount alone; anything else is refused, and the box says so once the
-// edit has been undone.
-class AmountValidator : public QValidator {
+// The month of a date box typed as its number: one digit 2 to 9, or two digits 01 to 12 (a "1"
+// shows January at once and may still become 10 to 12).
+class DateDigits : public QObject {
 public:
-    AmountValidator(QLineEdit* box, std::function<bool(int)> keyAllowed)
-        : QValidator(box), box_(box), keyAllowed_(std::move(keyAllowed))
-    {
-        connect(box, &QLineEdit::inputRejected, this, [this] {
-            // Only what the user typed or pasted is answered; the program's own texts are set
-            // without the focus. The message waits until the box holds its earlier text again.
-            if (!box_->hasFocus() || refusedText_.isNull())
-                return;
-            QTimer::singleShot(0, box_, [box = box_, text = refusedText_, why = refusal_] {
-                SayAmountRefused(box, text, why);
-            });
-            refusedText_ = QString();
-        });
-    }
+    explicit DateDigits(QDateTimeEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
 
-    State validate(QString& input, int& pos) const override
+    bool eventFilter(QObject*, QEvent* e) override
     {
-        // Typing starts from nothing: a box emptied is no amount yet, not the amount 0.
-        if (input.trimmed().isEmpty())
-            return Intermediate;
-        const bool takesNegative = keyAllowed_('-');
-        const amount::BoxReading reading = amount::readBoxAmount(input, takesNegative);
-        // A box may take fewer characters than amounts have (a whole-number rate, no point).
-        for (const QChar c : reading.text)
-            if (!keyAllowed_(c.unicode()))
-                return refused(input,
-                               c == QLatin1Char('-') ? AmountRefusal::Negative : AmountRefusal::NotAnAmount);
-        switch (reading.verdict) {
-            case amount::BoxReading::Amount:
-                if (reading.text != input) {
-                    input = reading.text;
-                    pos = static_cast<int>(input.size());
-                }
-                return Acceptable;
-            case amount::BoxReading::Negative:
-                return refused(input, AmountRefusal::Negative);
-            case amount::BoxReading::TooLarge:
-                return refused(input, AmountRefusal::TooLarge);
-            case amount::BoxReading::NotAnAmount:
-                break;
+        if (e->type() == QEvent::FocusIn)
+            digits_.clear();
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->text().size() != 1 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const QChar c = k->text().at(0);
+        if (box_->currentSectionIndex() != section_) {
+            digits_.clear();
+            section_ = box_->currentSectionIndex();
         }
-        // Not an amount yet, but typing can make it one ("1,", "12.", "-").
-        if (amount::checkEntry(input) == amount::Entry::Incomplete)
-            return Intermediate;
-        return refused(input, AmountRefusal::NotAnAmount);
+        if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+            nextSection();
+            return true;
+        }
+        if (!c.isDigit() || box_->currentSection() != QDateTimeEdit::MonthSection ||
+            !box_->displayFormat().contains(QLatin1String("MMM")))
+            return false;
+        digits_ += c;
+        const int month = digits_.toInt();
+        if (digits_.size() == 1 && month <= 1) {
+            if (month == 1)
+                setMonth(1);
+            return true;
+        }
+        if (month >= 1 && month <= 12) {
+            setMonth(month);
+            nextSection();
+        } else {
+            digits_.clear();
+            msgbox::Beep();
+        }
+        return true;
     }
 
 private:
-    State refused(const QString& input, AmountRefusal why) const
+    void setMonth(int month)
     {
-        refusedText_ = input;
-        refusal_ = why;
-        return Invalid;
+        const QDate d = box_->date();
+        box_->setDate(QDate(d.year(), month, std::min(d.day(), QDate(d.year(), month, 1).daysInMonth())));
     }
 
-    QLineEdit* box_;
-    std::function<bool(int)> keyAllowed_;
-    mutable QString refusedText_;
-    mutable AmountRefusal refusal_ = AmountRefusal::NotAnAmount;
+    void nextSection()
+    {
+        const int next = box_->currentSectionIndex() + 1;
+        if (next < box_->sectionCount()) {
+            box_->setCurrentSectionIndex(next);
+            box_->setSelectedSection(box_->sectionAt(next));
+        }
+        section_ = box_->currentSectionIndex();
+        digits_.clear();
+    }
+
+    QDateTimeEdit* box_;
+    QString digits_;
+    int section_ = -1;
 };
 
 class FocusWatch : public QObject {
@@ -274,66 +273,14 @@ void ValidateStateCombo(QComboBox* combo)
     combo->setFocus();
 }
 
-void ValidateNumericText(QLineEdit* box, int decimals)
-{
-    if (const auto text = NumericTextFormatted(box->text(), decimals)) {
-        box->setText(*text);
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Invalid value !"), msgbox::vbCritical);
-    box->setText(QStringLiteral("0"));
-    box->setFocus();
-}
-
 void InstallKeyFilter(QWidget* box, std::function<void(int&)> filter)
 {
     new KeyFilter(box, std::move(filter));
 }
 
-void SayAmountRefused(QLineEdit* box, const QString& text, AmountRefusal why)
+void TypeDatesInDigits(QDateTimeEdit* box)
 {
-    const QString caption = forms::captionOf(box);
-    QString message;
-    switch (why) {
-        case AmountRefusal::NotAnAmount:
-            message = QStringLiteral("%1: \"%2\" is not an amount. An amount is written in digits, with thousands "
-                                     "separators and a decimal point where needed, as 5,000.00 or RM 5,000.00.")
-                          .arg(caption, text.trimmed());
-            break;
-        case AmountRefusal::Negative:
-            message = QStringLiteral("%1 takes no negative amount: \"%2\" was not taken.").arg(caption, text.trimmed());
-            break;
-        case AmountRefusal::TooLarge:
-            message = QStringLiteral("%1: \"%2\" has more than %3 whole digits, more than any amount of a return.")
-                          .arg(caption, text.trimmed())
-                          .arg(amount::kEntryWholeDigits);
-            break;
-    }
-    msgbox::MsgBox(message + QStringLiteral(" The box keeps what it held."), msgbox::vbExclamation,
-                   QStringLiteral("Caution"));
-    box->setFocus();
-}
-
-void InstallAmountFilter(QLineEdit* box, std::function<bool(int)> keyAllowed)
-{
-    InstallKeyFilter(box, [box, keyAllowed](int& key) {
-        if (keyAllowed(key))
-            return;
-        const int typed = key;
-        key = kRefusedKey;
-        // Enter and the other control keys type nothing in an amount box; a character that no
-        // amount of this box has is answered with the reason.
-        if (typed < 32) {
-            msgbox::Beep();
-            return;
-        }
-        QString text = box->text();
-        const int from = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-        text.replace(from, static_cast<int>(box->selectedText().size()), QChar(typed));
-        SayAmountRefused(box, text, typed == '-' ? AmountRefusal::Negative : AmountRefusal::NotAnAmount);
-    });
-    box->setValidator(new AmountValidator(box, std::move(keyAllowed)));
-    MarkAmountBox(box);  // read by the save-time check, compared by its amount when changes are tracked
+    new DateDigits(box);
 }
 
 void SelectAllOnFocus(QLineEdit* box)
@@ -344,6 +291,10 @@ void SelectAllOnFocus(QLineEdit* box)
 
 void OnLostFocus(QWidget* box, std::function<void()> handler)
 {
+    if (auto* amountBox = qobject_cast<AmountBox*>(box)) {
+        QObject::connect(amountBox, &AmountBox::left, amountBox, std::move(handler));
+        return;
+    }
     new FocusWatch(box, QEvent::FocusOut, std::move(handler));
 }
 

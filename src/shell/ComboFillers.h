@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -28,28 +29,17 @@ void ShowRefPrefix(QLabel* label, QComboBox* combo);
 // Completes a typed beginning to the first state name; "Record not found !" and an empty combo
 // when none begins so.
 void ValidateStateCombo(QComboBox* combo);
-// Rewrites an amount box with `decimals` places when it is left; "Invalid value !" and "0" when
-// it holds no number.
-void ValidateNumericText(QLineEdit* box, int decimals);
-
 // Runs `filter` on the character of every key typed into the box (the window system's key
 // code, changed in place); a key changed to 3 types nothing. Navigation and shortcut keys pass.
 void InstallKeyFilter(QWidget* box, std::function<void(int&)> filter);
-// An amount box. What the user types or pastes is read by amount::readBoxAmount, as an office
-// writes an amount: digits with thousands separators and a decimal point, after a currency mark
-// "RM", with a minus (or in brackets) where `keyAllowed` takes the minus sign; a pasted
-// "RM 5,000.00" leaves "5,000.00" in the box. A text that typing can still make an amount
-// ("1,", "12.") waits. Anything else (a key that `keyAllowed` refuses, a paste, a drop or a
-// text typed through an input method that is no amount of this box) is refused: the box keeps
-// what it held and a message names the box (forms::captionOf) and says why. Enter types
-// nothing and beeps. Texts the program writes into the box are not checked.
-void InstallAmountFilter(QLineEdit* box, std::function<bool(int keyAscii)> keyAllowed);
-// Why an amount box refused what it was given, and the message that says so.
-enum class AmountRefusal { NotAnAmount, Negative, TooLarge };
-void SayAmountRefused(QLineEdit* box, const QString& text, AmountRefusal why);
+// A date box whose month shows by its name ("dd MMM yyyy") also takes the month typed as its
+// number (1 to 12, "01" to "12"), so that a date is typed in digits ("15012007" or "15/1/2007");
+// "/", "-" and "." move on to the next part.
+void TypeDatesInDigits(QDateTimeEdit* box);
 // The whole text is selected when the box gets the focus.
 void SelectAllOnFocus(QLineEdit* box);
-// Calls `handler` when the box loses the focus to another control of the program.
+// Calls `handler` when the box loses the focus to another control of the program; for an
+// amount box, once it took the amount it holds (AmountBox::left), not when it refused it.
 void OnLostFocus(QWidget* box, std::function<void()> handler);
 // Calls `handler` when the box gets the focus.
 void OnGotFocus(QWidget* box, std::function<void()> handler);

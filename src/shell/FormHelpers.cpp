@@ -8,6 +8,8 @@
 #include <QTreeView>
 #include <QWindow>
 #include <QAbstractScrollArea>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLayout>
@@ -23,8 +25,15 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QStyle>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <climits>
@@ -457,52 +466,6 @@ void fitColumnsToHeaders(QWidget* window)
                 h->resizeSection(i, needed);
         }
     }
-}
-
-QString captionOf(const QWidget* control)
-{
-    if (!control)
-        return QString();
-    if (!control->accessibleName().isEmpty())
-        return control->accessibleName();
-    const QWidget* window = control->window();
-    const QRect box(control->mapTo(window, QPoint(0, 0)), control->size());
-    auto clean = [](QString text) {
-        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        text = text.simplified();
-        while (text.endsWith(QLatin1Char(':')))
-            text = text.left(text.size() - 1).trimmed();
-        return text;
-    };
-    const QLabel* left = nullptr;
-    int leftGap = 0;
-    const QLabel* above = nullptr;
-    int aboveGap = 0;
-    for (const QLabel* l : window->findChildren<QLabel*>()) {
-        if (!l->isVisibleTo(window) || clean(l->text()).isEmpty() || !l->pixmap().isNull())
-            continue;
-        const QRect r(l->mapTo(window, QPoint(0, 0)), l->size());
-        const int overlapV = std::min(r.bottom(), box.bottom()) - std::max(r.top(), box.top());
-        const int overlapH = std::min(r.right(), box.right()) - std::max(r.left(), box.left());
-        if (overlapV >= std::min(r.height(), box.height()) / 2 && r.left() < box.left()) {
-            const int gap = box.left() - r.right();
-            if (!left || gap < leftGap) {
-                left = l;
-                leftGap = gap;
-            }
-        } else if (overlapH > 0 && r.bottom() <= box.top() + 2) {
-            const int gap = box.top() - r.bottom();
-            if (gap <= 2 * box.height() && (!above || gap < aboveGap)) {
-                above = l;
-                aboveGap = gap;
-            }
-        }
-    }
-    if (left)
-        return clean(left->text());
-    if (above)
-        return clean(above->text());
-    return control->objectName();
 }
 
 void growWithWindow(QWidget* window, std::initializer_list<Growing> growing)

@@ -96,12 +96,6 @@ void showWholeTabs(QWidget* window);
 // the user cannot read.
 void fitColumnsToHeaders(QWidget* window);
 
-// The caption a control is known by on its window: its accessible name when one was given,
-// else the text of the label that stands left of it on the same line (or, failing that, just
-// above it), without its access-key mark and trailing colon; the control's name when no label
-// is near. For messages that must say which box they are about.
-QString captionOf(const QWidget* control);
-
 // Makes a window wide enough for its title bar to show its whole title (the title, the window's
 // icon and its buttons); a window of fixed size keeps its size.
 void fitTitle(QWidget* window);

@@ -70,14 +70,9 @@ QString AmountOnLeave(const QString& text, const QString& type, const QString& f
     return (type == QLatin1String("3") || type == QLatin1String("5")) ? amount::formatTwo(v) : amount::formatWhole(v);
 }
 
-bool AmountKeyAllowed(int k)
+bool RateTakesNegative(const QString& type)
 {
-    return (k >= '0' && k <= '9') || k == ',' || k == '.' || k == '-' || k == 8;
-}
-
-bool RateKeyAllowed(int k, const QString& type)
-{
-    return (k >= '0' && k <= '9') || k == ',' || k == '.' || k == 8 || (k == '-' && type == QLatin1String("8"));
+    return type == QLatin1String("8");
 }
 
 bool IsNonResidentTaxpayer(const QString& refNo)

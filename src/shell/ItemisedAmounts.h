@@ -39,9 +39,8 @@ QString TotalText(const std::vector<Line>& lines);
 // others, both with thousands separators; `fallback` when the text is not a number.
 QString AmountOnLeave(const QString& text, const QString& type, const QString& fallback);
 
-// Keys of the amount and rate boxes (minus in the rate box only for type "8").
-bool AmountKeyAllowed(int keyAscii);
-bool RateKeyAllowed(int keyAscii, const QString& type);
+// Whether the rate box takes a negative rate: for type "8" only (the amount box always does).
+bool RateTakesNegative(const QString& type);
 
 // Whether the taxpayer with that reference number is a non-resident (main database).
 bool IsNonResidentTaxpayer(const QString& refNo);

@@ -211,25 +211,6 @@ QString GetFirstWord(const QString& text)
     return text.section(QLatin1Char(' '), 0, 0);
 }
 
-bool NumericKeyAllowed(int keyAscii)
-{
-    const bool digit = keyAscii >= '0' && keyAscii <= '9';
-    return digit || keyAscii == ',' || keyAscii == '-' || keyAscii == '.' || keyAscii == 8;
-}
-
-bool UnsignedAmountKeyAllowed(int keyAscii)
-{
-    return keyAscii != '-' && NumericKeyAllowed(keyAscii);
-}
-
-void FilterNumericKey(int& keyAscii)
-{
-    if (NumericKeyAllowed(keyAscii))
-        return;
-    keyAscii = kRefusedKey;
-    msgbox::Beep();
-}
-
 void FilterTextKey(int& keyAscii)
 {
     if (keyAscii == ',' || keyAscii == '"') {
@@ -238,11 +219,10 @@ void FilterTextKey(int& keyAscii)
     }
 }
 
-std::optional<QString> NumericTextFormatted(const QString& text, int decimals)
+void FilterDigitKey(int& keyAscii)
 {
-    bool ok = false;
-    const double value = amount::parse(text, &ok);
-    if (!ok || text.trimmed().isEmpty())
-        return std::nullopt;
-    return amount::format(value, decimals, true);
+    if (!((keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == 8)) {
+        keyAscii = kRefusedKey;
+        msgbox::Beep();
+    }
 }

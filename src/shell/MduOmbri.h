@@ -58,18 +58,11 @@ int NextPartnershipKey(const QString& table, const QString& keyColumn);
 // The text up to its first blank.
 QString GetFirstWord(const QString& text);
 
-// Key filters for key-press handlers: a refused key becomes 3 (which types nothing) and the
-// program beeps. Amount boxes: digits, comma, minus, point and backspace. Search and text
-// boxes: everything but the comma and the double quote. The apostrophe passes: names such as
-// O'Neil are typed and searched, and every typed value is bound as a parameter.
-void FilterNumericKey(int& keyAscii);
+// The key filter of search and text boxes, for key-press handlers: the comma and the double
+// quote become 3 (which types nothing) and the program beeps. The apostrophe passes: names such
+// as O'Neil are typed and searched, and every typed value is bound as a parameter.
 void FilterTextKey(int& keyAscii);
-// The keys FilterNumericKey lets through.
-bool NumericKeyAllowed(int keyAscii);
-// The keys of an amount box that takes no sign: digits, comma, point and backspace.
-bool UnsignedAmountKeyAllowed(int keyAscii);
+// The key filter of a box of a number that is no amount (a source number): digits, the point
+// and backspace pass, any other key is refused.
+void FilterDigitKey(int& keyAscii);
 inline constexpr int kRefusedKey = 3;
-
-// The text an amount box shows after it is left: the number with `decimals` places and
-// thousands separators, or nothing when the text is not a number.
-std::optional<QString> NumericTextFormatted(const QString& text, int decimals);

@@ -1,5 +1,7 @@
 #include "shell/frmOther.h"
 
+#include "shell/AmountBox.h"
+
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -246,14 +248,13 @@ frmOtherLine::frmOtherLine(bool edit) : isEdit_(edit)
     forms::placeTwips(txtDesc, 2040, 150, 4400, 315);
     lblAmount = new QLabel(QStringLiteral("Amount (RM)"), this);
     forms::placeTwips(lblAmount, 120, 600, 1800, 300);
-    txtAmount = new QLineEdit(this);
-    txtAmount->setObjectName(QStringLiteral("txtAmount"));
-    txtAmount->setAlignment(Qt::AlignRight);
+    txtAmount = new AmountBox(this, QStringLiteral("txtAmount"), {true, false});
     forms::placeTwips(txtAmount, 2040, 570, 1800, 315);
     lblRate = new QLabel(QStringLiteral("Tax Rate"), this);
     forms::placeTwips(lblRate, 120, 1020, 1800, 300);
-    txtRate = new QLineEdit(QStringLiteral("0"), this);
-    txtRate->setObjectName(QStringLiteral("txtRate"));
+    txtRate = new AmountBox(this, QStringLiteral("txtRate"));
+    txtRate->setText(QStringLiteral("0"));
+    txtRate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     forms::placeTwips(txtRate, 2040, 990, 900, 315);
     lblPercent = new QLabel(QStringLiteral("%"), this);
     forms::placeTwips(lblPercent, 3000, 1020, 300, 300);
@@ -287,10 +288,6 @@ frmOtherLine::frmOtherLine(bool edit) : isEdit_(edit)
 
     connect(cmdSave, &QPushButton::clicked, this, &frmOtherLine::cmdSave_Click);
     cboEmpNo->onDropDown = [this] { cboEmpNo_DropDown(); };
-    InstallAmountFilter(txtAmount, itemised::AmountKeyAllowed);
-    InstallAmountFilter(txtRate, [](int key) { return itemised::RateKeyAllowed(key, gItemType); });
-    SelectAllOnFocus(txtAmount);
-    SelectAllOnFocus(txtRate);
     OnGotFocus(txtAmount, [this] { txtAmount_GotFocus(); });
     OnLostFocus(txtAmount, [this] { txtAmount_LostFocus(); });
 }
@@ -300,6 +297,7 @@ void frmOtherLine::Form_Load(frmOther* caller)
     caller_ = caller;
     forms::disableCallerWhileOpen(this, caller);
     rateCase_ = gItemTitle == QLatin1String(itemised::kRateTitle) && nonResident(gItemRefNo.trimmed());
+    txtRate->setRule({itemised::RateTakesNegative(gItemType), false});
     pensionCase_ = gItemTitle == QLatin1String(itemised::kPensionTitle);
     for (QWidget* w : std::initializer_list<QWidget*>{lblRate, txtRate, lblPercent})
         w->setVisible(rateCase_);
@@ -349,7 +347,9 @@ void frmOtherLine::cmdSave_Click()
         txtDesc->setFocus();
         return;
     }
-    if (!amount::isNumeric(txtAmount->text())) {
+    if (!AmountBoxesReadable(this))
+        return;
+    if (txtAmount->text().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Amount expected !"), msgbox::vbCritical, kCaution);
         txtAmount->setText(QStringLiteral("0"));
         txtAmount->setFocus();

@@ -4,6 +4,7 @@
 // caller's list view lvOther and go back there when the dialog closes, with their total in the
 // target box. See ItemisedAmounts.h for the rows.
 
+#include "shell/AmountBox.h"
 #include "shell/ItemisedAmounts.h"
 
 #include <QLineEdit>
@@ -67,9 +68,9 @@ public:
     QLabel* lblDesc = nullptr;
     QLineEdit* txtDesc = nullptr;
     QLabel* lblAmount = nullptr;
-    QLineEdit* txtAmount = nullptr;
+    AmountBox* txtAmount = nullptr;
     QLabel* lblRate = nullptr;
-    QLineEdit* txtRate = nullptr;
+    AmountBox* txtRate = nullptr;
     QLabel* lblPercent = nullptr;
     QLabel* lblEmpNo = nullptr;
     QLabel* lblE = nullptr;

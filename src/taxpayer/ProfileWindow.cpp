@@ -6,7 +6,7 @@
 #include "reference/frmBank.h"
 #include "reference/frmCountryCode.h"
 #include "reference/frmState.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -670,8 +670,7 @@ void ProfileWindow::buildBilling(QWidget* page)
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Next Anniversary Date")), r, 0);
     g->addWidget(DTPAnnDate, r++, 1);
     auto amountBox = [&](const QString& name, const QString& caption) {
-        QLineEdit* b = tpui::NewBox(page, name);
-        b->setAlignment(Qt::AlignRight);
+        auto* b = new AmountBox(page, name);
         b->setText(QStringLiteral("0"));
         g->addWidget(tpui::NewLabel(page, caption), r, 0);
         g->addWidget(b, r++, 1);
@@ -1024,7 +1023,6 @@ void ProfileWindow::Toolbar10_ButtonClick(const QString& key)
 
 void ProfileWindow::cmdUpdate_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     SpouseFields f = readSpouseFields();

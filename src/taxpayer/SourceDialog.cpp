@@ -129,7 +129,7 @@ int SourceDialog::addYearAndSourceRows(QGridLayout* g, int r, bool edit)
     if (edit) {
         tpui::Lock(txtSourceNo);
     } else {
-        InstallKeyFilter(txtSourceNo, FilterNumericKey);
+        InstallKeyFilter(txtSourceNo, FilterDigitKey);
         OnLostFocus(txtSourceNo, [this] {
             if (txtSourceNo->text().isEmpty() || taxpayer::SourceNumberValue(txtSourceNo->text()))
                 return;

@@ -1,6 +1,7 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include "platform/msgbox.h"
+#include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -323,6 +324,7 @@ DatePicker::DatePicker(QWidget* parent, const QString& name, const QString& form
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(format);
     edit->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    TypeDatesInDigits(edit);
     edit->setEnabled(false);
     row->addWidget(tick);
     row->addWidget(edit, 1);

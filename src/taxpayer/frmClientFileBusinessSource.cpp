@@ -33,14 +33,6 @@ void filterCompanyCode(int& key)
     }
 }
 
-void filterSourceNumber(int& key)
-{
-    if (!((key >= '0' && key <= '9') || key == '.' || key == 8)) {
-        key = kRefusedKey;
-        msgbox::Beep();
-    }
-}
-
 // The entry windows that have a source combo, with the message that names a source they hold.
 QString duplicateMessageFor(const QString& caller)
 {
@@ -82,7 +74,7 @@ BusinessSourceWindow::BusinessSourceWindow(bool edit) : SourceDialog(edit), edit
     } else {
         InstallKeyFilter(txtCompanyCode, filterCompanyCode);
         OnLostFocus(txtCompanyCode, [this] { txtCompanyCode->setText(txtCompanyCode->text().toUpper()); });
-        InstallKeyFilter(txtSourceNo, filterSourceNumber);
+        InstallKeyFilter(txtSourceNo, FilterDigitKey);
         OnLostFocus(txtSourceNo, [this] {
             if (txtSourceNo->text().isEmpty() || SourceNumberValue(txtSourceNo->text()))
                 return;

@@ -3,7 +3,9 @@
 // the pool's allowance stored at each step; the current amounts recalculated; balances exported
 // to a workbook and the workbook imported back.
 
+#include "AmountInput.h"
 #include "TaxpayerUiTest.h"
+#include "TypeKeys.h"
 
 #include "capital_allowances/frmCARecalculate.h"
 #include "capital_allowances/frmCapitalAllowancesAddition.h"
@@ -149,9 +151,21 @@ TEST_F(AdditionWindows, AnAdditionEnteredListedAmendedAndDeleted)
     EXPECT_TRUE(boxes->sawText(S("Assets Description expected !")));
     EXPECT_EQ(mainDb().scalar(S("SELECT COUNT(*) FROM CA_ADDITION")).toInt(), 0);
 
+    // The date of purchase starts at today's date, outside the basis period of YA 2008: the save
+    // asks, and No stores nothing and goes to the date, typed in digits.
     type(add, S("txtAssets"), S("Lorry"));
+    boxes->queue(msgbox::vbNo);
+    add->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("lies outside the basis period of the year of assessment 2008 (accounts "
+                                            "closing in 2008: 01 Jan 2007 to 31 Dec 2008)")));
+    EXPECT_EQ(mainDb().scalar(S("SELECT COUNT(*) FROM CA_ADDITION")).toInt(), 0);
+    testing_support::typeDate(add->DTPDate, S("15032008"));
+    EXPECT_EQ(add->DTPDate->date(), QDate(2008, 3, 15));
+    boxes->shown.clear();
     add->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_FALSE(sawTextContaining(*boxes, S("basis period")));
+    EXPECT_EQ(mainDb().scalar(S("SELECT CA_ADD_DATE FROM CA_ADDITION")).toDate(), QDate(2008, 3, 15));
     // 14% of 10,000 is below the residue 10,000 - 2,000.
     EXPECT_EQ(column("CA_TWDV_AA", "CA_TWDV_AA", "CA_TWDV_AA_KEY"), QStringList{S("1,400.00")});
     EXPECT_EQ(add->txtAssets->text(), QString());
@@ -206,6 +220,46 @@ TEST_F(AdditionWindows, AnAdditionEnteredListedAmendedAndDeleted)
     EXPECT_EQ(list->lstView->topLevelItemCount(), 2);
     EXPECT_EQ(column("CA_ADDITION", "CA_ADD_ASSET", "CA_ADD_KEY"), (QStringList{S("Desk"), S("Chair")}));
     list->close();
+    processEvents();
+}
+
+// Every input of an office in the purchase amount of an addition, typed key by key and pasted:
+// taken as the amount written (with two decimals) or refused by the row's caption. Typed and
+// saved without leaving the box, with its date typed in digits, the amount is the qualifying
+// cost, and the pool's annual allowance at 14 % is 3,500.07 (the initial one of 20 % is 5,000.10,
+// within the cost).
+TEST_F(AdditionWindows, AmountInputOfAnAdditionReachesItsAllowance)
+{
+    gCurRefNo = S("1001");
+    gCurYA = S("2008");
+    auto* list = openItem<frmCapitalAllowancesAddition>(kAdditionModule, "ADDITION");
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesAdditionAdd>();
+    ASSERT_NE(add, nullptr);
+    type(add, S("cboSourceNo"), S("1-1"));
+    leave(add->cboSourceNo);
+    type(add, S("cboRate"), S("14"));
+    type(add, S("cboCategory"), S("C"));
+    leave(add->cboCategory);
+    type(add, S("txtAssets"), S("Lorry"));
+    QLineEdit* purchase = add->txtAmount;
+    testing_support::checkAmountInputs(purchase, S("Purchase Amount"), 2, *boxes,
+                                       [purchase] { purchase->setText(S("0.00")); });
+    testing_support::typeDate(add->DTPDate, S("15032008"));
+    testing_support::typeInto(purchase, S("12,34"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("Purchase Amount: \"12,34\" is not an amount")));
+    EXPECT_EQ(mainDb().scalar(S("SELECT COUNT(*) FROM CA_ADDITION")).toInt(), 0);
+
+    testing_support::typeInto(purchase, S("RM 25,000.50"));
+    EXPECT_EQ(add->txtQC->text(), S("25,000.50"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(column("CA_ADDITION", "CA_ADD_AMOUNT", "CA_ADD_KEY"), QStringList{S("25,000.50")});
+    EXPECT_EQ(column("CA_ADDITION", "CA_ADD_QC", "CA_ADD_KEY"), QStringList{S("25,000.50")});
+    EXPECT_EQ(column("CA_TWDV_AA", "CA_TWDV_AA", "CA_TWDV_AA_KEY"), QStringList{S("3,500.07")});
+    add->close();
     processEvents();
 }
 

@@ -164,6 +164,17 @@ TEST_F(DisposalWindows, ADisposalPickedEnteredListedAmendedAndDeleted)
     EXPECT_TRUE(boxes->sawText(S("Date of Disposal cannot be earlier than Date of Purchase !")));
     EXPECT_TRUE(column("CA_DISPOSAL", "CA_DISP_KEY", "CA_DISP_KEY").isEmpty());
 
+    // A sale dated after the basis period of YA 2012 (the box starts at today's date) is asked
+    // about, and No stores nothing.
+    add->DTPDateDisposal->setDate(QDate(2013, 1, 2));
+    boxes->queue(msgbox::vbNo);
+    add->cmdSave_Click();
+    EXPECT_TRUE(
+        boxes->sawText(S("Date of Disposal 02 Jan 2013 lies outside the basis period of the year of "
+                         "assessment 2012 (accounts closing in 2012: 01 Jan 2011 to 31 Dec 2012).\r\n"
+                         "Save it all the same ?")));
+    EXPECT_TRUE(column("CA_DISPOSAL", "CA_DISP_KEY", "CA_DISP_KEY").isEmpty());
+
     add->DTPDateDisposal->setDate(QDate(2012, 6, 30));
     add->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(S("Record Saved !")));

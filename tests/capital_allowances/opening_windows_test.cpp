@@ -3,6 +3,7 @@
 // pool's allowance stored at each step.
 
 #include "TaxpayerUiTest.h"
+#include "TypeKeys.h"
 
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "reference/frmCapitalAllowancesRate.h"
@@ -118,10 +119,10 @@ TEST_F(OpeningWindows, ABalanceEnteredAmendedAndDeleted)
     type(add, S("txtQCBal"), S("10000"));
     leave(add->txtQCBal);
     EXPECT_EQ(add->txtQCBal->text(), S("10,000.00"));
-    type(add, S("txtTWDVBal"), S("1.2.3"));
+    testing_support::typeInto(add->txtTWDVBal, S("1.2.3"));
     leave(add->txtTWDVBal);
-    EXPECT_TRUE(boxes->sawText(S("Not a valid number !")));
-    EXPECT_EQ(add->txtTWDVBal->text(), S("0"));
+    EXPECT_TRUE(sawTextContaining(*boxes, S("\"1.2.3\" is not an amount")));
+    EXPECT_EQ(add->txtTWDVBal->text(), S("1.2.3"));
     type(add, S("txtTWDVBal"), S("3,000.00"));
 
     add->cmdSave_Click();

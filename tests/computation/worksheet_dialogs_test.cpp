@@ -5,6 +5,9 @@
 #include "statutory_fixture.h"
 #include "window_fixture.h"
 
+#include "AmountInput.h"
+#include "TypeKeys.h"
+
 #include "computation/frmIncomeCALAdjustedLoss.h"
 #include "computation/frmIncomeCALRebateAdd.h"
 #include "computation/frmIncomeCALReliefsAdd.h"
@@ -12,6 +15,7 @@
 #include "computation/frmIncomeCALTaxRelief.h"
 #include "computation/frmIncomeCalculationEdit.h"
 #include "computation/frmRA.h"
+#include "shell/AmountBox.h"
 #include "shell/frmNote.h"
 #include "shell/frmOther.h"
 
@@ -46,12 +50,11 @@ QWidget* loadedNamed(const QString& name)
     return nullptr;
 }
 
-// The user types into a box and leaves it.
+// The user types into a box key by key and leaves it.
 void type(QLineEdit* box, const QString& text)
 {
-    box->setText(text);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(box, &out);
+    testing_support::typeInto(box, text);
+    testing_support::leaveBox(box);
 }
 
 void closeNow(QWidget* w)
@@ -366,7 +369,8 @@ TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet
     ASSERT_TRUE(detail);
     detail->txtDesc->setText(s("Asset sold within 5 years"));
     type(detail->txtAmount, s("-10"));
-    EXPECT_EQ(boxes->shown.back().text, s("Withdrawal amount must more than 0!"));
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Amount takes no negative amount: \"-10\"")))
+        << boxes->shown.back().text.toStdString();
     type(detail->txtAmount, s("700"));
     detail->cmdSave_Click();
     closeNow(detail);
@@ -406,4 +410,69 @@ TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet
               s("Asset sold within 5 years"));
     EXPECT_EQ(db().scalar(s("SELECT TCS_STATUTORY_INCOME FROM TAX_RELIEF_SEC WHERE TC_KEY = ?"), {key}).toString(),
               s("4,000.00"));
+}
+
+// Every input of an office in a relief line and a gift line, typed key by key and pasted: taken
+// as the amount written (in whole ringgit) or refused by the line's caption. A gift typed and
+// saved without leaving its box reaches the worksheet and the stored computation, where it comes
+// off the aggregate income ringgit for ringgit.
+TEST_F(WorksheetDialogsTest, AmountInputOfTheReliefsAndGiftsReachesTheComputation)
+{
+    const qint64 key = seed(s("WD5"));
+    frmIncomeCalculationEdit* ws = open(key);
+    ws->cmdReliefs_Click();
+    auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+    ASSERT_TRUE(reliefs);
+    QLineEdit* education = reliefs->txtAmount[4];
+    testing_support::checkAmountInputs(
+        education, s("Education Expenditure (self)"), 0, *boxes, [education] { education->setText(s("0")); },
+        testing_support::kSmallAmountInputs);
+    closeNow(reliefs);  // as it was: nothing asked
+
+    ws->cmdDonationGift_Click();
+    auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
+    ASSERT_TRUE(gifts);
+    QLineEdit* library = gifts->txtAmount[2];
+    testing_support::checkAmountInputs(library, s("Gifts of Money to Library"), 0, *boxes,
+                                       [library] { library->setText(s("0")); });
+    testing_support::typeInto(library, s("RM 5,000.00"));
+    gifts->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("5,000"));
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s("5,000"));
+    const double aggregate = amount::parse(stored(key, s("TC_AGGREGATE_INCOME")));
+    EXPECT_GT(aggregate, 5000);
+    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_1")), amount::formatWhole(aggregate - 5000));
+}
+
+// The loss dialog has no save: closing it hands the carry-back to the worksheet. A carry-back
+// typed that is no amount keeps the dialog open with a message naming its line, and the
+// worksheet's figure stays; once corrected, closing hands it on.
+TEST_F(WorksheetDialogsTest, AmountInputOfTheCarryBackIsCheckedOnClosing)
+{
+    frmIncomeCalculationEdit* ws = open(seed(s("WD6")));
+    const QString before = ws->box(s("txtCBL"))->text();
+    ws->cmdView_Click(10);
+    QWidget* loss = loadedNamed(s("frmIncomeCALAdjustedLoss"));
+    ASSERT_TRUE(loss);
+    auto* carryBack = loss->findChild<QLineEdit*>(s("txtCBL"));
+    ASSERT_TRUE(carryBack);
+    boxes->shown.clear();
+    testing_support::typeInto(carryBack, s("12,34"));
+    closeNow(loss);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(s("Carry back losses"))) << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(loss->isVisible());
+    EXPECT_EQ(carryBack->text(), s("12,34"));
+    EXPECT_EQ(ws->box(s("txtCBL"))->text(), before);
+
+    carryBack->selectAll();
+    testing_support::typeInto(carryBack, s("0"));
+    closeNow(loss);
+    EXPECT_FALSE(loadedNamed(s("frmIncomeCALAdjustedLoss")));
+    EXPECT_EQ(amount::parse(ws->box(s("txtCBL"))->text()), 0);
+    boxes->queue(msgbox::vbNo);
+    ws->close();
 }

@@ -6,6 +6,9 @@
 #include "save_dump.h"
 #include "window_fixture.h"
 
+#include "AmountInput.h"
+#include "TypeKeys.h"
+
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
 #include "computation/WorksheetWindows.h"
@@ -38,6 +41,9 @@
 #include <QTreeWidget>
 
 using namespace engine_test;
+using testing_support::leaveBox;
+using testing_support::pasteInto;
+using testing_support::typeInto;
 
 namespace {
 
@@ -381,9 +387,10 @@ TEST_F(WorksheetWindowTest, AComputationThatCannotBeWorkedOutIsReported)
     ws->close();
 }
 
-// The boxes the user types into: keys other than digits, comma and point are refused, and
-// leaving a box checks and formats it by its kind.
-TEST_F(WorksheetWindowTest, AmountBoxesCheckWhatIsTypedWhenTheyAreLeft)
+// The boxes the user types into: what is typed or pasted stays as it is until the box is left;
+// then each box takes the amount and writes it in its format, or refuses the text by its caption
+// and the computation keeps its figures.
+TEST_F(WorksheetWindowTest, AmountBoxesTakeWhatIsTypedWhenTheyAreLeft)
 {
     resident(s("800"));
     frmIncomeCalculation* list = openList();
@@ -391,48 +398,52 @@ TEST_F(WorksheetWindowTest, AmountBoxesCheckWhatIsTypedWhenTheyAreLeft)
     frmIncomeCalculationEdit* ws = openWorksheet(list, s("800/2010"));
     ASSERT_TRUE(ws);
 
-    QLineEdit* premium = ws->box(s("txtPremium"));
-    premium->setText(s("1"));
-    const QString aggregate = ws->box(s("txtAggregateOtherSource"))->text();
-    press(premium, Qt::Key_A, Qt::NoModifier, s("a"));
-    press(premium, Qt::Key_Minus, Qt::NoModifier, s("-"));
-    EXPECT_EQ(premium->text(), s("1"));
-    // Each refused key is answered with the reason, naming the box.
-    ASSERT_EQ(boxes->shown.size(), 2u);
-    EXPECT_TRUE(boxes->shown[0].text.contains(s("\"1a\" is not an amount"))) << boxes->shown[0].text.toStdString();
-    EXPECT_TRUE(boxes->shown[1].text.contains(s("takes no negative amount"))) << boxes->shown[1].text.toStdString();
-    EXPECT_EQ(boxes->beeps, 0);
-    // A text that is no number yet waits; the figures stay those of the last number.
-    premium->setText(s("1.."));
-    EXPECT_EQ(ws->box(s("txtAggregateOtherSource"))->text(), aggregate);
-
     struct Case {
         const char* box;
-        const char* typed;
-        const char* shown;
-        const char* message;
+        const char* given;
+        bool pasted;
+        const char* shown;    // after leaving, when taken (also the model's figure)
+        const char* refusal;  // the start of the message, when refused
     };
-    const Case cases[] = {{"txtPremium", "1..", "0", "Numeric Data Expected !"},
-                          {"txtAddition43", "", "0", nullptr},
-                          {"txtPioneerLoss", "", "0", "Not a valid number !"},
-                          {"txtPerintis", "1234.6", "1,235", nullptr},
-                          {"txtInstallmentsFrom", "1500", "1,500.00", nullptr},
-                          {"txtInstalmentTransferTo", "", "0.00", nullptr},
-                          {"txtInstalmentTransferTo", "1.2.3", "0.00", "Numeric Data Expected !"},
-                          // The step behind the box puts "0.00" in its place at once.
-                          {"txtSec133", "abc", "0.00", nullptr}};
+    const Case cases[] = {
+        {"txtPremium", "1234", false, "1,234", nullptr},
+        {"txtAddition43", "", false, "0", nullptr},
+        {"txtPioneerLoss", "", false, "0", nullptr},
+        {"txtPerintis", "1234.6", false, "1,235", nullptr},
+        {"txtInstallmentsFrom", "1500", false, "1,500.00", nullptr},
+        {"txtInstallmentsFrom", "", false, "0.00", nullptr},
+        {"txtPremium", "999,999,999,999", true, "999,999,999,999", nullptr},
+        {"txtInstallmentsFrom", "1.2.3", false, nullptr, "Tax Instalments Payment / Deductions transfer from"},
+        {"txtSec133", "abc", false, nullptr, "Tax relief S133: \"abc\" is not an amount"},
+        {"txtPremium", "-500", true, nullptr, "Premium for leasing business takes no negative amount"},
+        {"txtPremium", "(500)", true, nullptr, "Premium for leasing business takes no negative amount"},
+        {"txtPremium", "1e308", true, nullptr, "Premium for leasing business: \"1e308\" is not an amount"},
+        {"txtPremium", "nan", true, nullptr, "Premium for leasing business: \"nan\" is not an amount"},
+        {"txtPremium", "1,000,000,000,000", true, nullptr, "Premium for leasing business: \"1,000,000,000,000\" has"},
+    };
     for (const Case& c : cases) {
-        const size_t shownBefore = boxes->shown.size();
+        SCOPED_TRACE(std::string(c.box) + " " + c.given);
         QLineEdit* b = ws->box(s(c.box));
-        b->setText(s(c.typed));
-        ws->box_LostFocus(b);
-        EXPECT_EQ(b->text(), s(c.shown)) << c.box;
-        EXPECT_EQ(ws->model().text(b->objectName().toStdString()), s(c.shown)) << c.box;
-        if (c.message) {
-            ASSERT_EQ(boxes->shown.size(), shownBefore + 1) << c.box;
-            EXPECT_EQ(boxes->shown.back().text, s(c.message));
+        const std::string name = b->objectName().toStdString();
+        const QString before = ws->model().text(name);
+        const QString tax = ws->box(s("txtTotalIncomeTax"))->text();
+        boxes->shown.clear();
+        if (c.pasted)
+            pasteInto(b, s(c.given));
+        else
+            typeInto(b, s(c.given), [b](const QString& soFar) { EXPECT_EQ(b->text(), soFar); });
+        leaveBox(b);
+        if (c.shown) {
+            EXPECT_EQ(b->text(), s(c.shown));
+            EXPECT_EQ(ws->model().text(name), s(c.shown));
+            EXPECT_TRUE(boxes->shown.empty());
         } else {
-            EXPECT_EQ(boxes->shown.size(), shownBefore) << c.box;
+            EXPECT_EQ(b->text(), s(c.given));
+            EXPECT_EQ(ws->model().text(name), before);
+            EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), tax);
+            ASSERT_EQ(boxes->shown.size(), 1u);
+            EXPECT_TRUE(boxes->shown[0].text.startsWith(s(c.refusal))) << boxes->shown[0].text.toStdString();
+            b->setText(before);
         }
     }
     boxes->queue(msgbox::vbNo);
@@ -454,39 +465,10 @@ TEST_F(WorksheetWindowTest, ASaveChecksEveryAmountBoxFirst)
     ws->cmdSave_Click();
     QApplication::processEvents();
     ASSERT_FALSE(boxes->shown.empty());
-    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Not a valid number !\r"))) << boxes->shown.back().text.toStdString();
-    EXPECT_TRUE(boxes->shown.back().text.endsWith(s(": 1.2.3")));
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Premium for leasing business: \"1.2.3\" is not an amount")))
+        << boxes->shown.back().text.toStdString();
     EXPECT_EQ(forms::loaded<frmIncomeCalculationEdit>(), ws);
     EXPECT_EQ(savetest::dumpComputation(db(), key), before);
-    boxes->queue(msgbox::vbNo);
-    ws->close();
-}
-
-// A paste obeys the keys of the box and the amount module: a sign, brackets, an exponent or an
-// amount beyond what a box takes never reaches the computation.
-TEST_F(WorksheetWindowTest, APastedAmountIsTakenOnlyWhenItCouldHaveBeenTyped)
-{
-    resident(s("810"));
-    frmIncomeCalculation* list = openList();
-    list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("810/2010"));
-    ASSERT_TRUE(ws);
-    QLineEdit* premium = ws->box(s("txtPremium"));
-    const QString tax = ws->box(s("txtTotalIncomeTax"))->text();
-    const QString before = premium->text();
-    for (const char* pasted : {"-500", "(500)", "1e308", "1E3", "nan", "inf", "1,000,000,000,000"}) {
-        premium->selectAll();
-        QApplication::clipboard()->setText(s(pasted));
-        premium->paste();
-        EXPECT_EQ(premium->text(), before) << pasted;
-        EXPECT_EQ(ws->model().text("txtPremium"), before) << pasted;
-        EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), tax) << pasted;
-    }
-    premium->selectAll();
-    QApplication::clipboard()->setText(s("999,999,999,999"));
-    premium->paste();
-    EXPECT_EQ(premium->text(), s("999,999,999,999"));
-    EXPECT_EQ(ws->model().text("txtPremium"), s("999,999,999,999"));
     boxes->queue(msgbox::vbNo);
     ws->close();
 }
@@ -529,8 +511,8 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
     // The computation's save keeps a line 4, with no note yet.
     EXPECT_EQ(cf->txtDesc->text(), QString());
     EXPECT_FALSE(ws->isEnabled());
-    cf->txtDesc->setText(s("12500"));
-    cf->txtDesc_LostFocus();
+    typeInto(cf->txtDesc, s("12500"));
+    leaveBox(cf->txtDesc);
     cf->cmdSave_Click();
     EXPECT_EQ(boxes->shown.back().text, s("Record Added !"));
     QApplication::processEvents();
@@ -561,14 +543,23 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
 
     // The income at other rates: a row's tax is its income at the row's rate.
     auto* rates = frmIncomeCalculationChargeableIncome::Show(ws);
-    rates->txtChargeable[3]->setText(s("1,234.50"));
+    typeInto(rates->txtChargeable[3], s("1,234.50"));
     EXPECT_EQ(rates->txtIncome[3]->text(), s("123.45"));
-    rates->txtOtherRate->setText(s("12.5"));
-    rates->txtChargeable[6]->setText(s("2,000"));
+    typeInto(rates->txtOtherRate, s("12.5"));
+    typeInto(rates->txtChargeable[6], s("2,000"));
+    EXPECT_EQ(rates->txtIncome[6]->text(), s("250.00"));
+    leaveBox(rates->txtChargeable[6]);
+    EXPECT_EQ(rates->txtTotalIncomeTax->text(), s("373.45"));
+    // A text that is no amount yet is never rewritten; the tax stays that of the last amount
+    // typed on the way ("2"), and leaving the box refuses it by name and puts the tax back to
+    // that of the income taken before.
+    typeInto(rates->txtChargeable[6], s("2,0"));
+    EXPECT_EQ(rates->txtChargeable[6]->text(), s("2,0"));
+    EXPECT_EQ(rates->txtIncome[6]->text(), s("0.25"));
+    leaveBox(rates->txtChargeable[6]);
+    EXPECT_TRUE(boxes->shown.back().text.contains(s("\"2,0\" is not an amount")));
     EXPECT_EQ(rates->txtIncome[6]->text(), s("250.00"));
     EXPECT_EQ(rates->txtTotalIncomeTax->text(), s("373.45"));
-    rates->txtChargeable[6]->setText(s(""));  // put back at once
-    EXPECT_EQ(rates->txtChargeable[6]->text(), s("0.00"));
     boxes->queue(msgbox::vbNo);  // leave the rows as they were
     rates->close();
     QApplication::processEvents();
@@ -616,8 +607,8 @@ TEST_F(WorksheetWindowTest, TheEmploymentViewAndTheExemption)
     exemption->optUnder[1]->click();
     EXPECT_TRUE(exemption->txtAmount->isEnabled());
     EXPECT_FALSE(exemption->cboCountry->isEnabled());
-    exemption->txtAmount->setText(s("50000"));
-    exemption->txtAmount_LostFocus();
+    typeInto(exemption->txtAmount, s("50000"));
+    leaveBox(exemption->txtAmount);
     exemption->cmdSave_Click();
     QApplication::processEvents();
     EXPECT_EQ(ws->model().gCurComputation.EmpExemptionBasis, 1);
@@ -787,6 +778,55 @@ TEST_F(WorksheetWindowTest, TheWorksheetShowsEveryTabAndFigureWholeAndGrowsWithI
     EXPECT_EQ(ws->width() - ws->cmdSave->geometry().right(), saveFromRight);
     EXPECT_EQ(ws->height() - ws->cmdSave->geometry().bottom(), saveFromBottom);
     EXPECT_EQ(ws->cmdSchedule->pos(), schedule + QPoint(0, 200));
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
+// Every input of an office, typed key by key and pasted, in the worksheet's set-off under
+// section 110: taken as the amount written or refused by the box's caption. A figure typed
+// reaches the stored computation and the tax: for YA 2010 an employment income of 60,000 less
+// the self relief of 9,000 leaves 51,000 chargeable, taxed 3,325 on the first 50,000 and 19 %
+// on the next 1,000 (3,515 in all); the set-off and the instalments of 1,200 come off it ringgit
+// for ringgit. A text that is no amount, saved while still in its box, stores nothing.
+TEST_F(WorksheetWindowTest, AmountInputReachesTheStoredComputationAndTheTax)
+{
+    const qint64 key = resident(s("830"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("830/2010"));
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("2,315.00"));
+    QLineEdit* setOff = ws->box(s("txtSec110Others"));
+    testing_support::checkAmountInputs(setOff, s("Sec 110 Set-Off (others)"), 2, *boxes,
+                                       [setOff] { setOff->setText(s("0.00")); });
+    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("2,315.00"));
+
+    // Typed and saved without leaving the box (Alt+S): the save takes it as leaving would.
+    typeInto(setOff, s("RM 1,234.56"));
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS")), s("1,234.56"));
+    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("1,080.44"));
+}
+
+// A text that is no amount, saved while still in its box: the save names the box and stores
+// nothing, and the worksheet's figures stay those of the last amount.
+TEST_F(WorksheetWindowTest, AmountInputThatIsNoAmountIsNeverSaved)
+{
+    const qint64 key = resident(s("831"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, s("831/2010"));
+    ASSERT_TRUE(ws);
+    const QStringList before = savetest::dumpComputation(db(), key);
+    QLineEdit* setOff = ws->box(s("txtSec110Others"));
+    typeInto(setOff, s("25,000,50"));
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Sec 110 Set-Off (others): \"25,000,50\" is not an amount")));
+    EXPECT_EQ(savetest::dumpComputation(db(), key), before);
+    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("2,315.00"));
     boxes->queue(msgbox::vbNo);
     ws->close();
 }

@@ -220,3 +220,22 @@ TEST(YearRules, ChildReliefsRebatesAndGiftLinesByYear)
     EXPECT_EQ(yr::giftLinesWithinLimit(QStringLiteral("2008")), (std::vector<int>{7, 8}));
     EXPECT_EQ(yr::giftLinesWithinLimit(QStringLiteral("2009")), (std::vector<int>{7, 8, 1}));
 }
+
+// The basis period of a business: accounts closing in the year of assessment itself from YA 2000,
+// in the year before it under the preceding-year basis.
+TEST(YearRules, TheDatesABasisPeriodCanCover)
+{
+    const struct {
+        const char* ya;
+        QDate from, to;
+    } cases[] = {{"2007", QDate(2006, 1, 1), QDate(2007, 12, 31)},
+                 {" 2000", QDate(1999, 1, 1), QDate(2000, 12, 31)},
+                 {"1999", QDate(1997, 1, 1), QDate(1998, 12, 31)}};
+    for (const auto& c : cases) {
+        const auto p = yr::basisPeriodDates(QString::fromLatin1(c.ya));
+        ASSERT_TRUE(p) << c.ya;
+        EXPECT_EQ(p->from, c.from) << c.ya;
+        EXPECT_EQ(p->to, c.to) << c.ya;
+    }
+    EXPECT_FALSE(yr::basisPeriodDates(QString()));
+}

@@ -1,7 +1,9 @@
 // The adjusted-income windows on a set-up program folder: list, add and edit modes, the item
 // dialogs, the view of the account lines, and what reaches the tax computation.
 
+#include "AmountInput.h"
 #include "TaxpayerUiTest.h"
+#include "TypeKeys.h"
 #include "profit_loss_seed.h"
 
 #include "app/frmMainMenu.h"
@@ -264,18 +266,54 @@ TEST_F(AdjustedIncomeWindowsTest, TotalsAreNeverTyped)
     add->box(Box::BalProfit)->setText(QString());
     EXPECT_EQ(figure(add, Box::BalProfit), QStringLiteral("0"));
     EXPECT_EQ(figure(add, Box::TotBsLoss), QStringLiteral("11,050"));  // the other source taken out
-    // A paste obeys the keys of the box: only the loss takes a sign, and no box an exponent.
+    // Only the loss takes a sign, and no box an exponent: a paste stays as pasted, the totals
+    // follow only an amount the box takes, and leaving the box refuses the rest by its caption.
     for (const auto& [b, pasted, taken] : {std::tuple{Box::BalProfit, "-500", false},
                                            std::tuple{Box::BalProfit, "1e308", false},
                                            std::tuple{Box::BalLoss, "1e308", false},
                                            std::tuple{Box::BalLoss, "-500", true}}) {
+        SCOPED_TRACE(pasted);
         QLineEdit* box = add->box(b);
         const QString before = box->text();
-        box->selectAll();
-        QApplication::clipboard()->setText(QString::fromLatin1(pasted));
-        box->paste();
-        EXPECT_EQ(box->text(), taken ? QString::fromLatin1(pasted) : before) << pasted;
+        const QString total = figure(add, Box::TotBsLoss);
+        boxes->shown.clear();
+        testing_support::pasteInto(box, QString::fromLatin1(pasted));
+        EXPECT_EQ(box->text(), QString::fromLatin1(pasted));
+        if (!taken) {
+            EXPECT_EQ(figure(add, Box::TotBsLoss), total);
+        }
+        testing_support::leaveBox(box);
+        EXPECT_EQ(boxes->shown.size(), taken ? 0u : 1u);
+        if (!taken)
+            box->setText(before);
     }
+}
+
+// Every input of an office in the balance of the account, typed key by key and pasted: taken as
+// the amount written (in whole ringgit) or refused by the row's caption. Typed and saved without
+// leaving the box, the balance reaches the computation: the adjusted income is the balance less
+// the non-business income (1,200) plus the expenses not allowed (150).
+TEST_F(AdjustedIncomeWindowsTest, AmountInputOfTheBalanceReachesTheComputation)
+{
+    frmAdjustedIncome* list = openList();
+    frmAdjustedIncomeAdd* add = addFor(list, QStringLiteral("1-2"));
+    ASSERT_NE(add, nullptr);
+    QLineEdit* balance = add->box(Box::BalProfit);
+    testing_support::checkAmountInputs(balance, QStringLiteral("A. Balance in Profit and Loss Account"), 0, *boxes,
+                                       [balance] { balance->setText(QStringLiteral("11,050")); });
+    EXPECT_EQ(figure(add, Box::AdIn), QStringLiteral("10,000"));
+
+    testing_support::typeInto(balance, QStringLiteral("5,00"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("\"5,00\" is not an amount")));
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("1 = 1"), {}), 0);
+
+    testing_support::typeInto(balance, QStringLiteral("RM 25,000.50"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
+    EXPECT_EQ(business(), QStringLiteral("23,951"));
+    add->close();
+    processEvents();
 }
 
 TEST_F(AdjustedIncomeWindowsTest, OnlyAnExactReferenceNumberSelectsATaxpayer)
@@ -438,8 +476,8 @@ TEST_F(AdjustedIncomeWindowsTest, FurtherDeductionLines)
         const char* message;
     };
     const Check checks[] = {
-        {"", "x", "1.00", "Claim Code expected !"},  {"A12", "", "1.00", "Description expected !"},
-        {"A12", "x", "1.2.3", "Amount expected !"},  {"A12", "x", "0.00", "Invalid Amount value !"},
+        {"", "x", "1.00", "Claim Code expected !"},          {"A12", "", "1.00", "Description expected !"},
+        {"A12", "x", "1.2.3", "\"1.2.3\" is not an amount"}, {"A12", "x", "0.00", "Invalid Amount value !"},
         {"ZZ", "x", "5.00", "Invalid Claim Code !"},
     };
     for (const Check& c : checks) {
@@ -449,7 +487,9 @@ TEST_F(AdjustedIncomeWindowsTest, FurtherDeductionLines)
         type(line, QStringLiteral("txtDesc"), QLatin1String(c.desc));
         type(line, QStringLiteral("txtAmount"), QLatin1String(c.amount));
         line->cmdSave_Click();
-        EXPECT_TRUE(boxes->sawText(QLatin1String(c.message)));
+        ASSERT_FALSE(boxes->shown.empty());
+        EXPECT_TRUE(boxes->shown.back().text.contains(QLatin1String(c.message)))
+            << boxes->shown.back().text.toStdString();
     }
     // A typed beginning is completed on leaving the box; the toolbar keeps a code as typed.
     line->cboClaim->setEditText(QStringLiteral("a1"));

@@ -96,14 +96,6 @@ TEST(StatutoryIncome, NegativeIncomeIsRefusedAndZeroIsNot)
     EXPECT_FALSE(NegativeIncomeRefusal(a));
 }
 
-TEST(StatutoryIncome, ChangeRuleKeepsNumbersOnTheirWay)
-{
-    EXPECT_EQ(numberOrZero(S("1,")), S("1,"));  // a comma just typed
-    EXPECT_EQ(numberOrZero(S("1,000")), S("1,000"));
-    EXPECT_EQ(numberOrZero(S("12a")), S("0"));
-    EXPECT_EQ(numberOrZero(S("")), S("0"));
-}
-
 // --- Schedule 1 -----------------------------------------------------------------------------------
 
 TEST(Schedule1, ValueApportionsTheGrossByDaysOfTheYear)

@@ -4,7 +4,9 @@
 // refusal of a taxpayer the user may not see; and the checks of the Schedule 1 days, the
 // provident-fund refund and the exemption guide.
 
+#include "AmountInput.h"
 #include "TaxpayerUiTest.h"
+#include "TypeKeys.h"
 
 #include "income/employment/EmploymentItemDialogs.h"
 #include "income/employment/employment_amounts.h"
@@ -447,24 +449,99 @@ TEST_F(EmploymentWindows, RefundRefusesNegativeParts)
     edit->cmdAdd_Click(5);
     auto* refund = forms::loaded<frmEmploymentIncome6Add>();
     ASSERT_NE(refund, nullptr);
-    // A paste obeys the box's keys: no sign, and nothing the amount module cannot read.
-    const QString before = refund->txtEmployer->text();
+    // What is pasted stays as pasted; leaving the box refuses a sign, and whatever the amount
+    // module cannot read, by the box's caption.
     for (const char* pasted : {"-500", "(500)", "1e308"}) {
-        refund->txtEmployer->selectAll();
-        QApplication::clipboard()->setText(S(pasted));
-        refund->txtEmployer->paste();
-        EXPECT_EQ(refund->txtEmployer->text(), before) << pasted;
+        testing_support::pasteInto(refund->txtEmployer, S(pasted));
+        EXPECT_EQ(refund->txtEmployer->text(), S(pasted));
+        boxes->shown.clear();
+        testing_support::leaveBox(refund->txtEmployer);
+        ASSERT_EQ(boxes->shown.size(), 1u) << pasted;
+        EXPECT_TRUE(boxes->shown[0].text.contains(S("\"%1\"").arg(S(pasted)))) << boxes->shown[0].text.toStdString();
     }
-    // A negative part that reaches the box otherwise is still refused at the save.
+    // The save refuses it again, however it started.
     refund->txtEmployer->setText(S("-500"));
     refund->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(S("Negative amount is not allowed !")));
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("takes no negative amount: \"-500\"")));
     EXPECT_NE(forms::loaded<frmEmploymentIncome6Add>(), nullptr);
     EXPECT_EQ(textOf(edit, S("txtProvidentRefund")), S("0"));
     boxes->queue(msgbox::vbNo);  // the typed part is not kept
     refund->close();
     processEvents();
     EXPECT_EQ(forms::loaded<frmEmploymentIncome6Add>(), nullptr);
+}
+
+// Every input of an office in a deduction of the employment record, typed key by key and
+// pasted: taken as the amount written (in whole ringgit) or refused by the box's caption. A text
+// that is no amount, saved while still in its box, stores nothing; a subscription typed and saved
+// comes off the statutory employment income ringgit for ringgit, in the record and in the
+// computation of the year.
+TEST_F(EmploymentWindows, AmountInputOfTheRecordReachesTheComputation)
+{
+    const qint64 key = storeRecord(S("7001"), S("48,000"));
+    const QStringList before = recordRows(mainDb(), key);
+    frmEmploymentIncome* list = openList();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    const double statutory = amount::parse(textOf(edit, S("txtStatutoryIncome")));
+    QLineEdit* subscription = control<QLineEdit>(edit, S("txtSubscription"));
+    testing_support::checkAmountInputs(subscription, S("G. Subscription to Professional Body"), 0, *boxes,
+                                       [subscription] { subscription->setText(S("0")); });
+
+    testing_support::typeInto(subscription, S("12,34"));
+    edit->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("G. Subscription to Professional Body: \"12,34\" is not an amount")));
+    EXPECT_EQ(recordRows(mainDb(), key), before);
+
+    testing_support::typeInto(subscription, S("RM 1,234.56"));
+    edit->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    processEvents();
+    const QString expected = amount::formatWhole(statutory - 1235);
+    EXPECT_EQ(stored(S("INCOME_EMPLOYMENT"), S("EI_SUBSCRIPTION"), S("EI_KEY = ?"), {key}).toString(), S("1,235"));
+    EXPECT_EQ(stored(S("INCOME_EMPLOYMENT"), S("EI_STATUTORY_INCOME"), S("EI_KEY = ?"), {key}).toString(), expected);
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_EMPLOYMENT_INCOME"), S("TC_REF_NO = ? AND TC_YA = ?"),
+                     {S("7001"), S("2013")})
+                  .toString(),
+              expected);
+}
+
+// A running total follows the typing only as far as the text typed is an amount: "12,34" typed
+// into the wages after a salary adds "12" for a moment, then nothing, and once the box refused it
+// the total is the salary alone; the total never shows a figure the user did not enter.
+TEST_F(EmploymentWindows, AmountInputOfACashReceiptLeavesTheTotalAtWhatWasEntered)
+{
+    storeRecord(S("7001"), S("48,000"));
+    openList()->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    edit->cmdAdd_Click(0);
+    auto* cash = forms::loaded<frmEmploymentIncome1Add>();
+    ASSERT_NE(cash, nullptr);
+    QLineEdit* salary = cash->txtReceipt[0];
+    QLineEdit* wages = cash->txtReceipt[1];
+    testing_support::typeInto(salary, S("120,000"));
+    testing_support::leaveBox(salary);
+    ASSERT_EQ(cash->txtTotal->text(), S("120,000"));
+    const QStringList totals = {S("120,001"), S("120,012"), S("120,000"), S("120,000"), S("120,000")};
+    int key = 0;
+    testing_support::typeInto(wages, S("12,34"), [&](const QString& soFar) {
+        EXPECT_EQ(wages->text(), soFar);
+        EXPECT_EQ(cash->txtTotal->text(), totals.at(key++)) << soFar.toStdString();
+    });
+    boxes->shown.clear();
+    testing_support::leaveBox(wages);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("Wages"))) << boxes->shown[0].text.toStdString();
+    EXPECT_EQ(wages->text(), S("12,34"));
+    EXPECT_EQ(cash->txtTotal->text(), S("120,000"));
+    testing_support::typeInto(wages, S("1,234"));
+    testing_support::leaveBox(wages);
+    EXPECT_EQ(cash->txtTotal->text(), S("121,234"));
+    saveDialog(cash);
+    EXPECT_EQ(textOf(edit, S("txtCashReceipt")), S("121,234"));
 }
 
 TEST_F(EmploymentWindows, TheExemptionGuideOpensFromTheProgramFolder)

@@ -2,6 +2,7 @@
 // menu item, a record entered (line by line through the line dialogs for an opening balance),
 // saved, listed, edited and deleted.
 
+#include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 
 #include "income/common/TaxpayerYearHeader.h"
@@ -191,6 +192,41 @@ TEST_F(OpeningBalanceWindows, AnOpeningBalanceEnteredEditedAndDeletedFromTheMenu
     list->cmdSearch_Click();
     EXPECT_TRUE(boxes->sawText(S("File No. expected !")));
     list->close();
+    processEvents();
+}
+
+// Every input of an office in a partner's adjusted income, typed key by key and pasted: taken
+// as the amount written (in whole ringgit) or refused by the row's caption. Typed and saved
+// without leaving the box, it reaches the share and the computation: with balancing charges of
+// 200, a statutory income of 5,200 from the partnership.
+TEST_F(OpeningBalanceWindows, AmountInputOfAPartnershipShareReachesTheComputation)
+{
+    auto* list = openList<frmPartnershipIncome>("frmPartnershipIncome", 301);
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmPartnershipIncomeAdd>();
+    ASSERT_NE(w, nullptr);
+    w->cboSourceNo->addItem(S("2"));
+    w->cboSourceNo->setCurrentIndex(0);
+    Q_EMIT w->cboSourceNo->activated(0);
+    QLineEdit* income = w->txtAdjBusinessIncome;
+    testing_support::checkAmountInputs(income, S("A.1 Adjusted Business Income (Partnership)"), 0, *boxes,
+                                       [income] { income->setText(S("0")); });
+    w->txtBalancingCharges->setText(S("200"));
+    testing_support::typeInto(income, S("1e9"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("\"1e9\" is not an amount")));
+    EXPECT_EQ(count(S("INCOME_PARTNERSHIP"), S("1 = 1"), {}), 0);
+    testing_support::typeInto(income, S("RM 5,000.00"));
+    EXPECT_EQ(w->txtTotal->text(), S("5,200"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(stored(S("INCOME_PARTNERSHIP"), S("PS_TOTAL"), S("PS_SOURCE = ?"), {2}).toString(), S("5,200"));
+    EXPECT_EQ(
+        stored(S("TAX_COMPUTATION"), S("TC_PARTNERSHIP"), S("TC_REF_NO = ? AND TC_YA = ?"), {S("1001"), S("2010")})
+            .toString(),
+        S("5,200"));
+    w->close();
     processEvents();
 }
 

@@ -3,7 +3,9 @@
 // the recomputed computation; a stored record opened, changed and closed; the rights of the
 // list's rows.
 
+#include "AmountInput.h"
 #include "TaxpayerUiTest.h"
+#include "TypeKeys.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
@@ -16,6 +18,7 @@
 #include "income/other_source/other_source_rules.h"
 #include "income/other_source/other_source_store.h"
 #include "platform/files.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -336,14 +339,52 @@ TEST_F(OtherSourceWindows, AddWindowRefusesATaxpayerAndYearThatHaveARecord)
     w->header->cboYA->setEditText(S("2011"));
     w->header->cboYA_Click();
     QLineEdit* interest = w->box(S("txtDividendInterest"));
-    interest->setText(S("-50"));
-    EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), S("50.00"));
-    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(interest, &left);
-    EXPECT_TRUE(boxes->sawText(S("Not a valid number !")));
-    EXPECT_EQ(interest->text(), S("0"));
-    EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), S("0.00"));
+    const QString income = w->box(S("txtDividendIncome"))->text();
+    testing_support::pasteInto(interest, S("-50"));
+    EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), income);
+    testing_support::leaveBox(interest);
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("takes no negative amount: \"-50\"")))
+        << boxes->shown.back().text.toStdString();
+    EXPECT_EQ(interest->text(), S("-50"));
+    EXPECT_EQ(w->box(S("txtDividendIncome"))->text(), income);
     boxes->queue(msgbox::vbNo);
+    w->close();
+    processEvents();
+}
+
+// Every input of an office in the interest on a loan, typed key by key and pasted: taken as the
+// amount written (with two decimals) or refused by the box's caption. A text that is no amount,
+// saved while still in its box, stores nothing; an amount typed and saved reaches the record
+// and, with the rents, the other-source income of the computation.
+TEST_F(OtherSourceWindows, AmountInputOfTheRecordReachesTheComputation)
+{
+    gCurRefNo = S("1001");
+    gCurYA = S("2010");
+    frmOtherSourceIncome* list = openList();
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmOtherSourceIncomeAdd>();
+    ASSERT_NE(w, nullptr);
+    w->header->cboRefNo_Click();
+    w->header->cboYA_Click();
+    processEvents();
+    QLineEdit* loan = w->box(S("txtInterestLoan"));
+    testing_support::checkAmountInputs(loan, S("Loan to outsider to obtain interest"), 2, *boxes,
+                                       [loan] { loan->setText(S("0.00")); });
+
+    testing_support::typeInto(loan, S("1,2"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("Loan to outsider to obtain interest: \"1,2\" is not an amount")));
+    EXPECT_EQ(count(S("INCOME_OTHERSOURCE"), S("OS_REF_NO = ?"), {S("1001")}), 0);
+
+    const double rents = amount::parse(box(w, "txtRentalIncome"));
+    testing_support::typeInto(loan, S("RM 5,000.00"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(stored(S("INCOME_OTHERSOURCE"), S("OS_INT_LOAN"), S("OS_REF_NO = ?"), {S("1001")}).toString(),
+              S("5,000.00"));
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_AGGREGATE_OTHER_SRC"), S("TC_YA = '2010' AND TC_REF_NO = '1001'"), {})
+                  .toString(),
+              amount::formatWhole(rents + 5000));
     w->close();
     processEvents();
 }
@@ -369,15 +410,30 @@ TEST_F(OtherSourceWindows, DividendDialogWorksWithoutTheRateFile)
     dividend->txtCompany->setText(S("Syarikat A"));
     dividend->txtGross->setText(S("1,000.00"));
     dividend->txtTax->setText(S("250.00"));
-    // A paste obeys the keys of the box: no sign or exponent in an amount.
+    // What is pasted stays as pasted until the box is left, which refuses a sign or an exponent by
+    // the box's caption; the net dividend follows none of it.
     for (const auto& [box, pasted] : {std::pair{dividend->txtGross, "-1,000"}, std::pair{dividend->txtGross, "1e308"},
                                       std::pair{dividend->txtTax, "(250)"}}) {
         const QString before = box->text();
-        box->selectAll();
-        QApplication::clipboard()->setText(S(pasted));
-        box->paste();
-        EXPECT_EQ(box->text(), before) << pasted;
+        testing_support::pasteInto(box, S(pasted));
+        EXPECT_EQ(box->text(), S(pasted));
+        EXPECT_EQ(dividend->txtNet->text(), S("750.00"));
+        testing_support::leaveBox(box);
+        EXPECT_TRUE(boxes->shown.back().text.contains(S("\"%1\"").arg(S(pasted))))
+            << boxes->shown.back().text.toStdString();
+        box->setText(before);
     }
+    // Typed key by key, the net dividend follows what is an amount ("1", "12") and goes back to
+    // the gross taken before once the box refuses the rest.
+    testing_support::typeInto(dividend->txtGross, S("12,34"));
+    EXPECT_EQ(dividend->txtNet->text(), S("-238.00"));
+    testing_support::leaveBox(dividend->txtGross);
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("\"12,34\" is not an amount")))
+        << boxes->shown.back().text.toStdString();
+    EXPECT_EQ(dividend->txtGross->text(), S("12,34"));
+    EXPECT_EQ(dividend->txtNet->text(), S("750.00"));
+    EXPECT_EQ(dividend->txtRate->text(), S("25"));
+    dividend->txtGross->setText(S("1,000.00"));
     // No rate to compare with: the user is asked, and may keep the voucher as it is.
     boxes->queue(msgbox::vbNo);
     dividend->cmdSave_Click();
@@ -390,11 +446,14 @@ TEST_F(OtherSourceWindows, DividendDialogWorksWithoutTheRateFile)
     dividend->chkReGross->setChecked(true);
     EXPECT_EQ(dividend->txtTaxRate->text(), S("25"));
     EXPECT_EQ(dividend->txtReGrossDividend->text(), S("960.00"));
-    // The rate is a whole number: a pasted fraction is refused like the point key.
-    dividend->txtTaxRate->selectAll();
-    QApplication::clipboard()->setText(S("2.5"));
-    dividend->txtTaxRate->paste();
-    EXPECT_EQ(dividend->txtTaxRate->text(), S("25"));
+    // The rate is a whole number: a fraction is refused when the box is left, and the re-grossed
+    // dividend stays that of the last rate taken.
+    testing_support::pasteInto(dividend->txtTaxRate, S("2.5"));
+    EXPECT_EQ(dividend->txtReGrossDividend->text(), S("960.00"));
+    testing_support::leaveBox(dividend->txtTaxRate);
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("takes whole numbers only: \"2.5\"")))
+        << boxes->shown.back().text.toStdString();
+    dividend->txtTaxRate->setText(S("25"));
     // A voucher whose tax is above its gross is refused.
     dividend->txtTax->setText(S("800.00"));
     dividend->cmdSave_Click();

@@ -1,6 +1,7 @@
 // The profit and loss windows on a set-up program folder: the list, the entry window in both
 // modes with its item breakdowns, line and sub-line dialogs, and the delete.
 
+#include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 #include "profit_loss_seed.h"
 
@@ -417,7 +418,7 @@ TEST_P(BalanceSheetWindows, ASaveStartedBeforeTheBoxesWereLeftStoresNothingThatW
     add->SSTab1->setCurrentIndex(3);
     type(add, QStringLiteral("txtMachinery"), QStringLiteral("1.2.3"));
     add->cmdSave->click();
-    EXPECT_TRUE(boxes->sawText(QStringLiteral("Not a valid number !\rPlant & Machinery: 1.2.3")));
+    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("Plant & Machinery: \"1.2.3\" is not an amount")));
     EXPECT_EQ(add->SSTab1->currentIndex(), 0);
     EXPECT_EQ(sheets(), 0);
     boxes->queue(msgbox::vbYes);
@@ -431,6 +432,24 @@ TEST_P(BalanceSheetWindows, ASaveStartedBeforeTheBoxesWereLeftStoresNothingThatW
     add->cmdSave->click();
     EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
     EXPECT_EQ(count(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_YA = ? AND BS_MACHINERY = '0'"), {kYA}), 1);
+}
+
+// Every input of an office in an asset of the balance sheet, typed key by key and pasted: taken
+// as the amount written (in whole ringgit) or refused by the box's caption. A sheet saved with an
+// amount typed and never left stores it.
+TEST_P(BalanceSheetWindows, AmountInputOfTheSheetIsTakenOrRefusedAndSaved)
+{
+    frmBalanceSheetAdd* add = openAdd();
+    ASSERT_NE(add, nullptr);
+    choose(add, "cboSourceNo", QStringLiteral("1-1"));
+    QLineEdit* building = add->amountBox(QStringLiteral("txtBuilding"));
+    testing_support::checkAmountInputs(building, QStringLiteral("Land & Building"), 0, *boxes,
+                                       [building] { building->setText(QStringLiteral("0")); });
+    type(add, QStringLiteral("txtCapiitalaccount"), QStringLiteral("5,000"));
+    testing_support::typeInto(building, QStringLiteral("RM 5,000.00"));
+    add->cmdSave->click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
+    EXPECT_EQ(count(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_YA = ? AND BS_LAND = '5,000'"), {kYA}), 1);
 }
 
 TEST_P(BalanceSheetWindows, TheLiabilityTabHasItsHeading)
@@ -625,10 +644,42 @@ TEST_P(ProfitLossWindowsOnEngines, ALineSavedBeforeItsAmountWasLeftIsChecked)
     type(line, QStringLiteral("txtDesc"), QStringLiteral("sales"));
     type(line, QStringLiteral("txtAmount"), QStringLiteral("1.2.3"));
     line->cmdSave_Click();
-    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("Not a valid number !\r")));
-    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral(": 1.2.3")));
+    EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("\"1.2.3\" is not an amount")));
     EXPECT_EQ(breakdown->lines().size(), 0u);
     type(line, QStringLiteral("txtAmount"), QStringLiteral("1,500"));
     line->cmdSave_Click();
     EXPECT_EQ(breakdown->lines().size(), 1u);
+}
+
+// Every input of an office in the amount of a line of the account (the box after its "RM"),
+// typed key by key and pasted: taken as the amount written (in whole ringgit) or refused by the
+// line's caption, "Amount". The line saved takes the amount typed.
+TEST_P(ProfitLossWindowsOnEngines, AmountInputOfALineIsNamedByItsCaptionAndSaved)
+{
+    frmProfitLossAccount* accounts = openList();
+    ASSERT_NE(accounts, nullptr);
+    accounts->cmdAdd_Click();
+    auto* add = forms::loaded<frmProfitLossAccountAdd>();
+    ASSERT_NE(add, nullptr);
+    type(add, QStringLiteral("cboRefNo"), QStringLiteral("7001"));
+    add->cboRefNo_LostFocus();
+    type(add, QStringLiteral("cboCompany"), QStringLiteral("1"));
+    add->cboCompany_LostFocus();
+    type(add, QStringLiteral("cboSourceNo"), QStringLiteral("1-1"));
+    add->cboSourceNo_LostFocus();
+    add->itemButton(1)->click();
+    auto* breakdown = forms::loaded<frmLessGeneral>();
+    ASSERT_NE(breakdown, nullptr);
+    breakdown->cmdAdd_Click();
+    auto* line = forms::loaded<frmLessGeneralAdd>();
+    ASSERT_NE(line, nullptr);
+    line->cboSourceNo->setEditText(QStringLiteral("1-1"));
+    type(line, QStringLiteral("txtDesc"), QStringLiteral("sales"));
+    QLineEdit* amountBox = line->txtAmount;
+    testing_support::checkAmountInputs(amountBox, QStringLiteral("Amount"), 0, *boxes,
+                                       [amountBox] { amountBox->setText(QStringLiteral("0")); });
+    testing_support::typeInto(amountBox, QStringLiteral("RM 25,000.50"));
+    line->cmdSave_Click();
+    ASSERT_EQ(breakdown->lines().size(), 1u);
+    EXPECT_EQ(breakdown->lines()[0].amount, QStringLiteral("25,001"));
 }

@@ -2,6 +2,7 @@
 // declarations as the staff use them: each list from its menu item, a record entered through
 // its line dialogs, saved and listed; the entries that must not be lost or repeated.
 
+#include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 
 #include "computation/ComputationContext.h"
@@ -18,6 +19,7 @@
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "income/preceding_year/frmPrecedingYearEntry.h"
 #include "income/preceding_year/preceding_year_store.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -286,6 +288,80 @@ TEST_F(SettledWindows, PrecedingYearIncomeAndADisposalDeclarationFromTheMenu)
     EXPECT_EQ(storedText("DISPOSAL", "DP_DISPOSAL", "DP_REF_NO = ?", {S("1001")}), S("Yes"));
     EXPECT_EQ(disposals->lstView->topLevelItemCount(), 1);
     d->close();
+    processEvents();
+}
+
+// Every input of an office in the instalments paid, a payment to a non-resident and an income of
+// a preceding year, typed key by key and pasted: taken as the amount written (in each box's
+// format) or refused by the box's caption, and a text that is no amount is never saved. Typed and
+// saved without leaving the box, the amount is stored (the instalments paid in their total).
+TEST_F(SettledWindows, AmountInputOfEachKindIsStoredAsTyped)
+{
+    auto* instalments = openList<frmInstalment>("frmInstalment", 701);
+    ASSERT_NE(instalments, nullptr);
+    instalments->cmdAdd_Click();
+    auto* w = forms::loaded<frmInstalmentAdd>();
+    ASSERT_NE(w, nullptr);
+    QLineEdit* payment = w->txtPayment;
+    testing_support::checkAmountInputs(payment, S("Instalment Payment Deduction ( CP 500 or CP 503 )"), 2, *boxes,
+                                       [payment] { payment->setText(S("0.00")); });
+    testing_support::typeInto(payment, S("1.2.3"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(sawTextContaining(*boxes, S("\"1.2.3\" is not an amount")));
+    EXPECT_FALSE(boxes->sawText(S("Record Saved !")));
+    testing_support::typeInto(payment, S("RM 1,234.56"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    const db::Params pair{S("2010"), S("1001")};
+    EXPECT_EQ(storedText("TAX_INSTALMENT", "IN_INT_PAYMENT_DEDUCT", "IN_YA = ? AND IN_REF_NO = ?", pair),
+              S("1,234.56"));
+    EXPECT_EQ(storedText("TAX_INSTALMENT", "IN_GRAND_TOTAL", "IN_YA = ? AND IN_REF_NO = ?", pair), S("1,234.56"));
+    w->close();
+    processEvents();
+
+    auto* payments = openList<frmNonResidentPayment>("frmNonResidentPayment", 702);
+    ASSERT_NE(payments, nullptr);
+    payments->cmdAdd_Click();
+    auto* nr = forms::loaded<frmNonResidentPaymentAdd>();
+    ASSERT_NE(nr, nullptr);
+    nr->optSelect[5]->setChecked(true);
+    nr->optSelect_Click(5);
+    nr->cmdAdd_Click();
+    auto* line = forms::loaded<frmNonResidentPaymentDetailAdd>();
+    ASSERT_NE(line, nullptr);
+    line->txtReceiptNo->setText(S("R-1"));
+    QLineEdit* gross = line->txtGrossTotal;
+    testing_support::checkAmountInputs(gross, S("Gross Total"), 0, *boxes, [gross] { gross->setText(S("0")); });
+    testing_support::typeInto(gross, S("25,000.50"));
+    line->cmdSave_Click();
+    line->close();
+    processEvents();
+    EXPECT_EQ(nr->txtGrandTotal->text(), S("25,001"));
+    nr->cmdSave_Click();
+    EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_GROSS_TOTAL", "NRD_KEY = ?", {1}), S("25,001"));
+    nr->close();
+    processEvents();
+
+    auto* years = openList<frmPrecedingYear>("frmPrecedingYear", 501);
+    ASSERT_NE(years, nullptr);
+    years->cmdAdd_Click();
+    auto* py = forms::loaded<frmPrecedingYearAdd>();
+    ASSERT_NE(py, nullptr);
+    py->cmdAdd_Click();
+    auto* income = forms::loaded<frmPrecedingYearDetailAdd>();
+    ASSERT_NE(income, nullptr);
+    income->txtType->setText(S("Bonus"));
+    income->txtPaymentYear->setText(S("2008"));
+    QLineEdit* amountBox = income->txtAmount;
+    testing_support::checkAmountInputs(amountBox, S("Gross Amount"), 0, *boxes,
+                                       [amountBox] { amountBox->setText(S("0")); });
+    testing_support::typeInto(amountBox, S("5,000"));
+    income->cmdSave_Click();
+    income->close();
+    processEvents();
+    py->cmdSave_Click();
+    EXPECT_EQ(storedText("PRECEDING_YEAR_DETAIL", "PY_AMOUNT", "PY_DKEY = ?", {1}), S("5,000"));
+    py->close();
     processEvents();
 }
 

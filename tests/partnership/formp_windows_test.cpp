@@ -2,6 +2,7 @@
 // business line, its account's running totals, saved, listed, edited and deleted, and the
 // partners' CP30 rows that follow every save.
 
+#include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 
 #include "partnership/PartnershipWindows.h"
@@ -274,6 +275,90 @@ TEST_F(FormPWindows, PartnerBenefits)
     processEvents();
 }
 
+// Every input of an office in a figure of Form P and in the divisible income of its business
+// line, typed key by key and pasted: taken as the amount written (in whole ringgit) or refused by
+// the box's caption. The divisible income typed and saved without leaving its box reaches the
+// partners' CP30 statements in their shares of 60 % and 40 %.
+TEST_F(FormPWindows, AmountInputOfFormPReachesThePartnersStatements)
+{
+    frmPartnershipIncomeP* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmPartnershipIncomePAdd>();
+    ASSERT_NE(add, nullptr);
+    add->cboYA->setEditText(s("2010"));
+    add->cboRefNo->setEditText(s("1001"));
+    QLineEdit* sales = add->box(s("txtPNLSales"));
+    testing_support::checkAmountInputs(sales, s("Sales / Turnover"), 0, *boxes, [sales] { sales->setText(s("0")); });
+
+    add->cmdAdd->click();
+    auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
+    ASSERT_NE(detail, nullptr);
+    detail->cboSourceNo->setEditText(s("1"));
+    QLineEdit* divisible = detail->txtDivIncLoss;
+    testing_support::checkAmountInputs(divisible, s("Divisible Income / Loss"), 0, *boxes,
+                                       [divisible] { divisible->setText(s("0")); });
+    testing_support::typeInto(divisible, s("5,00"));
+    detail->cmdSave->click();
+    EXPECT_TRUE(boxes->texts().back().startsWith(s("Divisible Income / Loss: \"5,00\" is not an amount")));
+    EXPECT_EQ(add->lstView_P->topLevelItemCount(), 0);
+    testing_support::typeInto(divisible, s("RM 5,000.00"));
+    detail->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    detail->close();
+    processEvents();
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    EXPECT_EQ(cp30Income(), (QStringList{s("3,000"), s("2,000")}));
+    add->close();
+    processEvents();
+}
+
+// Every input of an office in a figure of a partner's CP30 statement, typed key by key and
+// pasted: taken as the amount written (in whole ringgit) or refused by the box's caption; the
+// figure typed and saved without leaving its box is stored.
+TEST_F(FormPWindows, AmountInputOfTheCP30EditorIsStoredAsTyped)
+{
+    formp::FormPRecord r;
+    r.refNo = s("1001");
+    r.ya = s("2010");
+    formp::BusinessLine own;
+    own.type = s("Yes");
+    own.refNo = s("1001");
+    own.sourceNo = s("1");
+    own.incomeLoss = s("10,000");
+    own.benefitTotal = s("0");
+    own.benefits.fill(s("0"));
+    r.business = {own};
+    const qint64 key = formp::SaveNewFormP(gConnP, r).key;
+    ASSERT_GT(key, 0);
+    frmPartnershipIncomeP* list = openList();
+    CP30EditorContext c{s("2010"), s("1001"), s("F/12"), s("Lim & Tan Trading"), key, 2, s("OG"), s("7002")};
+    auto* editor = frmPartnershipCP30::Open(list, c);
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* additions = editor->box(s("txtParagraph43"));
+    testing_support::checkAmountInputs(additions, s("Additions Pursuant to Paragraph 43(1)(c)"), 0, *boxes,
+                                       [additions] { additions->setText(s("0")); });
+    // A partner's benefit runs the adjusted income as it is typed: the box keeps every key, and
+    // the adjusted income follows only what is an amount.
+    QLineEdit* interest = editor->box(s("txtBPartnersBenefit_0"));
+    QLineEdit* adjusted = editor->box(s("txtBAdjustIncomeLoss"));
+    testing_support::checkAmountInputs(interest, s("Interest"), 0, *boxes, [interest] { interest->setText(s("0")); });
+    const double before = amount::parse(adjusted->text());
+    testing_support::typeInto(interest, s("1,5"));
+    EXPECT_EQ(interest->text(), s("1,5"));
+    EXPECT_EQ(amount::parse(adjusted->text()), before);
+    testing_support::typeInto(interest, s("1,500"));
+    EXPECT_EQ(adjusted->text(), amount::formatWhole(before + 1500));
+    testing_support::typeInto(additions, s("25,000.50"));
+    editor->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    processEvents();
+    EXPECT_EQ(gConnP.scalar(s("SELECT CP_DIVISIBLE_ADD_43 FROM CP30 WHERE CP_KEY = 2")).toString(), s("25,001"));
+    EXPECT_EQ(gConnP.scalar(s("SELECT CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2")).toString(),
+              amount::formatWhole(before + 1500));
+}
+
 // The CP30 editor corrects one partner's statement: every amount must be a figure, and a
 // statement whose row is gone is not saved.
 TEST_F(FormPWindows, CP30Editor)
@@ -303,6 +388,11 @@ TEST_F(FormPWindows, CP30Editor)
     EXPECT_EQ(editor->box(s("txtBParBenefitTotal"))->text(), s("1500"));
     EXPECT_EQ(editor->box(s("txtBAdjustIncomeLoss"))->text(), s("5,500"));
     editor->box(s("txtParagraph43"))->setText(s("1-2"));
+    editor->cmdSave->click();
+    EXPECT_TRUE(
+        boxes->texts().back().startsWith(s("Additions Pursuant to Paragraph 43(1)(c): \"1-2\" is not an amount")))
+        << boxes->texts().back().toStdString();
+    editor->box(s("txtParagraph43"))->setText(QString());
     editor->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), s("Numeric Data Expected !\rAdditions Pursuant to Paragraph 43(1)(c)"));
     editor->box(s("txtParagraph43"))->setText(s("12"));

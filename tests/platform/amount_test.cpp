@@ -31,6 +31,9 @@ TEST(Amount, ReadsEveryStoredForm)
         {"1.2.3", 0, false},
         {"12-", 0, false},
         {"1.234,5", 0, false},
+        {"12,34", 0, false},
+        {"1,2", 0, false},
+        {"0,500", 0, false},
         // Texts the number reader would take but no amount is.
         {"1e308", 0, false},
         {"1E5", 0, false},
@@ -67,84 +70,69 @@ TEST(Amount, ReadsEveryStoredForm)
     EXPECT_TRUE(amount::isNumeric(QStringLiteral("1,000")));
 }
 
-TEST(Amount, EntryTakesAmountsAndTheirBeginningsButNothingElse)
-{
-    using E = amount::Entry;
-    struct Case {
-        const char* text;
-        E entry;
-    };
-    const Case cases[] = {
-        {"", E::Incomplete},
-        {"1,", E::Incomplete},
-        {"-", E::Incomplete},
-        {"12.", E::Amount},
-        {"1,234.50", E::Amount},
-        {"(1,234)", E::Amount},
-        {"1.2.3", E::Incomplete},
-        {"999,999,999,999.99", E::Amount},
-        {"000999999999999", E::Amount},
-        {"1,000,000,000,000", E::TooLarge},
-        {"9999999999999", E::TooLarge},
-        {"RM 5,000.00", E::Amount},
-        {"RM 1,", E::Incomplete},
-        {"RM", E::Refused},
-        {"RM 1,000,000,000,000", E::TooLarge},
-        {"1e308", E::Refused},
-        {"nan", E::Refused},
-        {"inf", E::Refused},
-        {"12a", E::Refused},
-        {"1\t2", E::Refused},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(amount::checkEntry(QString::fromLatin1(c.text)), c.entry) << c.text;
-}
-
-TEST(Amount, AnEntryKeepsTheAmountAsWrittenWithoutTheCurrencyMark)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {" RM 5,000.00 ", "5,000.00"}, {"rm5", "5"},    {"(1,200)", "-1,200"}, {"(RM 1,200)", "-1,200"},
-        {"-RM 7", "-7"},               {"RM -7", "-7"}, {"12abc", "12abc"},   {"(-5)", "(-5)"},
-        {"1,", "1,"},
-    };
-    for (const auto& [text, kept] : cases)
-        EXPECT_EQ(amount::entryText(QString::fromLatin1(text)), QString::fromLatin1(kept)) << text;
-}
-
-// The one rule for the whole text of an amount box, with and without the minus sign.
+// The one rule for the whole text of an amount box: what an office types or pastes is read as
+// the amount it writes, or refused, never read as another number.
 TEST(Amount, ABoxTextIsReadAsAnOfficeWritesAnAmount)
 {
     using V = amount::BoxReading::Verdict;
+    constexpr amount::BoxRule plain{};
+    constexpr amount::BoxRule signedBox{true, false};
+    constexpr amount::BoxRule whole{false, true};
     const struct {
         const char* text;
-        bool takesNegative;
+        amount::BoxRule rule;
         V verdict;
         double value;
         const char* kept;
     } cases[] = {
-        {"", false, V::Amount, 0, ""},
-        {"  ", false, V::Amount, 0, ""},
-        {"RM 5,000.00", false, V::Amount, 5000, "5,000.00"},
-        {" rm1,234.5 ", false, V::Amount, 1234.5, "1,234.5"},
-        {"999,999,999,999.99", false, V::Amount, 999999999999.99, "999,999,999,999.99"},
-        {"-500", false, V::Negative, 0, "-500"},
-        {"(500)", false, V::Negative, 0, "-500"},
-        {"RM -500", false, V::Negative, 0, "-500"},
-        {"-500", true, V::Amount, -500, "-500"},
-        {"(RM 1,200)", true, V::Amount, -1200, "-1,200"},
-        {"12abc34", true, V::NotAnAmount, 0, "12abc34"},
-        {"1e9", true, V::NotAnAmount, 0, "1e9"},
-        {"RM", true, V::NotAnAmount, 0, ""},
-        {"5 RM", true, V::NotAnAmount, 0, "5 RM"},
-        {"5 000", true, V::NotAnAmount, 0, "5 000"},
-        {"1,", true, V::NotAnAmount, 0, "1,"},
-        {"-", true, V::NotAnAmount, 0, "-"},
-        {"12345678901234567890", true, V::TooLarge, 0, "12345678901234567890"},
-        {"RM 1,000,000,000,000", false, V::TooLarge, 0, "1,000,000,000,000"},
+        {"", plain, V::Amount, 0, ""},
+        {"  ", plain, V::Amount, 0, ""},
+        {"5,000", plain, V::Amount, 5000, "5,000"},
+        {"25,000.50", plain, V::Amount, 25000.5, "25,000.50"},
+        {"1234.56", plain, V::Amount, 1234.56, "1234.56"},
+        {"1,234,567", plain, V::Amount, 1234567, "1,234,567"},
+        {"12.", plain, V::Amount, 12, "12."},
+        {".5", plain, V::Amount, 0.5, ".5"},
+        {"RM 5,000.00", plain, V::Amount, 5000, "5,000.00"},
+        {" rm1,234.5 ", plain, V::Amount, 1234.5, "1,234.5"},
+        {"999,999,999,999.99", plain, V::Amount, 999999999999.99, "999,999,999,999.99"},
+        {"000999999999999", plain, V::Amount, 999999999999, "000999999999999"},
+        {"-0", plain, V::Amount, 0, "0"},
+        // A separator anywhere but between groups of three digits: a decimal comma, a slip.
+        {"12,34", plain, V::NotAnAmount, 0, "12,34"},
+        {"5,00", plain, V::NotAnAmount, 0, "5,00"},
+        {"1,2", plain, V::NotAnAmount, 0, "1,2"},
+        {"1,2.50", plain, V::NotAnAmount, 0, "1,2.50"},
+        {"0,500", plain, V::NotAnAmount, 0, "0,500"},
+        {"1234,567", plain, V::NotAnAmount, 0, "1234,567"},
+        {"1,234.567,8", plain, V::NotAnAmount, 0, "1,234.567,8"},
+        {"1,", plain, V::NotAnAmount, 0, "1,"},
+        {",500", plain, V::NotAnAmount, 0, ",500"},
+        {"1.2.3", plain, V::NotAnAmount, 0, "1.2.3"},
+        {"1e9", signedBox, V::NotAnAmount, 0, "1e9"},
+        {"12abc34", signedBox, V::NotAnAmount, 0, "12abc34"},
+        {"nan", signedBox, V::NotAnAmount, 0, "nan"},
+        {"RM", signedBox, V::NotAnAmount, 0, "RM"},
+        {"5 RM", signedBox, V::NotAnAmount, 0, "5 RM"},
+        {"5 000", signedBox, V::NotAnAmount, 0, "5 000"},
+        {"-", signedBox, V::NotAnAmount, 0, "-"},
+        {"(-5)", signedBox, V::NotAnAmount, 0, "(-5)"},
+        // Signs: where the box takes them, and where it does not.
+        {"-500", plain, V::Negative, 0, "-500"},
+        {"(500)", plain, V::Negative, 0, "-500"},
+        {"RM -500", plain, V::Negative, 0, "-500"},
+        {"-500", signedBox, V::Amount, -500, "-500"},
+        {"(RM 1,200)", signedBox, V::Amount, -1200, "-1,200"},
+        {"-RM 7", signedBox, V::Amount, -7, "-7"},
+        // Size, and boxes of whole numbers.
+        {"12345678901234567890", signedBox, V::TooLarge, 0, "12345678901234567890"},
+        {"RM 1,000,000,000,000", plain, V::TooLarge, 0, "1,000,000,000,000"},
+        {"30", whole, V::Amount, 30, "30"},
+        {"30.5", whole, V::NotWhole, 0, "30.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const amount::BoxReading r = amount::readBoxAmount(QString::fromLatin1(c.text), c.takesNegative);
+        const amount::BoxReading r = amount::readBoxAmount(QString::fromLatin1(c.text), c.rule);
         EXPECT_EQ(r.verdict, c.verdict);
         EXPECT_DOUBLE_EQ(r.value, c.value);
         EXPECT_EQ(r.text, QString::fromLatin1(c.kept));

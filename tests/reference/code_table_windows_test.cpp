@@ -4,6 +4,7 @@
 // their sources).
 
 #include "ShellFixture.h"
+#include "TypeKeys.h"
 
 #include "app/frmMainMenu.h"
 #include "platform/files.h"
@@ -301,30 +302,22 @@ TEST_F(ReferenceWindowsTest, TheRateBoxTakesOnlyARateHoweverItIsEntered)
     QApplication::setActiveWindow(add);
     rate->setFocus();
 
-    // A paste brings in nothing the keys refuse, nor what no amount is; the user is told why,
-    // by the box's caption.
-    for (const char* pasted : {"nan", "inf", "-5", "1e308", "(5)", "12a"}) {
-        rate->clear();
-        QApplication::clipboard()->setText(S(pasted));
-        rate->paste();
-        processEvents();
-        EXPECT_EQ(rate->text(), QString()) << pasted;
-        const Texts said = shown();
-        ASSERT_EQ(said.size(), 1u) << pasted;
-        EXPECT_TRUE(said[0].startsWith(S("Rate")) && said[0].contains(S(pasted))) << said[0].toStdString();
-    }
-    QApplication::clipboard()->setText(S("12.5"));
-    rate->paste();
-    EXPECT_EQ(rate->text(), S("12.5"));
-
-    // The save reads the rate through the amount module, whatever the box was given.
-    for (const char* text : {"nan", "inf", "-5", "1e308", "1.2.3"}) {
-        rate->setText(S(text));
+    // What is pasted stays as pasted; leaving the box, and the save, refuse what is no rate by
+    // the box's caption, and nothing is stored.
+    for (const char* given : {"nan", "inf", "-5", "1e308", "(5)", "12a", "1.2.3", "5,00"}) {
+        testing_support::pasteInto(rate, S(given));
+        EXPECT_EQ(rate->text(), S(given));
+        testing_support::leaveBox(rate);
+        Texts said = shown();
+        ASSERT_EQ(said.size(), 1u) << given;
+        EXPECT_TRUE(said[0].startsWith(S("Rate")) && said[0].contains(S(given))) << said[0].toStdString();
         add->cmdSave->click();
-        EXPECT_EQ(shown(), Texts{S("Not a valid number !")}) << text;
+        said = shown();
+        ASSERT_EQ(said.size(), 1u) << given;
+        EXPECT_TRUE(said[0].startsWith(S("Rate")) && said[0].contains(S(given))) << said[0].toStdString();
     }
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM CA_RATE")), 0);
-    rate->setText(S("12.5"));
+    testing_support::pasteInto(rate, S("12.5"));
     add->cmdSave->click();
     EXPECT_EQ(shown(), Texts{S("Record Saved !")});
     EXPECT_EQ(mainDb().scalar(S("SELECT CA_RATE FROM CA_RATE")).toDouble(), 12.5);

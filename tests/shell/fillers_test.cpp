@@ -167,20 +167,20 @@ TEST_F(FillersTest, PartnershipKeysAndReferenceNumbers)
     EXPECT_EQ(items(&combo), (QStringList{"D1", "D2", "D7"}));
 }
 
-TEST(KeyFilters, AmountAndTextBoxes)
+TEST(KeyFilters, DigitAndTextBoxes)
 {
     const struct {
         int key;
-        bool numeric, text;
+        bool digit, text;
     } cases[] = {
-        {'5', true, true},  {',', true, false}, {'-', true, true}, {'.', true, true},    {8, true, true},
-        {'a', false, true}, {' ', false, true}, {13, false, true}, {'\'', false, true}, {'"', false, false},
+        {'5', true, true},  {',', false, false}, {'-', false, true}, {'.', true, true},   {8, true, true},
+        {'a', false, true}, {' ', false, true},  {13, false, true},  {'\'', false, true}, {'"', false, false},
     };
     for (const auto& c : cases) {
-        int numeric = c.key;
-        FilterNumericKey(numeric);
-        EXPECT_EQ(numeric == c.key, c.numeric) << c.key;
-        EXPECT_TRUE(numeric == c.key || numeric == kRefusedKey);
+        int digit = c.key;
+        FilterDigitKey(digit);
+        EXPECT_EQ(digit == c.key, c.digit) << c.key;
+        EXPECT_TRUE(digit == c.key || digit == kRefusedKey);
         int text = c.key;
         FilterTextKey(text);
         EXPECT_EQ(text == c.key, c.text) << c.key;
@@ -190,126 +190,13 @@ TEST(KeyFilters, AmountAndTextBoxes)
 TEST_F(FillersTest, AFilteredBoxTypesOnlyWhatPassesAndBeeps)
 {
     QLineEdit box;
-    InstallKeyFilter(&box, [](int& key) { FilterNumericKey(key); });
+    InstallKeyFilter(&box, [](int& key) { FilterDigitKey(key); });
     for (const QString& key : {QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("-"), QStringLiteral("2")}) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
         QCoreApplication::sendEvent(&box, &press);
     }
-    EXPECT_EQ(box.text(), QStringLiteral("1-2"));
-    EXPECT_EQ(boxes->beeps, 1);
-}
-
-// An amount box reads what an office types or pastes as the office writes it; anything else
-// is refused: the box keeps what it held and a message names the box.
-TEST_F(FillersTest, AnAmountBoxReadsAnAmountAsAnOfficeWritesItAndRefusesTheRestByName)
-{
-    QWidget window;
-    window.resize(400, 120);
-    auto* salaryLabel = new QLabel(QStringLiteral("Gross Salary:"), &window);
-    salaryLabel->setGeometry(10, 10, 100, 22);
-    auto* salary = new QLineEdit(&window);  // takes no sign
-    salary->setGeometry(120, 10, 160, 22);
-    InstallAmountFilter(salary, UnsignedAmountKeyAllowed);
-    auto* adjustmentLabel = new QLabel(QStringLiteral("&Adjustment"), &window);
-    adjustmentLabel->setGeometry(10, 50, 100, 22);
-    auto* adjustment = new QLineEdit(&window);  // takes the minus sign
-    adjustment->setGeometry(120, 50, 160, 22);
-    InstallAmountFilter(adjustment, NumericKeyAllowed);
-    window.show();
-    QApplication::setActiveWindow(&window);
-
-    enum How { Typed, Pasted };
-    const struct {
-        bool minus;
-        How how;
-        const char* given;
-        const char* kept;     // what the box holds afterwards ("100" before)
-        double value;         // what it reads as
-        const char* message;  // the start of the message, or none
-    } cases[] = {
-        {false, Pasted, "RM 5,000.00", "5,000.00", 5000, nullptr},
-        {false, Pasted, "rm5000", "5000", 5000, nullptr},
-        {false, Pasted, " 1,234.50 ", "1,234.50", 1234.5, nullptr},
-        {false, Pasted, "999,999,999,999", "999,999,999,999", 999999999999, nullptr},
-        {false, Pasted, "12abc34", "100", 100, "Gross Salary: \"12abc34\" is not an amount."},
-        {false, Pasted, "1e9", "100", 100, "Gross Salary: \"1e9\" is not an amount."},
-        {false, Pasted, "RM", "100", 100, "Gross Salary: \"RM\" is not an amount."},
-        {false, Pasted, "-500", "100", 100, "Gross Salary takes no negative amount: \"-500\" was not taken."},
-        {false, Pasted, "(500)", "100", 100, "Gross Salary takes no negative amount"},
-        {false, Pasted, "12345678901234567890", "100", 100,
-         "Gross Salary: \"12345678901234567890\" has more than 12 whole digits"},
-        {true, Pasted, "-500", "-500", -500, nullptr},
-        {true, Pasted, "(1,200)", "-1,200", -1200, nullptr},
-        {true, Pasted, "RM -500", "-500", -500, nullptr},
-        {true, Pasted, "5 000", "100", 100, "Adjustment: \"5 000\" is not an amount."},
-        {false, Typed, "12a", "12", 12, "Gross Salary: \"12a\" is not an amount."},
-        {false, Typed, "1e", "1", 1, "Gross Salary: \"1e\" is not an amount."},
-        {false, Typed, "-", "100", 100, "Gross Salary takes no negative amount"},
-        {false, Typed, "9999999999999", "999999999999", 999999999999, "Gross Salary: \"9999999999999\" has more"},
-        {true, Typed, "-5", "-5", -5, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.given);
-        QLineEdit* box = c.minus ? adjustment : salary;
-        box->setText(QStringLiteral("100"));
-        box->setFocus();
-        box->selectAll();
-        boxes->shown.clear();
-        const QString given = QString::fromLatin1(c.given);
-        if (c.how == Pasted) {
-            QApplication::clipboard()->setText(given);
-            box->paste();
-        } else {
-            for (const QChar ch : given) {
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-                QCoreApplication::sendEvent(box, &press);
-            }
-        }
-        QCoreApplication::processEvents();
-        EXPECT_EQ(box->text(), QString::fromLatin1(c.kept));
-        bool ok = false;
-        EXPECT_DOUBLE_EQ(amount::parse(box->text(), &ok), c.value);
-        EXPECT_TRUE(ok);
-        if (c.message) {
-            ASSERT_EQ(boxes->shown.size(), 1u);
-            EXPECT_TRUE(boxes->shown[0].text.startsWith(QString::fromLatin1(c.message))) << boxes->shown[0].text.toStdString();
-            EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral("The box keeps what it held.")));
-        } else {
-            EXPECT_TRUE(boxes->shown.empty()) << boxes->shown[0].text.toStdString();
-        }
-    }
-    // The program's own text is written as it stands, and Enter types nothing without a word.
-    salary->setText(QStringLiteral("(1,234)"));
-    EXPECT_EQ(salary->text(), QStringLiteral("(1,234)"));
-    boxes->shown.clear();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QCoreApplication::sendEvent(salary, &enter);
-    EXPECT_TRUE(boxes->shown.empty());
-}
-
-TEST_F(FillersTest, AnAmountBoxLeftIsValidated)
-{
-    QLineEdit box;
-    const struct {
-        const char* text;
-        int decimals;
-        const char* result;
-        bool message;
-    } cases[] = {
-        {"1234.5", 2, "1,234.50", false}, {" 1234.5 ", 0, "1,235", false}, {"-12", 2, "-12.00", false},
-        {"1-2,3", 0, "0", true},          {"letters", 2, "0", true},       {"", 0, "0", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        boxes->shown.clear();
-        box.setText(QString::fromLatin1(c.text));
-        ValidateNumericText(&box, c.decimals);
-        EXPECT_EQ(box.text(), QString::fromLatin1(c.result));
-        ASSERT_EQ(boxes->shown.size(), c.message ? 1u : 0u);
-        if (c.message) {
-            EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Invalid value !"));
-        }
-    }
+    EXPECT_EQ(box.text(), QStringLiteral("12"));
+    EXPECT_EQ(boxes->beeps, 2);
 }
 
 TEST(TextProcedures, FirstWordsDashesAndPrefixes)

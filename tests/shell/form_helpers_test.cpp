@@ -198,31 +198,6 @@ TEST(FormHelpers, AWindowIsWideEnoughForItsTitle)
     EXPECT_GT(w.width(), QFontMetrics(bold).horizontalAdvance(w.windowTitle()));
 }
 
-TEST(FormHelpers, ABoxIsNamedByItsCaption)
-{
-    QWidget w;
-    w.resize(500, 200);
-    auto* left = new QLabel(QStringLiteral("&Gross Salary :"), &w);
-    left->setGeometry(10, 10, 100, 20);
-    auto* far = new QLabel(QStringLiteral("A."), &w);
-    far->setGeometry(0, 10, 8, 20);
-    auto* box = new QLineEdit(&w);
-    box->setGeometry(120, 8, 100, 24);
-    auto* heading = new QLabel(QStringLiteral("Year of Assessment"), &w);
-    heading->setGeometry(250, 60, 150, 20);
-    auto* under = new QLineEdit(&w);
-    under->setGeometry(250, 84, 100, 24);
-    auto* alone = new QLineEdit(&w);
-    alone->setObjectName(QStringLiteral("txtAlone"));
-    alone->setGeometry(250, 160, 100, 24);
-    w.show();
-    EXPECT_EQ(forms::captionOf(box), QStringLiteral("Gross Salary"));
-    EXPECT_EQ(forms::captionOf(under), QStringLiteral("Year of Assessment"));
-    EXPECT_EQ(forms::captionOf(alone), QStringLiteral("txtAlone"));
-    alone->setAccessibleName(QStringLiteral("Perquisites"));
-    EXPECT_EQ(forms::captionOf(alone), QStringLiteral("Perquisites"));
-}
-
 }  // namespace
 
 // At 1024 x 768: a window larger than the room is made as large as the room allows, its title bar

@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -118,10 +119,8 @@ TEST(ItemisedAmounts, AnAmountBoxLeftIsRewrittenByItsType)
                                           QString::fromLatin1(c.fallback)),
                   QString::fromLatin1(c.expected))
             << c.text << " type " << c.type;
-    EXPECT_TRUE(itemised::RateKeyAllowed('-', QStringLiteral("8")));
-    EXPECT_FALSE(itemised::RateKeyAllowed('-', QStringLiteral("3")));
-    EXPECT_TRUE(itemised::AmountKeyAllowed('-'));
-    EXPECT_FALSE(itemised::AmountKeyAllowed('a'));
+    EXPECT_TRUE(itemised::RateTakesNegative(QStringLiteral("8")));
+    EXPECT_FALSE(itemised::RateTakesNegative(QStringLiteral("3")));
 }
 
 TEST(ItemisedAmounts, ReplacingOneTypeKeepsTheOthersAndMovesItsRowsToTheEnd)
@@ -203,6 +202,11 @@ TEST_F(SharedDialogsTest, ItemisedDialogRefusesEmptyItemsAndAmountsThatAreNoNumb
     EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Item expected !"));
     add->txtDesc->setText(QStringLiteral("levy"));
     add->txtAmount->setText(QStringLiteral("12x"));
+    add->cmdSave->click();
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(QStringLiteral("Amount (RM): \"12x\" is not an amount")))
+        << boxes->shown.back().text.toStdString();
+    EXPECT_EQ(add->txtAmount->text(), QStringLiteral("12x"));
+    add->txtAmount->clear();
     add->cmdSave->click();
     EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Amount expected !"));
     EXPECT_EQ(add->txtAmount->text(), QStringLiteral("0"));

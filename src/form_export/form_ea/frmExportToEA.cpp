@@ -117,6 +117,7 @@ frmExportToEA::frmExportToEA()
     dtpDeclaration->setLocale(QLocale::c());
     dtpDeclaration->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     dtpDeclaration->setCalendarPopup(true);
+    TypeDatesInDigits(dtpDeclaration);
     d->addWidget(tpui::NewLabel(fraDeclaration, QStringLiteral("Name of Officer")), 0, 0);
     d->addWidget(txtBy, 0, 1, 1, 2);
     d->addWidget(tpui::NewLabel(fraDeclaration, QStringLiteral("Designation")), 1, 0);

@@ -12,7 +12,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
@@ -178,11 +178,11 @@ QWidget* AdjustedIncomeWindow::buildHeader()
     return header;
 }
 
-QLineEdit* AdjustedIncomeWindow::amountBox(Box b)
+AmountBox* AdjustedIncomeWindow::amountBox(Box b)
 {
-    auto* box = new QLineEdit(QStringLiteral("0"));
-    box->setObjectName(adjusted::BoxName(b));
-    box->setAlignment(Qt::AlignRight);
+    // A loss may be entered negative.
+    auto* box = new AmountBox(nullptr, adjusted::BoxName(b), {b == Box::BalLoss, false});
+    box->setText(QStringLiteral("0"));
     box->setFixedWidth(forms::twipsToPixels(1600));
     boxes_[static_cast<size_t>(b)] = box;
     if (!adjusted::IsTypeable(b)) {
@@ -190,15 +190,12 @@ QLineEdit* AdjustedIncomeWindow::amountBox(Box b)
         // statement always agrees with its parts.
         tpui::Lock(box);
     } else {
-        if (b == Box::BalLoss)
-            InstallAmountFilter(box, NumericKeyAllowed);  // a loss may be entered negative
-        else
-            InstallAmountFilter(box, UnsignedAmountKeyAllowed);
-        SelectAllOnFocus(box);
-        OnLostFocus(box, [this, box] { leaveBalance(box); });
+        // The totals follow each key that leaves an amount; once left, it shows in whole ringgit.
+        box->setShownDecimals(0);
+        box->setFollowsKeys(true);
     }
     if (!adjusted::IsTotal(b))
-        connect(box, &QLineEdit::textChanged, this, [this, b] { figureChanged(b); });
+        connect(box, &AmountBox::figureEntered, this, [this, b] { figureChanged(b); });
     return box;
 }
 
@@ -429,14 +426,13 @@ void AdjustedIncomeWindow::figureChanged(Box b)
 {
     if (recomputing_)
         return;
-    QLineEdit* changed = box(b);
-    // An emptied figure counts as 0 at once; one that is not a number yet waits.
-    if (changed->text().isEmpty()) {
+    AmountBox* changed = box(b);
+    // A figure the program emptied shows 0 (and comes back here); the user's own empty box
+    // counts as 0 until he leaves it.
+    if (changed->text().isEmpty() && !changed->isBeingEdited()) {
         changed->setText(QStringLiteral("0"));
-        return;  // the new text comes back here
-    }
-    if (!amount::isNumeric(changed->text()))
         return;
+    }
     recompute();
 }
 
@@ -444,7 +440,7 @@ void AdjustedIncomeWindow::recompute()
 {
     adjusted::Statement s;
     for (int i = 0; i < adjusted::kBoxCount; ++i)
-        s[static_cast<Box>(i)] = boxes_[static_cast<size_t>(i)]->text();
+        s[static_cast<Box>(i)] = boxes_[static_cast<size_t>(i)]->figure();  // as far as typed as an amount
     adjusted::WorkOutTotals(s);
     recomputing_ = true;
     for (int i = 0; i < adjusted::kBoxCount; ++i) {
@@ -453,13 +449,6 @@ void AdjustedIncomeWindow::recompute()
             box(b)->setText(s[b]);
     }
     recomputing_ = false;
-}
-
-void AdjustedIncomeWindow::leaveBalance(QLineEdit* b)
-{
-    if (!amount::isNumeric(b->text()))
-        b->setText(QStringLiteral("0"));
-    b->setText(amount::formatWhole(amount::parse(b->text())));
 }
 
 void AdjustedIncomeWindow::showRecord(const adjusted::AdjustedIncomeRecord& r)
@@ -889,7 +878,6 @@ void AdjustedIncomeWindow::cmdViewPL_Click(int index)
 
 void AdjustedIncomeWindow::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (adding()) {

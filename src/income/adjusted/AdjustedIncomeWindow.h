@@ -13,6 +13,7 @@
 #include "income/adjusted/adjusted_income.h"
 #include "income/common/header_controls.h"
 #include "platform/record_version.h"
+#include "shell/AmountBox.h"
 #include "shell/RecordEntryWindow.h"
 
 #include <QString>
@@ -81,7 +82,7 @@ public:
     // The record as the window holds it now.
     adjusted::AdjustedIncomeRecord record() const;
 
-    QLineEdit* box(adjusted::Box b) const { return boxes_[static_cast<size_t>(b)]; }
+    AmountBox* box(adjusted::Box b) const { return boxes_[static_cast<size_t>(b)]; }
     QPushButton* itemButton(const QString& category) const;
 
     // The year, reference number, source and taxpayer, and the save: RecordKeyBoxes and
@@ -102,11 +103,10 @@ public:
 private:
     QWidget* buildHeader();
     void buildTabs();
-    QLineEdit* amountBox(adjusted::Box b);
+    AmountBox* amountBox(adjusted::Box b);
     // A figure box changed: the totals follow.
     void figureChanged(adjusted::Box b);
     void recompute();
-    void leaveBalance(QLineEdit* box);
     // Edit mode: loads the stored record of `key` into the window; false (and the user told)
     // when there is none.
     bool showStored(qint64 key);
@@ -123,7 +123,7 @@ private:
 
     Mode mode_;
     QString moduleNo_;
-    std::array<QLineEdit*, adjusted::kBoxCount> boxes_{};
+    std::array<AmountBox*, adjusted::kBoxCount> boxes_{};
     adjusted::AdjustedIncomeRecord loaded_;  // edit mode: the record as loaded
     db::RecordVersion version_;              // edit mode: of the record as loaded
     QString acceptedRefNo_;

@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/frmClaimCode.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -240,8 +241,7 @@ FurtherDeductionLine::FurtherDeductionLine(bool edit) : edit_(edit)
     LimitTyping(txtDesc, 255);
     grid->addWidget(txtDesc, 2, 1, 1, 2);
     grid->addWidget(tpui::NewLabel(this, QStringLiteral("Amount (RM)")), 3, 0);
-    txtAmount = tpui::NewBox(this, QStringLiteral("txtAmount"));
-    txtAmount->setAlignment(Qt::AlignRight);
+    txtAmount = new AmountBox(this, QStringLiteral("txtAmount"));
     grid->addWidget(txtAmount, 3, 1);
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     grid->addWidget(cmdSave, 4, 2);
@@ -255,9 +255,7 @@ FurtherDeductionLine::FurtherDeductionLine(bool edit) : edit_(edit)
         OnLostFocus(cboClaim, [this] { cboClaim_LostFocus(); });
         Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
     }
-    InstallAmountFilter(txtAmount, UnsignedAmountKeyAllowed);
     SelectAllOnFocus(txtDesc);
-    SelectAllOnFocus(txtAmount);
     OnGotFocus(txtAmount, [this] { txtAmount_GotFocus(); });
     OnLostFocus(txtAmount, [this] { txtAmount_LostFocus(); });
 }
@@ -390,6 +388,8 @@ void FurtherDeductionLine::txtAmount_LostFocus()
 
 void FurtherDeductionLine::cmdSave_Click()
 {
+    if (!AmountBoxesReadable(this))
+        return;
     if (!edit_) {
         if (cboClaim->currentText().trimmed().isEmpty()) {
             caution("Claim Code expected !");

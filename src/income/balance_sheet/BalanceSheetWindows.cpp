@@ -11,7 +11,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -211,9 +211,8 @@ void BalanceSheetWindow::buildTabs()
             g->addWidget(tpui::NewLabel(page, QLatin1String(heading), true), r++, 0, 1, 2);
         for (const char* name : t.boxes) {
             const bs::Field* f = bs::FieldOf(QLatin1String(name));
-            QLineEdit* box = tpui::NewBox(page, QLatin1String(name));
+            auto* box = new AmountBox(page, QLatin1String(name));
             box->setText(QStringLiteral("0"));
-            box->setAlignment(Qt::AlignRight);
             box->setFixedWidth(forms::twipsToPixels(1800));
             boxes_[QLatin1String(name)] = box;
             QLabel* label = tpui::NewLabel(page, bs::Caption(QLatin1String(name)));
@@ -222,24 +221,23 @@ void BalanceSheetWindow::buildTabs()
             if (f->section == bs::Section::Total) {
                 tpui::Lock(box);
             } else {
-                InstallAmountFilter(box, [this, f](int key) {
-                    // Bank balances may be overdrawn from 2006 on.
-                    const bool signedEntry =
-                        f->signedEntry && (QLatin1String(f->box) != QLatin1String("txtBank") ||
-                                           (!trimmedYear().isEmpty() && trimmedYear() >= QLatin1String("2006")));
-                    return signedEntry ? NumericKeyAllowed(key) : UnsignedAmountKeyAllowed(key);
+                // Bank balances may be overdrawn from 2006 on: the year is known once the user
+                // is in the box.
+                const auto takesNegative = [this, f] {
+                    return f->signedEntry && (QLatin1String(f->box) != QLatin1String("txtBank") ||
+                                              (!trimmedYear().isEmpty() && trimmedYear() >= QLatin1String("2006")));
+                };
+                box->setRule({f->signedEntry && QLatin1String(f->box) != QLatin1String("txtBank"), false});
+                OnGotFocus(box, [this, box, takesNegative] {
+                    box->setRule({takesNegative(), false});
+                    if (adding())
+                        CheckKeyBeforeEntry();
                 });
-                SelectAllOnFocus(box);
-                if (adding())
-                    OnGotFocus(box, [this] { CheckKeyBeforeEntry(); });
-                connect(box, &QLineEdit::textChanged, this, [this, box] {
-                    if (box->text().isEmpty()) {
-                        box->setText(QStringLiteral("0"));
-                        return;
-                    }
-                    recompute();
-                });
-                OnLostFocus(box, [this, box] { leave(box); });
+                // The totals follow each key that leaves an amount; once left, it shows in whole
+                // ringgit.
+                box->setShownDecimals(0);
+                box->setFollowsKeys(true);
+                connect(box, &AmountBox::figureEntered, this, [this] { recompute(); });
                 // The capital brought forward follows the opening balances; only a source without
                 // an equity line there takes a typed amount.
                 if (f->section == bs::Section::BroughtForward)
@@ -287,10 +285,13 @@ void BalanceSheetWindow::recompute()
         return;
     recomputing_ = true;
     bs::BalanceSheet s = sheet();
-    // A box whose text is not a number yet keeps the totals as they were.
+    // A box whose text is not an amount (an emptied box is 0) keeps the totals as they were.
     bool numeric = true;
-    for (const auto& [name, box] : boxes_)
-        numeric = numeric && amount::isNumeric(box->text());
+    for (const auto& [name, box] : boxes_) {
+        bool ok = false;
+        amount::parse(box->text(), &ok);
+        numeric = numeric && ok;
+    }
     if (numeric) {
         bs::ComputeTotals(s);
         for (const auto& [name, box] : boxes_)
@@ -298,18 +299,6 @@ void BalanceSheetWindow::recompute()
                 box->setText(s.text(name));
     }
     recomputing_ = false;
-}
-
-void BalanceSheetWindow::leave(QLineEdit* box)
-{
-    if (box->isReadOnly())
-        return;
-    if (amount::isNumeric(box->text())) {
-        box->setText(amount::formatWhole(amount::parse(box->text())));
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
-    box->setText(QStringLiteral("0"));
 }
 
 bool BalanceSheetWindow::IsBalanceSheetBlank() const
@@ -676,7 +665,6 @@ bool BalanceSheetWindow::ValidateBalanceSheet()
         if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbCritical))
             return false;
     }
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return false;
     // What leaving each box would have done: whole ringgit, and the totals of those.

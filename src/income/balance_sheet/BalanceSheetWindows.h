@@ -92,7 +92,6 @@ private:
     QWidget* buildHeader();
     void buildTabs();
     void recompute();
-    void leave(QLineEdit* box);
     QString sourceText() const;
     void ApplyAddRight();
     // The reset question before a confirmed change throws the entries away.

@@ -39,10 +39,6 @@ protected:
     void begin(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details, Saved onSaved);
     // Hands the record and the total back to the entry window.
     void handBack(const QString& total);
-    // An amount box left by the user: "0" when empty, whole ringgit when a number; otherwise
-    // "Numeric Data expected !", `fallback`, and the focus back.
-    void tidyOnLeave(QLineEdit* box, const QString& fallback = QStringLiteral("0"),
-                     const QString& title = QStringLiteral("Caution"));
 
     EntryHeader header_;
     employment::EmploymentDetails details_;
@@ -76,7 +72,7 @@ public:
 private:
     void load();
     void receiptChanged();
-    void perquisiteChanged(int box);
+    void perquisiteChanged();
 };
 
 // "Gratuity": the total, the payment date and the period of service, apportioned over the years.
@@ -140,7 +136,6 @@ class frmEmploymentIncome3Detail : public QWidget {
 public:
     void Form_Load(frmEmploymentIncome3Add* list);
     void cmdSave_Click();
-    void txtTaxAmount_LostFocus();
 
     QLineEdit* txtYA = nullptr;
     QDateEdit* DTPDate = nullptr;

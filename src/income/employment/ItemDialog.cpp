@@ -32,15 +32,4 @@ void ItemDialog::handBack(const QString& total)
     MarkFormSaved(this);
 }
 
-void ItemDialog::tidyOnLeave(QLineEdit* box, const QString& fallback, const QString& title)
-{
-    if (const auto tidy = employment::wholeOnLeave(box->text())) {
-        box->setText(*tidy);
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, title);
-    box->setText(fallback);
-    box->setFocus();
-}
-
 }  // namespace employment_ui

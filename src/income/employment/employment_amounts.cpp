@@ -48,15 +48,6 @@ const AmountField& field(Amount a)
     return amountFields()[static_cast<size_t>(a)];
 }
 
-QString numberOrZero(const QString& text)
-{
-    // A comma just typed starts the next group of digits: "1," is on its way to "1,000".
-    QString t = text.trimmed();
-    if (t.size() > 1 && t.endsWith(QLatin1Char(',')))
-        t.chop(1);
-    return amount::isNumeric(t) ? text : QStringLiteral("0");
-}
-
 void RecalcTotals(Amounts& a)
 {
     using A = Amount;

@@ -12,9 +12,6 @@
 
 namespace employment {
 
-// What a box holds after a change: its text when it reads as a number, else "0".
-QString numberOrZero(const QString& text);
-
 // Works out every total from the inputs now in `a`; C is rewritten as whole ringgit.
 void RecalcTotals(Amounts& a);
 // A1, A2 or A3 changed: A4 anew, every accommodation line re-valued on the new receipts (less

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
@@ -24,22 +25,21 @@ QLabel* caption(QWidget* parent, const QString& text, int left, int top, int wid
     return l;
 }
 
-QLineEdit* amountBox(QWidget* parent, const QString& name, bool typed)
+AmountBox* amountBox(QWidget* parent, const QString& name, bool typed)
 {
-    QLineEdit* box = tpui::NewBox(parent, name);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* box = new AmountBox(parent, name);
     box->setText(QStringLiteral("0"));
-    if (typed)
-        amountKeys(box);
-    else
+    if (!typed)
         tpui::Lock(box);
     return box;
 }
 
-void amountKeys(QLineEdit* box)
+AmountBox* numberBox(QWidget* parent, const QString& name, int maxChars)
 {
-    SelectAllOnFocus(box);
-    InstallAmountFilter(box, UnsignedAmountKeyAllowed);
+    auto* box = new AmountBox(parent, name);
+    if (maxChars > 0)
+        box->setMaxLength(maxChars);
+    return box;
 }
 
 QDateEdit* datePicker(QWidget* parent, const QString& name, const QString& format)
@@ -50,6 +50,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name, const QString& forma
     d->setCalendarPopup(true);
     d->setLocale(QLocale::c());
     d->setDate(QDate::currentDate());
+    TypeDatesInDigits(d);
     return d;
 }
 

@@ -2,6 +2,8 @@
 // What the employment windows share: the entry's header as the item dialogs show it, the
 // controls they build, and the way an item dialog is opened for the entry window.
 
+#include "shell/AmountBox.h"
+
 #include <QString>
 
 #include <functional>
@@ -34,11 +36,11 @@ int addHeader(QWidget* parent, const EntryHeader& h, int top, HeaderKind kind = 
 
 // A caption at a twips position.
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height = 255);
-// A right-aligned amount box showing "0"; locked (grey, out of the tab order) unless `typed`.
-QLineEdit* amountBox(QWidget* parent, const QString& name, bool typed);
-// An amount box the user types into: its whole text is selected when it gets the focus, and only
-// digits, the comma, the point and backspace are let through (other keys beep), typed or pasted.
-void amountKeys(QLineEdit* box);
+// An amount box showing "0"; locked (grey, out of the tab order) unless `typed`.
+AmountBox* amountBox(QWidget* parent, const QString& name, bool typed);
+// A box the user types a figure into that is no amount of money (a year, a portion, a number of
+// months), read as amounts are; empty, and at most `maxChars` characters when that is given.
+AmountBox* numberBox(QWidget* parent, const QString& name, int maxChars = 0);
 // A date picker ("dd MMM yyyy", or the format given).
 QDateEdit* datePicker(QWidget* parent, const QString& name, const QString& format = QStringLiteral("dd MMM yyyy"));
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, int left, int top, int width = 1035,

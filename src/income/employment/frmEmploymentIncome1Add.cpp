@@ -1,10 +1,10 @@
 #include "computation/year_rules.h"
 #include "income/employment/EmploymentItemDialogs.h"
-#include "shell/ChangeTracking.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -53,7 +53,9 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
     SSTab1->addTab(pages[2], QStringLiteral("Cash Receipt 3"));
 
     for (int b = 0; b < kReceiptTypes; ++b) {
-        txtReceipt[b] = amountBox(this, QStringLiteral("txtReceipt(%1)").arg(b), b != kPerquisiteReceipt - 1);
+        AmountBox* receipt = amountBox(this, QStringLiteral("txtReceipt(%1)").arg(b), b != kPerquisiteReceipt - 1);
+        receipt->setShownDecimals(0);  // whole ringgit once entered
+        txtReceipt[b] = receipt;
         cmdReceipt[b] = tpui::NewButton(this, QStringLiteral("cmdReceipt(%1)").arg(b), QStringLiteral("Note"));
         lblReceipt[b] = new QLabel(this);
         lblReceipt[b]->setObjectName(QStringLiteral("lblReceipt(%1)").arg(b));
@@ -84,7 +86,9 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
     // Page 2: the perquisites, less the exempt awards.
     QWidget* p2 = pages[1];
     for (int p = 0; p < kPerquisiteLines; ++p) {
-        txtReceiptDet[p] = amountBox(p2, QStringLiteral("txtReceiptDet(%1)").arg(p), true);
+        AmountBox* perquisite = amountBox(p2, QStringLiteral("txtReceiptDet(%1)").arg(p), true);
+        perquisite->setShownDecimals(0);
+        txtReceiptDet[p] = perquisite;
     }
     top = 180;
     caption(p2, QStringLiteral("J."), 120, top, 360);
@@ -148,14 +152,10 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
 
     for (int b = 0; b < kReceiptTypes; ++b) {
         connect(txtReceipt[b], &QLineEdit::textChanged, this, [this] { receiptChanged(); });
-        if (b != kPerquisiteReceipt - 1)
-            OnLostFocus(txtReceipt[b], [this, b] { tidyOnLeave(txtReceipt[b]); });
         connect(cmdReceipt[b], &QPushButton::clicked, this, [this, b] { cmdReceipt_Click(b); });
     }
-    for (int p = 0; p < kPerquisiteLines; ++p) {
-        connect(txtReceiptDet[p], &QLineEdit::textChanged, this, [this, p] { perquisiteChanged(p); });
-        OnLostFocus(txtReceiptDet[p], [this, p] { tidyOnLeave(txtReceiptDet[p]); });
-    }
+    for (int p = 0; p < kPerquisiteLines; ++p)
+        connect(txtReceiptDet[p], &QLineEdit::textChanged, this, [this] { perquisiteChanged(); });
     connect(cmdExemption, &QPushButton::clicked, this, &frmEmploymentIncome1Add::cmdExemption_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome1Add::cmdSave_Click);
 }
@@ -192,22 +192,18 @@ void frmEmploymentIncome1Add::load()
 
 void frmEmploymentIncome1Add::receiptChanged()
 {
+    // The total follows the typing only as far as the text typed is an amount.
     std::array<QString, kReceiptTypes> texts;
-    for (int b = 0; b < kReceiptTypes; ++b) {
-        if (!amount::isNumeric(txtReceipt[b]->text()))
-            return;
-        texts[b] = txtReceipt[b]->text();
-    }
+    for (int b = 0; b < kReceiptTypes; ++b)
+        texts[b] = FigureOf(txtReceipt[b]);
     txtTotal->setText(receiptTotal(texts));
 }
 
-void frmEmploymentIncome1Add::perquisiteChanged(int box)
+void frmEmploymentIncome1Add::perquisiteChanged()
 {
-    if (!amount::isNumeric(txtReceiptDet[box]->text()))
-        return;
     std::array<QString, kPerquisiteLines> texts;
     for (int p = 0; p < kPerquisiteLines; ++p)
-        texts[p] = txtReceiptDet[p]->text();
+        texts[p] = FigureOf(txtReceiptDet[p]);
     const PerquisiteFigures f = perquisiteFigures(texts);
     txtReceiptDettotal->setText(f.awards);
     txtReceipt[kPerquisiteReceipt - 1]->setText(f.perquisite);
@@ -227,7 +223,6 @@ void frmEmploymentIncome1Add::cmdExemption_Click()
 
 void frmEmploymentIncome1Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (const auto refused = checkAwardLimits(header_.ya, txtReceiptDet[0]->text(), txtReceiptDettotal->text())) {

@@ -1,9 +1,9 @@
 #include "income/employment/EmploymentItemDialogs.h"
-#include "shell/ChangeTracking.h"
 #include "income/employment/gratuity.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -38,7 +38,9 @@ frmEmploymentIncome2Add::frmEmploymentIncome2Add()
     bold.setBold(true);
     heading->setFont(bold);
     caption(inputs, QStringLiteral("A.   Total Gratuity"), 120, 600, 2400);
-    txtTotalGratuity = amountBox(inputs, QStringLiteral("txtTotalGratuity"), true);
+    AmountBox* gratuity = amountBox(inputs, QStringLiteral("txtTotalGratuity"), true);
+    gratuity->setShownDecimals(0);  // whole ringgit once entered
+    txtTotalGratuity = gratuity;
     forms::placeTwips(txtTotalGratuity, 2640, 600, 1800, 315);
     caption(inputs, QStringLiteral("B.   Payment Date"), 120, 1080, 2400);
     dtpPaymentDate = datePicker(inputs, QStringLiteral("dtpPaymentDate"));
@@ -84,12 +86,7 @@ frmEmploymentIncome2Add::frmEmploymentIncome2Add()
 
     cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 6300, 1140);
 
-    OnLostFocus(txtTotalGratuity, [this] {
-        const QString before = txtTotalGratuity->text();
-        tidyOnLeave(txtTotalGratuity);
-        if (amount::isNumeric(before))
-            UpdateServicePeriod();
-    });
+    OnLostFocus(txtTotalGratuity, [this] { UpdateServicePeriod(); });
     for (QDateEdit* d : dtpPeriodService) {
         connect(d, &QDateEdit::dateChanged, this, &frmEmploymentIncome2Add::UpdateServicePeriod);
         OnLostFocus(d, [this] { UpdateServicePeriod(); });
@@ -149,7 +146,6 @@ void frmEmploymentIncome2Add::UpdateServicePeriod()
 
 void frmEmploymentIncome2Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     Label33->setText(equalSharesCaption(header_.ya));

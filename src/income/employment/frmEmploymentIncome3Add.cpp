@@ -1,9 +1,9 @@
 #include "income/employment/EmploymentItemDialogs.h"
-#include "shell/ChangeTracking.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
@@ -44,9 +44,9 @@ frmEmploymentIncome3Add::frmEmploymentIncome3Add()
     bold.setBold(true);
     heading->setFont(bold);
     caption(this, QStringLiteral("Preceding Year of Assessment "), 120, 1800, 3000);
-    txtPreYA = tpui::NewBox(this, QStringLiteral("txtPreYA"), 4);
+    txtPreYA = numberBox(this, QStringLiteral("txtPreYA"), 4);
+    txtPreYA->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     forms::placeTwips(txtPreYA, 3180, 1800, 900, 315);
-    amountKeys(txtPreYA);
     QLabel* listHeading = caption(this, QStringLiteral("Tax Allowance"), 120, 2220, 3000);
     listHeading->setFont(bold);
     lstView = tpui::NewList(
@@ -154,7 +154,6 @@ void frmEmploymentIncome3Add::cmdDelete_Click()
 
 void frmEmploymentIncome3Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     details_.TaxAllowanceLines = lines();
@@ -185,28 +184,20 @@ frmEmploymentIncome3Detail::frmEmploymentIncome3Detail(bool edit) : edit_(edit)
     auto* frame = new QGroupBox(this);
     forms::placeTwips(frame, 120, 60, 6360, 1920);
     caption(frame, QStringLiteral("Year of Assessment"), 120, 240, 3200);
-    txtYA = tpui::NewBox(frame, QStringLiteral("txtYA"), 5);
+    txtYA = numberBox(frame, QStringLiteral("txtYA"), 5);
+    txtYA->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     forms::placeTwips(txtYA, 3420, 240, 1200, 315);
     caption(frame, QStringLiteral("Date of Notice of Assessment (FJ)"), 120, 720, 3200);
     DTPDate = datePicker(frame, QStringLiteral("DTPDate"));
     forms::placeTwips(DTPDate, 3420, 720, 1800, 315);
     caption(frame, QStringLiteral("Tax Amount / Additional Tax"), 120, 1200, 3200);
-    txtTaxAmount = amountBox(frame, QStringLiteral("txtTaxAmount"), true);
+    AmountBox* taxAmount = amountBox(frame, QStringLiteral("txtTaxAmount"), true);
+    taxAmount->setShownDecimals(0);  // whole ringgit once entered
+    txtTaxAmount = taxAmount;
     forms::placeTwips(txtTaxAmount, 3420, 1200, 1800, 315);
     cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 5340, 2160, 1140);
-    if (edit) {
+    if (edit)
         tpui::Lock(txtYA);
-    } else {
-        SelectAllOnFocus(txtYA);
-        InstallKeyFilter(txtYA, [](int& key) {
-            const bool allowed = (key >= '0' && key <= '9') || key == ',' || key == '-' || key == '.' || key == 8;
-            if (!allowed) {
-                key = kRefusedKey;
-                msgbox::Beep();
-            }
-        });
-    }
-    OnLostFocus(txtTaxAmount, [this] { txtTaxAmount_LostFocus(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome3Detail::cmdSave_Click);
     AskBeforeClosing(this);
 }
@@ -229,20 +220,8 @@ void frmEmploymentIncome3Detail::Form_Load(frmEmploymentIncome3Add* list)
     SnapshotFormValues(this);
 }
 
-void frmEmploymentIncome3Detail::txtTaxAmount_LostFocus()
-{
-    if (const auto tidy = wholeOnLeave(txtTaxAmount->text())) {
-        txtTaxAmount->setText(*tidy);
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
-    txtTaxAmount->setText(QStringLiteral("0"));
-    txtTaxAmount->setFocus();
-}
-
 void frmEmploymentIncome3Detail::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!list_)
@@ -253,13 +232,8 @@ void frmEmploymentIncome3Detail::cmdSave_Click()
         txtYA->setFocus();
         return;
     }
-    // The amount as the box shows it once left: whole ringgit with separators.
-    if (const auto tidy = wholeOnLeave(txtTaxAmount->text()))
-        txtTaxAmount->setText(*tidy);
     if (const auto refused = taxAllowanceAmountRefusal(txtTaxAmount->text())) {
         msgbox::MsgBox(*refused, msgbox::vbCritical, QStringLiteral("Caution"));
-        if (!amount::isNumeric(txtTaxAmount->text()))
-            txtTaxAmount->setText(QStringLiteral("0"));
         txtTaxAmount->setFocus();
         return;
     }

@@ -1,9 +1,9 @@
 #include "income/employment/EmploymentItemDialogs.h"
-#include "shell/ChangeTracking.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/frmOther.h"
@@ -118,10 +118,7 @@ frmEmploymentIncome4Add::frmEmploymentIncome4Add()
     lvOther->hide();
 
     for (int b = 0; b < kBenefitTypes; ++b) {
-        connect(txtAmount[b], &QLineEdit::textChanged, this, [this, b] {
-            if (amount::isNumeric(txtAmount[b]->text()))
-                recalc();
-        });
+        connect(txtAmount[b], &QLineEdit::textChanged, this, [this] { recalc(); });
         connect(cmdAdd[b], &QPushButton::clicked, this, [this, b] { cmdAdd_Click(b); });
     }
     connect(cmdExemption, &QPushButton::clicked, this, &frmEmploymentIncome4Add::cmdExemption_Click);
@@ -148,7 +145,7 @@ void frmEmploymentIncome4Add::recalc()
 {
     std::array<QString, kBenefitTypes> amounts;
     for (int b = 0; b < kBenefitTypes; ++b)
-        amounts[b] = txtAmount[b]->text();
+        amounts[b] = FigureOf(txtAmount[b]);  // the totals follow the typing only as an amount
     const BenefitTotals t = benefitTotals(amounts);
     txtTotalAmount->setText(t.total);
     txtMobiletotal->setText(t.mobile);
@@ -169,7 +166,6 @@ void frmEmploymentIncome4Add::cmdExemption_Click()
 
 void frmEmploymentIncome4Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     for (int b = 0; b < kBenefitTypes; ++b) {

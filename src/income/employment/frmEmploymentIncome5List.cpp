@@ -1,9 +1,9 @@
 #include "computation/year_rules.h"
 #include "income/employment/EmploymentItemDialogs.h"
-#include "shell/ChangeTracking.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -218,9 +218,8 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
     for (int i = 0; i < 3; ++i)
         forms::placeTwips(optOccupancy[i], 240, 300 + 340 * i, 4140, 255);
     auto portion = [&](const char* name, int i, int left, int top) {
-        QLineEdit* box = tpui::NewBox(occupancy, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i), 5);
+        QLineEdit* box = numberBox(occupancy, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i), 5);
         box->setAlignment(Qt::AlignCenter);
-        amountKeys(box);
         forms::placeTwips(box, left, top, 600, 285);
         return box;
     };
@@ -242,11 +241,8 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
         caption(page2, text, 120, top, 5300);
         if (!unit)
             caption(page2, QStringLiteral("RM"), 5460, top, 360);
-        box = typed ? tpui::NewBox(page2, QLatin1String(name), unit ? 5 : 0)
-                    : amountBox(page2, QLatin1String(name), false);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (typed)
-            amountKeys(box);
+        box =
+            typed ? numberBox(page2, QLatin1String(name), unit ? 5 : 0) : amountBox(page2, QLatin1String(name), false);
         forms::placeTwips(box, 5820, top, 1500, 315);
         if (unit)
             caption(page2, QLatin1String(unit), 7380, top, 1200);
@@ -310,17 +306,11 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
                    true);
     });
     connect(txtMonthlyRate, &QLineEdit::textChanged, this, [this] {
-        if (amount::isNumeric(txtMonthlyRate->text())) {
-            ComputeDefinedValue();
-            ShowAccommodationValue();
-        }
+        ComputeDefinedValue();
+        ShowAccommodationValue();
     });
+    // Runs once the box took an amount (an emptied box is 0).
     OnLostFocus(txtMonthlyRate, [this] {
-        if (!amount::isNumeric(txtMonthlyRate->text())) {
-            msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical);
-            txtMonthlyRate->setText(line_.monthRate);
-            txtMonthlyRate->setFocus();
-        }
         txtMonthlyRate->setText(amount::formatWhole(amount::parse(txtMonthlyRate->text())));
         ComputeDefinedValue();
     });
@@ -429,7 +419,7 @@ void frmEmploymentIncome5Add::SetPortionBoxes(int occupancyIndex)
 void frmEmploymentIncome5Add::ComputeDefinedValue()
 {
     txtDefineValue->setText(
-        amount::formatWhole(amount::parse(txtEmpPeriod->text()) * amount::parse(txtMonthlyRate->text())));
+        amount::formatWhole(amount::parse(FigureOf(txtEmpPeriod)) * amount::parse(FigureOf(txtMonthlyRate))));
 }
 
 void frmEmploymentIncome5Add::periodLeft(QLineEdit* box, const QString& stored, const char* message, bool definedValue)
@@ -499,7 +489,6 @@ bool frmEmploymentIncome5Add::ValidateAccommodationEntry()
 
 void frmEmploymentIncome5Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!list_ || !ValidateAccommodationEntry())

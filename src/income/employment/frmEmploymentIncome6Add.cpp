@@ -1,9 +1,9 @@
 #include "income/employment/EmploymentItemDialogs.h"
-#include "shell/ChangeTracking.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 
@@ -36,10 +36,7 @@ frmEmploymentIncome6Add::frmEmploymentIncome6Add()
     cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 3360, 1140);
 
     for (QLineEdit* box : {txtEmployer, txtEmployee})
-        connect(box, &QLineEdit::textChanged, this, [this, box] {
-            if (!box->text().trimmed().isEmpty() && amount::isNumeric(box->text()))
-                recalc();
-        });
+        connect(box, &QLineEdit::textChanged, this, [this] { recalc(); });
     OnLostFocus(txtEmployer, [this] { partLeft(txtEmployer, details_.RefundEmployer); });
     OnLostFocus(txtEmployee, [this] { partLeft(txtEmployee, details_.RefundEmployee); });
     connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome6Add::cmdSave_Click);
@@ -59,8 +56,9 @@ frmEmploymentIncome6Add* frmEmploymentIncome6Add::Open(QWidget* caller, const En
 
 void frmEmploymentIncome6Add::recalc()
 {
-    txtTotal->setText(refundTotal(txtEmployer->text(), txtEmployee->text()));
-    txtIncome->setText(refundIncome(txtEmployer->text()));
+    // The totals follow the typing only as far as the text typed is an amount.
+    txtTotal->setText(refundTotal(FigureOf(txtEmployer), FigureOf(txtEmployee)));
+    txtIncome->setText(refundIncome(FigureOf(txtEmployer)));
 }
 
 void frmEmploymentIncome6Add::partLeft(QLineEdit* box, const QString& loaded)
@@ -76,7 +74,6 @@ void frmEmploymentIncome6Add::partLeft(QLineEdit* box, const QString& loaded)
 
 void frmEmploymentIncome6Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     for (QLineEdit* box : {txtEmployer, txtEmployee}) {

@@ -1,9 +1,9 @@
 #include "income/employment/EmploymentItemDialogs.h"
-#include "shell/ChangeTracking.h"
 #include "income/employment/compensation.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
+#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -74,24 +74,14 @@ frmEmploymentIncome7Add::frmEmploymentIncome7Add()
         OnLostFocus(d, [this] { CalcCompletedYears(); });
     }
     for (QLineEdit* box : {txtCompensation, txtCEexception})
-        connect(box, &QLineEdit::textChanged, this, [this, box] {
-            if (amount::isNumeric(box->text()))
-                CalcCompensationExemption();
-        });
+        connect(box, &QLineEdit::textChanged, this, [this] { CalcCompensationExemption(); });
+    // Runs once the box took an amount (an emptied box is 0).
     OnLostFocus(txtCompensation, [this] {
-        if (!amount::isNumeric(txtCompensation->text())) {
-            msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical);
-            txtCompensation->setText(details_.CompensationAmount);
-            txtCompensation->setFocus();
-        }
         txtCompensation->setText(amount::formatWhole(amount::parse(txtCompensation->text())));
         CalcCompensationExemption();
     });
-    OnLostFocus(txtCEexception, [this] {
-        txtCEexception->setText(amount::isNumeric(txtCEexception->text())
-                                    ? amount::formatWhole(amount::parse(txtCEexception->text()))
-                                    : QStringLiteral("0"));
-    });
+    OnLostFocus(txtCEexception,
+                [this] { txtCEexception->setText(amount::formatWhole(amount::parse(txtCEexception->text()))); });
     connect(chkCEexception, &QCheckBox::clicked, this, &frmEmploymentIncome7Add::chkCEexception_Click);
     connect(cmdSample, &QPushButton::clicked, this, &frmEmploymentIncome7Add::cmdSample_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome7Add::cmdSave_Click);
@@ -138,8 +128,8 @@ void frmEmploymentIncome7Add::CalcCompensationExemption()
     if (loading_)
         return;
     const CompensationFigures f =
-        employment::CalcCompensationExemption(txtCompensation->text(), txtCompletedYear->text(), dtpCease->date(),
-                                              chkCEexception->isChecked(), txtCEexception->text());
+        employment::CalcCompensationExemption(FigureOf(txtCompensation), txtCompletedYear->text(), dtpCease->date(),
+                                              chkCEexception->isChecked(), FigureOf(txtCEexception));
     loading_ = true;
     if (!chkCEexception->isChecked())
         txtCEexception->setText(f.ratePerYear);
@@ -166,17 +156,11 @@ void frmEmploymentIncome7Add::cmdSample_Click()
 
 void frmEmploymentIncome7Add::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (amount::parse(txtCompletedYear->text()) < 0) {
         msgbox::MsgBox(QStringLiteral("Invalid Date Value !"), msgbox::vbCritical, QStringLiteral("Caution"));
         dtpCommence->setFocus();
-        return;
-    }
-    if (!amount::isNumeric(txtCompensation->text())) {
-        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
-        txtCompensation->setFocus();
         return;
     }
     details_.CompensationCommenced = dtpCommence->date();

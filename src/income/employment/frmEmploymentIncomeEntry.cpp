@@ -9,7 +9,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/frmYearAssessment.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
@@ -229,7 +229,7 @@ void frmEmploymentIncomeEntry::buildFirstTab(QWidget* page)
         QLabel* c = caption(page, QString::fromLatin1(l.caption), indented ? 480 : 120, top, indented ? 5880 : 6240,
                             twoLines ? 510 : 255);
         c->setWordWrap(true);
-        QLineEdit* box = employment_ui::amountBox(page, QLatin1String(field(l.amount).box), false);
+        AmountBox* box = employment_ui::amountBox(page, QLatin1String(field(l.amount).box), false);
         forms::placeTwips(box, 6480, top, 1695, 315);
         amounts_[static_cast<size_t>(l.amount)] = box;
         if (!computed(l.amount) || l.amount == Amount::BenefitAccom) {
@@ -305,13 +305,7 @@ void frmEmploymentIncomeEntry::buildSecondTab(QWidget* page)
                                 : 120,
                             top, sub ? 5520 : 5880, twoLines ? 510 : 255);
         c->setWordWrap(true);
-        QLineEdit* box = employment_ui::amountBox(page, QLatin1String(field(l.amount).box), false);
-        if (l.typed) {
-            box->setReadOnly(false);
-            box->setFocusPolicy(Qt::StrongFocus);
-            box->setPalette(QApplication::palette(box));
-            SelectAllOnFocus(box);
-        }
+        AmountBox* box = employment_ui::amountBox(page, QLatin1String(field(l.amount).box), l.typed);
         forms::placeTwips(box, 6480, top, 1695, 315);
         amounts_[static_cast<size_t>(l.amount)] = box;
         top += twoLines ? 560 : 380;
@@ -320,43 +314,29 @@ void frmEmploymentIncomeEntry::buildSecondTab(QWidget* page)
 
 void frmEmploymentIncomeEntry::connectAmounts()
 {
+    // The totals follow each key that leaves an amount in a box; a text that is not yet one
+    // changes nothing.
     for (const AmountField& f : amountFields()) {
-        QLineEdit* box = amounts_[static_cast<size_t>(f.amount)];
-        if (f.amount != Amount::StatutoryIncome)
-            connect(box, &QLineEdit::textChanged, this, [this, a = f.amount] { amountChanged(a); });
+        AmountBox* box = amounts_[static_cast<size_t>(f.amount)];
+        if (f.amount == Amount::StatutoryIncome)
+            continue;
+        box->setFollowsKeys(true);
+        connect(box, &AmountBox::figureEntered, this, [this, a = f.amount] { amountChanged(a); });
     }
-    // G keeps its keys to the amount rule; the other typed boxes take any key and the change
-    // rule turns what is no number into 0.
-    employment_ui::amountKeys(amountBox(Amount::Subscription));
     for (Amount a : {Amount::Subscription, Amount::Entertainment, Amount::Travelling, Amount::HouseHold,
-                     Amount::BenefitAccom2, Amount::HouseRental, Amount::QuitRentAndEtc}) {
-        QLineEdit* box = amountBox(a);
-        OnLostFocus(box, [box] { box->setText(amount::formatWhole(amount::parse(box->text()))); });
-    }
-    connect(txtTaxAxempt, &QLineEdit::textChanged, this, [this] {
+                     Amount::BenefitAccom2, Amount::HouseRental, Amount::QuitRentAndEtc})
+        amountBox(a)->setShownDecimals(0);
+    txtTaxAxempt->setShownDecimals(0);
+    txtCommencedDay->setRule({false, true});
+    txtCommencedDay->setShownDecimals(0);
+    txtCommencedDay->setFollowsKeys(true);
+    connect(txtCommencedDay, &AmountBox::figureEntered, this, [this] {
         if (computing_)
             return;
-        const QString t = numberOrZero(txtTaxAxempt->text());
-        if (t != txtTaxAxempt->text())
-            txtTaxAxempt->setText(t);
-    });
-    OnLostFocus(txtTaxAxempt,
-                [this] { txtTaxAxempt->setText(amount::formatWhole(amount::parse(txtTaxAxempt->text()))); });
-    connect(txtCommencedDay, &QLineEdit::textChanged, this, [this] {
-        if (computing_)
-            return;
-        const QString t = numberOrZero(txtCommencedDay->text());
-        if (t != txtCommencedDay->text()) {
-            txtCommencedDay->setText(t);
-            return;
-        }
         checkCommencedDays();
         RecalcSchedule1Value();
     });
-    OnLostFocus(txtCommencedDay, [this] {
-        txtCommencedDay->setText(amount::format(amount::parse(txtCommencedDay->text()), 0, false));
-        RecalcSchedule1Value();
-    });
+    OnLostFocus(txtCommencedDay, [this] { RecalcSchedule1Value(); });
     // A year with fewer days is checked against the days already entered.
     connect(DTPYearEnd, &QDateEdit::dateChanged, this, [this] {
         checkCommencedDays();
@@ -440,7 +420,7 @@ Amounts frmEmploymentIncomeEntry::amounts() const
 {
     Amounts a;
     for (const AmountField& f : amountFields())
-        a[f.amount] = amountBox(f.amount)->text();
+        a[f.amount] = amountBox(f.amount)->figure();  // as far as typed as an amount
     return a;
 }
 
@@ -448,10 +428,11 @@ void frmEmploymentIncomeEntry::amountChanged(Amount which)
 {
     if (computing_)
         return;
-    QLineEdit* box = amountBox(which);
-    const QString kept = numberOrZero(box->text());
-    if (kept != box->text()) {
-        box->setText(kept);  // runs this again with the number
+    // A text the program wrote that reads as no number shows as 0 (and runs this again); what
+    // the user types comes here only as an amount.
+    AmountBox* box = amountBox(which);
+    if (!box->isBeingEdited() && !amount::isNumeric(box->text())) {
+        box->setText(QStringLiteral("0"));
         return;
     }
     Amounts a = amounts();
@@ -487,7 +468,7 @@ void frmEmploymentIncomeEntry::checkCommencedDays()
         return;
     if (const auto refused = commencedDaysRefusal(txtCommencedDay->text(), yearEnd())) {
         msgbox::MsgBox(*refused, msgbox::vbCritical);
-        txtCommencedDay->setText(QString());  // the change rule makes it 0
+        txtCommencedDay->setText(QStringLiteral("0"));
     }
 }
 
@@ -601,7 +582,6 @@ bool frmEmploymentIncomeEntry::ValidateEmploymentEntry()
 
 void frmEmploymentIncomeEntry::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (saving_ || !cmdSave->isEnabled())

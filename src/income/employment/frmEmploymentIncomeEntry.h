@@ -70,7 +70,7 @@ public:
     employment::EmploymentRecord record() const;
     const employment::EmploymentDetails& details() const { return details_; }
     const std::vector<employment::AccommodationLine>& accommodation() const { return accommodation_; }
-    QLineEdit* amountBox(employment::Amount a) const { return amounts_[static_cast<size_t>(a)]; }
+    AmountBox* amountBox(employment::Amount a) const { return amounts_[static_cast<size_t>(a)]; }
 
     // Header: combos in add mode, locked boxes in edit mode.
     DropDownCombo* cboYA = nullptr;
@@ -91,11 +91,11 @@ public:
     QTabWidget* SSTab1 = nullptr;
     std::array<QPushButton*, 7> cmdAdd{};
     std::array<QPushButton*, 3> cmdClear{};
-    QLineEdit* txtTaxAxempt = nullptr;
+    AmountBox* txtTaxAxempt = nullptr;
     QPushButton* cmdNote = nullptr;
     QCheckBox* chkSchedule1Apply = nullptr;
     QGroupBox* frmSchedule1 = nullptr;
-    QLineEdit* txtCommencedDay = nullptr;
+    AmountBox* txtCommencedDay = nullptr;
     QDateEdit* DTPYearEnd = nullptr;
     QLineEdit* txtYearEndDay = nullptr;
     QLabel* lblGross = nullptr;
@@ -146,7 +146,7 @@ private:
     QString module_;
     employment::EmploymentDetails details_ = employment::EmploymentDetails::reset();
     std::vector<employment::AccommodationLine> accommodation_;
-    std::array<QLineEdit*, employment::kAmounts> amounts_{};
+    std::array<AmountBox*, employment::kAmounts> amounts_{};
     // The header values last accepted when the user left a box.
     QString acceptedRefNo_;
     QString acceptedYA_;

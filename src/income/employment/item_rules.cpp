@@ -96,15 +96,4 @@ std::optional<QString> taxAllowanceAmountRefusal(const QString& text)
     return std::nullopt;
 }
 
-std::optional<QString> wholeOnLeave(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("0");
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    if (!ok)
-        return std::nullopt;
-    return amount::formatWhole(v);
-}
-
 }  // namespace employment

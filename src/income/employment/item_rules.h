@@ -61,8 +61,4 @@ bool taxAllowanceYearListed(const std::vector<TaxAllowanceLine>& lines, const QS
 // The checks of a line's amount at Save: a number, and not zero.
 std::optional<QString> taxAllowanceAmountRefusal(const QString& text);
 
-// An amount box left by the user: "0" when empty, whole ringgit when a number, nothing when it
-// is no number (the caller says so).
-std::optional<QString> wholeOnLeave(const QString& text);
-
 }  // namespace employment

@@ -3,7 +3,7 @@
 #include "income/employment/employment_ui.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -114,7 +114,6 @@ void InstalmentDeductionDialog::cmdAdd_Click(int kind)
 
 void InstalmentDeductionDialog::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!edit_) {
@@ -198,8 +197,7 @@ frmInstalmentDeductionDetailAdd::frmInstalmentDeductionDetailAdd()
     LimitTyping(txtCheque, 20);
     SelectAllOnFocus(txtReceipt);
     SelectAllOnFocus(txtCheque);
-    employment_ui::amountKeys(txtAmount);
-    OnLostFocus(txtAmount, [this] { txtAmount->setText(TwoDecimals(txtAmount->text())); });
+    txtAmount->setShownDecimals(2);  // once left, with two decimals
 
     auto* g = new QGridLayout;
     const std::pair<const char*, QWidget*> rows[] = {{"Date of Payment", DTPDate},
@@ -239,7 +237,6 @@ void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction
 
 void frmInstalmentDeductionDetailAdd::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     Deduction d;

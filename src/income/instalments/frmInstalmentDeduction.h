@@ -7,6 +7,7 @@
 // through a callback; nothing is stored before the window of tax settled saves.
 
 #include "income/instalments/InstalmentRecord.h"
+#include "shell/AmountBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -76,7 +77,7 @@ public:
     tpui::DatePicker* DTPDate = nullptr;
     QLineEdit* txtReceipt = nullptr;
     QLineEdit* txtCheque = nullptr;
-    QLineEdit* txtAmount = nullptr;
+    AmountBox* txtAmount = nullptr;
     QPushButton* cmdSave = nullptr;
 
 private:

@@ -11,7 +11,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -108,7 +108,8 @@ InstalmentWindow::InstalmentWindow(bool edit) : LinesEntryWindow(edit)
     payments->setColumnStretch(0, 1);
     payments->setColumnMinimumWidth(1, forms::twipsToPixels(1800));
     v->addLayout(payments);
-    for (QLineEdit* b : {txtTotalSTD, txtTotalCP38, txtTotalZakat, txtPayment, txtOtherPayment, txtGrandTotal})
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtTotalSTD, txtTotalCP38, txtTotalZakat, txtPayment,
+                                                          txtOtherPayment, txtGrandTotal})
         b->setText(QStringLiteral("0.00"));
 
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
@@ -124,10 +125,9 @@ InstalmentWindow::InstalmentWindow(bool edit) : LinesEntryWindow(edit)
         connect(header->cboYA, &QComboBox::editTextChanged, this, &InstalmentWindow::RecalcGrandTotal);
 }
 
-void InstalmentWindow::paymentBox(QLineEdit* box)
+void InstalmentWindow::paymentBox(AmountBox* box)
 {
-    employment_ui::amountKeys(box);
-    OnLostFocus(box, [box] { box->setText(TwoDecimals(box->text())); });
+    box->setShownDecimals(2);  // once left, with two decimals
     connect(box, &QLineEdit::textChanged, this, &InstalmentWindow::RecalcGrandTotal);
 }
 
@@ -159,7 +159,7 @@ void InstalmentWindow::Calculate_Total()
 
 void InstalmentWindow::RecalcGrandTotal()
 {
-    txtGrandTotal->setText(GrandTotal(lines_, yearText(), txtPayment->text(), txtOtherPayment->text()));
+    txtGrandTotal->setText(GrandTotal(lines_, yearText(), FigureOf(txtPayment), FigureOf(txtOtherPayment)));
 }
 
 void InstalmentWindow::showLines()
@@ -192,7 +192,6 @@ bool InstalmentWindow::checkYearAndRefNo()
 
 void InstalmentWindow::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!cmdSave->isEnabled() || !checkYearAndRefNo())

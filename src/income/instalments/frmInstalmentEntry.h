@@ -11,6 +11,7 @@
 #include "income/instalments/InstalmentRecord.h"
 #include "income/instalments/frmInstalmentDeduction.h"
 #include "platform/record_version.h"
+#include "shell/AmountBox.h"
 
 class QLabel;
 class QLineEdit;
@@ -30,8 +31,8 @@ public:
     QLineEdit* txtTotalSTD = nullptr;
     QLineEdit* txtTotalCP38 = nullptr;
     QLineEdit* txtTotalZakat = nullptr;
-    QLineEdit* txtPayment = nullptr;
-    QLineEdit* txtOtherPayment = nullptr;
+    AmountBox* txtPayment = nullptr;
+    AmountBox* txtOtherPayment = nullptr;
     QLineEdit* txtGrandTotal = nullptr;
 
 protected:
@@ -50,7 +51,7 @@ protected:
 private:
     // Add mode: a year and a reference number are chosen, and they have no record yet.
     bool checkYearAndRefNo();
-    void paymentBox(QLineEdit* box);
+    void paymentBox(AmountBox* box);
     void saveNew();
     void saveEdited();
 };

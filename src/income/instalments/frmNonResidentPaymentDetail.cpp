@@ -3,7 +3,7 @@
 #include "income/employment/employment_ui.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -49,10 +49,10 @@ NonResidentPaymentDetailDialog::NonResidentPaymentDetailDialog(bool edit) : edit
     txtWithHold = osui::NewAmountBox(this, QStringLiteral("txtWithHold"), false);
     txtWithHold107A = osui::NewAmountBox(this, QStringLiteral("txtWithHold107A"), false);
     txtNetPayment = osui::NewAmountBox(this, QStringLiteral("txtNetPayment"), false);
-    for (QLineEdit* b : {txtGrossTotal, txtWithHold, txtWithHold107A, txtNetPayment}) {
+    // Once left, an amount shows in whole ringgit.
+    for (AmountBox* b : {txtGrossTotal, txtWithHold, txtWithHold107A, txtNetPayment}) {
         b->setText(QStringLiteral("0"));
-        employment_ui::amountKeys(b);
-        OnLostFocus(b, [b] { b->setText(WholeRinggit(b->text())); });
+        b->setShownDecimals(0);
     }
     cmdNote0 = tpui::NewButton(this, QStringLiteral("cmdNote_0"), QStringLiteral("Note"));
     cmdNote1 = tpui::NewButton(this, QStringLiteral("cmdNote_1"), QStringLiteral("Note"));
@@ -122,7 +122,6 @@ void NonResidentPaymentDetailDialog::cmdNote_Click(int slot)
 
 void NonResidentPaymentDetailDialog::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (txtReceiptNo->text().trimmed().isEmpty()) {

@@ -7,6 +7,7 @@
 // typed in the note dialog, which keeps them in the hidden list lvNote.
 
 #include "income/instalments/NonResidentRecord.h"
+#include "shell/AmountBox.h"
 
 #include <QWidget>
 
@@ -27,10 +28,10 @@ public:
 
     QLineEdit* txtReceiptNo = nullptr;
     QDateEdit* DTPDate = nullptr;
-    QLineEdit* txtGrossTotal = nullptr;
-    QLineEdit* txtWithHold = nullptr;
-    QLineEdit* txtWithHold107A = nullptr;
-    QLineEdit* txtNetPayment = nullptr;
+    AmountBox* txtGrossTotal = nullptr;
+    AmountBox* txtWithHold = nullptr;
+    AmountBox* txtWithHold107A = nullptr;
+    AmountBox* txtNetPayment = nullptr;
     QPushButton* cmdNote0 = nullptr;
     QPushButton* cmdNote1 = nullptr;
     QPushButton* cmdSave = nullptr;

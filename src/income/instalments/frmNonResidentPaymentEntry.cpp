@@ -7,6 +7,7 @@
 #include "income/other_source/other_source_ui.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"

@@ -11,7 +11,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -136,21 +136,7 @@ OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
                     b->selectAll();
                 }
             });
-            InstallAmountFilter(b, UnsignedAmountKeyAllowed);
-            connect(b, &QLineEdit::textChanged, b, [b](const QString& t) {
-                if (t.trimmed().isEmpty())
-                    b->setText(QStringLiteral("0"));
-            });
-            OnLostFocus(b, [b] {
-                bool ok = false;
-                const double value = amount::parse(b->text(), &ok);
-                if (ok) {
-                    b->setText(amount::formatTwo(value));
-                    return;
-                }
-                msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
-                b->setText(QStringLiteral("0"));
-            });
+            static_cast<AmountBox*>(b)->setShownDecimals(2);  // once left, with two decimals
         }
     }
     v->addWidget(SSTab1, 1);
@@ -174,7 +160,7 @@ OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
 
 QLineEdit* OpeningBalanceWindow::amountBox(QWidget* page, const char* name, const char* text)
 {
-    QLineEdit* b = osui::NewAmountBox(page, QString::fromLatin1(name), false);
+    AmountBox* b = osui::NewAmountBox(page, QString::fromLatin1(name), false);
     b->setText(QString::fromLatin1(text));
     b->setMaximumWidth(forms::twipsToPixels(1800));
     return b;
@@ -335,7 +321,6 @@ void OpeningBalanceWindow::cmdDelete_Click(int n)
 
 void OpeningBalanceWindow::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!cmdSave->isEnabled())

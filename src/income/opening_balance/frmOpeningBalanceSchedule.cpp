@@ -4,7 +4,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -65,27 +65,7 @@ OpeningBalanceScheduleDialog::OpeningBalanceScheduleDialog(bool edit) : edit_(ed
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     connect(cmdSave, &QPushButton::clicked, this, &OpeningBalanceScheduleDialog::cmdSave_Click);
 
-    // Only the equity of a balance sheet may be negative.
-    InstallAmountFilter(txtAmount, [this](int key) {
-        return KindOfList(list_).signedAmount ? NumericKeyAllowed(key) : UnsignedAmountKeyAllowed(key);
-    });
-    SelectAllOnFocus(txtAmount);
-    connect(txtAmount, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            txtAmount->setText(QStringLiteral("0"));
-    });
-    OnLostFocus(txtAmount, [this] {
-        bool ok = false;
-        const double v = amount::parse(txtAmount->text(), &ok);
-        if (ok && (v >= 0 || KindOfList(list_).signedAmount)) {
-            txtAmount->setText(amount::formatTwo(v));
-            return;
-        }
-        msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
-        txtAmount->setText(QStringLiteral("0"));
-        if (!edit_)
-            QTimer::singleShot(0, txtAmount, [box = txtAmount] { box->setFocus(); });
-    });
+    txtAmount->setShownDecimals(2);  // once left, with two decimals
     AskBeforeClosing(this);
 }
 
@@ -93,6 +73,8 @@ void OpeningBalanceScheduleDialog::ApplyScheduleKindLayout(const QString& title)
 {
     const Kind& k = KindOfList(list_);
     setWindowTitle(title);
+    // Only the equity of a balance sheet may be negative.
+    txtAmount->setRule({k.signedAmount, false});
     lblDesc->setText(k.withRegNo                        ? QStringLiteral("Partnership Source")
                      : k.sources == Sources::CompanyCode ? QStringLiteral("Company Code")
                                                         : QStringLiteral("Business Source"));
@@ -142,7 +124,6 @@ bool OpeningBalanceScheduleDialog::equityAgrees(const QString& source)
 
 void OpeningBalanceScheduleDialog::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (zeroOrEmpty(txtAmount->text())) {

@@ -7,6 +7,7 @@
 // through a callback. Nothing is stored before the caller saves.
 
 #include "income/opening_balance/opening_balance.h"
+#include "shell/AmountBox.h"
 
 #include <QWidget>
 
@@ -28,7 +29,7 @@ public:
     QLabel* Label2 = nullptr;
     QLineEdit* txtRegNo = nullptr;
     QLabel* Label1 = nullptr;
-    QLineEdit* txtAmount = nullptr;
+    AmountBox* txtAmount = nullptr;
     QGroupBox* Frame1 = nullptr;
     QPushButton* cmdSave = nullptr;
 

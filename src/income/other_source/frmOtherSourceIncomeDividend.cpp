@@ -4,7 +4,7 @@
 #include "platform/amount.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -110,16 +110,17 @@ OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : edit_(edit)
     setTabOrder(cmdSave, chkReGross);
     setTabOrder(chkReGross, txtTaxRate);
 
-    for (QLineEdit* box : {txtGross, txtTax}) {
-        osui::AmountKeys(box);
-        SelectAllOnFocus(box);
-        connect(box, &QLineEdit::textChanged, this, [this, box] { amountChanged(box); });
-        OnLostFocus(box, [this, box] { amountLeft(box); });
+    // The rate and the net amount follow each key that leaves an amount in the gross or the tax;
+    // once left, the amounts show with two decimals.
+    for (AmountBox* box : {txtGross, txtTax}) {
+        box->setShownDecimals(2);
+        box->setFollowsKeys(true);
+        connect(box, &AmountBox::figureEntered, this, [this] { amountChanged(); });
     }
     // A rate is a whole number: no point.
-    InstallAmountFilter(txtTaxRate, [](int key) { return key != '.' && UnsignedAmountKeyAllowed(key); });
-    SelectAllOnFocus(txtTaxRate);
-    connect(txtTaxRate, &QLineEdit::textChanged, this, [this] { taxRateChanged(); });
+    txtTaxRate->setRule({false, true});
+    txtTaxRate->setFollowsKeys(true);
+    connect(txtTaxRate, &AmountBox::figureEntered, this, [this] { taxRateChanged(); });
     connect(txtNet, &QLineEdit::textChanged, this, [this] { RecalcReGross(); });
     connect(chkReGross, &QCheckBox::toggled, this, [this] { chkReGross_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, &OtherSourceDividendDialog::cmdSave_Click);
@@ -177,7 +178,8 @@ void OtherSourceDividendDialog::ClearDividendEntry()
     txtNet->setText(QStringLiteral("0"));
     chkReGross->setChecked(false);
     lockTaxRate(true);
-    for (QLineEdit* box : {txtTaxRate, txtReGrossDividend, txtTaxDeduction, txtNetDividend, txtRate})
+    for (QLineEdit* box :
+         std::initializer_list<QLineEdit*>{txtTaxRate, txtReGrossDividend, txtTaxDeduction, txtNetDividend, txtRate})
         box->setText(QStringLiteral("0"));
     DTPEnd->setDate(QDate::currentDate());
 }
@@ -204,40 +206,20 @@ void OtherSourceDividendDialog::lockTaxRate(bool locked)
     osui::SetLocked(txtTaxRate, locked);
 }
 
-void OtherSourceDividendDialog::amountChanged(QLineEdit* box)
+void OtherSourceDividendDialog::amountChanged()
 {
-    if (box->text().isEmpty()) {
-        box->setText(QStringLiteral("0"));  // runs this again with the zero
-        return;
-    }
-    if (!amount::isNumeric(box->text()))
-        return;
-    txtRate->setText(VoucherRate(txtGross->text(), txtTax->text()));
-    txtNet->setText(amount::formatTwo(amount::parse(txtGross->text()) - amount::parse(txtTax->text())));
-}
-
-void OtherSourceDividendDialog::amountLeft(QLineEdit* box)
-{
-    bool ok = false;
-    const double v = amount::parse(box->text(), &ok);
-    if (ok && v >= 0 && !box->text().trimmed().isEmpty()) {
-        box->setText(amount::formatTwo(v));
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
-    box->setText(QStringLiteral("0"));
-    if (box == txtTax)
-        txtTax->setFocus();
+    // The figures follow the typing only as far as the text typed is an amount.
+    const QString gross = txtGross->figure();
+    const QString tax = txtTax->figure();
+    txtRate->setText(VoucherRate(gross, tax));
+    txtNet->setText(amount::formatTwo(amount::parse(gross) - amount::parse(tax)));
 }
 
 void OtherSourceDividendDialog::taxRateChanged()
 {
-    const QString t = txtTaxRate->text();
-    if (t.isEmpty()) {
-        txtTaxRate->setText(QStringLiteral("0"));
-        return;
-    }
-    if (!amount::isNumeric(t))
+    const QString t = txtTaxRate->figure();
+    // A rate above 100 is refused once it is entered, not while it is being typed.
+    if (amount::parse(t) > 100 && txtTaxRate->isBeingEdited())
         return;
     if (amount::parse(t) > 100) {
         msgbox::MsgBox(QStringLiteral("Not a valid Tax Rate !"), msgbox::vbCritical, msgbox::appTitle());
@@ -263,12 +245,9 @@ void OtherSourceDividendDialog::chkReGross_Click()
 
 void OtherSourceDividendDialog::RecalcReGross()
 {
-    const ReGrossFigures f =
-        ReGross(chkReGross->isChecked(), txtTaxRate->text(), txtGross->text(), txtTax->text(), txtNet->text());
-    if (txtTaxRate->text() != f.rate) {
-        const QSignalBlocker b(txtTaxRate);
-        txtTaxRate->setText(f.rate);
-    }
+    const ReGrossFigures f = ReGross(chkReGross->isChecked(), txtTaxRate->figure(), txtGross->figure(),
+                                     txtTax->figure(), txtNet->text());
+    txtTaxRate->showFigure(f.rate);  // not while the user types the rate
     txtReGrossDividend->setText(f.dividend);
     txtTaxDeduction->setText(f.tax);
     txtNetDividend->setText(f.net);
@@ -328,7 +307,6 @@ bool OtherSourceDividendDialog::ValidateDividendEntry()
 
 void OtherSourceDividendDialog::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (busy_)

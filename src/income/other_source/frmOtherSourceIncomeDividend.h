@@ -9,6 +9,7 @@
 
 #include "income/other_source/OtherSourceRecord.h"
 #include "income/other_source/other_source_rules.h"
+#include "shell/AmountBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -44,11 +45,11 @@ public:
     QLineEdit* txtWarantNo = nullptr;
     QLineEdit* txtCompany = nullptr;
     QLineEdit* txtRate = nullptr;
-    QLineEdit* txtGross = nullptr;
-    QLineEdit* txtTax = nullptr;
+    AmountBox* txtGross = nullptr;
+    AmountBox* txtTax = nullptr;
     QLineEdit* txtNet = nullptr;
     QCheckBox* chkReGross = nullptr;
-    QLineEdit* txtTaxRate = nullptr;
+    AmountBox* txtTaxRate = nullptr;
     QLineEdit* txtReGrossDividend = nullptr;
     QLineEdit* txtTaxDeduction = nullptr;
     QLineEdit* txtNetDividend = nullptr;
@@ -59,8 +60,7 @@ protected:
     explicit OtherSourceDividendDialog(bool edit);
 
 private:
-    void amountChanged(QLineEdit* box);
-    void amountLeft(QLineEdit* box);
+    void amountChanged();
     void taxRateChanged();
     void lockTaxRate(bool locked);
     bool edit_;

@@ -13,7 +13,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
@@ -133,7 +133,7 @@ OtherSourceIncomeWindow::OtherSourceIncomeWindow(bool edit) : edit_(edit)
 
 QLineEdit* OtherSourceIncomeWindow::newBox(QWidget* parent, const char* name, bool isEditable)
 {
-    QLineEdit* b = osui::NewAmountBox(parent, QString::fromLatin1(name), !isEditable);
+    AmountBox* b = osui::NewAmountBox(parent, QString::fromLatin1(name), !isEditable);
     boxes_.insert(b->objectName(), b);
     return b;
 }
@@ -382,35 +382,24 @@ void OtherSourceIncomeWindow::amountBoxRules(QLineEdit* b)
             return;
         QTimer::singleShot(0, b, [b] { b->selectAll(); });
     });
-    osui::AmountKeys(b);
-    OnLostFocus(b, [this, b] { checkAmountText(b); });
-    connect(b, &QLineEdit::textChanged, this, [this, b] { editableChanged(b); });
+    // The figures follow each key that leaves an amount; once left, it shows with two decimals.
+    auto* box = static_cast<AmountBox*>(b);
+    box->setShownDecimals(2);
+    box->setFollowsKeys(true);
+    connect(box, &AmountBox::figureEntered, this, [this, box] { editableChanged(box); });
 }
 
-void OtherSourceIncomeWindow::checkAmountText(QLineEdit* b)
-{
-    if (b->isReadOnly())
-        return;
-    bool ok = false;
-    const double v = amount::parse(b->text(), &ok);
-    // No amount of this record can be negative: a pasted minus sign is refused here too.
-    if (ok && v >= 0 && !b->text().trimmed().isEmpty()) {
-        b->setText(amount::formatTwo(v));
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
-    b->setText(QStringLiteral("0"));
-}
-
-void OtherSourceIncomeWindow::editableChanged(QLineEdit* b)
+void OtherSourceIncomeWindow::editableChanged(AmountBox* b)
 {
     if (showing_)
         return;
-    if (b->text().isEmpty()) {
+    // An emptied box the program wrote shows 0; the user's own empty box counts as 0 until he
+    // leaves it.
+    if (b->text().isEmpty() && !b->isBeingEdited()) {
         b->setText(edit_ ? QStringLiteral("0.00") : QStringLiteral("0"));
         return;
     }
-    if (!amount::isNumeric(b->text()))
+    if (!b->text().isEmpty() && !amount::isNumeric(b->text()))
         return;
     const QString name = b->objectName();
     if (name == QLatin1String("txtDividendInterest"))
@@ -806,7 +795,6 @@ bool OtherSourceIncomeWindow::ValidateEntries()
 
 void OtherSourceIncomeWindow::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!cmdSave->isEnabled())

@@ -11,6 +11,7 @@
 
 #include "income/other_source/OtherSourceRecord.h"
 #include "platform/record_version.h"
+#include "shell/AmountBox.h"
 #include "shell/RecordEntryWindow.h"
 
 #include <QMap>
@@ -125,8 +126,7 @@ private:
     QWidget* royaltyTab();
     QLineEdit* newBox(QWidget* parent, const char* name, bool editable);
     void amountBoxRules(QLineEdit* box);
-    void checkAmountText(QLineEdit* box);
-    void editableChanged(QLineEdit* box);
+    void editableChanged(AmountBox* box);
     void recalcDividends();
     void recalcInterest();
     void recalcRoyalty();

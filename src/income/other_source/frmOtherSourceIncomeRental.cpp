@@ -5,7 +5,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -143,16 +143,16 @@ OtherSourceRentalDialog::OtherSourceRentalDialog(bool edit) : edit_(edit)
     v->addLayout(totals);
     resize(forms::twipsToPixels(8400), forms::twipsToPixels(6600));
 
-    osui::AmountKeys(txtAmount);
-    SelectAllOnFocus(txtAmount);
-    connect(txtAmount, &QLineEdit::textChanged, this, [this] { rentChanged(); });
-    OnLostFocus(txtAmount, [this] { amountLeft(txtAmount); });
+    // The totals follow each key that leaves an amount; once left, an amount shows in whole
+    // ringgit.
+    txtAmount->setShownDecimals(0);
+    txtAmount->setFollowsKeys(true);
+    connect(txtAmount, &AmountBox::figureEntered, this, [this] { rentChanged(); });
     for (int k = 1; k <= kFixedExpenseKinds; ++k) {
-        QLineEdit* box = txtDE[k];
-        osui::AmountKeys(box);
-        SelectAllOnFocus(box);
-        connect(box, &QLineEdit::textChanged, this, [this, box] { expenseChanged(box); });
-        OnLostFocus(box, [this, box] { amountLeft(box); });
+        AmountBox* box = txtDE[k];
+        box->setShownDecimals(0);
+        box->setFollowsKeys(true);
+        connect(box, &AmountBox::figureEntered, this, [this, box] { expenseChanged(box); });
         connect(cmdNote[k], &QPushButton::clicked, this, [this, k] { cmdNote_Click(k); });
     }
     connect(txtOthers, &QLineEdit::textChanged, this, [this] { expenseChanged(txtOthers); });
@@ -241,24 +241,21 @@ void OtherSourceRentalDialog::clearEntry()
 
 void OtherSourceRentalDialog::rentChanged()
 {
-    if (txtAmount->text().trimmed().isEmpty()) {
+    // A box the program emptied shows 0; the user's own empty box counts as 0 until he leaves it.
+    if (txtAmount->text().trimmed().isEmpty() && !txtAmount->isBeingEdited()) {
         txtAmount->setText(QStringLiteral("0"));
         return;
     }
-    if (!amount::isNumeric(txtAmount->text()))
-        return;
-    txtRentalGross->setText(amount::formatWhole(amount::parse(txtAmount->text())));
+    txtRentalGross->setText(amount::formatWhole(amount::parse(FigureOf(txtAmount))));
     RecalcRentalTotals();
 }
 
-void OtherSourceRentalDialog::expenseChanged(QLineEdit* box)
+void OtherSourceRentalDialog::expenseChanged(AmountBox* box)
 {
-    if (box->text().isEmpty()) {
+    if (box->text().isEmpty() && !box->isBeingEdited()) {
         box->setText(QStringLiteral("0"));
         return;
     }
-    if (!amount::isNumeric(box->text()))
-        return;
     RecalcRentalTotals();
 }
 
@@ -266,22 +263,10 @@ void OtherSourceRentalDialog::RecalcRentalTotals()
 {
     QStringList fixed;
     for (int k = 1; k <= kFixedExpenseKinds; ++k)
-        fixed << txtDE[k]->text();
-    const PropertyFigures f = PropertyTotals(txtAmount->text(), fixed, txtOthers->text());
+        fixed << FigureOf(txtDE[k]);  // the totals follow the typing only as an amount
+    const PropertyFigures f = PropertyTotals(FigureOf(txtAmount), fixed, FigureOf(txtOthers));
     txtTotalExpenses->setText(f.totalExpenses);
     txtRentalNet->setText(f.net);
-}
-
-void OtherSourceRentalDialog::amountLeft(QLineEdit* box)
-{
-    bool ok = false;
-    const double v = amount::parse(box->text(), &ok);
-    if (ok && v >= 0 && !box->text().trimmed().isEmpty()) {
-        box->setText(amount::formatWhole(v));
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
-    box->setText(QStringLiteral("0"));
 }
 
 bool OtherSourceRentalDialog::CheckNoteAmount(int kind)
@@ -380,7 +365,6 @@ std::vector<RentalExpense> OtherSourceRentalDialog::expenses() const
 
 void OtherSourceRentalDialog::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!ValidateRentalEntry())

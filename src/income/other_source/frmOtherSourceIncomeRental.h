@@ -9,6 +9,7 @@
 
 #include "income/other_source/OtherSourceRecord.h"
 #include "income/other_source/other_source_rules.h"
+#include "shell/AmountBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -59,9 +60,9 @@ public:
     DropDownCombo* cboType = nullptr;
     QPlainTextEdit* txtAddress = nullptr;
     tpui::DatePicker* DTPDate = nullptr;
-    QLineEdit* txtAmount = nullptr;
-    std::array<QLineEdit*, 7> txtDE{};  // 1 to 6; 0 unused
-    QLineEdit* txtOthers = nullptr;
+    AmountBox* txtAmount = nullptr;
+    std::array<AmountBox*, 7> txtDE{};  // 1 to 6; 0 unused
+    AmountBox* txtOthers = nullptr;
     std::array<QPushButton*, 7> cmdNote{};  // 1 to 6: cmdInterest ... cmdRenewal
     QPushButton* cmdOthers = nullptr;
     QLineEdit* txtRentalGross = nullptr;
@@ -80,8 +81,7 @@ protected:
 private:
     void clearEntry();
     void rentChanged();
-    void expenseChanged(QLineEdit* box);
-    void amountLeft(QLineEdit* box);
+    void expenseChanged(AmountBox* box);
     bool edit_;
     QPointer<QWidget> caller_;
     QString ya_;

@@ -4,6 +4,7 @@
 #include "income/other_source/other_source_ui.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -252,23 +253,12 @@ frmOtherSourceIncomeTaxDeductionAdd::frmOtherSourceIncomeTaxDeductionAdd()
     setTabOrder(dtpPaymentDate, txtGrossIncome);
     setTabOrder(txtGrossIncome, txtTaxDeducted);
     setTabOrder(txtTaxDeducted, cmdConfirm);
-    for (QLineEdit* box : {txtPayer, txtReceiptNo, txtGrossIncome, txtTaxDeducted})
+    for (QLineEdit* box : {txtPayer, txtReceiptNo})
         SelectAllOnFocus(box);
-    for (QLineEdit* box : {txtGrossIncome, txtTaxDeducted}) {
-        connect(box, &QLineEdit::textChanged, this, [this, box] { amountChanged(box); });
-        OnLostFocus(box, [box] { box->setText(amount::formatTwo(amount::parse(box->text()))); });
-    }
+    // Once left, an amount shows with two decimals.
+    for (AmountBox* box : {txtGrossIncome, txtTaxDeducted})
+        box->setShownDecimals(2);
     connect(cmdConfirm, &QPushButton::clicked, this, &frmOtherSourceIncomeTaxDeductionAdd::cmdConfirm_Click);
-}
-
-void frmOtherSourceIncomeTaxDeductionAdd::amountChanged(QLineEdit* box)
-{
-    // A box never holds anything but an amount; a separator typed on the way to "1,000" is no
-    // reason to start again.
-    QString digits = box->text();
-    digits.remove(QLatin1Char(','));
-    if (box->text().isEmpty() || !amount::isNumeric(digits))
-        box->setText(QStringLiteral("0.00"));
 }
 
 void frmOtherSourceIncomeTaxDeductionAdd::Form_Load(frmOtherSourceIncomeTaxDeduction* list, bool newLine)
@@ -293,6 +283,8 @@ void frmOtherSourceIncomeTaxDeductionAdd::Form_Load(frmOtherSourceIncomeTaxDeduc
 
 void frmOtherSourceIncomeTaxDeductionAdd::cmdConfirm_Click()
 {
+    if (!AmountBoxesReadable(this))
+        return;
     if (txtPayer->text().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Name of Payer/ Trust Body expected!"), msgbox::vbInformation, kCaution);
         txtPayer->setFocus();

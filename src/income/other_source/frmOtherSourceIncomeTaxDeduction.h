@@ -5,6 +5,7 @@
 // without saving leaves the caller's lines as they were.
 
 #include "income/other_source/OtherSourceRecord.h"
+#include "shell/AmountBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -78,12 +79,11 @@ public:
     QLineEdit* txtPayer = nullptr;
     QLineEdit* txtReceiptNo = nullptr;
     QDateEdit* dtpPaymentDate = nullptr;
-    QLineEdit* txtGrossIncome = nullptr;
-    QLineEdit* txtTaxDeducted = nullptr;
+    AmountBox* txtGrossIncome = nullptr;
+    AmountBox* txtTaxDeducted = nullptr;
     QPushButton* cmdConfirm = nullptr;
 
 private:
-    void amountChanged(QLineEdit* box);
     QPointer<frmOtherSourceIncomeTaxDeduction> list_;
     bool newLine_ = true;
 };

@@ -1,5 +1,6 @@
 #include "income/other_source/other_source_ui.h"
 
+#include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -11,10 +12,9 @@
 
 namespace osui {
 
-QLineEdit* NewAmountBox(QWidget* parent, const QString& name, bool locked)
+AmountBox* NewAmountBox(QWidget* parent, const QString& name, bool locked)
 {
-    QLineEdit* box = tpui::NewBox(parent, name);
-    box->setAlignment(Qt::AlignRight);
+    auto* box = new AmountBox(parent, name);
     if (locked)
         tpui::Lock(box);
     return box;
@@ -38,6 +38,7 @@ QDateEdit* NewDatePicker(QWidget* parent, const QString& name)
     d->setLocale(QLocale::c());
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    TypeDatesInDigits(d);
     d->setDate(QDate::currentDate());
     return d;
 }
@@ -50,11 +51,6 @@ QString DateText(const QDate& date)
 std::optional<QDate> DateOf(const QString& text)
 {
     return taxpayer::ListDateFromText(text);
-}
-
-void AmountKeys(QLineEdit* box)
-{
-    InstallAmountFilter(box, UnsignedAmountKeyAllowed);
 }
 
 }  // namespace osui

@@ -2,6 +2,8 @@
 // Small pieces the other-source windows share: amount boxes, date pickers and the texts of
 // their dates, and the key filter of amount boxes.
 
+#include "shell/AmountBox.h"
+
 #include <QDate>
 #include <QString>
 
@@ -13,8 +15,9 @@ class QWidget;
 
 namespace osui {
 
-// A right-aligned amount box; a locked one is read-only, grey and skipped by the Tab key.
-QLineEdit* NewAmountBox(QWidget* parent, const QString& name, bool locked);
+// An amount box (of no negative amount); a locked one is read-only, grey and skipped by the Tab
+// key.
+AmountBox* NewAmountBox(QWidget* parent, const QString& name, bool locked);
 void SetLocked(QLineEdit* box, bool locked);
 // A date picker showing "dd MMM yyyy" with English month names.
 QDateEdit* NewDatePicker(QWidget* parent, const QString& name);
@@ -22,9 +25,5 @@ QDateEdit* NewDatePicker(QWidget* parent, const QString& name);
 // Dates as the lists hold them: "dd MMM yyyy".
 QString DateText(const QDate& date);
 std::optional<QDate> DateOf(const QString& text);
-
-// An amount box takes digits, comma, point and backspace, not the minus sign, however the text
-// arrives (typed or pasted); a refused key beeps.
-void AmountKeys(QLineEdit* box);
 
 }  // namespace osui

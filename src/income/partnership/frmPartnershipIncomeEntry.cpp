@@ -9,7 +9,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -89,8 +89,7 @@ PartnershipIncomeWindow::PartnershipIncomeWindow(bool edit) : edit_(edit)
 
 QLineEdit* PartnershipIncomeWindow::figureBox(QWidget* parent, const char* name, bool editable)
 {
-    QLineEdit* b = tpui::NewBox(parent, QString::fromLatin1(name));
-    b->setAlignment(Qt::AlignRight);
+    auto* b = new AmountBox(parent, QString::fromLatin1(name));
     b->setText(kZero);
     if (!editable)
         tpui::Lock(b);
@@ -246,21 +245,11 @@ void PartnershipIncomeWindow::figureRules(QLineEdit* b, Box which)
             return;
         QTimer::singleShot(0, b, [b] { b->selectAll(); });
     });
-    InstallAmountFilter(b, UnsignedAmountKeyAllowed);
-    OnLostFocus(b, [b] {
-        bool ok = false;
-        const double v = amount::parse(b->text(), &ok);
-        if (b->text().trimmed().isEmpty()) {
-            b->setText(kZero);
-        } else if (ok && v >= 0) {
-            b->setText(amount::formatWhole(v));
-        } else {
-            // A pasted minus sign is refused as well: no figure typed here is negative.
-            msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical);
-            b->setText(kZero);
-        }
-    });
-    connect(b, &QLineEdit::textChanged, this, [this, which] {
+    // The figures follow each key that leaves an amount; once left, it shows in whole ringgit.
+    auto* box = static_cast<AmountBox*>(b);
+    box->setShownDecimals(0);
+    box->setFollowsKeys(true);
+    connect(box, &AmountBox::figureEntered, this, [this, which] {
         if (!showing_)
             recalc(which);
     });
@@ -325,11 +314,9 @@ void PartnershipIncomeWindow::showFigures(const Figures& f)
         {txtTotal, f.c},              {txtCA, f.d},               {txtStatutoryIncome, f.e},
         {txtAllowance7A, f.f},        {txtStatutoryIncome7A, f.g}, {txtClaimAllowance, f.h},
         {txtStatutoryIncomeClaimAllowance, f.j}};
-    for (const auto& [b, text] : pairs) {
-        // Keep the cursor of the box being typed in where it is.
-        if (b->text() != text)
-            b->setText(text);
-    }
+    // The box being typed in keeps the user's text until he leaves it.
+    for (const auto& [b, text] : pairs)
+        static_cast<AmountBox*>(b)->showFigure(text);
     showing_ = was;
 }
 
@@ -450,7 +437,6 @@ Record PartnershipIncomeWindow::record() const
 
 void PartnershipIncomeWindow::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!cmdSave->isEnabled() || !ValidatePartnershipFigures())

@@ -5,7 +5,7 @@
 #include "income/other_source/other_source_ui.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -24,17 +24,6 @@
 
 using namespace preceding_year;
 
-namespace {
-
-// Digits, comma, point and backspace; the minus sign too where a negative amount is allowed.
-void amountKeys(QLineEdit* box, bool minus)
-{
-    SelectAllOnFocus(box);
-    InstallAmountFilter(box, minus ? NumericKeyAllowed : UnsignedAmountKeyAllowed);
-}
-
-}  // namespace
-
 PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : edit_(edit)
 {
     setObjectName(edit ? QStringLiteral("frmPrecedingYearDetailEdit") : QStringLiteral("frmPrecedingYearDetailAdd"));
@@ -47,11 +36,12 @@ PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : edit_(edit)
     cboEmpNo->setEditable(true);
     cboEmpNo->setInsertPolicy(QComboBox::NoInsert);
     txtType = tpui::NewBox(this, QStringLiteral("txtType"));
-    txtPaymentYear = tpui::NewBox(this, QStringLiteral("txtPaymentYear"));
+    txtPaymentYear = new AmountBox(this, QStringLiteral("txtPaymentYear"), {false, true});
+    txtPaymentYear->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     txtAmount = osui::NewAmountBox(this, QStringLiteral("txtAmount"), false);
     txtEPF = osui::NewAmountBox(this, QStringLiteral("txtEPF"), false);
     txtStdDedution = osui::NewAmountBox(this, QStringLiteral("txtStdDedution"), false);
-    for (QLineEdit* b : {txtAmount, txtEPF, txtStdDedution})
+    for (AmountBox* b : {txtAmount, txtEPF, txtStdDedution})
         b->setText(QStringLiteral("0"));
     Label9 = new QLabel(QStringLiteral("EPF Contribution"), this);
     Label9->setObjectName(QStringLiteral("Label9"));
@@ -64,7 +54,6 @@ PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : edit_(edit)
     } else {
         LimitTyping(txtType, 20);
         LimitTyping(txtPaymentYear, 5);
-        amountKeys(txtPaymentYear, false);
         cboEmpNo->onDropDown = [this] {
             const QString text = cboEmpNo->currentText();
             const QSignalBlocker block(cboEmpNo);
@@ -76,9 +65,10 @@ PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : edit_(edit)
             cboEmpNo->setEditText(text);
         };
     }
-    amountKeys(txtAmount, true);
-    amountKeys(txtEPF, false);
-    OnLostFocus(txtAmount, [this] { txtAmount->setText(income::WholeRinggit(txtAmount->text())); });
+    // The amount may be negative; once left, both show in whole ringgit.
+    txtAmount->setRule({true, false});
+    for (AmountBox* b : {txtAmount, txtEPF})
+        b->setShownDecimals(0);
     OnLostFocus(txtEPF, [this] { txtEPF_LostFocus(); });
 
     auto* g = new QGridLayout;
@@ -126,7 +116,6 @@ void PrecedingYearDetailDialog::showHeader(const PrecedingYearDetailHeader& h)
 
 void PrecedingYearDetailDialog::txtEPF_LostFocus()
 {
-    txtEPF->setText(income::WholeRinggit(txtEPF->text()));
     if (!ContributionExceedsAmount(txtAmount->text(), txtEPF->text()))
         return;
     msgbox::MsgBox(QStringLiteral("Tax Deduction cannot greater than Gross Amount !"), msgbox::vbCritical);
@@ -136,7 +125,6 @@ void PrecedingYearDetailDialog::txtEPF_LostFocus()
 
 void PrecedingYearDetailDialog::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     // The contribution may have been typed before the amount was lowered.
@@ -168,7 +156,7 @@ void PrecedingYearDetailDialog::cmdSave_Click()
         close();
         return;
     }
-    for (QLineEdit* b : {txtType, txtPaymentYear, txtAmount, txtEPF, txtStdDedution})
+    for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtType, txtPaymentYear, txtAmount, txtEPF, txtStdDedution})
         b->clear();
     cboEmpNo->setEditText(QString());
     SnapshotFormValues(this);

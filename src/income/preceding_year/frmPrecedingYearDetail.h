@@ -7,6 +7,7 @@
 // prefix as they were. It is handed what it edits and gives the line back through a callback.
 
 #include "income/preceding_year/PrecedingYearRecord.h"
+#include "shell/AmountBox.h"
 
 #include <QWidget>
 
@@ -40,11 +41,11 @@ public:
     QLineEdit* txtYA = nullptr;
     DropDownCombo* cboEmpNo = nullptr;
     QLineEdit* txtType = nullptr;
-    QLineEdit* txtPaymentYear = nullptr;
-    QLineEdit* txtAmount = nullptr;
+    AmountBox* txtPaymentYear = nullptr;
+    AmountBox* txtAmount = nullptr;
     QLabel* Label9 = nullptr;
-    QLineEdit* txtEPF = nullptr;
-    QLineEdit* txtStdDedution = nullptr;
+    AmountBox* txtEPF = nullptr;
+    AmountBox* txtStdDedution = nullptr;
     QPushButton* cmdSave = nullptr;
 
 protected:

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "reference/CodeTableWindows.h"
 #include "reference/frmYearAssessment.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -127,9 +128,8 @@ const std::vector<std::vector<TabRow>>& tabRows()
 
 QLineEdit* amountBox(QWidget* parent, const QString& name)
 {
-    QLineEdit* box = tpui::NewBox(parent, name);
+    auto* box = new AmountBox(parent, name);
     box->setText(QStringLiteral("0"));
-    box->setAlignment(Qt::AlignRight);
     box->setFixedWidth(forms::twipsToPixels(1600));
     tpui::Lock(box);
     return box;

@@ -6,7 +6,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBoxes.h"
+#include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -62,28 +62,14 @@ void onDeleteKey(QTreeWidget* list, std::function<void()> f)
     list->installEventFilter(filter);
 }
 
-// An amount box of the breakdown: digits, comma, minus sign and point; the whole text selected
-// on entry; a number rewritten in whole ringgit on leaving, anything else refused.
-void amountEntry(QLineEdit* box)
+// An amount box of a line or of its breakdown: it may be negative, and once left it shows in
+// whole ringgit.
+AmountBox* amountEntry(QWidget* parent)
 {
+    auto* box = new AmountBox(parent, QStringLiteral("txtAmount"), {true, false});
     box->setText(QStringLiteral("0"));
-    box->setAlignment(Qt::AlignRight);
-    InstallAmountFilter(box, NumericKeyAllowed);
-    SelectAllOnFocus(box);
-    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& t) {
-        if (t.isEmpty())
-            box->setText(QStringLiteral("0"));
-    });
-    OnLostFocus(box, [box] {
-        if (box->isReadOnly())
-            return;
-        if (amount::isNumeric(box->text())) {
-            box->setText(amount::formatWhole(amount::parse(box->text())));
-            return;
-        }
-        msgbox::MsgBox(QStringLiteral("Not a valid number !"), msgbox::vbCritical, kCaution);
-        box->setText(QStringLiteral("0"));
-    });
+    box->setShownDecimals(0);
+    return box;
 }
 
 void setLocked(QLineEdit* box, bool locked)
@@ -294,8 +280,7 @@ LessGeneralLine::LessGeneralLine(Mode mode) : mode_(mode)
     auto* f3 = new QHBoxLayout(Frame3);
     f3->addWidget(optYesD);
     f3->addWidget(optNoD);
-    txtAmount = tpui::NewBox(this, QStringLiteral("txtAmount"));
-    amountEntry(txtAmount);
+    txtAmount = amountEntry(this);
 
     auto* top = new QGridLayout;
     top->addWidget(tpui::NewLabel(this, QStringLiteral("Business Source")), 0, 0);
@@ -628,7 +613,6 @@ void LessGeneralLine::clearForNext()
 
 void LessGeneralLine::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!ValidateLineEntry())
@@ -642,7 +626,6 @@ void LessGeneralLine::cmdSave_Click()
 
 void LessGeneralLine::cmdSaveD_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (!ValidateLineEntry())
@@ -673,8 +656,7 @@ LessGeneralDetail::LessGeneralDetail(Mode mode) : mode_(mode)
     setObjectName(mode == Mode::Add ? QStringLiteral("frmLessGeneralDetailAdd")
                                     : QStringLiteral("frmLessGeneralDetailEdit"));
     txtDesc = tpui::NewBox(this, QStringLiteral("txtDesc"));
-    txtAmount = tpui::NewBox(this, QStringLiteral("txtAmount"));
-    amountEntry(txtAmount);
+    txtAmount = amountEntry(this);
     fraDeduct = new QGroupBox(this);
     fraDeduct->setObjectName(QStringLiteral("fraDeduct"));
     optYes = option(fraDeduct, "optYes", "Yes");
@@ -719,7 +701,6 @@ void LessGeneralDetail::Form_Load(LessGeneralLine* line)
 
 void LessGeneralDetail::cmdSave_Click()
 {
-    // A save started while the focus is still in an amount box comes before the box's own check.
     if (!AmountBoxesReadable(this))
         return;
     if (txtDesc->text().trimmed().isEmpty()) {

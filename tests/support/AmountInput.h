@@ -1,0 +1,98 @@
+#pragma once
+// The inputs an office types or pastes into an amount box, and what every amount box must make of
+// them, whatever its window: the amount as written (in the box's format once left), or a refusal
+// that names the box, the text kept for the user to correct and nothing handed on.
+
+#include "TypeKeys.h"
+
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+
+#include <QLineEdit>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <optional>
+
+namespace testing_support {
+
+struct AmountInput {
+    const char* given;
+    std::optional<double> value;  // the amount it is, or nothing when it is none
+};
+
+inline constexpr AmountInput kAmountInputs[] = {
+    {"5,000", 5000},
+    {"25,000.50", 25000.5},
+    {"1234.56", 1234.56},
+    {"RM 5,000.00", 5000},
+    {"-0", 0},
+    {"12,34", std::nullopt},
+    {"5,00", std::nullopt},
+    {"1,2", std::nullopt},
+    {"1.2.3", std::nullopt},
+    {"1e9", std::nullopt},
+    {"12345678901234567890", std::nullopt},
+};
+
+// The same kinds of input for a box whose own rule cuts an amount above its limit (a relief of
+// at most 5,000): the amounts stay within it.
+inline constexpr AmountInput kSmallAmountInputs[] = {
+    {"5,000", 5000},
+    {"2,500.50", 2500.5},
+    {"1234.56", 1234.56},
+    {"RM 5,000.00", 5000},
+    {"-0", 0},
+    {"12,34", std::nullopt},
+    {"5,00", std::nullopt},
+    {"1,2", std::nullopt},
+    {"1.2.3", std::nullopt},
+    {"1e9", std::nullopt},
+    {"12345678901234567890", std::nullopt},
+};
+
+// Types (key by key) and pastes every input into `box` and leaves it. An amount is taken: the box
+// then shows it (rounded to `decimals` places where the box shows a fixed format, -1 where it
+// shows the amount as written) and gives no message. Anything else is refused by a message that
+// begins with the box's caption, and the box keeps the text. `restore` puts the box back as it
+// was before each input (a text of the program's).
+template <size_t N = std::size(kAmountInputs)>
+void checkAmountInputs(QLineEdit* box, const QString& caption, int decimals, msgbox::ScriptedProvider& boxes,
+                       const std::function<void()>& restore, const AmountInput (&inputs)[N] = kAmountInputs)
+{
+    for (const AmountInput& in : inputs) {
+        for (const bool pasted : {false, true}) {
+            const QString given = QString::fromLatin1(in.given);
+            SCOPED_TRACE(given.toStdString() + (pasted ? " pasted into " : " typed into ") + caption.toStdString());
+            restore();
+            boxes.shown.clear();
+            if (pasted)
+                pasteInto(box, given);
+            else
+                typeInto(box, given, [box](const QString& soFar) { EXPECT_EQ(box->text(), soFar); });
+            EXPECT_EQ(box->text(), given);
+            leaveBox(box);
+            if (in.value) {
+                bool ok = false;
+                const double shown = amount::parse(box->text(), &ok);
+                EXPECT_TRUE(ok) << box->text().toStdString();
+                EXPECT_DOUBLE_EQ(shown, decimals < 0 ? *in.value : amount::round(*in.value, decimals))
+                    << box->text().toStdString();
+                EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
+            } else {
+                EXPECT_EQ(box->text(), given);
+                ASSERT_EQ(boxes.shown.size(), 1u);
+                EXPECT_TRUE(boxes.shown[0].text.startsWith(caption)) << boxes.shown[0].text.toStdString();
+                EXPECT_TRUE(boxes.shown[0].text.contains(QLatin1Char('"') + given + QLatin1Char('"')));
+            }
+        }
+    }
+    restore();
+    boxes.shown.clear();
+}
+
+}  // namespace testing_support
