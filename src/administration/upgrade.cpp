@@ -1,5 +1,6 @@
 #include "administration/upgrade.h"
 
+#include "computation/year_rules.h"
 #include "platform/amount.h"
 #include "platform/db_structure.h"
 #include "platform/schema.h"
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 namespace upgrade {
@@ -1109,6 +1111,46 @@ std::map<int, Step> buildSteps()
     return s;
 }
 
+// The special relief of the computations stored before a column held it. Their tax was worked
+// out on the chargeable income after the relief, while the chargeable income they stored was the
+// one before it: a resident's computation of a year with the relief and an aggregate income
+// within its limit gets the relief and the chargeable income after it; every other computation
+// gets no relief. A row whose figures are no amounts keeps its chargeable income and is listed.
+void specialReliefOfStoredComputations(Ctx& c)
+{
+    const QString table = QStringLiteral("TAX_COMPUTATION");
+    if (!c.has(table))
+        return;
+    struct Granted {
+        QVariant key;
+        QString chargeable;
+    };
+    std::vector<Granted> granted;
+    db::Recordset rs = c.conn.query(QStringLiteral("SELECT TC_KEY, TC_YA, TC_TYPE, TC_AGGREGATE_INCOME, "
+                                                   "TC_CHARGEABLE_INCOME FROM TAX_COMPUTATION "
+                                                   "WHERE TC_SPECIAL_RELIEF IS NULL ORDER BY TC_KEY"));
+    while (rs.next()) {
+        if (!computation::year_rules::hasSpecialRelief(rs.text(1)) || rs.text(2).trimmed() == QLatin1String("M"))
+            continue;
+        const std::optional<double> aggregate = amountOf(rs.text(3));
+        const std::optional<double> chargeable = amountOf(rs.text(4));
+        if (!aggregate || !chargeable) {
+            c.skip(table, QStringLiteral("the computation %1 of %2 holds no amount where its special relief is "
+                                         "worked out from (aggregate income \"%3\", chargeable income \"%4\")")
+                              .arg(rs.text(0), rs.text(1), rs.text(3), rs.text(4)));
+            continue;
+        }
+        if (*aggregate <= computation::year_rules::kSpecialReliefIncomeLimit)
+            granted.push_back(
+                {rs.value(0), amount::formatWhole(std::max(0.0, *chargeable - computation::year_rules::kSpecialRelief))});
+    }
+    for (const Granted& g : granted)
+        c.conn.execute(QStringLiteral("UPDATE TAX_COMPUTATION SET TC_SPECIAL_RELIEF = ?, TC_CHARGEABLE_INCOME = ? "
+                                      "WHERE TC_KEY = ?"),
+                       {amount::formatWhole(computation::year_rules::kSpecialRelief), g.chargeable, g.key});
+    c.conn.execute(QStringLiteral("UPDATE TAX_COMPUTATION SET TC_SPECIAL_RELIEF = '0' WHERE TC_SPECIAL_RELIEF IS NULL"));
+}
+
 bool hasVersionRow(db::Connection& conn, const QHash<QString, QStringList>& catalog, const QString& table, const char* version)
 {
     return catalog.contains(table) &&
@@ -1202,6 +1244,7 @@ Outcome run(db::Connection& conn, const Options& options)
         if (const auto it = steps.find(step); it != steps.end())
             it->second(c);
     }
+    specialReliefOfStoredComputations(c);
     // The menu items added since the steps were written (each version may add some) reach the
     // database as a new one has them.
     menu_rows::addMissing(conn);

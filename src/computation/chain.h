@@ -30,6 +30,10 @@ void CalcAggregateIncome(Worksheet& ws);
 void CalcCurrentYearLoss(Worksheet& ws);
 void CalcIncomeAfterCurrentYearLoss(Worksheet& ws);
 void CalcIncomeAfterSchedule4Deductions(Worksheet& ws);
+// The gifts deducted (txtApprDonation) from the gift lines as entered: every line the year has,
+// the lines limited to 7 % of the aggregate income together at most that limit; what they give
+// above it goes to txtGiftsAboveLimit and is not deducted.
+void CalcGiftsDeduction(Worksheet& ws);
 void CalcTotalIncome(Worksheet& ws);
 // A non-resident's txtGrandTotalIncome: the gross income at other rates plus total income.
 void CalcGrandTotal(Worksheet& ws);

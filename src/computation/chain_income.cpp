@@ -2,6 +2,7 @@
 
 #include "computation/Worksheet.h"
 #include "computation/chain.h"
+#include "computation/year_rules.h"
 #include "platform/amount.h"
 
 #include <algorithm>
@@ -82,6 +83,26 @@ void CalcIncomeAfterSchedule4Deductions(Worksheet& ws)
     ws.set("txtTotalOthExp", whole(ws.value("txtAggrLoss") - ws.value("txtProspecting") - ws.value("txtQualifyAgri")));
     if (ws.value("txtTotalOthExp") < 0)
         ws.set("txtTotalOthExp", kZero);
+}
+
+void CalcGiftsDeduction(Worksheet& ws)
+{
+    const QString ya = ws.text("txtYA");
+    const std::vector<int> limited = year_rules::giftLinesWithinLimit(ya);
+    double unlimitedSum = 0;
+    double limitedSum = 0;
+    for (int k = 1; k <= 9; ++k) {
+        if (!year_rules::giftLineApplies(ya, k))
+            continue;
+        bool ok = false;
+        const double a = amount::parse(ws.gCurComputation.GiftRows[static_cast<size_t>(k)][ComputationRecord::Amount], &ok);
+        if (!ok)
+            continue;
+        (std::find(limited.begin(), limited.end(), k) != limited.end() ? limitedSum : unlimitedSum) += a;
+    }
+    const double allowed = std::min(limitedSum, year_rules::giftLimit(ws.value("txtAggregateIncome(1)")));
+    ws.set("txtGiftsAboveLimit", whole(limitedSum - allowed));
+    ws.set("txtApprDonation", whole(unlimitedSum + allowed));
 }
 
 void CalcTotalIncome(Worksheet& ws)

@@ -70,6 +70,8 @@ void registerChainRules(FigureCatalog& c)
         c.onChange(f, CalcIncomeAfterCurrentYearLoss);
         c.onChange(f, Load_AdjustedLoss);
     }
+    // The limit of the gifts follows the aggregate income, whatever changed it.
+    c.onChange("txtAggregateIncome(1)", CalcGiftsDeduction);
 
     c.onChange("txtCYBusinessLoss", CalcCurrentYearLoss);
     c.onChange("txtCYPartnershipLoss", CalcCurrentYearLoss);

@@ -50,6 +50,9 @@ void declareWorksheetFigures(FigureCatalog& c)
     c.declare("txtQualifyAgri", "0", "TC_QUALIFYING_AG_EXP");
     c.declare("txtTotalOthExp", "0", "TC_TOTAL2");
     c.declare("txtApprDonation", "0", "TC_DONATION_GIFT");
+    // The gifts of the lines limited to 7 % of the aggregate income above that limit: entered,
+    // kept, and not deducted.
+    c.declare("txtGiftsAboveLimit", "0", "TC_DONATION_GIFT_ABOVE_LIMIT");
     c.declare("txtOtherDeduction", "0", "TC_OTHER_DEDUCTION");
     c.declare("txtTotal", "0", "TC_4");
     c.declare("txtPerintis", "0", "TC_3");
@@ -68,10 +71,12 @@ void declareWorksheetFigures(FigureCatalog& c)
 
     // Reliefs and chargeable income.
     c.declare("txtRelief", "0", "TC_RELIEF");
-    c.declare("txtChargeableIncome(0)", "0", "TC_CHARGEABLE_INCOME");
-    c.declare("txtChargeableIncome(1)", "0.00");
+    // Element 0 is the chargeable income before the special relief; element 1, after it, is the
+    // chargeable income of the law: the one taxed, stored and printed.
+    c.declare("txtChargeableIncome(0)", "0");
+    c.declare("txtChargeableIncome(1)", "0.00", "TC_CHARGEABLE_INCOME");
     c.declare("txtChargeableIncome(2)", "0");
-    c.declare("txtAggIncomeSR", "0");
+    c.declare("txtAggIncomeSR", "0", "TC_SPECIAL_RELIEF");
 
     // Tax charged.
     c.declare("txtOnTheFirstAmount", "0", "TC_TAX_FIRST_INCOME");

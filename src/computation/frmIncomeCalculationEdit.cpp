@@ -310,6 +310,11 @@ void frmIncomeCalculationEdit::buildTotalIncomeTab(QWidget* page)
     row("Total", "txtTotalOthExp", Access::ReadOnly, true);
     row("Less : Donation and Gifts", "txtApprDonation", Access::ReadOnly);
     addButton(page, "cmdDonationGift", "Add", 6840, top - 360, 615);
+    // The gifts entered that the limit of the year leaves undeducted, beside the column of the
+    // chain as the exempted pioneer income is.
+    addLabel(page, "Gifts above 7% of aggregate income, not deducted", 480, top, 5300);
+    addBox(page, "txtGiftsAboveLimit", 5880, top, "0", Access::ReadOnly);
+    top += 360;
     row("Less : Other Deduction", "txtOtherDeduction", Access::ReadOnly);
     addButton(page, "cmdOthers", "Add", 6840, top - 360, 615);
     row("Total", "txtTotal", Access::ReadOnly, true);

@@ -1,7 +1,7 @@
 // Stage 6 of a load (total income carried forward, gift and other-deduction lines) and the
 // first parts of stage 7 (section 132 and 133 relief lines, reinvestment-allowance withdrawal
-// and adjustment items). Loading works nothing out from the lines: the deduction and relief
-// figures stay as stored until the lines are edited.
+// and adjustment items). The gifts deducted are worked out afresh from the gift lines; the
+// other deduction and relief figures stay as stored until their lines are edited.
 
 #include "computation/chain.h"
 #include "computation/load_reads.h"
@@ -43,7 +43,6 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
         if (const auto share = amountOf(gifts, "TCG_PARTNERSHIP"))
             storedShares[static_cast<size_t>(kind)] = *share;
     }
-    double change = 0;
     for (size_t k = 1; k <= 9; ++k) {
         const double now = ws.PartnershipOtherIncome.gifts[k];
         rec.PartnershipGifts[k] = now;
@@ -52,11 +51,10 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
         auto& amountText = rec.GiftRows[k][ComputationRecord::Amount];
         const double own = amount::parse(amountText) - storedShares[k];
         amountText = amount::formatWhole(own + now);
-        change += now - storedShares[k];
     }
-    // The total of the gifts follows the partnerships' part; the user's part stays as stored.
-    if (change != 0)
-        ws.set("txtApprDonation", amount::formatWhole(ws.value("txtApprDonation") + change));
+    // The deduction follows the lines as they stand now, within the limit of this year's
+    // aggregate income, however high it was when they were entered.
+    CalcGiftsDeduction(ws);
 
     // Only the itemised other deductions (TCO_KEY 1) are listed.
     db::Recordset other = readOnce(ws, kOtherDeductionLines, {key});

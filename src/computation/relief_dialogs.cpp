@@ -2,13 +2,13 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/Worksheet.h"
+#include "computation/chain.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 
 #include <QLocale>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace computation {
@@ -869,7 +869,7 @@ void GiftsDialog::amountChanged(int index)
         const std::vector<int> within = year_rules::giftLinesWithinLimit(record().YA);
         const bool counted = std::find(within.begin(), within.end(), index + 1) != within.end();
         if (aggregate > 0 && counted) {
-            const double limit = std::floor(aggregate * year_rules::kGiftLimitRate + 1e-9);
+            const double limit = year_rules::giftLimit(aggregate);
             double sum = 0;
             for (int line : within)
                 if (lineApplies(line))
@@ -925,7 +925,9 @@ void GiftsDialog::save()
         }
         rec.GiftRows[1][ComputationRecord::Label] = caption(1);
         ws_.changed("gCurComputation");
-        ws_.set("txtApprDonation", text("txtTotal"));
+        // The worksheet deducts what the law allows of the lines: the total of the lines unless
+        // the limited ones exceed 7 % of the aggregate income.
+        CalcGiftsDeduction(ws_);
     });
     msgbox::MsgBox(QStringLiteral("Record updated !"), msgbox::vbInformation);
 }

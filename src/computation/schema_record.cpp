@@ -158,7 +158,13 @@ void computation_schema::registerRecordTables(schema::Registry& r)
              // it finds in its place and keeps the rest, which the user typed.
              {"TC_PARTNERSHIP_ADDITION_43", kAmount},
              {"TC_PARTNERSHIP_PROSPECTING", kAmount},
-             {"TC_PARTNERSHIP_AG_EXP", kAmount}});
+             {"TC_PARTNERSHIP_AG_EXP", kAmount},
+             // The special relief deducted from the chargeable income in the years that have one
+             // (TC_CHARGEABLE_INCOME is the chargeable income after it), and the gifts of the
+             // lines limited to 7 % of the aggregate income above that limit, which are not
+             // deducted (TC_DONATION_GIFT is what is).
+             {"TC_SPECIAL_RELIEF", kAmount},
+             {"TC_DONATION_GIFT_ABOVE_LIMIT", kAmount}});
 
     // A non-resident's income at other rates, one row per computation: the chargeable income
     // and the tax of each of the seven rate rows, the further rate, and the figures the Form M

@@ -2,6 +2,8 @@
 
 #include "platform/amount.h"
 
+#include <cmath>
+
 namespace computation::year_rules {
 
 double val(const QString& text)
@@ -212,9 +214,14 @@ bool giftLineApplies(const QString& ya, int k)
 
 std::vector<int> giftLinesWithinLimit(const QString& ya)
 {
-    if (val(ya) >= 2008)
+    if (val(ya) >= 2009)
         return {7, 8, 1};
     return {7, 8};
+}
+
+double giftLimit(double aggregateIncome)
+{
+    return aggregateIncome > 0 ? std::floor(aggregateIncome * kGiftLimitRate + 1e-9) : 0.0;
 }
 
 QStringList childReliefAmounts(int kind, const QString& ya)

@@ -33,9 +33,13 @@ QString reliefLabel(const QString& ya, int k);
 // line 9 from YA 2008. A line that does not apply takes no amount and counts in no total.
 bool giftLineApplies(const QString& ya, int k);
 // The gift lines that count towards the limit of 7 % of aggregate income: lines 7 and 8, and
-// from YA 2008 (by number) line 1 as well.
+// from YA 2009 (by number) line 1 as well, when the limit first reaches an individual's gifts of
+// money to approved institutions (Finance Act 2009, s.16, in force from YA 2009 by its s.3(2)).
 std::vector<int> giftLinesWithinLimit(const QString& ya);
 inline constexpr double kGiftLimitRate = 0.07;
+// The most those lines together deduct: 7 % of the aggregate income, the fraction dropped;
+// nothing when the aggregate income is 0 or a loss.
+double giftLimit(double aggregateIncome);
 // Caption of rebate line k (1 to 5); lines 1 and 2 carry their condition after a blank.
 QString rebateLabel(int k);
 // Caption of incentive claim k (1 to 6).

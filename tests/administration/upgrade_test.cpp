@@ -625,6 +625,61 @@ TEST_P(UpgradeTest, MenuItemsAddedSinceReachAnUpgradedDatabase)
     EXPECT_EQ(menuDump(conn_), freshMenu);
 }
 
+// Computations stored before the special relief had a column: their tax was worked out on the
+// chargeable income after the relief (YA 2013, a resident, aggregate income at most 96,000), the
+// chargeable income stored was the one before it. The upgrade stores the relief and the
+// chargeable income the tax was worked out on; a second run changes nothing.
+TEST_P(UpgradeTest, LawOfTheYearSpecialReliefOfComputationsStoredBefore)
+{
+    const QString fresh = structureDump(conn_);
+    std::vector<Change> before;
+    for (const char* column : {"TC_SPECIAL_RELIEF", "TC_DONATION_GIFT_ABOVE_LIMIT"})
+        before.push_back({0, QStringLiteral("add"), QStringLiteral("TAX_COMPUTATION"), QString::fromLatin1(column), {}});
+    undoSteps(conn_, before, 0);
+    ASSERT_FALSE(upgrade::isCurrent(conn_));
+    struct Row {
+        const char* ya;
+        const char* type;
+        const char* aggregate;
+        const char* chargeable;
+        const char* specialRelief;  // after the upgrade
+        const char* chargeableAfter;
+    };
+    const Row rows[] = {
+        {"2013", "B", "50,000", "41,000", "2,000", "39,000"},
+        {"2013", "B", "96,000", "1,500", "2,000", "0"},
+        {"2013", "B", "96,001", "87,001", "0", "87,001"},
+        {"2013", "M", "50,000", "50,000", "0", "50,000"},
+        {"2012", "B", "50,000", "41,000", "0", "41,000"},
+    };
+    int key = 0;
+    for (const Row& r : rows)
+        conn_.insertRow(QStringLiteral("TAX_COMPUTATION"), {{QStringLiteral("TC_KEY"), ++key},
+                                                            {QStringLiteral("TC_REF_NO"), QStringLiteral("R%1").arg(key)},
+                                                            {QStringLiteral("TC_YA"), QString::fromLatin1(r.ya)},
+                                                            {QStringLiteral("TC_TYPE"), QString::fromLatin1(r.type)},
+                                                            {QStringLiteral("TC_AGGREGATE_INCOME"), QString::fromLatin1(r.aggregate)},
+                                                            {QStringLiteral("TC_CHARGEABLE_INCOME"), QString::fromLatin1(r.chargeable)}});
+
+    const upgrade::Outcome o = upgrade::run(conn_);
+    EXPECT_TRUE(o.skipped.isEmpty()) << o.skipped.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(structureDump(conn_), fresh);
+    key = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(++key);
+        EXPECT_EQ(text(QStringLiteral("SELECT TC_SPECIAL_RELIEF || '/' || TC_CHARGEABLE_INCOME FROM TAX_COMPUTATION "
+                                      "WHERE TC_KEY = ?"),
+                       {key}),
+                  QString::fromLatin1(r.specialRelief) + QLatin1Char('/') + QString::fromLatin1(r.chargeableAfter));
+    }
+
+    const QString data = dataDump(conn_);
+    upgrade::Options again;
+    again.evenWhenCurrent = true;
+    upgrade::run(conn_, again);
+    EXPECT_EQ(dataDump(conn_), data);
+}
+
 // The same office data, as each older generation stored it: source numbers where the
 // generation had them, identifiers after; only the columns the generation's tables have.
 void seedGeneration(db::Connection& conn)

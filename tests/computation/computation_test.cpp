@@ -78,11 +78,16 @@ TEST_F(EngineTest, ResidentTaxFollowsTheScaleOfTheYear)
           {"TC_TOTAL_INCOME_TAX", "0.00"},
           {"TC_REBATES", "0.00"},
           {"TC_INCOME_TAX_CHARGED", "0.00"}}},
-        // The special relief lowers the base of the tax, not the stored chargeable income.
+        // The special relief comes off the chargeable income that is stored and taxed.
         {"2013",
          "50,000",
-         {{"TC_CHARGEABLE_INCOME", "41,000"}, {"TC_TOTAL_INCOME_TAX", "1,640.00"}, {"TC_REBATES", "0.00"}}},
-        {"2013", "96,001", {{"TC_CHARGEABLE_INCOME", "87,001"}, {"TC_TOTAL_INCOME_TAX", "10,730.24"}}},
+         {{"TC_SPECIAL_RELIEF", "2,000"},
+          {"TC_CHARGEABLE_INCOME", "39,000"},
+          {"TC_TOTAL_INCOME_TAX", "1,640.00"},
+          {"TC_REBATES", "0.00"}}},
+        {"2013",
+         "96,001",
+         {{"TC_SPECIAL_RELIEF", "0"}, {"TC_CHARGEABLE_INCOME", "87,001"}, {"TC_TOTAL_INCOME_TAX", "10,730.24"}}},
         {"2014", "50,000", {{"TC_CHARGEABLE_INCOME", "41,000"}, {"TC_TOTAL_INCOME_TAX", "1,860.00"}}},
         // YA 2015 has no special relief, whatever the aggregate income.
         {"2015",
@@ -400,11 +405,13 @@ TEST_F(EngineTest, FiguresOnlyTheUserEntersSurviveARecomputation)
     const qint64 key = update(ya, QStringLiteral("U"));
     const std::vector<std::pair<const char*, QVariant>> entered = {
         {"TC_DISCOUNT", s("1,000")},    {"TC_PREMIUM", s("2,000")},     {"TC_ADDITION_43", s("500")},
-        {"TC_PROSPECTING", s("1,500")}, {"TC_DONATION_GIFT", s("700")}, {"TC_OTHER_DEDUCTION", s("300")},
+        {"TC_PROSPECTING", s("1,500")}, {"TC_OTHER_DEDUCTION", s("300")},
         {"TC_3", s("1,234.5")},         {"TC_PIONEER", s("12,345.60")}, {"TC_EXPERT_CHECK", s("1")},
         {"TC_CHILD_BELOW18", s(" ")},   {"TC_CHILD_DISABLE", s("2")},   {"TC_ADDITION_43_NOTE", s(" note ")}};
     for (const auto& [column, value] : entered)
         setStored(key, s(column), value);
+    // A gift the gifts dialog kept: the deduction follows its line.
+    db().execute(s("UPDATE TAX_GIFTS SET TCG_AMOUNT = '700' WHERE TC_KEY = ? AND TCG_KEY = 2"), {key});
     computation::RecalcComputation(ctx(), ya, QStringLiteral("SG"), QStringLiteral("U"));
     const Columns expected = {{"TC_DISCOUNT", "1,000"},
                               {"TC_PREMIUM", "2,000"},
@@ -412,6 +419,7 @@ TEST_F(EngineTest, FiguresOnlyTheUserEntersSurviveARecomputation)
                               {"TC_AGGREGATE_OTHER_SRC", "53,500"},
                               {"TC_PROSPECTING", "1,500"},
                               {"TC_TOTAL2", "52,000"},
+                              {"TC_DONATION_GIFT", "700"},
                               {"TC_4", "51,000"},
                               {"TC_3", "1,235"},
                               {"TC_TOTAL_INCOME_1", "52,235"},

@@ -466,6 +466,14 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
          "0",
          "Total amount of (A)+(B)+(C) must not exceed 7% of aggregate income (RM7,000) !"},
         {"2007", "100,000", {{7, "3,000"}, {8, "2,000"}, {1, "9,000"}}, 1, "9,000", ""},
+        // YA 2008 holds (A)+(B) alone, though line 1 carries the letter (C) already.
+        {"2008", "48,000", {{1, "5,000"}}, 1, "5,000", ""},
+        {"2008",
+         "48,000",
+         {{1, "5,000"}, {7, "3,000"}, {8, "361"}},
+         8,
+         "0",
+         "Total amount of (A)+(B) must not exceed 7% of aggregate income (RM3,360) !"},
         {"2007",
          "100,000",
          {{7, "3,000"}, {8, "4,001"}},
@@ -496,7 +504,8 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
             EXPECT_EQ(boxes->shown.size(), before);
     }
 
-    // Gifts stored when the aggregate income was higher come in untouched, and a save keeps them.
+    // Gifts stored when the aggregate income was higher come in untouched, and a save keeps them;
+    // the worksheet deducts the limited lines only up to the limit.
     auto ws = sheet("2009");
     ws->set("txtAggregateIncome(1)", q("10,000"));
     ComputationRecord& rec = ws->gCurComputation;
@@ -511,7 +520,8 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
     dlg.save();
     EXPECT_EQ(rec.GiftRows[1][1], q("5,000"));
     EXPECT_EQ(rec.GiftRows[4][0], q("Wheelchair ramp"));
-    EXPECT_EQ(ws->text("txtApprDonation"), q("8,000"));
+    EXPECT_EQ(ws->text("txtApprDonation"), q("700"));
+    EXPECT_EQ(ws->text("txtGiftsAboveLimit"), q("7,300"));
 
     // YA 2006 has no lines 7 to 9: an amount stored there counts in no total.
     auto old = sheet("2006");

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using namespace statutory_test;
 
 namespace {
@@ -298,6 +300,51 @@ TEST_F(WorksheetDialogsTest, RebatesAndGiftsThroughTheirWindows)
     EXPECT_EQ(db().scalar(s("SELECT TCG_NOTE FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = 2"), {key}).toString(),
               s("Painting of the old mosque"));
     EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s("1,500"));
+}
+
+// Gifts entered when the aggregate income was higher: the worksheet deducts of the limited lines
+// no more than 7 % of this year's aggregate income and shows the rest beside the deduction; the
+// gifts window still holds what was entered, and a line outside the limit adds in whole.
+TEST_F(WorksheetDialogsTest, GiftsAboveTheLimitOfTheYearShowBesideTheDeduction)
+{
+    const QString ref = s("WD5");
+    addProfile(ref);
+    addEmployment(s("2010"), ref, s("30,000"));
+    addInstalment(s("2010"), ref, s("1,200.00"));
+    const qint64 key = update(s("2010"), ref);
+    db().execute(s("UPDATE TAX_GIFTS SET TCG_AMOUNT = '5,000' WHERE TC_KEY = ? AND TCG_KEY = 1"), {key});
+    frmIncomeCalculationEdit* ws = open(key);
+
+    // 7% of 30,000 is 2,100.
+    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("2,100"));
+    QLineEdit* above = ws->box(s("txtGiftsAboveLimit"));
+    EXPECT_EQ(above->text(), s("2,900"));
+    const QList<QLabel*> labels = ws->findChildren<QLabel*>();
+    const auto caption = std::find_if(labels.begin(), labels.end(), [](const QLabel* l) {
+        return l->text() == s("Gifts above 7% of aggregate income, not deducted");
+    });
+    ASSERT_NE(caption, labels.end());
+    EXPECT_EQ((*caption)->parentWidget(), above->parentWidget());
+    EXPECT_LT((*caption)->x() + (*caption)->fontMetrics().horizontalAdvance((*caption)->text()), above->x());
+
+    ws->cmdDonationGift_Click();
+    auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
+    ASSERT_TRUE(gifts);
+    EXPECT_EQ(gifts->txtAmount[0]->text(), s("5,000"));
+    type(gifts->txtAmount[1], s("300"));
+    gifts->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("2,400"));
+    EXPECT_EQ(above->text(), s("2,900"));
+    // 30,000 - 2,400 - 9,000.
+    EXPECT_EQ(ws->box(s("txtChargeableIncome(0)"))->text(), s("18,600"));
+
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s("2,400"));
+    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT_ABOVE_LIMIT")), s("2,900"));
+    EXPECT_EQ(db().scalar(s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = 1"), {key}).toString(),
+              s("5,000"));
 }
 
 // The statutory income of a business source with its withdrawals of RA, and the section 132

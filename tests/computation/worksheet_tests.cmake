@@ -5,6 +5,7 @@ list(APPEND COMPUTATION_TESTS
   worksheet_save_test.cpp
   save_steps_test.cpp
   relief_dialogs_test.cpp
+  law_of_the_year_test.cpp
 )
 movrel_test(test_worksheet UI SOURCES
   engine_fixture.cpp

@@ -210,12 +210,13 @@ TEST(YearRules, ChildReliefsRebatesAndGiftLinesByYear)
     }
 
     // Gifts for approved sports and projects of national interest from YA 2007, to the
-    // Government from 2008, when the approved institutions come under the 7 % limit too.
+    // Government from 2008; the approved institutions come under the 7 % limit from 2009.
     for (int k : {7, 8, 9})
         EXPECT_FALSE(yr::giftLineApplies(QStringLiteral("2006"), k)) << k;
     EXPECT_TRUE(yr::giftLineApplies(QStringLiteral("2007"), 7));
     EXPECT_FALSE(yr::giftLineApplies(QStringLiteral("2007"), 9));
     EXPECT_TRUE(yr::giftLineApplies(QStringLiteral("2008"), 9));
     EXPECT_EQ(yr::giftLinesWithinLimit(QStringLiteral("2007")), (std::vector<int>{7, 8}));
+    EXPECT_EQ(yr::giftLinesWithinLimit(QStringLiteral("2008")), (std::vector<int>{7, 8}));
     EXPECT_EQ(yr::giftLinesWithinLimit(QStringLiteral("2009")), (std::vector<int>{7, 8, 1}));
 }
