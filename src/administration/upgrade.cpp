@@ -126,10 +126,7 @@ void runSeed(Ctx& c, const QString& name, DataSource source = DataSource::Movrel
             s->insert(c.conn);
 }
 
-// A table whose columns are not the registry's, in the registry's order and types, or whose key
-// differs, is written anew: a new table in the right shape, the rows copied by column name, the
-// old table dropped and the new one renamed. Columns the registry does not know are kept, after
-// the others, so that nothing stored is lost.
+// Whether rows of another table belong to the rows of this one (a link of the registry to it).
 bool hasLinkedRows(DataSource source, const QString& table)
 {
     for (const schema::Table* t : schema::registry().tables(source))
@@ -139,6 +136,10 @@ bool hasLinkedRows(DataSource source, const QString& table)
     return false;
 }
 
+// A table whose columns are not the registry's, in the registry's order and types, or whose key
+// differs, is written anew: a new table in the right shape, the rows copied by column name, the
+// old table dropped and the new one renamed. Columns the registry does not know are kept, after
+// the others, so that nothing stored is lost.
 void rebuild(Ctx& c, const schema::Table& t, const db::TableInfo& have)
 {
     // The embedded engine deletes the rows that belong to a table's rows when it drops the table

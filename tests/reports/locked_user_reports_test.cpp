@@ -56,14 +56,19 @@ protected:
 
     // The income calculation of the resident of 2008, printed from G.5 as the staff print it:
     // the report highlighted and ticked, Print, Yes.
-    void printIncomeCalculation()
+    // G.5 as the menu opens it, on the resident and 2008.
+    frmReports* openReportsWindow()
     {
         gCurRefNo = kResident;
         gCurYA = s("2008");
         mainWindow->ModuleNo = 705;
         QWidget* opened = menu::findMenuWindow(menu::FindCaption(s("G.5   Printing Reports"))->name)();
         forms::ShowMenuForm(opened);
-        auto* w = qobject_cast<frmReports*>(opened);
+        return qobject_cast<frmReports*>(opened);
+    }
+    void printIncomeCalculation()
+    {
+        frmReports* w = openReportsWindow();
         ASSERT_NE(w, nullptr);
         w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
         w->lstView->topLevelItem(0)->setCheckState(0, Qt::Checked);
@@ -130,12 +135,7 @@ TEST_P(LockedUserReports, AButtonALockGreysNamesTheLock)
     locks::saveTaxpayerLocks(db(), locked_user::kClerk, s("2008"),
                              {{kResident, locks::Flags{true, false, false, true, false, false}}}, true);
     gSecurity.forgetLocks();
-    gCurRefNo = kResident;
-    gCurYA = s("2008");
-    mainWindow->ModuleNo = 705;
-    QWidget* opened = menu::findMenuWindow(menu::FindCaption(s("G.5   Printing Reports"))->name)();
-    forms::ShowMenuForm(opened);
-    auto* g5 = qobject_cast<frmReports*>(opened);
+    frmReports* g5 = openReportsWindow();
     ASSERT_NE(g5, nullptr);
     const QString printLock =
         s("Locked: Reference No. %1 is locked for you in Y/A 2008 (Print is not allowed).").arg(kResident);
