@@ -12,6 +12,7 @@
 #include "shell/MduOmbri.h"
 #include "shell/MenuData.h"
 #include "shell/Security.h"
+#include "shell/WhyDisabled.h"
 #include "shell/mduFinderB.h"
 
 #include <QAction>
@@ -195,7 +196,8 @@ void ListWindow::applyRowRights(const QString& year, const QString& refNo)
 {
     RecordListWindow::applyRowRights(year, refNo);
     if (cmdRefresh)
-        cmdRefresh->setEnabled(allowedQuietly(moduleNo(), QStringLiteral("ImportExport")));
+        forms::EnableByRight(cmdRefresh, allowedQuietly(moduleNo(), QStringLiteral("ImportExport")), moduleNo(),
+                             QString(), QString(), QStringLiteral("ImportExport"));
 }
 
 void ListWindow::rowRefused(QPushButton*)
