@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/odbc_dsn.h"
 #include "platform/schema.h"
+#include "platform/transaction_group.h"
 #include "shell/Progress.h"
 #include "shell/menu_rows.h"
 
@@ -129,14 +130,14 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
             upgrade::Outcome outcome;
             {
                 ProgressDialog dialog;
-                // The capital-allowance database first, in a transaction of its own: once the
-                // main database is stamped nothing would bring its partner up to date, while a
-                // second run on an upgraded capital-allowance database changes nothing.
-                {
-                    db::Connection ca;
-                    ca.open(schema::dsnName(schema::DataSource::MovrelCaB));
-                    upgrade::runCapitalAllowance(ca);
-                }
+                // The main database and its capital-allowance partner are brought up to date as
+                // one change: once the main database is stamped nothing else would bring the
+                // partner up to date.
+                db::Connection ca;
+                ca.open(schema::dsnName(schema::DataSource::MovrelCaB));
+                db::TransactionGroup unit;
+                unit.join(conn, schema::dsnName(schema::DataSource::MovrelB));
+                unit.join(ca, schema::dsnName(schema::DataSource::MovrelCaB));
                 upgrade::Options run = options;
                 run.progress = [&](int step) {
                     progress::SetValue(100.0 * step / (upgrade::kStepCount + 1));
@@ -144,6 +145,8 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
                         options.progress(step);
                 };
                 outcome = upgrade::run(conn, run);
+                upgrade::runCapitalAllowance(ca);
+                unit.commitAll();
                 progress::SetValue(100);
             }
             if (!outcome.skipped.isEmpty())

@@ -374,6 +374,9 @@ bool frmMainMenu::Form_Load()
             if (IsPartnershipConnected())
                 ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
         }
+        // Every database is open now: a change that the last run left half-stored is completed
+        // before anyone works on it.
+        FinishInterruptedChanges();
     } catch (const files::FileError& e) {
         return fail(e.description());
     } catch (const db::DbError& e) {

@@ -45,8 +45,9 @@ void gatherEmployment(Worksheet& ws, const QString& ya, const QString& refNo)
 }
 
 // The taxpayer's share of his partnerships' dividends and other income and of the tax deducted
-// from them, on top of his own other-source income. A non-resident's partnership income other
-// than dividends is not added: his interest and other gains are taxed at other rates.
+// from them, on top of his own other-source income. A non-resident's share is his income as
+// well: it is taxed with his chargeable income at the rate of a non-resident (his own interest
+// and royalties, received from their payers, are the income taxed at other rates).
 void addPartnershipShares(Worksheet& ws)
 {
     const Worksheet::PartnershipShares& p = ws.PartnershipOtherIncome;
@@ -67,8 +68,6 @@ void addPartnershipShares(Worksheet& ws)
     };
     replaceShare("txtProspecting", "txtProspectingPartnership", p.prospecting);
     replaceShare("txtQualifyAgri", "txtQualifyAgriPartnership", p.agriculture);
-    if (ws.IsNonResident)
-        return;
     replaceShare("txtAddition43", "txtAddition43Partnership", p.addition43);
     add("txtInterest", p.interest);
     add("txtRentalRoyalty", p.rentRoyalty);

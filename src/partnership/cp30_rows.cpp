@@ -83,39 +83,53 @@ QStringList ApportionAmong(const QString& amountText, const std::vector<double>&
         v = 0;
     const int decimals = twoDecimals ? 2 : 0;
     const double unit = twoDecimals ? 0.01 : 1.0;
+    // The shares are worked out on the amount's size; a loss is shared out as its size and
+    // each share takes the sign back.
+    const double size = std::fabs(v);
+    const double sign = v < 0 ? -1.0 : 1.0;
     // Shares that make up the basis take the whole amount: a sum of ratios such as 1/3 three
     // times may miss 1 by a trace, which must not move a rounding.
     double together = 0;
     for (double r : ratios)
-        together += r;
+        together += r > 0 ? r : 0;
     if (std::fabs(together - 1) < 1e-9)
         together = 1;
-    auto units = [&](double value) { return std::llround(amount::round(value, decimals) / unit); };
 
-    std::vector<qint64> shares;
+    // Each share cut down to the unit; a share that is a whole number of units but misses it
+    // by a trace of the binary arithmetic (0.06 x 0.5 / 0.01) keeps its unit.
+    std::vector<qint64> shares(ratios.size(), 0);
+    std::vector<double> remainders(ratios.size(), 0);
     qint64 given = 0;
-    for (double r : ratios) {
-        shares.push_back(units(v * r));
-        given += shares.back();
+    for (size_t i = 0; i < ratios.size(); ++i) {
+        if (ratios[i] <= 0)
+            continue;
+        double units = size * ratios[i] / unit;
+        if (std::fabs(units - std::round(units)) < 1e-6)
+            units = std::round(units);
+        shares[i] = static_cast<qint64>(std::floor(units));
+        remainders[i] = units - static_cast<double>(shares[i]);
+        given += shares[i];
     }
-    qint64 left = units(v * together) - given;
-    if (left != 0) {
-        // The largest shares first; among equal ones the first partner.
-        std::vector<size_t> order;
-        for (size_t i = 0; i < ratios.size(); ++i)
-            if (ratios[i] != 0)
-                order.push_back(i);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return std::fabs(v * ratios[a]) > std::fabs(v * ratios[b]); });
-        const qint64 step = left > 0 ? 1 : -1;
-        for (size_t k = 0; left != 0 && !order.empty(); k = (k + 1) % order.size()) {
-            shares[order[k]] += step;
-            left -= step;
-        }
+    // The units left over go one by one to the largest remainders; among equal remainders to
+    // the larger share, then to the first partner. A larger share thus never gets less than a
+    // smaller one, and the shares add back to the partners' part of the amount.
+    qint64 left = std::llround(amount::round(size * together, decimals) / unit) - given;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < ratios.size(); ++i)
+        if (ratios[i] > 0)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (std::fabs(remainders[a] - remainders[b]) > 1e-9)
+            return remainders[a] > remainders[b];
+        return ratios[a] > ratios[b];
+    });
+    for (size_t k = 0; left > 0 && !order.empty(); k = (k + 1) % order.size()) {
+        ++shares[order[k]];
+        --left;
     }
     QStringList out;
     for (qint64 n : shares) {
-        const double share = static_cast<double>(n) * unit + 0.0;
+        const double share = sign * static_cast<double>(n) * unit + 0.0;  // no "-0"
         out << (twoDecimals ? amount::formatTwo(share) : amount::formatWhole(share));
     }
     return out;

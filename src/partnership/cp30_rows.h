@@ -19,10 +19,10 @@ double PartnerRatio(const QString& share, const QString& basis);
 QString Apportion(const QString& amountText, double ratio, bool twoDecimals = false);
 
 // Every partner's share of one amount, so that the shares add back to the partners' part of the
-// amount (the whole amount when the shares make up the basis): each share is rounded (whole
-// ringgit, or two decimals), then what the rounding left over or took too much is given back one
-// ringgit (or one sen) at a time to the largest shares, the first partner first among equal ones.
-// A text that is not a number counts as 0.
+// amount (the whole amount when the shares make up the basis), by largest remainder: each share
+// is cut down to the unit (whole ringgit, or the sen), and the units left over go one by one to
+// the largest remainders, among equal ones to the larger share, then to the first partner. A
+// larger share never gets less than a smaller one. A text that is not a number counts as 0.
 QStringList ApportionAmong(const QString& amountText, const std::vector<double>& ratios, bool twoDecimals = false);
 
 // Deletes the record's CP30 rows (with each partner's preceding-year lines and his share of the

@@ -215,7 +215,7 @@ void frmPartnershipTransfer::cmdTransfer_Click()
         try {
             computation::ComputationContext ctx = computation::ProgramContext();
             outcome = partnership::LinkPartnership(ctx, gConnP, t, listed, rights,
-                                                   [](double v) { progress::SetValue(v); });
+                                                   [](double v) { progress::SetValueHoldingInput(v); });
         } catch (...) {
             progress::Close();
             cmdTransfer->setEnabled(true);
@@ -227,19 +227,11 @@ void frmPartnershipTransfer::cmdTransfer_Click()
             outcome.refused->show();
             return;
         }
-
-        QString message = S("Record Transfered!");
-        if (!outcome.unlinked.empty()) {
-            message += S("\r\rNot transferred (no source of that partnership is listed for the year):");
-            for (const partnership::UnlinkedCP30& u : outcome.unlinked)
-                message += S("\r   %1   Y/A %2").arg(u.partnership, u.ya);
-        }
-        if (!outcome.computationFailures.isEmpty())
-            message +=
-                S("\r\rThe computation could not be worked out for Y/A ") + outcome.computationFailures.join(S("\r"));
-        const bool clean = outcome.unlinked.empty() && outcome.computationFailures.isEmpty();
-        msgbox::MsgBox(message, clean ? msgbox::vbInformation : msgbox::vbExclamation);
+        msgbox::MsgBox(partnership::LinkMessage(outcome),
+                       outcome.clean() ? msgbox::vbInformation : msgbox::vbExclamation);
     } catch (const db::DbError& e) {
+        tpui::ReportFailure(e.description() + S("\r\rNothing was transferred."));
+    } catch (const computation::ComputationError& e) {
         tpui::ReportFailure(e.description() + S("\r\rNothing was transferred."));
     }
 }

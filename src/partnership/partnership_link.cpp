@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <set>
 
 namespace partnership {
@@ -53,6 +54,12 @@ struct CP30Row {
     qint64 partnerKey = 0;  // CP_KEY
     CP30Figures figures;
     CP30OtherFigures other;
+    // The partner's share of the income of another partnership in which this one is a partner.
+    QString otherPrefix;  // CP_OP_REF_PREFIX
+    QString otherRefNo;   // CP_OP_REF_NO: "0" or empty for none
+    CP30Figures otherFigures;
+    QString sec132;  // CP_TAXDED_132
+    QString sec133;  // CP_TAXDED_133
 };
 
 std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
@@ -66,7 +73,9 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
                     "CP_B_CAPITAL_ALLOWANCE, CP_DIV_MALDIV, CP_TAX_MALDIV, CP_DIVISIBLE_INT_DIS, "
                     "CP_DIVISIBLE_RENT_ROY_PRE, CP_DIVISIBLE_NOTLISTED, CP_DIVISIBLE_ADD_43, CP_TAXDED_110, "
                     "CP_DIVS_EXP_1, CP_DIVS_EXP_2, CP_DIVS_EXP_3, CP_DIVS_EXP_4, "
-                    "CP_DIVS_EXP_5, CP_DIVS_EXP_6, CP_DIVS_EXP_7, CP_DIVS_EXP_8 FROM CP30 "
+                    "CP_DIVS_EXP_5, CP_DIVS_EXP_6, CP_DIVS_EXP_7, CP_DIVS_EXP_8, CP_OP_REF_PREFIX, CP_OP_REF_NO, "
+                    "CP_OP_DIV_INCOME_LOSS, CP_OP_BAL_CHARGE, CP_OP_BAL_ALLOWANCE, CP_OP_7A_ALLOWANCE, "
+                    "CP_OP_EXP_ALLOWANCE, CP_TAXDED_132, CP_TAXDED_133 FROM CP30 "
                     "WHERE CP_REF_NO = ? AND CP_PREFIX = ? ORDER BY P_YA, P_REF_NO, P_KEY, CP_KEY"),
                 {t.refNo, t.prefix});
     std::vector<CP30Row> out;
@@ -97,6 +106,16 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
         o.agriculture = text(rs, "CP_DIVS_EXP_2");
         for (int k = 0; k < 6; ++k)
             o.gifts[k] = text(rs, QStringLiteral("CP_DIVS_EXP_%1").arg(k + 3).toLatin1().constData());
+        r.otherPrefix = text(rs, "CP_OP_REF_PREFIX").trimmed();
+        r.otherRefNo = text(rs, "CP_OP_REF_NO").trimmed();
+        CP30Figures& op = r.otherFigures;
+        op.adjustedIncomeLoss = text(rs, "CP_OP_DIV_INCOME_LOSS");
+        op.balancingCharge = text(rs, "CP_OP_BAL_CHARGE");
+        op.balancingAllowance = text(rs, "CP_OP_BAL_ALLOWANCE");
+        op.allowance7A = text(rs, "CP_OP_7A_ALLOWANCE");
+        op.exportAllowance = text(rs, "CP_OP_EXP_ALLOWANCE");
+        r.sec132 = text(rs, "CP_TAXDED_132");
+        r.sec133 = text(rs, "CP_TAXDED_133");
         out.push_back(std::move(r));
     }
     // The partner's share of each claim of the records, in claim order.
@@ -110,22 +129,77 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
     return out;
 }
 
-// The registration number of each partnership the CP30 rows name (empty when not registered).
-std::map<std::pair<QString, QString>, QString> registrationNumbers(db::Connection& p, const std::vector<CP30Row>& rows)
+// Whether a CP30 row holds a share of another partnership's income.
+bool hasOtherShare(const CP30Row& r)
 {
-    std::map<std::pair<QString, QString>, QString> out;
-    for (const CP30Row& r : rows) {
-        const auto key = std::make_pair(r.prefix, r.refNo);
+    const CP30Figures& f = r.otherFigures;
+    for (const QString* t : {&f.adjustedIncomeLoss, &f.balancingCharge, &f.balancingAllowance, &f.allowance7A,
+                             &f.exportAllowance})
+        if (amount::parse(t->trimmed()) != 0)
+            return true;
+    return false;
+}
+
+// The partnership that a CP30 row's share of another partnership comes from: "D" (or the
+// stored prefix) and its reference number; empty when the row names none.
+std::pair<QString, QString> otherPartnership(const CP30Row& r)
+{
+    if (r.otherRefNo.isEmpty() || r.otherRefNo == kZero)
+        return {};
+    const QString prefix = r.otherPrefix.isEmpty() || r.otherPrefix == kZero ? QStringLiteral("D") : r.otherPrefix;
+    return {prefix, r.otherRefNo};
+}
+
+// A partnership as the register holds it (all empty when it does not).
+struct Registered {
+    QString name;
+    QString regNo;
+    QString type;  // of its first source of the year: code and type joined by "-"
+};
+
+// The register's entry of each partnership the CP30 rows name, of their own and of the other
+// partnerships their shares come from, by prefix, reference number and year.
+using RegisterKey = std::tuple<QString, QString, QString>;
+std::map<RegisterKey, Registered> registerEntries(db::Connection& p, const std::vector<CP30Row>& rows)
+{
+    std::map<RegisterKey, Registered> out;
+    const auto look = [&](const QString& prefix, const QString& refNo, const QString& ya) {
+        const RegisterKey key{prefix, refNo, ya};
         if (out.count(key))
-            continue;
-        db::Recordset rs =
-            p.query(QStringLiteral("SELECT PT_REGISTER_NO FROM TAXP_PROFILE WHERE PT_REF_NO = ? AND PT_REF_PREFIX = ? "
-                                   "ORDER BY PT_KEY"),
-                    {r.refNo, r.prefix});
-        out[key] = rs.next() ? text(rs, "PT_REGISTER_NO") : QString();
+            return;
+        Registered& e = out[key];
+        db::Recordset rs = p.query(QStringLiteral("SELECT PT_KEY, PT_NAME, PT_REGISTER_NO FROM TAXP_PROFILE WHERE "
+                                                  "PT_REF_NO = ? AND PT_REF_PREFIX = ? ORDER BY PT_KEY"),
+                                   {refNo, prefix});
+        if (!rs.next())
+            return;
+        e.name = text(rs, "PT_NAME").trimmed();
+        e.regNo = text(rs, "PT_REGISTER_NO");
+        db::Recordset source = p.query(QStringLiteral("SELECT PS_CODE, PS_TYPE FROM TAXP_PSOURCE WHERE PT_KEY = ? AND "
+                                                      "PS_YA = ? ORDER BY PS_SOURCENO"),
+                                       {rs.integer(QStringLiteral("PT_KEY")), ya});
+        if (source.next())
+            e.type = text(source, "PS_CODE") + QLatin1Char('-') + text(source, "PS_TYPE");
+    };
+    for (const CP30Row& r : rows) {
+        look(r.prefix, r.refNo, r.ya);
+        if (hasOtherShare(r)) {
+            const auto [prefix, refNo] = otherPartnership(r);
+            if (!refNo.isEmpty())
+                look(prefix, refNo, r.ya);
+        }
     }
     return out;
 }
+
+// What one income row is made of: the partnership's reference number and the partner's share
+// of its business and of its other income in the year.
+struct Share {
+    QString ya;
+    QString refNo;  // the partnership's, without its prefix
+    CP30Figures figures;
+    CP30OtherFigures other;
+};
 
 // A partnership source as this run stored it.
 struct Stored {
@@ -222,7 +296,7 @@ void writeOpeningLines(db::Connection& main, qint64 obKey, qint64 sourceNo, cons
 
 // Replaces the income rows of the taxpayer, year and source with one row; it keeps the key of
 // the row it replaces.
-void writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const CP30Row& c, const Stored& source,
+void writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& c, const Stored& source,
                     const QString& regNo, const BroughtForward& bf)
 {
     const db::Row where{{QStringLiteral("PN_REF_NO"), t.refNo},
@@ -400,6 +474,25 @@ std::optional<taxpayer::Refusal> LinkRefusal(const LinkTaxpayer& t, const QStrin
     return std::nullopt;
 }
 
+namespace {
+
+// Adds one share's figures to another's: two CP30 rows of a year that carry shares of the same
+// other partnership are one income from it.
+void addFigures(CP30Figures& to, const CP30Figures& f)
+{
+    for (QString CP30Figures::*m : {&CP30Figures::adjustedIncomeLoss, &CP30Figures::balancingCharge,
+                                    &CP30Figures::balancingAllowance, &CP30Figures::allowance7A,
+                                    &CP30Figures::exportAllowance, &CP30Figures::balanceAllowance,
+                                    &CP30Figures::capitalAllowance})
+        to.*m = amount::formatWhole(amount::parse((to.*m).trimmed()) + amount::parse((f.*m).trimmed()));
+}
+
+// Where the user claims a credit that the partner's records cannot carry.
+const QString kReliefWhere =
+    QStringLiteral("enter it in the computation: tab \"Income Tax Payable\", \"Tax relief S%1\", button \"Add\"");
+
+}  // namespace
+
 LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection& p, const LinkTaxpayer& t,
                             const std::vector<taxpayer::PartnershipSourceRow>& listed,
                             const taxpayer::RightCheck& allowed, const std::function<void(double)>& progress)
@@ -416,92 +509,159 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
         return out;
     report(0);
     const std::vector<CP30Row> cp30 = readCP30(p, t);
-    const auto regNos = registrationNumbers(p, cp30);
+    const auto registered = registerEntries(p, cp30);
     const QStringList years = LinkedYears(listed);
     std::set<QString> written;
 
+    // The sources, the income rows and the computations they change are stored together or not
+    // at all: a workstation stopped half-way leaves no computation that disagrees with the rows.
     db::Connection& main = ctx.main;
-    {
-        db::Transaction tx(main);
-        taxpayer::LockTaxpayer(main, t.refNo);
-        for (const QString& ya : years)
-            main.deleteRows(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_KEY"), t.refNo},
-                                                                 {QStringLiteral("PS_PREFIX"), t.prefix},
-                                                                 {QStringLiteral("PS_YA"), ya}});
-        std::vector<Stored> stored;
-        for (size_t i = 0; i < listed.size(); ++i) {
-            const taxpayer::PartnershipSourceRow& r = listed[i];
-            Stored s;
-            s.ya = r.year.trimmed();
-            const taxpayer::CellParts file = taxpayer::SplitPartnershipFileNo(r.fileNo);
-            s.file1 = r.fileNo.left(1);
-            s.file2 = file.first;
-            s.file3 = file.second;
-            s.type = r.businessType;
-            s.sourceNo = chooseSourceNo(main, t.refNo, s.ya, r.companyName);
-            main.insertRow(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_PREFIX"), t.prefix},
-                                                                {QStringLiteral("PS_KEY"), t.refNo},
-                                                                {QStringLiteral("PS_YA"), s.ya},
-                                                                {QStringLiteral("PS_SOURCEKEY"), qint64(i + 1)},
-                                                                {QStringLiteral("PS_SOURCENO"), s.sourceNo},
-                                                                {QStringLiteral("PS_FILE_NO1"), s.file1},
-                                                                {QStringLiteral("PS_FILE_NO2"), s.file2},
-                                                                {QStringLiteral("PS_FILE_NO3"), s.file3},
-                                                                {QStringLiteral("PS_TYPE"), s.type},
-                                                                {QStringLiteral("PS_COM_REG_NO"), r.regNo},
-                                                                {QStringLiteral("PS_COM_NAME"), r.companyName}});
-            stored.push_back(std::move(s));
-        }
+    db::Transaction tx(main);
+    taxpayer::LockTaxpayer(main, t.refNo);
+    for (const QString& ya : years)
+        main.deleteRows(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_KEY"), t.refNo},
+                                                             {QStringLiteral("PS_PREFIX"), t.prefix},
+                                                             {QStringLiteral("PS_YA"), ya}});
+    qint64 sourceKey = 0;
+    const auto addSource = [&](const taxpayer::PartnershipSourceRow& r) {
+        Stored s;
+        s.ya = r.year.trimmed();
+        const taxpayer::CellParts file = taxpayer::SplitPartnershipFileNo(r.fileNo);
+        s.file1 = r.fileNo.left(1);
+        s.file2 = file.first;
+        s.file3 = file.second;
+        s.type = r.businessType;
+        s.sourceNo = chooseSourceNo(main, t.refNo, s.ya, r.companyName);
+        main.insertRow(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_PREFIX"), t.prefix},
+                                                            {QStringLiteral("PS_KEY"), t.refNo},
+                                                            {QStringLiteral("PS_YA"), s.ya},
+                                                            {QStringLiteral("PS_SOURCEKEY"), ++sourceKey},
+                                                            {QStringLiteral("PS_SOURCENO"), s.sourceNo},
+                                                            {QStringLiteral("PS_FILE_NO1"), s.file1},
+                                                            {QStringLiteral("PS_FILE_NO2"), s.file2},
+                                                            {QStringLiteral("PS_FILE_NO3"), s.file3},
+                                                            {QStringLiteral("PS_TYPE"), s.type},
+                                                            {QStringLiteral("PS_COM_REG_NO"), r.regNo},
+                                                            {QStringLiteral("PS_COM_NAME"), r.companyName}});
+        return s;
+    };
+    std::vector<Stored> stored;
+    for (const taxpayer::PartnershipSourceRow& r : listed)
+        stored.push_back(addSource(r));
 
-        for (const CP30Row& c : cp30) {
-            // Only a source this run listed for the partnership and year: a source of a year the
-            // link does not list, or of another partnership, is never borrowed.
-            const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
-            const Stored* match = nullptr;
-            for (const Stored& s : stored) {
-                if (s.ya == c.ya && s.file1 == c.prefix && s.file2 == body && s.file3 == c.refNo.right(2) &&
-                    (!match || s.sourceNo < match->sourceNo))
-                    match = &s;
-            }
-            if (!match) {
-                out.unlinked.push_back({c.prefix + c.refNo, c.ya});
-                continue;
-            }
-            const qint64 obKey = openingBalanceKey(main, t, c.ya);
-            const BroughtForward bf = broughtForward(main, t, c.ya, match->sourceNo, c.figures);
-            writeOpeningLines(main, obKey, match->sourceNo, c.figures, bf);
-            writeIncomeRow(main, t, c, *match, regNos.at({c.prefix, c.refNo}), bf);
-            written.insert(c.ya);
-            ++out.transferred;
+    // Carries one share into the income row of its source, with the allowances it brings forward.
+    const auto carry = [&](const Share& share, const Stored& source, const QString& regNo) {
+        const qint64 obKey = openingBalanceKey(main, t, share.ya);
+        const BroughtForward bf = broughtForward(main, t, share.ya, source.sourceNo, share.figures);
+        writeOpeningLines(main, obKey, source.sourceNo, share.figures, bf);
+        writeIncomeRow(main, t, share, source, regNo, bf);
+        written.insert(share.ya);
+    };
+
+    // The shares of other partnerships' income, by year and partnership (in year order, so
+    // that a year reads the amounts carried forward from the year before as this run wrote them).
+    std::map<std::tuple<QString, QString, QString>, Share> others;
+    for (const CP30Row& c : cp30) {
+        // Only a source this run listed for the partnership and year: a source of a year the
+        // link does not list, or of another partnership, is never borrowed.
+        const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
+        const Stored* match = nullptr;
+        for (const Stored& s : stored) {
+            if (s.ya == c.ya && s.file1 == c.prefix && s.file2 == body && s.file3 == c.refNo.right(2) &&
+                (!match || s.sourceNo < match->sourceNo))
+                match = &s;
         }
-        tx.commit();
+        const QString partnership = c.prefix + c.refNo;
+        if (!match) {
+            out.unlinked.push_back({partnership, c.ya});
+            continue;
+        }
+        carry(Share{c.ya, c.refNo, c.figures, c.other}, *match, registered.at({c.prefix, c.refNo, c.ya}).regNo);
+        ++out.transferred;
+
+        if (hasOtherShare(c)) {
+            const auto [prefix, refNo] = otherPartnership(c);
+            if (refNo.isEmpty()) {
+                out.notCarried.push_back({partnership, c.ya, QStringLiteral("Share of another partnership's income"),
+                                          amount::formatWhole(amount::parse(c.otherFigures.adjustedIncomeLoss)),
+                                          QStringLiteral("the statement names no reference number of that "
+                                                         "partnership: enter it on the CP30 statement and link again")});
+            } else {
+                auto [it, first] = others.try_emplace({c.ya, prefix, refNo}, Share{c.ya, refNo, c.otherFigures, {}});
+                if (!first)
+                    addFigures(it->second.figures, c.otherFigures);
+            }
+        }
+        // The credits for foreign tax stay with the user, who claims them in the computation.
+        const struct {
+            const QString& amount;
+            const char* section;
+        } credits[] = {{c.sec132, "132"}, {c.sec133, "133"}};
+        for (const auto& credit : credits)
+            if (amount::parse(credit.amount.trimmed()) != 0)
+                out.notCarried.push_back({partnership, c.ya,
+                                          QStringLiteral("Tax deducted under section %1").arg(QLatin1String(credit.section)),
+                                          amount::formatTwo(amount::parse(credit.amount.trimmed())),
+                                          kReliefWhere.arg(QLatin1String(credit.section))});
+    }
+
+    // Each other partnership is a partnership source of the partner's in the year, named as the
+    // register names it, with his share of its income as his income from it.
+    for (const auto& [key, share] : others) {
+        const auto& [ya, prefix, refNo] = key;
+        const Registered& r = registered.at({prefix, refNo, ya});
+        taxpayer::PartnershipSourceRow row;
+        row.year = ya;
+        row.fileNo = prefix + taxpayer::PartnershipDbFileNoCell(refNo).mid(1);
+        row.businessType = r.type;
+        row.regNo = r.regNo;
+        row.companyName = r.name.isEmpty() ? row.fileNo : r.name;
+        const Stored source = addSource(row);
+        carry(share, source, r.regNo);
+        out.otherPartnerships.push_back({prefix + refNo, ya});
     }
     report(10);
 
-    // The computations, each stored on its own once the linked rows are: one that cannot be
-    // worked out leaves its year's stored computation as it was and is reported.
+    // The computation of every year it wrote income for (created when missing), and the stored
+    // computation of the other listed years.
     std::set<QString> all(years.begin(), years.end());
     all.insert(written.begin(), written.end());
     const double step = all.empty() ? 0 : 90.0 / double(all.size());
     double value = 10;
     for (const QString& ya : all) {
-        try {
-            if (written.count(ya)) {
-                computation::UpdateComputation(ctx, ya, t.prefix, t.refNo, t.fileNo, t.name, t.ic);
-                out.computedYears << ya;
-            } else {
-                computation::RecalcComputation(ctx, ya, t.prefix, t.refNo);
-            }
-        } catch (const computation::ComputationError& e) {
-            out.computationFailures << ya + QStringLiteral(": ") + e.description();
-        } catch (const db::DbError& e) {
-            out.computationFailures << ya + QStringLiteral(": ") + e.description();
+        if (written.count(ya)) {
+            computation::UpdateComputation(ctx, ya, t.prefix, t.refNo, t.fileNo, t.name, t.ic);
+            out.computedYears << ya;
+        } else {
+            computation::RecalcComputation(ctx, ya, t.prefix, t.refNo);
         }
         value += step;
         report(value);
     }
+    tx.commit();
     report(100);
     return out;
+}
+
+QString LinkMessage(const LinkOutcome& o)
+{
+    QString message = QStringLiteral("Record Transfered!");
+    if (!o.otherPartnerships.empty()) {
+        message += QStringLiteral("\r\rCarried as income from the partnership its share comes from:");
+        for (const UnlinkedCP30& u : o.otherPartnerships)
+            message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
+    }
+    if (!o.unlinked.empty()) {
+        message += QStringLiteral("\r\rNot transferred (no source of that partnership is listed for the year):");
+        for (const UnlinkedCP30& u : o.unlinked)
+            message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
+    }
+    if (!o.notCarried.empty()) {
+        message += QStringLiteral("\r\rNot carried into the partner's records:");
+        for (const NotCarried& n : o.notCarried)
+            message += QStringLiteral("\r   %1   Y/A %2: %3 of %4; %5.").arg(n.partnership, n.ya, n.what, n.amount, n.where);
+    }
+    return message;
 }
 
 }  // namespace partnership

@@ -5,10 +5,13 @@
 // each year concerned.
 //
 // The link replaces the taxpayer's partnership sources only in the years it lists; sources of
-// other years stay. All the writes of one taxpayer are one transaction; the computations are
-// worked out after it is committed, each on its own. A CP30 row without a listed source of its
-// partnership and year is left out and reported. Running the link again on unchanged figures
-// leaves the same rows (an income row keeps the key of the row it replaces).
+// other years stay. A partner's share of the income of another partnership (in which his
+// partnership is a partner) is his income from that partnership: a partnership source of its
+// own with its income row. All the writes of one taxpayer and the computations they change are
+// one transaction. A CP30 row without a listed source of its partnership and year is left out
+// and reported, and so are the credits the partner's records cannot carry. Running the link
+// again on unchanged figures leaves the same rows (an income row keeps the key of the row it
+// replaces).
 
 #include "taxpayer/common.h"
 #include "taxpayer/source_lists.h"
@@ -92,18 +95,31 @@ QStringList LinkedYears(const std::vector<taxpayer::PartnershipSourceRow>& liste
 qint64 StoredSourcesInYears(db::Connection& main, const QString& refNo, const QString& prefix,
                             const QStringList& years);
 
-// A CP30 row that the link left out.
+// A partnership and year: a CP30 row that the link left out, or another partnership whose
+// income the link carried.
 struct UnlinkedCP30 {
     QString partnership;  // "D" and the partnership's reference number
     QString ya;
+};
+
+// A figure of a linked CP30 row that the partner's records do not carry: the user enters it.
+struct NotCarried {
+    QString partnership;  // the CP30 row's: "D" and its reference number
+    QString ya;
+    QString what;    // "Tax deducted under section 132"
+    QString amount;  // as the message shows it
+    QString where;   // where and how the user enters it
 };
 
 struct LinkOutcome {
     int transferred = 0;                 // CP30 rows carried into income rows
     QStringList computedYears;           // years whose computation was worked out afresh
     std::vector<UnlinkedCP30> unlinked;  // CP30 rows without a listed source of their year
-    QStringList computationFailures;     // "<year>: <description>" of computations that failed
+    // The other partnerships whose income came with the CP30 rows, one per partnership and year.
+    std::vector<UnlinkedCP30> otherPartnerships;
+    std::vector<NotCarried> notCarried;
     std::optional<taxpayer::Refusal> refused;  // the user may not link him: nothing was written
+    bool clean() const { return unlinked.empty() && notCarried.empty(); }
 };
 
 // Why the user may not link the taxpayer: the link adds, replaces and deletes his partnership
@@ -113,16 +129,21 @@ struct LinkOutcome {
 std::optional<taxpayer::Refusal> LinkRefusal(const LinkTaxpayer& t, const QStringList& years,
                                              const taxpayer::RightCheck& allowed);
 
-// First asks LinkRefusal: a refusal writes nothing and comes back in the outcome. Then
-// replaces the taxpayer's partnership sources of the listed years with the listed ones and
-// carries every CP30 row of the taxpayer (as partner) into his income rows, in one transaction
-// on the main connection; then works out the computation of every year it wrote income for
-// (created when missing) and recomputes the stored computation of the other listed years.
-// `progress` hears a value from 0 to 100 between steps (never inside the transaction). Throws
-// db::DbError when a read or a write fails; nothing is then stored. A computation that fails
-// afterwards is reported in the outcome; the linked rows stay.
+// First asks LinkRefusal: a refusal writes nothing and comes back in the outcome. Then, in one
+// transaction on the main connection, replaces the taxpayer's partnership sources of the listed
+// years with the listed ones (and those of the other partnerships whose income the CP30 rows
+// carry), carries every CP30 row of the taxpayer (as partner) into his income rows, works out
+// the computation of every year it wrote income for (created when missing) and recomputes the
+// stored computation of the other listed years. `progress` hears a value from 0 to 100 between
+// steps, the transaction open: it must not let the user start other work on the connection.
+// Throws db::DbError when a read or a write fails and computation::ComputationError when a
+// computation cannot be worked out; nothing is then stored.
 LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection& partnership, const LinkTaxpayer& t,
                             const std::vector<taxpayer::PartnershipSourceRow>& listed,
                             const taxpayer::RightCheck& allowed, const std::function<void(double)>& progress = {});
+
+// What the user is told once the link is stored: "Record Transfered!" and what it carried
+// elsewhere or left out.
+QString LinkMessage(const LinkOutcome& outcome);
 
 }  // namespace partnership

@@ -4,10 +4,9 @@
 // capital-allowance and hire-purchase records of the partnership capital-allowance database,
 // and the users' rights rows of the suite database.
 //
-// Each database's part runs in one transaction, and the transactions are committed only once
-// every statement has run: a failing statement leaves the three databases as they were. Only a
-// failure of a commit itself, after an earlier database committed, leaves them apart; the
-// error then names the databases that were committed.
+// The change is one unit over the three databases (see platform/transaction_group.h): a failing
+// statement leaves them as they were, and a program killed between their commits leaves the
+// change to be completed in the rest at its next start.
 
 #include "platform/db.h"
 #include "platform/schema.h"

@@ -315,6 +315,7 @@ void Connection::open(const QString& dataSource)
 
 void Connection::close()
 {
+    recorder_ = nullptr;
     cache_->statements.clear();
     cache_->serverNames.clear();
     txDepth_ = 0;
@@ -560,6 +561,8 @@ int Connection::execute(const QString& sql, const Params& params)
         countStatement(sql);
         if (!q.exec(sql))
             throw failure(sql, driverText(q.lastError()));
+        if (recorder_)
+            recorder_->push_back({sql, params});
         return q.numRowsAffected();
     }
     QSqlQuery& q = prepared(sql);
@@ -569,6 +572,8 @@ int Connection::execute(const QString& sql, const Params& params)
     // the database file locked for reading until closed.
     if (q.isSelect())
         q.finish();
+    if (recorder_)
+        recorder_->push_back({sql, params});
     return affected;
 }
 

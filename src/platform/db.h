@@ -193,6 +193,12 @@ public:
     // Depth of the open transaction scopes (0: autocommit).
     int transactionDepth() const { return txDepth_; }
 
+    // While a log is given, every statement that execute() runs (and every whole-row write, which
+    // goes through it) is added to it once it has succeeded, with its values: the writes of a
+    // transaction that must be repeatable on this database later (see transaction_group.h).
+    // nullptr stops it.
+    void recordStatements(std::vector<Query>* log) { recorder_ = log; }
+
     QSqlDatabase database() const;
 
 private:
@@ -216,6 +222,7 @@ private:
     bool txDoomed_ = false;
     int savepointSeq_ = 0;
     QStringList heldNames_;  // taken by lockName in the open transaction
+    std::vector<Query>* recorder_ = nullptr;
 };
 
 // Scope guard for a transaction: rolls back unless commit() is called. Guards nest: only the

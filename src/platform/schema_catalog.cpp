@@ -1,6 +1,7 @@
 #include "platform/schema_catalog.h"
 
 #include "platform/schema.h"
+#include "platform/transaction_group.h"
 
 namespace schema {
 
@@ -16,6 +17,7 @@ void registerAllSchemas(Registry& r)
     registerFormExportSchema(r);
     registerPartnershipSchema(r);
     registerAdministrationSchema(r);
+    db::registerUnitTables(r);
 }
 
 const Registry& registry()

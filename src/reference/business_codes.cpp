@@ -1,13 +1,16 @@
 #include "reference/business_codes.h"
 
 #include "platform/db.h"
+#include "platform/schema.h"
+#include "platform/transaction_group.h"
 #include "reference/code_tables.h"
 
 namespace reference {
 
-void saveBusinessCodeEdit(db::Connection& main, const BusinessCodeEdit& e)
+void saveBusinessCodeEdit(db::Connection& main, db::Connection* partnership, const BusinessCodeEdit& e)
 {
-    db::Transaction tx(main);
+    db::TransactionGroup unit;
+    unit.join(main, schema::dsnName(schema::DataSource::MovrelB));
     if (!e.moveOntoExisting)
         main.execute(QStringLiteral("UPDATE BUSINESS SET BS_CATEGORY = ?, BS_TYPE = ?, BS_CODE = ? WHERE BS_CODE = ?"),
                      {e.category, e.type, e.code, e.previousCode});
@@ -15,14 +18,13 @@ void saveBusinessCodeEdit(db::Connection& main, const BusinessCodeEdit& e)
     main.execute(QStringLiteral("UPDATE BUSINESS_SOURCE SET BC_TYPE = ?, BC_CODE = ? WHERE %1")
                      .arg(sameText(QStringLiteral("BC_CODE"))),
                  {e.type, e.code, e.previousCode});
-    tx.commit();
-}
-
-void moveBusinessCodeOfPartnershipSources(db::Connection& partnership, const BusinessCodeEdit& e)
-{
-    partnership.execute(QStringLiteral("UPDATE TAXP_PSOURCE SET PS_TYPE = ?, PS_CODE = ? WHERE %1")
-                            .arg(sameText(QStringLiteral("PS_CODE"))),
-                        {e.type, e.code, e.previousCode});
+    if (partnership && partnership->isOpen()) {
+        unit.join(*partnership, schema::dsnName(schema::DataSource::MovrelP));
+        partnership->execute(QStringLiteral("UPDATE TAXP_PSOURCE SET PS_TYPE = ?, PS_CODE = ? WHERE %1")
+                                 .arg(sameText(QStringLiteral("PS_CODE"))),
+                             {e.type, e.code, e.previousCode});
+    }
+    unit.commitAll();
 }
 
 }  // namespace reference

@@ -19,13 +19,11 @@ struct BusinessCodeEdit {
     bool moveOntoExisting = false;
 };
 
-// The main database's part, in one transaction: the BUSINESS row of the previous code takes
-// the new code, category and type (unless the sources move onto an existing code), and every
-// business source of the previous code takes the new code and type. Throws db::DbError.
-void saveBusinessCodeEdit(db::Connection& main, const BusinessCodeEdit& edit);
-
-// The partnership database's part: its business sources of the previous code take the new code
-// and type. Throws db::DbError.
-void moveBusinessCodeOfPartnershipSources(db::Connection& partnership, const BusinessCodeEdit& edit);
+// Stores the edit as one change of the main database and, when `partnership` is given and open,
+// the partnership database (see platform/transaction_group.h): the BUSINESS row of the previous
+// code takes the new code, category and type (unless the sources move onto an existing code),
+// and every business source of the previous code, in both databases, takes the new code and
+// type. Throws db::DbError.
+void saveBusinessCodeEdit(db::Connection& main, db::Connection* partnership, const BusinessCodeEdit& edit);
 
 }  // namespace reference

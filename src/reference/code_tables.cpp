@@ -1,6 +1,7 @@
 #include "reference/code_tables.h"
 
 #include "platform/db.h"
+#include "platform/transaction_group.h"
 
 #include <QRegularExpression>
 
@@ -114,13 +115,16 @@ db::RecordRows CodeRecordRows(const QString& table, const std::vector<CodeKey>& 
 bool SaveCodeRecord(db::Connection& conn, const std::function<std::vector<db::RecordRows>()>& record,
                     db::RecordVersion* version, const std::function<bool()>& store)
 {
-    db::Transaction tx(conn);
+    // One unit, which a store that writes another database as well (an edited business code
+    // reaches the partnership database's sources) joins.
+    db::TransactionGroup unit;
+    unit.join(conn, conn.dataSource());
     if (version)
         db::checkUnchanged(conn, record(), *version);
     if (!store())
         return false;
     const db::RecordVersion saved = version ? db::RecordVersion::read(conn, record()) : db::RecordVersion();
-    tx.commit();
+    unit.commitAll();
     if (version)
         *version = saved;
     return true;

@@ -64,7 +64,8 @@ struct CodeKey {
 // The rows of a code table that one key names: what an edit window holds open.
 db::RecordRows CodeRecordRows(const QString& table, const std::vector<CodeKey>& key);
 
-// The save of an edit window of a code table, in one transaction: given the version the window
+// The save of an edit window of a code table, as one change (with any other database that
+// `store` writes, see platform/transaction_group.h): given the version the window
 // read, a record changed or deleted since is not overwritten (db::RecordChanged, nothing
 // stored); then `store` writes the entry, and `version` becomes that of the record as stored,
 // read through `record` again (a save may change the key). False, storing nothing, when `store`

@@ -234,11 +234,9 @@ bool frmBusinessCodeEdit::store()
     edit.category = txtBusinessCategory->text();
     edit.type = txtBusinessType->text();
     edit.moveOntoExisting = move_;
-    reference::saveBusinessCodeEdit(gConnMain, edit);
     // Said once the save is done: no box while the save holds the database.
     partnershipKept_ = !IsPartnershipConnected();
-    if (!partnershipKept_)
-        reference::moveBusinessCodeOfPartnershipSources(gConnP, edit);
+    reference::saveBusinessCodeEdit(gConnMain, partnershipKept_ ? nullptr : &gConnP, edit);
     return true;
 }
 

@@ -36,20 +36,27 @@ report::Document ContentsDocument(const ContentsHead& head, const std::vector<Co
     y += 13;
     doc.pages.back().rules.push_back({QLineF(left, y, left + width, y), 0.5});
     y += 8;
-    // A name or label too long for its column is broken over lines, never cut short.
+    // A name or label too long for its column is broken over lines, never cut short; the page
+    // numbers stand in a column of their own at the right.
     constexpr double nameWidth = 68;
     constexpr double labelLeft = nameWidth + 3;
+    constexpr double pageWidth = 14;
+    constexpr double labelWidth = width - labelLeft - pageWidth - 3;
     constexpr double lineHeight = 5.5;
+    text(left + width - pageWidth, pageWidth, 6, QStringLiteral("Page"), Align::Right, 12, true);
+    y += 9;
     for (const ContentsEntry& e : entries) {
         const int nameLines = report::linesFor(e.name, nameWidth, 12);
-        const int labelLines = report::linesFor(e.label, width - labelLeft, 12);
-        const auto cell = [&](double x, double w, const QString& t, int lines) {
-            report::TextBox box{QRectF(x, y, w, lines * lineHeight + 0.5), t, Align::Left, 12, false};
+        const int labelLines = report::linesFor(e.label, labelWidth, 12);
+        const auto cell = [&](double x, double w, const QString& t, int lines, Align align) {
+            report::TextBox box{QRectF(x, y, w, lines * lineHeight + 0.5), t, align, 12, false};
             box.wrap = lines > 1;
             doc.pages.back().texts.push_back(box);
         };
-        cell(left, nameWidth, e.name, nameLines);
-        cell(left + labelLeft, width - labelLeft, e.label, labelLines);
+        cell(left, nameWidth, e.name, nameLines, Align::Left);
+        cell(left + labelLeft, labelWidth, e.label, labelLines, Align::Left);
+        cell(left + width - pageWidth, pageWidth, e.page ? QString::number(*e.page) : QStringLiteral("-"), 1,
+             Align::Right);
         y += 10 + (std::max(nameLines, labelLines) - 1) * lineHeight;
     }
     return doc;

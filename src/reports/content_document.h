@@ -1,13 +1,15 @@
 #pragma once
 // The table of contents of the reports ticked in the reports window: the taxpayer, reference
-// number, year and file number at the head, then one line per report with its label. It is a
-// PDF ("Content.pdf" in the program folder's CONTENT folder) that the user prints.
+// number, year and file number at the head, then one line per report with its label and the page
+// on which it begins when the ticked reports print one after another. It is a PDF ("Content.pdf"
+// in the program folder's CONTENT folder) that the user prints.
 
 #include "platform/report.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace reports {
@@ -15,6 +17,7 @@ namespace reports {
 struct ContentsEntry {
     QString name;
     QString label;
+    std::optional<int> page;  // where the report begins among those printed; none: nothing to print
 };
 
 struct ContentsHead {

@@ -380,8 +380,16 @@ void frmReports::cmdContent_Click()
     for (int i = 0; i < lstView->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lstView->topLevelItem(i);
         if (item->checkState(0) == Qt::Checked)
-            entries.push_back({item->text(0), item->text(1)});
+            entries.push_back({item->text(0), item->text(1), std::nullopt});
     }
+    // The page each report begins on, as the ticked reports print one after another.
+    std::vector<std::optional<int>> pages;
+    {
+        reportui::BusyPointer busy;
+        reportui::Guarded([&] { pages = run.StartingPages(tickedChoices()); });
+    }
+    for (size_t i = 0; i < entries.size() && i < pages.size(); ++i)
+        entries[i].page = pages[i];
     const reports::ContentsHead head{txtName->text(), refNo->prefix->text(), refNo->text(), ya->text(),
                                      txtFileNo->text()};
     const QString path = reports::ContentsPath();

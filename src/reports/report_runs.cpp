@@ -121,6 +121,37 @@ bool ReportsMenuRun::Print(const ReportsChoice& c)
     return first;
 }
 
+namespace {
+
+// The capital-allowance summary, detail and fixed-assets reconciliation read a business source.
+bool needsSource(const ReportsChoice& c)
+{
+    return c.position == 6 || c.position == 7 || c.position == 10;
+}
+
+// A schedule of a business source, chosen without one, for a taxpayer who has no business source
+// in the year (only partnership income, say): it has nothing to print, and no source to choose.
+bool noSourceToChoose(const ReportsChoice& c)
+{
+    return needsSource(c) && c.sourceNo.isEmpty() && !c.refNo.isEmpty() && !c.ya.isEmpty() &&
+           !AnyRow(gConnMain, QStringLiteral("SELECT 1 FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"),
+                   {c.refNo.trimmed(), c.ya.trimmed()});
+}
+
+}  // namespace
+
+// Printing the ticked reports: each report's own question is left out while they print, even
+// when one of them fails, and the reports that find nothing are kept for the end.
+struct ReportsMenuRun::Several {
+    explicit Several(ReportsMenuRun& r) : run(r)
+    {
+        run.several_ = true;
+        run.noRecords_.clear();
+    }
+    ~Several() { run.several_ = false; }
+    ReportsMenuRun& run;
+};
+
 int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
 {
     if (reports.size() == 1)
@@ -128,7 +159,7 @@ int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
     if (reports.empty())
         return 0;
     for (const ReportsChoice& c : reports)
-        if (!ValidateReportChoice(c))
+        if (!noSourceToChoose(c) && !ValidateReportChoice(c))
             return 0;
     const ReportsChoice& first = reports.front();
     if (!rights_.mayPrint(first.ya, first.refNo)) {
@@ -142,15 +173,13 @@ int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
                            names.join(QLatin1Char('\r')),
                        msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Report Printing")) != msgbox::vbYes)
         return 0;
-    // Each report's own question is left out while they print, even when one of them fails.
-    struct Several {
-        bool& flag;
-        ~Several() { flag = false; }
-    } several{several_};
-    several_ = true;
-    noRecords_.clear();
+    Several several(*this);
     int printed = 0;
     for (const ReportsChoice& c : reports) {
+        if (noSourceToChoose(c)) {
+            noRecords_ << c.row.text.trimmed();
+            continue;
+        }
         if (!PrepareReportRun(c))
             continue;
         if (print(mReportFile, mWindowTitle, BuildReportParameters(c), mSelectionFormula, rights_))
@@ -164,6 +193,38 @@ int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
     return printed;
 }
 
+std::vector<std::optional<int>> ReportsMenuRun::StartingPages(const std::vector<ReportsChoice>& reports)
+{
+    Several several(*this);
+    const auto pagesOf = [&](const QString& file, const QString& title, const QStringList& parameters) {
+        report::Request r = NewRequest(file, title, rights_);
+        r.parameterFields = parameters;
+        r.selection = mSelectionFormula;
+        try {
+            return static_cast<int>(report::build(r).pages.size());
+        } catch (const report::ReportError&) {
+            return 0;  // a report that cannot be laid out prints nothing
+        }
+    };
+    std::vector<std::optional<int>> out;
+    int next = 1;
+    for (const ReportsChoice& c : reports) {
+        std::optional<int> start;
+        if (!ChoiceProblem(c) && rights_.mayPrint(c.ya, c.refNo) && PrepareReportRun(c)) {
+            int pages = pagesOf(mReportFile, mWindowTitle, BuildReportParameters(c));
+            if (!mReportFile2.isEmpty())
+                pages += pagesOf(mReportFile2, mWindowTitle2, {});
+            if (pages > 0) {
+                start = next;
+                next += pages;
+            }
+        }
+        out.push_back(start);
+    }
+    noRecords_.clear();
+    return out;
+}
+
 void ReportsMenuRun::noRecord(const QString& message, const ReportsChoice& c)
 {
     if (several_)
@@ -172,22 +233,23 @@ void ReportsMenuRun::noRecord(const QString& message, const ReportsChoice& c)
         caution(message);
 }
 
+std::optional<QString> ReportsMenuRun::ChoiceProblem(const ReportsChoice& c)
+{
+    if (c.refNo.isEmpty())
+        return QStringLiteral("Please select Reference No !");
+    if (c.ya.isEmpty())
+        return QStringLiteral("Please select Year of Assessment !");
+    if (c.position == 0)
+        return QStringLiteral("Please select a report to print !");
+    if (needsSource(c) && c.sourceNo.isEmpty())
+        return QStringLiteral("Please select Source No !");
+    return std::nullopt;
+}
+
 bool ReportsMenuRun::ValidateReportChoice(const ReportsChoice& c) const
 {
-    if (c.refNo.isEmpty()) {
-        caution(QStringLiteral("Please select Reference No !"));
-        return false;
-    }
-    if (c.ya.isEmpty()) {
-        caution(QStringLiteral("Please select Year of Assessment !"));
-        return false;
-    }
-    if (c.position == 0) {
-        caution(QStringLiteral("Please select a report to print !"));
-        return false;
-    }
-    if ((c.position == 6 || c.position == 7 || c.position == 10) && c.sourceNo.isEmpty()) {
-        caution(QStringLiteral("Please select Source No !"));
+    if (const auto problem = ChoiceProblem(c)) {
+        caution(*problem);
         return false;
     }
     return true;
@@ -740,7 +802,12 @@ std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& r
         {{QStringLiteral("HK-1.3")},
          QStringLiteral("TAX_COMPUTATION INNER JOIN TAX_ADJUSTED_LOSS ON TAX_COMPUTATION.TC_KEY = TAX_ADJUSTED_LOSS.TC_KEY"),
          QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA")},
-        {{QStringLiteral("HK-3"), QStringLiteral("HK-4"), QStringLiteral("HK-5"), QStringLiteral("HK-6")},
+        // The dividend sheet is that of the computation, which takes the dividends of the
+        // taxpayer's other-source income and his share of his partnerships' dividends.
+        {{QStringLiteral("HK-3")},
+         QStringLiteral("TAX_COMPUTATION"),
+         QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA")},
+        {{QStringLiteral("HK-4"), QStringLiteral("HK-5"), QStringLiteral("HK-6")},
          QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("OS_REF_NO"),
          QStringLiteral("OS_YA")},
         {{QStringLiteral("HK-8"), QStringLiteral("HK-9")},
@@ -781,6 +848,15 @@ std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& r
                 sum += amount::parse(rs.at(0, c).toString());
             found = sum != 0;
         }
+    } else if (code == QLatin1String("HK-3")) {
+        // A computation with dividends to show: other-source income or partnership income of the
+        // year.
+        found = AnyRow(gConnMain,
+                       QStringLiteral("SELECT 1 FROM TAX_COMPUTATION%1 AND (EXISTS (SELECT 1 FROM INCOME_OTHERSOURCE "
+                                      "WHERE OS_REF_NO = TC_REF_NO AND OS_YA = TC_YA) OR EXISTS (SELECT 1 FROM "
+                                      "INCOME_PARTNERSHIP WHERE PN_REF_NO = TC_REF_NO AND PN_YA = TC_YA))")
+                           .arg(where),
+                       params);
     } else {
         found = AnyRow(gConnMain, QStringLiteral("SELECT 1 FROM %1%2").arg(check->from, where), params);
     }

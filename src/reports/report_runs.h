@@ -57,10 +57,17 @@ public:
     bool Print(const ReportsChoice& c);
     // The print click with several reports ticked, in the list's order: every choice is checked
     // before anything is printed, one question confirms them all, then each is prepared and
-    // printed as Print does; the reports that find no record are named once at the end. One
-    // report is printed as Print prints it. The number of reports handed to the layer.
+    // printed as Print does; the reports that find no record are named once at the end (so is a
+    // business-source schedule of a taxpayer without a business source in the year). One report
+    // is printed as Print prints it. The number of reports handed to the layer.
     int PrintTicked(const std::vector<ReportsChoice>& reports);
+    // The page on which each of the ticked reports begins when they print one after another in
+    // the list's order, from page 1; none for a report with nothing to print or an incomplete
+    // choice. Each is prepared and laid out as the print does; nothing is shown or asked.
+    std::vector<std::optional<int>> StartingPages(const std::vector<ReportsChoice>& reports);
 
+    // The message of a choice that cannot print: no reference number, year, report or source.
+    static std::optional<QString> ChoiceProblem(const ReportsChoice& c);
     bool ValidateReportChoice(const ReportsChoice& c) const;
     bool PrepareReportRun(const ReportsChoice& c);
     // True when the existence test finds nothing to print.
@@ -79,6 +86,7 @@ public:
     std::function<void()> preparing;
 
 private:
+    struct Several;
     // "No Record found !" of one report: shown, or kept for the end of several.
     void noRecord(const QString& message, const ReportsChoice& c);
 

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/transaction_group.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
 
@@ -167,6 +168,19 @@ void OpenEFilingConnection()
             }
         }
     }
+}
+
+void FinishInterruptedChanges()
+{
+    const db::InterruptedUnits units =
+        db::finishInterruptedUnits({&gConnMain, &gConnCA, &gConnP, &gConnCAP, &gSecurity.DBF});
+    if (units.pending.isEmpty())
+        return;
+    msgbox::MsgBox(QStringLiteral("A change that was under way when Movrel Ombri last stopped is not yet stored in "
+                                  "every database:\n\n%1\n\nIt is completed when Movrel Ombri starts with these "
+                                  "databases connected.")
+                       .arg(units.pending.join(QLatin1Char('\n'))),
+                   msgbox::vbExclamation);
 }
 
 QString EBorangPathOfLine(const QString& lastLine)

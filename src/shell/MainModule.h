@@ -75,6 +75,11 @@ void ReadEBorangPath();
 // the partnership configuration window an empty mode (a failure is shown with its cause).
 void ConnectPartnershipDatabases(const QString& mode);
 
+// Completes, in the databases open now, a change of several databases that the program stopped
+// between their commits the last time (see platform/transaction_group.h). What cannot be
+// completed yet (a database not connected) is said in one box and waits for the next start.
+void FinishInterruptedChanges();
+
 // The e-Borang C path as the file's last line gives it: cut to 100 characters, then trimmed.
 QString EBorangPathOfLine(const QString& lastLine);
 

@@ -39,6 +39,13 @@ void SetValue(double value)
         QCoreApplication::processEvents();
 }
 
+void SetValueHoldingInput(double value)
+{
+    current()->setValue(std::clamp(value, 0.0, 100.0));
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 double Value()
 {
     return current()->value();

@@ -21,6 +21,10 @@ public:
 void Show(const QString& caption);
 // Sets the value (clamped to 0..100) and lets pending events run.
 void SetValue(double value);
+// Sets the value and lets the windows repaint, but holds the user's clicks and keys back until
+// the operation is over: for steps inside an open transaction, where a click could start other
+// work on the same connection that the transaction would then take along or roll back.
+void SetValueHoldingInput(double value);
 double Value();
 void Close();
 

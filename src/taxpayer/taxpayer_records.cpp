@@ -268,7 +268,7 @@ QString rowsOf(const TaxpayerTable& t)
     return where;
 }
 
-// One transaction per database; committed together once every statement has run.
+// One transaction per database, committed as one unit once every statement has run.
 class StoreTransactions {
 public:
     explicit StoreTransactions(TaxpayerStores& stores) : stores_(stores) {}

@@ -3,10 +3,10 @@
 // carry a taxpayer's reference number, the delete of a taxpayer with all its records, and the
 // change of a reference number wherever it is held.
 //
-// Each database's part runs in one transaction, and the transactions are committed only once
-// every statement of every database has run: a failing statement leaves every database as it
-// was. (Only a failure of a commit itself, after the earlier databases committed, can leave the
-// databases apart; the error then says which ones were committed.)
+// The delete and the change are each one unit over the databases they write (see
+// platform/transaction_group.h): a failing statement leaves every database as it was, and a
+// program killed between the databases' commits leaves the change to be completed in the rest
+// at its next start.
 
 #include "platform/db.h"
 #include "platform/schema.h"

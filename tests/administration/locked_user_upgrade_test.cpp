@@ -56,15 +56,6 @@ protected:
         ResetMainModule();
         EngineProgramFolderTest::TearDown();
     }
-    // What MovrelB.ini names: the file, or the server location behind MOVREL_B.
-    QString mainLocation() const
-    {
-        if (GetParam() == Engine::SQLite)
-            return setup::databaseFilePath(folder(), schema::dsnName(schema::DataSource::MovrelB));
-        return S("postgresql://%1@%2:%3/%4")
-            .arg(db::readDsnValue(S("MOVREL_B"), S("Username")), db::readDsnValue(S("MOVREL_B"), S("Servername")),
-                 db::readDsnValue(S("MOVREL_B"), S("Port")), db::readDsnValue(S("MOVREL_B"), S("Database")));
-    }
     db::Connection& main() { return connection(schema::DataSource::MovrelB); }
     bool current()
     {
@@ -77,7 +68,7 @@ protected:
 TEST_P(LockedUserUpgrade, AnUpgradeGoesOnWithoutItsCopyOnlyWhenTheUserSaysSo)
 {
     main().execute(S("DROP TABLE TAX_RELIEF_SEC"));  // an older database
-    const QString location = mainLocation();
+    const QString location = mainDatabaseLocation();
     if (GetParam() == Engine::SQLite) {
         main().close();
         // The copy cannot be written: a folder stands where it goes.
@@ -111,7 +102,7 @@ TEST_P(LockedUserUpgrade, AnAbandonedHiddenCopyIsRemovedAtTheNextStart)
 {
     if (GetParam() == Engine::PostgreSQL)
         GTEST_SKIP() << "a database on a server has no folder of its own for the copies to be left in";
-    const QString location = mainLocation();
+    const QString location = mainDatabaseLocation();
     const QString folder = QFileInfo(location).absolutePath();
     // A copy before an upgrade killed half-way, full size, with the journal of its writing.
     const QString abandoned = folder + S("/.") + QFileInfo(location).fileName() + S(".before-2012.4.0123456789ab.partial");

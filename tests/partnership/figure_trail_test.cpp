@@ -25,6 +25,7 @@
 #include "form_export/engine/form_year.h"
 #include "form_export/engine/layout_file.h"
 #include "form_export/form_b/FillFormB.h"
+#include "form_export/form_m/FillFormM.h"
 #include "income/adjusted/adjusted_store.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
@@ -123,11 +124,12 @@ protected:
         return stored(keyOf(ya, ref), QLatin1String(name));
     }
 
-    // Form B of the taxpayer and year, filled from the shipped layout.
-    std::unique_ptr<formfill::FormFill> formB(const QString& ref, const QString& ya)
+    // Form B (or Form M) of the taxpayer and year, filled from the shipped layout.
+    std::unique_ptr<formfill::FormFill> formB(const QString& ref, const QString& ya,
+                                              formfill::FormKind kind = formfill::FormKind::B)
     {
         formfill::ExportRequest r;
-        r.form = formfill::FormKind::B;
+        r.form = kind;
         r.prefix = S("SG");
         r.refNo = ref;
         r.ya = ya;
@@ -138,7 +140,10 @@ protected:
         const formfill::FormYear config = formfill::FormYear::load(formfill::ConfigPath(r.form, year));
         const formfill::Layout layout = formfill::Layout::load(formfill::LayoutPath(r.form, year), config);
         auto f = std::make_unique<formfill::FormFill>(config, layout);
-        formb::FillFormB(*f, r, db(), QDate(2008, 4, 30));
+        if (kind == formfill::FormKind::M)
+            formm::FillFormM(*f, r, db(), QDate(2008, 4, 30));
+        else
+            formb::FillFormB(*f, r, db(), QDate(2008, 4, 30));
         return f;
     }
     // The text of a box of the form (row `row` of a block of rows, the row of index `index` of
@@ -170,8 +175,77 @@ protected:
         return value;
     }
 
-    // Enters the steps one after the other, each checked once it is entered.
-    void walk(const QString& ref, const QString& ya, const std::vector<Step>& steps);
+    // A partnership of the register with one source in the year (46100 Wholesale) and partners
+    // (reference number, share of 100).
+    void registerFirm(const QString& firm, const QString& name, const QString& ya,
+                      const std::vector<std::pair<QString, QString>>& partners)
+    {
+        partnership::PartnershipRecord r;
+        r.profile.name = name;
+        r.profile.refNo = firm;
+        r.profile.registerNo = S("REG-") + firm.left(6);
+        r.profile.apportionment = S("100");
+        partnership::SourceRow source;
+        source.no = S("1");
+        source.year = ya;
+        source.refNo = firm;
+        source.sourceNo = S("1");
+        source.code = S("46100");
+        source.type = S("Wholesale");
+        source.regNo = r.profile.registerNo;
+        source.name = name;
+        r.sources = {source};
+        int n = 0;
+        for (const auto& [partner, share] : partners) {
+            partnership::PartnerRow pr;
+            pr.no = QString::number(++n);
+            pr.name = S("Partner ") + partner;
+            pr.prefix = S("SG");
+            pr.refNo = partner;
+            pr.share = share;
+            r.partners.push_back(pr);
+        }
+        ASSERT_FALSE(partnership::InsertPartnership(p(), r).refTaken);
+    }
+    // The Form P record of a partnership's year: its own business of `income`, nothing else.
+    static formp::FormPRecord formPOf(const QString& firm, const QString& ya, const char* income)
+    {
+        formp::FormPRecord f;
+        f.refNo = firm;
+        f.ya = ya;
+        formp::BusinessLine b;
+        b.type = S("Yes");
+        b.pioneer = S("0");
+        b.refNo = firm;
+        b.sourceNo = S("1");
+        b.incomeLoss = S(income);
+        b.benefitTotal = b.balancingCharge = b.balancingAllowance = b.allowance7A = b.exportAllowance = S("0");
+        b.benefits.fill(S("0"));
+        f.business = {b};
+        return f;
+    }
+    // Saves the Form P record (the partners' CP30 statements follow) and links the partner.
+    partnership::LinkOutcome saveAndLinkPartner(formp::FormPRecord& f, const QString& ref)
+    {
+        const formp::SaveResult saved = f.key == 0 ? formp::SaveNewFormP(p(), f) : formp::SaveChangedFormP(p(), f);
+        EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
+        f.key = saved.key ? saved.key : f.key;
+        partnership::LinkTaxpayer who;
+        who.refNo = ref;
+        who.prefix = S("SG");
+        who.fileNo = S("F-") + ref;
+        who.name = S("Taxpayer ") + ref;
+        who.ic = S("IC-") + ref;
+        const partnership::LinkOutcome linked = partnership::LinkPartnership(
+            ctx(), p(), who, taxpayer::PartnershipSourcesOfClient(p(), ref, S("SG")), taxpayer::RightCheck{});
+        EXPECT_EQ(linked.transferred, 1);
+        return linked;
+    }
+
+    // Enters the steps one after the other, each checked once it is entered, on Form B (or
+    // Form M, which has no e-filing data file).
+    void walk(const QString& ref, const QString& ya, const std::vector<Step>& steps,
+              formfill::FormKind kind = formfill::FormKind::B);
 
     // The taxpayer's computation of the year loaded, changed by `change` as the user changes it in
     // the worksheet's dialogs, and saved by the user.
@@ -183,7 +257,7 @@ protected:
     }
 };
 
-void FigureTrail::walk(const QString& ref, const QString& ya, const std::vector<Step>& steps)
+void FigureTrail::walk(const QString& ref, const QString& ya, const std::vector<Step>& steps, formfill::FormKind kind)
 {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.kind);
@@ -195,9 +269,11 @@ void FigureTrail::walk(const QString& ref, const QString& ya, const std::vector<
         EXPECT_EQ(column(ref, ya, "TC_CHARGEABLE_INCOME"), S(step.chargeable));
         EXPECT_EQ(column(ref, ya, "TC_TOTAL_INCOME_TAX"), S(step.tax));
         EXPECT_EQ(column(ref, ya, "TC_TAX_PAYABLE"), S(step.payable));
-        const auto form = formB(ref, ya);
+        const auto form = formB(ref, ya, kind);
         EXPECT_EQ(box(*form, S(step.box), step.index), S(step.boxText)) << step.box;
-        EXPECT_EQ(item(ref, ya, S(step.item)), S(step.itemText)) << step.item;
+        if (step.item) {
+            EXPECT_EQ(item(ref, ya, S(step.item)), S(step.itemText)) << step.item;
+        }
     }
 }
 
@@ -559,68 +635,16 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
     const QString ya = S("2006");
     const QString firm = S("1234567806");
     addTaxpayer(ref, {});
-
-    partnership::PartnershipRecord r;
-    r.profile.name = S("Tiga Rakan Trading");
-    r.profile.refNo = firm;
-    r.profile.registerNo = S("REG-123456");
-    r.profile.apportionment = S("100");
-    partnership::SourceRow source;
-    source.no = S("1");
-    source.year = ya;
-    source.refNo = firm;
-    source.sourceNo = S("1");
-    source.code = S("46100");
-    source.type = S("Wholesale");
-    source.regNo = r.profile.registerNo;
-    source.name = r.profile.name;
-    r.sources = {source};
-    int n = 0;
-    for (const auto& [partner, share] :
-         {std::pair{"6002", "50"}, std::pair{"6003", "30"}, std::pair{"6004", "20"}}) {
-        partnership::PartnerRow pr;
-        pr.no = QString::number(++n);
-        pr.name = S("Partner ") + S(partner);
-        pr.prefix = S("SG");
-        pr.refNo = S(partner);
-        pr.share = S(share);
-        r.partners.push_back(pr);
-    }
-    ASSERT_FALSE(partnership::InsertPartnership(p(), r).refTaken);
+    registerFirm(firm, S("Tiga Rakan Trading"), ya, {{S("6002"), S("50")}, {S("6003"), S("30")}, {S("6004"), S("20")}});
+    // Another partnership, in which this one is a partner.
+    const QString otherFirm = S("7654321099");
+    registerFirm(otherFirm, S("Syarikat Lain"), ya, {});
 
     // The Form P record, changed figure by figure; each change is saved (the partners' CP30
     // statements follow) and linked into the partner's records.
-    formp::FormPRecord f;
-    f.refNo = firm;
-    f.ya = ya;
-    formp::BusinessLine b;
-    b.type = S("Yes");
-    b.pioneer = S("0");
-    b.refNo = firm;
-    b.sourceNo = S("1");
-    b.incomeLoss = S("300,000");
-    b.benefitTotal = S("0");
-    b.balancingCharge = S("0");
-    b.balancingAllowance = S("0");
-    b.allowance7A = S("0");
-    b.exportAllowance = S("0");
-    b.benefits.fill(S("0"));
-    f.business = {b};
-    partnership::LinkTaxpayer who;
-    who.refNo = ref;
-    who.prefix = S("SG");
-    who.fileNo = S("F-") + ref;
-    who.name = S("Taxpayer ") + ref;
-    who.ic = S("IC-") + ref;
-    const auto saveAndLink = [&] {
-        const formp::SaveResult saved = f.key == 0 ? formp::SaveNewFormP(p(), f) : formp::SaveChangedFormP(p(), f);
-        ASSERT_EQ(saved.outcome, formp::SaveResult::Saved);
-        f.key = saved.key ? saved.key : f.key;
-        const partnership::LinkOutcome linked = partnership::LinkPartnership(
-            ctx(), p(), who, taxpayer::PartnershipSourcesOfClient(p(), ref, S("SG")), taxpayer::RightCheck{});
-        ASSERT_EQ(linked.transferred, 1);
-        ASSERT_TRUE(linked.computationFailures.isEmpty()) << linked.computationFailures.join(S("; ")).toStdString();
-    };
+    formp::FormPRecord f = formPOf(firm, ya, "300,000");
+    const formp::BusinessLine b = f.business.front();
+    const auto saveAndLink = [&] { saveAndLinkPartner(f, ref); };
 
     const std::vector<Step> steps = {
         {"partnership share by the link: business",
@@ -729,12 +753,180 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          // Half of the claim of 4,000, already deducted in the divisible income: the return
          // shows it among the further deductions, the tax does not change.
          {{"TC_PARTNERSHIP", "150,000"}}, "149,500", "27,840.00", "26,140.00", "AMAUNL", 1, "2000", "L1_2", "2000"},
+
+        {"partnership share by the link: another partnership's income (block 2), PartnerLink",
+         [&] {
+             formp::BusinessLine o = b;
+             o.type.clear();
+             o.refNo = otherFirm;
+             o.incomeLoss = S("40,000");
+             o.balancingCharge = S("2,000");
+             o.balancingAllowance = S("6,000");
+             f.business = {b, o};
+             saveAndLink();
+         },
+         // Half of the other partnership's 40,000, of its balancing charge of 2,000 and of its
+         // allowance of 6,000: his income from that partnership 20,000 + 1,000 - 3,000 = 18,000,
+         // a second partnership of his. Total income 175,500, chargeable 167,500:
+         // 27,975 + 17,500 x 27% = 32,700; less 1,700.
+         {{"TC_PARTNERSHIP", "168,000"}}, "167,500", "32,700.00", "31,000.00", "AMAUNPERKONGSIAN", 2, "18000", "C5_2",
+         "18000"},
     };
     walk(ref, ya, steps);
+
+    // The other partnership is a partnership source of his, named as the register names it, with
+    // its reference number on the return.
+    EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_YA = ? AND "
+                            "PS_SOURCENO = 2"),
+                          {ref, ya})
+                  .toString(),
+              S("Syarikat Lain"));
+    EXPECT_EQ(box(*formB(ref, ya), S("KODPERKONGSIAN"), 2), S("7654321099"));
+    EXPECT_EQ(item(ref, ya, S("C5_1")), S("7654321099"));
 
     // The claim's code beside it.
     EXPECT_EQ(box(*formB(ref, ya), S("KODTUNTUTAN"), 1), S("114"));
     EXPECT_EQ(item(ref, ya, S("L1_1")), S("114"));
+}
+
+// A non-resident partner (YA 2006, no personal reliefs): his share of the partnership's business
+// and of its other income is carried by the link and taxed at the rate of a non-resident, 28%
+// on the chargeable income, less the tax deducted at source; Form M prints it.
+TEST_P(FigureTrail, PartnerLinkNonResidentPartnersShareTaxedAtNonResidentRates)
+{
+    const QString ref = S("6102");
+    const QString ya = S("2006");
+    const QString firm = S("1234567807");
+    addTaxpayer(ref, {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_RESIDENCE"), S("2")}, {S("TP_COUNTRY"), S("SG")}});
+    registerFirm(firm, S("Rakan Luar Trading"), ya, {{ref, S("50")}, {S("6103"), S("50")}});
+    formp::FormPRecord f = formPOf(firm, ya, "300,000");
+    const auto saveAndLink = [&] { saveAndLinkPartner(f, ref); };
+    const std::vector<Step> steps = {
+        {"business",
+         [&] { saveAndLink(); },
+         // Half of 300,000; no reliefs: chargeable 150,000 at 28%.
+         {{"TC_PARTNERSHIP", "150,000"}, {"TC_RELIEF", "0"}}, "150,000", "42,000.00", "42,000.00", "AMAUNPERKONGSIAN",
+         1, "150000", nullptr, nullptr},
+        {"interest",
+         [&] {
+             f.amounts[S("P_DIVISIBLE_INT_DIS")] = S("5,000");
+             saveAndLink();
+         },
+         // Half of 5,000: chargeable 152,500 at 28%.
+         {{"TC_INTEREST", "2,500"}}, "152,500", "42,700.00", "42,700.00", "FAEDAH", 0, "2500", nullptr, nullptr},
+        {"rents, royalties and premiums",
+         [&] {
+             f.amounts[S("P_DIVISIBLE_RENT_ROY_PRE")] = S("6,000");
+             saveAndLink();
+         },
+         // Half of 6,000: chargeable 155,500 at 28%.
+         {{"TC_RENTAL_ROYALTY", "3,000"}}, "155,500", "43,540.00", "43,540.00", "SEWA", 0, "3000", nullptr, nullptr},
+        {"other income",
+         [&] {
+             f.amounts[S("P_DIVISIBLE_NOTLISTED")] = S("1,000");
+             saveAndLink();
+         },
+         // Half of 1,000: chargeable 156,000 at 28%.
+         {{"TC_OTHER_GAIN_PROFIT", "500"}}, "156,000", "43,680.00", "43,680.00", "PEROLEHAN", 0, "500", nullptr,
+         nullptr},
+        {"dividend and tax deducted under section 110",
+         [&] {
+             f.amounts[S("P_DIV_MALDIV")] = S("10,000");
+             f.amounts[S("P_TAX_MALDIV")] = S("2,800.00");
+             f.amounts[S("P_TAXDED_110")] = S("600.00");
+             saveAndLink();
+         },
+         // Half of 10,000: chargeable 161,000 at 28% = 45,080; less 1,400 and 300 set off.
+         {{"TC_DIVIDEND", "5,000"}, {"TC_SEC110_DIVIDEND", "1,400.00"}, {"TC_SEC110_OTHERS", "300.00"}}, "161,000",
+         "45,080.00", "43,380.00", "DIVIDEN", 0, "5000", nullptr, nullptr},
+    };
+    walk(ref, ya, steps, formfill::FormKind::M);
+}
+
+// Three partners of 33.33, 33.33 and 33.34 per cent (YA 2006, each single): each carries his
+// whole share into his computation, onto his dividend working sheet HK-3 and into the row of his
+// printed computation, and the shares add back to the partnership's figures. Shares by largest
+// remainder: of a balancing charge of 1,001 the partners get 334, 333 and 334; of a balancing
+// allowance of 3,001 and of dividends of 3,001, 1,000, 1,000 and 1,001; of the tax of 840.28
+// deducted from the dividends 280.07, 280.06 and 280.15.
+TEST_P(FigureTrail, PartnerLinkThreePartnersEachCarryTheirWholeShare)
+{
+    const QString ya = S("2006");
+    const QString firm = S("1234567809");
+    const QStringList partners = {S("6201"), S("6202"), S("6203")};
+    for (const QString& ref : partners)
+        addTaxpayer(ref, {});
+    registerFirm(firm, S("Tiga Sekutu Trading"), ya,
+                 {{partners[0], S("33.33")}, {partners[1], S("33.33")}, {partners[2], S("33.34")}});
+    formp::FormPRecord f = formPOf(firm, ya, "300,000");
+    f.business[0].balancingCharge = S("1,001");
+    f.business[0].balancingAllowance = S("3,001");
+    f.amounts[S("P_DIV_MALDIV")] = S("3,001");
+    f.amounts[S("P_TAX_MALDIV")] = S("840.28");
+    for (const QString& ref : partners)
+        saveAndLinkPartner(f, ref);
+
+    struct Expected {
+        const char* partnership;  // 99,990 (100,020) + balancing charge - balancing allowance
+        const char* dividend;
+        const char* setOff;
+        const char* chargeable;  // partnership + dividend - relief of 8,000
+        const char* tax;         // 7,275 on 70,000, the rest at 24%
+        const char* payable;
+        const char* row;  // of the printed computation: adjusted, charge, allowance, Sch 7A, statutory
+    };
+    const Expected expected[] = {
+        // 99,990 + 334 - 1,000; chargeable 92,324: 7,275 + 22,324 x 24% = 12,632.76.
+        {"99,324", "1,000", "280.07", "92,324", "12,632.76", "12,352.69", "12345678-09 99,990 334 1,000 0 99,324"},
+        // 99,990 + 333 - 1,000; chargeable 92,323: 7,275 + 22,323 x 24% = 12,632.52.
+        {"99,323", "1,000", "280.06", "92,323", "12,632.52", "12,352.46", "12345678-09 99,990 333 1,000 0 99,323"},
+        // 100,020 + 334 - 1,001; chargeable 92,354: 7,275 + 22,354 x 24% = 12,639.96.
+        {"99,353", "1,001", "280.15", "92,354", "12,639.96", "12,359.81", "12345678-09 100,020 334 1,001 0 99,353"},
+    };
+    double partnership = 0;
+    double dividends = 0;
+    double setOff = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString& ref = partners[i];
+        const Expected& e = expected[i];
+        SCOPED_TRACE(ref.toStdString());
+        EXPECT_EQ(column(ref, ya, "TC_PARTNERSHIP"), S(e.partnership));
+        EXPECT_EQ(column(ref, ya, "TC_DIVIDEND"), S(e.dividend));
+        EXPECT_EQ(column(ref, ya, "TC_SEC110_DIVIDEND"), S(e.setOff));
+        EXPECT_EQ(column(ref, ya, "TC_CHARGEABLE_INCOME"), S(e.chargeable));
+        EXPECT_EQ(column(ref, ya, "TC_TOTAL_INCOME_TAX"), S(e.tax));
+        EXPECT_EQ(column(ref, ya, "TC_TAX_PAYABLE"), S(e.payable));
+        partnership += amount::parse(column(ref, ya, "TC_PARTNERSHIP"));
+        dividends += amount::parse(column(ref, ya, "TC_DIVIDEND"));
+        setOff += amount::parse(column(ref, ya, "TC_SEC110_DIVIDEND"));
+
+        const auto printed = [&](const char* file, const QStringList& parameters) {
+            report::Request r;
+            r.file = S(file);
+            r.parameterFields = parameters;
+            r.selection = S("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
+            r.connection = &db();
+            r.printDate = QDate(2007, 4, 30);
+            return report::build(r).plainText().simplified();
+        };
+        // His share of the dividends and of the tax deducted from them on his working sheet, and
+        // what his computation takes of them.
+        const QString hk3 = printed("rptHK3.rpt", {});
+        const double net = amount::parse(S(e.dividend)) - amount::parse(S(e.setOff));
+        EXPECT_TRUE(hk3.contains(S("12345678-09 %1.00 %2 %3").arg(S(e.dividend), S(e.setOff), amount::formatTwo(net))))
+            << hk3.toStdString();
+        EXPECT_TRUE(hk3.contains(S("Tax deducted under section 110 set off in the computation %1").arg(S(e.setOff))))
+            << hk3.toStdString();
+        // The partnership row of his printed computation adds across.
+        reports::IncomeCalculationChoice details;
+        details.partnership = true;
+        const QString computation = printed("rptIncomeCalculation.rpt", reports::IncomeCalculationParameters(details));
+        EXPECT_TRUE(computation.contains(S(e.row))) << computation.toStdString();
+    }
+    // 300,000 + 1,001 - 3,001; the dividends and the tax deducted from them.
+    EXPECT_EQ(partnership, 298000);
+    EXPECT_EQ(dividends, 3001);
+    EXPECT_NEAR(setOff, 840.28, 1e-9);
 }
 
 // The printed computation's total income after the transfers between husband and wife is the

@@ -174,8 +174,8 @@ TEST_P(FormPStore, NewRecordAndPartnersRows)
     EXPECT_EQ(loaded->pnlSourceNo, s("1"));
 }
 
-// Shares add back to the figure: 10,001 among three equal partners is 3,333 + 3,334 + 3,334, the
-// rounding taken back from the first of the equal shares.
+// Shares add back to the figure: 10,001 among three equal partners is 3,334 + 3,334 + 3,333, the
+// ringgit left over going to the first of the equal shares.
 TEST_P(FormPStore, EqualThirdsAddBack)
 {
     registerFirm(firm("1001", "3", {partner("1", "7001", "1"), partner("2", "7002", "1"), partner("3", "7003", "1")}));
@@ -183,7 +183,7 @@ TEST_P(FormPStore, EqualThirdsAddBack)
     r.business = {line("Yes", "1001", "1", "10,001", "0")};
     const qint64 key = saved(r);
     EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
-              (QStringList{s("3,333"), s("3,334"), s("3,334")}));
+              (QStringList{s("3,334"), s("3,334"), s("3,333")}));
     EXPECT_EQ(column("SELECT CP_OP_REF_NO FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
               (QStringList{s("0"), s("0"), s("0")}));
     EXPECT_EQ(column("SELECT PY_AMOUNT FROM CP30_PRECEDING_YEAR WHERE P_KEY = ? ORDER BY CP_KEY, PY_DKEY", key),

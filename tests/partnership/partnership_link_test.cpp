@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 #include "golden.h"
 
+#include "computation/ComputationContext.h"
 #include "income/partnership/partnership_store.h"
 #include "partnership/formp_record.h"
 #include "partnership/partnership_link.h"
@@ -212,7 +213,6 @@ TEST_P(PartnershipLink, CarriesTheCP30FiguresAndTwiceIsOnce)
     const LinkOutcome first = link();
     EXPECT_EQ(first.transferred, 3);
     EXPECT_EQ(first.computedYears, (QStringList{S("2010"), S("2011")}));
-    EXPECT_TRUE(first.computationFailures.isEmpty()) << first.computationFailures.join(S("; ")).toStdString();
     ASSERT_EQ(first.unlinked.size(), 1u);
     EXPECT_EQ(first.unlinked[0].partnership, S("D7654321002"));
     EXPECT_EQ(first.unlinked[0].ya, S("2012"));
@@ -224,31 +224,100 @@ TEST_P(PartnershipLink, CarriesTheCP30FiguresAndTwiceIsOnce)
     EXPECT_EQ(dump(), once);
 }
 
-TEST_P(PartnershipLink, AFailureStoresNothingAndTheComputationFollowsTheCommit)
+// The link's rows and the computations they change are stored together or not at all: a write
+// that fails half-way, or a computation that cannot be worked out once every row is written,
+// leaves the sources, the income rows and the computation as they were.
+TEST_P(PartnershipLink, PartnerLinkWritesAndComputationsTogetherOrNotAtAll)
 {
     addProfile(S("1001"));
     addFirm("1234567801", "Lim & Tan Trading", {S("2010")});
     addFormP("1234567801", "2010", "10,000", "2,500");
     addOwnSource("2010", 5, "Own source");
+    const auto unchanged = [&] {
+        EXPECT_EQ(rows("TAXP_PARTNERSHIP"), 1);
+        EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP")).toString(), S("Own source"));
+        EXPECT_EQ(rows("INCOME_PARTNERSHIP"), 0);
+        EXPECT_EQ(rows("OPENING_BALANCE"), 0);
+    };
 
-    // A write that fails half-way (after the sources were replaced) leaves everything as it was.
     db().execute(S("ALTER TABLE OPENING_BALANCE_DE RENAME TO OBDE_AWAY"));
     EXPECT_THROW(link(), db::DbError);
-    EXPECT_EQ(rows("TAXP_PARTNERSHIP"), 1);
-    EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP")).toString(), S("Own source"));
-    EXPECT_EQ(rows("INCOME_PARTNERSHIP"), 0);
-    EXPECT_EQ(rows("OPENING_BALANCE"), 0);
+    unchanged();
     db().execute(S("ALTER TABLE OBDE_AWAY RENAME TO OPENING_BALANCE_DE"));
 
-    // A computation that cannot be worked out once the link is stored is reported; the linked
-    // rows stay.
-    db().execute(S("DROP TABLE TAX_COMPUTATION"));
+    // The computation's own table gone: the last step of the link fails.
+    db().execute(S("ALTER TABLE TAX_COMPUTATION RENAME TO TC_AWAY"));
+    EXPECT_THROW(link(), computation::ComputationError);
+    db().execute(S("ALTER TABLE TC_AWAY RENAME TO TAX_COMPUTATION"));
+    unchanged();
+    EXPECT_EQ(rows("TAX_COMPUTATION"), 0);
+
     const LinkOutcome outcome = link();
     EXPECT_EQ(outcome.transferred, 1);
-    ASSERT_EQ(outcome.computationFailures.size(), 1);
-    EXPECT_TRUE(outcome.computationFailures[0].startsWith(S("2010: ")));
     EXPECT_EQ(rows("INCOME_PARTNERSHIP"), 1);
-    EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP")).toString(), S("Lim & Tan Trading"));
+    // 60% of 10,000 and of the balancing charge of 500, less 60% of the allowance of 2,500.
+    EXPECT_EQ(db().scalar(S("SELECT TC_PARTNERSHIP FROM TAX_COMPUTATION")).toString(), S("4,800"));
+}
+
+// What the partner's records cannot carry is named at linking, with where the user enters it:
+// the credits of sections 132 and 133, and a share of another partnership whose statement names
+// no reference number of that partnership. Two statements of a year that carry shares of the
+// same other partnership are one income from it.
+TEST_P(PartnershipLink, PartnerLinkNamesWhatItDoesNotCarry)
+{
+    addProfile(S("1001"));
+    addFirm("1234567801", "Lim & Tan Trading", {S("2010")});
+    addFirm("7654321002", "Kedai Maju", {S("2010")});
+    const auto firmP = [&](const char* refNo, std::map<QString, QString> amounts, const char* otherIncome) {
+        formp::FormPRecord r;
+        r.refNo = S(refNo);
+        r.ya = S("2010");
+        formp::BusinessLine b;
+        b.type = S("Yes");
+        b.pioneer = S("0");
+        b.refNo = S(refNo);
+        b.sourceNo = S("1");
+        b.incomeLoss = S("10,000");
+        b.benefitTotal = b.balancingCharge = b.balancingAllowance = b.allowance7A = b.exportAllowance = S("0");
+        b.benefits.fill(S("0"));
+        formp::BusinessLine o = b;
+        o.type.clear();
+        o.refNo = S("5555555501");
+        o.incomeLoss = S(otherIncome);
+        r.business = {b, o};
+        r.amounts = std::move(amounts);
+        ASSERT_EQ(formp::SaveNewFormP(p(), r).outcome, formp::SaveResult::Saved);
+    };
+    firmP("1234567801", {{S("P_TAXDED_132"), S("201.00")}, {S("P_TAXDED_133"), S("100.00")}}, "5,000");
+    firmP("7654321002", {}, "-1,000");
+
+    const LinkOutcome first = link();
+    EXPECT_EQ(first.transferred, 2);
+    ASSERT_EQ(first.otherPartnerships.size(), 1u);
+    EXPECT_EQ(first.otherPartnerships[0].partnership, S("D5555555501"));
+    // 60% of 5,000 less 60% of a loss of 1,000 from the other partnership, through two firms.
+    EXPECT_EQ(db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
+              S("2,400"));
+    ASSERT_EQ(first.notCarried.size(), 2u);
+    EXPECT_EQ(first.notCarried[0].what, S("Tax deducted under section 132"));
+    EXPECT_EQ(first.notCarried[0].amount, S("120.60"));
+    EXPECT_EQ(first.notCarried[1].amount, S("60.00"));
+    EXPECT_FALSE(first.clean());
+    const QString message = LinkMessage(first);
+    EXPECT_TRUE(message.contains(S("D1234567801   Y/A 2010: Tax deducted under section 133 of 60.00; enter it in the "
+                                   "computation: tab \"Income Tax Payable\", \"Tax relief S133\", button \"Add\".")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(S("Carried as income from the partnership its share comes from:\r   D5555555501   Y/A 2010")))
+        << message.toStdString();
+
+    // A statement edited to name no other partnership keeps its share out, and says so.
+    p().execute(S("UPDATE CP30 SET CP_OP_REF_NO = '0' WHERE P_REF_NO = '7654321002'"));
+    const LinkOutcome second = link();
+    ASSERT_EQ(second.notCarried.size(), 3u);
+    EXPECT_EQ(second.notCarried[2].partnership, S("D7654321002"));
+    EXPECT_EQ(second.notCarried[2].amount, S("-600"));
+    EXPECT_EQ(db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
+              S("3,000"));
 }
 
 }  // namespace

@@ -304,9 +304,11 @@ TEST_P(PartnershipShares, SharesAddBackToEveryFigure)
     }
 }
 
-// A rounding difference goes to the largest shares, the first partner first among equal ones;
-// partners who hold less than the whole share out only their part of it.
-TEST_P(PartnershipShares, RoundingGoesToTheLargestShares)
+// Shares by largest remainder: each cut down to the ringgit (or the sen), the units left over
+// to the largest remainders, among equal ones to the larger share, then to the first partner; a
+// larger share never gets less than a smaller one, and partners who hold less than the whole
+// share out only their part of it.
+TEST_P(PartnershipShares, PartnerLinkSharesByLargestRemainder)
 {
     struct Case {
         QStringList shares;
@@ -316,13 +318,20 @@ TEST_P(PartnershipShares, RoundingGoesToTheLargestShares)
         const char* cp30Column;
         QStringList expected;
     };
+    const QStringList thirds = {s("33.33"), s("33.33"), s("33.34")};
     const Case cases[] = {
-        {{s("50"), s("50")}, "100", "BUSINESS", "10,001", "CP_B_DIV_INCOME_LOSS", {s("5,000"), s("5,001")}},
-        {{s("50"), s("50")}, "100", "P_TAX_MALDIV", "0.05", "CP_TAX_MALDIV", {s("0.02"), s("0.03")}},
+        // 333.63, 333.63 and 333.73: the 33.34% partner's remainder is the largest, then the
+        // first partner's.
+        {thirds, "100", "BALANCING_CHARGE", "1,001", "CP_B_BAL_CHARGE", {s("334"), s("333"), s("334")}},
+        {thirds, "100", "P_DIVS_EXP_3", "500", "CP_DIVS_EXP_3", {s("167"), s("166"), s("167")}},
+        {thirds, "100", "P_TAX_MALDIV", "10.01", "CP_TAX_MALDIV", {s("3.34"), s("3.33"), s("3.34")}},
+        {{s("50"), s("50")}, "100", "BUSINESS", "10,001", "CP_B_DIV_INCOME_LOSS", {s("5,001"), s("5,000")}},
+        {{s("50"), s("50")}, "100", "P_TAX_MALDIV", "0.05", "CP_TAX_MALDIV", {s("0.03"), s("0.02")}},
         {{s("1"), s("1"), s("1")}, "3", "BUSINESS", "10,000", "CP_B_DIV_INCOME_LOSS", {s("3,334"), s("3,333"), s("3,333")}},
-        {{s("1"), s("1"), s("1")}, "3", "BUSINESS", "10,001", "CP_B_DIV_INCOME_LOSS", {s("3,333"), s("3,334"), s("3,334")}},
-        {{s("20"), s("50"), s("30")}, "100", "P_DIV_MALDIV", "10,005", "CP_DIV_MALDIV", {s("2,001"), s("5,002"), s("3,002")}},
-        {{s("20"), s("50"), s("30")}, "100", "BUSINESS", "-10,005", "CP_B_DIV_INCOME_LOSS", {s("-2,001"), s("-5,002"), s("-3,002")}},
+        {{s("1"), s("1"), s("1")}, "3", "BUSINESS", "10,001", "CP_B_DIV_INCOME_LOSS", {s("3,334"), s("3,334"), s("3,333")}},
+        // 2,001, 5,002.5 and 3,001.5: equal remainders, the larger share takes the ringgit.
+        {{s("20"), s("50"), s("30")}, "100", "P_DIV_MALDIV", "10,005", "CP_DIV_MALDIV", {s("2,001"), s("5,003"), s("3,001")}},
+        {{s("20"), s("50"), s("30")}, "100", "BUSINESS", "-10,005", "CP_B_DIV_INCOME_LOSS", {s("-2,001"), s("-5,003"), s("-3,001")}},
         // Two partners of 30 each of 100 share out 60 of 10,001: 6,001 between them.
         {{s("30"), s("30")}, "100", "BUSINESS", "10,001", "CP_B_DIV_INCOME_LOSS", {s("3,001"), s("3,000")}},
     };
@@ -334,10 +343,14 @@ TEST_P(PartnershipShares, RoundingGoesToTheLargestShares)
         p().execute(s("DELETE FROM PARTNERSHIP_INCOME"));
         registerFirm(c.shares, s(c.basis));
         formp::FormPRecord r = record();
-        if (QLatin1String(c.column) == QLatin1String("BUSINESS"))
+        if (QLatin1String(c.column) == QLatin1String("BUSINESS")) {
             r.business = {line("Yes", "1001", "1", c.figure)};
-        else
+        } else if (QLatin1String(c.column) == QLatin1String("BALANCING_CHARGE")) {
+            r.business = {line("Yes", "1001", "1", "0")};
+            r.business[0].balancingCharge = s(c.figure);
+        } else {
             r.amounts[s(c.column)] = s(c.figure);
+        }
         EXPECT_EQ(cp30(s(c.cp30Column), save(r)), c.expected);
     }
 }

@@ -211,7 +211,7 @@ TEST_F(ReportRuns, TableOfContentsShowsEveryNameAndLabelWhole)
 {
     std::vector<reports::ContentsEntry> entries;
     for (const reports::ReportsListRow& r : list.rows)
-        entries.push_back({r.text, r.field(2)});
+        entries.push_back({r.text, r.field(2), 100});
     const report::Document doc = reports::ContentsDocument(
         {QStringLiteral("TAN AH KOW"), QStringLiteral("SG"), kResident, QStringLiteral("2008"), QStringLiteral("F-1234")},
         entries);
@@ -470,6 +470,76 @@ TEST_F(ReportRuns, TickedReportsPrintOneAfterAnother)
     EXPECT_EQ(run.PrintTicked({choice(12)}), 1);
     EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Confirm print Partnership Income: Share of income from partnerships ?"));
     EXPECT_THAT(titles(), ElementsAre("Partnership Income"));
+}
+
+// A partner with only partnership income, every report ticked ("Select All"): the schedules of a
+// business source, which he has none of, are named with the reports that find nothing instead of
+// asking for a source the list cannot offer; the table of contents gives the page on which each
+// report that prints begins, the reports printing one after another.
+TEST_F(ReportRuns, PartnerLinkSelectAllForAPartnerWithoutABusiness)
+{
+    const QString partner = QStringLiteral("55555555501");
+    addTaxpayer(main(), partner, QStringLiteral("LEE AH SENG"), QStringLiteral("SG"));
+    insert(main(), QStringLiteral("TAX_COMPUTATION"),
+           {{"TC_KEY", 9}, {"TC_YA", "2008"}, {"TC_PREFIX", "SG"}, {"TC_REF_NO", partner}, {"TC_NAME", "LEE AH SENG"},
+            {"TC_PARTNERSHIP", "8,000"}, {"TC_STATUTORY_INCOME", "8,000"}, {"TC_AGGREGATE_INCOME", "8,000"},
+            {"TC_TOTAL_INCOME_2", "8,000"}, {"TC_RELIEF", "8,000"}, {"TC_CHARGEABLE_INCOME", "0"}});
+    insert(main(), QStringLiteral("INCOME_PARTNERSHIP"),
+           {{"PN_KEY", 9}, {"PN_YA", "2008"}, {"PN_PREFIX", "SG"}, {"PN_REF_NO", partner}, {"PN_NAME", "LEE AH SENG"},
+            {"PS_SOURCE", 1}, {"PS_PFILENO", "11223344-55"}, {"PS_ADJ_INCOME", "8,000"}, {"PS_TOTAL", "8,000"},
+            {"PS_STAT_INCOME", "8,000"}, {"PS_SCH_7A_STAT_INCOME", "8,000"}});
+    std::vector<reports::ReportsChoice> all;
+    for (int position = 1; position <= 13; ++position) {
+        reports::ReportsChoice c = choice(position, partner);
+        c.sourceNo.clear();
+        all.push_back(c);
+    }
+
+    reports::ReportsMenuRun run(kRights);
+    boxes->queue(msgbox::vbYes);
+    const int printed = run.PrintTicked(all);
+    ASSERT_GE(boxes->shown.size(), 2u);
+    EXPECT_THAT(boxes->shown.front().text.toStdString(), HasSubstr("Confirm print of the 13 ticked reports ?"));
+    const std::string nothing = boxes->shown.back().text.toStdString();
+    for (const char* schedule : {"Capital Allowances Summary", "Capital Allowances Detail", "Fixed Assets Reconciliation"})
+        EXPECT_THAT(nothing, HasSubstr(schedule));
+    EXPECT_THAT(titles(), testing::Contains("Partnership Income"));
+
+    // The contents, worked out without a question or a preview.
+    boxes->shown.clear();
+    shown->shown.clear();
+    const std::vector<std::optional<int>> pages = run.StartingPages(all);
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_TRUE(shown->shown.empty());
+    ASSERT_EQ(pages.size(), 13u);
+    // The income calculation and its reliefs report take pages 1 and 2.
+    EXPECT_EQ(pages[0], 1);
+    EXPECT_EQ(pages[1], 3);
+    for (int schedule : {6, 7, 10})
+        EXPECT_FALSE(pages[static_cast<size_t>(schedule - 1)].has_value()) << schedule;
+    int starts = 0;
+    int last = 0;
+    for (const std::optional<int>& p : pages) {
+        if (!p)
+            continue;
+        ++starts;
+        EXPECT_GT(*p, last);
+        last = *p;
+    }
+    EXPECT_EQ(starts, printed);
+    ASSERT_TRUE(pages[11].has_value());
+
+    std::vector<reports::ContentsEntry> entries;
+    for (size_t i = 0; i < all.size(); ++i)
+        entries.push_back({all[i].row.text, all[i].row.field(2), pages[i]});
+    const report::Document doc = reports::ContentsDocument(
+        {QStringLiteral("LEE AH SENG"), QStringLiteral("SG"), partner, QStringLiteral("2008"), QStringLiteral("F-5555")},
+        entries);
+    const QString text = doc.plainText().simplified();
+    EXPECT_THAT(text.toStdString(), HasSubstr("Income Calculation Computation of income tax of the year 1"));
+    EXPECT_THAT(text.toStdString(),
+                HasSubstr(QStringLiteral("Partnership Income Share of income from partnerships %1").arg(*pages[11]).toStdString()));
+    EXPECT_THAT(text.toStdString(), HasSubstr("Capital Allowances Detail Capital allowances asset by asset -"));
 }
 
 }  // namespace reports_test

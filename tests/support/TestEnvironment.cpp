@@ -260,6 +260,16 @@ void EngineProgramFolderTest::SetUp()
     }
 }
 
+QString EngineProgramFolderTest::mainDatabaseLocation() const
+{
+    if (GetParam() == Engine::SQLite)
+        return setup::databaseFilePath(folder(), schema::dsnName(schema::DataSource::MovrelB));
+    const QString dsn = schema::dsnName(schema::DataSource::MovrelB);
+    return QStringLiteral("postgresql://%1@%2:%3/%4")
+        .arg(db::readDsnValue(dsn, QStringLiteral("Username")), db::readDsnValue(dsn, QStringLiteral("Servername")),
+             db::readDsnValue(dsn, QStringLiteral("Port")), db::readDsnValue(dsn, QStringLiteral("Database")));
+}
+
 void EngineProgramFolderTest::TearDown()
 {
     ProgramFolderTest::TearDown();

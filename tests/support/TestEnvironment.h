@@ -125,6 +125,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // What MovrelB.ini would name for the main database: its file, or the server location behind
+    // MOVREL_B (as the upgrade at start-up takes it).
+    QString mainDatabaseLocation() const;
+
 private:
     std::unique_ptr<PgScratchDatabase> pg_;
 };
