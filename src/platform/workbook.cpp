@@ -1,5 +1,7 @@
 #include "platform/workbook.h"
 
+#include "platform/amount.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -53,10 +55,7 @@ QString sizeText(zip_uint64_t bytes)
 // "500,000": the way the program writes its counts, whatever the workstation's language.
 QString countText(qint64 n)
 {
-    QString digits = QString::number(n);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return digits;
+    return amount::formatWhole(static_cast<double>(n));
 }
 
 }  // namespace
