@@ -211,10 +211,10 @@ frmSystemAdmin::frmSystemAdmin()
                 QStringLiteral("Failed Sign-ins"), QStringLiteral("Last Failed Sign-in")},
                {});
     lstView->header()->setSectionResizeMode(QHeaderView::Stretch);
-    // Accounts are not printed, and a click or the Delete key on the list does nothing of its own.
+    // Accounts are not printed, and a click on the list does nothing of its own; the Delete key
+    // (without Shift, Ctrl or Alt) deletes as the Delete button does.
     cmdPrint->hide();
     rights_->onClick = nullptr;
-    rights_->onDeleteKey = nullptr;
     arrangeSearchInRow();
     placeInColumn({}, {});
     resize(760, 380);
@@ -458,8 +458,9 @@ void frmSystemAdminEdit::Form_Load(QWidget* caller, const QString& id)
         if (const auto a = accounts::findAccount(gConnMain, id)) {
             txtUSERID->setText(a->id);
             txtUserName->setText(a->name);
-            optAdmin->setChecked(a->type.trimmed() == QLatin1String(accounts::kAdmin));
-            optUser->setChecked(a->type.trimmed() == QLatin1String(accounts::kUser));
+            // The type as the rights read it: "ADMIN" is an administrator too.
+            optAdmin->setChecked(a->isAdmin());
+            optUser->setChecked(a->type.trimmed().compare(QLatin1String(accounts::kUser), Qt::CaseInsensitive) == 0);
         }
     } catch (const db::DbError& e) {
         reportFailure(e);

@@ -107,7 +107,7 @@ void frmBackupDatabase::Form_Load(QWidget* caller)
     const bool server = isServerLocation(gDbPath);
     cmdSource->setEnabled(!server);
     adminui::greyReadOnly(txtSource, server);
-    cmdBackup->setEnabled(tpui::Allowed(moduleNo_, QString(), QString(), QStringLiteral("Posting")));
+    tpui::EnableForRight(cmdBackup, moduleNo_, QString(), QString(), QStringLiteral("Posting"));
 }
 
 void frmBackupDatabase::cmdSource_Click()

@@ -168,7 +168,7 @@ void frmUpdateYear::setOptions(const yearend::Options& o)
 
 void frmUpdateYear::ApplyPostingRight(const QString& ya, const QString& refNo)
 {
-    cmdUpdate->setEnabled(tpui::Allowed(moduleNo_, ya.trimmed(), refNo.trimmed(), QStringLiteral("Posting")));
+    tpui::EnableForRight(cmdUpdate, moduleNo_, ya.trimmed(), refNo.trimmed(), QStringLiteral("Posting"));
 }
 
 void frmUpdateYear::applyRightIfGiven()

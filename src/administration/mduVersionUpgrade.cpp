@@ -77,9 +77,11 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
 {
     const QString path = pathArg.trimmed();
     // A backup or a copy before an upgrade that a killed program left half-written is a hidden
-    // full-size copy of the database beside it: gone before anything else starts.
+    // full-size copy of the database beside it, or in the folder the backup was written to:
+    // gone before anything else starts.
     if (!onServer(path) && !path.isEmpty())
         db::removeAbandonedCopies(QFileInfo(path).absolutePath());
+    db::removeAbandonedBackups();
     bool accepted = false;
     // The copy of the file as it stood before the first change: made once, and never skipped
     // unless the user answered a question that says so.

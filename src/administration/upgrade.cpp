@@ -126,12 +126,29 @@ void runSeed(Ctx& c, const QString& name, DataSource source = DataSource::Movrel
             s->insert(c.conn);
 }
 
+// Whether rows of another table belong to the rows of this one (a link of the registry to it).
+bool hasLinkedRows(DataSource source, const QString& table)
+{
+    for (const schema::Table* t : schema::registry().tables(source))
+        for (const schema::ForeignKey& fk : t->foreignKeys)
+            if (fk.parent.compare(table, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
 // A table whose columns are not the registry's, in the registry's order and types, or whose key
 // differs, is written anew: a new table in the right shape, the rows copied by column name, the
 // old table dropped and the new one renamed. Columns the registry does not know are kept, after
 // the others, so that nothing stored is lost.
 void rebuild(Ctx& c, const schema::Table& t, const db::TableInfo& have)
 {
+    // The embedded engine deletes the rows that belong to a table's rows when it drops the table
+    // while it keeps the links: such a table is rebuilt only with the links held back.
+    const bool embedded = c.conn.dialect() != db::Dialect::PostgreSQL;
+    if (embedded && hasLinkedRows(t.source, t.name) && c.conn.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() != 0)
+        throw db::DbError(QStringLiteral("The table %1 cannot be rebuilt within another transaction: the rows that "
+                                         "belong to its rows would be deleted with it.")
+                              .arg(t.name));
     const QString tmp = t.name + QStringLiteral("_UPGRADE");
     schema::Table shape = t;
     shape.name = tmp;
@@ -169,15 +186,66 @@ void rebuild(Ctx& c, const schema::Table& t, const db::TableInfo& have)
         for (const auto& [column, values] : lostByColumn)
             for (const QString& v : values)
                 c.conn.execute(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?").arg(tmp, column), {v});
-    c.conn.execute(QStringLiteral("DROP TABLE %1").arg(t.name));
+    // On a server the links of other tables to this one go with it; they are made again once
+    // every table has its shape (conformForeignKeys).
+    c.conn.execute(QString::fromLatin1(embedded ? "DROP TABLE %1" : "DROP TABLE %1 CASCADE").arg(t.name));
     c.conn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, t.name));
     if (c.conn.dialect() == db::Dialect::PostgreSQL && !t.key.isEmpty())
         c.conn.execute(QStringLiteral("ALTER INDEX %1_pkey RENAME TO %2_pkey").arg(tmp.toLower(), t.name.toLower()));
 }
 
+// The registry's links that the tables of a data source lack, one line each ("TABLE: link").
+QStringList missingLinks(const QHash<QString, QStringList>& present, DataSource source)
+{
+    QStringList missing;
+    for (const schema::Table* t : schema::registry().tables(source))
+        for (const schema::ForeignKey& fk : t->foreignKeys)
+            if (!present.value(t->name.toUpper()).contains(fk.description()))
+                missing << t->name + QStringLiteral(": ") + fk.description();
+    return missing;
+}
+
+// Gives every table the links the registry has for it. The rows of a table that name a row no
+// longer there (which the link would refuse, and which nothing reaches) are dropped first and
+// listed; on the embedded engine, which cannot add a link to a table, the table is rebuilt.
+void conformForeignKeys(Ctx& c, DataSource source)
+{
+    const QHash<QString, QStringList> present = db::foreignKeys(c.conn);
+    for (const schema::Table* t : schema::registry().tables(source)) {
+        std::vector<const schema::ForeignKey*> lacking;
+        for (const schema::ForeignKey& fk : t->foreignKeys)
+            if (!present.value(t->name.toUpper()).contains(fk.description()))
+                lacking.push_back(&fk);
+        if (lacking.empty())
+            continue;
+        for (const schema::ForeignKey* fk : lacking) {
+            const int dropped = c.conn.execute(
+                QStringLiteral("DELETE FROM %1 WHERE %2 IS NOT NULL AND %2 NOT IN (SELECT %3 FROM %4)")
+                    .arg(t->name, fk->column, fk->parentColumn, fk->parent));
+            if (dropped > 0)
+                c.skip(t->name, QStringLiteral("%1 row(s) whose %2 names no row of %3 are dropped")
+                                    .arg(dropped)
+                                    .arg(fk->column, fk->parent));
+        }
+        if (c.conn.dialect() == db::Dialect::PostgreSQL) {
+            for (const schema::ForeignKey* fk : lacking) {
+                c.conn.execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2").arg(t->name, fk->name));
+                c.conn.execute(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (%5) "
+                                              "ON DELETE CASCADE")
+                                   .arg(t->name, fk->name, fk->column, fk->parent, fk->parentColumn));
+            }
+        } else {
+            rebuild(c, *t, db::describe(c.conn, t->name));
+            for (const schema::Index* i : indexesOf(source, t->name))
+                c.conn.execute(schema::createIndexSql(*i));
+        }
+    }
+}
+
 // Brings every table of the registry to its registered shape: missing tables are created (with
 // the rows a new database ships in them, where the steps want those), missing trailing columns
-// added, tables of another column order, type or key rebuilt, missing indexes created.
+// added, tables of another column order, type or key rebuilt, missing indexes created, missing
+// links between tables made.
 void conformStructure(Ctx& c, DataSource source)
 {
     for (const schema::Table* t : schema::registry().tables(source)) {
@@ -227,6 +295,7 @@ void conformStructure(Ctx& c, DataSource source)
             if (!present.contains(i->name.toUpper()))
                 c.conn.execute(schema::createIndexSql(*i));
     }
+    conformForeignKeys(c, source);
 }
 
 // ---- the conversions, each row guarded so that a second run changes nothing -------------------
@@ -1269,12 +1338,48 @@ bool isPartnershipCurrent(db::Connection& conn)
 {
     const auto catalog = db::tableColumns(conn);
     return hasVersionRow(conn, catalog, QStringLiteral("VERSION"), kPartnershipMarks[1]) &&
-           missingIn(catalog, DataSource::MovrelP).isEmpty();
+           missingIn(catalog, DataSource::MovrelP).isEmpty() &&
+           missingLinks(db::foreignKeys(conn), DataSource::MovrelP).isEmpty();
 }
+
+namespace {
+
+// The embedded engine keeps its links between tables off while an upgrade rebuilds them, so
+// that a table it drops takes no rows of another with it; it can switch them only outside a
+// transaction, and does so again when the upgrade has ended either way.
+class LinksHeldBack {
+public:
+    explicit LinksHeldBack(db::Connection& conn) : conn_(conn)
+    {
+        if (conn.dialect() == db::Dialect::PostgreSQL || conn.transactionDepth() > 0)
+            return;
+        conn.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        held_ = true;
+    }
+    ~LinksHeldBack()
+    {
+        if (!held_)
+            return;
+        try {
+            conn_.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        } catch (const db::DbError&) {
+            // The connection has gone: the next one asks for the links when it opens.
+        }
+    }
+    LinksHeldBack(const LinksHeldBack&) = delete;
+    LinksHeldBack& operator=(const LinksHeldBack&) = delete;
+
+private:
+    db::Connection& conn_;
+    bool held_ = false;
+};
+
+}  // namespace
 
 Outcome runPartnership(db::Connection& conn, const Options& options)
 {
     Outcome out;
+    const LinksHeldBack links(conn);
     db::Transaction tx(conn);
     if (conn.dialect() == db::Dialect::PostgreSQL)
         conn.lockName(QStringLiteral("partnership database upgrade"));
@@ -1295,6 +1400,9 @@ Outcome runPartnership(db::Connection& conn, const Options& options)
     if (options.failAtStep == 2)
         throw db::DbError(QStringLiteral("The upgrade was stopped at step 2"));
     partnershipDefaults(c);
+    // Every row follows its links, as they are held again from the commit on.
+    if (conn.dialect() != db::Dialect::PostgreSQL && !conn.query(QStringLiteral("PRAGMA foreign_key_check")).isEmpty())
+        throw db::DbError(QStringLiteral("The partnership database holds rows that belong to rows no longer there."));
     for (const char* mark : kPartnershipMarks)
         if (!conn.scalar(QStringLiteral("SELECT VERSION FROM VERSION WHERE VERSION = ?"), {q(mark)}).isValid())
             conn.insertRow(QStringLiteral("VERSION"), {{QStringLiteral("VERSION"), q(mark)}});

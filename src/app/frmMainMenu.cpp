@@ -148,6 +148,10 @@ frmMainMenu::frmMainMenu()
             if (frmMainMenu* main = forms::loaded<frmMainMenu>())
                 main->RefreshFormCaption();
         },
+        [](const QString& text) {
+            if (frmMainMenu* main = forms::loaded<frmMainMenu>())
+                main->sbPanel[0]->setText(text.isEmpty() ? QStringLiteral("Ready") : text);
+        },
     });
     ImagelstTreeView = treeImages(style());
 

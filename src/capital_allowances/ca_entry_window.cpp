@@ -132,7 +132,7 @@ void EntryWindow::applyAddRight()
 
 void EntryWindow::EnableSaveByRights(const QString& ya, const QString& refNo)
 {
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+    tpui::EnableForRight(cmdSave, moduleNo_, ya, refNo, QStringLiteral("Add"));
 }
 
 bool EntryWindow::readStored(const std::function<bool(db::Connection&)>& read)

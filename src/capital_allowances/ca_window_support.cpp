@@ -15,6 +15,7 @@
 #include "reports/ReportWindows.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/WhyDisabled.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -393,7 +394,8 @@ void RecordList::applyRowRights(const QString& year, const QString& refNo)
 {
     forms::RecordListWindow::applyRowRights(year, refNo);
     if (cmdIE)
-        cmdIE->setEnabled(rights_->allowed(year, refNo, QStringLiteral("ImportExport")));
+        forms::EnableByRight(cmdIE, rights_->allowed(year, refNo, QStringLiteral("ImportExport")), rights_->moduleNo(),
+                             year, refNo, QStringLiteral("ImportExport"));
 }
 
 }  // namespace ca_ui

@@ -109,7 +109,7 @@ void frmCARecalculate::Form_Load(QWidget* caller)
 
 void frmCARecalculate::ApplyPostingRight(const QString& ya, const QString& refNo)
 {
-    cmdRecalculate->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Posting")));
+    tpui::EnableForRight(cmdRecalculate, moduleNo_, ya, refNo, QStringLiteral("Posting"));
 }
 
 void frmCARecalculate::applyRightIfGiven()

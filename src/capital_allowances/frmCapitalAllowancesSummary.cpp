@@ -288,7 +288,7 @@ void CAScheduleWindow::Form_Load(QWidget* caller)
 
 void CAScheduleWindow::ApplyPrintRight(const QString& ya, const QString& refNo)
 {
-    cmdView->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Print")));
+    tpui::EnableForRight(cmdView, moduleNo_, ya, refNo, QStringLiteral("Print"));
 }
 
 void CAScheduleWindow::applyRightIfGiven()

@@ -276,9 +276,9 @@ bool ExportDialogBase::mayRefresh() const
 
 void ExportDialogBase::ApplyExportRights(const QString& ya, const QString& refNo)
 {
-    cmdPost->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, profile().postRight));
+    tpui::EnableForRight(cmdPost, moduleNo_, ya, refNo, profile().postRight);
     if (!profile().refreshRight.isEmpty())
-        cmdRefresh->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, profile().refreshRight));
+        tpui::EnableForRight(cmdRefresh, moduleNo_, ya, refNo, profile().refreshRight);
 }
 
 void ExportDialogBase::cmdPost_Click()

@@ -83,7 +83,7 @@ void frmPartnershipInfoChangeRefNo::Form_Load(QWidget* caller)
 {
     moduleNo_ = tpui::ModuleNoText();
     forms::disableCallerWhileOpen(this, caller);
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, QString(), QString(), QStringLiteral("Edit")));
+    tpui::EnableForRight(cmdSave, moduleNo_, QString(), QString(), QStringLiteral("Edit"));
 }
 
 void frmPartnershipInfoChangeRefNo::cboRefNo_DropDown()
@@ -121,7 +121,7 @@ void frmPartnershipInfoChangeRefNo::cboRefNo_Click()
     const QString text = cboRefNo->currentText();
     if (text.isEmpty())
         return;
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, QString(), text.trimmed(), QStringLiteral("Add")));
+    tpui::EnableForRight(cmdSave, moduleNo_, QString(), text.trimmed(), QStringLiteral("Add"));
 }
 
 void frmPartnershipInfoChangeRefNo::Toolbar1_ButtonClick(const QString& key)

@@ -4,7 +4,7 @@
 namespace partnership_schema {
 
 void addTable(schema::Registry& r, schema::DataSource source, int owner, const QString& name, const QString& key,
-              const Columns& columns)
+              const Columns& columns, std::vector<schema::ForeignKey> foreignKeys)
 {
     schema::Table t;
     t.source = source;
@@ -13,6 +13,7 @@ void addTable(schema::Registry& r, schema::DataSource source, int owner, const Q
     for (const QString& k : key.split(QLatin1Char(','), Qt::SkipEmptyParts))
         t.key << k.trimmed();
     t.columns = columns.list();
+    t.foreignKeys = std::move(foreignKeys);
     r.add(std::move(t));
 }
 

@@ -8,6 +8,12 @@ namespace {
 
 const DataSource P = DataSource::MovrelP;
 
+// The detail lines of an item: deleted with their item, in the database itself.
+std::vector<schema::ForeignKey> linesOf(const QString& detailTable, const QString& itemTable, const QString& itemKey)
+{
+    return {{itemKey, itemTable, itemKey, QStringLiteral("FK_") + detailTable + QLatin1Char('_') + itemKey}};
+}
+
 // Adjusted-income item lists: key, header key, description and a whole-number amount (these
 // amounts are numbers, unlike the text amounts elsewhere).
 void adjustmentItems(schema::Registry& r, const char* table, const char* prefix)
@@ -47,7 +53,8 @@ void profitAndLossItems(schema::Registry& r, const char* itemTable, const char* 
                  .add(dp + QStringLiteral("_DESC"), kText)
                  .add(dp + QStringLiteral("_AMOUNT"), kAmount)
                  .add(dp + QStringLiteral("_NOTE"), kMemo)
-                 .add(dp + QStringLiteral("_DEDUCTIBLE"), "VARCHAR(25)"));
+                 .add(dp + QStringLiteral("_DEDUCTIBLE"), "VARCHAR(25)"),
+             linesOf(QString::fromLatin1(detailTable), QString::fromLatin1(itemTable), ip + QStringLiteral("_KEY")));
 }
 
 void adjustedIncomeTables(schema::Registry& r)
@@ -115,7 +122,9 @@ void profitAndLossTables(schema::Registry& r)
                  .add("DAD_AMOUNT", kAmount)
                  .add("DAD_DEDUCTIBLE", "VARCHAR(25)")
                  .add("DAD_NOTE", kMemo)
-                 .add("DAD_TYPE", "VARCHAR(25)"));
+                 .add("DAD_TYPE", "VARCHAR(25)"),
+             linesOf(QStringLiteral("DONATION_APPROVED_DETAIL"), QStringLiteral("DONATION_APPROVED"),
+                     QStringLiteral("DA_KEY")));
 
     addTable(r, P, 36, QStringLiteral("SALES_TURNOVER"), QStringLiteral("ST_KEY"),
              Columns()
@@ -188,7 +197,9 @@ void interestRestrictionTables(schema::Registry& r)
                  .add("IRYEAR_TYPE", "VARCHAR(25)")
                  .add("IRYEAR_AMOUNT", kAmount)
                  .add("IRYEAR_INCOME", "VARCHAR(25)")
-                 .add("IRYEAR_NOTE", kMemo));
+                 .add("IRYEAR_NOTE", kMemo),
+             linesOf(QStringLiteral("INTEREST_RESTRICT_YEARLY"), QStringLiteral("INTEREST_RESTRICT"),
+                     QStringLiteral("IR_KEY")));
 
     // A partnership's interest-restriction reference per year and source.
     addTable(r, P, 36, QStringLiteral("INTEREST_RESTRICT_REFERENCE"), QStringLiteral("IRREF_KEY"),
@@ -259,7 +270,9 @@ void otherPartnershipIncomeTables(schema::Registry& r)
 
 // Tables held for the outside partnership component (its profit and loss items, adjusted
 // income and interest restriction). This program does not fill them; the reference-number
-// change renames the reference numbers they hold.
+// change renames the reference numbers they hold. The detail lines of the profit and loss items,
+// of the approved donations and of the interest restrictions are deleted with the row they
+// belong to, by the database; every other link between them is by column name only.
 void registerComponentTables(schema::Registry& r)
 {
     adjustedIncomeTables(r);

@@ -45,8 +45,9 @@ private:
     std::vector<schema::Column> columns_;
 };
 
+// `foreignKeys`: the links of its rows to rows of tables registered before it.
 void addTable(schema::Registry& r, schema::DataSource source, int owner, const QString& name, const QString& key,
-              const Columns& columns);
+              const Columns& columns, std::vector<schema::ForeignKey> foreignKeys = {});
 
 void registerRegisterTables(schema::Registry& r);
 void registerFormPTables(schema::Registry& r);

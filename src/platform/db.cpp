@@ -302,11 +302,15 @@ void Connection::open(const QString& dataSource)
         }
     }
     // The driver may open a file that is not a database without complaint: ask it something.
+    // The embedded engine keeps the links between tables (rows deleted with the row they belong
+    // to) only on a connection that asks for them, as a server always does.
     try {
-        if (dialect_ == Dialect::SQLite)
+        if (dialect_ == Dialect::SQLite) {
             scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        else
+            execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        } else {
             scalar(QStringLiteral("SELECT 1"));
+        }
     } catch (const DbError& e) {
         close();
         throw DbError(QStringLiteral("The data source %1 is not a usable database").arg(dataSource), e.statement(),

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
+#include "platform/settings.h"
 #include "platform/shell.h"
 
 #include <QDir>
@@ -64,6 +65,42 @@ void replaceWith(const QString& partial, const QString& destination)
 // The companions the engine writes beside a database file while it writes it.
 const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
 
+// The copies under way, wherever their destination lies, in the user's settings: a copy that a
+// killed program left in a folder the user chose is known by its name there.
+const QString kSettingsSection = QStringLiteral("Backup");
+const QString kCopiesKey = QStringLiteral("CopiesUnderWay");
+
+QStringList recordedCopies()
+{
+    return settings::GetSetting(kSettingsSection, kCopiesKey).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void keepRecord(const QStringList& copies)
+{
+    if (copies.isEmpty())
+        settings::DeleteSetting(kSettingsSection, kCopiesKey);
+    else
+        settings::SaveSetting(kSettingsSection, kCopiesKey, copies.join(QLatin1Char('\n')));
+}
+
+// Removes a copy (with its journal) unless the program writing it still holds it; true when it
+// is gone.
+bool removeIfAbandoned(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return !QFileInfo::exists(path);
+    // A copy that is still being written is locked by the program writing it.
+    const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (abandoned) {
+        QFile::remove(path);
+        for (const char* c : kCompanions)
+            QFile::remove(path + QString::fromLatin1(c));
+    }
+    ::close(fd);
+    return abandoned;
+}
+
 // The copy under way: created empty and readable by its owner only (it holds the whole
 // database), and locked for as long as it is written, so that a start-up of another program
 // tells it from one a killed program left. Removed unless kept.
@@ -74,10 +111,15 @@ struct PartialCopy {
 
     explicit PartialCopy(QString p) : path(std::move(p))
     {
+        // Recorded before it exists: however the program ends, the copy is known.
+        QStringList copies = recordedCopies();
+        copies << path;
+        keepRecord(copies);
         const mode_t mode = files::newFileMode(QFileInfo(path).absolutePath()) & QFileDevice::WriteGroup ? 0660 : 0600;
         fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             const int err = errno;
+            forget();
             throw DbError(
                 QStringLiteral("Cannot write the backup file %1: %2").arg(path, QString::fromLocal8Bit(strerror(err))));
         }
@@ -93,6 +135,13 @@ struct PartialCopy {
         }
         if (fd >= 0)
             ::close(fd);
+        forget();
+    }
+    void forget() const
+    {
+        QStringList copies = recordedCopies();
+        copies.removeAll(path);
+        keepRecord(copies);
     }
     PartialCopy(const PartialCopy&) = delete;
     PartialCopy& operator=(const PartialCopy&) = delete;
@@ -117,6 +166,7 @@ std::optional<QString> overwritesLiveDatabase(const QString& destination, const 
 
 void backupDatabaseFile(const QString& source, const QString& destination)
 {
+    removeAbandonedBackups();
     if (!QFileInfo(source).isFile())
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(source));
     if (const auto why = overwritesLiveDatabase(destination, {source}))
@@ -165,6 +215,7 @@ QStringList pgDumpArguments(const ServerDatabase& s, const QString& file)
 
 void backupServerDatabase(const ServerDatabase& s, const QString& destination)
 {
+    removeAbandonedBackups();
     if (s.database.isEmpty() || s.database.startsWith(QLatin1Char('-')))
         throw DbError(QStringLiteral("\"%1\" is not a database name").arg(s.database));
     if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
@@ -191,21 +242,26 @@ QStringList removeAbandonedCopies(const QString& folder)
     const QDir dir(folder);
     const QStringList names =
         dir.entryList({QStringLiteral(".*.partial")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : names) {
-        const QString path = dir.filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // A copy that is still being written is locked by the program writing it.
-        const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (abandoned) {
-            QFile::remove(path);
-            for (const char* c : kCompanions)
-                QFile::remove(path + QString::fromLatin1(c));
+    for (const QString& name : names)
+        if (QFileInfo::exists(dir.filePath(name)) && removeIfAbandoned(dir.filePath(name)))
             removed << name;
-        }
-        ::close(fd);
+    return removed;
+}
+
+QStringList removeAbandonedBackups()
+{
+    QStringList removed;
+    QStringList left;
+    const QStringList copies = recordedCopies();
+    for (const QString& path : copies) {
+        const bool there = QFileInfo::exists(path);
+        if (!removeIfAbandoned(path))
+            left << path;  // still being written
+        else if (there)
+            removed << path;
     }
+    if (left != copies)
+        keepRecord(left);
     return removed;
 }
 

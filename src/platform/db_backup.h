@@ -45,4 +45,10 @@ QStringList pgDumpArguments(const ServerDatabase& server, const QString& file);
 // running copy holds, and answers their names.
 QStringList removeAbandonedCopies(const QString& folder);
 
+// The same for every copy a backup began, wherever its destination lies (a folder the user
+// chose): each is recorded in the user's settings before it is made and forgotten when it ends,
+// so that one a killed program left is removed by the next start or the next backup. Answers
+// the paths removed.
+QStringList removeAbandonedBackups();
+
 }  // namespace db

@@ -6,6 +6,51 @@
 
 namespace db {
 
+namespace {
+
+// The links of one table, or of every table (an empty name), by table.
+QHash<QString, QStringList> linksOf(Connection& conn, const QString& table)
+{
+    QHash<QString, QStringList> out;
+    if (conn.dialect() == Dialect::PostgreSQL) {
+        Recordset rs = conn.query(
+            QStringLiteral("SELECT t.relname AS child, a.attname AS child_column, p.relname AS parent, "
+                           "pa.attname AS parent_column, CAST(c.confdeltype AS VARCHAR(1)) AS on_delete "
+                           "FROM pg_constraint c "
+                           "JOIN pg_class t ON t.oid = c.conrelid "
+                           "JOIN pg_namespace n ON n.oid = t.relnamespace "
+                           "JOIN pg_class p ON p.oid = c.confrelid "
+                           "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
+                           "JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = c.confkey[1] "
+                           "WHERE c.contype = 'f' AND n.nspname = current_schema() AND (? = '' OR t.relname = ?)"),
+            {table.toLower(), table.toLower()});
+        while (rs.next())
+            out[rs.text(0).toUpper()] << QStringLiteral("%1>%2(%3)%4")
+                                             .arg(rs.text(1), rs.text(2), rs.text(3),
+                                                  rs.text(4) == QLatin1String("c") ? QStringLiteral(" CASCADE")
+                                                                                   : QString())
+                                             .toUpper();
+    } else {
+        Recordset rs = conn.query(QStringLiteral("SELECT m.name AS child, f.* FROM sqlite_master m, "
+                                                 "pragma_foreign_key_list(m.name) f WHERE m.type = 'table' "
+                                                 "AND (? = '' OR m.name = ? COLLATE NOCASE)"),
+                                  {table, table});
+        while (rs.next())
+            out[rs.text(QStringLiteral("child")).toUpper()]
+                << QStringLiteral("%1>%2(%3)%4")
+                       .arg(rs.text(QStringLiteral("from")), rs.text(QStringLiteral("table")), rs.text(QStringLiteral("to")),
+                            rs.text(QStringLiteral("on_delete")).compare(QLatin1String("CASCADE"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral(" CASCADE")
+                                : QString())
+                       .toUpper();
+    }
+    for (QStringList& links : out)
+        links.sort();
+    return out;
+}
+
+}  // namespace
+
 bool TableInfo::hasColumn(const QString& c) const
 {
     return column(c) != nullptr;
@@ -98,6 +143,7 @@ TableInfo describe(Connection& conn, const QString& table)
     for (ColumnInfo& c : info.columns)
         c.primaryKey = c.primaryKey || info.key.contains(c.name.toUpper());
     info.indexes.sort();
+    info.foreignKeys = linksOf(conn, table).value(table.toUpper());
     return info;
 }
 
@@ -114,6 +160,11 @@ QHash<QString, QStringList> tableColumns(Connection& conn)
     for (int r = 0; r < rs.recordCount(); ++r)
         out[rs.at(r, 0).toString().toUpper()] << rs.at(r, 1).toString().toUpper();
     return out;
+}
+
+QHash<QString, QStringList> foreignKeys(Connection& conn)
+{
+    return linksOf(conn, QString());
 }
 
 }  // namespace db

@@ -24,6 +24,9 @@ struct TableInfo {
     std::vector<ColumnInfo> columns;  // in their stored order
     QStringList key;                  // primary-key columns, upper case, in key order
     QStringList indexes;              // index names, upper case, sorted (the key's own left out)
+    // Its links to other tables' keys, each "COLUMN>PARENT(PARENTCOLUMN)", followed by
+    // " CASCADE" where deleting the parent row deletes its rows; upper case, sorted.
+    QStringList foreignKeys;
 
     bool hasColumn(const QString& column) const;
     const ColumnInfo* column(const QString& column) const;
@@ -34,11 +37,15 @@ struct TableInfo {
 // "VARCHAR(12)", "timestamp without time zone" -> "TIMESTAMP").
 QString normalType(const QString& type);
 
-// The table's columns, key and indexes; a table that is not there has no columns.
+// The table's columns, key, indexes and links; a table that is not there has no columns.
 TableInfo describe(Connection& conn, const QString& table);
 
 // Every table with its column names, both upper case, in one question to the catalog: what the
 // start-up asks to decide whether a database is current.
 QHash<QString, QStringList> tableColumns(Connection& conn);
+
+// Every table's links to other tables' keys (as TableInfo::foreignKeys), upper case, in one
+// question to the catalog.
+QHash<QString, QStringList> foreignKeys(Connection& conn);
 
 }  // namespace db

@@ -47,7 +47,7 @@ QByteArray rowBytes(const Recordset& rs, int row)
 
 }  // namespace
 
-RecordVersion RecordVersion::read(Connection& conn, const std::vector<RecordRows>& rows)
+RecordVersion RecordVersion::read(Connection& conn, const std::vector<RecordRows>& rows, Recordset* own)
 {
     RecordVersion version;
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -61,6 +61,8 @@ RecordVersion RecordVersion::read(Connection& conn, const std::vector<RecordRows
         const QString read = part.columns.isEmpty() ? QStringLiteral("*") : part.columns.join(QStringLiteral(", "));
         const Recordset rs = conn.query(
             QStringLiteral("SELECT ") + read + QStringLiteral(" FROM ") + part.table + whereOf(part), paramsOf(part));
+        if (first && own)
+            *own = rs;
         if (first && rs.isEmpty()) {
             version.digest_ = absent();
             return version;

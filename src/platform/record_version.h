@@ -35,7 +35,9 @@ struct RecordRows {
 class RecordVersion {
 public:
     RecordVersion() = default;  // not read: a save given it checks nothing
-    static RecordVersion read(Connection& conn, const std::vector<RecordRows>& rows);
+    // `own`, when given, receives the record's own rows (those of the first RecordRows) as this
+    // read found them, so that a window shows exactly what the version it keeps stands for.
+    static RecordVersion read(Connection& conn, const std::vector<RecordRows>& rows, Recordset* own = nullptr);
 
     bool isRead() const { return !digest_.isEmpty(); }
     bool exists() const { return isRead() && digest_ != absent(); }

@@ -109,6 +109,11 @@ void Registry::add(Table t)
     for (const QString& k : t.key)
         if (!t.column(k))
             fail(QStringLiteral("key column %1 is not a column").arg(k));
+    for (const ForeignKey& fk : t.foreignKeys) {
+        const Table* parent = find(t.source, fk.parent);
+        if (!t.column(fk.column) || !parent || parent->key != QStringList{fk.parentColumn} || !db::isIdentifier(fk.name))
+            fail(QStringLiteral("the link of %1 to %2 names no column and registered key").arg(fk.column, fk.parent));
+    }
     tables_.push_back(std::move(t));
 }
 
@@ -211,6 +216,11 @@ void requireRowFits(DataSource source, const QString& table, const db::Row& row,
     }
 }
 
+QString ForeignKey::description() const
+{
+    return QStringLiteral("%1>%2(%3) CASCADE").arg(column, parent, parentColumn).toUpper();
+}
+
 QString createTableSql(const Table& table)
 {
     QStringList parts;
@@ -224,6 +234,9 @@ QString createTableSql(const Table& table)
     }
     if (!table.key.isEmpty())
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(table.key.join(QStringLiteral(", ")));
+    for (const ForeignKey& fk : table.foreignKeys)
+        parts << QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4) ON DELETE CASCADE")
+                     .arg(fk.name, fk.column, fk.parent, fk.parentColumn);
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, parts.join(QStringLiteral(", ")));
 }
 

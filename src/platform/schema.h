@@ -36,6 +36,20 @@ struct Column {
     int width() const;
 };
 
+// Rows of one table that belong to a row of another: `column` holds the key (`parentColumn`) of
+// a row of `parent`, and deleting that row deletes them with it (ON DELETE CASCADE), in the
+// database itself.
+struct ForeignKey {
+    QString column;
+    QString parent;
+    QString parentColumn;
+    QString name;  // the constraint's name
+
+    // As the catalog describes one (db::TableInfo::foreignKeys): "COLUMN>PARENT(PARENTCOLUMN)
+    // CASCADE", upper case.
+    QString description() const;
+};
+
 struct Table {
     DataSource source = DataSource::MovrelB;
     QString name;
@@ -44,6 +58,8 @@ struct Table {
     std::vector<Column> columns;
     // The subsystem that owns the rows (for the table map; 0 when shared).
     int owner = 0;
+    // Its links to the tables whose rows its rows belong to (registered before it).
+    std::vector<ForeignKey> foreignKeys = {};
 
     const Column* column(const QString& name) const;
 };

@@ -1,5 +1,8 @@
 #include "platform/workbook.h"
 
+#include "platform/amount.h"
+
+#include <QBuffer>
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace workbook {
 
@@ -22,13 +26,24 @@ namespace {
 
 // --- reading -------------------------------------------------------------------------------
 
-// What one part of a workbook may take once unpacked, and how tightly it may be packed. A
-// workbook's parts are text that packs some 5 to 20 times; a part packed far tighter, or one
-// larger than any table the program reads, would take minutes and all the memory to unpack (a
-// file of 1 MB can hold a sheet of 1 GB). Parts below a megabyte are never refused for packing.
-constexpr zip_uint64_t kMaxPartBytes = 200ull * 1024 * 1024;
+// What reading one workbook may take. A workbook's parts are text that packs some 5 to 20 times,
+// and a file of a few kilobytes can still hold a sheet of a gigabyte, or many sheets that all
+// name one large part: unread, such a file would take minutes and all the memory. So every
+// reader keeps, over all the parts it reads of one workbook, within a total of unpacked bytes
+// and of cells, texts and formats, refuses a part packed far tighter than any workbook is
+// (parts below a megabyte are never refused for packing), and reads no part twice. A workbook
+// of the office (some thousands of rows) stays far below these limits; within them a reader
+// takes less than 300 MB.
+constexpr zip_uint64_t kMaxWorkbookBytes = 32ull * 1024 * 1024;
 constexpr zip_uint64_t kMaxPackingRatio = 100;
 constexpr zip_uint64_t kRatioFloorBytes = 1024ull * 1024;
+constexpr qint64 kMaxCells = 500000;  // rows and cells of the sheets read
+constexpr qint64 kMaxTexts = 500000;  // shared texts
+constexpr qint64 kMaxFormats = 65536;  // cell formats and number formats
+constexpr qint64 kMaxSheets = 4096;    // sheets listed, and relationships of the workbook
+// The last row and column of a sheet.
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxColumn = 16384;
 
 QString sizeText(zip_uint64_t bytes)
 {
@@ -36,6 +51,112 @@ QString sizeText(zip_uint64_t bytes)
         return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
     return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
 }
+
+// "500,000": the way the program writes its counts, whatever the workstation's language.
+QString countText(qint64 n)
+{
+    return amount::formatWhole(static_cast<double>(n));
+}
+
+}  // namespace
+
+// The reader's own types, kept by a workbook that has sheets still to read (ReadSource below).
+namespace detail {
+
+// What has been read of one workbook, against the limits above. Each refusal names the file and
+// what was too large.
+class Budget {
+public:
+    explicit Budget(const QString& path) : shown_(QDir::toNativeSeparators(path)) {}
+
+    void takeBytes(const QString& part, zip_uint64_t size)
+    {
+        if (size > kMaxWorkbookBytes - bytes_) {
+            const QString with = size > kMaxWorkbookBytes
+                                     ? QStringLiteral(", more")
+                                     : QStringLiteral(", which with the %1 of the parts read before it is more")
+                                           .arg(sizeText(bytes_));
+            throw WorkbookError(QStringLiteral("'%1' is too large to read: its part '%2' takes %3 unpacked%4 than "
+                                               "the %5 MB a workbook may take.")
+                                    .arg(shown_, part, sizeText(size), with)
+                                    .arg(kMaxWorkbookBytes / (1024 * 1024)));
+        }
+        bytes_ += size;
+    }
+    void takeCell(const QString& sheet)
+    {
+        if (++cells_ > kMaxCells)
+            throw WorkbookError(QStringLiteral("'%1' is too large to read: its sheet '%2' holds more than %3 rows "
+                                               "and cells, more than a workbook may hold.")
+                                    .arg(shown_, sheet, countText(kMaxCells)));
+    }
+    void takeText()
+    {
+        if (++texts_ > kMaxTexts)
+            throw WorkbookError(QStringLiteral("'%1' is too large to read: it holds more than %2 shared texts, more "
+                                               "than a workbook may hold.")
+                                    .arg(shown_, countText(kMaxTexts)));
+    }
+    void takeFormat()
+    {
+        if (++formats_ > kMaxFormats)
+            throw WorkbookError(QStringLiteral("'%1' is too large to read: it holds more than %2 cell formats, more "
+                                               "than a workbook may hold.")
+                                    .arg(shown_, countText(kMaxFormats)));
+    }
+    void takeEntry(const QString& part)
+    {
+        if (++entries_ > 2 * kMaxSheets)
+            throw WorkbookError(QStringLiteral("'%1' is too large to read: its part '%2' lists more than %3 sheets, "
+                                               "more than a workbook may hold.")
+                                    .arg(shown_, part, countText(kMaxSheets)));
+    }
+
+private:
+    QString shown_;
+    zip_uint64_t bytes_ = 0;
+    qint64 cells_ = 0;
+    qint64 texts_ = 0;
+    qint64 formats_ = 0;
+    qint64 entries_ = 0;
+};
+
+// One part, unpacked as it is read: no more than the size the archive states for it.
+class PartDevice : public QIODevice {
+public:
+    PartDevice(zip_file_t* file, zip_uint64_t size) : file_(file), stated_(size), left_(size)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~PartDevice() override
+    {
+        close();
+        zip_fclose(file_);
+    }
+    bool isSequential() const override { return true; }
+    zip_uint64_t stated() const { return stated_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const zip_uint64_t want = std::min<zip_uint64_t>(left_, static_cast<zip_uint64_t>(std::max<qint64>(maxSize, 0)));
+        if (want == 0)
+            return 0;
+        const zip_int64_t n = zip_fread(file_, data, want);
+        if (n <= 0) {
+            left_ = 0;  // damaged or shorter than stated: the XML ends early and says so
+            return n < 0 ? -1 : 0;
+        }
+        left_ -= static_cast<zip_uint64_t>(n);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* file_;
+    zip_uint64_t stated_;
+    zip_uint64_t left_;
+};
 
 class ZipArchive {
 public:
@@ -55,18 +176,17 @@ public:
 
     bool has(const QString& name) const { return zip_name_locate(zip_, name.toUtf8().constData(), 0) >= 0; }
 
-    QByteArray read(const QString& name) const
+    // The part unpacked as it is read, its size taken from the budget first.
+    std::unique_ptr<PartDevice> open(const QString& name, Budget& budget) const
     {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat(zip_, name.toUtf8().constData(), 0, &st) != 0)
             throw WorkbookError(QStringLiteral("The workbook has no part '%1'.").arg(name));
-        // Checked before anything is unpacked; no more than the stated size is ever read.
-        if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartBytes)
-            throw WorkbookError(QStringLiteral("'%1' is too large to read: its part '%2' takes %3 unpacked, more "
-                                               "than the %4 MB a part of a workbook may take.")
-                                    .arg(QDir::toNativeSeparators(path_), name, sizeText(st.size))
-                                    .arg(kMaxPartBytes / (1024 * 1024)));
+        // Checked before anything is unpacked.
+        if (!(st.valid & ZIP_STAT_SIZE))
+            throw WorkbookError(QStringLiteral("The workbook's part '%1' cannot be read.").arg(name));
+        budget.takeBytes(name, st.size);
         if ((st.valid & ZIP_STAT_COMP_SIZE) && st.size > kRatioFloorBytes &&
             st.size > kMaxPackingRatio * std::max<zip_uint64_t>(st.comp_size, 1))
             throw WorkbookError(QStringLiteral("'%1' cannot be read: its part '%2' unpacks from %3 to %4, more "
@@ -77,12 +197,22 @@ public:
         zip_file_t* f = zip_fopen(zip_, name.toUtf8().constData(), 0);
         if (!f)
             throw WorkbookError(QStringLiteral("The workbook's part '%1' cannot be read.").arg(name));
-        QByteArray data;
-        data.resize(static_cast<qsizetype>(st.size));
-        const zip_int64_t n = zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        if (n < 0 || static_cast<zip_uint64_t>(n) != st.size)
-            throw WorkbookError(QStringLiteral("The workbook's part '%1' cannot be read.").arg(name));
+        return std::make_unique<PartDevice>(f, st.size);
+    }
+
+    // The whole part, for a reader that keeps its text.
+    QByteArray read(const QString& name, Budget& budget) const
+    {
+        const std::unique_ptr<PartDevice> part = open(name, budget);
+        QByteArray data(static_cast<qsizetype>(part->stated()), Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < data.size()) {
+            const qint64 n = part->read(data.data() + got, data.size() - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        data.truncate(static_cast<qsizetype>(got));  // shorter than stated: the XML says where
         return data;
     }
 
@@ -91,19 +221,36 @@ private:
     zip_t* zip_ = nullptr;
 };
 
+// What a workbook's cell formats say of a cell: may it be edited on a protected sheet, and the
+// number format its number is shown with.
+struct CellStyle {
+    bool unlocked = false;
+    QString numberFormat;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::Budget;
+using detail::CellStyle;
+using detail::PartDevice;
+using detail::ZipArchive;
+
 void checkXml(const QXmlStreamReader& xml, const QString& part)
 {
     if (xml.hasError())
         throw WorkbookError(QStringLiteral("The workbook's part '%1' is damaged: %2").arg(part, xml.errorString()));
 }
 
-QStringList sharedStrings(const ZipArchive& zip)
+QStringList sharedStrings(const ZipArchive& zip, Budget& budget)
 {
     const QString part = QStringLiteral("xl/sharedStrings.xml");
     QStringList strings;
     if (!zip.has(part))
         return strings;
-    QXmlStreamReader xml(zip.read(part));
+    const std::unique_ptr<PartDevice> device = zip.open(part, budget);
+    QXmlStreamReader xml(device.get());
     QString current;
     int phonetic = 0;
     while (!xml.atEnd()) {
@@ -116,43 +263,71 @@ QStringList sharedStrings(const ZipArchive& zip)
             else if (xml.name() == QLatin1String("t") && phonetic == 0)
                 current += xml.readElementText();
         } else if (xml.isEndElement()) {
-            if (xml.name() == QLatin1String("si"))
+            if (xml.name() == QLatin1String("si")) {
+                budget.takeText();
                 strings << current;
-            else if (xml.name() == QLatin1String("rPh"))
+            } else if (xml.name() == QLatin1String("rPh")) {
                 --phonetic;
+            }
         }
     }
     checkXml(xml, part);
     return strings;
 }
 
-// "BC12" -> column 55, row 12.
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+// A row number as a sheet has them (1 to 1,048,576); nothing for any other text.
+std::optional<int> rowNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 7)
+        return std::nullopt;
+    int row = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        row = row * 10 + (c.unicode() - '0');
+    }
+    if (row < 1 || row > kMaxRow)
+        return std::nullopt;
+    return row;
+}
+
+// "BC12" -> column 55, row 12. A reference outside a sheet (more than three letters, a column
+// past XFD, a row past 1,048,576) is no reference.
 bool parseReference(QStringView ref, int* row, int* column)
 {
     int c = 0;
     qsizetype i = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
+    for (; i < ref.size() && isAsciiLetter(ref[i]); ++i) {
+        if (i == 3)
+            return false;
         c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        ++i;
     }
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    if (c == 0 || !ok)
+    const std::optional<int> r = rowNumber(ref.mid(i));
+    if (c < 1 || c > kMaxColumn || !r)
         return false;
-    *row = r;
+    *row = *r;
     *column = c;
     return true;
 }
 
-// What a workbook's cell formats say of a cell: may it be edited on a protected sheet, and the
-// number format its number is shown with.
-struct CellStyle {
-    bool unlocked = false;
-    QString numberFormat;
-};
+// The row of a <row> element: its own number, else the one after the row before it.
+std::optional<int> rowOf(const QXmlStreamAttributes& at, int previous)
+{
+    if (at.hasAttribute(QLatin1String("r")))
+        return rowNumber(at.value(QLatin1String("r")));
+    if (previous >= kMaxRow)
+        return std::nullopt;
+    return previous + 1;
+}
+
 
 // The cell formats of xl/styles.xml, by index (a cell's or a column's "s" or "style").
-std::vector<CellStyle> cellStyles(const ZipArchive& zip)
+std::vector<CellStyle> cellStyles(const ZipArchive& zip, Budget& budget)
 {
     std::vector<CellStyle> styles;
     const QString part = QStringLiteral("xl/styles.xml");
@@ -163,7 +338,8 @@ std::vector<CellStyle> cellStyles(const ZipArchive& zip)
                                 {2, QStringLiteral("0.00")},
                                 {3, QStringLiteral("#,##0")},
                                 {4, QStringLiteral("#,##0.00")}};
-    QXmlStreamReader xml(zip.read(part));
+    const std::unique_ptr<PartDevice> device = zip.open(part, budget);
+    QXmlStreamReader xml(device.get());
     bool inCellXfs = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -174,11 +350,13 @@ std::vector<CellStyle> cellStyles(const ZipArchive& zip)
             continue;
         const QXmlStreamAttributes at = xml.attributes();
         if (name == QLatin1String("numFmt")) {
+            budget.takeFormat();
             formats.insert(at.value(QLatin1String("numFmtId")).toInt(),
                            at.value(QLatin1String("formatCode")).toString());
         } else if (name == QLatin1String("cellXfs")) {
             inCellXfs = true;
         } else if (inCellXfs && name == QLatin1String("xf")) {
+            budget.takeFormat();
             CellStyle style;
             style.numberFormat = formats.value(at.value(QLatin1String("numFmtId")).toInt());
             styles.push_back(style);
@@ -204,6 +382,81 @@ QString resolveTarget(const QString& target)
         return target.mid(1);
     return QDir::cleanPath(QStringLiteral("xl/") + target);
 }
+
+struct ListedSheet {
+    QString name;
+    QString part;
+};
+
+// The sheets in the workbook's order, each with the part that holds it, found through the
+// workbook's relationships. A sheet whose part is missing, or is another sheet's (or another
+// part the readers read), makes the workbook damaged: read twice, one part could take the
+// memory many times over.
+std::vector<ListedSheet> listSheets(const ZipArchive& zip, Budget& budget, const QString& path)
+{
+    QHash<QString, QString> targets;
+    {
+        const QString part = QStringLiteral("xl/_rels/workbook.xml.rels");
+        const std::unique_ptr<PartDevice> device = zip.open(part, budget);
+        QXmlStreamReader xml(device.get());
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship")) {
+                budget.takeEntry(part);
+                targets.insert(xml.attributes().value(QLatin1String("Id")).toString(),
+                               resolveTarget(xml.attributes().value(QLatin1String("Target")).toString()));
+            }
+        }
+        checkXml(xml, part);
+    }
+    std::vector<ListedSheet> sheets;
+    QHash<QString, QString> claimed{{QStringLiteral("xl/workbook.xml"), QString()},
+                                    {QStringLiteral("xl/_rels/workbook.xml.rels"), QString()},
+                                    {QStringLiteral("xl/sharedStrings.xml"), QString()},
+                                    {QStringLiteral("xl/styles.xml"), QString()}};
+    const QString part = QStringLiteral("xl/workbook.xml");
+    const std::unique_ptr<PartDevice> device = zip.open(part, budget);
+    QXmlStreamReader xml(device.get());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("sheet"))
+            continue;
+        budget.takeEntry(part);
+        ListedSheet s;
+        s.name = xml.attributes().value(QLatin1String("name")).toString();
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            if (a.name() == QLatin1String("id"))
+                s.part = targets.value(a.value().toString());
+        if (s.part.isEmpty() || !zip.has(s.part))
+            throw WorkbookError(QStringLiteral("The workbook's sheet '%1' has no part.").arg(s.name));
+        if (const auto twice = claimed.constFind(s.part); twice != claimed.constEnd())
+            throw WorkbookError(
+                QStringLiteral("'%1' cannot be read: its part '%2' is listed twice (%3), which no workbook does.")
+                    .arg(QDir::toNativeSeparators(path), s.part,
+                         twice->isEmpty() ? QStringLiteral("as the sheet '%1' and as another part").arg(s.name)
+                                          : QStringLiteral("for the sheets '%1' and '%2'").arg(*twice, s.name)));
+        claimed.insert(s.part, s.name);
+        sheets.push_back(std::move(s));
+    }
+    checkXml(xml, part);
+    if (sheets.empty())
+        throw WorkbookError(QStringLiteral("'%1' holds no sheet.").arg(path));
+    return sheets;
+}
+
+}  // namespace
+
+// The file a workbook was read from, held open for the sheets not read yet, with what reading
+// it has taken so far.
+namespace detail {
+struct ReadSource {
+    explicit ReadSource(const QString& path) : zip(path), budget(path) {}
+    ZipArchive zip;
+    Budget budget;
+    QStringList strings;
+    std::vector<CellStyle> styles;
+};
+}  // namespace detail
+
+namespace {
 
 // --- protection ----------------------------------------------------------------------------
 
@@ -284,44 +537,30 @@ Workbook Workbook::open(const QString& path)
         throw WorkbookError(QStringLiteral("'%1' is an .xls workbook, which this program cannot read: open it in "
                                            "the spreadsheet program and save it as an .xlsx workbook !")
                                 .arg(QDir::toNativeSeparators(path)));
-    const ZipArchive zip(path);
-    const QStringList strings = sharedStrings(zip);
-
-    // The sheets in the workbook's order, each found through the workbook's relationships.
-    QHash<QString, QString> targets;
-    {
-        const QString part = QStringLiteral("xl/_rels/workbook.xml.rels");
-        QXmlStreamReader xml(zip.read(part));
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship"))
-                targets.insert(xml.attributes().value(QLatin1String("Id")).toString(),
-                               resolveTarget(xml.attributes().value(QLatin1String("Target")).toString()));
-        }
-        checkXml(xml, part);
-    }
+    auto source = std::make_shared<detail::ReadSource>(path);
+    const std::vector<ListedSheet> listed = listSheets(source->zip, source->budget, path);
+    source->strings = sharedStrings(source->zip, source->budget);
+    source->styles = cellStyles(source->zip, source->budget);
     Workbook wb(QStringList{});
     wb.sheets_.clear();
-    std::vector<QString> parts;
-    {
-        const QString part = QStringLiteral("xl/workbook.xml");
-        QXmlStreamReader xml(zip.read(part));
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet")) {
-                Sheet s;
-                s.name = xml.attributes().value(QLatin1String("name")).toString();
-                QString id;
-                for (const QXmlStreamAttribute& a : xml.attributes())
-                    if (a.name() == QLatin1String("id"))
-                        id = a.value().toString();
-                wb.sheets_.push_back(std::move(s));
-                parts.push_back(targets.value(id));
-            }
-        }
-        checkXml(xml, part);
+    for (const ListedSheet& l : listed) {
+        Sheet s;
+        s.name = l.name;
+        s.part = l.part;
+        s.loaded = false;
+        wb.sheets_.push_back(std::move(s));
     }
-    if (wb.sheets_.empty())
-        throw WorkbookError(QStringLiteral("'%1' holds no sheet.").arg(path));
-    const std::vector<CellStyle> styles = cellStyles(zip);
+    wb.source_ = std::move(source);
+    wb.path_ = path;
+    return wb;
+}
+
+void Workbook::load(Sheet& sheet)
+{
+    if (sheet.loaded)
+        return;
+    detail::ReadSource& src = *source_;
+    const std::vector<CellStyle>& styles = src.styles;
     const auto styleAt = [&](const QXmlStreamAttributes& at, const char* attribute) {
         const QStringView v = at.value(QLatin1String(attribute));
         bool ok = false;
@@ -329,104 +568,119 @@ Workbook Workbook::open(const QString& path)
         return ok && index >= 0 && static_cast<size_t>(index) < styles.size() ? styles[static_cast<size_t>(index)]
                                                                               : CellStyle{};
     };
+    const auto damaged = [&sheet] {
+        return WorkbookError(QStringLiteral("The workbook's sheet '%1' is damaged.").arg(sheet.name));
+    };
 
-    for (size_t i = 0; i < wb.sheets_.size(); ++i) {
-        Sheet& sheet = wb.sheets_[i];
-        QXmlStreamReader xml(zip.read(parts[i]));
-        int row = 0;
-        int column = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
+    const std::unique_ptr<PartDevice> device = src.zip.open(sheet.part, src.budget);
+    QXmlStreamReader xml(device.get());
+    int row = 0;
+    int column = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QStringView name = xml.name();
+        const QXmlStreamAttributes at = xml.attributes();
+        if (name == QLatin1String("row")) {
+            src.budget.takeCell(sheet.name);
+            const std::optional<int> r = rowOf(at, row);
+            if (!r)
+                throw damaged();
+            row = *r;
+            column = 0;
+        } else if (name == QLatin1String("col")) {
+            // A range's first 65 columns, within the sheet: the widths of the columns read.
+            bool ok = false;
+            const int first = at.value(QLatin1String("min")).toInt(&ok);
+            if (!ok || first < 1 || first > kMaxColumn)
                 continue;
-            const QStringView name = xml.name();
-            const QXmlStreamAttributes at = xml.attributes();
-            if (name == QLatin1String("row")) {
-                row = at.hasAttribute(QLatin1String("r")) ? at.value(QLatin1String("r")).toInt() : row + 1;
-                column = 0;
-            } else if (name == QLatin1String("col")) {
-                const int first = at.value(QLatin1String("min")).toInt();
-                const int last = at.value(QLatin1String("max")).toInt();
-                const CellStyle style = styleAt(at, "style");
-                for (int c = first; c <= last && c <= first + 64; ++c) {
-                    Column& col = sheet.columns[c];
-                    col.width = at.value(QLatin1String("width")).toDouble();
-                    col.unlocked = style.unlocked;
-                    col.numberFormat = style.numberFormat;
-                }
-            } else if (name == QLatin1String("sheetProtection")) {
-                sheet.isProtected = at.value(QLatin1String("sheet")) == QLatin1String("1") ||
-                                    at.value(QLatin1String("sheet")) == QLatin1String("true");
-                sheet.legacyHash = at.value(QLatin1String("password")).toString();
-                sheet.algorithm = at.value(QLatin1String("algorithmName")).toString();
-                sheet.hashValue = at.value(QLatin1String("hashValue")).toString();
-                sheet.saltValue = at.value(QLatin1String("saltValue")).toString();
-                sheet.spinCount = at.value(QLatin1String("spinCount")).toInt();
-            } else if (name == QLatin1String("c")) {
-                int r = row;
-                int c = column + 1;
-                if (at.hasAttribute(QLatin1String("r")) && !parseReference(at.value(QLatin1String("r")), &r, &c))
-                    throw WorkbookError(QStringLiteral("The workbook's sheet '%1' is damaged.").arg(sheet.name));
-                column = c;
-                const CellStyle style = styleAt(at, "s");
-                const QString type = at.value(QLatin1String("t")).toString();
-                QString value;
-                bool haveValue = false;
-                bool formula = false;
-                // The cell's value: <v>, or the text runs of an inline string; <f> holds a
-                // formula, whose value is the one the spreadsheet program last worked out.
-                while (!xml.atEnd()) {
-                    xml.readNext();
-                    if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-                        break;
-                    if (xml.isStartElement() && xml.name() == QLatin1String("f")) {
-                        formula = true;
-                        xml.skipCurrentElement();
-                    } else if (xml.isStartElement() &&
-                               (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t"))) {
-                        value += xml.readElementText();
-                        haveValue = true;
-                    }
-                }
-                if (!haveValue && !formula)
-                    continue;
-                Cell cell;
-                cell.formula = formula;
-                if (!haveValue) {
-                    sheet.cells[{r, c}] = cell;  // a formula never worked out: no value
-                    continue;
-                }
-                if (type == QLatin1String("s")) {
-                    const int index = value.toInt();
-                    if (index < 0 || index >= strings.size())
-                        throw WorkbookError(QStringLiteral("The workbook's sheet '%1' is damaged.").arg(sheet.name));
-                    cell.text = strings.at(index);
-                } else if (type == QLatin1String("b")) {
-                    cell.text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                } else if (type.isEmpty() || type == QLatin1String("n")) {
-                    cell.text = numberText(value);
-                    cell.number = true;
-                } else {
-                    cell.text = value;  // inline and formula strings, errors
-                }
-                cell.styled = true;
-                cell.unlocked = style.unlocked;
-                cell.numberFormat = style.numberFormat;
-                if (!cell.text.isEmpty() || cell.formula)
-                    sheet.cells[{r, c}] = cell;
+            const int last = std::min({at.value(QLatin1String("max")).toInt(), kMaxColumn, first + 64});
+            const CellStyle style = styleAt(at, "style");
+            for (int c = first; c <= last; ++c) {
+                Column& col = sheet.columns[c];
+                col.width = at.value(QLatin1String("width")).toDouble();
+                col.unlocked = style.unlocked;
+                col.numberFormat = style.numberFormat;
             }
+        } else if (name == QLatin1String("sheetProtection")) {
+            sheet.isProtected = at.value(QLatin1String("sheet")) == QLatin1String("1") ||
+                                at.value(QLatin1String("sheet")) == QLatin1String("true");
+            sheet.legacyHash = at.value(QLatin1String("password")).toString();
+            sheet.algorithm = at.value(QLatin1String("algorithmName")).toString();
+            sheet.hashValue = at.value(QLatin1String("hashValue")).toString();
+            sheet.saltValue = at.value(QLatin1String("saltValue")).toString();
+            sheet.spinCount = at.value(QLatin1String("spinCount")).toInt();
+        } else if (name == QLatin1String("c")) {
+            src.budget.takeCell(sheet.name);
+            int r = row;
+            int c = column + 1;
+            if (at.hasAttribute(QLatin1String("r"))) {
+                if (!parseReference(at.value(QLatin1String("r")), &r, &c))
+                    throw damaged();
+            } else if (r < 1 || c > kMaxColumn) {
+                throw damaged();  // placed by its order alone, outside any row or past the last column
+            }
+            column = c;
+            const CellStyle style = styleAt(at, "s");
+            const QString type = at.value(QLatin1String("t")).toString();
+            QString value;
+            bool haveValue = false;
+            bool formula = false;
+            // The cell's value: <v>, or the text runs of an inline string; <f> holds a
+            // formula, whose value is the one the spreadsheet program last worked out.
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isEndElement() && xml.name() == QLatin1String("c"))
+                    break;
+                if (xml.isStartElement() && xml.name() == QLatin1String("f")) {
+                    formula = true;
+                    xml.skipCurrentElement();
+                } else if (xml.isStartElement() &&
+                           (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t"))) {
+                    value += xml.readElementText();
+                    haveValue = true;
+                }
+            }
+            if (!haveValue && !formula)
+                continue;
+            Cell cell;
+            cell.formula = formula;
+            if (!haveValue) {
+                sheet.cells[{r, c}] = cell;  // a formula never worked out: no value
+                continue;
+            }
+            if (type == QLatin1String("s")) {
+                const int index = value.toInt();
+                if (index < 0 || index >= src.strings.size())
+                    throw damaged();
+                cell.text = src.strings.at(index);
+            } else if (type == QLatin1String("b")) {
+                cell.text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (type.isEmpty() || type == QLatin1String("n")) {
+                cell.text = numberText(value);
+                cell.number = true;
+            } else {
+                cell.text = value;  // inline and formula strings, errors
+            }
+            cell.styled = true;
+            cell.unlocked = style.unlocked;
+            cell.numberFormat = style.numberFormat;
+            if (!cell.text.isEmpty() || cell.formula)
+                sheet.cells[{r, c}] = cell;
         }
-        checkXml(xml, parts[i]);
     }
-    wb.path_ = path;
-    return wb;
+    checkXml(xml, sheet.part);
+    sheet.loaded = true;
 }
 
 Workbook::Sheet& Workbook::sheetAt(int sheet)
 {
     if (sheet < 1 || sheet > sheetCount())
         throw WorkbookError(QStringLiteral("The workbook has no sheet %1.").arg(sheet));
-    return sheets_[static_cast<size_t>(sheet - 1)];
+    Sheet& s = sheets_[static_cast<size_t>(sheet - 1)];
+    load(s);
+    return s;
 }
 
 const Workbook::Sheet& Workbook::sheetAt(int sheet) const
@@ -436,7 +690,9 @@ const Workbook::Sheet& Workbook::sheetAt(int sheet) const
 
 QString Workbook::sheetName(int sheet) const
 {
-    return sheetAt(sheet).name;
+    if (sheet < 1 || sheet > sheetCount())
+        throw WorkbookError(QStringLiteral("The workbook has no sheet %1.").arg(sheet));
+    return sheets_[static_cast<size_t>(sheet - 1)].name;
 }
 
 QString Workbook::read(int sheet, int row, int column) const
@@ -448,7 +704,7 @@ QString Workbook::read(int sheet, int row, int column) const
 
 void Workbook::write(int sheet, int row, int column, const QString& text, bool append)
 {
-    if (row < 1 || column < 1 || row > 1048576 || column > 16384)
+    if (row < 1 || column < 1 || row > kMaxRow || column > kMaxColumn)
         throw WorkbookError(QStringLiteral("Row %1, column %2 lies outside a sheet.").arg(row).arg(column));
     Cell& cell = sheetAt(sheet).cells[{row, column}];
     cell.text = append ? cell.text + text : text;
@@ -593,6 +849,9 @@ void Workbook::save()
 
 void Workbook::saveAs(const QString& path)
 {
+    // The sheets not read yet are read now, to be written with the others.
+    for (Sheet& s : sheets_)
+        load(s);
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!temp.open())
@@ -678,6 +937,7 @@ void Workbook::saveAs(const QString& path)
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                QFileDevice::ReadOther);
     path_ = path;
+    source_.reset();  // every sheet is read: the file it came from is no longer needed
     // What was saved is what the sheet now holds on disk.
     for (Sheet& s : sheets_)
         if (s.isProtected && !s.password.isEmpty())
@@ -801,45 +1061,63 @@ QString cellXmlText(const QString& xml, const QStringList& strings)
 
 struct TemplateFill::CellXml {
     int column = 0;
-    QString xml;
+    // Where the cell stands in the sheet's text while it is as read; -1 once written (or added).
+    qsizetype from = -1;
+    qsizetype to = -1;
+    QString xml;  // the cell as written
 };
 
 struct TemplateFill::RowXml {
     int row = 0;
-    QString gap;  // the text between the previous row (or the sheetData tag) and this one
-    QString raw;  // the row as read, written back unchanged while no cell of it changed
+    // The text between the previous row (or the sheetData tag) and this one.
+    qsizetype gapFrom = 0;
+    qsizetype gapTo = 0;
+    // The row as read, written back unchanged while no cell of it changed; -1 for a row added.
+    qsizetype from = -1;
+    qsizetype to = -1;
+    qsizetype startTo = -1;  // the end of its start tag
+    qsizetype endFrom = -1;  // the start of its end tag (its end, for an empty row)
+    // The tags of a row added or changed by a write.
     QString startTag;
     QString endTag;
     std::vector<CellXml> cells;
     bool changed = false;
 };
 
+// A sheet as read: its text once, and where its rows and cells stand in it.
 struct TemplateFill::SheetXml {
     QString part;
-    QString before;  // everything up to <sheetData>
-    QString openTag;
+    QString text;
+    qsizetype dataStart = -1;  // <sheetData>
+    qsizetype openTo = -1;     // the end of its tag
+    qsizetype tailFrom = -1;   // after the last row
+    qsizetype closeFrom = -1;  // </sheetData>
+    qsizetype dataEnd = -1;    // after it
     std::vector<RowXml> rows;
-    QString tail;  // the text between the last row and </sheetData>
-    QString closeTag;
-    QString after;
     QString prefix;  // the namespace prefix of the sheet's elements ("" or "x:")
     bool changed = false;
 
-    QString serialize() const
+    QStringView slice(qsizetype from, qsizetype to) const { return QStringView(text).mid(from, to - from); }
+    QStringView cellXml(const CellXml& c) const { return c.from < 0 ? QStringView(c.xml) : slice(c.from, c.to); }
+
+    QByteArray serialize() const
     {
-        QString out = before;
-        QString open = openTag;
-        QString close = closeTag;
+        QByteArray out;
+        out.reserve(text.size() + 4096);
+        const auto put = [&out](QStringView s) { out += s.toUtf8(); };
+        put(slice(0, dataStart));
+        QString open = slice(dataStart, openTo).toString();
+        QString close = slice(closeFrom, dataEnd).toString();
         if (close.isEmpty() && !rows.empty()) {  // an empty <sheetData/> that now has rows
             open.chop(2);
             open = open.trimmed() + QLatin1Char('>');
             close = QStringLiteral("</%1sheetData>").arg(prefix);
         }
-        out += open;
+        put(open);
         for (const RowXml& r : rows) {
-            out += r.gap;
+            put(slice(r.gapFrom, r.gapTo));
             if (!r.changed) {
-                out += r.raw;
+                put(slice(r.from, r.to));
                 continue;
             }
             QString start = r.startTag;
@@ -849,12 +1127,14 @@ struct TemplateFill::SheetXml {
                 start = start.trimmed() + QLatin1Char('>');
                 end = QStringLiteral("</%1row>").arg(prefix);
             }
-            out += start;
+            put(start);
             for (const CellXml& c : r.cells)
-                out += c.xml;
-            out += end;
+                put(cellXml(c));
+            put(end);
         }
-        out += tail + close + after;
+        put(slice(tailFrom, closeFrom));
+        put(close);
+        put(slice(dataEnd, text.size()));
         return out;
     }
 };
@@ -879,120 +1159,111 @@ TemplateFill TemplateFill::open(const QString& path)
         throw WorkbookError(QStringLiteral("'%1' is an .xls workbook, which this program cannot fill: open it in "
                                            "the spreadsheet program and save it as an .xlsx workbook !")
                                 .arg(QDir::toNativeSeparators(path)));
-    const ZipArchive zip(path);
+    auto source = std::make_shared<detail::ReadSource>(path);
+    const std::vector<ListedSheet> listed = listSheets(source->zip, source->budget, path);
+    source->strings = sharedStrings(source->zip, source->budget);
     TemplateFill t;
     t.path_ = path;
-    t.sharedStrings_ = sharedStrings(zip);
-    QHash<QString, QString> targets;
-    {
-        const QString part = QStringLiteral("xl/_rels/workbook.xml.rels");
-        QXmlStreamReader xml(zip.read(part));
-        while (!xml.atEnd())
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship"))
-                targets.insert(xml.attributes().value(QLatin1String("Id")).toString(),
-                               resolveTarget(xml.attributes().value(QLatin1String("Target")).toString()));
-        checkXml(xml, part);
+    for (const ListedSheet& l : listed) {
+        t.sheetParts_.push_back(l.part);
+        t.sheetNames_.push_back(l.name);
     }
-    {
-        const QString part = QStringLiteral("xl/workbook.xml");
-        QXmlStreamReader xml(zip.read(part));
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet")) {
-                QString id;
-                for (const QXmlStreamAttribute& a : xml.attributes())
-                    if (a.name() == QLatin1String("id"))
-                        id = a.value().toString();
-                t.sheetParts_.push_back(targets.value(id));
-            }
-        }
-        checkXml(xml, part);
-    }
-    if (t.sheetParts_.empty())
-        throw WorkbookError(QStringLiteral("'%1' holds no sheet.").arg(path));
-    // Read every sheet now: a damaged sheet is reported when the workbook is opened, and the
-    // file may change on disk before the save.
-    for (size_t i = 0; i < t.sheetParts_.size(); ++i) {
-        const QString part = t.sheetParts_[i];
-        if (!zip.has(part))
-            throw WorkbookError(QStringLiteral("The workbook has no part '%1'.").arg(part));
-        auto sheet = std::make_unique<SheetXml>();
-        sheet->part = part;
-        const QString text = QString::fromUtf8(zip.read(part));
-        QXmlStreamReader x(text);
-        x.setNamespaceProcessing(false);
-        int depth = 0;
-        qint64 dataStart = -1;
-        qint64 dataEnd = -1;
-        qint64 lastEnd = 0;
-        qint64 rowStart = 0;
-        RowXml row;
-        int previousRow = 0;
-        while (!x.atEnd()) {
-            const qint64 before = x.characterOffset();
-            const QXmlStreamReader::TokenType token = x.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
-                const QString name = localName(x.qualifiedName());
-                if (depth == 2 && name == QLatin1String("sheetData") && dataStart < 0) {
-                    dataStart = before;
-                    sheet->prefix = prefixOf(x.qualifiedName());
-                    sheet->openTag = text.mid(before, x.characterOffset() - before);
-                    lastEnd = x.characterOffset();
-                } else if (depth == 3 && dataStart >= 0 && dataEnd < 0 && name == QLatin1String("row")) {
-                    row = RowXml();
-                    rowStart = before;
-                    row.gap = text.mid(lastEnd, before - lastEnd);
-                    const QStringView r = x.attributes().value(QLatin1String("r"));
-                    row.row = r.isEmpty() ? previousRow + 1 : r.toInt();
-                    row.startTag = text.mid(before, x.characterOffset() - before);
-                } else if (depth == 4 && dataStart >= 0 && dataEnd < 0 && name == QLatin1String("c")) {
-                    const QStringView ref = x.attributes().value(QLatin1String("r"));
-                    int r = row.row;
-                    int c = row.cells.empty() ? 1 : row.cells.back().column + 1;
-                    if (!ref.isEmpty() && !parseReference(ref, &r, &c))
-                        throw WorkbookError(QStringLiteral("The workbook's part '%1' is damaged.").arg(part));
-                    x.skipCurrentElement();
-                    --depth;
-                    CellXml cell{c, text.mid(before, x.characterOffset() - before)};
-                    if (ref.isEmpty()) {  // a cell placed by its order alone gets its reference
-                        const qsizetype at = cell.xml.indexOf(QLatin1String("c")) + 1;
-                        cell.xml.insert(at, QStringLiteral(" r=\"%1%2\"").arg(columnLetters(c)).arg(r));
-                    }
-                    row.cells.push_back(std::move(cell));
-                }
-            } else if (token == QXmlStreamReader::EndElement) {
-                if (depth == 3 && dataStart >= 0 && dataEnd < 0) {
-                    row.endTag = text.mid(before, x.characterOffset() - before);
-                    row.raw = text.mid(rowStart, x.characterOffset() - rowStart);
-                    lastEnd = x.characterOffset();
-                    previousRow = row.row;
-                    sheet->rows.push_back(std::move(row));
-                    row = RowXml();
-                } else if (depth == 2 && dataStart >= 0 && dataEnd < 0) {
-                    sheet->tail = text.mid(lastEnd, before - lastEnd);
-                    sheet->closeTag = text.mid(before, x.characterOffset() - before);
-                    dataEnd = x.characterOffset();
-                }
-                --depth;
-            }
-        }
-        if (x.hasError())
-            throw WorkbookError(QStringLiteral("The workbook's part '%1' is damaged: %2").arg(part, x.errorString()));
-        if (dataStart < 0 || dataEnd < 0)
-            throw WorkbookError(QStringLiteral("The workbook's part '%1' is damaged: it has no cells.").arg(part));
-        sheet->before = text.left(dataStart);
-        sheet->after = text.mid(dataEnd);
-        t.sheets_[static_cast<int>(i) + 1] = std::move(sheet);
-    }
+    t.source_ = std::move(source);
     return t;
 }
 
+// A sheet is read when it is first used: a template's other sheets are saved as they are.
 TemplateFill::SheetXml& TemplateFill::sheetAt(int sheet) const
 {
-    const auto it = sheets_.find(sheet);
-    if (it == sheets_.end())
+    if (const auto it = sheets_.find(sheet); it != sheets_.end())
+        return *it->second;
+    if (sheet < 1 || sheet > sheetCount())
         throw WorkbookError(QStringLiteral("The workbook has no sheet %1.").arg(sheet));
-    return *it->second;
+    detail::ReadSource& src = *source_;
+    const QString part = sheetParts_[static_cast<size_t>(sheet - 1)];
+    const QString& sheetName = sheetNames_[static_cast<size_t>(sheet - 1)];
+    const auto damaged = [&part](const QString& why = {}) {
+        return WorkbookError(QStringLiteral("The workbook's part '%1' is damaged%2").arg(part, why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
+    };
+    auto s = std::make_unique<SheetXml>();
+    s->part = part;
+    QByteArray bytes = src.zip.read(part, src.budget);
+    // The reader counts characters as the text holds them: both must read the bytes as UTF-8,
+    // the one encoding a workbook's parts are written in.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        throw damaged(QStringLiteral("it is not written in UTF-8"));
+    s->text = QString::fromUtf8(bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader x(&buffer);
+    x.setNamespaceProcessing(false);
+    int depth = 0;
+    qint64 lastEnd = 0;
+    RowXml row;
+    int previousRow = 0;
+    while (!x.atEnd()) {
+        const qint64 before = x.characterOffset();
+        const QXmlStreamReader::TokenType token = x.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QString name = localName(x.qualifiedName());
+            if (depth == 2 && name == QLatin1String("sheetData") && s->dataStart < 0) {
+                s->dataStart = before;
+                s->prefix = prefixOf(x.qualifiedName());
+                s->openTo = x.characterOffset();
+                lastEnd = x.characterOffset();
+            } else if (depth == 3 && s->dataStart >= 0 && s->dataEnd < 0 && name == QLatin1String("row")) {
+                src.budget.takeCell(sheetName);
+                row = RowXml();
+                const std::optional<int> r = rowOf(x.attributes(), previousRow);
+                if (!r)
+                    throw damaged();
+                row.row = *r;
+                row.gapFrom = lastEnd;
+                row.gapTo = before;
+                row.from = before;
+                row.startTo = x.characterOffset();
+            } else if (depth == 4 && s->dataStart >= 0 && s->dataEnd < 0 && name == QLatin1String("c")) {
+                src.budget.takeCell(sheetName);
+                const QStringView ref = x.attributes().value(QLatin1String("r"));
+                int r = row.row;
+                int c = row.cells.empty() ? 1 : row.cells.back().column + 1;
+                if (!ref.isEmpty() ? !parseReference(ref, &r, &c) : c > kMaxColumn)
+                    throw damaged();
+                x.skipCurrentElement();
+                --depth;
+                CellXml cell{c, before, x.characterOffset(), QString()};
+                if (ref.isEmpty()) {  // a cell placed by its order alone gets its reference
+                    QString xml = s->slice(cell.from, cell.to).toString();
+                    xml.insert(xml.indexOf(QLatin1String("c")) + 1,
+                               QStringLiteral(" r=\"%1%2\"").arg(columnLetters(c)).arg(r));
+                    cell = CellXml{c, -1, -1, xml};
+                }
+                row.cells.push_back(std::move(cell));
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 3 && s->dataStart >= 0 && s->dataEnd < 0) {
+                row.endFrom = before;
+                row.to = x.characterOffset();
+                lastEnd = x.characterOffset();
+                previousRow = row.row;
+                s->rows.push_back(std::move(row));
+                row = RowXml();
+            } else if (depth == 2 && s->dataStart >= 0 && s->dataEnd < 0) {
+                s->tailFrom = lastEnd;
+                s->closeFrom = before;
+                s->dataEnd = x.characterOffset();
+            }
+            --depth;
+        }
+    }
+    if (x.hasError())
+        throw damaged(x.errorString());
+    if (!x.documentEncoding().isEmpty() && x.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+        throw damaged(QStringLiteral("it is not written in UTF-8"));
+    if (s->dataStart < 0 || s->dataEnd < 0)
+        throw damaged(QStringLiteral("it has no cells"));
+    return *(sheets_[sheet] = std::move(s));
 }
 
 QString TemplateFill::read(int sheet, int row, int column) const
@@ -1003,14 +1274,14 @@ QString TemplateFill::read(int sheet, int row, int column) const
             continue;
         for (const CellXml& c : r.cells)
             if (c.column == column)
-                return cellXmlText(c.xml, sharedStrings_);
+                return cellXmlText(s.cellXml(c).toString(), source_->strings);
     }
     return QString();
 }
 
 void TemplateFill::write(int sheet, int row, int column, const QString& text, bool append)
 {
-    if (row < 1 || column < 1 || row > 1048576 || column > 16384)
+    if (row < 1 || column < 1 || row > kMaxRow || column > kMaxColumn)
         throw WorkbookError(QStringLiteral("Row %1, column %2 lies outside a sheet.").arg(row).arg(column));
     SheetXml& s = sheetAt(sheet);
     auto rowIt = std::find_if(s.rows.begin(), s.rows.end(), [&](const RowXml& r) { return r.row >= row; });
@@ -1026,7 +1297,8 @@ void TemplateFill::write(int sheet, int row, int column, const QString& text, bo
     QString style;
     QString present;
     if (cellIt != r.cells.end() && cellIt->column == column) {
-        QXmlStreamReader x(cellIt->xml);
+        const QString xml = s.cellXml(*cellIt).toString();
+        QXmlStreamReader x(xml);
         x.setNamespaceProcessing(false);
         while (!x.atEnd())
             if (x.readNext() == QXmlStreamReader::StartElement) {
@@ -1034,14 +1306,15 @@ void TemplateFill::write(int sheet, int row, int column, const QString& text, bo
                 break;
             }
         if (append)
-            present = cellXmlText(cellIt->xml, sharedStrings_);
+            present = cellXmlText(xml, source_->strings);
     } else {
-        cellIt = r.cells.insert(cellIt, CellXml{column, QString()});
+        cellIt = r.cells.insert(cellIt, CellXml{column, -1, -1, QString()});
     }
     const QString value = present + text;
     const QString ref = columnLetters(column) + QString::number(row);
     const QString styleAttr = style.isEmpty() ? QString() : QStringLiteral(" s=\"%1\"").arg(style);
     const QString& p = s.prefix;
+    cellIt->from = cellIt->to = -1;
     if (value.isEmpty())
         cellIt->xml = QStringLiteral("<%1c r=\"%2\"%3/>").arg(p, ref, styleAttr);
     else if (storedAsNumber(value))
@@ -1050,6 +1323,10 @@ void TemplateFill::write(int sheet, int row, int column, const QString& text, bo
         cellIt->xml = QStringLiteral("<%1c r=\"%2\"%3 t=\"inlineStr\"><%1is><%1t xml:space=\"preserve\">%4</%1t></%1is></%1c>")
                           .arg(p, ref, styleAttr, escapeXml(value));
     if (!r.changed) {
+        if (r.from >= 0) {
+            r.startTag = s.slice(r.from, r.startTo).toString();
+            r.endTag = s.slice(r.endFrom, r.to).toString();
+        }
         // The row's span hint would no longer cover its cells; it is optional, so it goes.
         static const QRegularExpression spans(QStringLiteral("\\s+spans=\"[^\"]*\""));
         r.startTag.remove(spans);
@@ -1081,7 +1358,7 @@ void TemplateFill::saveAs(const QString& path) const
     for (const auto& [index, sheet] : sheets_) {
         if (!sheet->changed)
             continue;
-        parts.push_back(sheet->serialize().toUtf8());
+        parts.push_back(sheet->serialize());
         const zip_int64_t at = zip_name_locate(zip, sheet->part.toUtf8().constData(), 0);
         zip_source_t* data = zip_source_buffer(zip, parts.back().constData(), static_cast<zip_uint64_t>(parts.back().size()), 0);
         if (at < 0 || !data || zip_file_replace(zip, static_cast<zip_uint64_t>(at), data, 0) < 0) {

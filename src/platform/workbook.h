@@ -9,6 +9,12 @@
 // (formulas, fonts and colours beyond a bold cell, merged cells, charts) is not written back
 // when the workbook is saved: the callers' sheets are plain tables.
 //
+// A workbook read from disk reads a sheet's cells when the sheet is first used, so that a reader
+// reads only the sheets it needs (saving it reads the others). Reading keeps within limits of
+// the unpacked bytes and of the cells, texts and formats of one workbook, and refuses a part
+// that two sheets name: a file beyond them is refused with a message that says what was too
+// large, before it can take the memory.
+//
 // Nothing here shows a window: handing a saved file to the user goes through shell::OpenDocument.
 
 #include <QHash>
@@ -21,6 +27,10 @@
 #include <vector>
 
 namespace workbook {
+
+namespace detail {
+struct ReadSource;
+}
 
 // A workbook that cannot be read, a wrong sheet password, a save that failed. The text is for
 // the user.
@@ -41,8 +51,10 @@ public:
     // A new workbook with the named sheets (one "Sheet1" when none is named), not yet on disk.
     explicit Workbook(const QStringList& sheetNames = {});
 
-    // Reads a workbook from disk. Throws WorkbookError; a binary .xls workbook is refused with a
-    // message that asks for it saved as .xlsx.
+    // Opens a workbook on disk: its sheets' names, shared texts and formats (each sheet's cells
+    // are read when the sheet is first used, and any of these calls may throw then). Throws
+    // WorkbookError; a binary .xls workbook is refused with a message that asks for it saved as
+    // .xlsx.
     static Workbook open(const QString& path);
 
     // The file it was opened from or last saved to; empty for a new workbook.
@@ -122,13 +134,18 @@ private:
         QString saltValue;
         int spinCount = 0;
         QString password;  // set when protected through this layer
+        QString part;         // the zip member it is read from
+        bool loaded = true;   // false until its cells are read
     };
 
+    // The sheet, its cells read first when they are not yet.
     Sheet& sheetAt(int sheet);
     const Sheet& sheetAt(int sheet) const;
+    void load(Sheet& sheet);
 
     QString path_;
     std::vector<Sheet> sheets_;
+    std::shared_ptr<detail::ReadSource> source_;  // while a sheet is not read yet
 };
 
 // A workbook made by another program (a form's template), whose cells are filled in place: only
@@ -141,8 +158,9 @@ private:
 // numbers, postcodes with their leading zero, names) as the text itself.
 class TemplateFill {
 public:
-    // Reads the workbook. A binary .xls workbook is refused (WorkbookError with a message that
-    // asks for the workbook saved as .xlsx), as is anything that is no .xlsx workbook.
+    // Opens the workbook; a sheet is read when it is first read or written. A binary .xls
+    // workbook is refused (WorkbookError with a message that asks for the workbook saved as
+    // .xlsx), as is anything that is no .xlsx workbook.
     static TemplateFill open(const QString& path);
 
     const QString& path() const { return path_; }
@@ -170,8 +188,9 @@ private:
     SheetXml& sheetAt(int sheet) const;
 
     QString path_;
-    QStringList sharedStrings_;
+    std::shared_ptr<detail::ReadSource> source_;
     std::vector<QString> sheetParts_;  // zip member of each sheet, in the workbook's order
+    std::vector<QString> sheetNames_;
     mutable std::map<int, std::unique_ptr<SheetXml>> sheets_;  // read when first used
 };
 

@@ -13,6 +13,7 @@
 #include "shell/MduOmbri.h"
 #include "shell/MenuData.h"
 #include "shell/Security.h"
+#include "shell/WhyDisabled.h"
 #include "shell/mduFinderB.h"
 
 #include <QAction>
@@ -196,7 +197,8 @@ void ListWindow::applyRowRights(const QString& year, const QString& refNo)
 {
     RecordListWindow::applyRowRights(year, refNo);
     if (cmdRefresh)
-        cmdRefresh->setEnabled(allowedQuietly(moduleNo(), QStringLiteral("ImportExport")));
+        forms::EnableByRight(cmdRefresh, allowedQuietly(moduleNo(), QStringLiteral("ImportExport")), moduleNo(),
+                             QString(), QString(), QStringLiteral("ImportExport"));
 }
 
 void ListWindow::rowRefused(QPushButton*)
@@ -554,15 +556,12 @@ std::vector<db::RecordRows> EntryWindow::storedRecord() const
 
 bool EntryWindow::readStored()
 {
+    // What the window shows and the version its save checks come from one read of the stored
+    // row, never from the cells of the list that opened it, which may be older.
+    stored_ = db::Recordset();
     if (!adding())
-        version_ = db::RecordVersion::read(gConnMain, storedRecord());
+        version_ = db::RecordVersion::read(gConnMain, storedRecord(), &stored_);
     return load();
-}
-
-QString EntryWindow::listCell(int cell) const
-{
-    const auto* list = dynamic_cast<const ListWindow*>(opener.data());
-    return list ? list->selectedCell(cell) : QString();
 }
 
 bool EntryWindow::refuse(QWidget* focus, const QString& text, int icon)

@@ -228,8 +228,12 @@ protected:
     static void lock(QLineEdit* box, bool tabStop);
     void finishLayout();
 
-    // Reads the record to edit into the boxes; false when it is gone. Throws db::DbError.
+    // Fills the boxes: with the record to edit from its stored row (storedRow()), false when it
+    // is gone. Throws db::DbError.
     virtual bool load() { return true; }
+    // The stored row of the record being edited, as read with the version the save checks
+    // (before its first row: `if (!rs.next())` tells that it is gone); empty when adding.
+    db::Recordset storedRow() const { return stored_; }
     // The stored rows of the record being edited, which a save must find as the window read them:
     // the row of the list that opened the window; none when adding.
     virtual std::vector<db::RecordRows> storedRecord() const;
@@ -241,9 +245,6 @@ protected:
     // When the window closes (the close was not cancelled).
     virtual void onClose() {}
     virtual QString rightsYear() const { return {}; }
-
-    // A cell of the selected row of the list window that opened this window, trimmed.
-    QString listCell(int cell) const;
 
     // Shows a refusal of the entry check titled "Caution", puts the focus in the box, returns
     // false.
@@ -262,6 +263,7 @@ private:
     Mode mode_;
     QFormLayout* form_ = nullptr;
     db::RecordVersion version_;  // edit: of the record as loaded, or as this window last saved it
+    db::Recordset stored_;       // edit: its own row as loaded
 };
 
 // The one list window of kind W, loaded (the menu dispatcher shows it), or loaded and shown

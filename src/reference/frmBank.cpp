@@ -75,10 +75,10 @@ bool BankEntry::load()
     cboBankCode->setCurrentText(QString());
     if (adding())
         return true;
-    key_ = qint64(reference::leadingNumber(listCell(0)));
-    db::Recordset rs = gConnMain.query(QStringLiteral("SELECT * FROM BANK WHERE BK_KEY = ?"), {key_});
+    db::Recordset rs = storedRow();
     if (!rs.next())
         return false;
+    key_ = rs.integer(QStringLiteral("BK_KEY"));
     txtBank->setText(rs.text(QStringLiteral("BK_NAME")));
     if (!rs.isNull(QStringLiteral("BK_DESC")))
         cboBankCode->setCurrentText(rs.text(QStringLiteral("BK_DESC")));

@@ -181,9 +181,7 @@ frmBusinessCodeEdit::frmBusinessCodeEdit()
 
 bool frmBusinessCodeEdit::load()
 {
-    db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT * FROM BUSINESS WHERE %1").arg(reference::sameTrimmedText(QStringLiteral("BS_CODE"))),
-        {listCell(0)});
+    db::Recordset rs = storedRow();
     if (!rs.next())
         return false;
     txtBusinessCode->setText(rs.text(QStringLiteral("BS_CODE")));

@@ -62,9 +62,7 @@ bool CapitalAllowancesCategoryEntry::load()
 {
     if (adding())
         return true;
-    db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT * FROM CA_CATEGORY WHERE %1").arg(reference::sameTrimmedText(QStringLiteral("CA_CODE"))),
-        {listCell(0)});
+    db::Recordset rs = storedRow();
     if (!rs.next())
         return false;
     txtCategoryCode->setText(rs.text(QStringLiteral("CA_CODE")));

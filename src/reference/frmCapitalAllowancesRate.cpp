@@ -82,12 +82,11 @@ bool CapitalAllowancesRateEntry::load()
 {
     if (adding())
         return true;
-    loaded_ = reference::leadingNumber(listCell(0));
-    const QVariant stored =
-        gConnMain.scalar(QStringLiteral("SELECT CA_RATE FROM CA_RATE WHERE CA_RATE = ?"), {loaded_});
-    if (stored.isNull())
+    db::Recordset rs = storedRow();
+    if (!rs.next() || rs.isNull(QStringLiteral("CA_RATE")))
         return false;
-    txtRate->setText(QString::number(stored.toDouble(), 'g', 15));
+    loaded_ = rs.number(QStringLiteral("CA_RATE"));
+    txtRate->setText(QString::number(loaded_, 'g', 15));
     return true;
 }
 

@@ -86,10 +86,7 @@ bool ClaimCodeEntry::load()
 {
     if (adding())
         return true;
-    const QString code = listCell(0);
-    db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT * FROM CLAIM WHERE %1").arg(reference::sameTrimmedText(QStringLiteral("CL_CODE"))),
-        {code});
+    db::Recordset rs = storedRow();
     if (!rs.next())
         return false;
     txtClaimCode->setText(rs.text(QStringLiteral("CL_CODE")));

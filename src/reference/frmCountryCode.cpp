@@ -74,13 +74,11 @@ bool CountryCodeEntry::load()
 {
     if (adding())
         return true;
-    db::Recordset rs = gConnMain.query(QStringLiteral("SELECT CT_CODE, CT_DESC FROM COUNTRY WHERE %1")
-                                           .arg(reference::sameTrimmedText(QStringLiteral("CT_CODE"))),
-                                       {listCell(0)});
+    db::Recordset rs = storedRow();
     if (!rs.next())
         return false;
-    txtCountryCode->setText(rs.text(0));
-    txtCountryDesc->setText(rs.text(1));
+    txtCountryCode->setText(rs.text(QStringLiteral("CT_CODE")));
+    txtCountryDesc->setText(rs.text(QStringLiteral("CT_DESC")));
     txtCountryDesc->setFocus();
     return true;
 }

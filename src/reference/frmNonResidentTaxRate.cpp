@@ -213,14 +213,16 @@ frmNonResidentTaxRateEdit::frmNonResidentTaxRateEdit()
 
 bool frmNonResidentTaxRateEdit::load()
 {
-    // The row as the list shows it.
-    txtCountry->setText(listCell(0));
-    txtCountryCode->setText(listCell(1));
-    txtInterestRate->setText(listCell(2));
-    txtRoyaltyRate->setText(listCell(3));
-    txtTServiceRate->setText(listCell(4));
-    txtSec4A->setText(listCell(5));
-    return !txtCountry->text().isEmpty();
+    db::Recordset rs = storedRow();
+    if (!rs.next())
+        return false;
+    txtCountry->setText(rs.text(QStringLiteral("COUNTRY")));
+    txtCountryCode->setText(rs.text(QStringLiteral("COUNTRY_CODE")));
+    txtInterestRate->setText(rs.text(QStringLiteral("INTEREST_RATE")));
+    txtRoyaltyRate->setText(rs.text(QStringLiteral("ROYALTY_RATE")));
+    txtTServiceRate->setText(rs.text(QStringLiteral("TECHNICAL_SERVICE_RATE")));
+    txtSec4A->setText(rs.text(QStringLiteral("SEC_4A_INCOME")));
+    return true;
 }
 
 bool frmNonResidentTaxRateEdit::ValidateEntry()

@@ -62,9 +62,7 @@ bool PropertyCodeEntry::load()
 {
     if (adding())
         return true;
-    db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT * FROM PROPERTY WHERE %1").arg(reference::sameTrimmedText(QStringLiteral("PY_ID"))),
-        {listCell(0)});
+    db::Recordset rs = storedRow();
     if (!rs.next())
         return false;
     txtPropertyCode->setText(rs.text(QStringLiteral("PY_ID")));

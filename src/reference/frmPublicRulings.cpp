@@ -84,10 +84,10 @@ bool PublicRulingsEntry::load()
 {
     if (adding())
         return true;
-    key_ = qint64(reference::leadingNumber(listCell(0)));
-    db::Recordset rs = gConnMain.query(QStringLiteral("SELECT * FROM PUBLIC_RULINGS WHERE PR_KEY = ?"), {key_});
+    db::Recordset rs = storedRow();
     if (!rs.next())
         return false;
+    key_ = rs.integer(QStringLiteral("PR_KEY"));
     txtNo->setText(rs.text(QStringLiteral("PR_NO")));
     txtPR->setText(rs.text(QStringLiteral("PR_DESC")));
     txtRelease->setText(rs.text(QStringLiteral("PR_RELEASE_DATE")));

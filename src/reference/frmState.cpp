@@ -139,14 +139,12 @@ frmStateEdit::frmStateEdit() : EntryWindow(QStringLiteral("frmStateEdit"), QStri
 
 bool frmStateEdit::load()
 {
-    db::Recordset rs = gConnMain.query(QStringLiteral("SELECT CT_CODE, ST_DESC FROM STATES WHERE %1 AND %2")
-                                           .arg(reference::sameTrimmedText(QStringLiteral("CT_CODE")),
-                                                reference::sameTrimmedText(QStringLiteral("ST_DESC"))),
-                                       {listCell(0), listCell(1)});
+    // After a save that renamed it, the row is read under its new name.
+    db::Recordset rs = storedRow();
     if (!rs.next())
         return false;
-    storedCode_ = rs.text(0);
-    storedName_ = rs.text(1);
+    storedCode_ = rs.text(QStringLiteral("CT_CODE"));
+    storedName_ = rs.text(QStringLiteral("ST_DESC"));
     txtCountryCode->setText(storedCode_);
     txtState->setText(storedName_);
     txtCountry->setText(CountryNameOfCode(storedCode_));

@@ -13,6 +13,7 @@
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
 #include "shell/MduOmbri.h"
+#include "shell/WhyDisabled.h"
 #include "shell/mduFinderB.h"
 
 #include <QAction>
@@ -117,8 +118,10 @@ void frmTaxAgentDetails::Form_Load(QWidget* caller)
         codetable::failed(e.description());
     }
     // Adding the first agent needs the Edit right as well.
-    cmdSave->setEnabled(codetable::allowedQuietly(moduleText, QStringLiteral("Edit")));
-    cmdPrint->setEnabled(codetable::allowedQuietly(moduleText, QStringLiteral("Print")));
+    for (const auto& [button, function] : {std::pair<QWidget*, QString>{cmdSave, QStringLiteral("Edit")},
+                                           std::pair<QWidget*, QString>{cmdPrint, QStringLiteral("Print")}})
+        forms::EnableByRight(button, codetable::allowedQuietly(moduleText, function), moduleText, QString(), QString(),
+                             function);
     SnapshotFormValues(this);
 }
 

@@ -148,13 +148,11 @@ bool YearAssessmentEntry::load()
         dtpYA->setDate(QDate(ok ? year + 1 : QDate::currentDate().year(), 1, 1));
         return true;
     }
-    loadedYear_ = listCell(0);
-    db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE %1").arg(reference::sameTrimmedText(QStringLiteral("YA"))),
-        {loadedYear_});
+    db::Recordset rs = storedRow();
     if (!rs.next())
         return false;
-    const int year = rs.text(0).trimmed().toInt();
+    loadedYear_ = rs.text(QStringLiteral("YA")).trimmed();
+    const int year = loadedYear_.toInt();
     dtpYA->setDate(QDate(year, 1, 1));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/mduFinderB.h"
+#include "shell/WhyDisabled.h"
 #include "taxpayer/lookups.h"
 
 #include <QApplication>
@@ -249,7 +250,7 @@ void RangePanel::rowChanged(int i)
 
 void RangePanel::CheckPrintRight(const QString& ya, const QString& refNo)
 {
-    print_->setEnabled(rights.mayPrint(ya, refNo));
+    forms::EnableByRight(print_, rights.mayPrint(ya, refNo), rights.moduleNo, ya, refNo, QStringLiteral("Print"));
 }
 
 void RangePanel::chkAllReferenceNO_Click()

@@ -6,6 +6,7 @@
 #include "reports/report_runs.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/WhyDisabled.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QGroupBox>
@@ -70,7 +71,8 @@ void frmReportHelaianKerja::Form_Load(QWidget* opener)
 {
     panel->Load(this, opener, gCurRefNo.trimmed(), gCurYA.trimmed());
     FillWorkingSheetList();
-    cmdPrint->setEnabled(panel->rights.mayPrint(QString(), QString()));
+    forms::EnableByRight(cmdPrint, panel->rights.mayPrint(QString(), QString()), panel->rights.moduleNo, QString(),
+                         QString(), QStringLiteral("Print"));
 }
 
 void frmReportHelaianKerja::FillWorkingSheetList()

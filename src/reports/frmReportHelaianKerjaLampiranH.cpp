@@ -91,7 +91,7 @@ void frmReportHelaianKerjaLampiranH::cmdPrint_Click()
     cmdPrint->setEnabled(false);
     reportui::Guarded([&] {
         if (!rights_.mayPrint(QString(), ReferenceNo)) {
-            reports::SayNoPrintRight();
+            reports::SayNoPrintRight(rights_.whyNot(QString(), ReferenceNo));
             return;
         }
         std::vector<reports::RulingAnswer> answers;

@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/WhyDisabled.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>
@@ -138,7 +139,7 @@ void frmReportPrinting::SetUpReportKind(QWidget* opener, const QString& identity
 
 void frmReportPrinting::CheckPrintRight(const QString& ya, const QString& refNo)
 {
-    cmdPrint->setEnabled(rights_.mayPrint(ya, refNo));
+    forms::EnableByRight(cmdPrint, rights_.mayPrint(ya, refNo), rights_.moduleNo, ya, refNo, QStringLiteral("Print"));
 }
 
 void frmReportPrinting::chkAll_Click()

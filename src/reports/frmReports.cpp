@@ -8,6 +8,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/mduFinderB.h"
+#include "shell/WhyDisabled.h"
 #include "taxpayer/lookups.h"
 
 #include <QCheckBox>
@@ -183,9 +184,10 @@ bool frmReports::AllRowsTicked() const
 
 void frmReports::CheckPrintRight(const QString& yaText, const QString& refText)
 {
+    // A lock or a right that greys them is named in their tool tips and the status line.
     const bool allowed = reports::PrintRights{mModuleNo}.mayPrint(yaText, refText);
-    cmdPrint->setEnabled(allowed);
-    cmdContent->setEnabled(allowed);
+    for (QWidget* button : {static_cast<QWidget*>(cmdPrint), static_cast<QWidget*>(cmdContent)})
+        forms::EnableByRight(button, allowed, mModuleNo, yaText, refText, QStringLiteral("Print"));
 }
 
 void frmReports::cboRefNo_Change()

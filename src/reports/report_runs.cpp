@@ -46,7 +46,7 @@ bool mayPrintHere(const PrintRights& rights)
 {
     if (rights.mayPrint(QString(), QString()))
         return true;
-    SayNoPrintRight();
+    SayNoPrintRight(rights.whyNot(QString(), QString()));
     return false;
 }
 
@@ -64,9 +64,10 @@ bool print(const QString& path, const QString& title, const QStringList& paramet
 
 }  // namespace
 
-void SayNoPrintRight()
+void SayNoPrintRight(const QString& why)
 {
-    caution(QStringLiteral("You have no right to print this report !"), msgbox::vbExclamation);
+    const QString text = QStringLiteral("You have no right to print this report !");
+    caution(why.isEmpty() ? text : text + QStringLiteral("\r\r") + why, msgbox::vbExclamation);
 }
 
 // --- The reports list --------------------------------------------------------------------------
@@ -121,7 +122,7 @@ bool ReportsMenuRun::Print(const ReportsChoice& c)
     if (!ValidateReportChoice(c))
         return false;
     if (!rights_.mayPrint(c.ya, c.refNo)) {
-        SayNoPrintRight();
+        SayNoPrintRight(rights_.whyNot(c.ya, c.refNo));
         return false;
     }
     if (!PrepareReportRun(c))
@@ -174,7 +175,7 @@ int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
             return 0;
     const ReportsChoice& first = reports.front();
     if (!rights_.mayPrint(first.ya, first.refNo)) {
-        SayNoPrintRight();
+        SayNoPrintRight(rights_.whyNot(first.ya, first.refNo));
         return 0;
     }
     QStringList names;
@@ -904,7 +905,7 @@ bool PrintAppendixH(const QString& refNo, const QString& reportPath, bool allCom
     if (!ReportFileReady(reportPath))
         return false;
     if (!rights.mayPrint(QString(), refNo)) {
-        SayNoPrintRight();
+        SayNoPrintRight(rights.whyNot(QString(), refNo));
         return false;
     }
     QStringList params{ParameterField(QStringLiteral("RefNo;"), refNo)};

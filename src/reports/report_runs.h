@@ -229,6 +229,7 @@ QString OtherSourceFormula(const Range& ref, const Range& ya, bool dividend);
 int PrintOtherSource(const OtherSourceChoice& c, const PrintRights& rights);
 
 // The box that refuses a print the user has no right to.
-void SayNoPrintRight();
+// "You have no right to print this report !", followed by what refuses it when that is known.
+void SayNoPrintRight(const QString& why = {});
 
 }  // namespace reports

@@ -79,6 +79,15 @@ bool PrintRights::mayPrint(const QString& ya, const QString& refNo) const
     }
 }
 
+QString PrintRights::whyNot(const QString& ya, const QString& refNo) const
+{
+    try {
+        return gSecurity.WhyRefused(gUserId, ya, refNo, moduleNo, QStringLiteral("Print")).value_or(QString());
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
 namespace {
 
 // Table names by their beginning, the longer beginnings first, and the menu code of the module

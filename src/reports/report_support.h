@@ -59,6 +59,8 @@ struct PrintRights {
     QString moduleNo;
     // The Print right on a year and taxpayer (either may be empty).
     bool mayPrint(const QString& ya, const QString& refNo) const;
+    // What refuses it, for the user (the lock, or the rights table); empty when that is not known.
+    QString whyNot(const QString& ya, const QString& refNo) const;
     // Whether the records of one taxpayer and year may go into a report: the user may see the
     // taxpayer and holds the Print right on it and the year, in this window's module and in the
     // modules whose data the report prints (their numbers, from DataModules).

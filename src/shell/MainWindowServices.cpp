@@ -38,6 +38,13 @@ void refreshCaption()
         s.refreshCaption();
 }
 
+void showStatus(const QString& text)
+{
+    const Services& s = provided();
+    if (s.showStatus)
+        s.showStatus(text);
+}
+
 }  // namespace mainwindow
 
 void SetCurrentTaxpayer(const QString& refNo)

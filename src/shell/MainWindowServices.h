@@ -19,6 +19,8 @@ struct Services {
     std::function<int()> moduleNo;
     // Redraws the caption from the default tax agent and the working taxpayer.
     std::function<void()> refreshCaption;
+    // Shows a text in the status line ("Ready" again for an empty text).
+    std::function<void(const QString&)> showStatus = {};
 };
 
 // Called by the main menu; replaces what an earlier call provided.
@@ -30,6 +32,8 @@ QWidget* window();
 int moduleNo();
 // Redraws the main window's caption; nothing without a main window.
 void refreshCaption();
+// Shows a text in the main window's status line; an empty text shows its resting text again.
+void showStatus(const QString& text);
 
 }  // namespace mainwindow
 

@@ -1,5 +1,7 @@
 #include "shell/RecordListRights.h"
 
+#include "shell/WhyDisabled.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,9 +37,13 @@ void RecordListRights::apply(const QString& year, const QString& refNo)
 {
     const std::pair<QPushButton*, const char*> pairs[] = {
         {buttons_.add, "Add"}, {buttons_.edit, "Edit"}, {buttons_.remove, "Delete"}, {buttons_.print, "Print"}};
-    for (const auto& [button, function] : pairs)
-        if (button)
-            button->setEnabled(allowed(year, refNo, QString::fromLatin1(function)));
+    for (const auto& [button, function] : pairs) {
+        if (!button)
+            continue;
+        const QString f = QString::fromLatin1(function);
+        // A button a lock or a right disables says which.
+        EnableByRight(button, allowed(year, refNo, f), moduleNo_, year, refNo, f);
+    }
 }
 
 void RecordListRights::applyToSelection()

@@ -255,6 +255,24 @@ bool Security::SecAll(const QString& pUserID, const QString& pValue1, const QStr
     return SecModule(pUserID, pValue3, pFunc) && SecPayer(pUserID, pValue2, pFunc) && SecYear(pUserID, pValue1, pFunc);
 }
 
+std::optional<QString> Security::WhyRefused(const QString& pUserID, const QString& pValue1, const QString& pValue2,
+                                            const QString& pValue3, const QString& pFunc)
+{
+    const QString function = pFunc.trimmed().isEmpty() ? QStringLiteral("All") : pFunc.trimmed();
+    const locks::UserLocks& held = userLocks(pUserID);
+    if (const std::optional<QString> lock =
+            held.refusal(pValue1, pValue2, moduleCode(pValue3), locks::functionIndex(pFunc)))
+        return QStringLiteral("Locked: %1 (%2 is not allowed).").arg(*lock, function);
+    if (!SecModule(pUserID, pValue3, pFunc))
+        return QStringLiteral("Not allowed: your rights in this module do not allow %1.").arg(function);
+    if (!SecPayer(pUserID, pValue2, pFunc))
+        return QStringLiteral("Not allowed: your rights on Reference No. %1 do not allow %2.")
+            .arg(pValue2.trimmed(), function);
+    if (!SecYear(pUserID, pValue1, pFunc))
+        return QStringLiteral("Not allowed: your rights in Y/A %1 do not allow %2.").arg(pValue1.trimmed(), function);
+    return std::nullopt;
+}
+
 bool Security::SecWholeTaxpayer(const QString& pUserID, const QString& pRefNo, const QString& pModule,
                                 const QString& pFunc, const std::function<QStringList()>& recordYears, QString* which)
 {

@@ -71,6 +71,11 @@ public:
     bool SecWholeTaxpayer(const QString& pUserID, const QString& pRefNo, const QString& pModule, const QString& pFunc,
                           const std::function<QStringList()>& recordYears, QString* which = nullptr);
 
+    // What refuses the function to the user (as SecAll answers), in a sentence for him: the lock
+    // that refuses it, or the rights table; nothing when it is allowed. Throws db::DbError.
+    std::optional<QString> WhyRefused(const QString& pUserID, const QString& pValue1, const QString& pValue2,
+                                      const QString& pValue3, const QString& pFunc);
+
     // Existence checks on the "All" mark (FUNCTION1). Throw db::DbError.
     bool SecListView(const QString& pUserID, const QString& pValue1, const QString& pValue2);
     bool SecListViewMaster(const QString& pUserID, const QString& pValue1, const QString& pValue2);

@@ -9,6 +9,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -28,6 +32,46 @@ QString channelName(const QString& folder)
 }
 
 const QByteArray kBringForward("bring-forward\n");
+
+// Why the lock file of `folder` could not be made although no copy holds it: the folder is not
+// there, or a file cannot be written in it (a full disk, above all). Asks the file system by
+// writing a little, as the lock file does.
+QString whyNotClaimed(const QString& folder, const QString& shown)
+{
+    const QString title = QString::fromLatin1(kProductTitle);
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("%1 cannot start: the program folder %2 does not exist.\n\nStart it on the folder "
+                              "that holds its databases (--folder DIR), or set up a new program folder there first "
+                              "(--setup %2).")
+            .arg(title, shown);
+    if (!info.isDir())
+        return QStringLiteral("%1 cannot start: the program folder %2 is a file, not a folder.\n\nStart it on the "
+                              "folder that holds its databases (--folder DIR).")
+            .arg(title, shown);
+    int error = 0;
+    {
+        QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".movrel-probe-XXXXXX")));
+        errno = 0;
+        if (!probe.open()) {
+            error = errno;
+        } else {
+            const QByteArray bytes(4096, '\n');
+            if (::write(probe.handle(), bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size() ||
+                ::fsync(probe.handle()) != 0)
+                error = errno;
+        }
+    }
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("%1 cannot start: the disk of the program folder %2 is full, so nothing can be saved "
+                              "there.\n\nFree some space on that disk (or ask whoever keeps it to), then start "
+                              "the program again. Nothing has been changed.")
+            .arg(title, shown);
+    return QStringLiteral("%1 cannot start: it cannot write its lock file in the program folder %2 (%3).\n\nMake "
+                          "sure the folder can be written to, then start the program again.")
+        .arg(title, shown,
+             error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the cause is not known"));
+}
 
 }  // namespace
 
@@ -62,7 +106,14 @@ Start ProgramFolderClaim::claim(const QString& folder, std::function<void()> bri
     // its age alone (a copy may run for days).
     lock->setStaleLockTime(0);
     const QString shown = QDir::toNativeSeparators(QDir(folder).absolutePath());
-    if (lock->tryLock(0) || lock->error() == QLockFile::PermissionError) {
+    const bool locked = lock->tryLock(0);
+    // No copy holds the folder, yet the lock file could not be made: say what failed and end,
+    // rather than take it for a copy that runs somewhere.
+    if (!locked && lock->error() == QLockFile::UnknownError) {
+        msgbox::MsgBox(whyNotClaimed(folder, shown), msgbox::vbCritical);
+        return Start::End;
+    }
+    if (locked || lock->error() == QLockFile::PermissionError) {
         // A folder this account cannot write to cannot be claimed either; the program opens as
         // it always did and reports what it cannot write when it comes to it.
         if (lock->isLocked())

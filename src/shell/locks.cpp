@@ -376,17 +376,31 @@ bool UserLocks::listed(const QString& year, const QString& company) const
 
 bool UserLocks::refuses(const QString& year, const QString& company, const QString& module, int function) const
 {
+    return refusal(year, company, module, function).has_value();
+}
+
+std::optional<QString> UserLocks::refusal(const QString& year, const QString& company, const QString& module,
+                                          int function) const
+{
     if (rows_ == 0)
-        return false;
-    if (yearClosed(year) || taxpayerClosed(company))
-        return true;
+        return std::nullopt;
+    if (yearClosed(year))
+        return QStringLiteral("Y/A %1 is locked for you").arg(year.trimmed());
+    if (taxpayerClosed(company))
+        return QStringLiteral("Reference No. %1 is locked for you in every year").arg(company.trimmed());
     if (year.trimmed().isEmpty() || company.trimmed().isEmpty())
-        return false;
+        return std::nullopt;
     // Where module locks of the taxpayer, year and module exist, they decide for that module.
     if (!module.trimmed().isEmpty())
-        if (const std::vector<Flags>* m = find(moduleLocks_, joined(company, year, module)))
-            return anyLocks(m, function);
-    return anyLocks(find(taxpayerYears_, joined(company, year)), function);
+        if (const std::vector<Flags>* m = find(moduleLocks_, joined(company, year, module))) {
+            if (!anyLocks(m, function))
+                return std::nullopt;
+            return QStringLiteral("module %1 of Reference No. %2 is locked for you in Y/A %3")
+                .arg(module.trimmed(), company.trimmed(), year.trimmed());
+        }
+    if (!anyLocks(find(taxpayerYears_, joined(company, year)), function))
+        return std::nullopt;
+    return QStringLiteral("Reference No. %1 is locked for you in Y/A %2").arg(company.trimmed(), year.trimmed());
 }
 
 std::optional<QString> UserLocks::wholeTaxpayerRefusal(const QString& company, int function,

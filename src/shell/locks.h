@@ -109,6 +109,11 @@ public:
     // Whether the function (functionIndex; -1 for access as such) is refused for the taxpayer in
     // the year, in the module with menu code `module` (empty: no module).
     bool refuses(const QString& year, const QString& company, const QString& module, int function) const;
+    // The lock that refuses it, for the user ("Y/A 2010 is locked for you", "Reference No. 7001
+    // is locked for you in Y/A 2010", "module D.1 of Reference No. 7001 is locked for you in Y/A
+    // 2010"); nothing when none does.
+    std::optional<QString> refusal(const QString& year, const QString& company, const QString& module,
+                                   int function) const;
     // Work on the whole taxpayer (his delete, the save of his profile, the change of his reference
     // number) reaches every year and every module of his, so any lock that covers him counts: a
     // lock of him for all years, a taxpayer-and-year or module lock that refuses the function in

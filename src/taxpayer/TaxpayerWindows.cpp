@@ -9,6 +9,7 @@
 #include "shell/PartnershipConnection.h"
 #include "shell/RecordListWindow.h"
 #include "shell/Security.h"
+#include "shell/WhyDisabled.h"
 #include "taxpayer/profile.h"
 
 #include <QAction>
@@ -63,6 +64,12 @@ bool Allowed(const QString& moduleNo, const QString& year, const QString& refNo,
     } catch (const db::DbError& e) {
         return DeniedAfterFailure(e);
     }
+}
+
+void EnableForRight(QWidget* button, const QString& moduleNo, const QString& year, const QString& refNo,
+                    const QString& function)
+{
+    forms::EnableByRight(button, Allowed(moduleNo, year, refNo, function), moduleNo, year, refNo, function);
 }
 
 std::optional<taxpayer::Refusal> WholeTaxpayerRefusal(const QString& moduleNo, const QString& refNo,

@@ -73,6 +73,9 @@ std::optional<taxpayer::Refusal> WholeTaxpayerRefusal(const QString& moduleNo, c
 // module's right.
 taxpayer::Refusal RefusalOfWholeTaxpayer(const QString& moduleNo, const QString& refNo, const QString& function);
 bool Allowed(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function);
+// Enables the button exactly when Allowed; a button a lock or a right disables says which.
+void EnableForRight(QWidget* button, const QString& moduleNo, const QString& year, const QString& refNo,
+                    const QString& function);
 // Whether a taxpayer may be listed (SecListViewPayer), or a year and taxpayer (SecListView).
 taxpayer::VisibleCheck PayerVisible();
 taxpayer::VisibleCheck YearAndPayerVisible();

@@ -128,12 +128,12 @@ void frmChangeRefNo::Form_Load(QWidget* caller)
         c->setCurrentIndex(-1);
         c->setEditText(QString());
     }
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, QString(), QString(), QStringLiteral("Edit")));
+    tpui::EnableForRight(cmdSave, moduleNo_, QString(), QString(), QStringLiteral("Edit"));
 }
 
 void frmChangeRefNo::ApplyAddRight(const QString& year, const QString& refNo)
 {
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, year, refNo, QStringLiteral("Add")));
+    tpui::EnableForRight(cmdSave, moduleNo_, year, refNo, QStringLiteral("Add"));
 }
 
 void frmChangeRefNo::cboRefNo_Click()

@@ -102,9 +102,9 @@ void frmFileAttach::Form_Load(QWidget*)
 
 void frmFileAttach::applyRights(const QString& year, const QString& refNo)
 {
-    cmdAdd->setEnabled(tpui::Allowed(moduleNo_, year, refNo, QStringLiteral("Add")));
-    cmdEdit->setEnabled(tpui::Allowed(moduleNo_, year, refNo, QStringLiteral("Edit")));
-    cmdDelete->setEnabled(tpui::Allowed(moduleNo_, year, refNo, QStringLiteral("Delete")));
+    tpui::EnableForRight(cmdAdd, moduleNo_, year, refNo, QStringLiteral("Add"));
+    tpui::EnableForRight(cmdEdit, moduleNo_, year, refNo, QStringLiteral("Edit"));
+    tpui::EnableForRight(cmdDelete, moduleNo_, year, refNo, QStringLiteral("Delete"));
 }
 
 void frmFileAttach::Initialise()
@@ -422,7 +422,7 @@ void FileAttachWindow::ClearAttachmentEntry()
 
 void FileAttachWindow::ApplyAddRight(const QString& year, const QString& refNo)
 {
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, year, refNo, QStringLiteral("Add")));
+    tpui::EnableForRight(cmdSave, moduleNo_, year, refNo, QStringLiteral("Add"));
 }
 
 void FileAttachWindow::cboRefNo_Change()

@@ -4,9 +4,18 @@
 #include "platform/db_backup.h"
 #include "platform/odbc_dsn.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -115,6 +124,75 @@ TEST_F(BackupTest, ADestinationAConnectionCannotCarryIsRefusedByItsOwnName)
     }
     EXPECT_FALSE(QFileInfo::exists(dest));
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// The backup of the test below, killed once its copy is whole and before it is checked: the
+// copy stays behind as a killed program leaves it. Runs only as a process of that test.
+const char* const kKilledBackupVar = "MOVREL_KILLED_BACKUP";  // source, destination, settings folder
+
+TEST_F(BackupTest, KilledHalfWay)
+{
+    const QStringList job = qEnvironmentVariable(kKilledBackupVar).split(QLatin1Char('\n'));
+    if (job.size() != 3)
+        GTEST_SKIP() << "runs only as the backup that the test of killed backups kills";
+    qputenv("MOVREL_SETTINGS_DIR", job[2].toLocal8Bit());
+    db::setStatementObserver([](const QString& sql) {
+        if (sql.startsWith(QLatin1String("PRAGMA integrity_check")))
+            std::raise(SIGKILL);
+    });
+    db::backupDatabaseFile(job[0], job[1]);
+    ADD_FAILURE() << "the backup was not killed";
+}
+
+// A backup into a folder the user chose, killed half-way, leaves a hidden full-size copy there;
+// the next backup, wherever it goes, or the next start removes it. A copy still being written is
+// left alone, and so is every other file of the folder.
+TEST_F(BackupTest, ACopyAKilledBackupLeftInTheChosenFolderGoesAtTheNextBackupOrStart)
+{
+    const QString chosen = path(QStringLiteral("chosen"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    const QString ownFile = chosen + QStringLiteral("/.notes.partial");
+    QFile own(ownFile);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    const auto leftInChosen = [&] {
+        QStringList names = QDir(chosen).entryList({QStringLiteral(".*.partial")}, QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral(".notes.partial"));
+        return names;
+    };
+    const auto killedBackup = [&] {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kKilledBackupVar),
+                   QStringList{live, chosen + QStringLiteral("/copy.sqlite"), qEnvironmentVariable("MOVREL_SETTINGS_DIR")}
+                       .join(QLatin1Char('\n')));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BackupTest.KilledHalfWay")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        ASSERT_EQ(leftInChosen().size(), 1);
+        EXPECT_GT(QFileInfo(chosen + QLatin1Char('/') + leftInChosen().front()).size(), 0);
+    };
+
+    killedBackup();
+    db::backupDatabaseFile(live, path(QStringLiteral("elsewhere.sqlite")));
+    EXPECT_TRUE(leftInChosen().isEmpty());
+
+    killedBackup();
+    const QString copy = chosen + QLatin1Char('/') + leftInChosen().front();
+    {
+        // While a running backup holds it, it stays.
+        const int held = ::open(QFile::encodeName(copy).constData(), O_RDONLY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        EXPECT_TRUE(db::removeAbandonedBackups().isEmpty());
+        ::close(held);
+    }
+    EXPECT_EQ(db::removeAbandonedBackups(), QStringList{copy});
+    EXPECT_TRUE(leftInChosen().isEmpty());
+    EXPECT_TRUE(db::removeAbandonedBackups().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(ownFile));
+    EXPECT_EQ(rowsIn(live), 100);
 }
 
 // pg_dump gets its arguments as a list, never a password, and an archive that cannot be read

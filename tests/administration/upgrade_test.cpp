@@ -70,8 +70,9 @@ QString structureDump(db::Connection& conn)
         QStringList cols;
         for (const db::ColumnInfo& c : info.columns)
             cols << c.name.toUpper() + QLatin1Char(' ') + c.type;
-        lines << QStringLiteral("%1 key(%2) ix(%3): %4")
-                     .arg(t, info.key.join(QLatin1Char(',')), info.indexes.join(QLatin1Char(',')), cols.join(QStringLiteral(", ")));
+        lines << QStringLiteral("%1 key(%2) ix(%3) fk(%4): %5")
+                     .arg(t, info.key.join(QLatin1Char(',')), info.indexes.join(QLatin1Char(',')),
+                          info.foreignKeys.join(QLatin1Char(',')), cols.join(QStringLiteral(", ")));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -139,6 +140,14 @@ void rewriteTable(db::Connection& conn, const QString& table, const std::vector<
     conn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, table));
 }
 
+// Drops a table; on a server, with the links of other tables to it (the embedded engine keeps
+// those as text, and they hold again once the table is made anew).
+void dropTable(db::Connection& conn, const QString& table)
+{
+    conn.execute(QString::fromLatin1(conn.dialect() == db::Dialect::PostgreSQL ? "DROP TABLE %1 CASCADE" : "DROP TABLE %1")
+                     .arg(table));
+}
+
 // A database as an older version of the system left it: a new one with steps `fromStep` and
 // later undone. `stamped` keeps the version row (a database stamped before its last steps ran).
 void undoSteps(db::Connection& conn, const std::vector<Change>& file, int fromStep)
@@ -152,7 +161,7 @@ void undoSteps(db::Connection& conn, const std::vector<Change>& file, int fromSt
         if (c.step < fromStep)
             continue;
         if (c.op == QLatin1String("create") && present.contains(c.table)) {
-            conn.execute(QStringLiteral("DROP TABLE %1").arg(c.table));
+            dropTable(conn, c.table);
             dropped.insert(c.table);
         } else if (c.op == QLatin1String("module")) {
             conn.execute(QStringLiteral("DELETE FROM MODULE WHERE NO = ?"), {c.table.toInt()});
@@ -237,7 +246,7 @@ protected:
     void recreate(schema::DataSource source = schema::DataSource::MovrelB)
     {
         for (const QString& t : conn_.tableNames())
-            conn_.execute(QStringLiteral("DROP TABLE %1").arg(t));
+            dropTable(conn_, t);
         schema::createDatabase(conn_, source);
     }
     QString previousFolder_;
@@ -435,6 +444,87 @@ TEST_P(UpgradeTest, APartnershipDatabaseOfTheEarlierMarkEndsAsANewOne)
     again.evenWhenCurrent = true;
     upgrade::runPartnership(conn_, again);
     EXPECT_EQ(dataDump(conn_), data);
+}
+
+// The detail lines of the partnership component's items follow their item: deleting an item,
+// an approved donation or an interest restriction deletes its lines in the database itself,
+// and nothing else is linked so. A database made before the links were declared gets them from
+// the upgrade, on both engines; lines whose item was gone already are dropped and listed, the
+// others kept.
+TEST_P(UpgradeTest, ThePartnershipComponentsDetailLinesAreDeletedWithTheirItem)
+{
+    recreate(schema::DataSource::MovrelP);
+    const QString fresh = structureDump(conn_);
+    struct Pair {
+        const char* item;
+        const char* itemKey;
+        const char* detail;
+        const char* detailKey;
+        bool linked;
+    };
+    const Pair pairs[] = {
+        {"COGS_ITEM", "COGSI_KEY", "COGS_ITEM_DETAIL", "COGSID_KEY", true},
+        {"EXPENSES_ITEM", "EXPI_KEY", "EXPENSES_ITEM_DETAIL", "EXPID_KEY", true},
+        {"NON_TAX_INC_ITEM", "NTII_KEY", "NON_TAX_INC_ITEM_DETAIL", "NTIID_KEY", true},
+        {"OTHER_BUS_INC_ITEM", "OBII_KEY", "OTHER_BUS_INC_ITEM_DETAIL", "OBIID_KEY", true},
+        {"OTHER_EXPENSES_ITEM", "OEXPI_KEY", "OTHER_EXPENSES_ITEM_DETAIL", "OEXPID_KEY", true},
+        {"OTHER_NON_BUS_INC_ITEM", "ONBII_KEY", "OTHER_NON_BUS_INC_ITEM_DETAIL", "ONBIID_KEY", true},
+        {"DONATION_APPROVED", "DA_KEY", "DONATION_APPROVED_DETAIL", "DAD_KEY", true},
+        {"INTEREST_RESTRICT", "IR_KEY", "INTEREST_RESTRICT_YEARLY", "IRYEAR_KEY", true},
+        {"SALES_TURNOVER", "ST_KEY", "SALES_TURNOVER_DETAIL", "STD_KEY", false},
+        {"INTEREST_RESTRICT_REFERENCE", "IRREF_KEY", "INTEREST_RESTRICT_REF_DETAIL", "IRRD_KEY", false},
+    };
+    const auto lines = [&](const Pair& p, int item) {
+        return text(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(p.detail), QString::fromLatin1(p.itemKey)),
+                    {item});
+    };
+    // Items 1 and 2 with two lines each; line 9 of an item 7 that is not there.
+    const auto fill = [&](bool orphans) {
+        for (const Pair& p : pairs) {
+            const QString item = QString::fromLatin1(p.item);
+            const QString detail = QString::fromLatin1(p.detail);
+            for (int key : {1, 2}) {
+                conn_.insertRow(item, {{QString::fromLatin1(p.itemKey), key}});
+                for (int line : {1, 2})
+                    conn_.insertRow(detail, {{QString::fromLatin1(p.detailKey), key * 10 + line},
+                                             {QString::fromLatin1(p.itemKey), key}});
+            }
+            if (orphans)
+                conn_.insertRow(detail, {{QString::fromLatin1(p.detailKey), 9}, {QString::fromLatin1(p.itemKey), 7}});
+        }
+    };
+    const auto deleteItemOne = [&] {
+        for (const Pair& p : pairs) {
+            SCOPED_TRACE(p.item);
+            conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = 1").arg(QString::fromLatin1(p.item), QString::fromLatin1(p.itemKey)));
+            EXPECT_EQ(lines(p, 1), QString::fromLatin1(p.linked ? "0" : "2"));
+            EXPECT_EQ(lines(p, 2), QStringLiteral("2"));
+        }
+    };
+    fill(false);
+    deleteItemOne();
+
+    // The tables as an earlier version made them: without the links, an orphan line among them.
+    recreate(schema::DataSource::MovrelP);
+    for (const Pair& p : pairs) {
+        if (!p.linked)
+            continue;
+        schema::Table older = *schema::registry().find(schema::DataSource::MovrelP, QString::fromLatin1(p.detail));
+        older.foreignKeys.clear();
+        dropTable(conn_, older.name);
+        conn_.execute(schema::createTableSql(older));
+    }
+    fill(true);
+    ASSERT_FALSE(upgrade::isPartnershipCurrent(conn_));
+    const upgrade::Outcome o = upgrade::runPartnership(conn_);
+    EXPECT_TRUE(upgrade::isPartnershipCurrent(conn_));
+    EXPECT_EQ(structureDump(conn_), fresh);
+    EXPECT_EQ(o.skipped.size(), 8) << o.skipped.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(o.skipped.join(QLatin1Char('\n')).contains(QStringLiteral("COGS_ITEM_DETAIL: 1 row(s) whose COGSI_KEY names no row of COGS_ITEM are dropped")))
+        << o.skipped.join(QLatin1Char('\n')).toStdString();
+    for (const Pair& p : pairs)
+        EXPECT_EQ(lines(p, 7), QString::fromLatin1(p.linked ? "0" : "1")) << p.detail;
+    deleteItemOne();
 }
 
 // The capital-allowance database beside an older main database: the accelerated flag and the

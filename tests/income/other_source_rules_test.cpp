@@ -7,6 +7,7 @@
 #include "platform/amount.h"
 #include "platform/files.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -218,6 +219,38 @@ TEST(OtherSourceRateFile, ReadsUpToTheFirstBadLine)
     const TaxRateList missing = ReadTaxRateFile(dir.filePath(QStringLiteral("none.txt")));
     EXPECT_TRUE(missing.rows.empty());
     EXPECT_FALSE(missing.error.isEmpty());
+}
+
+// The rate file is read as the other lists of the program folder are: a byte-order mark and CR
+// LF line ends are no part of a year or a rate, and a field that is no year or no whole
+// percentage stops the reading at its line, which the message names.
+TEST(OtherSourceRateFile, ReadAsTheOtherListsAreWithABadFieldNamedByItsLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TaxRate.txt"));
+    struct Case {
+        QByteArray file;
+        int rows;
+        const char* error;  // empty: read whole
+    } cases[] = {
+        {"\xEF\xBB\xBF" "2026,24%\r\n2025,24%\r\n", 2, ""},
+        {"2026,24%\r\n2025,abc%\r\n2024,24%\r\n", 1, "TaxRate.txt, line 2: the rate \"abc%\" is not a whole percentage"},
+        {"2026,24\r\n", 0, "TaxRate.txt, line 1: the rate \"24\""},
+        {"2026,24.5%\r\n", 0, "line 1: the rate \"24.5%\""},
+        {"2026,24%\r\n20X5,24%\r\n", 1, "TaxRate.txt, line 2: the year of assessment \"20X5\" is not a year of four digits"},
+        {"2026,24%\r\n2025,\x81%\r\n", 1, "TaxRate.txt, line 2: the byte 0x81"},
+    };
+    for (const Case& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file);
+        f.close();
+        const TaxRateList l = ReadTaxRateFile(path);
+        EXPECT_EQ(static_cast<int>(l.rows.size()), c.rows) << c.file.toStdString();
+        EXPECT_TRUE(*c.error ? l.error.contains(S(c.error)) : l.error.isEmpty()) << l.error.toStdString();
+        if (!l.rows.empty())
+            EXPECT_EQ(l.rows.front().year, S("2026"));
+    }
 }
 
 TEST(OtherSourceRateFile, ShippedFileHoldsTheResidentCompanyRateOfEveryYearNewestFirst)

@@ -171,9 +171,9 @@ TEST(Workbook, WhatIsNotAWorkbookIsReported)
     EXPECT_THROW(Workbook::open(dir.filePath(S("missing.xlsx"))), WorkbookError);
 }
 
-// A small file can hold a sheet of a gigabyte: every reader refuses a part larger than 200 MB
-// unpacked, or one above a megabyte packed more than 100 to one, before unpacking it, and says
-// which file and part and why.
+// A small file can hold a sheet of a gigabyte: every reader refuses a part larger than the 32 MB
+// a whole workbook may take unpacked, or one above a megabyte packed more than 100 to one, before
+// unpacking it, and says which file and part and why.
 TEST(Workbook, APartTooLargeOrTooTightlyPackedIsRefusedByEveryReader)
 {
     QTemporaryDir dir;
@@ -183,7 +183,7 @@ TEST(Workbook, APartTooLargeOrTooTightlyPackedIsRefusedByEveryReader)
         const char* says;
     };
     const Case cases[] = {
-        {"201 MB, 1 MB packed", 201ull * 1024 * 1024, "takes 201.0 MB unpacked, more than the 200 MB"},
+        {"201 MB, 1 MB packed", 201ull * 1024 * 1024, "takes 201.0 MB unpacked, more than the 32 MB"},
         {"2 MB of zeros, 2 KB packed", 2ull * 1024 * 1024, "to 2.0 MB, more than 100 times its packed size"},
     };
     const std::pair<const char*, std::function<void(const QString&)>> readers[] = {

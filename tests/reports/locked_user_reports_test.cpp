@@ -7,6 +7,8 @@
 #include "ReportsFixture.h"
 
 #include "computation/WorksheetWindows.h"
+#include "income/employment/frmEmploymentIncome.h"
+#include "income/employment/frmEmploymentIncomeEntry.h"
 #include "platform/files.h"
 #include "reports/ReportWindows.h"
 #include "reports/frmReports.h"
@@ -14,7 +16,10 @@
 #include "shell/locks.h"
 #include "taxpayer/TaxpayerWindows.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -51,14 +56,19 @@ protected:
 
     // The income calculation of the resident of 2008, printed from G.5 as the staff print it:
     // the report highlighted and ticked, Print, Yes.
-    void printIncomeCalculation()
+    // G.5 as the menu opens it, on the resident and 2008.
+    frmReports* openReportsWindow()
     {
         gCurRefNo = kResident;
         gCurYA = s("2008");
         mainWindow->ModuleNo = 705;
         QWidget* opened = menu::findMenuWindow(menu::FindCaption(s("G.5   Printing Reports"))->name)();
         forms::ShowMenuForm(opened);
-        auto* w = qobject_cast<frmReports*>(opened);
+        return qobject_cast<frmReports*>(opened);
+    }
+    void printIncomeCalculation()
+    {
+        frmReports* w = openReportsWindow();
         ASSERT_NE(w, nullptr);
         w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
         w->lstView->topLevelItem(0)->setCheckState(0, Qt::Checked);
@@ -114,6 +124,56 @@ TEST_P(LockedUserReports, ALayoutThatDoesNotNameItsTaxpayerIsRefusedWhenItLoads)
         refused = refused || (t.contains(s("rptIncomeCalculation.rpt reads taxpayers' records (TAX_COMPUTATION")) &&
                               t.contains(s("it cannot be printed")));
     EXPECT_TRUE(refused) << boxes->texts().back().toStdString();
+}
+
+// A button that a lock greys says which lock: in its tool tip, and in the main window's status
+// line while the pointer rests on it. G.5's Print and Table of Content for a taxpayer and year
+// whose printing is locked, and the Save of an entry window whose adding is locked; a year the
+// lock does not cover enables them and says nothing.
+TEST_P(LockedUserReports, AButtonALockGreysNamesTheLock)
+{
+    locks::saveTaxpayerLocks(db(), locked_user::kClerk, s("2008"),
+                             {{kResident, locks::Flags{true, false, false, true, false, false}}}, true);
+    gSecurity.forgetLocks();
+    frmReports* g5 = openReportsWindow();
+    ASSERT_NE(g5, nullptr);
+    const QString printLock =
+        s("Locked: Reference No. %1 is locked for you in Y/A 2008 (Print is not allowed).").arg(kResident);
+    for (QPushButton* b : {g5->cmdPrint, g5->cmdContent}) {
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(), printLock);
+    }
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(g5->cmdContent, &enter);
+    EXPECT_EQ(mainWindow->sbPanel[0]->text(), printLock);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(g5->cmdContent, &leave);
+    EXPECT_EQ(mainWindow->sbPanel[0]->text(), s("Ready"));
+    g5->CheckPrintRight(s("2009"), kResident);
+    for (QPushButton* b : {g5->cmdPrint, g5->cmdContent}) {
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(), QString());
+    }
+    g5->close();
+    processEvents();
+
+    registerEmploymentWindows();
+    mainWindow->ModuleNo = 401;
+    QWidget* list = menu::findMenuWindow(s("frmEmploymentIncome"))();
+    forms::ShowMenuForm(list);
+    static_cast<frmEmploymentIncome*>(list)->cmdAdd_Click();
+    auto* add = forms::loaded<frmEmploymentIncomeAdd>();
+    ASSERT_NE(add, nullptr);
+    add->cboYA->setEditText(s("2008"));
+    add->cboRefNo->setEditText(kResident);
+    add->cboRefNo_Change();
+    EXPECT_FALSE(add->cmdSave->isEnabled());
+    EXPECT_EQ(add->cmdSave->toolTip(),
+              s("Locked: Reference No. %1 is locked for you in Y/A 2008 (Add is not allowed).").arg(kResident));
+    add->cboYA->setEditText(s("2009"));
+    add->cboRefNo_Change();
+    EXPECT_TRUE(add->cmdSave->isEnabled());
+    EXPECT_EQ(add->cmdSave->toolTip(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LockedUserReports, MOVREL_ENGINES);

@@ -202,7 +202,9 @@ TEST_F(ReportRuns, MissingReportFileAndRefusedRight)
     deny(suite(), QStringLiteral("Y"), QVariant(), QStringLiteral("2008"), QString());
     EXPECT_FALSE(run.Print(choice(5)));
     ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("You have no right to print this report !"));
+    // What refuses it follows: here the rights table's year.
+    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("You have no right to print this report !\r\rNot allowed: your "
+                                                   "rights in Y/A 2008 do not allow Print."));
 }
 
 TEST_F(ReportRuns, TableOfContentsShowsEveryNameAndLabelWhole)

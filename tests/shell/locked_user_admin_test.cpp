@@ -16,6 +16,8 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -381,6 +383,53 @@ TEST_P(LockedUserAdministration, AnOlderPlainPasswordSignsInOnceThenANewOneComes
     signIn->newPasswords = {signin::NewPassword{S("boss password"), S("boss password")}};
     EXPECT_TRUE(signInAs("boss", "boss-pw"));
     EXPECT_EQ(gAdminUserType, S("Admin"));
+}
+
+// The account list as an administrator keeps it: an account whose type an older database wrote
+// in capitals opens with that type ticked (as the rights read it), and the Delete key on the
+// list, without Shift, Ctrl or Alt, deletes the selected account after the question.
+TEST_P(LockedUserAdministration, TheAccountListOpensEveryTypeTickedAndDeletesOnTheDeleteKey)
+{
+    const char* const older[][2] = {{"BOSS", "ADMIN"}, {"CLERK", "user"}, {"TEMP", "Guest"}};
+    for (const auto& r : older)
+        db().insertRow(S("SYSTEMADMIN"),
+                       {{S("USERID"), S(r[0])}, {S("USERNAME"), S(r[0])}, {S("PASSWORD"), S("x")}, {S("USERTYPE"), S(r[1])}});
+    asAdministrator();
+    auto* list = open<frmSystemAdmin>("frmSystemAdmin", 1004);
+    ASSERT_NE(list, nullptr);
+    list->optAll->click();
+    struct Ticked {
+        const char* id;
+        bool admin;
+        bool user;
+    };
+    for (const Ticked t : {Ticked{"BOSS", true, false}, Ticked{"CLERK", false, true}, Ticked{"TEMP", false, false}}) {
+        SCOPED_TRACE(t.id);
+        list->lstView->setCurrentItem(row(list->lstView, 0, S(t.id)));
+        list->cmdEdit->click();
+        auto* edit = forms::loaded<frmSystemAdminEdit>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->optAdmin->isChecked(), t.admin);
+        EXPECT_EQ(edit->optUser->isChecked(), t.user);
+        edit->close();
+        processEvents();
+    }
+
+    list->lstView->setCurrentItem(row(list->lstView, 0, S("TEMP")));
+    boxes->shown.clear();
+    for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                             Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        QKeyEvent withHeld(QEvent::KeyPress, Qt::Key_Delete, held);
+        QApplication::sendEvent(list->lstView, &withHeld);
+    }
+    EXPECT_TRUE(boxes->shown.empty());
+    boxes->queue(msgbox::vbYes);
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list->lstView, &plain);
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{S("Do you really want to delete this record ?")});
+    EXPECT_EQ(count(S("SYSTEMADMIN"), S("USERID = 'TEMP'")), 0);
+    EXPECT_EQ(count(S("SYSTEMADMIN"), S("USERID = 'BOSS'")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LockedUserAdministration, MOVREL_ENGINES);

@@ -15,7 +15,10 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include <csignal>
 #include <new>
+
+#include <sys/resource.h>
 
 using namespace shelltest;
 
@@ -97,6 +100,41 @@ TEST_F(ProgramGuardTest, ACopyBesideAnotherWorkstationsLeavesTheWorkingTaxpayerF
     SetWritesDefaultAccountFiles(true);
     ClearDefaultAccountFile(S("DefaultAcc.ini"));
     EXPECT_EQ(readIni(S("DefaultAcc.ini")).trimmed(), QByteArray());
+}
+
+// A copy that cannot make the folder's lock file, though no copy holds it, says what failed and
+// what to do, and does not open: not that the program is "already running" somewhere.
+TEST_F(ProgramGuardTest, AFolderThatIsMissingOrCannotBeWrittenIsNamedForWhatItIs)
+{
+    {
+        single_copy::ProgramFolderClaim claim;
+        EXPECT_EQ(claim.claim(folder() + S("/no-such-folder"), [] {}), single_copy::Start::End);
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_TRUE(boxes->shown[0].text.contains(S("the program folder ") + folder() + S("/no-such-folder does not exist")))
+            << boxes->shown[0].text.toStdString();
+        EXPECT_FALSE(boxes->shown[0].text.contains(S("already running")));
+    }
+    // No file can grow in this process (as on a full disk): the lock file cannot be written.
+    boxes->shown.clear();
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = before;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    single_copy::Start start;
+    {
+        single_copy::ProgramFolderClaim claim;
+        start = claim.claim(folder(), [] {});
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(start, single_copy::Start::End);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.contains(S("cannot write its lock file in the program folder ") + folder()))
+        << boxes->shown[0].text.toStdString();
+    EXPECT_FALSE(boxes->shown[0].text.contains(S("already running")));
+    EXPECT_FALSE(QFile::exists(single_copy::ProgramFolderClaim::lockPath(folder())));
 }
 
 // An error that leaves an event handler is reported and written to the program folder's log;

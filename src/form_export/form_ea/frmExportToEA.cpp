@@ -176,7 +176,7 @@ void frmExportToEA::Form_Load(QWidget* caller)
     cboRefNo->setEditText(gCurRefNo.trimmed());
     cboYA->setEditText(gCurYA.trimmed());
     dtpDeclaration->setDate(QDate::currentDate());
-    cmdPost->setEnabled(tpui::Allowed(moduleNo_, QString(), QString(), QStringLiteral("Posting")));
+    tpui::EnableForRight(cmdPost, moduleNo_, QString(), QString(), QStringLiteral("Posting"));
 }
 
 bool frmExportToEA::selectorsSet() const
@@ -186,7 +186,7 @@ bool frmExportToEA::selectorsSet() const
 
 void frmExportToEA::CheckPostRight(const QString& ya, const QString& refNo)
 {
-    cmdPost->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Posting")));
+    tpui::EnableForRight(cmdPost, moduleNo_, ya, refNo, QStringLiteral("Posting"));
 }
 
 void frmExportToEA::SetEATemplatePath()

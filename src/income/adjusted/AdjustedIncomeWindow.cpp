@@ -414,7 +414,7 @@ bool AdjustedIncomeWindow::showStored(qint64 key)
     SSTab1->setCurrentIndex(0);
     // A record whose taxpayer may not be changed by this user shows its Save button disabled;
     // the save asks again.
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, r->ya, r->refNo, QStringLiteral("Edit")));
+    tpui::EnableForRight(cmdSave, moduleNo_, r->ya, r->refNo, QStringLiteral("Edit"));
     SnapshotFormValues(this);
     return true;
 }
@@ -534,7 +534,7 @@ QString AdjustedIncomeWindow::sourceText() const
 
 void AdjustedIncomeWindow::ApplyAddRightToSave(const QString& ya, const QString& refNo)
 {
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+    tpui::EnableForRight(cmdSave, moduleNo_, ya, refNo, QStringLiteral("Add"));
 }
 
 void AdjustedIncomeWindow::cboRefNo_Change()

@@ -389,7 +389,7 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
 void BalanceSheetWindow::ApplyAddRight()
 {
     if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
-        cmdSave->setEnabled(tpui::Allowed(moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add")));
+        tpui::EnableForRight(cmdSave, moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add"));
 }
 
 msgbox::Answer BalanceSheetWindow::askReset(int icon)

@@ -209,7 +209,7 @@ TaxpayerAndYear TaxpayerYearHeader::chosen() const
 void TaxpayerYearHeader::SaveFollowsAddRight(QPushButton* const& cmdSave, const QString& moduleNo)
 {
     applyAddRight = [&cmdSave, &moduleNo](const QString& ya, const QString& refNo) {
-        cmdSave->setEnabled(tpui::Allowed(moduleNo, ya, refNo, QStringLiteral("Add")));
+        tpui::EnableForRight(cmdSave, moduleNo, ya, refNo, QStringLiteral("Add"));
     };
 }
 

@@ -769,7 +769,7 @@ void frmEmploymentIncomeEntry::fillTaxpayer()
 void frmEmploymentIncomeEntry::EnableSaveByRight(const QString& ya, const QString& refNo)
 {
     if (mode_ == Mode::Add)
-        cmdSave->setEnabled(tpui::Allowed(module_, ya, refNo, QStringLiteral("Add")));
+        tpui::EnableForRight(cmdSave, module_, ya, refNo, QStringLiteral("Add"));
 }
 
 void frmEmploymentIncomeEntry::cboRefNo_Change()

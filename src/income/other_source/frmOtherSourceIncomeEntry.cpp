@@ -915,7 +915,7 @@ void frmOtherSourceIncomeAdd::Form_Load(QWidget* list, const QString& moduleNo)
 
 void frmOtherSourceIncomeAdd::ApplyAddRight(const QString& ya, const QString& refNo)
 {
-    cmdSave->setEnabled(tpui::Allowed(moduleNo_, ya, refNo, QStringLiteral("Add")));
+    tpui::EnableForRight(cmdSave, moduleNo_, ya, refNo, QStringLiteral("Add"));
 }
 
 const QString& frmOtherSourceIncomeAdd::refNo() const

@@ -3,6 +3,9 @@
 #include "computation/year_rules.h"
 #include "platform/amount.h"
 #include "platform/files.h"
+#include "reference/code_lists.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <map>
@@ -125,24 +128,40 @@ void ApplyDividendTotals(Header& h, const std::vector<DividendLine>& lines)
 
 TaxRateList ReadTaxRateFile(const QString& path)
 {
+    // Read as the other lists of the program folder are: a byte-order mark and CR LF line ends
+    // are no part of a field, and a byte no code page has stops the reading at its line.
     TaxRateList out;
-    QStringList lines;
+    reference::ListLines file;
     try {
-        lines = files::readLines(path);
+        file = reference::readListLines(path);
     } catch (const files::FileError& e) {
         out.error = e.description();
         return out;
     }
-    for (int i = 0; i < lines.size(); ++i) {
-        const QStringList fields = lines.at(i).trimmed().split(QLatin1Char(','));
+    const QString name = QFileInfo(path).fileName();
+    const auto digits = [](QStringView text) {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+    };
+    for (int i = 0; i < file.lines.size(); ++i) {
+        const QStringList fields = file.lines.at(i).trimmed().split(QLatin1Char(','));
+        QString why;
         if (fields.size() < 2) {
-            out.error = QStringLiteral("%1, line %2: a year of assessment and a rate expected, as in 2016,24%.")
-                            .arg(path)
-                            .arg(i + 1);
+            why = QStringLiteral("a year of assessment and a rate expected, as in 2016,24%.");
+        } else if (const QString year = fields.at(0).trimmed(); year.size() != 4 || !digits(year)) {
+            why = QStringLiteral("the year of assessment %1 is not a year of four digits.").arg(reference::quoted(year));
+        } else if (const QString rate = fields.at(1).trimmed(); !rate.endsWith(QLatin1Char('%')) || !digits(QStringView(rate).chopped(1))) {
+            why = QStringLiteral("the rate %1 is not a whole percentage followed by %, as in 24%.").arg(reference::quoted(rate));
+        }
+        if (!why.isEmpty()) {
+            out.error = reference::LineError{name, i + 1, why}.description();
             return out;
         }
         out.rows.push_back({fields.at(0).trimmed(), fields.at(1).trimmed()});
     }
+    if (file.error)
+        out.error = file.error->description();
     return out;
 }
 

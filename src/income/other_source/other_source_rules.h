@@ -68,7 +68,9 @@ QString StatutoryDividend(const QString& gross, const QString& interest);
 // computation (the re-gross total) and the statutory dividend income.
 void ApplyDividendTotals(Header& header, const std::vector<DividendLine>& lines);
 
-// The rate file: one line per year of assessment, newest first, "year,rate%".
+// The rate file: one line per year of assessment, newest first, "year,rate%": a year of four
+// digits and a whole percentage followed by "%". The reading stops at the first line that is not
+// so (an empty line included), with the rows before it and what is wrong, its line named.
 struct TaxRateRow {
     QString year;
     QString rate;  // as written, "25%"

@@ -415,7 +415,7 @@ QString ProfitLossWindow::companyText() const
 void ProfitLossWindow::applyAddRight()
 {
     if (adding())
-        cmdSave->setEnabled(tpui::Allowed(moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add")));
+        tpui::EnableForRight(cmdSave, moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,21 @@
+#pragma once
+// What a disabled control says of why it is disabled: a user who finds a button grey for a lock
+// or a right can learn which, from its tool tip and from the main window's status line while the
+// pointer rests on it.
+
+#include <QString>
+
+class QWidget;
+
+namespace forms {
+
+// Says why the control is disabled; an empty text takes the saying away again (its own tool tip,
+// if it had one, returns).
+void SayWhyDisabled(QWidget* control, const QString& why);
+
+// Enables the control as `allowed` says; where the current user's locks or rights refuse the
+// function of module `moduleNo` for the year and taxpayer, it says which (SayWhyDisabled).
+void EnableByRight(QWidget* control, bool allowed, const QString& moduleNo, const QString& year, const QString& refNo,
+                   const QString& function);
+
+}  // namespace forms
