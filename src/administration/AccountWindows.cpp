@@ -39,7 +39,7 @@ QRadioButton* option(QWidget* parent, const char* name, const QString& caption)
 }
 
 // Shows a refusal and moves the focus where it names.
-void showRefusal(QWidget* window, const accounts::Refusal& r, int style = msgbox::vbInformation)
+void showAccountRefusal(QWidget* window, const accounts::Refusal& r, int style = msgbox::vbInformation)
 {
     msgbox::MsgBox(r.message, style, kCaution);
     if (!r.focus.isEmpty())
@@ -410,7 +410,7 @@ void frmSystemAdminAdd::cmdSave_Click()
                                      txtConfirmPassword->text(), typeOf(optAdmin, optUser)};
         if (const auto r = accounts::addAccount(gConnMain, SignedInAccount(), a)) {
             const bool mismatch = r->message == QLatin1String("Password does not match !");
-            showRefusal(this, *r, mismatch ? msgbox::vbExclamation : msgbox::vbInformation);
+            showAccountRefusal(this, *r, mismatch ? msgbox::vbExclamation : msgbox::vbInformation);
             return;
         }
     } catch (const db::DbError& e) {
@@ -479,7 +479,7 @@ void frmSystemAdminEdit::cmdSave_Click()
         if (const auto r =
                 accounts::updateAccount(gConnMain, SignedInAccount(), txtUSERID->text(), txtUserName->text(),
                                         type.isEmpty() ? std::nullopt : std::optional<QString>(type), &version_)) {
-            showRefusal(this, *r);
+            showAccountRefusal(this, *r);
             return;
         }
     } catch (const db::RecordChanged& changed) {
@@ -565,7 +565,7 @@ void frmChangePassword::cmdSave_Click()
         if (const auto r = accounts::changePassword(gConnMain, SignedInAccount(), txtUSERID->text(),
                                                     txtPassword->text(), txtNewPassword->text(),
                                                     txtConfirmNewPassword->text())) {
-            showRefusal(this, *r, msgbox::vbExclamation);
+            showAccountRefusal(this, *r, msgbox::vbExclamation);
             return;
         }
     } catch (const db::DbError& e) {

@@ -3,9 +3,9 @@
 // engine runs the same from a window, from a recomputation after a save, from a test or from
 // the command line.
 
-#include <QString>
+#include "platform/failure.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace db {
 class Connection;
@@ -28,16 +28,9 @@ struct ComputationContext {
 };
 
 // A computation that could not be worked out. The description is what a message box shows.
-class ComputationError : public std::runtime_error {
+class ComputationError : public platform::Failure {
 public:
-    explicit ComputationError(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description)
-    {
-    }
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using platform::Failure::Failure;
 };
 
 }  // namespace computation

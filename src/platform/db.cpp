@@ -100,11 +100,10 @@ void countStatement(const QString& sql)
 }  // namespace
 
 DbError::DbError(const QString& message, const QString& statement, const QString& driverText)
-    : std::runtime_error(describe(message, driverText).toStdString()),
+    : platform::Failure(describe(message, driverText)),
       message_(message),
       statement_(statement),
-      driverText_(driverText),
-      description_(describe(message, driverText))
+      driverText_(driverText)
 {
 }
 

@@ -6,6 +6,8 @@
 // plain identifiers first. Errors are thrown as DbError, carrying the statement and the
 // driver's own text.
 
+#include "platform/failure.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -23,12 +25,12 @@ class QSqlQuery;
 
 namespace db {
 
-class DbError : public std::runtime_error {
+class DbError : public platform::Failure {
 public:
     DbError(const QString& message, const QString& statement = {}, const QString& driverText = {});
 
-    // What a message box shows: the message, then the driver's text when there is one.
-    const QString& description() const { return description_; }
+    // What a message box shows (description()): the message, then the driver's text when there
+    // is one.
     const QString& message() const { return message_; }
     const QString& statement() const { return statement_; }
     const QString& driverText() const { return driverText_; }
@@ -37,7 +39,6 @@ private:
     QString message_;
     QString statement_;
     QString driverText_;
-    QString description_;
 };
 
 // A typed NULL for a bound parameter (QVariant() alone has no type and some drivers refuse it).

@@ -129,8 +129,7 @@ forms::RecordListWindow::SearchOptionTexts optionsOf(const ListFamily& family)
 }  // namespace
 
 ListWindow::ListWindow(ListFamily family)
-    : RecordListWindow(family.name, family.caption, optionsOf(family), family.yearRights ? 0 : -1, -1,
-                       &allowCodeTable),
+    : RecordListWindow(family.name, family.caption, optionsOf(family), family.yearRights ? 0 : -1, -1, &allowCodeTable),
       family_(std::move(family))
 {
     setWindowFlag(Qt::Window);
@@ -572,44 +571,43 @@ bool EntryWindow::refuse(QWidget* focus, const QString& text, int icon)
     return false;
 }
 
-void EntryWindow::cmdSave_Click()
+bool EntryWindow::saveAllowed() const
 {
-    if (!permitted(moduleText, adding() ? QStringLiteral("Add") : QStringLiteral("Edit"), rightsYear()))
-        return;
-    if (!AmountBoxesReadable(this))
-        return;
+    return permitted(moduleText, adding() ? QStringLiteral("Add") : QStringLiteral("Edit"), rightsYear());
+}
+
+std::optional<store::Refusal> EntryWindow::checkEntries()
+{
+    // The kind's checks say their own refusal.
+    if (ValidateEntry())
+        return std::nullopt;
+    return store::Refusal{};
+}
+
+store::Answer EntryWindow::store()
+{
+    if (adding())
+        return storeEntry() ? store::Answer::stored() : store::Answer::refused(reference::RecordNotFound());
+    return reference::SaveCodeRecord(
+        gConnMain, [this] { return storedRecord(); }, &version_, [this] { return storeEntry(); });
+}
+
+void EntryWindow::reloadStored()
+{
+    // The stored record in place of the entry; the window stays open on it.
     try {
-        if (!ValidateEntry())
-            return;
-        const bool stored =
-            adding() ? store()
-                     : reference::SaveCodeRecord(
-                           gConnMain, [this] { return storedRecord(); }, &version_, [this] { return store(); });
-        if (!stored) {
+        if (!readStored())
             warn(QStringLiteral("Record not found !"));
-            return;
-        }
-        msgbox::MsgBox(savedMessage, msgbox::vbInformation);
-        afterSave();
-        if (onSaved)
-            onSaved();
-    } catch (const db::RecordChanged& changed) {
-        // Yes: the stored record in place of the entry; the window stays open on it.
-        if (!AskReloadChangedRecord(changed))
-            return;
-        try {
-            if (!readStored())
-                warn(QStringLiteral("Record not found !"));
-        } catch (const db::DbError& e) {
-            failed(e.description());
-        }
-        SnapshotFormValues(this);
-        return;
     } catch (const db::DbError& e) {
         failed(e.description());
-        return;
     }
-    savedAndStored(closeAfterSave);
+}
+
+void EntryWindow::afterStored()
+{
+    afterSave();
+    if (onSaved)
+        onSaved();
 }
 
 void EntryWindow::closeEvent(QCloseEvent* event)

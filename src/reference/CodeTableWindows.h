@@ -203,7 +203,6 @@ public:
     // number, loads the record to edit and takes the change-tracking snapshot. False when the
     // record to edit is gone (the user was told).
     bool Form_Load(QWidget* opener);
-    void cmdSave_Click();
 
     QPointer<QWidget> opener;
     QString moduleText;
@@ -239,9 +238,20 @@ protected:
     virtual std::vector<db::RecordRows> storedRecord() const;
     virtual bool ValidateEntry() = 0;
     // Stores the entry; false when the record to update is gone. Throws db::DbError.
-    virtual bool store() = 0;
+    virtual bool storeEntry() = 0;
     // After a stored save, before the snapshot: empty the boxes, refresh what shows the table.
     virtual void afterSave() {}
+
+    // The save's hooks: the table's own rights, the kind's checks (which say their refusal),
+    // the store, the stored record shown again after a stale save, and what follows a save.
+    bool editsStored() const override { return !adding(); }
+    bool saveAllowed() const override;
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void reloadStored() override;
+    QString storedMessage() const override { return savedMessage; }
+    void afterStored() override;
+    bool closesAfterSave() const override { return closeAfterSave; }
     // When the window closes (the close was not cancelled).
     virtual void onClose() {}
     virtual QString rightsYear() const { return {}; }

@@ -112,22 +112,31 @@ db::RecordRows CodeRecordRows(const QString& table, const std::vector<CodeKey>& 
     return rows;
 }
 
-bool SaveCodeRecord(db::Connection& conn, const std::function<std::vector<db::RecordRows>()>& record,
-                    db::RecordVersion* version, const std::function<bool()>& store)
+store::Refusal RecordNotFound()
 {
-    // One unit, which a store that writes another database as well (an edited business code
-    // reaches the partnership database's sources) joins.
-    db::TransactionGroup unit;
-    unit.join(conn, conn.dataSource());
-    if (version)
-        db::checkUnchanged(conn, record(), *version);
-    if (!store())
-        return false;
-    const db::RecordVersion saved = version ? db::RecordVersion::read(conn, record()) : db::RecordVersion();
-    unit.commitAll();
-    if (version)
-        *version = saved;
-    return true;
+    store::Refusal r;
+    r.message = QStringLiteral("Record not found !");
+    r.style = msgbox::vbExclamation;
+    return r;
+}
+
+store::Answer SaveCodeRecord(db::Connection& conn, const std::function<std::vector<db::RecordRows>()>& record,
+                             db::RecordVersion* version, const std::function<bool()>& store)
+{
+    return store::Answered([&] {
+        // One unit, which a store that writes another database as well (an edited business code
+        // reaches the partnership database's sources) joins.
+        db::TransactionGroup unit;
+        unit.join(conn, conn.dataSource());
+        if (version)
+            db::checkUnchanged(conn, record(), *version);
+        if (!store())
+            throw store::Refused(RecordNotFound());
+        const db::RecordVersion saved = version ? db::RecordVersion::read(conn, record()) : db::RecordVersion();
+        unit.commitAll();
+        if (version)
+            *version = saved;
+    });
 }
 
 double leadingNumber(const QString& text)

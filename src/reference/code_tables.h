@@ -9,6 +9,7 @@
 // value travels as a bound parameter.
 
 #include "platform/record_version.h"
+#include "platform/store_answer.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,12 +67,14 @@ db::RecordRows CodeRecordRows(const QString& table, const std::vector<CodeKey>& 
 
 // The save of an edit window of a code table, as one change (with any other database that
 // `store` writes, see platform/transaction_group.h): given the version the window
-// read, a record changed or deleted since is not overwritten (db::RecordChanged, nothing
+// read, a record changed or deleted since is not overwritten (answered stale or deleted, nothing
 // stored); then `store` writes the entry, and `version` becomes that of the record as stored,
-// read through `record` again (a save may change the key). False, storing nothing, when `store`
-// finds no row to update. Throws db::DbError.
-bool SaveCodeRecord(db::Connection& conn, const std::function<std::vector<db::RecordRows>()>& record,
-                    db::RecordVersion* version, const std::function<bool()>& store);
+// read through `record` again (a save may change the key). Refused with "Record not found !",
+// storing nothing, when `store` finds no row to update. Throws db::DbError.
+store::Answer SaveCodeRecord(db::Connection& conn, const std::function<std::vector<db::RecordRows>()>& record,
+                             db::RecordVersion* version, const std::function<bool()>& store);
+// The refusal of a save whose record is no longer stored.
+store::Refusal RecordNotFound();
 
 // The text of a list cell read as a number the way the windows read a key or a rate: its
 // leading numeric part ("12.5" -> 12.5, "14abc" -> 14), 0 when it has none.

@@ -108,7 +108,7 @@ bool BankEntry::ValidateEntry()
     return true;
 }
 
-bool BankEntry::store()
+bool BankEntry::storeEntry()
 {
     const QString code = BankCodeForDescription(cboBankCode->currentText());
     if (adding()) {

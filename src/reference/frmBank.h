@@ -25,7 +25,7 @@ public:
 protected:
     bool load() override;
     bool ValidateEntry() override;
-    bool store() override;
+    bool storeEntry() override;
     void afterSave() override;
     void onClose() override;
 

@@ -135,7 +135,7 @@ bool frmBusinessCodeAdd::ValidateEntry()
     return true;
 }
 
-bool frmBusinessCodeAdd::store()
+bool frmBusinessCodeAdd::storeEntry()
 {
     gConnMain.insertRow(QStringLiteral("BUSINESS"), {{QStringLiteral("BS_CODE"), txtBusinessCode->text().trimmed()},
                                                      {QStringLiteral("BS_CATEGORY"), txtBusinessCategory->text()},
@@ -226,7 +226,7 @@ bool frmBusinessCodeEdit::ValidateEntry()
     return true;
 }
 
-bool frmBusinessCodeEdit::store()
+bool frmBusinessCodeEdit::storeEntry()
 {
     reference::BusinessCodeEdit edit;
     edit.previousCode = txtBusinessPrevCode->text();

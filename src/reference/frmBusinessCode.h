@@ -36,7 +36,7 @@ public:
 
 protected:
     bool ValidateEntry() override;
-    bool store() override;
+    bool storeEntry() override;
     void afterSave() override;
 };
 
@@ -53,7 +53,7 @@ public:
 protected:
     bool load() override;
     bool ValidateEntry() override;
-    bool store() override;
+    bool storeEntry() override;
     void afterSave() override;
 
 private:

@@ -87,7 +87,7 @@ bool CapitalAllowancesCategoryEntry::ValidateEntry()
     return true;
 }
 
-bool CapitalAllowancesCategoryEntry::store()
+bool CapitalAllowancesCategoryEntry::storeEntry()
 {
     if (adding()) {
         gConnMain.insertRow(QStringLiteral("CA_CATEGORY"),

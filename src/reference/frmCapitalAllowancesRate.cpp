@@ -106,7 +106,7 @@ bool CapitalAllowancesRateEntry::ValidateEntry()
     return true;
 }
 
-bool CapitalAllowancesRateEntry::store()
+bool CapitalAllowancesRateEntry::storeEntry()
 {
     // The rate keeps its fraction: the column holds one.
     if (adding()) {

@@ -112,7 +112,7 @@ bool ClaimCodeEntry::ValidateEntry()
     return true;
 }
 
-bool ClaimCodeEntry::store()
+bool ClaimCodeEntry::storeEntry()
 {
     // Codes are stored without surrounding blanks: the list, the edit window and the delete find
     // a code by its trimmed text.

@@ -100,7 +100,7 @@ bool CountryCodeEntry::ValidateEntry()
     return true;
 }
 
-bool CountryCodeEntry::store()
+bool CountryCodeEntry::storeEntry()
 {
     if (adding()) {
         gConnMain.insertRow(QStringLiteral("COUNTRY"), {{QStringLiteral("CT_CODE"), txtCountryCode->text().trimmed()},

@@ -178,7 +178,7 @@ bool frmNonResidentTaxRateAdd::ValidateEntry()
     return ratesValid();
 }
 
-bool frmNonResidentTaxRateAdd::store()
+bool frmNonResidentTaxRateAdd::storeEntry()
 {
     db::Row row{{QStringLiteral("COUNTRY"), cboCountry->currentText().trimmed()}};
     for (auto& column : rateColumns())
@@ -236,7 +236,7 @@ bool frmNonResidentTaxRateEdit::ValidateEntry()
     return ratesValid();
 }
 
-bool frmNonResidentTaxRateEdit::store()
+bool frmNonResidentTaxRateEdit::storeEntry()
 {
     // Every row of the country: the list edits and deletes rows by the country's name.
     db::Row values{{QStringLiteral("COUNTRY"), txtCountry->text().trimmed()}};

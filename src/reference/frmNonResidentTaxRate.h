@@ -51,7 +51,7 @@ public:
 protected:
     bool load() override;
     bool ValidateEntry() override;
-    bool store() override;
+    bool storeEntry() override;
     void afterSave() override;
 };
 
@@ -64,7 +64,7 @@ public:
 protected:
     bool load() override;
     bool ValidateEntry() override;
-    bool store() override;
+    bool storeEntry() override;
     void afterSave() override;
     void onClose() override;
 };

@@ -87,7 +87,7 @@ bool PropertyCodeEntry::ValidateEntry()
     return true;
 }
 
-bool PropertyCodeEntry::store()
+bool PropertyCodeEntry::storeEntry()
 {
     if (adding()) {
         gConnMain.insertRow(QStringLiteral("PROPERTY"), {{QStringLiteral("PY_ID"), txtPropertyCode->text().trimmed()},

@@ -113,7 +113,7 @@ bool PublicRulingsEntry::ValidateEntry()
     return true;
 }
 
-bool PublicRulingsEntry::store()
+bool PublicRulingsEntry::storeEntry()
 {
     const db::Row values{{QStringLiteral("PR_NO"), txtNo->text().trimmed()},
                          {QStringLiteral("PR_DESC"), txtPR->text().trimmed()},

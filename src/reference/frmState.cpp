@@ -107,7 +107,7 @@ bool frmStateAdd::ValidateEntry()
     return true;
 }
 
-bool frmStateAdd::store()
+bool frmStateAdd::storeEntry()
 {
     gConnMain.insertRow(QStringLiteral("STATES"), {{QStringLiteral("CT_CODE"), txtCountryCode->text().trimmed()},
                                                    {QStringLiteral("ST_DESC"), txtState->text().trimmed()}});
@@ -176,7 +176,7 @@ std::vector<db::RecordRows> frmStateEdit::storedRecord() const
              {{QStringLiteral("CT_CODE"), storedCode_}, {QStringLiteral("ST_DESC"), storedName_}}}};
 }
 
-bool frmStateEdit::store()
+bool frmStateEdit::storeEntry()
 {
     const QString name = txtState->text().trimmed();
     const int n = gConnMain.execute(QStringLiteral("UPDATE STATES SET ST_DESC = ? WHERE CT_CODE = ? AND ST_DESC = ?"),

@@ -31,7 +31,7 @@ public:
 protected:
     bool load() override;
     bool ValidateEntry() override;
-    bool store() override;
+    bool storeEntry() override;
     void afterSave() override;
 };
 
@@ -46,7 +46,7 @@ public:
 protected:
     bool load() override;
     bool ValidateEntry() override;
-    bool store() override;
+    bool storeEntry() override;
     void onClose() override;
     std::vector<db::RecordRows> storedRecord() const override;
 

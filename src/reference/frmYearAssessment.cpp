@@ -175,7 +175,7 @@ bool YearAssessmentEntry::ValidateEntry()
     return true;
 }
 
-bool YearAssessmentEntry::store()
+bool YearAssessmentEntry::storeEntry()
 {
     if (adding()) {
         gConnMain.insertRow(QStringLiteral("YEAR_ASSESSMENT"), {{QStringLiteral("YA"), pickedYear()}});

@@ -33,7 +33,7 @@ public:
 protected:
     bool load() override;
     bool ValidateEntry() override;
-    bool store() override;
+    bool storeEntry() override;
     void afterSave() override;
     QString rightsYear() const override { return loadedYear_; }
 

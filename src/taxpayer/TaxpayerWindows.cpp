@@ -158,11 +158,6 @@ void ShowRefusal(QWidget* window, const taxpayer::Refusal& r, QTabWidget* outer,
             w->setFocus();
 }
 
-void ReportFailure(const QString& description)
-{
-    msgbox::MsgBox(description, msgbox::vbCritical);
-}
-
 void ReportLeftUndone(const taxpayer::StoresOutcome& outcome)
 {
     QStringList shown = outcome.notReached;

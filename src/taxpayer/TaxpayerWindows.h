@@ -4,6 +4,7 @@
 // showing of a refusal, list rows as the core's rows, the date box with its tick, the lookup
 // toolbars.
 
+#include "shell/Failures.h"
 #include "taxpayer/common.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/taxpayer_records.h"
@@ -85,7 +86,7 @@ taxpayer::TaxpayerStores Stores();
 // Shows a refusal's box, turns the tabs to its pages and puts the focus on its control.
 void ShowRefusal(QWidget* window, const taxpayer::Refusal& r, QTabWidget* outer = nullptr, QTabWidget* inner = nullptr);
 // A failure of the database or the file system, with its description.
-void ReportFailure(const QString& description);
+using forms::ReportFailure;
 // Tells the user what a change across the databases left undone: the databases it could not
 // reach (the partnership database is left out: start-up already told the user that it is not
 // connected), and a default-account file that could not follow it.

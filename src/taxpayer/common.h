@@ -3,6 +3,7 @@
 // windows pass in, and the refusal a check hands back to its window.
 
 #include "platform/msgbox.h"
+#include "platform/store_answer.h"
 
 #include <QDate>
 #include <QString>
@@ -23,23 +24,8 @@ using RightCheck = std::function<bool(const QString& year, const QString& refNo,
 // Whether the user may see a year and a taxpayer (either may be empty).
 using VisibleCheck = std::function<bool(const QString& year, const QString& refNo)>;
 
-// A check that failed: the box to show and where the window puts the focus. A refusal without a
-// message stops the action without a box.
-struct Refusal {
-    QString message;
-    int style = msgbox::vbInformation;
-    QString title = QStringLiteral("Caution");  // empty: the application's title
-    QString control;                            // the control to focus, empty for none
-    int tab = -1;                               // page of the outer tabs to show, -1: unchanged
-    int subTab = -1;                            // page of the address tabs, -1: unchanged
-
-    bool silent() const { return message.isEmpty(); }
-    void show() const
-    {
-        if (!silent())
-            msgbox::MsgBox(message, style, title);
-    }
-};
+// A check that failed: the box to show and where the window puts the focus.
+using Refusal = store::Refusal;
 
 // The two prefixes of an individual's reference number.
 inline const QString kPrefixOG = QStringLiteral("OG");

@@ -10,6 +10,7 @@
 // workers open) and on the PostgreSQL test server.
 
 #include "TestEnvironment.h"
+#include "StoreAnswers.h"
 
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
@@ -1019,7 +1020,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
                                             {reference::CodeRecordRows(S("COUNTRY"), {{S("CT_CODE"), S("zz ")}})});
          },
          [&](db::RecordVersion* v, const QString& tag) {
-             ASSERT_TRUE(reference::SaveCodeRecord(
+             StoredOrThrow(reference::SaveCodeRecord(
                  conn_,
                  [&] {
                      return std::vector{reference::CodeRecordRows(S("COUNTRY"), {{S("CT_CODE"), S("ZZ")}})};

@@ -6,6 +6,7 @@
 
 #include "income/common/record_list.h"
 #include "income/employment/EmploymentRecord.h"
+#include "platform/failure.h"
 #include "taxpayer/common.h"
 
 #include <QString>
@@ -23,16 +24,9 @@ class RecordVersion;
 namespace employment {
 
 // A save or delete that could not be done; nothing was stored. The description says why.
-class EmploymentError : public std::runtime_error {
+class EmploymentError : public platform::Failure {
 public:
-    explicit EmploymentError(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description)
-    {
-    }
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using platform::Failure::Failure;
 };
 
 // --- the header's look-ups ------------------------------------------------------------------------

@@ -58,14 +58,7 @@ db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key);
 // --- writing ------------------------------------------------------------------------------
 
 // A write the store refused before anything was stored.
-class Refused : public std::runtime_error {
-public:
-    explicit Refused(taxpayer::Refusal r) : std::runtime_error(r.message.toStdString()), refusal_(std::move(r)) {}
-    const taxpayer::Refusal& refusal() const { return refusal_; }
-
-private:
-    taxpayer::Refusal refusal_;
-};
+using Refused = store::Refused;
 
 // Whether the user may do `function` ("Add", "Edit", "Delete") for a year and taxpayer.
 using RightCheck = taxpayer::RightCheck;

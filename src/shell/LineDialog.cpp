@@ -1,0 +1,52 @@
+#include "shell/LineDialog.h"
+
+#include "platform/msgbox.h"
+#include "shell/AmountBox.h"
+#include "shell/ChangeTracking.h"
+#include "shell/MainModule.h"
+#include "shell/RecordEntryWindow.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+namespace forms {
+
+bool LineDialog::saveAllowed() const
+{
+    const auto* save = findChild<QPushButton*>(QStringLiteral("cmdSave"));
+    return !save || save->isEnabled();
+}
+
+void LineDialog::cmdSave_Click()
+{
+    gSaveOK = false;
+    if (!saveAllowed() || !AmountBoxesReadable(this))
+        return;
+    if (const std::optional<store::Refusal> refusal = checkLine()) {
+        ShowRefusal(this, *refusal);
+        return;
+    }
+    if (!handBack())
+        return;
+    gSaveOK = true;
+    if (const QString message = handedMessage(); !message.isEmpty())
+        msgbox::MsgBox(message, msgbox::vbInformation);
+    if (closesAfterHandBack()) {
+        SnapshotFormValues(this);
+        close();
+        return;
+    }
+    readyForNext();
+    SnapshotFormValues(this);
+}
+
+void LineDialog::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace forms

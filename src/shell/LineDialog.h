@@ -1,0 +1,54 @@
+#pragma once
+// A dialog that adds or edits a line (or the lines) of the record of the window that opened it,
+// and the one way it hands what was entered back: the Save button, its mnemonic and Yes to the
+// question on closing all run cmdSave_Click, which reads the amount boxes, runs the kind's checks
+// and hands the line to its window, which stores it with its own save. An edit dialog then
+// closes; an add dialog stays open for the next line. A kind derives from this dialog and
+// supplies what differs, as the hooks below.
+
+#include "platform/store_answer.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QCloseEvent;
+
+namespace forms {
+
+class LineDialog : public QWidget {
+public:
+    // The hand-back. Nothing happens while the kind does not allow one.
+    void cmdSave_Click();
+
+protected:
+    explicit LineDialog(bool edit, QWidget* parent = nullptr) : QWidget(parent), edit_(edit) {}
+
+    bool isEdit() const { return edit_; }
+
+    // --- what a kind supplies ---
+    // Whether the line may be handed back now: by default, while the dialog's Save button
+    // (cmdSave) is enabled.
+    virtual bool saveAllowed() const;
+    // The kind's checks of the line, in order; the first that fails answers its refusal.
+    virtual std::optional<store::Refusal> checkLine() { return std::nullopt; }
+    // Hands the line entered to the window it belongs to; false when nothing took it (the
+    // dialog then does nothing more).
+    virtual bool handBack() = 0;
+    // What the user is told once the line was handed back; empty: nothing.
+    virtual QString handedMessage() const
+    {
+        return edit_ ? QStringLiteral("Record Updated !") : QStringLiteral("Record Added !");
+    }
+    // Whether the dialog closes once the line was handed back; by default an edit dialog does.
+    virtual bool closesAfterHandBack() const { return edit_; }
+    // A dialog that stays open: its boxes made ready for the next line (after the message).
+    virtual void readyForNext() {}
+
+    // Closing with unsaved changes asks "Do you want to save changes?" first.
+    void closeEvent(QCloseEvent* event) override;
+
+    bool edit_;
+};
+
+}  // namespace forms
