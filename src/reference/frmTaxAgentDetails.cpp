@@ -102,8 +102,6 @@ frmTaxAgentDetails::frmTaxAgentDetails()
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     OnLostFocus(cboState, [this] { cboState_LostFocus(); });
-    // Typed details are stored only by Save: closing with changes asks first.
-    AskBeforeClosing(this);
 }
 
 void frmTaxAgentDetails::Form_Load(QWidget* caller)
@@ -182,10 +180,13 @@ void frmTaxAgentDetails::Toolbar1_ButtonClick(const QString& key)
     }
 }
 
-void frmTaxAgentDetails::cmdSave_Click()
+bool frmTaxAgentDetails::saveAllowed() const
 {
-    if (!codetable::permitted(moduleText, QStringLiteral("Edit")))
-        return;
+    return codetable::permitted(moduleText, QStringLiteral("Edit"));
+}
+
+store::Answer frmTaxAgentDetails::store()
+{
     reference::TaxAgentDetails d;
     d.TA_CO_NAME = txtFirm->text();
     d.TA_ADD_LINE1 = txtAddress1->text();
@@ -200,25 +201,25 @@ void frmTaxAgentDetails::cmdSave_Click()
     d.TA_EMAIL = txtEMail->text();
     d.TA_WEBSITE = txtWeb->text();
     d.TA_MOBILE = txtMobile->text();
-    try {
-        const bool adding = !reference::windowTaxAgent(gConnMain).has_value();
-        // A new agent's state is stored trimmed; an update keeps the text as typed and stores a
-        // blank for an empty mobile number.
-        d.TA_ADD_STATE = adding ? cboState->currentText().trimmed() : cboState->currentText();
-        if (!adding && d.TA_MOBILE.trimmed().isEmpty())
-            d.TA_MOBILE = QStringLiteral(" ");
-        const reference::TaxAgentSave result = reference::saveTaxAgent(gConnMain, d);
-        MarkFormSaved(this);
-        msgbox::MsgBox(result == reference::TaxAgentSave::Added ? QStringLiteral("Record Saved !")
-                                                                : QStringLiteral("Record Updated !"),
-                       msgbox::vbInformation);
-        // The caption names the firm as the main window always does: the default agent, the
-        // product's title and the working taxpayer.
-        mainwindow::refreshCaption();
-    } catch (const db::DbError& e) {
-        codetable::failed(e.description());
-        return;
-    }
+    adding_ = !reference::windowTaxAgent(gConnMain).has_value();
+    // A new agent's state is stored trimmed; an update keeps the text as typed and stores a
+    // blank for an empty mobile number.
+    d.TA_ADD_STATE = adding_ ? cboState->currentText().trimmed() : cboState->currentText();
+    if (!adding_ && d.TA_MOBILE.trimmed().isEmpty())
+        d.TA_MOBILE = QStringLiteral(" ");
+    return reference::saveTaxAgent(gConnMain, d);
+}
+
+QString frmTaxAgentDetails::storedMessage() const
+{
+    return adding_ ? QStringLiteral("Record Saved !") : QStringLiteral("Record Updated !");
+}
+
+void frmTaxAgentDetails::afterStored()
+{
+    // The caption names the firm as the main window always does: the default agent, the
+    // product's title and the working taxpayer.
+    mainwindow::refreshCaption();
     txtFirm->setFocus();
 }
 

@@ -3,15 +3,16 @@
 // profile and the official forms show it. The window shows one agent, adds it when none is
 // stored (as the default agent) and updates it otherwise, and prints the details.
 
+#include "shell/RecordEntryWindow.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QToolBar;
 
-class frmTaxAgentDetails : public QWidget {
+class frmTaxAgentDetails : public forms::RecordEntryWindow {
 public:
     frmTaxAgentDetails();
 
@@ -21,7 +22,6 @@ public:
     void LoadTaxAgentDetails();
     void cboState_LostFocus();
     void Toolbar1_ButtonClick(const QString& key);
-    void cmdSave_Click();
     void cmdPrint_Click();
 
     QString moduleText;
@@ -43,4 +43,16 @@ public:
     QLineEdit* txtWeb = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdPrint = nullptr;
+
+protected:
+    // One agent, added when none is stored, updated otherwise; the window stays open.
+    bool editsStored() const override { return false; }
+    // Adding the first agent needs the Edit right as well.
+    bool saveAllowed() const override;
+    store::Answer store() override;
+    QString storedMessage() const override;
+    void afterStored() override;
+
+private:
+    bool adding_ = false;  // the save adds the first agent
 };

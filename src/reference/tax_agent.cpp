@@ -54,7 +54,7 @@ std::optional<StoredTaxAgent> windowTaxAgent(db::Connection& conn)
     return a;
 }
 
-TaxAgentSave saveTaxAgent(db::Connection& conn, const TaxAgentDetails& details)
+store::Answer saveTaxAgent(db::Connection& conn, const TaxAgentDetails& details)
 {
     db::Transaction tx(conn);
     const std::optional<StoredTaxAgent> shown = windowTaxAgent(conn);
@@ -62,13 +62,13 @@ TaxAgentSave saveTaxAgent(db::Connection& conn, const TaxAgentDetails& details)
         db::Row row = columns(details);
         // The first agent is the default one: the caption and the forms look for it.
         row.push_back({QStringLiteral("TA_DEFAULT"), QStringLiteral("1")});
-        conn.insertWithNewKey(QStringLiteral("TAXA_PROFILE"), QStringLiteral("TA_KEY"), row);
+        const qint64 key = conn.insertWithNewKey(QStringLiteral("TAXA_PROFILE"), QStringLiteral("TA_KEY"), row);
         tx.commit();
-        return TaxAgentSave::Added;
+        return store::Answer::stored(key);
     }
     conn.updateRow(QStringLiteral("TAXA_PROFILE"), columns(details), {{QStringLiteral("TA_KEY"), shown->key}});
     tx.commit();
-    return TaxAgentSave::Updated;
+    return store::Answer::stored(shown->key);
 }
 
 }  // namespace reference

@@ -2,6 +2,8 @@
 // The tax agent's details (TAXA_PROFILE): the firm that uses the system. The details window
 // works on one agent: the default agent when there is one, else the agent of the lowest key.
 
+#include "platform/store_answer.h"
+
 #include <QString>
 
 #include <optional>
@@ -37,10 +39,9 @@ struct StoredTaxAgent {
 // The agent the window shows, or nothing when the table is empty. Throws db::DbError.
 std::optional<StoredTaxAgent> windowTaxAgent(db::Connection& conn);
 
-enum class TaxAgentSave { Added, Updated };
-
 // Stores the details as given. With no agent stored, adds one under a new key, as the default
-// agent; otherwise updates the agent the window shows. Throws db::DbError.
-TaxAgentSave saveTaxAgent(db::Connection& conn, const TaxAgentDetails& details);
+// agent; otherwise updates the agent the window shows. Answers the agent's key. Throws
+// db::DbError.
+store::Answer saveTaxAgent(db::Connection& conn, const TaxAgentDetails& details);
 
 }  // namespace reference
