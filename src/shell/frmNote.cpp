@@ -6,14 +6,13 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTreeWidget>
 
-frmNote::frmNote()
+frmNote::frmNote() : forms::LineDialog(false)
 {
     setObjectName(QStringLiteral("frmNote"));
     setWindowFlag(Qt::Dialog);
@@ -63,7 +62,7 @@ void frmNote::Form_Load(QWidget* caller)
     SnapshotFormValues(this);
 }
 
-void frmNote::cmdSave_Click()
+bool frmNote::handBack()
 {
     QTreeWidget* list = notes();
     QTreeWidgetItem* row = nullptr;
@@ -84,11 +83,7 @@ void frmNote::cmdSave_Click()
         row->setText(0, gDetailIndex);
         row->setText(1, note);
     }
-    txtDesc->clear();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-    close();
+    return true;
 }
 
 void frmNote::txtDesc_GotFocus()
@@ -97,13 +92,4 @@ void frmNote::txtDesc_GotFocus()
     c.movePosition(QTextCursor::EndOfLine);
     c.movePosition(QTextCursor::StartOfLine, QTextCursor::KeepAnchor);
     txtDesc->setTextCursor(c);
-}
-
-void frmNote::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }

@@ -3,15 +3,16 @@
 // the caller's list view lvNote, one row per note (row text = key, cell 1 = the note); the
 // caller sets gDetailTitle (the caption) and gDetailIndex (the key) before it opens the dialog.
 
+#include "shell/LineDialog.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 
-class frmNote : public QWidget {
+class frmNote : public forms::LineDialog {
 public:
     frmNote();
 
@@ -19,7 +20,6 @@ public:
     static frmNote* Show(QWidget* caller);
 
     void Form_Load(QWidget* caller);
-    void cmdSave_Click();
     void txtDesc_GotFocus();
 
     QLabel* lblDesc = nullptr;
@@ -27,7 +27,9 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The note written into the caller's list, on one line; the dialog then closes.
+    bool handBack() override;
+    bool closesAfterHandBack() const override { return true; }
 
 private:
     QTreeWidget* notes() const;

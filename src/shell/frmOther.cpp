@@ -235,7 +235,7 @@ void frmOther::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------------------------
 // frmOtherAdd, frmOtherEdit
 
-frmOtherLine::frmOtherLine(bool edit) : isEdit_(edit)
+frmOtherLine::frmOtherLine(bool edit) : forms::LineDialog(edit), isEdit_(edit)
 {
     setObjectName(edit ? QStringLiteral("frmOtherEdit") : QStringLiteral("frmOtherAdd"));
     setWindowFlag(Qt::Dialog);
@@ -340,25 +340,25 @@ void frmOtherLine::chooseEA(const QString& caption)
     }
 }
 
-void frmOtherLine::cmdSave_Click()
+std::optional<store::Refusal> frmOtherLine::checkLine()
 {
-    if (txtDesc->text().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Item expected !"), msgbox::vbCritical, kCaution);
-        txtDesc->setFocus();
-        return;
-    }
-    if (!AmountBoxesReadable(this))
-        return;
+    if (txtDesc->text().trimmed().isEmpty())
+        return store::Refusal{QStringLiteral("Item expected !"), msgbox::vbCritical, kCaution,
+                              QStringLiteral("txtDesc")};
     if (txtAmount->text().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Amount expected !"), msgbox::vbCritical, kCaution);
         txtAmount->setText(QStringLiteral("0"));
-        txtAmount->setFocus();
-        return;
+        return store::Refusal{QStringLiteral("Amount expected !"), msgbox::vbCritical, kCaution,
+                              QStringLiteral("txtAmount")};
     }
     if (txtRate->text().isEmpty())
         txtRate->setText(QStringLiteral("0"));
+    return std::nullopt;
+}
+
+bool frmOtherLine::handBack()
+{
     if (!caller_)
-        return;
+        return false;
     QTreeWidget* list = caller_->lstView;
     const QString rate = rateCase_ ? txtRate->text().trimmed() : QStringLiteral("0");
 
@@ -374,19 +374,11 @@ void frmOtherLine::cmdSave_Click()
         setCells(item, row);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         list->setCurrentItem(item);
-        txtDesc->clear();
-        txtAmount->clear();
-        if (rateCase_)
-            txtRate->clear();
-        txtDesc->setFocus();
-        gSaveOK = true;
-        SnapshotFormValues(this);
-        msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-        return;
+        return true;
     }
 
     if (list->topLevelItemCount() == 0)
-        return;
+        return false;
     QTreeWidgetItem* line = list->currentItem() ? list->currentItem() : list->topLevelItem(0);
     line->setText(1, txtDesc->text().trimmed());
     line->setText(2, txtAmount->text().trimmed());
@@ -397,10 +389,21 @@ void frmOtherLine::cmdSave_Click()
         if (!chosenEA().isEmpty())
             line->setText(6, chosenEA());
     }
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    msgbox::MsgBox(QStringLiteral("Record updated !"), msgbox::vbInformation);
-    close();
+    return true;
+}
+
+QString frmOtherLine::handedMessage() const
+{
+    return isEdit_ ? QStringLiteral("Record updated !") : QStringLiteral("Record Added !");
+}
+
+void frmOtherLine::readyForNext()
+{
+    txtDesc->clear();
+    txtAmount->clear();
+    if (rateCase_)
+        txtRate->clear();
+    txtDesc->setFocus();
 }
 
 void frmOtherLine::cboEmpNo_DropDown()
@@ -422,13 +425,4 @@ void frmOtherLine::txtAmount_LostFocus()
 {
     txtAmount->setText(
         itemised::AmountOnLeave(txtAmount->text(), gItemType, isEdit_ ? gAmountOnFocus : QStringLiteral("0")));
-}
-
-void frmOtherLine::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }

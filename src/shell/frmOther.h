@@ -6,6 +6,7 @@
 
 #include "shell/AmountBox.h"
 #include "shell/ItemisedAmounts.h"
+#include "shell/LineDialog.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -55,12 +56,11 @@ private:
 };
 
 // The window that adds or edits one line of frmOther.
-class frmOtherLine : public QWidget {
+class frmOtherLine : public forms::LineDialog {
 public:
     explicit frmOtherLine(bool edit);
 
     void Form_Load(frmOther* caller);
-    void cmdSave_Click();
     void cboEmpNo_DropDown();
     void txtAmount_GotFocus();
     void txtAmount_LostFocus();
@@ -82,7 +82,11 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // An item and an amount; the line added to the caller's list, or the selected line changed.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override;
+    void readyForNext() override;
 
 private:
     QString chosenEA() const;
