@@ -63,11 +63,12 @@ protected:
             .scalar(s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ?"), {key, line})
             .toString();
     }
-    QString printed(const QString& ref, const QString& ya)
+    // The income calculation of one taxpayer and year, or the reliefs report printed with it.
+    QString printed(const QString& ref, const QString& ya, const char* file = "rptIncomeCalculation.rpt")
     {
         reports::IncomeCalculationChoice choice;
         report::Request r;
-        r.file = s("rptIncomeCalculation.rpt");
+        r.file = s(file);
         r.parameterFields = reports::IncomeCalculationParameters(choice);
         r.selection = s("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
         r.connection = &db();
@@ -225,6 +226,10 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2013IsAReliefOfItsOwnBeforeTheTax)
         << text.toStdString();
     EXPECT_TRUE(text.contains(s("Total income tax 1,640.00"))) << text.toStdString();
     EXPECT_FALSE(printed(s("7003"), s("2013")).contains(s("Special relief")));
+    const QString reliefs = printed(s("7001"), s("2013"), "rptReliefs.rpt");
+    EXPECT_TRUE(reliefs.contains(s("Total relief 9,000 Special relief (aggregate income up to RM96,000) 2,000")))
+        << reliefs.toStdString();
+    EXPECT_FALSE(printed(s("7003"), s("2013"), "rptReliefs.rpt").contains(s("Special relief")));
     const QString brief = summary(s("7001"), s("2013"));
     EXPECT_TRUE(
         brief.contains(s("Statutory income from employment 50,000 Statutory income from other sources 0 "
