@@ -493,6 +493,8 @@ TEST_F(EmploymentWindows, AmountInputOfTheRecordReachesTheComputation)
     QLineEdit* subscription = control<QLineEdit>(edit, S("txtSubscription"));
     testing_support::checkAmountInputs(subscription, S("G. Subscription to Professional Body"), 0, *boxes,
                                        [subscription] { subscription->setText(S("0")); });
+    testing_support::checkRefusedTextLeavesTheFigures(edit, subscription, S("1,000"), S("12,34"), *boxes);
+    subscription->setText(S("0"));
 
     testing_support::typeInto(subscription, S("12,34"));
     edit->cmdSave_Click();

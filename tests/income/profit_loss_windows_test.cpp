@@ -451,6 +451,8 @@ TEST_P(BalanceSheetWindows, AmountInputOfTheSheetIsTakenOrRefusedAndSaved)
     QLineEdit* building = add->amountBox(QStringLiteral("txtBuilding"));
     testing_support::checkAmountInputs(building, QStringLiteral("Land & Building"), 0, *boxes,
                                        [building] { building->setText(QStringLiteral("0")); });
+    testing_support::checkRefusedTextLeavesTheFigures(add, building, QStringLiteral("5,000"), QStringLiteral("12,34"),
+                                                      *boxes);
     type(add, QStringLiteral("txtCapiitalaccount"), QStringLiteral("5,000"));
     testing_support::typeInto(building, QStringLiteral("RM 5,000.00"));
     add->cmdSave->click();
