@@ -23,7 +23,6 @@
 #include "taxpayer/lookups.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -36,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -107,12 +107,18 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
                          false})
 {
     optBYA = option(3);
-    const QStringList headers = {QStringLiteral("No."),           QStringLiteral("OG/SG"),
-                                 QStringLiteral("Reference No."), QStringLiteral("File No"),
-                                 QStringLiteral("Y/A"),           QStringLiteral("Source No."),
-                                 QStringLiteral("Bought In Y/E"), QStringLiteral("Rate %"),
-                                 QStringLiteral("Assets"),        QStringLiteral("Qualifying Cost"),
-                                 QStringLiteral("TWDV"),          QStringLiteral("Proceeds"),
+    const QStringList headers = {QStringLiteral("No."),
+                                 QStringLiteral("OG/SG"),
+                                 QStringLiteral("Reference No."),
+                                 QStringLiteral("File No"),
+                                 QStringLiteral("Y/A"),
+                                 QStringLiteral("Source No."),
+                                 QStringLiteral("Bought In Y/E"),
+                                 QStringLiteral("Rate %"),
+                                 QStringLiteral("Assets"),
+                                 QStringLiteral("Qualifying Cost"),
+                                 QStringLiteral("TWDV"),
+                                 QStringLiteral("Proceeds"),
                                  QStringLiteral("Balancing Charges / Allowances")};
     lstView->setHeaderLabels(headers);
     const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 2900};
@@ -357,9 +363,7 @@ void CapitalAllowancesDisposalEntry::setWithin(Within w)
 
 Within CapitalAllowancesDisposalEntry::within() const
 {
-    return optWithin2Years[0]->isChecked()   ? Within::Yes
-           : optWithin2Years[1]->isChecked() ? Within::No
-                                             : Within::Unset;
+    return optWithin2Years[0]->isChecked() ? Within::Yes : optWithin2Years[1]->isChecked() ? Within::No : Within::Unset;
 }
 
 void CapitalAllowancesDisposalEntry::dateChanged()
@@ -371,11 +375,13 @@ void CapitalAllowancesDisposalEntry::dateChanged()
 
 void CapitalAllowancesDisposalEntry::ComputeBalancing()
 {
+    // What the boxes stand for: a text being typed that is not yet an amount counts as the figure
+    // its box held before, and so does one the box refused.
     for (QLineEdit* b : {txtQC, txtAmount, txtTWDV, txtProceeds})
-        if (!isNumber(b->text()))
+        if (!isNumber(FigureOf(b)))
             return;
-    if (const auto b = BalancingAmount(within(), num(txtQC->text()), num(txtAmount->text()), num(txtTWDV->text()),
-                                       num(txtProceeds->text())))
+    if (const auto b = BalancingAmount(within(), num(FigureOf(txtQC)), num(FigureOf(txtAmount)), num(FigureOf(txtTWDV)),
+                                       num(FigureOf(txtProceeds))))
         txtBalancing->setText(amount::formatTwo(*b));
 }
 
@@ -461,9 +467,9 @@ frmCapitalAllowancesDisposalAdd::frmCapitalAllowancesDisposalAdd() : CapitalAllo
     OnLostFocus(txtQC, [this] { qcLeft(); });
     OnLostFocus(txtTWDV, [this] { figureLeft(txtTWDV); });
     // The year of the disposal comes first: the figures below depend on it.
-    for (QWidget* w : std::initializer_list<QWidget*>{txtIARate, txtAssets, txtAmount, txtQC, txtTWDV, txtProceeds,
-                                                      txtBalancing, DTPDatePurchase, DTPDateDisposal,
-                                                      optWithin2Years[0], optWithin2Years[1]})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtIARate, txtAssets, txtAmount, txtQC, txtTWDV, txtProceeds, txtBalancing,
+                                         DTPDatePurchase, DTPDateDisposal, optWithin2Years[0], optWithin2Years[1]})
         OnGotFocus(w, [this] { RequireYearOfAssessment(); });
     for (tpui::LookupBar* bar : {Toolbar1, Toolbar2})
         bar->onButton = [this, bar](const QString& k) { Toolbar_ButtonClick(bar, k); };
@@ -606,8 +612,7 @@ void frmCapitalAllowancesDisposalAdd::showBusiness()
         for (const QString& year : {cboYA->currentText(), cboBYA->currentText()}) {
             if (year.trimmed().isEmpty())
                 continue;
-            if (const auto business =
-                    BusinessOfSource(gConnMain, txtSourceNo->text(), cboRefNo->currentText(), year)) {
+            if (const auto business = BusinessOfSource(gConnMain, txtSourceNo->text(), cboRefNo->currentText(), year)) {
                 txtBusiness->setText(*business);
                 return;
             }
@@ -663,8 +668,8 @@ void frmCapitalAllowancesDisposalAdd::yearLeft()
     if (text.isEmpty())
         return;
     try {
-        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = ?"), {text}).toLongLong() ==
-            0) {
+        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = ?"), {text})
+                .toLongLong() == 0) {
             ca_ui::RecordNotFound();
             cboYA->setFocus();
             return;
@@ -899,11 +904,11 @@ frmCAItemDisposal::frmCAItemDisposal()
 {
     setObjectName(QStringLiteral("frmCAItemDisposal"));
     setWindowTitle(QStringLiteral("Item to Dispose"));
-    lstView = tpui::NewList(this, QStringLiteral("lstView"),
-                            {QStringLiteral("Key"), QStringLiteral("No."), QStringLiteral("Y/A"),
-                             QStringLiteral("Source No."), QStringLiteral("AA Rate"), QStringLiteral("Asset"),
-                             QStringLiteral("Qualifying Cost")},
-                            {});
+    lstView = tpui::NewList(
+        this, QStringLiteral("lstView"),
+        {QStringLiteral("Key"), QStringLiteral("No."), QStringLiteral("Y/A"), QStringLiteral("Source No."),
+         QStringLiteral("AA Rate"), QStringLiteral("Asset"), QStringLiteral("Qualifying Cost")},
+        {});
     const int widths[] = {650, 600, 650, 1000, 800, 2200, 1440};
     for (int c = 0; c < 7; ++c)
         setSection(lstView, c, widths[c], c == 4 || c == 6);
@@ -926,8 +931,8 @@ void frmCAItemDisposal::Form_Load(frmCapitalAllowancesDisposalAdd* entry)
     lstView->clear();
     try {
         for (const DisposableAsset& a : AssetsToDispose(gConnMain, entry->cboRefNo->currentText())) {
-            auto* item = new QTreeWidgetItem(lstView, {a.table, QString::number(a.key), a.ya, a.sourceNo, a.rate,
-                                                       a.description, a.qualifyingCost});
+            auto* item = new QTreeWidgetItem(
+                lstView, {a.table, QString::number(a.key), a.ya, a.sourceNo, a.rate, a.description, a.qualifyingCost});
             item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
             item->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
         }

@@ -69,16 +69,31 @@ private:
     std::function<void(int&)> f_;
 };
 
-// The month of a date box typed as its number: one digit 2 to 9, or two digits 01 to 12 (a "1"
-// shows January at once and may still become 10 to 12).
+// A date typed in digits. The month of a date box typed as its number: one digit 2 to 9, or two
+// digits 01 to 12 (a "1" shows January at once and may still become 10 to 12). A part entered
+// with the mouse holds the caret somewhere among its digits, where a digit typed would make no
+// date and be dropped: the first digit typed into a part replaces the whole part, as after Tab.
 class DateDigits : public QObject {
 public:
-    explicit DateDigits(QDateTimeEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
-
-    bool eventFilter(QObject*, QEvent* e) override
+    explicit DateDigits(QDateTimeEdit* box) : QObject(box), box_(box)
     {
-        if (e->type() == QEvent::FocusIn)
+        box->installEventFilter(this);
+        // The clicks on the text go to the box's own line edit.
+        if (auto* text = box->findChild<QLineEdit*>())
+            text->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != box_) {
+            if (e->type() == QEvent::MouseButtonRelease)
+                fresh_ = true;
+            return false;
+        }
+        if (e->type() == QEvent::FocusIn) {
             digits_.clear();
+            fresh_ = true;
+        }
         if (e->type() != QEvent::KeyPress)
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
@@ -88,14 +103,22 @@ public:
         if (box_->currentSectionIndex() != section_) {
             digits_.clear();
             section_ = box_->currentSectionIndex();
+            fresh_ = true;
         }
         if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
             nextSection();
             return true;
         }
-        if (!c.isDigit() || box_->currentSection() != QDateTimeEdit::MonthSection ||
-            !box_->displayFormat().contains(QLatin1String("MMM")))
+        if (!c.isDigit())
             return false;
+        if (box_->currentSection() != QDateTimeEdit::MonthSection ||
+            !box_->displayFormat().contains(QLatin1String("MMM"))) {
+            if (fresh_ && !hasSelection())
+                box_->setSelectedSection(box_->currentSection());
+            fresh_ = false;
+            return false;
+        }
+        fresh_ = false;
         digits_ += c;
         const int month = digits_.toInt();
         if (digits_.size() == 1 && month <= 1) {
@@ -114,6 +137,12 @@ public:
     }
 
 private:
+    bool hasSelection() const
+    {
+        const auto* text = box_->findChild<QLineEdit*>();
+        return text && text->hasSelectedText();
+    }
+
     void setMonth(int month)
     {
         const QDate d = box_->date();
@@ -129,11 +158,13 @@ private:
         }
         section_ = box_->currentSectionIndex();
         digits_.clear();
+        fresh_ = true;
     }
 
     QDateTimeEdit* box_;
     QString digits_;
     int section_ = -1;
+    bool fresh_ = true;  // no digit typed into the current part since it was entered
 };
 
 class FocusWatch : public QObject {

@@ -34,7 +34,8 @@ void ValidateStateCombo(QComboBox* combo);
 void InstallKeyFilter(QWidget* box, std::function<void(int&)> filter);
 // A date box whose month shows by its name ("dd MMM yyyy") also takes the month typed as its
 // number (1 to 12, "01" to "12"), so that a date is typed in digits ("15012007" or "15/1/2007");
-// "/", "-" and "." move on to the next part.
+// "/", "-" and "." move on to the next part. The first digit typed into a part replaces it, also
+// where a click left the caret among its digits.
 void TypeDatesInDigits(QDateTimeEdit* box);
 // The whole text is selected when the box gets the focus.
 void SelectAllOnFocus(QLineEdit* box);

@@ -10,8 +10,8 @@
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
-#include "shell/TabRows.h"
 #include "shell/MainModule.h"
+#include "shell/TabRows.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileBusinessSource.h"
@@ -918,9 +918,11 @@ void ProfileWindow::cboRefNo_LostFocus()
 
 void ProfileWindow::billing_Change(QLineEdit* box)
 {
-    if (updating_ || !amount::isNumeric(box->text()))
+    // The total follows what the boxes stand for: a text being typed that is not yet an amount,
+    // or one a box refused, counts as the figure the box held before.
+    if (updating_ || !amount::isNumeric(FigureOf(box)))
         return;
-    txtTotal->setText(BillingTotal(txtDetailsTaxFee->text(), txtDisbursement->text(), txtSalesTax->text()));
+    txtTotal->setText(BillingTotal(FigureOf(txtDetailsTaxFee), FigureOf(txtDisbursement), FigureOf(txtSalesTax)));
 }
 
 void ProfileWindow::billing_LostFocus(QLineEdit* box)

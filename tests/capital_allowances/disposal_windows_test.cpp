@@ -2,12 +2,13 @@
 // with the asset picker (the asset's figures, its written-down value and the balancing amount
 // worked out while typing), the save, the amendment and the delete.
 
+#include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
-#include "capital_allowances/opening_store.h"
 #include "capital_allowances/frmCapitalAllowancesDisposal.h"
+#include "capital_allowances/opening_store.h"
 #include "computation/ComputationContext.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -101,6 +102,55 @@ protected:
 };
 
 }  // namespace
+
+// Every input of an office in the proceeds of a disposal, typed key by key and pasted: taken as
+// the amount written (with two decimals) or refused by the row's caption. The balancing amount
+// follows only what is an amount and, when the box refuses a text, goes back to what the box held
+// before. Half of the lorry goes (its value left 3,000.00) for 4,000.00, not within two years:
+// a balancing charge of 1,000.00, stored with the proceeds typed and saved without leaving the box.
+TEST_F(DisposalWindows, AmountInputOfTheProceedsReachesTheBalancingCharge)
+{
+    gCurRefNo = S("1001");
+    gCurYA = S("2012");
+    openedAs(kDisposalModule);
+    const menu::ComponentWindowFactory f = menu::findComponentWindow(S("CapitalAllowanceForm"), S("DISPOSAL"));
+    ASSERT_TRUE(f);
+    auto* list = static_cast<frmCapitalAllowancesDisposal*>(f({}));
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesDisposalAdd>();
+    ASSERT_NE(add, nullptr);
+    auto* picker = forms::loaded<frmCAItemDisposal>();
+    ASSERT_NE(picker, nullptr);
+    picker->cmdSelect_Click();
+    processEvents();
+    type(add, S("txtQC"), S("5000"));
+    leave(add->txtQC);
+    type(add, S("txtAmount"), S("5000"));
+    add->DTPDateDisposal->setDate(QDate(2012, 6, 30));
+    add->optWithin2Years[1]->click();
+    ASSERT_EQ(add->txtTWDV->text(), S("3,000.00"));
+
+    QLineEdit* proceeds = add->txtProceeds;
+    testing_support::checkAmountInputs(proceeds, S("Proceeds"), 2, *boxes,
+                                       [proceeds] { proceeds->setText(S("0.00")); });
+    testing_support::typeInto(proceeds, S("3,500"));
+    leave(proceeds);
+    EXPECT_EQ(add->txtBalancing->text(), S("500.00"));
+    testing_support::typeInto(proceeds, S("1,2"));
+    leave(proceeds);
+    EXPECT_TRUE(sawTextContaining(*boxes, S("Proceeds: \"1,2\" is not an amount")));
+    EXPECT_EQ(add->txtBalancing->text(), S("500.00"));
+
+    testing_support::typeInto(proceeds, S("RM 4,000.00"));
+    EXPECT_EQ(add->txtBalancing->text(), S("1,000.00"));
+    add->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_PROCEEDS", "CA_DISP_KEY"), QStringList{S("4,000.00")});
+    EXPECT_EQ(column("CA_DISPOSAL", "CA_DISP_BALANCE", "CA_DISP_KEY"), QStringList{S("1,000.00")});
+    add->close();
+    processEvents();
+}
 
 TEST_F(DisposalWindows, ADisposalPickedEnteredListedAmendedAndDeleted)
 {

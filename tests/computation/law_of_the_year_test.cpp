@@ -19,6 +19,7 @@
 #include "platform/db.h"
 #include "platform/report.h"
 #include "reports/report_runs.h"
+#include "reports/work_tables.h"
 
 #include <map>
 
@@ -58,15 +59,30 @@ protected:
     }
     QString giftLine(qint64 key, int line)
     {
-        return db().scalar(s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ?"), {key, line}).toString();
+        return db()
+            .scalar(s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ?"), {key, line})
+            .toString();
     }
-    QString printed(const QString& ref, const QString& ya)
+    // The income calculation of one taxpayer and year, or the reliefs report printed with it.
+    QString printed(const QString& ref, const QString& ya, const char* file = "rptIncomeCalculation.rpt")
     {
         reports::IncomeCalculationChoice choice;
         report::Request r;
-        r.file = s("rptIncomeCalculation.rpt");
+        r.file = s(file);
         r.parameterFields = reports::IncomeCalculationParameters(choice);
         r.selection = s("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
+        r.connection = &db();
+        r.printDate = QDate(2014, 4, 30);
+        return report::build(r).plainText().simplified();
+    }
+    // The tax computation summary of one taxpayer and year, as the reports window prints it.
+    QString summary(const QString& ref, const QString& ya, bool nonResident = false)
+    {
+        reports::FillTaxSummaryTables(db(), ref, ya);
+        report::Request r;
+        r.file = s("rptTaxComputationSummary.rpt");
+        r.parameterFields = {s("Search_ReferenceNo;%1;TRUE").arg(ref), s("SearchYA;%1;TRUE").arg(ya),
+                             s("Resident_Type;%1;TRUE").arg(nonResident ? 1 : 0)};
         r.connection = &db();
         r.printDate = QDate(2014, 4, 30);
         return report::build(r).plainText().simplified();
@@ -93,20 +109,52 @@ TEST_P(LawOfTheYear, GiftsWithinSevenPercentOfTheAggregateIncomeOfTheYear)
     };
     const Case cases[] = {
         // 48,000 - 5,000 - 8,000 = 35,000: 1,525; less 350.
-        {"YA 2008: a gift to an approved institution is not limited", "2008", "48,000", {{1, "5,000"}}, "48,000",
-         "5,000", "0", "35,000", "1,525.00", "1,175.00"},
+        {"YA 2008: a gift to an approved institution is not limited",
+         "2008",
+         "48,000",
+         {{1, "5,000"}},
+         "48,000",
+         "5,000",
+         "0",
+         "35,000",
+         "1,525.00",
+         "1,175.00"},
         // Limit 7% of 30,000 = 2,100 for (A)+(B)+(C) = 6,000: 500 + 2,100 deducted, 3,900 not.
         // 30,000 - 2,600 - 8,000 = 19,400: 175 + 9,400 x 3% = 457; less 400.
-        {"YA 2009: (A)+(B)+(C) held to 7% of the aggregate income that fell", "2009", "100,000",
-         {{1, "5,000"}, {7, "1,000"}, {2, "500"}}, "30,000", "2,600", "3,900", "19,400", "457.00", "57.00"},
+        {"YA 2009: (A)+(B)+(C) held to 7% of the aggregate income that fell",
+         "2009",
+         "100,000",
+         {{1, "5,000"}, {7, "1,000"}, {2, "500"}},
+         "30,000",
+         "2,600",
+         "3,900",
+         "19,400",
+         "457.00",
+         "57.00"},
         // The same gifts in YA 2008: (A) of 1,000 is within 2,100, (C) is not limited.
         // 30,000 - 6,500 - 8,000 = 15,500: 175 + 5,500 x 3% = 340; the rebate of 350 takes it all.
-        {"YA 2008: (C) outside the limit", "2008", "100,000", {{1, "5,000"}, {7, "1,000"}, {2, "500"}}, "30,000",
-         "6,500", "0", "15,500", "340.00", "0.00"},
+        {"YA 2008: (C) outside the limit",
+         "2008",
+         "100,000",
+         {{1, "5,000"}, {7, "1,000"}, {2, "500"}},
+         "30,000",
+         "6,500",
+         "0",
+         "15,500",
+         "340.00",
+         "0.00"},
         // (A)+(B) = 5,000 held to 2,100. 30,000 - 2,100 - 8,000 = 19,900: 175 + 9,900 x 3% = 472;
         // less 350.
-        {"YA 2008: (A)+(B) held to 7% of the aggregate income", "2008", "100,000", {{7, "3,000"}, {8, "2,000"}},
-         "30,000", "2,100", "2,900", "19,900", "472.00", "122.00"},
+        {"YA 2008: (A)+(B) held to 7% of the aggregate income",
+         "2008",
+         "100,000",
+         {{7, "3,000"}, {8, "2,000"}},
+         "30,000",
+         "2,100",
+         "2,900",
+         "19,900",
+         "472.00",
+         "122.00"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -132,8 +180,9 @@ TEST_P(LawOfTheYear, GiftsWithinSevenPercentOfTheAggregateIncomeOfTheYear)
 
     // The printed computation lists the gifts as given and says what was not deducted.
     const QString text = printed(s("6002"), s("2009"));
-    EXPECT_TRUE(text.contains(s("Approved gifts above 7% of aggregate income, not deductible 3,900 "
-                                "Less: Gifts and donations 2,600")))
+    EXPECT_TRUE(
+        text.contains(s("Approved gifts above 7% of aggregate income, not deductible 3,900 "
+                        "Less: Gifts and donations 2,600")))
         << text.toStdString();
 }
 
@@ -170,11 +219,47 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2013IsAReliefOfItsOwnBeforeTheTax)
         EXPECT_EQ(ws->text("txtChargeableIncome(1)"), s(c.chargeable));
     }
 
+    // The income calculation and the tax computation summary print the relief as a line of its
+    // own, and the chargeable income after it beside the tax worked out on it.
     const QString text = printed(s("7001"), s("2013"));
     EXPECT_TRUE(text.contains(s("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 39,000")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(s("Total income tax 1,640.00"))) << text.toStdString();
     EXPECT_FALSE(printed(s("7003"), s("2013")).contains(s("Special relief")));
+    const QString reliefs = printed(s("7001"), s("2013"), "rptReliefs.rpt");
+    EXPECT_TRUE(reliefs.contains(s("Total relief 9,000 Special relief (aggregate income up to RM96,000) 2,000")))
+        << reliefs.toStdString();
+    EXPECT_FALSE(printed(s("7003"), s("2013"), "rptReliefs.rpt").contains(s("Special relief")));
+    const QString brief = summary(s("7001"), s("2013"));
+    EXPECT_TRUE(
+        brief.contains(s("Statutory income from employment 50,000 Statutory income from other sources 0 "
+                         "Aggregate income 50,000")))
+        << brief.toStdString();
+    EXPECT_TRUE(
+        brief.contains(s("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 39,000 "
+                         "Income tax 1,640.00")))
+        << brief.toStdString();
+    EXPECT_FALSE(summary(s("7003"), s("2013")).contains(s("Special relief")));
+}
+
+// A taxpayer of YA 2013 given the special relief as a resident, then found to be a non-resident:
+// a non-resident has no special relief (nor personal reliefs), and none stays stored or printed.
+// His 50,000 is chargeable whole, at the rate of YA 2013 for a non-resident, 26%: 13,000.00.
+TEST_P(LawOfTheYear, NoSpecialReliefStaysWithANonResident)
+{
+    const QString ref = s("7101");
+    const qint64 key = taxpayer(ref, s("2013"), s("50,000"));
+    ASSERT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("2,000"));
+    db().execute(s("UPDATE TAXP_PROFILE SET TP_NONRESIDENT = 'Yes', TP_COUNTRY = 'SG' WHERE TP_REF_NO1 = ?"), {ref});
+    computation::RecalcComputation(ctx(), s("2013"), s("SG"), ref);
+
+    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("0"));
+    EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("0"));
+    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("50,000"));
+    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("13,000.00"));
+    const QString brief = summary(ref, s("2013"), true);
+    EXPECT_FALSE(brief.contains(s("Special relief"))) << brief.toStdString();
+    EXPECT_TRUE(brief.contains(s("Chargeable income 50,000 Income tax 13,000.00"))) << brief.toStdString();
 }
 
 MOVREL_ON_BOTH_ENGINES(LawOfTheYear);

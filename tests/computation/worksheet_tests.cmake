@@ -13,4 +13,5 @@ movrel_test(test_worksheet UI SOURCES
   save_dump.cpp
   worksheet_window_test.cpp
   worksheet_dialogs_test.cpp
+  law_of_the_year_window_test.cpp
 )

@@ -799,6 +799,8 @@ TEST_F(WorksheetWindowTest, AmountInputReachesTheStoredComputationAndTheTax)
     QLineEdit* setOff = ws->box(s("txtSec110Others"));
     testing_support::checkAmountInputs(setOff, s("Sec 110 Set-Off (others)"), 2, *boxes,
                                        [setOff] { setOff->setText(s("0.00")); });
+    testing_support::checkRefusedTextLeavesTheFigures(ws, setOff, s("1,000"), s("12,34"), *boxes);
+    setOff->setText(s("0.00"));
     EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("2,315.00"));
 
     // Typed and saved without leaving the box (Alt+S): the save takes it as leaving would.

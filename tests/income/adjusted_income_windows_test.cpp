@@ -268,10 +268,9 @@ TEST_F(AdjustedIncomeWindowsTest, TotalsAreNeverTyped)
     EXPECT_EQ(figure(add, Box::TotBsLoss), QStringLiteral("11,050"));  // the other source taken out
     // Only the loss takes a sign, and no box an exponent: a paste stays as pasted, the totals
     // follow only an amount the box takes, and leaving the box refuses the rest by its caption.
-    for (const auto& [b, pasted, taken] : {std::tuple{Box::BalProfit, "-500", false},
-                                           std::tuple{Box::BalProfit, "1e308", false},
-                                           std::tuple{Box::BalLoss, "1e308", false},
-                                           std::tuple{Box::BalLoss, "-500", true}}) {
+    for (const auto& [b, pasted, taken] :
+         {std::tuple{Box::BalProfit, "-500", false}, std::tuple{Box::BalProfit, "1e308", false},
+          std::tuple{Box::BalLoss, "1e308", false}, std::tuple{Box::BalLoss, "-500", true}}) {
         SCOPED_TRACE(pasted);
         QLineEdit* box = add->box(b);
         const QString before = box->text();
@@ -301,6 +300,9 @@ TEST_F(AdjustedIncomeWindowsTest, AmountInputOfTheBalanceReachesTheComputation)
     QLineEdit* balance = add->box(Box::BalProfit);
     testing_support::checkAmountInputs(balance, QStringLiteral("A. Balance in Profit and Loss Account"), 0, *boxes,
                                        [balance] { balance->setText(QStringLiteral("11,050")); });
+    testing_support::checkRefusedTextLeavesTheFigures(add, balance, QStringLiteral("5,000"), QStringLiteral("12,34"),
+                                                      *boxes);
+    balance->setText(QStringLiteral("11,050"));
     EXPECT_EQ(figure(add, Box::AdIn), QStringLiteral("10,000"));
 
     testing_support::typeInto(balance, QStringLiteral("5,00"));

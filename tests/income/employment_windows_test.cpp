@@ -15,12 +15,12 @@
 #include "income/employment/frmEmploymentIncomeEntry.h"
 #include "platform/amount.h"
 #include "reports/frmReportIncome.h"
-#include "taxpayer/TaxpayerWindows.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
+#include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -475,7 +475,10 @@ TEST_F(EmploymentWindows, RefundRefusesNegativeParts)
 // pasted: taken as the amount written (in whole ringgit) or refused by the box's caption. A text
 // that is no amount, saved while still in its box, stores nothing; a subscription typed and saved
 // comes off the statutory employment income ringgit for ringgit, in the record and in the
-// computation of the year.
+// computation of the year, and the tax follows: for YA 2013 the cash of 48,000 and the
+// accommodation of 15,000 less the subscription of 1,235, the self relief of 9,000 and the
+// special relief of 2,000 (an aggregate income below 96,000) leave 50,765 chargeable, taxed 2,850
+// on the first 50,000 and 19 % on the next 765 (2,995.35).
 TEST_F(EmploymentWindows, AmountInputOfTheRecordReachesTheComputation)
 {
     const qint64 key = storeRecord(S("7001"), S("48,000"));
@@ -486,9 +489,12 @@ TEST_F(EmploymentWindows, AmountInputOfTheRecordReachesTheComputation)
     auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
     ASSERT_NE(edit, nullptr);
     const double statutory = amount::parse(textOf(edit, S("txtStatutoryIncome")));
+    ASSERT_EQ(statutory, 63000);
     QLineEdit* subscription = control<QLineEdit>(edit, S("txtSubscription"));
     testing_support::checkAmountInputs(subscription, S("G. Subscription to Professional Body"), 0, *boxes,
                                        [subscription] { subscription->setText(S("0")); });
+    testing_support::checkRefusedTextLeavesTheFigures(edit, subscription, S("1,000"), S("12,34"), *boxes);
+    subscription->setText(S("0"));
 
     testing_support::typeInto(subscription, S("12,34"));
     edit->cmdSave_Click();
@@ -506,6 +512,10 @@ TEST_F(EmploymentWindows, AmountInputOfTheRecordReachesTheComputation)
                      {S("7001"), S("2013")})
                   .toString(),
               expected);
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_BALANCE_TAX_PAYABLE"), S("TC_REF_NO = ? AND TC_YA = ?"),
+                     {S("7001"), S("2013")})
+                  .toString(),
+              S("2,995.35"));
 }
 
 // A running total follows the typing only as far as the text typed is an amount: "12,34" typed

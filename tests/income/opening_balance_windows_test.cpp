@@ -41,18 +41,18 @@ protected:
         registerOpeningBalanceWindows();
         registerPartnershipIncomeWindows();
         addTaxpayer(S("1001"), S(""), S(""), S("Aminah"), S("SG"));
-        mainDb().insertRow(S("BUSINESS_SOURCE"),
-                           {{S("BC_KEY"), S("1001")}, {S("BC_YA"), S("2010")}, {S("BC_COMPANY"), S("1")},
-                            {S("BC_SOURCENO"), 1}});
+        mainDb().insertRow(
+            S("BUSINESS_SOURCE"),
+            {{S("BC_KEY"), S("1001")}, {S("BC_YA"), S("2010")}, {S("BC_COMPANY"), S("1")}, {S("BC_SOURCENO"), 1}});
         mainDb().insertRow(S("TAXP_PARTNERSHIP"), {{S("PS_KEY"), S("1001")},
-                                                    {S("PS_PREFIX"), S("SG")},
-                                                    {S("PS_YA"), S("2010")},
-                                                    {S("PS_SOURCENO"), 2},
-                                                    {S("PS_FILE_NO2"), S("123")},
-                                                    {S("PS_FILE_NO3"), S("45")},
-                                                    {S("PS_TYPE"), S("Trading")},
-                                                    {S("PS_COM_REG_NO"), S("REG-2")},
-                                                    {S("PS_COM_NAME"), S("Kedai Maju")}});
+                                                   {S("PS_PREFIX"), S("SG")},
+                                                   {S("PS_YA"), S("2010")},
+                                                   {S("PS_SOURCENO"), 2},
+                                                   {S("PS_FILE_NO2"), S("123")},
+                                                   {S("PS_FILE_NO3"), S("45")},
+                                                   {S("PS_TYPE"), S("Trading")},
+                                                   {S("PS_COM_REG_NO"), S("REG-2")},
+                                                   {S("PS_COM_NAME"), S("Kedai Maju")}});
         gCurRefNo = S("1001");
         gCurYA = S("2010");
     }
@@ -123,14 +123,15 @@ TEST_F(OpeningBalanceWindows, AnOpeningBalanceEnteredEditedAndDeletedFromTheMenu
 
     // Equity that does not tally with the balance sheet is asked about; No adds nothing.
     mainDb().insertRow(S("BALANCE_SHEET"), {{S("BS_KEY"), 1},
-                                             {S("BS_REF_NO"), S("1001")},
-                                             {S("BS_YA"), S("2010")},
-                                             {S("BS_SOURCENO"), S("1-1")},
-                                             {S("BS_BROUGHT_FORWARD"), S("700.00")}});
+                                            {S("BS_REF_NO"), S("1001")},
+                                            {S("BS_YA"), S("2010")},
+                                            {S("BS_SOURCENO"), S("1-1")},
+                                            {S("BS_BROUGHT_FORWARD"), S("700.00")}});
     boxes->queue(msgbox::vbNo);
     addLine(w, 3, "1-1", "-500.00");
-    EXPECT_TRUE(boxes->sawText(S("Equity b/f does not tally with existing Ref. No. and Y/A in Balance Sheet !\rAre "
-                                 "you sure you want to save this record ?")));
+    EXPECT_TRUE(
+        boxes->sawText(S("Equity b/f does not tally with existing Ref. No. and Y/A in Balance Sheet !\rAre "
+                         "you sure you want to save this record ?")));
     EXPECT_EQ(w->list(3)->topLevelItemCount(), 0);
     boxes->queue(msgbox::vbYes);
     addLine(w, 3, "1-1", "-500.00");
@@ -212,6 +213,7 @@ TEST_F(OpeningBalanceWindows, AmountInputOfAPartnershipShareReachesTheComputatio
     QLineEdit* income = w->txtAdjBusinessIncome;
     testing_support::checkAmountInputs(income, S("A.1 Adjusted Business Income (Partnership)"), 0, *boxes,
                                        [income] { income->setText(S("0")); });
+    testing_support::checkRefusedTextLeavesTheFigures(w, income, S("5,000"), S("12,34"), *boxes);
     w->txtBalancingCharges->setText(S("200"));
     testing_support::typeInto(income, S("1e9"));
     w->cmdSave_Click();

@@ -28,9 +28,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFocusEvent>
 #include <QDateEdit>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -370,6 +370,7 @@ TEST_F(OtherSourceWindows, AmountInputOfTheRecordReachesTheComputation)
     QLineEdit* loan = w->box(S("txtInterestLoan"));
     testing_support::checkAmountInputs(loan, S("Loan to outsider to obtain interest"), 2, *boxes,
                                        [loan] { loan->setText(S("0.00")); });
+    testing_support::checkRefusedTextLeavesTheFigures(w, loan, S("5,000"), S("12,34"), *boxes);
 
     testing_support::typeInto(loan, S("1,2"));
     w->cmdSave_Click();

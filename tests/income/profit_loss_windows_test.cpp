@@ -110,7 +110,8 @@ TEST_F(ProfitLossWindowsTest, EnterBreakDownSaveEditAndDelete)
     add->cboSourceNo_LostFocus();
     EXPECT_EQ(textOf(add, QStringLiteral("txtSource")), QStringLiteral("46100 - Trading"));
 
-    addLines(add, 1, {{QStringLiteral("1-1"), QStringLiteral("10000")}, {QStringLiteral("1-2"), QStringLiteral("2,000")}});
+    addLines(add, 1,
+             {{QStringLiteral("1-1"), QStringLiteral("10000")}, {QStringLiteral("1-2"), QStringLiteral("2,000")}});
     addLines(add, 12, {{QStringLiteral("1-1"), QStringLiteral("1,500")}});
     EXPECT_EQ(box(add, "txtSales"), QStringLiteral("12,000"));
     EXPECT_EQ(box(add, "txtGrossProfit"), QStringLiteral("12,000"));
@@ -172,7 +173,8 @@ TEST_F(ProfitLossWindowsTest, EnterBreakDownSaveEditAndDelete)
     ASSERT_NE(editLine, nullptr);
     editLine->optYesD->setChecked(true);
     editLine->optYesD_Click();
-    for (const auto& [amount, yes] : {std::pair{QStringLiteral("1,000"), true}, std::pair{QStringLiteral("250"), false}}) {
+    for (const auto& [amount, yes] :
+         {std::pair{QStringLiteral("1,000"), true}, std::pair{QStringLiteral("250"), false}}) {
         editLine->cmdAddD_Click();
         auto* sub = forms::loaded<frmLessGeneralDetailAdd>();
         ASSERT_NE(sub, nullptr);
@@ -213,10 +215,12 @@ TEST_F(ProfitLossWindowsTest, BalanceSheetChecksTheBalanceAndFollowsTheOpeningBa
     ASSERT_TRUE(open);
     auto* list = dynamic_cast<frmBalanceSheet*>(open());
     ASSERT_NE(list, nullptr);
-    mainDb().insertRow(QStringLiteral("OPENING_BALANCE"),
-                       {{QStringLiteral("OB_KEY"), 1}, {QStringLiteral("OB_REF_NO"), kRef}, {QStringLiteral("OB_YA"), kYA}});
+    mainDb().insertRow(
+        QStringLiteral("OPENING_BALANCE"),
+        {{QStringLiteral("OB_KEY"), 1}, {QStringLiteral("OB_REF_NO"), kRef}, {QStringLiteral("OB_YA"), kYA}});
     mainDb().insertRow(QStringLiteral("OPENING_BALANCE_DE"),
-                       {{QStringLiteral("OB_KEY"), 1}, {QStringLiteral("OBD_ID"), 2},
+                       {{QStringLiteral("OB_KEY"), 1},
+                        {QStringLiteral("OBD_ID"), 2},
                         {QStringLiteral("OBD_SOURCENO"), QStringLiteral("1-1")},
                         {QStringLiteral("OBD_AMOUNT"), QStringLiteral("1,000.00")}});
 
@@ -235,14 +239,16 @@ TEST_F(ProfitLossWindowsTest, BalanceSheetChecksTheBalanceAndFollowsTheOpeningBa
     // Out of balance by 1,000: No stores nothing, Yes stores the sheet.
     boxes->queue(msgbox::vbNo);
     add->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(QStringLiteral("Assets Not equal to Liability + Capital !\rAssets = 5,000\r"
-                                              "Liability + Capital = 4000\r\rDo you want to save the record ?")));
+    EXPECT_TRUE(
+        boxes->sawText(QStringLiteral("Assets Not equal to Liability + Capital !\rAssets = 5,000\r"
+                                      "Liability + Capital = 4000\r\rDo you want to save the record ?")));
     EXPECT_EQ(count(QStringLiteral("BALANCE_SHEET"), QStringLiteral("1 = 1"), {}), 0);
     type(add, QStringLiteral("txtCapiitalaccount"), QStringLiteral("1,000"));
     add->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
-    EXPECT_EQ(count(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_TOT_ASSETS = '5,000' AND BS_SOURCENO = '1-1'"), {}),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_TOT_ASSETS = '5,000' AND BS_SOURCENO = '1-1'"), {}),
+        1);
     add->close();
     processEvents();
 
@@ -252,8 +258,8 @@ TEST_F(ProfitLossWindowsTest, BalanceSheetChecksTheBalanceAndFollowsTheOpeningBa
     list->cmdEdit_Click();
     auto* edit = forms::loaded<frmBalanceSheetEdit>();
     ASSERT_NE(edit, nullptr);
-    EXPECT_TRUE(boxes->sawText(
-        QStringLiteral("Balance b/f for this record has been altered ! Please revise your entries.")));
+    EXPECT_TRUE(
+        boxes->sawText(QStringLiteral("Balance b/f for this record has been altered ! Please revise your entries.")));
     EXPECT_EQ(textOf(edit, QStringLiteral("txtTotalLE")), QStringLiteral("1,500"));
     type(edit, QStringLiteral("txtCapiitalaccount"), QStringLiteral("500"));
     edit->cmdSave_Click();
@@ -445,6 +451,8 @@ TEST_P(BalanceSheetWindows, AmountInputOfTheSheetIsTakenOrRefusedAndSaved)
     QLineEdit* building = add->amountBox(QStringLiteral("txtBuilding"));
     testing_support::checkAmountInputs(building, QStringLiteral("Land & Building"), 0, *boxes,
                                        [building] { building->setText(QStringLiteral("0")); });
+    testing_support::checkRefusedTextLeavesTheFigures(add, building, QStringLiteral("5,000"), QStringLiteral("12,34"),
+                                                      *boxes);
     type(add, QStringLiteral("txtCapiitalaccount"), QStringLiteral("5,000"));
     testing_support::typeInto(building, QStringLiteral("RM 5,000.00"));
     add->cmdSave->click();
@@ -460,17 +468,20 @@ TEST_P(BalanceSheetWindows, TheLiabilityTabHasItsHeading)
     for (const QLabel* l : add->SSTab1->widget(2)->findChildren<QLabel*>())
         captions << l->text();
     EXPECT_EQ(add->SSTab1->tabText(2), QStringLiteral("Balance Sheet 3"));
-    EXPECT_TRUE(captions.contains(QStringLiteral("LIABILITY AND OWNERS' EQUITY"))) << captions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("LIABILITY AND OWNERS' EQUITY")))
+        << captions.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(captions.contains(QStringLiteral("Liability")));
 }
 
 TEST_P(BalanceSheetWindows, AFirstYearsCapitalBroughtForwardIsTyped)
 {
     // Source 1-2 has its equity line in the opening balances; 1-1 has none (a new client).
-    mainDb().insertRow(QStringLiteral("OPENING_BALANCE"),
-                       {{QStringLiteral("OB_KEY"), 1}, {QStringLiteral("OB_REF_NO"), kRef}, {QStringLiteral("OB_YA"), kYA}});
+    mainDb().insertRow(
+        QStringLiteral("OPENING_BALANCE"),
+        {{QStringLiteral("OB_KEY"), 1}, {QStringLiteral("OB_REF_NO"), kRef}, {QStringLiteral("OB_YA"), kYA}});
     mainDb().insertRow(QStringLiteral("OPENING_BALANCE_DE"),
-                       {{QStringLiteral("OB_KEY"), 1}, {QStringLiteral("OBD_ID"), 2},
+                       {{QStringLiteral("OB_KEY"), 1},
+                        {QStringLiteral("OBD_ID"), 2},
                         {QStringLiteral("OBD_SOURCENO"), QStringLiteral("1-2")},
                         {QStringLiteral("OBD_AMOUNT"), QStringLiteral("80,000.00")}});
     frmBalanceSheetAdd* add = openAdd();
@@ -498,8 +509,9 @@ TEST_P(BalanceSheetWindows, AFirstYearsCapitalBroughtForwardIsTyped)
     EXPECT_EQ(stored(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_BROUGHT_FORWARD"), QStringLiteral("1 = 1"), {})
                   .toString(),
               QStringLiteral("250,000"));
-    EXPECT_EQ(stored(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_CASH"), QStringLiteral("1 = 1"), {}).toString(),
-              QStringLiteral("100,000"));
+    EXPECT_EQ(
+        stored(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_CASH"), QStringLiteral("1 = 1"), {}).toString(),
+        QStringLiteral("100,000"));
     add->close();
     processEvents();
 
@@ -682,4 +694,47 @@ TEST_P(ProfitLossWindowsOnEngines, AmountInputOfALineIsNamedByItsCaptionAndSaved
     line->cmdSave_Click();
     ASSERT_EQ(breakdown->lines().size(), 1u);
     EXPECT_EQ(breakdown->lines()[0].amount, QStringLiteral("25,001"));
+}
+
+// Every input of an office in the amount of a detail of a line, typed key by key and pasted:
+// taken as the amount written (in whole ringgit) or refused by its caption, "Amount". The line
+// made of its details takes the amount typed.
+TEST_P(ProfitLossWindowsOnEngines, AmountInputOfADetailOfALineIsNamedByItsCaptionAndSaved)
+{
+    frmProfitLossAccount* accounts = openList();
+    ASSERT_NE(accounts, nullptr);
+    accounts->cmdAdd_Click();
+    auto* add = forms::loaded<frmProfitLossAccountAdd>();
+    ASSERT_NE(add, nullptr);
+    type(add, QStringLiteral("cboRefNo"), QStringLiteral("7001"));
+    add->cboRefNo_LostFocus();
+    type(add, QStringLiteral("cboCompany"), QStringLiteral("1"));
+    add->cboCompany_LostFocus();
+    type(add, QStringLiteral("cboSourceNo"), QStringLiteral("1-1"));
+    add->cboSourceNo_LostFocus();
+    add->itemButton(1)->click();
+    auto* breakdown = forms::loaded<frmLessGeneral>();
+    ASSERT_NE(breakdown, nullptr);
+    breakdown->cmdAdd_Click();
+    auto* line = forms::loaded<frmLessGeneralAdd>();
+    ASSERT_NE(line, nullptr);
+    line->cboSourceNo->setEditText(QStringLiteral("1-1"));
+    type(line, QStringLiteral("txtDesc"), QStringLiteral("sales"));
+    line->optYesD->setChecked(true);
+    line->optYesD_Click();
+    line->cmdAddD_Click();
+    auto* detail = forms::loaded<frmLessGeneralDetailAdd>();
+    ASSERT_NE(detail, nullptr);
+    type(detail, QStringLiteral("txtDesc"), QStringLiteral("cash sales"));
+    QLineEdit* amountBox = detail->txtAmount;
+    testing_support::checkAmountInputs(amountBox, QStringLiteral("Amount"), 0, *boxes,
+                                       [amountBox] { amountBox->setText(QStringLiteral("0")); });
+    testing_support::typeInto(amountBox, QStringLiteral("RM 5,000.00"));
+    detail->cmdSave_Click();
+    detail->close();
+    processEvents();
+    EXPECT_EQ(line->txtAmount->text(), QStringLiteral("5,000"));
+    line->cmdSaveD_Click();
+    ASSERT_EQ(breakdown->lines().size(), 1u);
+    EXPECT_EQ(breakdown->lines()[0].amount, QStringLiteral("5,000"));
 }

@@ -6,6 +6,7 @@
 #include "TaxpayerUiTest.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/MduOmbri.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/instalments/frmInstalment.h"
 #include "income/instalments/frmInstalmentDeduction.h"
@@ -294,9 +295,21 @@ TEST_F(SettledWindows, PrecedingYearIncomeAndADisposalDeclarationFromTheMenu)
 // Every input of an office in the instalments paid, a payment to a non-resident and an income of
 // a preceding year, typed key by key and pasted: taken as the amount written (in each box's
 // format) or refused by the box's caption, and a text that is no amount is never saved. Typed and
-// saved without leaving the box, the amount is stored (the instalments paid in their total).
+// saved without leaving the box, the amount is stored (the instalments paid in their total) and
+// the instalments come off the tax: for YA 2010 an employment income of 60,000 less the self
+// relief of 9,000 leaves 51,000 chargeable, taxed 3,325 on the first 50,000 and 19 % on the next
+// 1,000 (3,515 in all); 1,234.56 paid leaves 2,280.44.
 TEST_F(SettledWindows, AmountInputOfEachKindIsStoredAsTyped)
 {
+    mainDb().insertWithNewKey(
+        S("INCOME_EMPLOYMENT"), S("EI_KEY"),
+        {{S("EI_YA"), S("2010")}, {S("EI_REF_NO"), S("1001")}, {S("EI_STATUTORY_INCOME"), S("60,000")}});
+    computation::ComputationContext ctx(gConnMain);
+    computation::UpdateComputation(ctx, S("2010"), S("SG"), S("1001"), S("F1"), S("Aminah"), S("800101-01-5555"));
+    const db::Params pair{S("2010"), S("1001")};
+    ASSERT_EQ(storedText("TAX_COMPUTATION", "TC_BALANCE_TAX_PAYABLE", "TC_YA = ? AND TC_REF_NO = ?", pair),
+              S("3,515.00"));
+
     auto* instalments = openList<frmInstalment>("frmInstalment", 701);
     ASSERT_NE(instalments, nullptr);
     instalments->cmdAdd_Click();
@@ -312,10 +325,13 @@ TEST_F(SettledWindows, AmountInputOfEachKindIsStoredAsTyped)
     testing_support::typeInto(payment, S("RM 1,234.56"));
     w->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
-    const db::Params pair{S("2010"), S("1001")};
     EXPECT_EQ(storedText("TAX_INSTALMENT", "IN_INT_PAYMENT_DEDUCT", "IN_YA = ? AND IN_REF_NO = ?", pair),
               S("1,234.56"));
     EXPECT_EQ(storedText("TAX_INSTALMENT", "IN_GRAND_TOTAL", "IN_YA = ? AND IN_REF_NO = ?", pair), S("1,234.56"));
+    EXPECT_EQ(storedText("TAX_COMPUTATION", "TC_INSTALLMENT_PAYMENT_SELF", "TC_YA = ? AND TC_REF_NO = ?", pair),
+              S("1,234.56"));
+    EXPECT_EQ(storedText("TAX_COMPUTATION", "TC_BALANCE_TAX_PAYABLE", "TC_YA = ? AND TC_REF_NO = ?", pair),
+              S("2,280.44"));
     w->close();
     processEvents();
 

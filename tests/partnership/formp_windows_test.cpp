@@ -344,6 +344,8 @@ TEST_F(FormPWindows, AmountInputOfTheCP30EditorIsStoredAsTyped)
     QLineEdit* interest = editor->box(s("txtBPartnersBenefit_0"));
     QLineEdit* adjusted = editor->box(s("txtBAdjustIncomeLoss"));
     testing_support::checkAmountInputs(interest, s("Interest"), 0, *boxes, [interest] { interest->setText(s("0")); });
+    testing_support::checkRefusedTextLeavesTheFigures(editor, interest, s("1,000"), s("12,34"), *boxes);
+    interest->setText(s("0"));
     const double before = amount::parse(adjusted->text());
     testing_support::typeInto(interest, s("1,5"));
     EXPECT_EQ(interest->text(), s("1,5"));

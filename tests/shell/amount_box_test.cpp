@@ -26,7 +26,7 @@ QString S(const char* s)
     return QString::fromUtf8(s);
 }
 
-class AmountBoxTest : public testing_support::IsolatedTest {};
+class AmountInputBoxTest : public testing_support::IsolatedTest {};
 
 // A grid as the windows lay their boxes out: a caption, and in the second row the currency unit
 // between the caption and the box.
@@ -56,7 +56,7 @@ struct Form {
 // Every input, typed key by key and pasted, in a box with and without a sign: the box never
 // changes the text while it is typed; on leaving it takes the amount as written or refuses the
 // text by the box's caption, hands nothing on, and keeps the text for the user to correct.
-TEST_F(AmountBoxTest, WhatIsTypedOrPastedIsTakenAsWrittenOrRefusedByName)
+TEST_F(AmountInputBoxTest, WhatIsTypedOrPastedIsTakenAsWrittenOrRefusedByName)
 {
     const struct {
         const char* given;
@@ -113,7 +113,7 @@ TEST_F(AmountBoxTest, WhatIsTypedOrPastedIsTakenAsWrittenOrRefusedByName)
 
 // Enter takes the figure where the user stands; a box with a format shows the amount in it once
 // taken, an emptied one as 0; the program's own texts are written as they stand.
-TEST_F(AmountBoxTest, EnterTakesTheFigureAndTheBoxShowsItInItsFormat)
+TEST_F(AmountInputBoxTest, EnterTakesTheFigureAndTheBoxShowsItInItsFormat)
 {
     Form f;
     f.salary->setShownDecimals(2);
@@ -140,7 +140,7 @@ TEST_F(AmountBoxTest, EnterTakesTheFigureAndTheBoxShowsItInItsFormat)
 // A box bound to a model whose figure runs a rule at every key: the model may follow the keys
 // that leave a whole amount, but its figures never overwrite what the user is typing; once he
 // leaves the box, it shows the model's figure.
-TEST_F(AmountBoxTest, ABoundBoxShowsTheModelsFigureOnlyOnceTheUserLeavesIt)
+TEST_F(AmountInputBoxTest, ABoundBoxShowsTheModelsFigureOnlyOnceTheUserLeavesIt)
 {
     Form f;
     AmountBox* box = f.salary;
@@ -176,7 +176,7 @@ TEST_F(AmountBoxTest, ABoundBoxShowsTheModelsFigureOnlyOnceTheUserLeavesIt)
 // The check at saving: the first amount box in tab order that holds no amount is named by its
 // caption, its tab comes to the front and it gets the focus; a box still being typed in hands
 // its figure on first.
-TEST_F(AmountBoxTest, TheSaveNamesTheFirstBadBoxInTabOrderAndTakesTheOthers)
+TEST_F(AmountInputBoxTest, TheSaveNamesTheFirstBadBoxInTabOrderAndTakesTheOthers)
 {
     QWidget window;
     auto* tabs = new QTabWidget(&window);

@@ -1,6 +1,7 @@
 // The shared combo fillers, look-ups, key filters and text procedures.
 
 #include "ShellFixture.h"
+#include "TypeKeys.h"
 
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
@@ -13,10 +14,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 
 using namespace shelltest;
 
@@ -197,6 +200,53 @@ TEST_F(FillersTest, AFilteredBoxTypesOnlyWhatPassesAndBeeps)
     }
     EXPECT_EQ(box.text(), QStringLiteral("12"));
     EXPECT_EQ(boxes->beeps, 2);
+}
+
+// A date typed in digits, the month too, into a box entered by Tab or by a click that leaves the
+// caret among the digits of a part: each part takes what is typed from its first digit on.
+TEST(DateDigits, ADateIsTypedInDigitsWhereverTheCaretStands)
+{
+    const struct {
+        const char* entered;  // "tab", or the part clicked into
+        const char* keys;
+        QDate date;
+    } cases[] = {
+        {"tab", "15032007", QDate(2007, 3, 15)}, {"tab", "1/3/2007", QDate(2007, 3, 1)},
+        {"tab", "0112", QDate(2026, 12, 1)},  // a "1" in the month may still become 10 to 12
+        {"day", "15032007", QDate(2007, 3, 15)}, {"day", "7", QDate(2026, 12, 7)},
+        {"month", "3", QDate(2026, 3, 19)},      {"year", "2008", QDate(2008, 12, 19)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entered) + " " + c.keys);
+        QDateEdit box(QDate(2026, 12, 19));
+        box.setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+        box.setLocale(QLocale::c());
+        TypeDatesInDigits(&box);
+        box.resize(200, 30);
+        box.show();
+        const QString entered = QString::fromLatin1(c.entered);
+        if (entered == QLatin1String("tab")) {
+            testing_support::typeDate(&box, QString::fromLatin1(c.keys));
+        } else {
+            // A click between the first and second character of the part ("19 Dec 2026").
+            box.setFocus(Qt::TabFocusReason);
+            auto* text = box.findChild<QLineEdit*>();
+            ASSERT_TRUE(text);
+            const int at = entered == QLatin1String("day") ? 1 : entered == QLatin1String("month") ? 4 : 8;
+            text->setCursorPosition(at);
+            const QPoint p(text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), text->height() / 2);
+            text->setCursorPosition(0);
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent click(type, p, text->mapToGlobal(p), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(text, &click);
+            }
+            ASSERT_FALSE(text->hasSelectedText());
+            for (const QChar k : QString::fromLatin1(c.keys))
+                testing_support::typeKey(&box, k);
+        }
+        EXPECT_EQ(box.date(), c.date) << box.text().toStdString();
+    }
 }
 
 TEST(TextProcedures, FirstWordsDashesAndPrefixes)

@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,33 @@ void checkAmountInputs(QLineEdit* box, const QString& caption, int decimals, msg
         }
     }
     restore();
+    boxes.shown.clear();
+}
+
+// The figures a window works out from its amount boxes follow only what the boxes took: after
+// `taken` is typed into `box` and left, `refused` typed key by key and left is refused (by a message
+// naming the box) and every box of `window` that only the program writes shows what it showed
+// after `taken`.
+inline void checkRefusedTextLeavesTheFigures(QWidget* window, QLineEdit* box, const QString& taken,
+                                             const QString& refused, msgbox::ScriptedProvider& boxes)
+{
+    SCOPED_TRACE(refused.toStdString() + " after " + taken.toStdString());
+    auto figures = [window] {
+        QStringList out;
+        for (const QLineEdit* b : window->findChildren<QLineEdit*>())
+            if (b->isReadOnly() || !b->isEnabled())
+                out << b->objectName() + QLatin1Char('=') + b->text();
+        return out;
+    };
+    typeInto(box, taken);
+    leaveBox(box);
+    const QStringList before = figures();
+    boxes.shown.clear();
+    typeInto(box, refused);
+    leaveBox(box);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(box->text(), refused);
+    EXPECT_EQ(figures(), before);
     boxes.shown.clear();
 }
 

@@ -2,6 +2,7 @@
 // spouses and sources, stored column by column; the same taxpayer opened in the edit window,
 // changed and saved.
 
+#include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 
 #include "app/frmMainMenu.h"
@@ -505,16 +506,34 @@ TEST_F(ProfileWindows, ANewProfileHasNoBankUntilOneIsPicked)
               QString());
 }
 
+// The billing total follows an amount as it is typed, and a text that its box refuses leaves it
+// at what the box held before.
+TEST_F(ProfileWindows, AmountInputOfTheBillingLeavesTheTotalAtWhatWasEntered)
+{
+    addTaxpayer(QStringLiteral("556"), QStringLiteral("01"), QStringLiteral("2"), QStringLiteral("Ong"));
+    auto* w = editTaxpayer(QStringLiteral("556012"));
+    ASSERT_NE(w, nullptr);
+    testing_support::typeInto(w->txtDisbursement, QStringLiteral("250"));
+    testing_support::leaveBox(w->txtDisbursement);
+    testing_support::checkRefusedTextLeavesTheFigures(w, w->txtDetailsTaxFee, QStringLiteral("1,000"),
+                                                      QStringLiteral("12,34"), *boxes);
+    EXPECT_EQ(w->txtTotal->text(), QStringLiteral("1,250.00"));
+    boxes->queue(msgbox::vbNo);
+    w->close();
+    processEvents();
+}
+
 // The billing boxes take eight typed characters, but an amount the window formats, or one
 // loaded from the profile, is shown and stored whole, and so is the total.
 TEST_F(ProfileWindows, BillingAmountsLongerThanWhatCanBeTypedAreKeptWhole)
 {
     addTaxpayer(QStringLiteral("555"), QStringLiteral("01"), QStringLiteral("2"), QStringLiteral("Ong"));
-    mainDb().execute(QStringLiteral("UPDATE TAXP_PROFILE SET TP_INV_DETTAXFEE = '12,345.00', "
-                                    "TP_INV_DISBURSEMENT = '1,234,567', TP_INV_SALESTAX = '0', "
-                                    "TP_INV_TOTAL = '1,246,912.00', TP_CURR_ADD_LINE1 = '1 Jalan', "
-                                    "TP_CURR_POSTCODE = '50000', TP_CURR_CITY = 'KL', TP_REG_ADD_LINE1 = '1 Jalan', "
-                                    "TP_REG_POSTCODE = '50000', TP_REG_CITY = 'KL' WHERE TP_REF_NO1 = '555'"));
+    mainDb().execute(
+        QStringLiteral("UPDATE TAXP_PROFILE SET TP_INV_DETTAXFEE = '12,345.00', "
+                       "TP_INV_DISBURSEMENT = '1,234,567', TP_INV_SALESTAX = '0', "
+                       "TP_INV_TOTAL = '1,246,912.00', TP_CURR_ADD_LINE1 = '1 Jalan', "
+                       "TP_CURR_POSTCODE = '50000', TP_CURR_CITY = 'KL', TP_REG_ADD_LINE1 = '1 Jalan', "
+                       "TP_REG_POSTCODE = '50000', TP_REG_CITY = 'KL' WHERE TP_REF_NO1 = '555'"));
     auto* w = editTaxpayer(QStringLiteral("555012"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(textOf(w, QStringLiteral("txtDetailsTaxFee")), QStringLiteral("12,345.00"));
@@ -551,9 +570,10 @@ TEST_F(ProfileWindows, BillingAmountsLongerThanWhatCanBeTypedAreKeptWhole)
                                                            {"TP_INV_SALESTAX", "12,345,678.00"},
                                                            {"TP_INV_TOTAL", "13,592,590.00"}};
     for (const auto& [column, value] : columns)
-        EXPECT_EQ(stored(QStringLiteral("TAXP_PROFILE"), QLatin1String(column), QStringLiteral("TP_REF_NO1 = '555'"), {})
-                      .toString(),
-                  QLatin1String(value))
+        EXPECT_EQ(
+            stored(QStringLiteral("TAXP_PROFILE"), QLatin1String(column), QStringLiteral("TP_REF_NO1 = '555'"), {})
+                .toString(),
+            QLatin1String(value))
             << column;
 }
 

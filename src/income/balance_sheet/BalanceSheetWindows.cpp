@@ -285,11 +285,14 @@ void BalanceSheetWindow::recompute()
         return;
     recomputing_ = true;
     bs::BalanceSheet s = sheet();
-    // A box whose text is not an amount (an emptied box is 0) keeps the totals as they were.
+    // The totals follow what the boxes stand for: a text being typed that is not yet an amount,
+    // or one its box refused, counts as the figure the box held before (an emptied box is 0). A
+    // box the program filled with a text that is no amount keeps the totals as they were.
     bool numeric = true;
     for (const auto& [name, box] : boxes_) {
+        s.amounts[name] = FigureOf(box);
         bool ok = false;
-        amount::parse(box->text(), &ok);
+        amount::parse(s.amounts[name], &ok);
         numeric = numeric && ok;
     }
     if (numeric) {

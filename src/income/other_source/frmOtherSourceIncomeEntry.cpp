@@ -92,19 +92,19 @@ OtherSourceIncomeWindow::OtherSourceIncomeWindow(bool edit) : edit_(edit)
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     v->addWidget(cmdSave, 0, Qt::AlignRight);
 
-    lvOther = tpui::NewList(this, QStringLiteral("lvOther"),
-                            {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
-                             QStringLiteral("Rate"), QStringLiteral("Emp_Prefix"), QStringLiteral("Emp_No"),
-                             QStringLiteral("Post_EA")},
-                            {});
-    lvOther2 = tpui::NewList(this, QStringLiteral("lvOther2"),
-                             {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Payer"),
-                              QStringLiteral("Receipt No"), QStringLiteral("Date"), QStringLiteral("Gross"),
-                              QStringLiteral("Tax")},
-                             {});
+    lvOther = tpui::NewList(
+        this, QStringLiteral("lvOther"),
+        {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
+         QStringLiteral("Rate"), QStringLiteral("Emp_Prefix"), QStringLiteral("Emp_No"), QStringLiteral("Post_EA")},
+        {});
+    lvOther2 = tpui::NewList(
+        this, QStringLiteral("lvOther2"),
+        {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Payer"), QStringLiteral("Receipt No"),
+         QStringLiteral("Date"), QStringLiteral("Gross"), QStringLiteral("Tax")},
+        {});
     lvNote = tpui::NewList(this, QStringLiteral("lvNote"),
-                           {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
-                            QStringLiteral("Rent ID")},
+                           {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"),
+                            QStringLiteral("Amount"), QStringLiteral("Rent ID")},
                            {});
     for (QTreeWidget* hidden : {lvOther, lvOther2, lvNote})
         hidden->hide();
@@ -142,14 +142,14 @@ QWidget* OtherSourceIncomeWindow::dividendTab()
 {
     auto* page = new QWidget;
     auto* frame = new QGroupBox(QStringLiteral("List of Dividend Income"), page);
-    lstView1 = tpui::NewList(frame, QStringLiteral("lstView1"),
-                             {QStringLiteral("No."), QStringLiteral("Payment Date"), QStringLiteral("Warant No /Serial No"),
-                              QStringLiteral("Company Name"), QStringLiteral("Gross Dividend"),
-                              QStringLiteral("Tax Deduction"), QStringLiteral("Nett Dividend"), QStringLiteral("Re-Gross"),
-                              QStringLiteral("Re-gross Tax Rate"), QStringLiteral("Total Re-Gross Dividend"),
-                              QStringLiteral("Total Tax Deduction"), QStringLiteral("Total Nett Dividend"),
-                              QStringLiteral("For The Year Ended"), QStringLiteral("Tax Rate")},
-                             {500, 1300, 1700, 2600, 1400, 1400, 1400, 900, 1400, 2000, 1700, 1700, 1600, 900});
+    lstView1 = tpui::NewList(
+        frame, QStringLiteral("lstView1"),
+        {QStringLiteral("No."), QStringLiteral("Payment Date"), QStringLiteral("Warant No /Serial No"),
+         QStringLiteral("Company Name"), QStringLiteral("Gross Dividend"), QStringLiteral("Tax Deduction"),
+         QStringLiteral("Nett Dividend"), QStringLiteral("Re-Gross"), QStringLiteral("Re-gross Tax Rate"),
+         QStringLiteral("Total Re-Gross Dividend"), QStringLiteral("Total Tax Deduction"),
+         QStringLiteral("Total Nett Dividend"), QStringLiteral("For The Year Ended"), QStringLiteral("Tax Rate")},
+        {500, 1300, 1700, 2600, 1400, 1400, 1400, 900, 1400, 2000, 1700, 1700, 1600, 900});
     alignRight(lstView1, {4, 5, 6, 8, 9, 10, 11, 13});
     forms::fitColumnsToHeaders(lstView1);
     lstView1->installEventFilter(this);
@@ -222,12 +222,12 @@ QWidget* OtherSourceIncomeWindow::rentalTab()
 {
     auto* page = new QWidget;
     auto* frame = new QGroupBox(QStringLiteral("List of Rented Property / Asset"), page);
-    lstView2 = tpui::NewList(frame, QStringLiteral("lstView2"),
-                             {QStringLiteral("No."), QStringLiteral("Type of Property / Asset"),
-                              QStringLiteral("Address of Property / Address of Landlord"), QStringLiteral("Rental Date"),
-                              QStringLiteral("Rent Received"), QStringLiteral("Direct Expenses"),
-                              QStringLiteral("Total Rent Income")},
-                             {800, 2200, 3600, 1300, 1400, 1400, 1600});
+    lstView2 = tpui::NewList(
+        frame, QStringLiteral("lstView2"),
+        {QStringLiteral("No."), QStringLiteral("Type of Property / Asset"),
+         QStringLiteral("Address of Property / Address of Landlord"), QStringLiteral("Rental Date"),
+         QStringLiteral("Rent Received"), QStringLiteral("Direct Expenses"), QStringLiteral("Total Rent Income")},
+        {800, 2200, 3600, 1300, 1400, 1400, 1600});
     alignRight(lstView2, {4, 5, 6});
     forms::fitColumnsToHeaders(lstView2);
     lstView2->installEventFilter(this);
@@ -243,14 +243,15 @@ QWidget* OtherSourceIncomeWindow::rentalTab()
     listRow->addWidget(lstView2, 1);
     listRow->addLayout(buttons);
     auto* notes = new QGridLayout;
-    notes->addWidget(new QLabel(QStringLiteral("Click on the check box for Sec 4 (a) rental income"), frame), 0, 0, 1, 2);
+    notes->addWidget(new QLabel(QStringLiteral("Click on the check box for Sec 4 (a) rental income"), frame), 0, 0, 1,
+                     2);
     notes->addWidget(tpui::NewLabel(frame, QStringLiteral("Note : "), true), 1, 0, Qt::AlignTop);
-    notes->addWidget(new QLabel(QStringLiteral("Property refers to house, factory, land and other immovable property."),
-                                frame),
-                     1, 1);
     notes->addWidget(
-        new QLabel(QStringLiteral("Assets refer to plant, machinery, furniture and others not stated above."), frame), 2,
+        new QLabel(QStringLiteral("Property refers to house, factory, land and other immovable property."), frame), 1,
         1);
+    notes->addWidget(
+        new QLabel(QStringLiteral("Assets refer to plant, machinery, furniture and others not stated above."), frame),
+        2, 1);
     notes->setColumnStretch(1, 1);
     auto* fv = new QVBoxLayout(frame);
     fv->addLayout(listRow, 1);
@@ -304,7 +305,8 @@ QWidget* OtherSourceIncomeWindow::interestTab()
     g->addWidget(newBox(page, "txtInterestGross", false), 3, 3);
     cmdGrossInterest = tpui::NewButton(page, QStringLiteral("cmdGrossInterest"), QStringLiteral("Add"));
     auto* sec110 = new QLabel(
-        QStringLiteral("Gross Interest Income Received from Financial Institution (Tax Deducted under section 110)"), page);
+        QStringLiteral("Gross Interest Income Received from Financial Institution (Tax Deducted under section 110)"),
+        page);
     sec110->setWordWrap(true);
     g->addWidget(new QLabel(QStringLiteral("Add : "), page), 4, 0, Qt::AlignTop);
     auto* row = new QHBoxLayout;
@@ -338,7 +340,9 @@ QWidget* OtherSourceIncomeWindow::royaltyTab()
         g->addWidget(newBox(page, name, editable(QString::fromLatin1(name))), r, 3);
         ++r;
     };
-    auto button = [&](const char* name) { return tpui::NewButton(page, QString::fromLatin1(name), QStringLiteral("Add")); };
+    auto button = [&](const char* name) {
+        return tpui::NewButton(page, QString::fromLatin1(name), QStringLiteral("Add"));
+    };
     cmdRoyalty110 = button("cmdRoyalty110");
     cmdOtherSec4A = button("cmdOtherSec4A");
     cmdOtherPayment = button("cmdOtherPayment");
@@ -399,7 +403,10 @@ void OtherSourceIncomeWindow::editableChanged(AmountBox* b)
         b->setText(edit_ ? QStringLiteral("0.00") : QStringLiteral("0"));
         return;
     }
-    if (!b->text().isEmpty() && !amount::isNumeric(b->text()))
+    // The figures follow what the box stands for: after a text it refused, the figure it held
+    // before.
+    const QString figure = FigureOf(b);
+    if (!figure.isEmpty() && !amount::isNumeric(figure))
         return;
     const QString name = b->objectName();
     if (name == QLatin1String("txtDividendInterest"))
@@ -412,11 +419,11 @@ void OtherSourceIncomeWindow::editableChanged(AmountBox* b)
 
 // ---- the record ------------------------------------------------------------------------------
 
-Header OtherSourceIncomeWindow::amounts() const
+Header OtherSourceIncomeWindow::amounts(bool asTyped) const
 {
     Header h;
     for (auto it = boxes_.constBegin(); it != boxes_.constEnd(); ++it)
-        h.amounts.insert(it.key(), it.value()->text());
+        h.amounts.insert(it.key(), asTyped ? FigureOf(it.value()) : it.value()->text());
     return h;
 }
 
@@ -424,9 +431,14 @@ void OtherSourceIncomeWindow::showAmounts(const Header& h)
 {
     const bool was = showing_;
     showing_ = true;
+    // A box the user is typing in keeps his text until he leaves it.
     for (auto it = h.amounts.constBegin(); it != h.amounts.constEnd(); ++it)
-        if (QLineEdit* b = boxes_.value(it.key()); b && b->text() != it.value())
-            b->setText(it.value());
+        if (QLineEdit* b = boxes_.value(it.key()); b && b->text() != it.value()) {
+            if (auto* a = qobject_cast<AmountBox*>(b))
+                a->showFigure(it.value());
+            else
+                b->setText(it.value());
+        }
     showing_ = was;
 }
 
@@ -529,7 +541,7 @@ bool OtherSourceIncomeWindow::requireTaxpayerAndYear()
 
 void OtherSourceIncomeWindow::recalcDividends()
 {
-    Header h = amounts();
+    Header h = amounts(true);
     ApplyDividendTotals(h, dividends_);
     showAmounts(h);
 }
@@ -604,7 +616,7 @@ void OtherSourceIncomeWindow::cmdDividendDelete_Click()
 
 void OtherSourceIncomeWindow::RecalcRentalTotals()
 {
-    Header h = amounts();
+    Header h = amounts(true);
     ApplyRentalTotals(h, properties_, yearText());
     showAmounts(h);
 }
@@ -701,21 +713,21 @@ void OtherSourceIncomeWindow::cmdBreakdown_Click()
 
 void OtherSourceIncomeWindow::recalcInterest()
 {
-    Header h = amounts();
+    Header h = amounts(true);
     ApplyInterest(h);
     showAmounts(h);
 }
 
 void OtherSourceIncomeWindow::recalcRoyalty()
 {
-    Header h = amounts();
+    Header h = amounts(true);
     ApplyRoyalty(h);
     showAmounts(h);
 }
 
 void OtherSourceIncomeWindow::recalcGains()
 {
-    Header h = amounts();
+    Header h = amounts(true);
     ApplyOtherGains(h);
     showAmounts(h);
 }
@@ -753,8 +765,8 @@ void OtherSourceIncomeWindow::cmdOtherItems_Click(const QString& type)
     gItemTitle = type == QLatin1String("2") ? QString::fromLatin1(itemised::kPensionTitle)
                                             : QString::fromLatin1(itemised::kRateTitle);
     gItemType = type;
-    gItemTargetBox = box(type == QLatin1String("2") ? QStringLiteral("txtOtherPayment")
-                                                    : QStringLiteral("txtOtherGainProfit"));
+    gItemTargetBox =
+        box(type == QLatin1String("2") ? QStringLiteral("txtOtherPayment") : QStringLiteral("txtOtherGainProfit"));
     frmOther* w = frmOther::Show(this);
     QPointer<OtherSourceIncomeWindow> self = this;
     forms::whenClosed(w, [self] {
@@ -944,8 +956,8 @@ bool frmOtherSourceIncomeEdit::Form_Load(QWidget* list, qint64 key, const QStrin
         return false;
     loaded_ = r->header;
     PrepareForEdit(r->header);
-    income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(loaded_), txtYA, lblPrefix, txtRefNo, txtFileNo, txtName,
-                                   txtIc);
+    income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(loaded_), txtYA, lblPrefix, txtRefNo, txtFileNo,
+                                   txtName, txtIc);
     showRecord(*r);
     SSTab1->setCurrentIndex(0);
     SnapshotFormValues(this);

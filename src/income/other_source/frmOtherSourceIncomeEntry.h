@@ -110,7 +110,8 @@ protected:
     void showRecord(const other_source::Record& r);
     // Writes the record's header amounts into the boxes.
     void showAmounts(const other_source::Header& h);
-    other_source::Header amounts() const;
+    // The amounts as the boxes hold them; `asTyped`, as far as what is being typed is an amount.
+    other_source::Header amounts(bool asTyped = false) const;
     void showLines();
     // Asks for the taxpayer and year first (add mode); true when they are chosen.
     bool requireTaxpayerAndYear();

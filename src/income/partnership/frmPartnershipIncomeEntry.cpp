@@ -119,8 +119,8 @@ QWidget* PartnershipIncomeWindow::page1()
             const QSignalBlocker block(cboSourceNo);
             cboSourceNo->clear();
             try {
-                cboSourceNo->addItems(SourceNumbers(gConnMain, header->cboRefNo->currentText(),
-                                                    header->cboYA->currentText()));
+                cboSourceNo->addItems(
+                    SourceNumbers(gConnMain, header->cboRefNo->currentText(), header->cboYA->currentText()));
             } catch (const db::DbError& e) {
                 tpui::ReportFailure(e.description());
             }
@@ -216,16 +216,17 @@ QWidget* PartnershipIncomeWindow::page2()
     txtStatutoryIncomeClaimAllowance = figureBox(page, "txtStatutoryIncomeClaimAllowance", false);
     const char* limited = "( Limited to 70 % of Statutory Income in E )";
     int r = 0;
-    g->addWidget(label(page, "If eligible to claim allowance under SCH 7A, continue with the following computation"), r++,
-                 0, 1, 4);
+    g->addWidget(label(page, "If eligible to claim allowance under SCH 7A, continue with the following computation"),
+                 r++, 0, 1, 4);
     g->addWidget(label(page, "Tolak :"), r, 0, Qt::AlignRight);
     g->addWidget(label(page, "F.   Allowance Sch 7A"), r, 1);
     g->addWidget(txtAllowance7A, r, 2);
     g->addWidget(label(page, limited), r++, 3);
     g->addWidget(label(page, "G.   Statutory Income after deducting SCH 7A ( E - F )"), r, 1);
     g->addWidget(txtStatutoryIncome7A, r++, 2);
-    g->addWidget(label(page, "If eligible to claim allowance under Increased Exports Allowance, continue with the "
-                             "following computation"),
+    g->addWidget(label(page,
+                       "If eligible to claim allowance under Increased Exports Allowance, continue with the "
+                       "following computation"),
                  r++, 0, 1, 4);
     g->addWidget(label(page, "Tolak : "), r, 0, Qt::AlignRight);
     g->addWidget(label(page, "H.   Claim on increased export services allowance "), r, 1);
@@ -279,29 +280,38 @@ bool PartnershipIncomeWindow::requireChoice()
 QLineEdit* PartnershipIncomeWindow::box(Box b) const
 {
     switch (b) {
-    case Box::A1: return txtAdjBusinessIncome;
-    case Box::A2: return txtAdjBusinessLoss;
-    case Box::B: return txtBalancingCharges;
-    case Box::D: return txtCA;
-    case Box::F: return txtAllowance7A;
-    case Box::H: break;
+        case Box::A1:
+            return txtAdjBusinessIncome;
+        case Box::A2:
+            return txtAdjBusinessLoss;
+        case Box::B:
+            return txtBalancingCharges;
+        case Box::D:
+            return txtCA;
+        case Box::F:
+            return txtAllowance7A;
+        case Box::H:
+            break;
     }
     return txtClaimAllowance;
 }
 
-Figures PartnershipIncomeWindow::figures() const
+Figures PartnershipIncomeWindow::figures(bool asTyped) const
 {
+    // As typed: what each box stands for while the user types (a text that is not yet an amount,
+    // or one its box refused, counts as the figure the box held before).
+    const auto of = [asTyped](const QLineEdit* b) { return asTyped ? FigureOf(b) : b->text(); };
     Figures f;
-    f.a1 = txtAdjBusinessIncome->text();
-    f.a2 = txtAdjBusinessLoss->text();
-    f.b = txtBalancingCharges->text();
-    f.c = txtTotal->text();
-    f.d = txtCA->text();
-    f.e = txtStatutoryIncome->text();
-    f.f = txtAllowance7A->text();
-    f.g = txtStatutoryIncome7A->text();
-    f.h = txtClaimAllowance->text();
-    f.j = txtStatutoryIncomeClaimAllowance->text();
+    f.a1 = of(txtAdjBusinessIncome);
+    f.a2 = of(txtAdjBusinessLoss);
+    f.b = of(txtBalancingCharges);
+    f.c = of(txtTotal);
+    f.d = of(txtCA);
+    f.e = of(txtStatutoryIncome);
+    f.f = of(txtAllowance7A);
+    f.g = of(txtStatutoryIncome7A);
+    f.h = of(txtClaimAllowance);
+    f.j = of(txtStatutoryIncomeClaimAllowance);
     return f;
 }
 
@@ -309,11 +319,16 @@ void PartnershipIncomeWindow::showFigures(const Figures& f)
 {
     const bool was = showing_;
     showing_ = true;
-    const std::pair<QLineEdit*, QString> pairs[] = {
-        {txtAdjBusinessIncome, f.a1}, {txtAdjBusinessLoss, f.a2}, {txtBalancingCharges, f.b},
-        {txtTotal, f.c},              {txtCA, f.d},               {txtStatutoryIncome, f.e},
-        {txtAllowance7A, f.f},        {txtStatutoryIncome7A, f.g}, {txtClaimAllowance, f.h},
-        {txtStatutoryIncomeClaimAllowance, f.j}};
+    const std::pair<QLineEdit*, QString> pairs[] = {{txtAdjBusinessIncome, f.a1},
+                                                    {txtAdjBusinessLoss, f.a2},
+                                                    {txtBalancingCharges, f.b},
+                                                    {txtTotal, f.c},
+                                                    {txtCA, f.d},
+                                                    {txtStatutoryIncome, f.e},
+                                                    {txtAllowance7A, f.f},
+                                                    {txtStatutoryIncome7A, f.g},
+                                                    {txtClaimAllowance, f.h},
+                                                    {txtStatutoryIncomeClaimAllowance, f.j}};
     // The box being typed in keeps the user's text until he leaves it.
     for (const auto& [b, text] : pairs)
         static_cast<AmountBox*>(b)->showFigure(text);
@@ -322,7 +337,7 @@ void PartnershipIncomeWindow::showFigures(const Figures& f)
 
 void PartnershipIncomeWindow::recalc(Box changed)
 {
-    Figures f = figures();
+    Figures f = figures(true);
     Recalc(f, changed, caps_);
     showFigures(f);
 }

@@ -27,8 +27,8 @@ class LookupBar;
 
 class PartnershipIncomeWindow : public forms::RecordEntryWindow {
 public:
-    // The figures as the boxes hold them.
-    partnership_income::Figures figures() const;
+    // The figures as the boxes hold them; `asTyped`, as far as what is being typed is an amount.
+    partnership_income::Figures figures(bool asTyped = false) const;
     QLineEdit* box(partnership_income::Box b) const;
 
     void ResetPartnershipFigures();

@@ -1,0 +1,190 @@
+// The law of each year as the worksheet shows it: the special relief of YA 2013 as a line of its
+// own above the chargeable income that the tax is worked out on, and the gifts limited to 7 % of
+// the aggregate income, deducted as far as the limit goes with the rest shown beside them. The
+// expected figures are worked out by hand from the law of the year, on both engines.
+//
+// The scale of tax charged on a resident individual:
+//   YA 2009: first 10,000: 175; next 10,000 at 3% (475 on 20,000); next 15,000 at 7%.
+//   YA 2013: first 35,000: 1,200; next 15,000 at 11%.
+// The individual's own relief: 8,000 in YA 2009, 9,000 in YA 2013; the individual's rebate of
+// YA 2009 where the chargeable income is at most 35,000: 400.
+
+#include "engine_fixture.h"
+#include "window_fixture.h"
+
+#include "TypeKeys.h"
+
+#include "computation/MduOmbri.h"
+#include "computation/frmIncomeCALRebateAdd.h"
+#include "computation/frmIncomeCalculationEdit.h"
+#include "platform/db.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace law_of_the_year_window_test {
+
+using namespace engine_test;
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+void type(QLineEdit* box, const QString& text)
+{
+    testing_support::typeInto(box, text);
+    testing_support::leaveBox(box);
+}
+
+class LawOfTheYearWorksheet : public BothEnginesTest {
+protected:
+    void SetUp() override
+    {
+        BothEnginesTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        window_test::StartWindows(*boxes);
+        // The windows work on the database of the engine under test.
+        gConnMain.close();
+        gConnMain.open(db().dataSource());
+    }
+    void TearDown() override
+    {
+        window_test::EndWindows();
+        BothEnginesTest::TearDown();
+    }
+
+    qint64 taxpayer(const QString& ref, const QString& ya, const QString& employment)
+    {
+        addProfile(ref);
+        addEmployment(ya, ref, employment);
+        return update(ya, ref);
+    }
+    frmIncomeCalculationEdit* open(qint64 key)
+    {
+        auto* ws = forms::form<frmIncomeCalculationEdit>();
+        EXPECT_TRUE(ws->Form_Load(key, nullptr));
+        return ws;
+    }
+    // The save asks whether no instalment was paid; none was.
+    void save(frmIncomeCalculationEdit* ws)
+    {
+        boxes->queue(msgbox::vbYes);
+        ws->cmdSave_Click();
+        QApplication::processEvents();
+    }
+    // The caption beside a box: a label of the same page ending before the box on its line.
+    static bool captioned(frmIncomeCalculationEdit* ws, const char* box, const char* caption)
+    {
+        QLineEdit* b = ws->box(s(box));
+        const QList<QLabel*> labels = ws->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) {
+            const int middle = l->y() + l->height() / 2;
+            return l->text() == s(caption) && l->parentWidget() == b->parentWidget() && !l->isHidden() &&
+                   middle > b->y() && middle < b->y() + b->height() &&
+                   l->x() + l->fontMetrics().horizontalAdvance(l->text()) < b->x();
+        });
+    }
+};
+
+// YA 2013, employment 50,000: total income 50,000 less the own relief of 9,000 is a total
+// chargeable income of 41,000; the aggregate income is at most 96,000, so the special relief of
+// 2,000 leaves a chargeable income of 39,000, taxed 1,200 on the first 35,000 and 4,000 x 11% =
+// 440 on the balance: 1,640.00.
+TEST_P(LawOfTheYearWorksheet, TheSpecialReliefIsALineAboveTheChargeableIncomeThatIsTaxed)
+{
+    const qint64 key = taxpayer(s("8001"), s("2013"), s("50,000"));
+    frmIncomeCalculationEdit* ws = open(key);
+    ws->show();
+
+    EXPECT_EQ(ws->box(s("txtRelief"))->text(), s("9,000"));
+    EXPECT_EQ(ws->box(s("txtChargeableIncome(0)"))->text(), s("41,000"));
+    EXPECT_FALSE(ws->control(s("txtAggIncomeSR"))->isHidden());
+    EXPECT_TRUE(
+        captioned(ws, "txtAggIncomeSR", "Less: Special relief for aggregate income that less or equal to RM96,000"));
+    EXPECT_EQ(ws->box(s("txtAggIncomeSR"))->text(), s("2,000"));
+    EXPECT_EQ(ws->box(s("txtChargeableIncome(2)"))->text(), s("39,000"));
+    // The tax page starts from the same chargeable income.
+    EXPECT_EQ(ws->box(s("txtChargeableIncome(1)"))->text(), s("39,000"));
+    EXPECT_EQ(ws->box(s("txtOnTheFirstAmount"))->text(), s("35,000"));
+    EXPECT_EQ(ws->box(s("txtOnTheFirstTax"))->text(), s("1,200.00"));
+    EXPECT_EQ(ws->box(s("txtOnTheBalAmount"))->text(), s("4,000"));
+    EXPECT_EQ(ws->box(s("txtOnTheBalanceTax"))->text(), s("440.00"));
+    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("1,640.00"));
+
+    save(ws);
+    EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("2,000"));
+    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("39,000"));
+    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("1,640.00"));
+}
+
+// YA 2009: a gift of 5,000 to an approved institution entered while the aggregate income was
+// 100,000 (limit 7,000). The employment income then falls to 30,000: the limit is 7% of 30,000 =
+// 2,100, so 2,100 is deducted and 2,900 shown as not deducted; 30,000 - 2,100 - 8,000 = 19,900,
+// taxed 175 + 9,900 x 3% = 472, less the rebate of 400: 72.00. A discount of 10,000 typed into the
+// worksheet raises the aggregate income to 40,000 and the limit to 2,800: 2,800 deducted, 2,200
+// not; 40,000 - 2,800 - 8,000 = 29,200, taxed 475 + 9,200 x 7% = 1,119, less 400: 719.00.
+TEST_P(LawOfTheYearWorksheet, GiftsAboveTheLimitOfTheYearAreShownAsNotDeducted)
+{
+    const QString ref = s("8002");
+    const qint64 key = taxpayer(ref, s("2009"), s("100,000"));
+    {
+        frmIncomeCalculationEdit* ws = open(key);
+        ASSERT_TRUE(ws->box(s("txtGiftsAboveLimit")));
+        ws->cmdDonationGift_Click();
+        auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
+        ASSERT_TRUE(gifts);
+        type(gifts->txtAmount[0], s("5000"));
+        gifts->cmdSave_Click();
+        QApplication::processEvents();
+        EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("5,000"));
+        EXPECT_EQ(ws->box(s("txtGiftsAboveLimit"))->text(), s("0"));
+        save(ws);
+        ws->close();
+        QApplication::processEvents();
+    }
+    db().execute(
+        s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '30,000' WHERE EI_REF_NO = ? AND EI_YA = '2009'"), {ref});
+    computation::RecalcComputation(ctx(), s("2009"), s("SG"), ref);
+
+    frmIncomeCalculationEdit* ws = open(key);
+    ws->show();
+    EXPECT_EQ(ws->box(s("txtAggregateIncome(1)"))->text(), s("30,000"));
+    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("2,100"));
+    EXPECT_TRUE(captioned(ws, "txtGiftsAboveLimit", "Gifts above 7% of aggregate income, not deducted"));
+    EXPECT_EQ(ws->box(s("txtGiftsAboveLimit"))->text(), s("2,900"));
+    EXPECT_EQ(ws->box(s("txtChargeableIncome(1)"))->text(), s("19,900"));
+    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("472.00"));
+    EXPECT_EQ(ws->box(s("txtTotalTaxCharged"))->text(), s("72.00"));
+
+    type(ws->box(s("txtDiscount")), s("10000"));
+    EXPECT_EQ(ws->box(s("txtAggregateIncome(1)"))->text(), s("40,000"));
+    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("2,800"));
+    EXPECT_EQ(ws->box(s("txtGiftsAboveLimit"))->text(), s("2,200"));
+    EXPECT_EQ(ws->box(s("txtChargeableIncome(1)"))->text(), s("29,200"));
+    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("1,119.00"));
+    EXPECT_EQ(ws->box(s("txtTotalTaxCharged"))->text(), s("719.00"));
+
+    // The gifts window still holds the gift as it was entered.
+    ws->cmdDonationGift_Click();
+    auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
+    ASSERT_TRUE(gifts);
+    EXPECT_EQ(gifts->txtAmount[0]->text(), s("5,000"));
+    gifts->close();
+    QApplication::processEvents();
+
+    save(ws);
+    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s("2,800"));
+    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT_ABOVE_LIMIT")), s("2,200"));
+    EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("719.00"));
+    EXPECT_EQ(db().scalar(s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = 1"), {key}).toString(),
+              s("5,000"));
+}
+
+MOVREL_ON_BOTH_ENGINES(LawOfTheYearWorksheet);
+
+}  // namespace law_of_the_year_window_test
