@@ -248,8 +248,9 @@ TEST(OtherSourceRateFile, ReadAsTheOtherListsAreWithABadFieldNamedByItsLine)
         const TaxRateList l = ReadTaxRateFile(path);
         EXPECT_EQ(static_cast<int>(l.rows.size()), c.rows) << c.file.toStdString();
         EXPECT_TRUE(*c.error ? l.error.contains(S(c.error)) : l.error.isEmpty()) << l.error.toStdString();
-        if (!l.rows.empty())
+        if (!l.rows.empty()) {
             EXPECT_EQ(l.rows.front().year, S("2026"));
+        }
     }
 }
 
