@@ -296,18 +296,21 @@ TEST_P(PartnershipLink, PartnerLinkNamesWhatItDoesNotCarry)
     ASSERT_EQ(first.otherPartnerships.size(), 1u);
     EXPECT_EQ(first.otherPartnerships[0].partnership, S("D5555555501"));
     // 60% of 5,000 less 60% of a loss of 1,000 from the other partnership, through two firms.
-    EXPECT_EQ(db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
-              S("2,400"));
+    EXPECT_EQ(
+        db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
+        S("2,400"));
     ASSERT_EQ(first.notCarried.size(), 2u);
     EXPECT_EQ(first.notCarried[0].what, S("Tax deducted under section 132"));
     EXPECT_EQ(first.notCarried[0].amount, S("120.60"));
     EXPECT_EQ(first.notCarried[1].amount, S("60.00"));
     EXPECT_FALSE(first.clean());
     const QString message = LinkMessage(first);
-    EXPECT_TRUE(message.contains(S("D1234567801   Y/A 2010: Tax deducted under section 133 of 60.00; enter it in the "
-                                   "computation: tab \"Income Tax Payable\", \"Tax relief S133\", button \"Add\".")))
+    EXPECT_TRUE(
+        message.contains(S("D1234567801   Y/A 2010: Tax deducted under section 133 of 60.00; enter it in the "
+                           "computation: tab \"Income Tax Payable\", \"Tax relief S133\", button \"Add\".")))
         << message.toStdString();
-    EXPECT_TRUE(message.contains(S("Carried as income from the partnership its share comes from:\r   D5555555501   Y/A 2010")))
+    EXPECT_TRUE(
+        message.contains(S("Carried as income from the partnership its share comes from:\r   D5555555501   Y/A 2010")))
         << message.toStdString();
 
     // A statement edited to name no other partnership keeps its share out, and says so.
@@ -316,8 +319,39 @@ TEST_P(PartnershipLink, PartnerLinkNamesWhatItDoesNotCarry)
     ASSERT_EQ(second.notCarried.size(), 3u);
     EXPECT_EQ(second.notCarried[2].partnership, S("D7654321002"));
     EXPECT_EQ(second.notCarried[2].amount, S("-600"));
-    EXPECT_EQ(db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
-              S("3,000"));
+    EXPECT_EQ(
+        db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
+        S("3,000"));
+    EXPECT_TRUE(second.takenOut.empty());
+
+    // No statement gives him a share of the other partnership any more: the income the link
+    // carried from it goes with its source, and the message says so. Income entered by hand for
+    // a partnership outside the register stays.
+    p().execute(S("UPDATE CP30 SET CP_OP_REF_NO = '0', CP_OP_DIV_INCOME_LOSS = '0'"));
+    db().insertRow(S("INCOME_PARTNERSHIP"), {{S("PN_KEY"), 900},
+                                             {S("PN_YA"), S("2010")},
+                                             {S("PN_PREFIX"), S("SG")},
+                                             {S("PN_REF_NO"), S("1001")},
+                                             {S("PS_SOURCE"), 9},
+                                             {S("PS_PFILENO"), S("88888888-01")},
+                                             {S("PS_ADJ_INCOME"), S("1,000")},
+                                             {S("PS_TOTAL"), S("1,000")},
+                                             {S("PS_STAT_INCOME"), S("1,000")},
+                                             {S("PS_SCH_7A_STAT_INCOME"), S("1,000")}});
+    const LinkOutcome third = link();
+    ASSERT_EQ(third.takenOut.size(), 1u);
+    EXPECT_EQ(third.takenOut[0].partnership, S("D5555555501"));
+    EXPECT_EQ(third.takenOut[0].ya, S("2010"));
+    EXPECT_EQ(rows("INCOME_PARTNERSHIP"), 3);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toLongLong(),
+              0);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_FILE_NO2 = '55555555'")).toLongLong(), 0);
+    EXPECT_TRUE(LinkMessage(third).contains(
+        S("Taken out (the statements no longer give him a share of it in the year):\r   D5555555501   Y/A 2010")))
+        << LinkMessage(third).toStdString();
+    // 60% of each firm's 10,000, and the 1,000 entered by hand.
+    EXPECT_EQ(db().scalar(S("SELECT TC_PARTNERSHIP FROM TAX_COMPUTATION WHERE TC_YA = '2010'")).toString(),
+              S("13,000"));
 }
 
 }  // namespace
