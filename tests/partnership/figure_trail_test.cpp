@@ -33,6 +33,7 @@
 #include "income/opening_balance/opening_balance.h"
 #include "income/other_source/other_source_rules.h"
 #include "income/other_source/other_source_store.h"
+#include "income/partnership/partnership_store.h"
 #include "income/profit_loss/pl_store.h"
 #include "partnership/formp_record.h"
 #include "partnership/partnership_link.h"
@@ -1196,6 +1197,189 @@ TEST_P(FigureTrail, PartnerLinkThreePartnersEachCarryTheirWholeShare)
     EXPECT_EQ(partnership, 298000);
     EXPECT_EQ(dividends, 3001);
     EXPECT_NEAR(setOff, 840.28, 1e-9);
+}
+
+// Every save that starts a recomputation stores its rows and what the recomputation works out
+// in one commit: a recomputation that fails as it stores the computation (a workstation stopped
+// at that moment) leaves the rows of the save as they were, and the save made again stores both.
+TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
+{
+    const QString ref = S("7101");
+    const QString ya = S("2007");
+    const QString firm = S("1234567811");
+    addTaxpayer(ref, {});
+    addBusinessSource(ref, ya, S("1"), 1);
+    db().insertRow(S("TAXP_EMPLOYMENT"), {{S("EM_PREFIX"), S("SG")},
+                                          {S("EM_KEY"), ref},
+                                          {S("EM_YA"), ya},
+                                          {S("EM_SOURCENO"), 1},
+                                          {S("EM_SOURCEKEY"), 1},
+                                          {S("EM_EMP_NAME"), S("Syarikat Majikan Sdn Bhd")},
+                                          {S("EM_EMP_NO1"), S("E")},
+                                          {S("EM_EMP_NO2"), S("1234")},
+                                          {S("EM_EMP_NO3"), S("5678")}});
+    registerFirm(firm, S("Satu Rakan Trading"), ya, {{ref, S("100")}});
+    update(ya, ref);
+    formp::FormPRecord formP = formPOf(firm, ya, "40,000");
+
+    // The recomputation's store of the computation fails while `failing` is set.
+    bool failing = false;
+    db::setStatementObserver([&failing](const QString& sql) {
+        if (failing && sql.startsWith(QLatin1String("UPDATE TAX_COMPUTATION ")))
+            throw db::DbError(S("stopped before the computation was stored"), sql, QString());
+    });
+    struct Reset {
+        ~Reset() { db::setStatementObserver({}); }
+    } reset;
+
+    // The taxpayer's rows of a table, every column, in key order.
+    const auto rowsOf = [&](const char* table, const char* where) {
+        db::Recordset rs = db().query(S("SELECT * FROM %1 WHERE %2 ORDER BY 1").arg(S(table), S(where)), {ref});
+        QStringList out;
+        while (rs.next())
+            for (int i = 0; i < rs.columnCount(); ++i)
+                out << rs.text(i);
+        return out;
+    };
+    // A profit and loss account alone changes no computation: its adjusted income does.
+    const qint64 account = [&] {
+        pl::Account a;
+        a.prefix = S("SG");
+        a.refNo = ref;
+        a.ya = ya;
+        a.company = S("1");
+        a.mainBusiness = S("1-1");
+        pl::Line l;
+        l.source = S("1-1");
+        l.description = S("line");
+        l.amount = S("50,000");
+        l.flag = S("No");
+        a.setLines(1, {l});
+        return pl::SaveNewAccount(ctx(), a, allowAll);
+    }();
+    struct Save {
+        const char* kind;
+        const char* table;  // whose rows the save writes
+        const char* where;  // the taxpayer's rows
+        std::function<void()> save;
+    };
+    const std::vector<Save> saves = {
+        {"employment income", "INCOME_EMPLOYMENT", "EI_REF_NO = ?",
+         [&] {
+             employment::EmploymentRecord r;
+             r.ya = ya;
+             r.prefix = S("SG");
+             r.refNo = ref;
+             r.fileNo = S("F-") + ref;
+             r.name = S("Taxpayer ") + ref;
+             r.ic = S("IC-") + ref;
+             r.sourceNo = S("1");
+             r.source = S("Syarikat Majikan Sdn Bhd");
+             r.amounts[employment::Amount::CashReceipt] = S("30,000");
+             employment::RecalcTotals(r.amounts);
+             const auto refused =
+                 employment::AddEmploymentRecord(db(), r, {}, {}, [&](const employment::EmploymentRecord& e) {
+                     UpdateComputation(ctx(), e.ya, e.prefix, e.refNo, e.fileNo, e.name, e.ic);
+                 });
+             ASSERT_FALSE(refused.has_value());
+         }},
+        {"other-source income", "INCOME_OTHERSOURCE", "OS_REF_NO = ?",
+         [&] {
+             other_source::Record os;
+             os.header = other_source::emptyHeader();
+             os.header.ya = ya;
+             os.header.prefix = S("SG");
+             os.header.refNo = ref;
+             os.header.amounts[S("txtInterestLoan")] = S("400.00");
+             other_source::ApplyInterest(os.header);
+             other_source::SaveNewRecord(ctx(), os, allowAll);
+         }},
+        {"adjusted income", "INCOME_ADJUSTED", "ADJ_REF_NO = ?",
+         [&] {
+             adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
+             adjusted::SaveAdjustedIncome(ctx(), r);
+         }},
+        {"profit and loss account", "PROFIT_LOSS_ACCOUNT", "PL_REF_NO = ?",
+         [&] {
+             pl::Account a = *pl::LoadAccount(db(), account);
+             pl::Line l;
+             l.source = S("1-1");
+             l.description = S("line");
+             l.amount = S("60,000");
+             l.flag = S("No");
+             a.setLines(1, {l});
+             pl::SaveAccount(ctx(), a, allowAll, nullptr);
+         }},
+        {"instalments", "TAX_INSTALMENT", "IN_REF_NO = ?",
+         [&] {
+             instalments::InstalmentRecord r;
+             r.ya = ya;
+             r.prefix = S("SG");
+             r.refNo = ref;
+             r.payment = S("1,000.00");
+             instalments::SaveNewInstalment(ctx(), r, allowAll);
+         }},
+        {"partnership income", "INCOME_PARTNERSHIP", "PN_REF_NO = ?",
+         [&] {
+             partnership_income::Record r;
+             r.ya = ya;
+             r.prefix = S("SG");
+             r.refNo = ref;
+             r.sourceNo = 5;
+             r.figures.a1 = S("5,000");
+             partnership_income::Recalc(r.figures, partnership_income::Box::A1);
+             partnership_income::SaveNewRecord(ctx(), r, allowAll);
+         }},
+        {"business loss brought forward", "OPENING_BALANCE_DE",
+         "OB_KEY IN (SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ?)",
+         [&] {
+             opening_balance::Record r;
+             r.prefix = S("SG");
+             r.refNo = ref;
+             r.ya = ya;
+             for (const opening_balance::Kind& k : opening_balance::Kinds())
+                 if (k.lineType == 1)
+                     r.list(k.list).push_back({S("1"), QString(), S("2,000.00")});
+             opening_balance::SaveNew(ctx(), r, allowAll);
+         }},
+        {"capital-allowance balance", "CA_OPENING", "CA_OPN_REF_NO = ?",
+         [&] {
+             capital_allowances::OpeningBalance b;
+             b.prefix = S("SG");
+             b.refNo = ref;
+             b.purchaseYa = S("2005");
+             b.currentYa = ya;
+             b.sourceNo = S("1-1");
+             b.rate = S("10");
+             b.category = S("C1");
+             b.assets = S("Machinery");
+             b.purchaseCost = b.qualifyingCost = b.remainingQc = b.writtenDownValue = S("10,000.00");
+             capital_allowances::AddOpeningBalance(ctx(), b, allowAll);
+         }},
+        {"link to partnership", "INCOME_PARTNERSHIP", "PN_REF_NO = ?", [&] { saveAndLinkPartner(formP, ref); }},
+    };
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.kind);
+        const QStringList rows = rowsOf(s.table, s.where);
+        const QStringList computation = rowsOf("TAX_COMPUTATION", "TC_REF_NO = ?");
+        failing = true;
+        EXPECT_ANY_THROW(s.save());
+        failing = false;
+        EXPECT_EQ(rowsOf(s.table, s.where), rows);
+        EXPECT_EQ(rowsOf("TAX_COMPUTATION", "TC_REF_NO = ?"), computation);
+        s.save();
+        EXPECT_NE(rowsOf(s.table, s.where), rows);
+        EXPECT_NE(rowsOf("TAX_COMPUTATION", "TC_REF_NO = ?"), computation);
+    }
+    // What the saves stored is in the computation: employment 30,000; interest 400; the business
+    // 60,000 less the capital allowance of 1,000 and the loss brought forward of 2,000; the
+    // partnership 5,000 and the link's 40,000.
+    EXPECT_EQ(column(ref, ya, "TC_EMPLOYMENT_INCOME"), S("30,000"));
+    EXPECT_EQ(column(ref, ya, "TC_INTEREST"), S("400"));
+    EXPECT_EQ(column(ref, ya, "TC_BUSINESS"), S("59,000"));
+    EXPECT_EQ(column(ref, ya, "TC_BUSINESSLOSS_BF"), S("2,000"));
+    EXPECT_EQ(column(ref, ya, "TC_PARTNERSHIP"), S("45,000"));
+    EXPECT_EQ(column(ref, ya, "TC_INSTALLMENT_PAYMENT_SELF"), S("1,000.00"));
 }
 
 // The printed computation's total income after the transfers between husband and wife is the
