@@ -549,7 +549,8 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
     const auto registered = registerEntries(p, cp30);
     const QStringList years = LinkedYears(listed);
     std::set<QString> written;
-    std::set<qint64> writtenRows;  // the keys of the income rows this run wrote
+    std::set<qint64> writtenRows;               // the keys of the income rows this run wrote
+    std::set<std::pair<QString, qint64>> used;  // the sources it wrote them for, by year and number
 
     // The sources, the income rows and the computations they change are stored together or not
     // at all: a workstation stopped half-way leaves no computation that disagrees with the rows.
@@ -595,6 +596,7 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
         writeOpeningLines(main, obKey, source.sourceNo, share.figures, bf);
         writtenRows.insert(writeIncomeRow(main, t, share, source, regNo, bf));
         written.insert(share.ya);
+        used.insert({share.ya, source.sourceNo});
     };
 
     // The shares of other partnerships' income, by year and partnership (in year order, so
@@ -646,27 +648,55 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
                      kReliefWhere.arg(QLatin1String(credit.section))});
     }
 
-    // Each other partnership is a partnership source of the partner's in the year, named as the
-    // register names it, with his share of its income as his income from it.
+    // Each other partnership is a partnership source of the partner's in the year, with his share
+    // of its income as his income from it: the source listed for it (his partnership's sources
+    // name the partnerships it is a partner of) when the year has one that no other share took,
+    // else a source of its own named as the register names it.
     for (const auto& [key, share] : others) {
         const auto& [ya, prefix, refNo] = key;
         const Registered& r = registered.at({prefix, refNo, ya});
-        taxpayer::PartnershipSourceRow row;
-        row.year = ya;
-        row.fileNo = prefix + taxpayer::PartnershipDbFileNoCell(refNo).mid(1);
-        row.businessType = r.type;
-        row.regNo = r.regNo;
-        row.companyName = r.name.isEmpty() ? row.fileNo : r.name;
-        const Stored source = addSource(row);
+        const Stored* listedSource = nullptr;
+        for (const Stored& s : stored)
+            if (s.ya == ya && s.file1 == prefix && s.file2 == refNo.left(std::max<qsizetype>(0, refNo.size() - 2)) &&
+                s.file3 == refNo.right(2) && !used.count({ya, s.sourceNo}) &&
+                (!listedSource || s.sourceNo < listedSource->sourceNo))
+                listedSource = &s;
+        Stored source;
+        if (listedSource) {
+            source = *listedSource;
+        } else {
+            taxpayer::PartnershipSourceRow row;
+            row.year = ya;
+            row.fileNo = prefix + taxpayer::PartnershipDbFileNoCell(refNo).mid(1);
+            row.businessType = r.type;
+            row.regNo = r.regNo;
+            row.companyName = r.name.isEmpty() ? row.fileNo : r.name;
+            source = addSource(row);
+        }
         carry(share, source, r.regNo);
         out.otherPartnerships.push_back({prefix + refNo, ya});
     }
 
-    // In each listed year, the income of a partnership that the statements no longer give him
-    // goes with its source: a partnership of the register that is not one of his in the year,
-    // or one outside the register that an earlier link carried as a share of another
-    // partnership. Income entered for any other partnership, or for one whose statement found no
-    // listed source, stays.
+    // In each listed year, the income of a partnership of which he is no partner himself, and
+    // which this run did not carry, goes: his income from it can only be a share through one of
+    // his partnerships, which their statements no longer give him. So it goes for a partnership
+    // of the register, one his partnerships list among their sources, and one outside the
+    // register that an earlier link carried (its source named by its file number). Income of a
+    // partnership he is a partner of stays (entered by hand, or its statement found no listed
+    // source), and so does that entered for any other partnership outside the register.
+    std::map<QString, bool> partnerOf;
+    const auto isPartnerOf = [&](const QString& refNo) {
+        auto [it, fresh] = partnerOf.try_emplace(refNo, false);
+        if (fresh)
+            it->second =
+                p.query(QStringLiteral("SELECT TAXP_PARTNERS.PN_KEY FROM TAXP_PARTNERS INNER JOIN TAXP_PROFILE "
+                                       "ON TAXP_PROFILE.PT_KEY = TAXP_PARTNERS.PT_KEY WHERE "
+                                       "TAXP_PROFILE.PT_REF_NO = ? AND TAXP_PARTNERS.PN_REF_NO = ? AND "
+                                       "TAXP_PARTNERS.PN_PREFIX = ?"),
+                        {refNo, t.refNo, t.prefix})
+                    .next();
+        return it->second;
+    };
     for (const QString& ya : years) {
         db::Recordset rows = main.query(
             QStringLiteral("SELECT PN_KEY, PS_PFILENO FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ?"),
@@ -677,18 +707,16 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
             const QString file = text(rows, "PS_PFILENO").trimmed();
             if (writtenRows.count(key) || file.isEmpty())
                 continue;
+            const QString refNo = refNoOfFile(file);
             const QString partnership = QStringLiteral("D") + file;
-            const auto isHis = [&](const taxpayer::PartnershipSourceRow& r) {
+            const auto listedHere = [&](const taxpayer::PartnershipSourceRow& r) {
                 return r.year.trimmed() == ya && r.fileNo.trimmed() == partnership;
             };
-            const auto unlinkedHere = [&](const UnlinkedCP30& u) {
-                return u.ya == ya && u.partnership.mid(1) == refNoOfFile(file);
-            };
-            if (std::any_of(listed.begin(), listed.end(), isHis) ||
-                std::any_of(out.unlinked.begin(), out.unlinked.end(), unlinkedHere))
+            if (isPartnerOf(refNo))
                 continue;
-            if (namedByFile.count({ya, partnership}) || inRegister(p, refNoOfFile(file)))
-                gone.emplace_back(key, QStringLiteral("D") + refNoOfFile(file));
+            if (namedByFile.count({ya, partnership}) || std::any_of(listed.begin(), listed.end(), listedHere) ||
+                inRegister(p, refNo))
+                gone.emplace_back(key, QStringLiteral("D") + refNo);
         }
         for (const auto& [key, partnership] : gone) {
             main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), {{QStringLiteral("PN_KEY"), key}});

@@ -6,11 +6,12 @@
 //
 // The link replaces the taxpayer's partnership sources only in the years it lists; sources of
 // other years stay. A partner's share of the income of another partnership (in which his
-// partnership is a partner) is his income from that partnership: a partnership source of its
-// own with its income row. In a listed year, the income row of a partnership that the
-// statements no longer give him a share of goes with its source. All the writes of one taxpayer and the computations
-// they change are one transaction. A CP30 row without a listed source of its partnership and year is left out and
-// reported, and so are the credits the partner's records cannot carry. Running the link again on unchanged figures
+// partnership is a partner) is his income from that partnership: an income row of the source
+// listed for it, or of a partnership source of its own. In a listed year, the income row of a
+// partnership he is no partner of, which the statements no longer give him a share of, goes.
+// All the writes of one taxpayer and the computations they change are one transaction. A CP30
+// row without a listed source of its partnership and year is left out and reported, and so are
+// the credits the partner's records cannot carry. Running the link again on unchanged figures
 // leaves the same rows (an income row keeps the key of the row it replaces).
 
 #include "taxpayer/common.h"
@@ -118,7 +119,7 @@ struct LinkOutcome {
     // The other partnerships whose income came with the CP30 rows, one per partnership and year.
     std::vector<UnlinkedCP30> otherPartnerships;
     std::vector<NotCarried> notCarried;
-    // The income rows of a listed year taken out with their source: of a partnership that the
+    // The income rows of a listed year taken out: of a partnership he is no partner of, which the
     // statements no longer give him a share of in the year.
     std::vector<UnlinkedCP30> takenOut;
     std::optional<taxpayer::Refusal> refused;  // the user may not link him: nothing was written

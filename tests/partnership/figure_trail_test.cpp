@@ -756,6 +756,19 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
     // Another partnership, in which this one is a partner.
     const QString otherFirm = S("7654321099");
     registerFirm(otherFirm, S("Syarikat Lain"), ya, {});
+    // His partnership lists the other partnership among its sources, as a line of the Form P for
+    // its income needs: it is a partnership source of his as well.
+    p().insertRow(S("TAXP_PSOURCE"),
+                  {{S("PT_KEY"), p().scalar(S("SELECT PT_KEY FROM TAXP_PROFILE WHERE PT_REF_NO = ?"), {firm})},
+                   {S("PS_KEY"), p().scalar(S("SELECT MAX(PS_KEY) + 1 FROM TAXP_PSOURCE"))},
+                   {S("PS_YA"), ya},
+                   {S("PS_PREFIX"), S("D")},
+                   {S("PS_REF_NO"), otherFirm},
+                   {S("PS_SOURCENO"), 2},
+                   {S("PS_CODE"), S("47190")},
+                   {S("PS_TYPE"), S("Retail")},
+                   {S("PS_COM_REG_NO"), S("REG-765432")},
+                   {S("PS_COM_NAME"), S("Syarikat Lain")}});
 
     // The Form P record, changed figure by figure; each change is saved (the partners' CP30
     // statements follow) and linked into the partner's records.
@@ -981,8 +994,11 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
     };
     walk(ref, ya, steps);
 
-    // The other partnership is a partnership source of his, named as the register names it, with
-    // its reference number on the return.
+    // The other partnership is the partnership source of his that his partnership lists, named as
+    // it names it, with its reference number on the return; no second source is made for it.
+    EXPECT_EQ(
+        db().scalar(S("SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_YA = ?"), {ref, ya}).toLongLong(),
+        2);
     EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_YA = ? AND "
                             "PS_SOURCENO = 2"),
                           {ref, ya})
@@ -995,8 +1011,9 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
     EXPECT_EQ(box(*formB(ref, ya), S("KODTUNTUTAN"), 1), S("114"));
     EXPECT_EQ(item(ref, ya, S("L1_1")), S("114"));
 
-    // The other partnership's line taken off the Form P and linked again: his income from it
-    // goes with its source, and his computation is that of the step before it.
+    // The other partnership's line taken off the Form P and linked again: his income from it goes
+    // (its source stays, listed by his partnership), and his computation is that of the step
+    // before it.
     const std::vector<Step> gone = {
         {"PartnerLink: another partnership's share no longer carried",
          [&] {
@@ -1019,7 +1036,7 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
               1);
     EXPECT_EQ(
         db().scalar(S("SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_YA = ?"), {ref, ya}).toLongLong(),
-        1);
+        2);
 }
 
 // A non-resident partner (YA 2006, no personal reliefs): his share of the partnership's business
