@@ -721,7 +721,11 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
         for (const auto& [key, partnership] : gone) {
             main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), {{QStringLiteral("PN_KEY"), key}});
             main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
-            out.takenOut.push_back({partnership, ya});
+            // A row of a partnership whose share this run carried into another source is replaced,
+            // not taken out.
+            const auto carried = [&](const UnlinkedCP30& u) { return u.ya == ya && u.partnership == partnership; };
+            if (std::none_of(out.otherPartnerships.begin(), out.otherPartnerships.end(), carried))
+                out.takenOut.push_back({partnership, ya});
         }
     }
     report(10);
