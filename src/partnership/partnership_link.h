@@ -136,10 +136,12 @@ std::optional<taxpayer::Refusal> LinkRefusal(const LinkTaxpayer& t, const QStrin
 // First asks LinkRefusal: a refusal writes nothing and comes back in the outcome. Then, in one
 // transaction on the main connection, replaces the taxpayer's partnership sources of the listed
 // years with the listed ones (and those of the other partnerships whose income the CP30 rows
-// carry), carries every CP30 row of the taxpayer (as partner) into his income rows, works out
-// the computation of every year it wrote income for (created when missing) and recomputes the
-// stored computation of the other listed years. `progress` hears a value from 0 to 100 between
-// steps, the transaction open: it must not let the user start other work on the connection.
+// carry and no listed source takes), carries every CP30 row of the taxpayer (as partner) into his
+// income rows, takes out the income rows of the listed years that the statements no longer give
+// him (takenOut), works out the computation of every year it wrote income for (created when
+// missing) and recomputes the stored computation of the other listed years. `progress` hears a
+// value from 0 to 100 between steps, the transaction open: it must not let the user start other
+// work on the connection.
 // Throws db::DbError when a read or a write fails and computation::ComputationError when a
 // computation cannot be worked out; nothing is then stored.
 LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection& partnership, const LinkTaxpayer& t,
