@@ -7,6 +7,7 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/WhyDisabled.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -251,6 +252,9 @@ formexport::PostInput ExportDialogBase::postInput()
     r.outputPath = txtSaveAs->text();
     r.taxAgentKey = taxAgentKey_;
     in.allowed = [this] { return mayPost(); };
+    in.whyRefused = [this] {
+        return forms::WhyRefused(moduleNo_, cboYA->currentText(), cboRefNo->currentText(), profile().postRight);
+    };
     in.main = &gConnMain;
     return in;
 }

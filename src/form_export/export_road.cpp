@@ -368,10 +368,13 @@ PostResult Post(const FormProfile& p, PostInput& in)
         return refuse(QStringLiteral("Please select a partner from Partner's List to proceed !"), msgbox::vbExclamation,
                       kCaution, QStringLiteral("lstView"));
     // The buttons follow the rights of the last change of the boxes; the right counts now.
-    if (in.allowed && !in.allowed())
+    if (in.allowed && !in.allowed()) {
+        const QString why = in.whyRefused ? in.whyRefused() : QString();
         return refuse(
-            QStringLiteral("You have no right to export this form for the reference number and year chosen !"),
+            QStringLiteral("You have no right to export this form for the reference number and year chosen !") +
+                (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
             msgbox::vbExclamation, kCaution, QString());
+    }
     if (p.declaration && in.onBehalf) {
         const bool noName = r.declarerName.isEmpty();
         const bool noIdentity = r.declarerIdentity.isEmpty();

@@ -91,10 +91,11 @@ Instalments CheckInstalments(db::Connection& main, const QString& refNo, const Q
 // What a Post is given: the controls' texts as a request, and what the window knows.
 struct PostInput {
     ExportRequest request;
-    bool onBehalf = false;           // the declaration is made on the taxpayer's behalf
-    bool partnerListed = true;       // CP30: the partner list has rows
-    std::function<bool()> allowed;   // the user's right to post, asked now
-    db::Connection* main = nullptr;  // for the instalment check
+    bool onBehalf = false;                // the declaration is made on the taxpayer's behalf
+    bool partnerListed = true;            // CP30: the partner list has rows
+    std::function<bool()> allowed;        // the user's right to post, asked now
+    std::function<QString()> whyRefused;  // which lock or right refuses it (empty: not known)
+    db::Connection* main = nullptr;       // for the instalment check
 };
 
 struct PostResult {

@@ -6,6 +6,7 @@
 #include "platform/shell.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
+#include "shell/WhyDisabled.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
@@ -97,17 +98,20 @@ void EFilingDialog::cmdPost_Click()
     efiling::PostResult result;
     try {
         // The right counts when Post is pressed, not only when the boxes last changed.
-        if (!mayPost())
+        if (!mayPost()) {
+            const QString why =
+                forms::WhyRefused(moduleNo_, cboYA->currentText(), cboRefNo->currentText(), profile().postRight);
             msgbox::MsgBox(
-                QStringLiteral("You have no right to export this form for the reference number and year chosen !"),
+                QStringLiteral("You have no right to export this form for the reference number and year chosen !") +
+                    (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
                 msgbox::vbExclamation, QStringLiteral("Caution"));
-        else
+        } else
             result = efiling::Post(gConnMain, in);
     } catch (const db::DbError& e) {
         tpui::ReportFailure(e.description());
     }
     QApplication::restoreOverrideCursor();
-    cmdPost->setEnabled(mayPost());
+    ApplyExportRights(cboYA->currentText(), cboRefNo->currentText());
     focusControl(result.focus);
 }
 

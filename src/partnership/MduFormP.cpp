@@ -42,14 +42,21 @@ bool UpgradePartnershipDatabase(const QString& pathArg)
             progress::SetValue(0);
             upgrade::Options o;
             o.progress = [](int step) { progress::SetValue(step * 50.0); };
+            upgrade::Outcome outcome;
             try {
-                upgrade::runPartnership(gConnP, o);
+                outcome = upgrade::runPartnership(gConnP, o);
             } catch (...) {
                 progress::Close();
                 throw;
             }
             progress::SetValue(100);
             progress::Close();
+            // Rows the update could not carry as they were (lines of an item no longer there, which
+            // the database's links refuse) are named, never dropped without a word.
+            if (!outcome.skipped.isEmpty())
+                msgbox::MsgBox(QStringLiteral("These rows could not be kept as they were:\n\n") +
+                                   outcome.skipped.join(QLatin1Char('\n')),
+                               msgbox::vbExclamation);
             msgbox::MsgBox(QStringLiteral("Database Updated !"), msgbox::vbInformation);
             return true;
         } catch (const db::DbError& e) {

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <set>
+#include <tuple>
 
 namespace partnership {
 
@@ -48,8 +48,8 @@ const AllowanceKind kKinds[] = {
 // One CP30 row of the taxpayer as the link reads it.
 struct CP30Row {
     QString ya;
-    QString refNo;   // the partnership's
-    QString prefix;  // the partnership's ("D")
+    QString refNo;          // the partnership's
+    QString prefix;         // the partnership's ("D")
     qint64 recordKey = 0;   // P_KEY
     qint64 partnerKey = 0;  // CP_KEY
     CP30Figures figures;
@@ -66,18 +66,17 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
 {
     // In year order, so that a year reads the carried-forward amounts of the year before as this
     // run has just written them: a second run then reads what the first one read.
-    db::Recordset rs =
-        p.query(QStringLiteral(
-                    "SELECT P_KEY, CP_KEY, P_YA, P_REF_NO, P_REF_PREFIX, CP_B_ADJ_INCOMELOSS, CP_B_BAL_ALLOWANCE, "
-                    "CP_B_BAL_CHARGE, CP_B_7A_ALLOWANCE, CP_B_EXP_ALLOWANCE, CP_B_BALANCE_ALLOWANCE, "
-                    "CP_B_CAPITAL_ALLOWANCE, CP_DIV_MALDIV, CP_TAX_MALDIV, CP_DIVISIBLE_INT_DIS, "
-                    "CP_DIVISIBLE_RENT_ROY_PRE, CP_DIVISIBLE_NOTLISTED, CP_DIVISIBLE_ADD_43, CP_TAXDED_110, "
-                    "CP_DIVS_EXP_1, CP_DIVS_EXP_2, CP_DIVS_EXP_3, CP_DIVS_EXP_4, "
-                    "CP_DIVS_EXP_5, CP_DIVS_EXP_6, CP_DIVS_EXP_7, CP_DIVS_EXP_8, CP_OP_REF_PREFIX, CP_OP_REF_NO, "
-                    "CP_OP_DIV_INCOME_LOSS, CP_OP_BAL_CHARGE, CP_OP_BAL_ALLOWANCE, CP_OP_7A_ALLOWANCE, "
-                    "CP_OP_EXP_ALLOWANCE, CP_TAXDED_132, CP_TAXDED_133 FROM CP30 "
-                    "WHERE CP_REF_NO = ? AND CP_PREFIX = ? ORDER BY P_YA, P_REF_NO, P_KEY, CP_KEY"),
-                {t.refNo, t.prefix});
+    db::Recordset rs = p.query(
+        QStringLiteral("SELECT P_KEY, CP_KEY, P_YA, P_REF_NO, P_REF_PREFIX, CP_B_ADJ_INCOMELOSS, CP_B_BAL_ALLOWANCE, "
+                       "CP_B_BAL_CHARGE, CP_B_7A_ALLOWANCE, CP_B_EXP_ALLOWANCE, CP_B_BALANCE_ALLOWANCE, "
+                       "CP_B_CAPITAL_ALLOWANCE, CP_DIV_MALDIV, CP_TAX_MALDIV, CP_DIVISIBLE_INT_DIS, "
+                       "CP_DIVISIBLE_RENT_ROY_PRE, CP_DIVISIBLE_NOTLISTED, CP_DIVISIBLE_ADD_43, CP_TAXDED_110, "
+                       "CP_DIVS_EXP_1, CP_DIVS_EXP_2, CP_DIVS_EXP_3, CP_DIVS_EXP_4, "
+                       "CP_DIVS_EXP_5, CP_DIVS_EXP_6, CP_DIVS_EXP_7, CP_DIVS_EXP_8, CP_OP_REF_PREFIX, CP_OP_REF_NO, "
+                       "CP_OP_DIV_INCOME_LOSS, CP_OP_BAL_CHARGE, CP_OP_BAL_ALLOWANCE, CP_OP_7A_ALLOWANCE, "
+                       "CP_OP_EXP_ALLOWANCE, CP_TAXDED_132, CP_TAXDED_133 FROM CP30 "
+                       "WHERE CP_REF_NO = ? AND CP_PREFIX = ? ORDER BY P_YA, P_REF_NO, P_KEY, CP_KEY"),
+        {t.refNo, t.prefix});
     std::vector<CP30Row> out;
     while (rs.next()) {
         CP30Row r;
@@ -120,9 +119,10 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
     }
     // The partner's share of each claim of the records, in claim order.
     for (CP30Row& r : out) {
-        db::Recordset claims = p.query(
-            QStringLiteral("SELECT PC_CL_CODE, PC_AMOUNT FROM CP30_CLAIM WHERE P_KEY = ? AND CP_KEY = ? ORDER BY PC_KEY"),
-            {r.recordKey, r.partnerKey});
+        db::Recordset claims =
+            p.query(QStringLiteral(
+                        "SELECT PC_CL_CODE, PC_AMOUNT FROM CP30_CLAIM WHERE P_KEY = ? AND CP_KEY = ? ORDER BY PC_KEY"),
+                    {r.recordKey, r.partnerKey});
         while (claims.next())
             r.other.claims.push_back({text(claims, "PC_CL_CODE").trimmed(), text(claims, "PC_AMOUNT")});
     }
@@ -133,8 +133,8 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
 bool hasOtherShare(const CP30Row& r)
 {
     const CP30Figures& f = r.otherFigures;
-    for (const QString* t : {&f.adjustedIncomeLoss, &f.balancingCharge, &f.balancingAllowance, &f.allowance7A,
-                             &f.exportAllowance})
+    for (const QString* t :
+         {&f.adjustedIncomeLoss, &f.balancingCharge, &f.balancingAllowance, &f.allowance7A, &f.exportAllowance})
         if (amount::parse(t->trimmed()) != 0)
             return true;
     return false;
@@ -295,9 +295,9 @@ void writeOpeningLines(db::Connection& main, qint64 obKey, qint64 sourceNo, cons
 }
 
 // Replaces the income rows of the taxpayer, year and source with one row; it keeps the key of
-// the row it replaces.
-void writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& c, const Stored& source,
-                    const QString& regNo, const BroughtForward& bf)
+// the row it replaces, and returns it.
+qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& c, const Stored& source,
+                      const QString& regNo, const BroughtForward& bf)
 {
     const db::Row where{{QStringLiteral("PN_REF_NO"), t.refNo},
                         {QStringLiteral("PN_YA"), c.ya},
@@ -341,6 +341,43 @@ void writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& c,
                         {QStringLiteral("PNC_CLAIM_CODE"), claim.code},
                         {QStringLiteral("PNC_AMOUNT"), amount::formatWhole(amount::parse(claim.amount))}});
     }
+    return key;
+}
+
+// A year and a partnership's file number ("D", the number less its last two characters, "-",
+// those two).
+using YearAndFile = std::pair<QString, QString>;
+
+// The partnership sources of the years that a link named by their own file number: those of a
+// partnership outside the register whose income came as a share of another partnership.
+std::set<YearAndFile> sourcesNamedByTheirFileNo(db::Connection& main, const LinkTaxpayer& t, const QStringList& years)
+{
+    std::set<YearAndFile> out;
+    for (const QString& ya : years) {
+        db::Recordset rs =
+            main.query(QStringLiteral("SELECT PS_FILE_NO1, PS_FILE_NO2, PS_FILE_NO3, PS_COM_NAME FROM "
+                                      "TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_PREFIX = ? AND PS_YA = ?"),
+                       {t.refNo, t.prefix, ya});
+        while (rs.next()) {
+            const QString file = text(rs, "PS_FILE_NO1").trimmed() + text(rs, "PS_FILE_NO2").trimmed() +
+                                 QLatin1Char('-') + text(rs, "PS_FILE_NO3").trimmed();
+            if (text(rs, "PS_COM_NAME").trimmed() == file)
+                out.insert({ya, file});
+        }
+    }
+    return out;
+}
+
+// The partnership's reference number of a file number without its "D" ("12345678-09").
+QString refNoOfFile(const QString& file)
+{
+    const qsizetype dash = file.size() - 3;
+    return dash >= 0 && file.at(dash) == QLatin1Char('-') ? file.left(dash) + file.right(2) : file;
+}
+
+bool inRegister(db::Connection& p, const QString& refNo)
+{
+    return p.query(QStringLiteral("SELECT PT_KEY FROM TAXP_PROFILE WHERE PT_REF_NO = ?"), {refNo}).next();
 }
 
 }  // namespace
@@ -464,11 +501,11 @@ std::optional<taxpayer::Refusal> LinkRefusal(const LinkTaxpayer& t, const QStrin
                 continue;
             taxpayer::Refusal r;
             r.style = msgbox::vbExclamation;
-            r.message = ya.trimmed().isEmpty()
-                            ? QStringLiteral("You have no right to access to this module !")
-                            : QStringLiteral("Reference No. %1 is locked for you in Y/A %2: %3 is not allowed. "
-                                             "Nothing was transferred.")
-                                  .arg(t.refNo.trimmed(), ya.trimmed(), QLatin1String(function));
+            r.message = ya.trimmed().isEmpty() ? QStringLiteral("You have no right to access to this module !")
+                                               : QStringLiteral(
+                                                     "Reference No. %1 is locked for you in Y/A %2: %3 is not allowed. "
+                                                     "Nothing was transferred.")
+                                                     .arg(t.refNo.trimmed(), ya.trimmed(), QLatin1String(function));
             return r;
         }
     return std::nullopt;
@@ -480,10 +517,10 @@ namespace {
 // other partnership are one income from it.
 void addFigures(CP30Figures& to, const CP30Figures& f)
 {
-    for (QString CP30Figures::*m : {&CP30Figures::adjustedIncomeLoss, &CP30Figures::balancingCharge,
-                                    &CP30Figures::balancingAllowance, &CP30Figures::allowance7A,
-                                    &CP30Figures::exportAllowance, &CP30Figures::balanceAllowance,
-                                    &CP30Figures::capitalAllowance})
+    for (QString CP30Figures::*m :
+         {&CP30Figures::adjustedIncomeLoss, &CP30Figures::balancingCharge, &CP30Figures::balancingAllowance,
+          &CP30Figures::allowance7A, &CP30Figures::exportAllowance, &CP30Figures::balanceAllowance,
+          &CP30Figures::capitalAllowance})
         to.*m = amount::formatWhole(amount::parse((to.*m).trimmed()) + amount::parse((f.*m).trimmed()));
 }
 
@@ -512,12 +549,15 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
     const auto registered = registerEntries(p, cp30);
     const QStringList years = LinkedYears(listed);
     std::set<QString> written;
+    std::set<qint64> writtenRows;               // the keys of the income rows this run wrote
+    std::set<std::pair<QString, qint64>> used;  // the sources it wrote them for, by year and number
 
     // The sources, the income rows and the computations they change are stored together or not
     // at all: a workstation stopped half-way leaves no computation that disagrees with the rows.
     db::Connection& main = ctx.main;
     db::Transaction tx(main);
     taxpayer::LockTaxpayer(main, t.refNo);
+    const std::set<YearAndFile> namedByFile = sourcesNamedByTheirFileNo(main, t, years);
     for (const QString& ya : years)
         main.deleteRows(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_KEY"), t.refNo},
                                                              {QStringLiteral("PS_PREFIX"), t.prefix},
@@ -554,8 +594,9 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
         const qint64 obKey = openingBalanceKey(main, t, share.ya);
         const BroughtForward bf = broughtForward(main, t, share.ya, source.sourceNo, share.figures);
         writeOpeningLines(main, obKey, source.sourceNo, share.figures, bf);
-        writeIncomeRow(main, t, share, source, regNo, bf);
+        writtenRows.insert(writeIncomeRow(main, t, share, source, regNo, bf));
         written.insert(share.ya);
+        used.insert({share.ya, source.sourceNo});
     };
 
     // The shares of other partnerships' income, by year and partnership (in year order, so
@@ -582,10 +623,11 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
         if (hasOtherShare(c)) {
             const auto [prefix, refNo] = otherPartnership(c);
             if (refNo.isEmpty()) {
-                out.notCarried.push_back({partnership, c.ya, QStringLiteral("Share of another partnership's income"),
-                                          amount::formatWhole(amount::parse(c.otherFigures.adjustedIncomeLoss)),
-                                          QStringLiteral("the statement names no reference number of that "
-                                                         "partnership: enter it on the CP30 statement and link again")});
+                out.notCarried.push_back(
+                    {partnership, c.ya, QStringLiteral("Share of another partnership's income"),
+                     amount::formatWhole(amount::parse(c.otherFigures.adjustedIncomeLoss)),
+                     QStringLiteral("the statement names no reference number of that "
+                                    "partnership: enter it on the CP30 statement and link again")});
             } else {
                 auto [it, first] = others.try_emplace({c.ya, prefix, refNo}, Share{c.ya, refNo, c.otherFigures, {}});
                 if (!first)
@@ -599,26 +641,92 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
         } credits[] = {{c.sec132, "132"}, {c.sec133, "133"}};
         for (const auto& credit : credits)
             if (amount::parse(credit.amount.trimmed()) != 0)
-                out.notCarried.push_back({partnership, c.ya,
-                                          QStringLiteral("Tax deducted under section %1").arg(QLatin1String(credit.section)),
-                                          amount::formatTwo(amount::parse(credit.amount.trimmed())),
-                                          kReliefWhere.arg(QLatin1String(credit.section))});
+                out.notCarried.push_back(
+                    {partnership, c.ya,
+                     QStringLiteral("Tax deducted under section %1").arg(QLatin1String(credit.section)),
+                     amount::formatTwo(amount::parse(credit.amount.trimmed())),
+                     kReliefWhere.arg(QLatin1String(credit.section))});
     }
 
-    // Each other partnership is a partnership source of the partner's in the year, named as the
-    // register names it, with his share of its income as his income from it.
+    // Each other partnership is a partnership source of the partner's in the year, with his share
+    // of its income as his income from it: the source listed for it (his partnership's sources
+    // name the partnerships it is a partner of) when the year has one that no other share took,
+    // else a source of its own named as the register names it.
     for (const auto& [key, share] : others) {
         const auto& [ya, prefix, refNo] = key;
         const Registered& r = registered.at({prefix, refNo, ya});
-        taxpayer::PartnershipSourceRow row;
-        row.year = ya;
-        row.fileNo = prefix + taxpayer::PartnershipDbFileNoCell(refNo).mid(1);
-        row.businessType = r.type;
-        row.regNo = r.regNo;
-        row.companyName = r.name.isEmpty() ? row.fileNo : r.name;
-        const Stored source = addSource(row);
+        const Stored* listedSource = nullptr;
+        for (const Stored& s : stored)
+            if (s.ya == ya && s.file1 == prefix && s.file2 == refNo.left(std::max<qsizetype>(0, refNo.size() - 2)) &&
+                s.file3 == refNo.right(2) && !used.count({ya, s.sourceNo}) &&
+                (!listedSource || s.sourceNo < listedSource->sourceNo))
+                listedSource = &s;
+        Stored source;
+        if (listedSource) {
+            source = *listedSource;
+        } else {
+            taxpayer::PartnershipSourceRow row;
+            row.year = ya;
+            row.fileNo = prefix + taxpayer::PartnershipDbFileNoCell(refNo).mid(1);
+            row.businessType = r.type;
+            row.regNo = r.regNo;
+            row.companyName = r.name.isEmpty() ? row.fileNo : r.name;
+            source = addSource(row);
+        }
         carry(share, source, r.regNo);
         out.otherPartnerships.push_back({prefix + refNo, ya});
+    }
+
+    // In each listed year, the income of a partnership of which he is no partner himself, and
+    // which this run did not carry, goes: his income from it can only be a share through one of
+    // his partnerships, which their statements no longer give him. So it goes for a partnership
+    // of the register, one his partnerships list among their sources, and one outside the
+    // register that an earlier link carried (its source named by its file number). Income of a
+    // partnership he is a partner of stays (entered by hand, or its statement found no listed
+    // source), and so does that entered for any other partnership outside the register.
+    std::map<QString, bool> partnerOf;
+    const auto isPartnerOf = [&](const QString& refNo) {
+        auto [it, fresh] = partnerOf.try_emplace(refNo, false);
+        if (fresh)
+            it->second =
+                p.query(QStringLiteral("SELECT TAXP_PARTNERS.PN_KEY FROM TAXP_PARTNERS INNER JOIN TAXP_PROFILE "
+                                       "ON TAXP_PROFILE.PT_KEY = TAXP_PARTNERS.PT_KEY WHERE "
+                                       "TAXP_PROFILE.PT_REF_NO = ? AND TAXP_PARTNERS.PN_REF_NO = ? AND "
+                                       "TAXP_PARTNERS.PN_PREFIX = ?"),
+                        {refNo, t.refNo, t.prefix})
+                    .next();
+        return it->second;
+    };
+    for (const QString& ya : years) {
+        db::Recordset rows = main.query(
+            QStringLiteral("SELECT PN_KEY, PS_PFILENO FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ?"),
+            {t.refNo, ya});
+        std::vector<std::pair<qint64, QString>> gone;
+        while (rows.next()) {
+            const qint64 key = rows.integer(QStringLiteral("PN_KEY"));
+            const QString file = text(rows, "PS_PFILENO").trimmed();
+            if (writtenRows.count(key) || file.isEmpty())
+                continue;
+            const QString refNo = refNoOfFile(file);
+            const QString partnership = QStringLiteral("D") + file;
+            const auto listedHere = [&](const taxpayer::PartnershipSourceRow& r) {
+                return r.year.trimmed() == ya && r.fileNo.trimmed() == partnership;
+            };
+            if (isPartnerOf(refNo))
+                continue;
+            if (namedByFile.count({ya, partnership}) || std::any_of(listed.begin(), listed.end(), listedHere) ||
+                inRegister(p, refNo))
+                gone.emplace_back(key, QStringLiteral("D") + refNo);
+        }
+        for (const auto& [key, partnership] : gone) {
+            main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), {{QStringLiteral("PN_KEY"), key}});
+            main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
+            // A row of a partnership whose share this run carried into another source is replaced,
+            // not taken out.
+            const auto carried = [&](const UnlinkedCP30& u) { return u.ya == ya && u.partnership == partnership; };
+            if (std::none_of(out.otherPartnerships.begin(), out.otherPartnerships.end(), carried))
+                out.takenOut.push_back({partnership, ya});
+        }
     }
     report(10);
 
@@ -656,10 +764,16 @@ QString LinkMessage(const LinkOutcome& o)
         for (const UnlinkedCP30& u : o.unlinked)
             message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
     }
+    if (!o.takenOut.empty()) {
+        message += QStringLiteral("\r\rTaken out (the statements no longer give him a share of it in the year):");
+        for (const UnlinkedCP30& u : o.takenOut)
+            message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
+    }
     if (!o.notCarried.empty()) {
         message += QStringLiteral("\r\rNot carried into the partner's records:");
         for (const NotCarried& n : o.notCarried)
-            message += QStringLiteral("\r   %1   Y/A %2: %3 of %4; %5.").arg(n.partnership, n.ya, n.what, n.amount, n.where);
+            message +=
+                QStringLiteral("\r   %1   Y/A %2: %3 of %4; %5.").arg(n.partnership, n.ya, n.what, n.amount, n.where);
     }
     return message;
 }

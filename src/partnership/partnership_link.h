@@ -6,12 +6,13 @@
 //
 // The link replaces the taxpayer's partnership sources only in the years it lists; sources of
 // other years stay. A partner's share of the income of another partnership (in which his
-// partnership is a partner) is his income from that partnership: a partnership source of its
-// own with its income row. All the writes of one taxpayer and the computations they change are
-// one transaction. A CP30 row without a listed source of its partnership and year is left out
-// and reported, and so are the credits the partner's records cannot carry. Running the link
-// again on unchanged figures leaves the same rows (an income row keeps the key of the row it
-// replaces).
+// partnership is a partner) is his income from that partnership: an income row of the source
+// listed for it, or of a partnership source of its own. In a listed year, the income row of a
+// partnership he is no partner of, which the statements no longer give him a share of, goes.
+// All the writes of one taxpayer and the computations they change are one transaction. A CP30
+// row without a listed source of its partnership and year is left out and reported, and so are
+// the credits the partner's records cannot carry. Running the link again on unchanged figures
+// leaves the same rows (an income row keeps the key of the row it replaces).
 
 #include "taxpayer/common.h"
 #include "taxpayer/source_lists.h"
@@ -118,6 +119,9 @@ struct LinkOutcome {
     // The other partnerships whose income came with the CP30 rows, one per partnership and year.
     std::vector<UnlinkedCP30> otherPartnerships;
     std::vector<NotCarried> notCarried;
+    // The income rows of a listed year taken out: of a partnership he is no partner of, which the
+    // statements no longer give him a share of in the year.
+    std::vector<UnlinkedCP30> takenOut;
     std::optional<taxpayer::Refusal> refused;  // the user may not link him: nothing was written
     bool clean() const { return unlinked.empty() && notCarried.empty(); }
 };
@@ -132,10 +136,12 @@ std::optional<taxpayer::Refusal> LinkRefusal(const LinkTaxpayer& t, const QStrin
 // First asks LinkRefusal: a refusal writes nothing and comes back in the outcome. Then, in one
 // transaction on the main connection, replaces the taxpayer's partnership sources of the listed
 // years with the listed ones (and those of the other partnerships whose income the CP30 rows
-// carry), carries every CP30 row of the taxpayer (as partner) into his income rows, works out
-// the computation of every year it wrote income for (created when missing) and recomputes the
-// stored computation of the other listed years. `progress` hears a value from 0 to 100 between
-// steps, the transaction open: it must not let the user start other work on the connection.
+// carry and no listed source takes), carries every CP30 row of the taxpayer (as partner) into his
+// income rows, takes out the income rows of the listed years that the statements no longer give
+// him (takenOut), works out the computation of every year it wrote income for (created when
+// missing) and recomputes the stored computation of the other listed years. `progress` hears a
+// value from 0 to 100 between steps, the transaction open: it must not let the user start other
+// work on the connection.
 // Throws db::DbError when a read or a write fails and computation::ComputationError when a
 // computation cannot be worked out; nothing is then stored.
 LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection& partnership, const LinkTaxpayer& t,

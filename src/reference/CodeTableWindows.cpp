@@ -200,9 +200,10 @@ void ListWindow::applyRowRights(const QString& year, const QString& refNo)
                              QString(), QString(), QStringLiteral("ImportExport"));
 }
 
-void ListWindow::rowRefused(QPushButton*)
+void ListWindow::rowRefused(QPushButton*, const QString& why)
 {
-    msgbox::MsgBox(QStringLiteral("You have no right to access to this module !"), msgbox::vbExclamation, kCaution);
+    const QString text = QStringLiteral("You have no right to access to this module !");
+    msgbox::MsgBox(why.isEmpty() ? text : text + QStringLiteral("\r\r") + why, msgbox::vbExclamation, kCaution);
 }
 
 void ListWindow::nothingListed(QPushButton* button)

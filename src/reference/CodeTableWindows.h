@@ -179,7 +179,7 @@ private:
     bool mayDelete(const Selection&) override;
     bool deleteRecord(const Selection&) override;
     void printRecords(const std::optional<Selection>&) override {}
-    void rowRefused(QPushButton* button) override;
+    void rowRefused(QPushButton* button, const QString& why) override;
     void nothingListed(QPushButton* button) override;
     void applyRowRights(const QString& year, const QString& refNo) override;
     void searchOnEnter() override { search(true); }

@@ -5,6 +5,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/WhyDisabled.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -311,7 +312,7 @@ void RecordListWindow::cmdEdit_Click()
     }
     // The button may be older than the selection: the row's own right decides.
     if (!selectedRowAllows(QStringLiteral("Edit"))) {
-        rowRefused(cmdEdit);
+        rowRefused(cmdEdit, whyRowRefused(QStringLiteral("Edit")));
         return;
     }
     editRecord(*row);
@@ -325,7 +326,7 @@ void RecordListWindow::cmdDelete_Click()
         return;
     }
     if (deleteNeedsRight_ && !selectedRowAllows(QStringLiteral("Delete"))) {
-        rowRefused(cmdDelete);
+        rowRefused(cmdDelete, whyRowRefused(QStringLiteral("Delete")));
         return;
     }
     if (!mayDelete(*row))
@@ -350,10 +351,17 @@ void RecordListWindow::nothingListed(QPushButton*)
     noRecordListed();
 }
 
-void RecordListWindow::rowRefused(QPushButton* button)
+QString RecordListWindow::whyRowRefused(const QString& function) const
 {
-    if (button)
-        button->setEnabled(false);
+    return forms::WhyRefused(rights_->moduleNo(), rights_->selectedYear(), rights_->selectedRefNo(), function);
+}
+
+void RecordListWindow::rowRefused(QPushButton* button, const QString& why)
+{
+    if (!button)
+        return;
+    button->setEnabled(false);
+    SayWhyDisabled(button, why);
 }
 
 void RecordListWindow::removeButton(QPushButton*& button)
@@ -367,7 +375,7 @@ void RecordListWindow::cmdPrint_Click()
 {
     const auto row = selected();
     if (printNeedsRight_ && row && !selectedRowAllows(QStringLiteral("Print"))) {
-        rowRefused(cmdPrint);
+        rowRefused(cmdPrint, whyRowRefused(QStringLiteral("Print")));
         return;
     }
     printRecords(row);

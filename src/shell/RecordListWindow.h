@@ -63,6 +63,8 @@ public:
     // Whether the current user may use `function` on the selected row (on the module as a whole
     // when the list is empty).
     bool selectedRowAllows(const QString& function) const;
+    // Which lock or right refuses `function` for the selected row (empty when none is known).
+    QString whyRowRefused(const QString& function) const;
     const QString& moduleNo() const { return rights_->moduleNo(); }
     // Refills the list with the current search option and text, reporting a failure.
     virtual void refreshListed() = 0;
@@ -129,9 +131,10 @@ protected:
     virtual bool mayDelete(const Selection&) { return true; }
     // The delete question; true when the user answered Yes.
     virtual bool confirmDelete(const Selection& row);
-    // An action that the selected row's right refuses: by default its button is disabled, without
-    // a word (a kind may say why instead).
-    virtual void rowRefused(QPushButton* button);
+    // An action that the selected row's right refuses: by default its button is disabled, and
+    // says which lock or right (`why`, empty when it is not known) in its tool tip; a kind may
+    // say so in a box instead.
+    virtual void rowRefused(QPushButton* button, const QString& why);
     // Edit or Delete (`button`), or a click (no button), on an empty list: by default "No record
     // is listed !".
     virtual void nothingListed(QPushButton* button);

@@ -57,21 +57,22 @@ void SayWhyDisabled(QWidget* control, const QString& why)
         control->installEventFilter(new StatusWhileHovered(control));
 }
 
+QString WhyRefused(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function)
+{
+    try {
+        return gSecurity.WhyRefused(gUserId, year, refNo, moduleNo, function).value_or(QString());
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
 void EnableByRight(QWidget* control, bool allowed, const QString& moduleNo, const QString& year, const QString& refNo,
                    const QString& function)
 {
     if (!control)
         return;
     control->setEnabled(allowed);
-    QString why;
-    if (!allowed) {
-        try {
-            why = gSecurity.WhyRefused(gUserId, year, refNo, moduleNo, function).value_or(QString());
-        } catch (const db::DbError&) {
-            // The rights could not be read: that failure is what the user has been told.
-        }
-    }
-    SayWhyDisabled(control, why);
+    SayWhyDisabled(control, allowed ? QString() : WhyRefused(moduleNo, year, refNo, function));
 }
 
 }  // namespace forms

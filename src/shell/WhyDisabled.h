@@ -13,6 +13,11 @@ namespace forms {
 // if it had one, returns).
 void SayWhyDisabled(QWidget* control, const QString& why);
 
+// Which lock or right of the current user refuses the function of module `moduleNo` for the
+// year and taxpayer, as the user is told it; empty when none does, or when the rights cannot be
+// read (that failure is what the user has been told).
+QString WhyRefused(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function);
+
 // Enables the control as `allowed` says; where the current user's locks or rights refuse the
 // function of module `moduleNo` for the year and taxpayer, it says which (SayWhyDisabled).
 void EnableByRight(QWidget* control, bool allowed, const QString& moduleNo, const QString& year, const QString& refNo,

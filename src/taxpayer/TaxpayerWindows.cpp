@@ -88,7 +88,7 @@ std::optional<taxpayer::Refusal> WholeTaxpayerRefusal(const QString& moduleNo, c
         return silent;
     }
     if (which.isEmpty())
-        return taxpayer::NoRightRefusal();
+        return taxpayer::NoRightRefusal(forms::WhyRefused(moduleNo, QString(), refNo, function));
     taxpayer::Refusal r;
     r.message = QStringLiteral("Reference No. %1 is locked for you (%2): %3 is not allowed !")
                     .arg(refNo.trimmed(), which, function);
@@ -105,10 +105,19 @@ taxpayer::Refusal RefusalOfWholeTaxpayer(const QString& moduleNo, const QString&
 
 taxpayer::RightCheck Rights(const QString& moduleNo)
 {
-    return [moduleNo](const QString& year, const QString& refNo, const QString& function) {
-        if (year.trimmed().isEmpty() && !refNo.trimmed().isEmpty())
-            return !WholeTaxpayerRefusal(moduleNo, refNo, function);
-        return Allowed(moduleNo, year, refNo, function);
+    return [moduleNo](const QString& year, const QString& refNo, const QString& function) -> taxpayer::Permission {
+        if (year.trimmed().isEmpty() && !refNo.trimmed().isEmpty()) {
+            const std::optional<taxpayer::Refusal> refused = WholeTaxpayerRefusal(moduleNo, refNo, function);
+            if (!refused)
+                return true;
+            // A lock of one of his years names that year.
+            const QString plain = taxpayer::NoRightRefusal().message;
+            return {false, refused->message.startsWith(plain) ? refused->message.mid(plain.size()).trimmed()
+                                                              : refused->message};
+        }
+        if (Allowed(moduleNo, year, refNo, function))
+            return true;
+        return {false, forms::WhyRefused(moduleNo, year, refNo, function)};
     };
 }
 

@@ -17,10 +17,19 @@ class Connection;
 
 namespace taxpayer {
 
+// A rights checker's answer: whether the function is allowed and, when it is not, which lock or
+// right refuses it, as the user is told (empty when that is not known). It reads as the bool.
+struct Permission {
+    Permission(bool granted = false, QString reason = {}) : allowed(granted), why(std::move(reason)) {}
+    operator bool() const { return allowed; }
+    bool allowed;
+    QString why;
+};
+
 // The rights checker's answer for a function ("Add", "Edit", "Delete", ...) on a year and a
 // taxpayer (either may be empty). The windows bind the user and the module number; the work
 // asks where it happens, so that a stale button state cannot let a refused action through.
-using RightCheck = std::function<bool(const QString& year, const QString& refNo, const QString& function)>;
+using RightCheck = std::function<Permission(const QString& year, const QString& refNo, const QString& function)>;
 // Whether the user may see a year and a taxpayer (either may be empty).
 using VisibleCheck = std::function<bool(const QString& year, const QString& refNo)>;
 

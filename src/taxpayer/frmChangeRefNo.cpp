@@ -249,7 +249,7 @@ void frmChangeRefNo::cmdSave_Click()
         cmdSave->setEnabled(true);
         if (!outcome.done) {
             taxpayer::Refusal r = tpui::RefusalOfWholeTaxpayer(moduleNo_, oldRefNo, QStringLiteral("Add"));
-            if (r.message == NoRightRefusal().message)
+            if (r.message.startsWith(NoRightRefusal().message))
                 r = tpui::RefusalOfWholeTaxpayer(moduleNo_, oldRefNo, QStringLiteral("Edit"));
             r.show();
             return;

@@ -151,9 +151,9 @@ void frmClientFileDetails::optAll_Click()
     }
 }
 
-void frmClientFileDetails::rowRefused(QPushButton*)
+void frmClientFileDetails::rowRefused(QPushButton*, const QString& why)
 {
-    NoRightRefusal().show();
+    NoRightRefusal(why).show();
 }
 
 void frmClientFileDetails::addRecord()

@@ -36,5 +36,5 @@ protected:
     bool confirmDelete(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
     void printRecords(const std::optional<Selection>& row) override;
-    void rowRefused(QPushButton* button) override;
+    void rowRefused(QPushButton* button, const QString& why) override;
 };

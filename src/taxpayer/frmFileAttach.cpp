@@ -8,6 +8,7 @@
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/WhyDisabled.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/profile.h"
@@ -528,7 +529,7 @@ void FileAttachWindow::cmdSave_Click()
         a.description = txtDescription->text();
         if (const auto refusal = AddAttachment(gConnMain, a, tpui::Rights(moduleNo_))) {
             if (refusal->silent())
-                NoRightRefusal().show();
+                NoRightRefusal(forms::WhyRefused(moduleNo_, a.year, a.refNo, QStringLiteral("Add"))).show();
             else
                 tpui::ShowRefusal(this, *refusal);
             return;

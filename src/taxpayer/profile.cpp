@@ -860,26 +860,39 @@ std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& 
     return std::nullopt;
 }
 
-Refusal NoRightRefusal()
+Refusal NoRightRefusal(const QString& why)
 {
     Refusal r;
     r.message = QStringLiteral("You have no right to access to this module !");
+    if (!why.isEmpty())
+        r.message += QStringLiteral("\r\r") + why;
     r.style = msgbox::vbExclamation;
     return r;
 }
 
+std::optional<Refusal> RightRefusal(const RightCheck& allowed, const QString& year, const QString& refNo,
+                                    const QString& function)
+{
+    if (!allowed)
+        return std::nullopt;
+    const Permission p = allowed(year, refNo, function);
+    if (p)
+        return std::nullopt;
+    return NoRightRefusal(p.why);
+}
+
 std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed)
 {
-    if (allowed && !allowed(QString(), QString(), QStringLiteral("Add")))
-        return NoRightRefusal();
+    if (auto refused = RightRefusal(allowed, QString(), QString(), QStringLiteral("Add")))
+        return refused;
     return SaveNewProfile(main, p);
 }
 
 std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
                                          db::RecordVersion* version)
 {
-    if (allowed && !allowed(QString(), p.joinedRefNo(), QStringLiteral("Edit")))
-        return NoRightRefusal();
+    if (auto refused = RightRefusal(allowed, QString(), p.joinedRefNo(), QStringLiteral("Edit")))
+        return refused;
     return SaveEditedProfile(main, p, version);
 }
 

@@ -10,6 +10,7 @@
 #include "administration/ProgramSetup.h"
 #include "administration/mduVersionUpgrade.h"
 #include "administration/upgrade.h"
+#include "administration/yearend.h"
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
 #include "capital_allowances/opening_store.h"
@@ -17,15 +18,19 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "partnership/formp_record.h"
+#include "partnership/partnership_link.h"
 #include "partnership/partnership_reference.h"
 #include "partnership/partnership_register.h"
+#include "platform/db_structure.h"
 #include "platform/files.h"
 #include "platform/transaction_group.h"
 #include "platform/workbook.h"
 #include "reference/business_codes.h"
 #include "reference/code_tables.h"
+#include "reference/reloads.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
+#include "taxpayer/source_lists.h"
 #include "taxpayer/taxpayer_records.h"
 
 #include <QCoreApplication>
@@ -34,6 +39,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+
+#include <tuple>
 
 #include <csignal>
 #include <cstdio>
@@ -287,6 +294,42 @@ TEST(AllOrNothingChild, Run)
             db::Connection& p = conn(DataSource::MovrelP);
             killAt(qEnvironmentVariableIntValue(kKillVar));
             runFormPSave(p, job.value(1));
+        } else if (what == QLatin1String("yearend")) {
+            // Every question answered Yes, as the user who starts the run answers them.
+            auto boxes = std::make_shared<msgbox::ScriptedProvider>();
+            for (int i = 0; i < 20; ++i)
+                boxes->queue(msgbox::vbYes);
+            msgbox::install(boxes);
+            computation::ComputationContext ctx(conn(DataSource::MovrelB));
+            ctx.capitalAllowance = &conn(DataSource::MovrelCaB);
+            yearend::Request r;
+            r.refNo = job.value(1);
+            r.ya = job.value(2);
+            r.options.currentYear = r.options.dividend = r.options.rental = true;
+            r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+            killAt(qEnvironmentVariableIntValue(kKillVar));
+            ASSERT_EQ(yearend::run(ctx, r).outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+        } else if (what == QLatin1String("link")) {
+            computation::ComputationContext ctx(conn(DataSource::MovrelB));
+            ctx.capitalAllowance = &conn(DataSource::MovrelCaB);
+            db::Connection& p = conn(DataSource::MovrelP);
+            ctx.partnership = &p;
+            partnership::LinkTaxpayer t;
+            t.refNo = job.value(1);
+            t.prefix = S("SG");
+            t.fileNo = S("F100");
+            t.name = S("Tan Ah Kow");
+            const auto listed = taxpayer::PartnershipSourcesOfClient(p, t.refNo, t.prefix);
+            killAt(qEnvironmentVariableIntValue(kKillVar));
+            ASSERT_EQ(partnership::LinkPartnership(ctx, p, t, listed, {}).transferred, 1);
+        } else if (what == QLatin1String("partnership-upgrade")) {
+            db::Connection& p = conn(DataSource::MovrelP);
+            killAt(qEnvironmentVariableIntValue(kKillVar));
+            upgrade::runPartnership(p);
+        } else if (what == QLatin1String("reload-business-codes")) {
+            db::Connection& main = conn(DataSource::MovrelB);
+            killAt(qEnvironmentVariableIntValue(kKillVar));
+            ASSERT_TRUE(reference::ReloadBusinessCodeTable(main));
         } else if (what == QLatin1String("inserts")) {
             // A row in each of three databases, as one unit: stored twice, it would show.
             db::Connection& main = conn(DataSource::MovrelB);
@@ -371,6 +414,16 @@ protected:
         EXPECT_EQ(nextStart().finished, 0);
         EXPECT_EQ(rows(), before);
         EXPECT_FALSE(runKilled(job, 1)) << "the change commits more than once";
+    }
+
+    // Every row of every table of a data source but the unit's own, table by table.
+    std::vector<QStringList> everyRow(DataSource ds)
+    {
+        std::vector<QStringList> out;
+        for (const schema::Table* t : schema::registry().tables(ds))
+            if (t->name != QLatin1String(db::kUnitJournalTable) && t->name != QLatin1String(db::kUnitDoneTable))
+                out.push_back(QStringList{t->name} + taxpayer_test::snapshot(open(ds), t->name, S("1 = 1"), {}));
+        return out;
     }
 
     // Rows of the unit's own tables left in any database.
@@ -859,6 +912,149 @@ TEST_P(CapitalAllowanceUnits, ASaveKilledAtItsCommitLeavesTheComputationAsItWas_
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CapitalAllowanceUnits, MOVREL_ENGINES);
+
+// --- the year end, the link to partnership, the partnership upgrade, a reload of a code list ----
+
+// Each of these writes one database, in one commit: killed at it, the next start finds that
+// database as it was, every row of it; past it, the whole change.
+class OneCommitUnits : public CapitalAllowanceUnits {
+protected:
+    OneCommitUnits() { sources_.push_back(DataSource::MovrelP); }
+
+    db::Connection& partnershipDb() { return open(DataSource::MovrelP); }
+
+    // Partnership 1234567801 of taxpayer 100 (60 per cent) and of taxpayer 2002, with its
+    // business of 2009: an adjusted income of 10,000, a balancing charge of 500 and capital
+    // allowances of 2,500, which its Form P shares out in the partners' CP30 rows.
+    void addPartnership()
+    {
+        partnership::PartnershipRecord r;
+        r.profile.name = S("Lim & Tan Trading");
+        r.profile.refNo = S("1234567801");
+        r.profile.registerNo = S("REG-1234");
+        r.profile.apportionment = S("100");
+        partnership::SourceRow source;
+        source.no = source.sourceNo = S("1");
+        source.year = S("2009");
+        source.refNo = r.profile.refNo;
+        source.code = S("46100");
+        source.type = S("Wholesale");
+        source.regNo = r.profile.registerNo;
+        source.name = r.profile.name;
+        r.sources = {source};
+        for (const auto& [no, ref, share] : {std::tuple{"1", kCaRef, "60"}, std::tuple{"2", "2002", "40"}}) {
+            partnership::PartnerRow n;
+            n.no = S(no);
+            n.name = S("Partner ") + n.no;
+            n.prefix = S("SG");
+            n.refNo = S(ref);
+            n.share = S(share);
+            r.partners.push_back(n);
+        }
+        ASSERT_FALSE(partnership::InsertPartnership(partnershipDb(), r).refTaken);
+        formp::FormPRecord f;
+        f.refNo = r.profile.refNo;
+        f.ya = S("2009");
+        formp::BusinessLine b;
+        b.type = S("Yes");
+        b.pioneer = S("0");
+        b.refNo = r.profile.refNo;
+        b.sourceNo = S("1");
+        b.incomeLoss = S("10,000");
+        b.balancingCharge = S("500");
+        b.balancingAllowance = S("2,500");
+        b.benefitTotal = b.allowance7A = b.exportAllowance = S("0");
+        b.benefits.fill(S("0"));
+        f.business = {b};
+        ASSERT_EQ(formp::SaveNewFormP(partnershipDb(), f).outcome, formp::SaveResult::Saved);
+    }
+
+    QString computed(const char* column, const char* ya)
+    {
+        return main()
+            .scalar(S("SELECT %1 FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ?").arg(S(column)),
+                    {S(kCaRef), S(ya)})
+            .toString();
+    }
+};
+
+// The year end of 2009 carries the sources into 2010, adds the year and works out its
+// computation: all in one commit of the main database.
+TEST_P(OneCommitUnits, AYearEndKilledAtItsCommitLeavesTheDatabaseAsItWas_AllOrNothing)
+{
+    storedByOneCommit(S("yearend %1 2009").arg(S(kCaRef)), [&] { return everyRow(DataSource::MovrelB); });
+    EXPECT_EQ(count(main(), S("BUSINESS_SOURCE"), S("BC_KEY = ? AND BC_YA = '2010'"), {S(kCaRef)}), 1);
+    EXPECT_EQ(count(main(), S("YEAR_ASSESSMENT"), S("TRIM(YA) = '2010'"), {}), 1);
+    EXPECT_EQ(count(main(), S("TAX_COMPUTATION"), S("TC_REF_NO = ? AND TC_YA = '2010'"), {S(kCaRef)}), 1);
+    // The year that was carried is as it was.
+    EXPECT_EQ(business(), S("50,000"));
+    EXPECT_EQ(unitRowsLeft(), 0);
+}
+
+// The link carries the partner's CP30 share into his partnership source and income of 2009 and
+// works out his computation again, in one commit of the main database.
+TEST_P(OneCommitUnits, ALinkKilledAtItsCommitLeavesTheDatabaseAsItWas_AllOrNothing)
+{
+    addPartnership();
+    if (HasFatalFailure())
+        return;
+    const QString before = computed("TC_PARTNERSHIP", "2009");
+    storedByOneCommit(S("link %1").arg(S(kCaRef)), [&] { return everyRow(DataSource::MovrelB); });
+    EXPECT_NE(before, S("4,800"));
+    EXPECT_EQ(count(main(), S("INCOME_PARTNERSHIP"), S("PN_REF_NO = ? AND PN_YA = '2009'"), {S(kCaRef)}), 1);
+    // 60% of the adjusted income of 10,000 and of the balancing charge of 500, less 60% of the
+    // allowances of 2,500: 6,000 + 300 - 1,500.
+    EXPECT_EQ(computed("TC_PARTNERSHIP", "2009"), S("4,800"));
+    EXPECT_EQ(unitRowsLeft(), 0);
+}
+
+// The upgrade of a partnership database made before the detail lines of the component's items
+// were linked to their item: the links, the lines dropped that belong to no item, in one commit.
+TEST_P(OneCommitUnits, APartnershipUpgradeKilledAtItsCommitLeavesTheDatabaseAsItWas_AllOrNothing)
+{
+    db::Connection& p = partnershipDb();
+    schema::Table older = *schema::registry().find(DataSource::MovrelP, S("COGS_ITEM_DETAIL"));
+    older.foreignKeys.clear();
+    p.execute(S("DROP TABLE COGS_ITEM_DETAIL"));
+    p.execute(schema::createTableSql(older));
+    p.insertRow(S("COGS_ITEM"), {{S("COGSI_KEY"), 1}});
+    p.insertRow(S("COGS_ITEM_DETAIL"), {{S("COGSID_KEY"), 11}, {S("COGSI_KEY"), 1}});
+    p.insertRow(S("COGS_ITEM_DETAIL"), {{S("COGSID_KEY"), 19}, {S("COGSI_KEY"), 7}});  // of no item
+    ASSERT_FALSE(upgrade::isPartnershipCurrent(p));
+    const auto structure = [&] {
+        std::vector<QStringList> out = everyRow(DataSource::MovrelP);
+        out.push_back(db::foreignKeys(open(DataSource::MovrelP)).value(S("COGS_ITEM_DETAIL")));
+        return out;
+    };
+    const std::vector<QStringList> before = structure();
+    ASSERT_TRUE(runKilled(S("partnership-upgrade"), 0));
+    EXPECT_EQ(nextStart().finished, 0);
+    EXPECT_EQ(structure(), before);
+    EXPECT_FALSE(upgrade::isPartnershipCurrent(p));
+    // Past its commit the embedded engine's links are asked for again on the connection, which
+    // stores nothing: killed there, the upgrade is whole.
+    runKilled(S("partnership-upgrade"), 1);
+    EXPECT_TRUE(upgrade::isPartnershipCurrent(p));
+    EXPECT_EQ(count(p, S("COGS_ITEM_DETAIL"), S("1 = 1"), {}), 1);
+    p.execute(S("DELETE FROM COGS_ITEM WHERE COGSI_KEY = 1"));
+    EXPECT_EQ(count(p, S("COGS_ITEM_DETAIL"), S("1 = 1"), {}), 0);
+    EXPECT_EQ(unitRowsLeft(), 0);
+}
+
+// A reload of the business codes from the program folder's list replaces the table whole.
+TEST_P(OneCommitUnits, AReloadOfACodeListKilledAtItsCommitLeavesTheTableAsItWas_AllOrNothing)
+{
+    ASSERT_TRUE(
+        QFile::copy(setup::shippedDataFolder() + S("/BUSINESSCODE.txt"), programFolder_ + S("/BUSINESSCODE.txt")));
+    main().execute(S("DELETE FROM BUSINESS"));
+    main().insertRow(S("BUSINESS"), {{S("BS_CODE"), S("ZZZZZ")}, {S("BS_TYPE"), S("Kept until the reload")}});
+    storedByOneCommit(S("reload-business-codes"), [&] { return everyRow(DataSource::MovrelB); });
+    EXPECT_EQ(count(main(), S("BUSINESS"), S("BS_CODE = 'ZZZZZ'"), {}), 0);
+    EXPECT_GT(count(main(), S("BUSINESS"), S("1 = 1"), {}), 100);
+    EXPECT_EQ(unitRowsLeft(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OneCommitUnits, MOVREL_ENGINES);
 
 // --- a Form P save and the partners' CP30 rows it works out again ------------------------------
 

@@ -280,6 +280,14 @@ TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
          "Please select a partner from Partner's List to proceed !", "lstView"},
         {"right taken away", FormKind::B, [](PostInput& in) { in.allowed = [] { return false; }; },
          "You have no right to export this form for the reference number and year chosen !", ""},
+        {"right taken away by a lock", FormKind::B,
+         [](PostInput& in) {
+             in.allowed = [] { return false; };
+             in.whyRefused = [] { return s("Locked: Y/A 2006 is locked for you (Posting is not allowed)."); };
+         },
+         "You have no right to export this form for the reference number and year chosen !\r\rLocked: Y/A 2006 is "
+         "locked for you (Posting is not allowed).",
+         ""},
         {"declarer's name only", FormKind::B,
          [](PostInput& in) {
              in.onBehalf = true;

@@ -410,7 +410,11 @@ TEST_F(AdjustedIncomeWindowsTest, RightsFollowTheRowAndTheSave)
     deny({QStringLiteral("Y"), QVariant(), kYA, QString(), {{3, QStringLiteral("x")}, {4, QStringLiteral("x")}}});
     edit->box(Box::BalProfit)->setText(QStringLiteral("500"));
     edit->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(QStringLiteral("You have no right to access to this module !")));
+    // The refusal names the right that refuses it.
+    EXPECT_TRUE(
+        boxes->sawText(QStringLiteral("You have no right to access to this module !\r\rNot allowed: your "
+                                      "rights in Y/A 2010 do not allow Edit.")))
+        << boxes->texts().back().toStdString();
     EXPECT_EQ(
         stored(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_PNL_BAL"), QStringLiteral("ADJ_YA = '2010'"), {})
             .toString(),
@@ -427,7 +431,10 @@ TEST_F(AdjustedIncomeWindowsTest, RightsFollowTheRowAndTheSave)
     EXPECT_FALSE(list->cmdDelete->isEnabled());
     boxes->shown.clear();
     list->cmdDelete_Click();  // refused before the question
-    EXPECT_TRUE(boxes->sawText(QStringLiteral("You have no right to access to this module !")));
+    EXPECT_TRUE(
+        boxes->sawText(QStringLiteral("You have no right to access to this module !\r\rNot allowed: your "
+                                      "rights in Y/A 2010 do not allow Delete.")))
+        << boxes->texts().back().toStdString();
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("1 = 1"), {}), 2);
 }
 

@@ -316,7 +316,14 @@ TEST_F(OtherSourceWindows, ListRightsFollowTheRowAndAreAskedAgainAtTheAction)
     EXPECT_EQ(forms::loaded<frmOtherSourceIncomeEdit>(), nullptr);
     boxes->queue(msgbox::vbYes);
     list->cmdDelete_Click();
-    EXPECT_TRUE(boxes->sawText(S("You have no right to access to this module !")));
+    // Each refusal names the right that refuses it: the list's, and the store's after the question.
+    EXPECT_EQ(boxes->texts(), (std::vector<QString>{
+                                  S("You have no right to access to this module !\r\rNot allowed: your rights in Y/A "
+                                    "2011 do not allow Edit."),
+                                  S("Do you really want to delete this record ?"),
+                                  S("You have no right to access to this module !\r\rNot allowed: your rights in Y/A "
+                                    "2011 do not allow Delete."),
+                              }));
     EXPECT_EQ(count(S("INCOME_OTHERSOURCE"), S("OS_YA = '2011'"), {}), 1);
 }
 

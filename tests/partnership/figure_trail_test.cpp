@@ -33,6 +33,7 @@
 #include "income/opening_balance/opening_balance.h"
 #include "income/other_source/other_source_rules.h"
 #include "income/other_source/other_source_store.h"
+#include "income/partnership/partnership_store.h"
 #include "income/profit_loss/pl_store.h"
 #include "partnership/formp_record.h"
 #include "partnership/partnership_link.h"
@@ -49,7 +50,6 @@
 #include <functional>
 
 using namespace computation;
-
 
 namespace {
 
@@ -94,29 +94,37 @@ protected:
     // The taxpayer's profile, with the particulars a return needs, and business sources.
     void addTaxpayer(const QString& ref, const std::map<QString, QString>& fields)
     {
-        std::map<QString, QString> all = {
-            {S("TP_RESIDENCE"), S("1")},       {S("TP_COUNTRY"), S("MY")},          {S("TP_IC_NEW_1"), S("650312")},
-            {S("TP_IC_NEW_2"), S("10")},       {S("TP_IC_NEW_3"), S("5533")},       {S("TP_HW_REF_NO_PREFIX"), S("SG")},
-            {S("TP_CURR_ADD_LINE1"), S("1 Jalan Satu")}, {S("TP_CURR_POSTCODE"), S("50000")},
-            {S("TP_CURR_CITY"), S("Kuala Lumpur")},      {S("TP_REG_ADD_LINE1"), S("1 Jalan Satu")},
-            {S("TP_REG_POSTCODE"), S("50000")},          {S("TP_REG_CITY"), S("Kuala Lumpur")},
-            {S("TP_COM_ADD_LINE1"), S("2 Jalan Dua")},   {S("TP_COM_POSTCODE"), S("50100")},
-            {S("TP_COM_CITY"), S("Kuala Lumpur")},       {S("TP_BANK_POSTCODE"), S("50200")},
-            {S("TP_BANK_CITY"), S("Kuala Lumpur")}};
+        std::map<QString, QString> all = {{S("TP_RESIDENCE"), S("1")},
+                                          {S("TP_COUNTRY"), S("MY")},
+                                          {S("TP_IC_NEW_1"), S("650312")},
+                                          {S("TP_IC_NEW_2"), S("10")},
+                                          {S("TP_IC_NEW_3"), S("5533")},
+                                          {S("TP_HW_REF_NO_PREFIX"), S("SG")},
+                                          {S("TP_CURR_ADD_LINE1"), S("1 Jalan Satu")},
+                                          {S("TP_CURR_POSTCODE"), S("50000")},
+                                          {S("TP_CURR_CITY"), S("Kuala Lumpur")},
+                                          {S("TP_REG_ADD_LINE1"), S("1 Jalan Satu")},
+                                          {S("TP_REG_POSTCODE"), S("50000")},
+                                          {S("TP_REG_CITY"), S("Kuala Lumpur")},
+                                          {S("TP_COM_ADD_LINE1"), S("2 Jalan Dua")},
+                                          {S("TP_COM_POSTCODE"), S("50100")},
+                                          {S("TP_COM_CITY"), S("Kuala Lumpur")},
+                                          {S("TP_BANK_POSTCODE"), S("50200")},
+                                          {S("TP_BANK_CITY"), S("Kuala Lumpur")}};
         for (const auto& [k, v] : fields)
             all[k] = v;
         addProfile(ref, all);
     }
     void addBusinessSource(const QString& ref, const QString& ya, const QString& company, int sourceNo)
     {
-        db().insertRow(S("BUSINESS_SOURCE"), {{S("BC_KEY"), ref},
-                                              {S("BC_YA"), ya},
-                                              {S("BC_COMPANY"), company},
-                                              {S("BC_SOURCENO"), sourceNo},
-                                              {S("BC_BUSINESSSOURCE"), company + QLatin1Char('-') +
-                                                                           QString::number(sourceNo)},
-                                              {S("BC_TYPE"), S("Trading")},
-                                              {S("BC_CODE"), S("46100")}});
+        db().insertRow(S("BUSINESS_SOURCE"),
+                       {{S("BC_KEY"), ref},
+                        {S("BC_YA"), ya},
+                        {S("BC_COMPANY"), company},
+                        {S("BC_SOURCENO"), sourceNo},
+                        {S("BC_BUSINESSSOURCE"), company + QLatin1Char('-') + QString::number(sourceNo)},
+                        {S("BC_TYPE"), S("Trading")},
+                        {S("BC_CODE"), S("46100")}});
     }
 
     QString column(const QString& ref, const QString& ya, const char* name)
@@ -395,7 +403,14 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          // Statutory employment income 54,000 + 6,000 = 60,000. Reliefs 8,000 + wife 3,000.
          // Chargeable 60,000 - 11,000 = 49,000; tax 1,525 + 14,000 x 13% = 1,525 + 1,820.
          {{"TC_EMPLOYMENT_INCOME", "60,000"}, {"TC_RELIEF", "11,000"}},
-         "49,000", "3,345.00", "3,345.00", "PENGGAJIAN", 0, "60000", "C10", "60000"},
+         "49,000",
+         "3,345.00",
+         "3,345.00",
+         "PENGGAJIAN",
+         0,
+         "60000",
+         "C10",
+         "60000"},
 
         {"dividends with tax deducted",
          [&] {
@@ -421,7 +436,14 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          // Gross dividend 10,000, tax of 27% deducted 2,700 set off. Aggregate 70,000,
          // chargeable 59,000: tax 3,475 + 9,000 x 19% = 5,185; payable 5,185 - 2,700.
          {{"TC_DIVIDEND", "10,000"}, {"TC_SEC110_DIVIDEND", "2,700.00"}},
-         "59,000", "5,185.00", "2,485.00", "DIVIDEN", 0, "10000", "C11", "10000"},
+         "59,000",
+         "5,185.00",
+         "2,485.00",
+         "DIVIDEN",
+         0,
+         "10000",
+         "C11",
+         "10000"},
 
         {"interest",
          [&] {
@@ -430,7 +452,15 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              saveOtherSource();
          },
          // Aggregate 71,500, chargeable 60,500: 3,475 + 10,500 x 19% = 5,470; less 2,700.
-         {{"TC_INTEREST", "1,500"}}, "60,500", "5,470.00", "2,770.00", "FAEDAH", 0, "1500", "C12", "1500"},
+         {{"TC_INTEREST", "1,500"}},
+         "60,500",
+         "5,470.00",
+         "2,770.00",
+         "FAEDAH",
+         0,
+         "1500",
+         "C12",
+         "1500"},
 
         {"rentals",
          [&] {
@@ -447,7 +477,15 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          },
          // Rent 15,000 less expenses 3,000. Aggregate 83,500, chargeable 72,500:
          // 7,275 + 2,500 x 24% = 7,875; less 2,700.
-         {{"TC_RENTAL_ROYALTY", "12,000"}}, "72,500", "7,875.00", "5,175.00", "SEWA", 0, "12000", "C13", "12000"},
+         {{"TC_RENTAL_ROYALTY", "12,000"}},
+         "72,500",
+         "7,875.00",
+         "5,175.00",
+         "SEWA",
+         0,
+         "12000",
+         "C13",
+         "12000"},
 
         {"royalties",
          [&] {
@@ -457,7 +495,15 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          },
          // Rents and royalties 14,000. Aggregate 85,500, chargeable 74,500:
          // 7,275 + 4,500 x 24% = 8,355; less 2,700.
-         {{"TC_RENTAL_ROYALTY", "14,000"}}, "74,500", "8,355.00", "5,655.00", "SEWA", 0, "14000", "C13", "14000"},
+         {{"TC_RENTAL_ROYALTY", "14,000"}},
+         "74,500",
+         "8,355.00",
+         "5,655.00",
+         "SEWA",
+         0,
+         "14000",
+         "C13",
+         "14000"},
 
         {"profit and loss account with disallowed expenses, and the adjusted income",
          [&] {
@@ -490,7 +536,14 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          // Net profit 500,000 - 200,000 - 52,000 - 28,000 - 5,000 = 215,000; the disallowed
          // 33,000 added back: adjusted income 248,000, the statutory income without allowances.
          // Aggregate 333,500, chargeable 322,500: 54,975 + 72,500 x 28% = 75,275; less 2,700.
-         {{"TC_BUSINESS", "248,000"}}, "322,500", "75,275.00", "72,575.00", "UNTUNGRUGIBERSIHN", 0, "215000", "N23_2",
+         {{"TC_BUSINESS", "248,000"}},
+         "322,500",
+         "75,275.00",
+         "72,575.00",
+         "UNTUNGRUGIBERSIHN",
+         0,
+         "215000",
+         "N23_2",
          "215000"},
 
         {"capital-allowance opening balances",
@@ -501,7 +554,14 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          },
          // Annual allowances 22,400 + 16,000 + 2,000 = 40,400: statutory income 207,600.
          // Aggregate 293,100, chargeable 282,100: 54,975 + 32,100 x 28% = 63,963; less 2,700.
-         {{"TC_BUSINESS", "207,600"}}, "282,100", "63,963.00", "61,263.00", "ELAUNDITUNTUT", 0, "40400", "K2a_1",
+         {{"TC_BUSINESS", "207,600"}},
+         "282,100",
+         "63,963.00",
+         "61,263.00",
+         "ELAUNDITUNTUT",
+         0,
+         "40400",
+         "K2a_1",
          "40400"},
 
         {"capital-allowance addition",
@@ -523,7 +583,14 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          // Initial allowance 20% and annual allowance 20% of 100,000: 40,000 more, 80,400 in
          // all: statutory income 167,600. Aggregate 253,100, chargeable 242,100:
          // 27,975 + 92,100 x 27% = 52,842; less 2,700.
-         {{"TC_BUSINESS", "167,600"}}, "242,100", "52,842.00", "50,142.00", "ELAUNDITUNTUT", 0, "80400", "K2a_1",
+         {{"TC_BUSINESS", "167,600"}},
+         "242,100",
+         "52,842.00",
+         "50,142.00",
+         "ELAUNDITUNTUT",
+         0,
+         "80400",
+         "K2a_1",
          "80400"},
 
         {"disposal with a balancing charge",
@@ -531,7 +598,14 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          // The van sold for 50,000, its written-down value 48,000: a balancing charge of 2,000,
          // and no annual allowance on it (64,400 left). 248,000 + 2,000 - 64,400 = 185,600.
          // Aggregate 271,100, chargeable 260,100: 54,975 + 10,100 x 28% = 57,803; less 2,700.
-         {{"TC_BUSINESS", "185,600"}}, "260,100", "57,803.00", "55,103.00", "AMAUNPERNIAGAAN", 0, "185600", "C1_2",
+         {{"TC_BUSINESS", "185,600"}},
+         "260,100",
+         "57,803.00",
+         "55,103.00",
+         "AMAUNPERNIAGAAN",
+         0,
+         "185600",
+         "C1_2",
          "185600"},
 
         {"disposal with a balancing allowance",
@@ -539,7 +613,14 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          // The furniture sold for 2,000, its written-down value 6,000: a balancing allowance of
          // 4,000 in place of its annual allowance of 2,000: allowances 66,400, statutory income
          // 183,600. Aggregate 269,100, chargeable 258,100: 54,975 + 8,100 x 28% = 57,243.
-         {{"TC_BUSINESS", "183,600"}}, "258,100", "57,243.00", "54,543.00", "ELAUNDITUNTUT", 0, "66400", "K2a_1",
+         {{"TC_BUSINESS", "183,600"}},
+         "258,100",
+         "57,243.00",
+         "54,543.00",
+         "ELAUNDITUNTUT",
+         0,
+         "66400",
+         "K2a_1",
          "66400"},
 
         {"business loss brought forward",
@@ -559,8 +640,15 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          },
          // Aggregate business income 183,600 - 30,000 = 153,600; aggregate 239,100,
          // chargeable 228,100: 27,975 + 78,100 x 27% = 49,062; less 2,700.
-         {{"TC_BUSINESSLOSS_BF", "30,000"}, {"TC_AGGREGATE_BUS_INCOME", "153,600"}}, "228,100", "49,062.00",
-         "46,362.00", "TOLAKC", 0, "30000", "C8", "30000"},
+         {{"TC_BUSINESSLOSS_BF", "30,000"}, {"TC_AGGREGATE_BUS_INCOME", "153,600"}},
+         "228,100",
+         "49,062.00",
+         "46,362.00",
+         "TOLAKC",
+         0,
+         "30000",
+         "C8",
+         "30000"},
 
         {"reliefs",
          [&] {
@@ -573,7 +661,14 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
          },
          // Reliefs 8,000 + 5,000 + 3,000 + wife 3,000 = 19,000. Chargeable 239,100 - 19,000 =
          // 220,100: 27,975 + 70,100 x 27% = 46,902; less 2,700.
-         {{"TC_RELIEF", "19,000"}}, "220,100", "46,902.00", "44,202.00", "JUMLAHPELEPASAN", 0, "19000", "D2",
+         {{"TC_RELIEF", "19,000"}},
+         "220,100",
+         "46,902.00",
+         "44,202.00",
+         "JUMLAHPELEPASAN",
+         0,
+         "19000",
+         "D2",
          "5000"},
 
         {"a relief set by hand, then a save elsewhere",
@@ -589,7 +684,15 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              saveOtherSource();
          },
          // Reliefs 16,000; chargeable 223,100: 27,975 + 73,100 x 27% = 47,712; less 2,700.
-         {{"TC_RELIEF", "16,000"}}, "223,100", "47,712.00", "45,012.00", "JUMLAHPELEPASAN", 0, "16000", "D10", ""},
+         {{"TC_RELIEF", "16,000"}},
+         "223,100",
+         "47,712.00",
+         "45,012.00",
+         "JUMLAHPELEPASAN",
+         0,
+         "16000",
+         "D10",
+         ""},
 
         {"rebates",
          [&] {
@@ -601,8 +704,15 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              });
          },
          // Zakat 1,000 rebated: tax charged 47,712 - 1,000 = 46,712; less 2,700.
-         {{"TC_REBATES", "1,000.00"}, {"TC_INCOME_TAX_CHARGED", "46,712.00"}}, "223,100", "47,712.00", "44,012.00",
-         "JUMLAHREBAT", 0, "100000", "E6", "100000"},
+         {{"TC_REBATES", "1,000.00"}, {"TC_INCOME_TAX_CHARGED", "46,712.00"}},
+         "223,100",
+         "47,712.00",
+         "44,012.00",
+         "JUMLAHREBAT",
+         0,
+         "100000",
+         "E6",
+         "100000"},
 
         {"instalments paid",
          [&] {
@@ -616,8 +726,15 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              instalments::SaveNewInstalment(ctx(), r, allowAll);
          },
          // Instalments of 20,000 paid: the balance payable 44,012 - 20,000.
-         {{"TC_INSTALLMENT_PAYMENT_SELF", "20,000.00"}, {"TC_BALANCE_TAX_PAYABLE", "24,012.00"}}, "223,100",
-         "47,712.00", "44,012.00", "BAKICUKAI", 0, "2401200", "F2", "2000000"},
+         {{"TC_INSTALLMENT_PAYMENT_SELF", "20,000.00"}, {"TC_BALANCE_TAX_PAYABLE", "24,012.00"}},
+         "223,100",
+         "47,712.00",
+         "44,012.00",
+         "BAKICUKAI",
+         0,
+         "2401200",
+         "F2",
+         "2000000"},
     };
     walk(ref, ya, steps);
 }
@@ -639,6 +756,19 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
     // Another partnership, in which this one is a partner.
     const QString otherFirm = S("7654321099");
     registerFirm(otherFirm, S("Syarikat Lain"), ya, {});
+    // His partnership lists the other partnership among its sources, as a line of the Form P for
+    // its income needs: it is a partnership source of his as well.
+    p().insertRow(S("TAXP_PSOURCE"),
+                  {{S("PT_KEY"), p().scalar(S("SELECT PT_KEY FROM TAXP_PROFILE WHERE PT_REF_NO = ?"), {firm})},
+                   {S("PS_KEY"), p().scalar(S("SELECT MAX(PS_KEY) + 1 FROM TAXP_PSOURCE"))},
+                   {S("PS_YA"), ya},
+                   {S("PS_PREFIX"), S("D")},
+                   {S("PS_REF_NO"), otherFirm},
+                   {S("PS_SOURCENO"), 2},
+                   {S("PS_CODE"), S("47190")},
+                   {S("PS_TYPE"), S("Retail")},
+                   {S("PS_COM_REG_NO"), S("REG-765432")},
+                   {S("PS_COM_NAME"), S("Syarikat Lain")}});
 
     // The Form P record, changed figure by figure; each change is saved (the partners' CP30
     // statements follow) and linked into the partner's records.
@@ -651,7 +781,14 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          [&] { saveAndLink(); },
          // Half of the divisible income of 300,000: statutory income 150,000. Relief 8,000;
          // chargeable 142,000: 14,475 + 42,000 x 27% = 25,815.
-         {{"TC_PARTNERSHIP", "150,000"}}, "142,000", "25,815.00", "25,815.00", "AMAUNPERKONGSIAN", 0, "150000", "C4_2",
+         {{"TC_PARTNERSHIP", "150,000"}},
+         "142,000",
+         "25,815.00",
+         "25,815.00",
+         "AMAUNPERKONGSIAN",
+         0,
+         "150000",
+         "C4_2",
          "150000"},
 
         {"partnership share by the link: dividend with tax deducted",
@@ -662,8 +799,15 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          },
          // Half of 10,000 and of the 28% deducted from it: 5,000 and 1,400 set off. Aggregate
          // 155,000, chargeable 147,000: 14,475 + 47,000 x 27% = 27,165; less 1,400.
-         {{"TC_DIVIDEND", "5,000"}, {"TC_SEC110_DIVIDEND", "1,400.00"}}, "147,000", "27,165.00", "25,765.00",
-         "TOLAKDIVIDEN", 0, "140000", "C11", "5000"},
+         {{"TC_DIVIDEND", "5,000"}, {"TC_SEC110_DIVIDEND", "1,400.00"}},
+         "147,000",
+         "27,165.00",
+         "25,765.00",
+         "TOLAKDIVIDEN",
+         0,
+         "140000",
+         "C11",
+         "5000"},
 
         {"partnership share by the link: interest",
          [&] {
@@ -672,7 +816,15 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          },
          // Half of 5,000. Aggregate 157,500, chargeable 149,500: 14,475 + 49,500 x 27% = 27,840;
          // less 1,400.
-         {{"TC_INTEREST", "2,500"}}, "149,500", "27,840.00", "26,440.00", "FAEDAH", 0, "2500", "C12", "2500"},
+         {{"TC_INTEREST", "2,500"}},
+         "149,500",
+         "27,840.00",
+         "26,440.00",
+         "FAEDAH",
+         0,
+         "2500",
+         "C12",
+         "2500"},
 
         {"partnership share by the link: rents, royalties and premiums",
          [&] {
@@ -681,7 +833,15 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          },
          // Half of 6,000. Aggregate 160,500, chargeable 152,500: 27,975 + 2,500 x 27% = 28,650;
          // less 1,400.
-         {{"TC_RENTAL_ROYALTY", "3,000"}}, "152,500", "28,650.00", "27,250.00", "SEWA", 0, "3000", "C13", "3000"},
+         {{"TC_RENTAL_ROYALTY", "3,000"}},
+         "152,500",
+         "28,650.00",
+         "27,250.00",
+         "SEWA",
+         0,
+         "3000",
+         "C13",
+         "3000"},
 
         {"partnership share by the link: other income",
          [&] {
@@ -690,7 +850,15 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          },
          // Half of 1,000, an other gain. Aggregate 161,000, chargeable 153,000:
          // 27,975 + 3,000 x 27% = 28,785; less 1,400.
-         {{"TC_OTHER_GAIN_PROFIT", "500"}}, "153,000", "28,785.00", "27,385.00", "PEROLEHAN", 0, "500", "C15", "500"},
+         {{"TC_OTHER_GAIN_PROFIT", "500"}},
+         "153,000",
+         "28,785.00",
+         "27,385.00",
+         "PEROLEHAN",
+         0,
+         "500",
+         "C15",
+         "500"},
 
         {"partnership share by the link: additions under paragraph 43(1)(c)",
          [&] {
@@ -699,7 +867,15 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          },
          // Half of 2,000. Aggregate 162,000, chargeable 154,000: 27,975 + 4,000 x 27% = 29,055;
          // less 1,400.
-         {{"TC_ADDITION_43", "1,000"}}, "154,000", "29,055.00", "27,655.00", "TAMBAHAN", 0, "1000", "C16", "1000"},
+         {{"TC_ADDITION_43", "1,000"}},
+         "154,000",
+         "29,055.00",
+         "27,655.00",
+         "TAMBAHAN",
+         0,
+         "1000",
+         "C16",
+         "1000"},
 
         {"partnership share by the link: tax deducted under section 110",
          [&] {
@@ -707,7 +883,14 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
              saveAndLink();
          },
          // Half of 600 set off as well: payable 29,055 - 1,400 - 300.
-         {{"TC_SEC110_OTHERS", "300.00"}}, "154,000", "29,055.00", "27,355.00", "TOLAKLAIN", 0, "30000", "E12",
+         {{"TC_SEC110_OTHERS", "300.00"}},
+         "154,000",
+         "29,055.00",
+         "27,355.00",
+         "TOLAKLAIN",
+         0,
+         "30000",
+         "E12",
          "30000"},
 
         {"partnership share by the link: qualifying prospecting expenditure",
@@ -717,7 +900,14 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          },
          // Half of 4,000 deducted from the aggregate income: total income 160,000, chargeable
          // 152,000: 27,975 + 2,000 x 27% = 28,515; less 1,700.
-         {{"TC_PROSPECTING", "2,000"}}, "152,000", "28,515.00", "26,815.00", "PERBELANJAANC21", 0, "2000", "C21",
+         {{"TC_PROSPECTING", "2,000"}},
+         "152,000",
+         "28,515.00",
+         "26,815.00",
+         "PERBELANJAANC21",
+         0,
+         "2000",
+         "C21",
          "2000"},
 
         {"partnership share by the link: qualifying farm expenditure",
@@ -727,7 +917,14 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          },
          // Half of 2,000: total income 159,000, chargeable 151,000: 27,975 + 1,000 x 27% = 28,245;
          // less 1,700.
-         {{"TC_QUALIFYING_AG_EXP", "1,000"}}, "151,000", "28,245.00", "26,545.00", "PERBELANJAANC22", 0, "1000", "C22",
+         {{"TC_QUALIFYING_AG_EXP", "1,000"}},
+         "151,000",
+         "28,245.00",
+         "26,545.00",
+         "PERBELANJAANC22",
+         0,
+         "1000",
+         "C22",
          "1000"},
 
         {"partnership share by the link: gift",
@@ -737,7 +934,15 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          },
          // Half of a gift of money of 3,000 to an approved institution: total income 157,500,
          // chargeable 149,500: 14,475 + 49,500 x 27% = 27,840; less 1,700.
-         {{"TC_DONATION_GIFT", "1,500"}}, "149,500", "27,840.00", "26,140.00", "HADIAH", 0, "1500", "C24", "1500"},
+         {{"TC_DONATION_GIFT", "1,500"}},
+         "149,500",
+         "27,840.00",
+         "26,140.00",
+         "HADIAH",
+         0,
+         "1500",
+         "C24",
+         "1500"},
 
         {"partnership share by the link: claim",
          [&] {
@@ -752,7 +957,15 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          },
          // Half of the claim of 4,000, already deducted in the divisible income: the return
          // shows it among the further deductions, the tax does not change.
-         {{"TC_PARTNERSHIP", "150,000"}}, "149,500", "27,840.00", "26,140.00", "AMAUNL", 1, "2000", "L1_2", "2000"},
+         {{"TC_PARTNERSHIP", "150,000"}},
+         "149,500",
+         "27,840.00",
+         "26,140.00",
+         "AMAUNL",
+         1,
+         "2000",
+         "L1_2",
+         "2000"},
 
         {"partnership share by the link: another partnership's income (block 2), PartnerLink",
          [&] {
@@ -769,13 +982,23 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
          // allowance of 6,000: his income from that partnership 20,000 + 1,000 - 3,000 = 18,000,
          // a second partnership of his. Total income 175,500, chargeable 167,500:
          // 27,975 + 17,500 x 27% = 32,700; less 1,700.
-         {{"TC_PARTNERSHIP", "168,000"}}, "167,500", "32,700.00", "31,000.00", "AMAUNPERKONGSIAN", 2, "18000", "C5_2",
+         {{"TC_PARTNERSHIP", "168,000"}},
+         "167,500",
+         "32,700.00",
+         "31,000.00",
+         "AMAUNPERKONGSIAN",
+         2,
+         "18000",
+         "C5_2",
          "18000"},
     };
     walk(ref, ya, steps);
 
-    // The other partnership is a partnership source of his, named as the register names it, with
-    // its reference number on the return.
+    // The other partnership is the partnership source of his that his partnership lists, named as
+    // it names it, with its reference number on the return; no second source is made for it.
+    EXPECT_EQ(
+        db().scalar(S("SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_YA = ?"), {ref, ya}).toLongLong(),
+        2);
     EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_YA = ? AND "
                             "PS_SOURCENO = 2"),
                           {ref, ya})
@@ -787,6 +1010,33 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
     // The claim's code beside it.
     EXPECT_EQ(box(*formB(ref, ya), S("KODTUNTUTAN"), 1), S("114"));
     EXPECT_EQ(item(ref, ya, S("L1_1")), S("114"));
+
+    // The other partnership's line taken off the Form P and linked again: his income from it goes
+    // (its source stays, listed by his partnership), and his computation is that of the step
+    // before it.
+    const std::vector<Step> gone = {
+        {"PartnerLink: another partnership's share no longer carried",
+         [&] {
+             f.business = {b};
+             saveAndLink();
+         },
+         {{"TC_PARTNERSHIP", "150,000"}},
+         "149,500",
+         "27,840.00",
+         "26,140.00",
+         "AMAUNPERKONGSIAN",
+         1,
+         "150000",
+         "C4_2",
+         "150000"},
+    };
+    walk(ref, ya, gone);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ?"), {ref, ya})
+                  .toLongLong(),
+              1);
+    EXPECT_EQ(
+        db().scalar(S("SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_YA = ?"), {ref, ya}).toLongLong(),
+        2);
 }
 
 // A non-resident partner (YA 2006, no personal reliefs): his share of the partnership's business
@@ -805,29 +1055,59 @@ TEST_P(FigureTrail, PartnerLinkNonResidentPartnersShareTaxedAtNonResidentRates)
         {"business",
          [&] { saveAndLink(); },
          // Half of 300,000; no reliefs: chargeable 150,000 at 28%.
-         {{"TC_PARTNERSHIP", "150,000"}, {"TC_RELIEF", "0"}}, "150,000", "42,000.00", "42,000.00", "AMAUNPERKONGSIAN",
-         1, "150000", nullptr, nullptr},
+         {{"TC_PARTNERSHIP", "150,000"}, {"TC_RELIEF", "0"}},
+         "150,000",
+         "42,000.00",
+         "42,000.00",
+         "AMAUNPERKONGSIAN",
+         1,
+         "150000",
+         nullptr,
+         nullptr},
         {"interest",
          [&] {
              f.amounts[S("P_DIVISIBLE_INT_DIS")] = S("5,000");
              saveAndLink();
          },
          // Half of 5,000: chargeable 152,500 at 28%.
-         {{"TC_INTEREST", "2,500"}}, "152,500", "42,700.00", "42,700.00", "FAEDAH", 0, "2500", nullptr, nullptr},
+         {{"TC_INTEREST", "2,500"}},
+         "152,500",
+         "42,700.00",
+         "42,700.00",
+         "FAEDAH",
+         0,
+         "2500",
+         nullptr,
+         nullptr},
         {"rents, royalties and premiums",
          [&] {
              f.amounts[S("P_DIVISIBLE_RENT_ROY_PRE")] = S("6,000");
              saveAndLink();
          },
          // Half of 6,000: chargeable 155,500 at 28%.
-         {{"TC_RENTAL_ROYALTY", "3,000"}}, "155,500", "43,540.00", "43,540.00", "SEWA", 0, "3000", nullptr, nullptr},
+         {{"TC_RENTAL_ROYALTY", "3,000"}},
+         "155,500",
+         "43,540.00",
+         "43,540.00",
+         "SEWA",
+         0,
+         "3000",
+         nullptr,
+         nullptr},
         {"other income",
          [&] {
              f.amounts[S("P_DIVISIBLE_NOTLISTED")] = S("1,000");
              saveAndLink();
          },
          // Half of 1,000: chargeable 156,000 at 28%.
-         {{"TC_OTHER_GAIN_PROFIT", "500"}}, "156,000", "43,680.00", "43,680.00", "PEROLEHAN", 0, "500", nullptr,
+         {{"TC_OTHER_GAIN_PROFIT", "500"}},
+         "156,000",
+         "43,680.00",
+         "43,680.00",
+         "PEROLEHAN",
+         0,
+         "500",
+         nullptr,
          nullptr},
         {"dividend and tax deducted under section 110",
          [&] {
@@ -837,8 +1117,15 @@ TEST_P(FigureTrail, PartnerLinkNonResidentPartnersShareTaxedAtNonResidentRates)
              saveAndLink();
          },
          // Half of 10,000: chargeable 161,000 at 28% = 45,080; less 1,400 and 300 set off.
-         {{"TC_DIVIDEND", "5,000"}, {"TC_SEC110_DIVIDEND", "1,400.00"}, {"TC_SEC110_OTHERS", "300.00"}}, "161,000",
-         "45,080.00", "43,380.00", "DIVIDEN", 0, "5000", nullptr, nullptr},
+         {{"TC_DIVIDEND", "5,000"}, {"TC_SEC110_DIVIDEND", "1,400.00"}, {"TC_SEC110_OTHERS", "300.00"}},
+         "161,000",
+         "45,080.00",
+         "43,380.00",
+         "DIVIDEN",
+         0,
+         "5000",
+         nullptr,
+         nullptr},
     };
     walk(ref, ya, steps, formfill::FormKind::M);
 }
@@ -929,6 +1216,189 @@ TEST_P(FigureTrail, PartnerLinkThreePartnersEachCarryTheirWholeShare)
     EXPECT_NEAR(setOff, 840.28, 1e-9);
 }
 
+// Every save that starts a recomputation stores its rows and what the recomputation works out
+// in one commit: a recomputation that fails as it stores the computation (a workstation stopped
+// at that moment) leaves the rows of the save as they were, and the save made again stores both.
+TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
+{
+    const QString ref = S("7101");
+    const QString ya = S("2007");
+    const QString firm = S("1234567811");
+    addTaxpayer(ref, {});
+    addBusinessSource(ref, ya, S("1"), 1);
+    db().insertRow(S("TAXP_EMPLOYMENT"), {{S("EM_PREFIX"), S("SG")},
+                                          {S("EM_KEY"), ref},
+                                          {S("EM_YA"), ya},
+                                          {S("EM_SOURCENO"), 1},
+                                          {S("EM_SOURCEKEY"), 1},
+                                          {S("EM_EMP_NAME"), S("Syarikat Majikan Sdn Bhd")},
+                                          {S("EM_EMP_NO1"), S("E")},
+                                          {S("EM_EMP_NO2"), S("1234")},
+                                          {S("EM_EMP_NO3"), S("5678")}});
+    registerFirm(firm, S("Satu Rakan Trading"), ya, {{ref, S("100")}});
+    update(ya, ref);
+    formp::FormPRecord formP = formPOf(firm, ya, "40,000");
+
+    // The recomputation's store of the computation fails while `failing` is set.
+    bool failing = false;
+    db::setStatementObserver([&failing](const QString& sql) {
+        if (failing && sql.startsWith(QLatin1String("UPDATE TAX_COMPUTATION ")))
+            throw db::DbError(S("stopped before the computation was stored"), sql, QString());
+    });
+    struct Reset {
+        ~Reset() { db::setStatementObserver({}); }
+    } reset;
+
+    // The taxpayer's rows of a table, every column, in key order.
+    const auto rowsOf = [&](const char* table, const char* where) {
+        db::Recordset rs = db().query(S("SELECT * FROM %1 WHERE %2 ORDER BY 1").arg(S(table), S(where)), {ref});
+        QStringList out;
+        while (rs.next())
+            for (int i = 0; i < rs.columnCount(); ++i)
+                out << rs.text(i);
+        return out;
+    };
+    // A profit and loss account alone changes no computation: its adjusted income does.
+    const qint64 account = [&] {
+        pl::Account a;
+        a.prefix = S("SG");
+        a.refNo = ref;
+        a.ya = ya;
+        a.company = S("1");
+        a.mainBusiness = S("1-1");
+        pl::Line l;
+        l.source = S("1-1");
+        l.description = S("line");
+        l.amount = S("50,000");
+        l.flag = S("No");
+        a.setLines(1, {l});
+        return pl::SaveNewAccount(ctx(), a, allowAll);
+    }();
+    struct Save {
+        const char* kind;
+        const char* table;  // whose rows the save writes
+        const char* where;  // the taxpayer's rows
+        std::function<void()> save;
+    };
+    const std::vector<Save> saves = {
+        {"employment income", "INCOME_EMPLOYMENT", "EI_REF_NO = ?",
+         [&] {
+             employment::EmploymentRecord r;
+             r.ya = ya;
+             r.prefix = S("SG");
+             r.refNo = ref;
+             r.fileNo = S("F-") + ref;
+             r.name = S("Taxpayer ") + ref;
+             r.ic = S("IC-") + ref;
+             r.sourceNo = S("1");
+             r.source = S("Syarikat Majikan Sdn Bhd");
+             r.amounts[employment::Amount::CashReceipt] = S("30,000");
+             employment::RecalcTotals(r.amounts);
+             const auto refused =
+                 employment::AddEmploymentRecord(db(), r, {}, {}, [&](const employment::EmploymentRecord& e) {
+                     UpdateComputation(ctx(), e.ya, e.prefix, e.refNo, e.fileNo, e.name, e.ic);
+                 });
+             ASSERT_FALSE(refused.has_value());
+         }},
+        {"other-source income", "INCOME_OTHERSOURCE", "OS_REF_NO = ?",
+         [&] {
+             other_source::Record os;
+             os.header = other_source::emptyHeader();
+             os.header.ya = ya;
+             os.header.prefix = S("SG");
+             os.header.refNo = ref;
+             os.header.amounts[S("txtInterestLoan")] = S("400.00");
+             other_source::ApplyInterest(os.header);
+             other_source::SaveNewRecord(ctx(), os, allowAll);
+         }},
+        {"adjusted income", "INCOME_ADJUSTED", "ADJ_REF_NO = ?",
+         [&] {
+             adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
+             adjusted::SaveAdjustedIncome(ctx(), r);
+         }},
+        {"profit and loss account", "PROFIT_LOSS_ACCOUNT", "PL_REF_NO = ?",
+         [&] {
+             pl::Account a = *pl::LoadAccount(db(), account);
+             pl::Line l;
+             l.source = S("1-1");
+             l.description = S("line");
+             l.amount = S("60,000");
+             l.flag = S("No");
+             a.setLines(1, {l});
+             pl::SaveAccount(ctx(), a, allowAll, nullptr);
+         }},
+        {"instalments", "TAX_INSTALMENT", "IN_REF_NO = ?",
+         [&] {
+             instalments::InstalmentRecord r;
+             r.ya = ya;
+             r.prefix = S("SG");
+             r.refNo = ref;
+             r.payment = S("1,000.00");
+             instalments::SaveNewInstalment(ctx(), r, allowAll);
+         }},
+        {"partnership income", "INCOME_PARTNERSHIP", "PN_REF_NO = ?",
+         [&] {
+             partnership_income::Record r;
+             r.ya = ya;
+             r.prefix = S("SG");
+             r.refNo = ref;
+             r.sourceNo = 5;
+             r.figures.a1 = S("5,000");
+             partnership_income::Recalc(r.figures, partnership_income::Box::A1);
+             partnership_income::SaveNewRecord(ctx(), r, allowAll);
+         }},
+        {"business loss brought forward", "OPENING_BALANCE_DE",
+         "OB_KEY IN (SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ?)",
+         [&] {
+             opening_balance::Record r;
+             r.prefix = S("SG");
+             r.refNo = ref;
+             r.ya = ya;
+             for (const opening_balance::Kind& k : opening_balance::Kinds())
+                 if (k.lineType == 1)
+                     r.list(k.list).push_back({S("1"), QString(), S("2,000.00")});
+             opening_balance::SaveNew(ctx(), r, allowAll);
+         }},
+        {"capital-allowance balance", "CA_OPENING", "CA_OPN_REF_NO = ?",
+         [&] {
+             capital_allowances::OpeningBalance b;
+             b.prefix = S("SG");
+             b.refNo = ref;
+             b.purchaseYa = S("2005");
+             b.currentYa = ya;
+             b.sourceNo = S("1-1");
+             b.rate = S("10");
+             b.category = S("C1");
+             b.assets = S("Machinery");
+             b.purchaseCost = b.qualifyingCost = b.remainingQc = b.writtenDownValue = S("10,000.00");
+             capital_allowances::AddOpeningBalance(ctx(), b, allowAll);
+         }},
+        {"link to partnership", "INCOME_PARTNERSHIP", "PN_REF_NO = ?", [&] { saveAndLinkPartner(formP, ref); }},
+    };
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.kind);
+        const QStringList rows = rowsOf(s.table, s.where);
+        const QStringList computation = rowsOf("TAX_COMPUTATION", "TC_REF_NO = ?");
+        failing = true;
+        EXPECT_ANY_THROW(s.save());
+        failing = false;
+        EXPECT_EQ(rowsOf(s.table, s.where), rows);
+        EXPECT_EQ(rowsOf("TAX_COMPUTATION", "TC_REF_NO = ?"), computation);
+        s.save();
+        EXPECT_NE(rowsOf(s.table, s.where), rows);
+        EXPECT_NE(rowsOf("TAX_COMPUTATION", "TC_REF_NO = ?"), computation);
+    }
+    // What the saves stored is in the computation: employment 30,000; interest 400; the business
+    // 60,000 less the capital allowance of 1,000 and the loss brought forward of 2,000; the
+    // partnership 5,000 and the link's 40,000.
+    EXPECT_EQ(column(ref, ya, "TC_EMPLOYMENT_INCOME"), S("30,000"));
+    EXPECT_EQ(column(ref, ya, "TC_INTEREST"), S("400"));
+    EXPECT_EQ(column(ref, ya, "TC_BUSINESS"), S("59,000"));
+    EXPECT_EQ(column(ref, ya, "TC_BUSINESSLOSS_BF"), S("2,000"));
+    EXPECT_EQ(column(ref, ya, "TC_PARTNERSHIP"), S("45,000"));
+    EXPECT_EQ(column(ref, ya, "TC_INSTALLMENT_PAYMENT_SELF"), S("1,000.00"));
+}
+
 // The printed computation's total income after the transfers between husband and wife is the
 // income the reliefs come off: for a taxpayer assessed alone, his total income.
 TEST_P(FigureTrail, PrintedComputationShowsTheTotalIncomeAfterTransfers)
@@ -947,8 +1417,9 @@ TEST_P(FigureTrail, PrintedComputationShowsTheTotalIncomeAfterTransfers)
     r.printDate = QDate(2008, 4, 30);
     const QString text = report::build(r).plainText().simplified();
     // Employment income 175,840; relief 8,000; chargeable 167,840.
-    EXPECT_TRUE(text.contains(S("Total income 175,840 Total income after transfers 175,840 Less: Personal reliefs "
-                                "8,000 Chargeable income 167,840")))
+    EXPECT_TRUE(
+        text.contains(S("Total income 175,840 Total income after transfers 175,840 Less: Personal reliefs "
+                        "8,000 Chargeable income 167,840")))
         << text.toStdString();
 }
 
@@ -1036,9 +1507,9 @@ TEST_P(FigureTrail, BalancingAdjustmentsOfTheYearsDisposalsReachTheirSources)
         const char* statutory;
     };
     const Case cases[] = {
-        {"1-1", "2,000", "500", "101,500"},    // 100,000 + 2,000 - 500
-        {"1-2", "700", "3,000", "97,700"},     // 100,000 + 700 - 3,000
-        {"1-3", "321", "1,234", "99,087"},     // 100,000 + 321 - 1,234
+        {"1-1", "2,000", "500", "101,500"},  // 100,000 + 2,000 - 500
+        {"1-2", "700", "3,000", "97,700"},   // 100,000 + 700 - 3,000
+        {"1-3", "321", "1,234", "99,087"},   // 100,000 + 321 - 1,234
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -1047,8 +1518,7 @@ TEST_P(FigureTrail, BalancingAdjustmentsOfTheYearsDisposalsReachTheirSources)
         ASSERT_GE(b, 0);
         ASSERT_GE(a, 0);
         EXPECT_EQ(s.lstView[static_cast<size_t>(b)][BusinessRow::BalancingCharge], S(c.charge));
-        EXPECT_EQ(s.lstViewCA[static_cast<size_t>(a)][CapitalAllowanceRow::BalancingAllowances],
-                  S(c.allowance));
+        EXPECT_EQ(s.lstViewCA[static_cast<size_t>(a)][CapitalAllowanceRow::BalancingAllowances], S(c.allowance));
         EXPECT_EQ(s.lstView[static_cast<size_t>(b)][BusinessRow::StatutoryBusinessIncome], S(c.statutory));
     }
     // 101,500 + 97,700 + 99,087.

@@ -296,18 +296,21 @@ TEST_P(PartnershipLink, PartnerLinkNamesWhatItDoesNotCarry)
     ASSERT_EQ(first.otherPartnerships.size(), 1u);
     EXPECT_EQ(first.otherPartnerships[0].partnership, S("D5555555501"));
     // 60% of 5,000 less 60% of a loss of 1,000 from the other partnership, through two firms.
-    EXPECT_EQ(db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
-              S("2,400"));
+    EXPECT_EQ(
+        db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
+        S("2,400"));
     ASSERT_EQ(first.notCarried.size(), 2u);
     EXPECT_EQ(first.notCarried[0].what, S("Tax deducted under section 132"));
     EXPECT_EQ(first.notCarried[0].amount, S("120.60"));
     EXPECT_EQ(first.notCarried[1].amount, S("60.00"));
     EXPECT_FALSE(first.clean());
     const QString message = LinkMessage(first);
-    EXPECT_TRUE(message.contains(S("D1234567801   Y/A 2010: Tax deducted under section 133 of 60.00; enter it in the "
-                                   "computation: tab \"Income Tax Payable\", \"Tax relief S133\", button \"Add\".")))
+    EXPECT_TRUE(
+        message.contains(S("D1234567801   Y/A 2010: Tax deducted under section 133 of 60.00; enter it in the "
+                           "computation: tab \"Income Tax Payable\", \"Tax relief S133\", button \"Add\".")))
         << message.toStdString();
-    EXPECT_TRUE(message.contains(S("Carried as income from the partnership its share comes from:\r   D5555555501   Y/A 2010")))
+    EXPECT_TRUE(
+        message.contains(S("Carried as income from the partnership its share comes from:\r   D5555555501   Y/A 2010")))
         << message.toStdString();
 
     // A statement edited to name no other partnership keeps its share out, and says so.
@@ -316,8 +319,109 @@ TEST_P(PartnershipLink, PartnerLinkNamesWhatItDoesNotCarry)
     ASSERT_EQ(second.notCarried.size(), 3u);
     EXPECT_EQ(second.notCarried[2].partnership, S("D7654321002"));
     EXPECT_EQ(second.notCarried[2].amount, S("-600"));
-    EXPECT_EQ(db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
-              S("3,000"));
+    EXPECT_EQ(
+        db().scalar(S("SELECT PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toString(),
+        S("3,000"));
+    EXPECT_TRUE(second.takenOut.empty());
+
+    // No statement gives him a share of the other partnership any more: the income the link
+    // carried from it goes with its source, and the message says so. Income entered by hand for
+    // a partnership outside the register stays.
+    p().execute(S("UPDATE CP30 SET CP_OP_REF_NO = '0', CP_OP_DIV_INCOME_LOSS = '0'"));
+    db().insertRow(S("INCOME_PARTNERSHIP"), {{S("PN_KEY"), 900},
+                                             {S("PN_YA"), S("2010")},
+                                             {S("PN_PREFIX"), S("SG")},
+                                             {S("PN_REF_NO"), S("1001")},
+                                             {S("PS_SOURCE"), 9},
+                                             {S("PS_PFILENO"), S("88888888-01")},
+                                             {S("PS_ADJ_INCOME"), S("1,000")},
+                                             {S("PS_TOTAL"), S("1,000")},
+                                             {S("PS_STAT_INCOME"), S("1,000")},
+                                             {S("PS_SCH_7A_STAT_INCOME"), S("1,000")}});
+    const LinkOutcome third = link();
+    ASSERT_EQ(third.takenOut.size(), 1u);
+    EXPECT_EQ(third.takenOut[0].partnership, S("D5555555501"));
+    EXPECT_EQ(third.takenOut[0].ya, S("2010"));
+    EXPECT_EQ(rows("INCOME_PARTNERSHIP"), 3);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'")).toLongLong(),
+              0);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_FILE_NO2 = '55555555'")).toLongLong(), 0);
+    EXPECT_TRUE(LinkMessage(third).contains(
+        S("Taken out (the statements no longer give him a share of it in the year):\r   D5555555501   Y/A 2010")))
+        << LinkMessage(third).toStdString();
+    // 60% of each firm's 10,000, and the 1,000 entered by hand.
+    EXPECT_EQ(db().scalar(S("SELECT TC_PARTNERSHIP FROM TAX_COMPUTATION WHERE TC_YA = '2010'")).toString(),
+              S("13,000"));
+}
+
+// A partnership that the partner's partnership lists among its sources (as the Form P needs for
+// a line of its income) is a listed source of his: his share of it goes into that source. A
+// source an earlier link made for it beside the listed one goes, its income with it, and is not
+// reported as taken out: the share is carried.
+TEST_P(PartnershipLink, PartnerLinkCarriesAShareIntoTheSourceListedForIt)
+{
+    addProfile(S("1001"));
+    addFirm("1234567801", "Lim & Tan Trading", {S("2010")});
+    p().insertRow(S("TAXP_PSOURCE"),
+                  {{S("PT_KEY"), p().scalar(S("SELECT PT_KEY FROM TAXP_PROFILE WHERE PT_REF_NO = '1234567801'"))},
+                   {S("PS_KEY"), p().scalar(S("SELECT MAX(PS_KEY) + 1 FROM TAXP_PSOURCE"))},
+                   {S("PS_YA"), S("2010")},
+                   {S("PS_PREFIX"), S("D")},
+                   {S("PS_REF_NO"), S("5555555501")},
+                   {S("PS_SOURCENO"), 2},
+                   {S("PS_CODE"), S("47190")},
+                   {S("PS_TYPE"), S("Retail")},
+                   {S("PS_COM_NAME"), S("Kongsi Lain")}});
+    formp::FormPRecord r;
+    r.refNo = S("1234567801");
+    r.ya = S("2010");
+    formp::BusinessLine b;
+    b.type = S("Yes");
+    b.pioneer = S("0");
+    b.refNo = r.refNo;
+    b.sourceNo = S("1");
+    b.incomeLoss = S("10,000");
+    b.benefitTotal = b.balancingCharge = b.balancingAllowance = b.allowance7A = b.exportAllowance = S("0");
+    b.benefits.fill(S("0"));
+    formp::BusinessLine o = b;
+    o.type.clear();
+    o.refNo = S("5555555501");
+    o.sourceNo = S("2");
+    o.incomeLoss = S("5,000");
+    r.business = {b, o};
+    ASSERT_EQ(formp::SaveNewFormP(p(), r).outcome, formp::SaveResult::Saved);
+    // What an earlier link left: a source of its own for the other partnership, with his share.
+    db().insertRow(S("TAXP_PARTNERSHIP"), {{S("PS_KEY"), S("1001")},
+                                           {S("PS_PREFIX"), S("SG")},
+                                           {S("PS_YA"), S("2010")},
+                                           {S("PS_SOURCENO"), 3},
+                                           {S("PS_FILE_NO1"), S("D")},
+                                           {S("PS_FILE_NO2"), S("55555555")},
+                                           {S("PS_FILE_NO3"), S("01")},
+                                           {S("PS_COM_NAME"), S("D55555555-01")}});
+    db().insertRow(S("INCOME_PARTNERSHIP"), {{S("PN_KEY"), 50},
+                                             {S("PN_YA"), S("2010")},
+                                             {S("PN_PREFIX"), S("SG")},
+                                             {S("PN_REF_NO"), S("1001")},
+                                             {S("PS_SOURCE"), 3},
+                                             {S("PS_PFILENO"), S("55555555-01")},
+                                             {S("PS_ADJ_INCOME"), S("3,000")},
+                                             {S("PS_TOTAL"), S("3,000")},
+                                             {S("PS_STAT_INCOME"), S("3,000")},
+                                             {S("PS_SCH_7A_STAT_INCOME"), S("3,000")}});
+
+    const LinkOutcome linked = link();
+    ASSERT_EQ(linked.otherPartnerships.size(), 1u);
+    EXPECT_TRUE(linked.takenOut.empty());
+    EXPECT_EQ(rows("TAXP_PARTNERSHIP"), 2);
+    db::Recordset other =
+        db().query(S("SELECT PS_SOURCE, PS_ADJ_INCOME FROM INCOME_PARTNERSHIP WHERE PS_PFILENO = '55555555-01'"));
+    ASSERT_TRUE(other.next());
+    EXPECT_EQ(other.value(0).toLongLong(), 2);
+    EXPECT_EQ(other.text(1), S("3,000"));
+    EXPECT_FALSE(other.next());
+    // 60% of 10,000 and of the other partnership's 5,000.
+    EXPECT_EQ(db().scalar(S("SELECT TC_PARTNERSHIP FROM TAX_COMPUTATION")).toString(), S("9,000"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "TaxpayerUiTest.h"
 
+#include "partnership/MduFormP.h"
 #include "partnership/PartnershipProfileWindow.h"
 #include "partnership/PartnershipWindows.h"
 #include "partnership/frmPartnershipInfoChangeRefNo.h"
@@ -12,6 +13,7 @@
 #include "partnership/frmPartnershipSystemConf.h"
 #include "partnership/partnership_config.h"
 #include "platform/db.h"
+#include "platform/schema.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
@@ -263,6 +265,33 @@ TEST_F(PartnershipWindows, ConfigurationRefusesADatabaseNotMarkedP)
     EXPECT_EQ(boxes->texts().back(), QStringLiteral("Invalid Database !"));
     EXPECT_EQ(partnership::DataSourceFile(QStringLiteral("MOVREL_P")), before);
     EXPECT_EQ(partnership::ConfiguredLocation(), configured);
+}
+
+// The update of a partnership database made before the detail lines of the component's items
+// were linked to their item: lines of an item that is gone cannot be kept under the link, and the
+// user is told which, before "Database Updated !".
+TEST_F(PartnershipWindows, TheUpdateNamesTheRowsItCouldNotKeep)
+{
+    schema::Table older = *schema::registry().find(schema::DataSource::MovrelP, QStringLiteral("COGS_ITEM_DETAIL"));
+    older.foreignKeys.clear();
+    gConnP.execute(QStringLiteral("DROP TABLE COGS_ITEM_DETAIL"));
+    gConnP.execute(schema::createTableSql(older));
+    gConnP.insertRow(QStringLiteral("COGS_ITEM"), {{QStringLiteral("COGSI_KEY"), 1}});
+    gConnP.insertRow(QStringLiteral("COGS_ITEM_DETAIL"),
+                     {{QStringLiteral("COGSID_KEY"), 11}, {QStringLiteral("COGSI_KEY"), 1}});
+    gConnP.insertRow(QStringLiteral("COGS_ITEM_DETAIL"),
+                     {{QStringLiteral("COGSID_KEY"), 19}, {QStringLiteral("COGSI_KEY"), 7}});
+    boxes->queue(msgbox::vbYes);
+    ASSERT_TRUE(UpgradePartnershipDatabase(partnership::DataSourceFile(QStringLiteral("MOVREL_P"))));
+    EXPECT_EQ(
+        boxes->texts(),
+        (std::vector<QString>{
+            QStringLiteral(
+                "Your version of Partnership database is not updated.\nDo you wish to update your database ?"),
+            QStringLiteral("These rows could not be kept as they were:\n\nCOGS_ITEM_DETAIL: 1 row(s) whose COGSI_KEY "
+                           "names no row of COGS_ITEM are dropped"),
+            QStringLiteral("Database Updated !")}));
+    EXPECT_EQ(countP(QStringLiteral("COGS_ITEM_DETAIL"), QStringLiteral("1 = 1"), {}), 1);
 }
 
 }  // namespace

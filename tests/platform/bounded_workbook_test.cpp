@@ -6,13 +6,17 @@
 
 #include "platform/workbook.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -99,7 +103,7 @@ quint32 scramble(qint64 i)
 // A workbook: its sheets by name, each with the part that holds it, and the parts.
 struct Book {
     std::vector<std::pair<QString, QString>> sheets;  // name, part (from xl/)
-    std::map<QString, Part> parts;                   // by name in the zip
+    std::map<QString, Part> parts;                    // by name in the zip
 
     void save(const QString& path) const
     {
@@ -257,7 +261,8 @@ TEST(BoundedWorkbook, WhatIsTooLargeIsRefusedAndSaysWhat)
              b.parts[S("xl/worksheets/sheet1.xml")] = sheetOf("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
              return b;
          },
-         {1}, "'xl/worksheets/sheet1.xml' is listed twice (for the sheets 'One' and 'Two')"},
+         {1},
+         "'xl/worksheets/sheet1.xml' is listed twice (for the sheets 'One' and 'Two')"},
         {"a sheet naming the shared texts",
          [] {
              Book b;
@@ -265,9 +270,14 @@ TEST(BoundedWorkbook, WhatIsTooLargeIsRefusedAndSaysWhat)
              b.parts[S("xl/sharedStrings.xml")] = Part{"<sst><si><t>a</t></si></sst>"};
              return b;
          },
-         {1}, "'xl/sharedStrings.xml' is listed twice"},
-        {"36 parts of a megabyte", manySheets, everySheet, "MB of the parts read before it is more than the 32 MB a workbook may take", false},
-        {"500 rows of 1,000 cells", [&] { return oneSheet(cells(500)); }, {1}, "sheet 'One' holds more than 500,000 rows and cells"},
+         {1},
+         "'xl/sharedStrings.xml' is listed twice"},
+        {"36 parts of a megabyte", manySheets, everySheet,
+         "MB of the parts read before it is more than the 32 MB a workbook may take", false},
+        {"500 rows of 1,000 cells",
+         [&] { return oneSheet(cells(500)); },
+         {1},
+         "sheet 'One' holds more than 500,000 rows and cells"},
         {"100 rows of 1,000 cells", [&] { return oneSheet(cells(100)); }, {1}, ""},
         {"500,001 shared texts", [&] { return texts(500001); }, {1}, "holds more than 500,000 shared texts", false},
     };
@@ -345,7 +355,8 @@ TEST(BoundedWorkbook, OnlyTheSheetsAskedForAreRead)
     QTemporaryDir dir;
     const QString path = dir.filePath(S("two.xlsx"));
     const QString filled = dir.filePath(S("filled.xlsx"));
-    for (const Part& second : {Part{"<worksheet><sheetData><row r=\"1\"><c r=\"A1\">"}, paddedSheet(33 * 1000 * 1000)}) {
+    for (const Part& second :
+         {Part{"<worksheet><sheetData><row r=\"1\"><c r=\"A1\">"}, paddedSheet(33 * 1000 * 1000)}) {
         Book b;
         b.sheets = {{S("One"), S("worksheets/sheet1.xml")}, {S("Two"), S("worksheets/sheet2.xml")}};
         b.parts[S("xl/worksheets/sheet1.xml")] = sheetOf("<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>");
@@ -366,6 +377,142 @@ TEST(BoundedWorkbook, OnlyTheSheetsAskedForAreRead)
         wb.write(1, 2, 1, S("6"));
         EXPECT_THROW(wb.save(), WorkbookError);
         EXPECT_EQ(Workbook::open(path).read(1, 2, 1), QString());
+    }
+}
+
+// --- memory -----------------------------------------------------------------------------------
+
+const char* const kMemoryFileVar = "MOVREL_WORKBOOK_MEMORY_FILE";
+const char* const kMemoryReaderVar = "MOVREL_WORKBOOK_MEMORY_READER";
+
+// The most this process has held in memory at once, in megabytes.
+double peakMegabytes()
+{
+    QFile status(S("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// The child: reads one workbook with one reader, every sheet, and saves it; says how much memory
+// that took at most.
+TEST(BoundedWorkbookChild, Read)
+{
+    const QString path = qEnvironmentVariable(kMemoryFileVar);
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as a child process of the memory test";
+    const int reader = qEnvironmentVariableIntValue(kMemoryReaderVar);
+    const QString why = refusal(kReaders[reader].second, path, {1});
+    std::printf("REFUSED %s\nPEAK %.0f\n", why.toUtf8().constData(), peakMegabytes());
+    std::fflush(stdout);
+}
+
+// The largest workbooks each limit lets through, read whole and saved by each reader: none takes
+// more than about 300 MB, whatever of its limits it uses up.
+TEST(BoundedWorkbook, TheLargestWorkbooksWithinTheLimitsTakeLessThan300MB)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps memory of its own beside every allocation";
+#endif
+    QTemporaryDir dir;
+    // `rows` rows of `perRow` cells of random columns; a cell of text names the shared text of its
+    // number.
+    const auto cells = [](qint64 rows, int perRow, bool texts) {
+        return Part{"<worksheet><sheetData>", rows,
+                    [perRow, texts](qint64 row) {
+                        const QByteArray number = QByteArray::number(row + 1);
+                        QByteArray xml = "<row r=\"" + number + "\">";
+                        for (qint64 i = 0; i < perRow; ++i) {
+                            const quint32 r = scramble(row * perRow + i);
+                            xml += "<c r=\"";
+                            xml += char('A' + r % 26);
+                            xml += char('A' + r / 26 % 26);
+                            xml += number + "\" s=\"" + QByteArray::number(r % 97) + "\"";
+                            xml += texts ? " t=\"s\"><v>" + QByteArray::number(row * perRow + i) + "</v></c>"
+                                         : "><v>" + QByteArray::number(r) + "</v></c>";
+                        }
+                        return xml + "</row>";
+                    },
+                    "</sheetData></worksheet>"};
+    };
+    // `count` shared texts of `length` random letters.
+    const auto texts = [](qint64 count, int length) {
+        return Part{"<sst>", count,
+                    [length](qint64 i) {
+                        QByteArray t;
+                        for (int k = 0; t.size() < length; ++k)
+                            t += QByteArray::number(scramble(i * 31 + k), 36);
+                        return "<si><t>" + t.left(length) + "</t></si>";
+                    },
+                    "</sst>"};
+    };
+    // 97 cell formats for the cells' "s".
+    Part styles{"<styleSheet><cellXfs>", 97, [](qint64) { return QByteArray("<xf numFmtId=\"4\"/>"); },
+                "</cellXfs></styleSheet>"};
+    struct Case {
+        const char* what;
+        std::function<Book()> book;
+    };
+    const Case cases[] = {
+        {"499 rows of 1,000 numbers",
+         [&] {
+             Book b;
+             b.sheets = {{S("One"), S("worksheets/sheet1.xml")}};
+             b.parts[S("xl/worksheets/sheet1.xml")] = cells(499, 1000, false);
+             b.parts[S("xl/styles.xml")] = styles;
+             return b;
+         }},
+        {"240,000 texts of 40 letters, each in a cell",
+         [&] {
+             Book b;
+             b.sheets = {{S("One"), S("worksheets/sheet1.xml")}};
+             b.parts[S("xl/worksheets/sheet1.xml")] = cells(240, 1000, true);
+             b.parts[S("xl/sharedStrings.xml")] = texts(240000, 40);
+             b.parts[S("xl/styles.xml")] = styles;
+             return b;
+         }},
+        {"500,000 texts of 40 letters",
+         [&] {
+             Book b;
+             b.sheets = {{S("One"), S("worksheets/sheet1.xml")}};
+             b.parts[S("xl/worksheets/sheet1.xml")] = sheetOf("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+             b.parts[S("xl/sharedStrings.xml")] = texts(500000, 40);
+             return b;
+         }},
+        {"1,000 texts of 30,000 letters",
+         [&] {
+             Book b;
+             b.sheets = {{S("One"), S("worksheets/sheet1.xml")}};
+             b.parts[S("xl/worksheets/sheet1.xml")] = cells(1, 1000, true);
+             b.parts[S("xl/sharedStrings.xml")] = texts(1000, 30000);
+             return b;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(S("large.xlsx"));
+        c.book().save(path);
+        for (size_t reader = 0; reader < std::size(kReaders); ++reader) {
+            SCOPED_TRACE(kReaders[reader].first);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kMemoryFileVar), path);
+            env.insert(QString::fromLatin1(kMemoryReaderVar), QString::number(reader));
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {S("--gtest_filter=BoundedWorkbookChild.Read")});
+            ASSERT_TRUE(child.waitForFinished(300000));
+            const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+            ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
+            const QString refused = out.section(S("REFUSED "), 1).section(QLatin1Char('\n'), 0, 0);
+            EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+            const double peak = out.section(S("PEAK "), 1).section(QLatin1Char('\n'), 0, 0).toDouble();
+            EXPECT_GT(peak, 0);
+            EXPECT_LT(peak, 300) << "MB";
+            std::printf("%s, %s: %.0f MB\n", c.what, kReaders[reader].first, peak);
+        }
     }
 }
 

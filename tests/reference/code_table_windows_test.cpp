@@ -49,6 +49,11 @@ QString S(const char* s)
 }
 
 const QString kNoRight = QStringLiteral("You have no right to access to this module !");
+// The same refusal of a listed row, with the right that refuses it.
+QString noRight(const char* why)
+{
+    return kNoRight + QStringLiteral("\r\r") + QString::fromUtf8(why);
+}
 
 class ReferenceWindowsTest : public ShellTest {
 protected:
@@ -128,7 +133,7 @@ TEST_F(ReferenceWindowsTest, AListAddEditDeleteRoundTripFollowsTheRights)
     list->cmdAdd_Click();
     list->cmdDelete_Click();
     list->lstView_KeyDown(Qt::Key_Delete, Qt::NoModifier);  // a disabled Delete: no box at all
-    EXPECT_EQ(shown(), (Texts{kNoRight, kNoRight}));
+    EXPECT_EQ(shown(), (Texts{kNoRight, noRight("Not allowed: your rights in this module do not allow Delete.")}));
     EXPECT_EQ(forms::loaded<frmClaimCodeAdd>(), nullptr);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM CLAIM")), 1);
 
@@ -504,7 +509,8 @@ TEST_F(ReferenceWindowsTest, TheYearListFollowsTheRightsOfTheSelectedYear)
     select(list->lstView, S("2016"));
     list->cmdEdit_Click();  // the button was set for 2017
     list->cmdDelete_Click();
-    EXPECT_EQ(shown(), (Texts{kNoRight, kNoRight}));
+    EXPECT_EQ(shown(), (Texts{noRight("Not allowed: your rights in Y/A 2016 do not allow Edit."),
+                              noRight("Not allowed: your rights in Y/A 2016 do not allow Delete.")}));
     EXPECT_EQ(forms::loaded<frmYearAssessmentEdit>(), nullptr);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = '2016'")), 1);
     click();

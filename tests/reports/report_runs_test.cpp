@@ -32,7 +32,8 @@ protected:
         list = reports::LoadReportsList(files::programPath(QStringLiteral("Reports.txt")));
     }
 
-    reports::ReportsChoice choice(int position, const QString& ref = kResident, const QString& ya = QStringLiteral("2008"))
+    reports::ReportsChoice choice(int position, const QString& ref = kResident,
+                                  const QString& ya = QStringLiteral("2008"))
     {
         reports::ReportsChoice c;
         c.position = position;
@@ -77,7 +78,8 @@ TEST_F(ReportRuns, ReportsListFromItsFile)
     }
 
     const QString path = this->path(QStringLiteral("Reports.txt"));
-    files::writeLines(path, {QStringLiteral(" One , first "), QStringLiteral("Two"), QString(), QStringLiteral("Four,x")});
+    files::writeLines(path,
+                      {QStringLiteral(" One , first "), QStringLiteral("Two"), QString(), QStringLiteral("Four,x")});
     const reports::ReportsList cut = reports::LoadReportsList(path);
     ASSERT_EQ(cut.rows.size(), 2u);
     EXPECT_EQ(cut.rows[0].text, QStringLiteral("One"));
@@ -120,12 +122,14 @@ TEST_F(ReportRuns, IncomeCalculationOfAResidentAndANonResident)
     reports::ReportsMenuRun run(kRights);
     boxes->queue(msgbox::vbYes);
     ASSERT_TRUE(run.Print(choice(1)));
-    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Confirm print Income Calculation: Computation of income tax of the year ?"));
+    EXPECT_EQ(boxes->shown[0].text,
+              QStringLiteral("Confirm print Income Calculation: Computation of income tax of the year ?"));
     EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation", "Report : Income Calculation - Reliefs"));
     const report::Request& main = shown->shown[0].request;
-    EXPECT_EQ(main.selection, QStringLiteral(" {TAX_COMPUTATION.TC_REF_NO} >= \"12345678901\" and {TAX_COMPUTATION.TC_REF_NO} "
-                                             "<= \"12345678901\" and {TAX_COMPUTATION.TC_YA} >= \"2008\" and "
-                                             "{TAX_COMPUTATION.TC_YA} <= \"2008\""));
+    EXPECT_EQ(main.selection,
+              QStringLiteral(" {TAX_COMPUTATION.TC_REF_NO} >= \"12345678901\" and {TAX_COMPUTATION.TC_REF_NO} "
+                             "<= \"12345678901\" and {TAX_COMPUTATION.TC_YA} >= \"2008\" and "
+                             "{TAX_COMPUTATION.TC_YA} <= \"2008\""));
     ASSERT_EQ(main.parameterFields.size(), 9);
     EXPECT_EQ(main.parameterFields[5], QStringLiteral("PrintRelief;0;TRUE"));
     EXPECT_EQ(main.parameterFields[8], QStringLiteral("PrintTaxRelief;1;TRUE"));
@@ -145,7 +149,8 @@ TEST_F(ReportRuns, ExistenceTestsAndTheirMessages)
     reports::ReportsMenuRun run(kRights);
     // The additions of the taxpayer in the year: a taxpayer with additions in another year only,
     // or the year's additions of another taxpayer, find nothing.
-    for (const auto& [ref, ya] : {std::pair{kResident, QStringLiteral("2009")}, std::pair{kNonResident, QStringLiteral("2008")}}) {
+    for (const auto& [ref, ya] :
+         {std::pair{kResident, QStringLiteral("2009")}, std::pair{kNonResident, QStringLiteral("2008")}}) {
         boxes->shown.clear();
         boxes->queue(msgbox::vbYes);
         EXPECT_FALSE(run.Print(choice(8, ref, ya)));
@@ -177,7 +182,8 @@ TEST_F(ReportRuns, ParametersOfThePositions)
     }
     ASSERT_EQ(shown->shown.size(), 7u);
     const auto params = [&](int i) { return shown->shown[static_cast<size_t>(i)].request.parameterFields.mid(0, 4); };
-    EXPECT_THAT(params(0), ElementsAre("Search_ReferenceNo;12345678901;TRUE", "SearchYA;2008;TRUE", "Resident_Type;0;TRUE", ""));
+    EXPECT_THAT(params(0),
+                ElementsAre("Search_ReferenceNo;12345678901;TRUE", "SearchYA;2008;TRUE", "Resident_Type;0;TRUE", ""));
     EXPECT_EQ(params(1)[0], QStringLiteral("PrintDetails;1;TRUE"));
     EXPECT_THAT(params(2), ElementsAre("PrintYear;2008;TRUE", "Company;TAN AH KOW;TRUE", "SourceType;Retail;TRUE",
                                        "BusinessEntity;TAN TRADING;TRUE"));
@@ -212,9 +218,10 @@ TEST_F(ReportRuns, TableOfContentsShowsEveryNameAndLabelWhole)
     std::vector<reports::ContentsEntry> entries;
     for (const reports::ReportsListRow& r : list.rows)
         entries.push_back({r.text, r.field(2), 100});
-    const report::Document doc = reports::ContentsDocument(
-        {QStringLiteral("TAN AH KOW"), QStringLiteral("SG"), kResident, QStringLiteral("2008"), QStringLiteral("F-1234")},
-        entries);
+    const report::Document doc =
+        reports::ContentsDocument({QStringLiteral("TAN AH KOW"), QStringLiteral("SG"), kResident,
+                                   QStringLiteral("2008"), QStringLiteral("F-1234")},
+                                  entries);
     ASSERT_EQ(doc.pages.size(), 1u);
     double lastBottom = 0;
     for (const report::TextBox& t : doc.pages[0].texts) {
@@ -240,15 +247,16 @@ TEST(ReportRanges, BoundsFromTheBoxes)
         bool tick;
     };
     const std::vector<Case> cases = {
-        {"", "", false, "", "ZZZ", true},              // both empty: "Print All"
-        {"123", "", false, "123", "123", false},       // one bound stands for both
+        {"", "", false, "", "ZZZ", true},         // both empty: "Print All"
+        {"123", "", false, "123", "123", false},  // one bound stands for both
         {"", " 456 ", false, "456", "456", false},
-        {"123", "456", true, "", "ZZZ", false},        // "Print All" ignores the boxes
-        {"  ", "  ", false, "", "", false},            // blanks are not empty for the tick
-        {"900", "100", false, "900", "100", false},    // no reordering: an empty range
+        {"123", "456", true, "", "ZZZ", false},      // "Print All" ignores the boxes
+        {"  ", "  ", false, "", "", false},          // blanks are not empty for the tick
+        {"900", "100", false, "900", "100", false},  // no reordering: an empty range
     };
     for (const Case& c : cases) {
-        const reports::Bounds b = reports::RangeBounds(QLatin1String(c.from), QLatin1String(c.to), c.ticked, QStringLiteral("ZZZ"));
+        const reports::Bounds b =
+            reports::RangeBounds(QLatin1String(c.from), QLatin1String(c.to), c.ticked, QStringLiteral("ZZZ"));
         EXPECT_EQ(b.range.from, QLatin1String(c.wantFrom)) << c.from << "|" << c.to;
         EXPECT_EQ(b.range.to, QLatin1String(c.wantTo)) << c.from << "|" << c.to;
         EXPECT_EQ(b.tickPrintAll, c.tick) << c.from << "|" << c.to;
@@ -268,7 +276,8 @@ TEST(WorkingSheets, ReportFileByLanguageAndYear)
         {"rptHK2", false, "2009", "rptHK2.rpt"},
     };
     for (const auto& [base, malay, year, want] : cases)
-        EXPECT_TRUE(reports::WorkingSheetFile(QLatin1String(base), malay, QLatin1String(year)).endsWith(QLatin1String(want)))
+        EXPECT_TRUE(
+            reports::WorkingSheetFile(QLatin1String(base), malay, QLatin1String(year)).endsWith(QLatin1String(want)))
             << base << " " << year;
 }
 
@@ -278,34 +287,42 @@ TEST_F(ReportRuns, WorkingSheetsCheckTheirData)
     const reports::Range ya{QStringLiteral("2008"), QStringLiteral("2008")};
     const std::optional<QString> hk8 = reports::CheckWorkingSheetData(QStringLiteral("HK-8"), ref, ya);
     ASSERT_TRUE(hk8);
-    EXPECT_EQ(*hk8, QStringLiteral("{TAX_COMPUTATION.TC_REF_NO} >= \"12345678901\" and {TAX_COMPUTATION.TC_REF_NO} <= "
-                                   "\"12345678901\" and {TAX_COMPUTATION.TC_YA} >= \"2008\" and {TAX_COMPUTATION.TC_YA} <= \"2008\""));
+    EXPECT_EQ(*hk8,
+              QStringLiteral(
+                  "{TAX_COMPUTATION.TC_REF_NO} >= \"12345678901\" and {TAX_COMPUTATION.TC_REF_NO} <= "
+                  "\"12345678901\" and {TAX_COMPUTATION.TC_YA} >= \"2008\" and {TAX_COMPUTATION.TC_YA} <= \"2008\""));
     EXPECT_TRUE(reports::CheckWorkingSheetData(QStringLiteral("HK-6"), ref, ya));
     // The set-off sheet looks at the first record: without set-off income there is nothing.
     main().execute(QStringLiteral("UPDATE INCOME_OTHERSOURCE SET OS_INT_GROSS_RECEIVED = '0'"));
     EXPECT_FALSE(reports::CheckWorkingSheetData(QStringLiteral("HK-6"), ref, ya));
     EXPECT_FALSE(reports::CheckWorkingSheetData(QStringLiteral("HK-13"), {kNonResident, kNonResident}, ya));
-    EXPECT_EQ(boxes->texts(), (std::vector<QString>{QStringLiteral("No Record found !"), QStringLiteral("No Record found !")}));
+    EXPECT_EQ(boxes->texts(),
+              (std::vector<QString>{QStringLiteral("No Record found !"), QStringLiteral("No Record found !")}));
     // Appendix H has no data check of its own (it is printed another way).
     boxes->shown.clear();
     EXPECT_FALSE(reports::CheckWorkingSheetData(QStringLiteral("Lampiran H"), ref, ya));
     EXPECT_TRUE(boxes->shown.empty());
 
-    ASSERT_TRUE(reports::PrintWorkingSheet(reports::WorkingSheets()[3], true, reports::ReportFile(QStringLiteral("rptHK1_MAL.rpt")),
-                                           *reports::CheckWorkingSheetData(QStringLiteral("HK-1D"), ref, ya), ref, ya, kRights));
+    ASSERT_TRUE(reports::PrintWorkingSheet(
+        reports::WorkingSheets()[3], true, reports::ReportFile(QStringLiteral("rptHK1_MAL.rpt")),
+        *reports::CheckWorkingSheetData(QStringLiteral("HK-1D"), ref, ya), ref, ya, kRights));
     EXPECT_THAT(shown->shown.back().request.parameterFields, ElementsAre("PrintSCH7A;2;TRUE"));
-    EXPECT_EQ(shown->shown.back().request.title,
-              QStringLiteral("HK-1D: Computation of Statutory Business Income (Exports Allowance for Qualifying Services)"));
+    EXPECT_EQ(
+        shown->shown.back().request.title,
+        QStringLiteral("HK-1D: Computation of Statutory Business Income (Exports Allowance for Qualifying Services)"));
     EXPECT_NE(column(QStringLiteral("SELECT COUNT(*) FROM REPORT_TEMP")), QStringList{"0"});
 }
 
 TEST_F(ReportRuns, AppendixHOfACompliantTaxpayerKeepsTheStoredAnswers)
 {
-    insert(main(), QStringLiteral("TAXP_PUBLIC_RULINGS"), {{"TP_REF_NO", kNonResident}, {"PR_KEY", 3}, {"TP_PR_YES", ""}, {"TP_PR_NO", "X"}});
+    insert(main(), QStringLiteral("TAXP_PUBLIC_RULINGS"),
+           {{"TP_REF_NO", kNonResident}, {"PR_KEY", 3}, {"TP_PR_YES", ""}, {"TP_PR_NO", "X"}});
     ASSERT_EQ(reports::TaxpayerKup(kNonResident), std::optional<QString>(QStringLiteral("1")));
-    ASSERT_TRUE(reports::PrintAppendixH(kNonResident, reports::ReportFile(QStringLiteral("rptLampiranH.rpt")), true, kRights));
-    EXPECT_EQ(column(QStringLiteral("SELECT PR_KEY, TP_PR_NO FROM TAXP_PUBLIC_RULINGS WHERE TP_REF_NO = ?"), {kNonResident}),
-              QStringList{"3|X"});
+    ASSERT_TRUE(
+        reports::PrintAppendixH(kNonResident, reports::ReportFile(QStringLiteral("rptLampiranH.rpt")), true, kRights));
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT PR_KEY, TP_PR_NO FROM TAXP_PUBLIC_RULINGS WHERE TP_REF_NO = ?"), {kNonResident}),
+        QStringList{"3|X"});
     const QString page = shown->shown.back().document.plainText();
     EXPECT_THAT(page.toStdString(), HasSubstr("PR 3/2006  Public ruling number 3  3 March 2006  X"));
     EXPECT_FALSE(reports::TaxpayerKup(QStringLiteral("000")));
@@ -313,10 +330,12 @@ TEST_F(ReportRuns, AppendixHOfACompliantTaxpayerKeepsTheStoredAnswers)
 
 TEST_F(ReportRuns, EmploymentRecordsMustBeUpToDate)
 {
-    insert(main(), QStringLiteral("INCOME_EMPLOYMENT"), {{"EI_KEY", 2}, {"EI_YA", "2008"}, {"EI_REF_NO", kNonResident}, {"EI_SOURCE", "X"}});
+    insert(main(), QStringLiteral("INCOME_EMPLOYMENT"),
+           {{"EI_KEY", 2}, {"EI_YA", "2008"}, {"EI_REF_NO", kNonResident}, {"EI_SOURCE", "X"}});
     const reports::Range all{QString(), reports::kAllReferences};
     const reports::Range year{QStringLiteral("2008"), QStringLiteral("2008")};
-    reports::HK2Choice hk2{all, year, reports::ReportFile(QStringLiteral("rptHK2.rpt")), {true, true, true, true, true, true, true}};
+    reports::HK2Choice hk2{
+        all, year, reports::ReportFile(QStringLiteral("rptHK2.rpt")), {true, true, true, true, true, true, true}};
     EXPECT_FALSE(reports::PrintHK2(hk2, kRights));
     EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Please update the Employment Income record before proceed."));
     // Without the cash-receipt sub-sheet the record need not be up to date.
@@ -351,15 +370,18 @@ TEST_F(ReportRuns, OtherSourceReportsSkipWhatHasNoData)
     c.ref = {QString(), reports::kAllReferences};
     c.rental = c.otherIncome = false;
     EXPECT_EQ(reports::PrintOtherSource(c, kRights), 1);
-    EXPECT_THAT(shown->shown[0].request.selection.toStdString(), HasSubstr("{INCOME_OTHERSOURCE.OS_DV_INTEREST} <> \"0\""));
+    EXPECT_THAT(shown->shown[0].request.selection.toStdString(),
+                HasSubstr("{INCOME_OTHERSOURCE.OS_DV_INTEREST} <> \"0\""));
 }
 
 TEST_F(ReportRuns, CapitalAllowanceListsOverRanges)
 {
-    const reports::CAListReport additions = reports::CAListReportFor(QStringLiteral("Capital Allowances - Addition during the year"));
+    const reports::CAListReport additions =
+        reports::CAListReportFor(QStringLiteral("Capital Allowances - Addition during the year"));
     ASSERT_EQ(additions.kind, reports::CAListKind::Addition);
     EXPECT_EQ(reports::CAListReportFor(QStringLiteral("Capital allowances - Opening")).kind, reports::CAListKind::None);
-    reports::CAListChoice c{kResident, QString(), QStringLiteral("2009"), QStringLiteral("2009"), false, additions.file};
+    reports::CAListChoice c{kResident, QString(),     QStringLiteral("2009"), QStringLiteral("2009"),
+                            false,     additions.file};
     // The reference range alone is not enough: the year range must hold the rows too.
     EXPECT_FALSE(reports::PrintCAList(additions, c, kRights));
     EXPECT_EQ(boxes->shown.back().text, QStringLiteral("No Record Found !"));
@@ -390,7 +412,8 @@ TEST_F(ReportRuns, CapitalAllowanceListsOverRanges)
 
 TEST_F(ReportRuns, TaxpayerRecords)
 {
-    const reports::TaxpayerRecordsReport client = reports::TaxpayerRecordsReportFor(QStringLiteral("Profile - Client File Info"));
+    const reports::TaxpayerRecordsReport client =
+        reports::TaxpayerRecordsReportFor(QStringLiteral("Profile - Client File Info"));
     reports::TaxpayerRecordsChoice c{{kResident, kResident}, {QString(), reports::kAllYears}, QString()};
     EXPECT_EQ(reports::TaxpayerRecordsFormula(client, c),
               QStringLiteral("{TAXP_PROFILE.TP_REF_NO1}+{TAXP_PROFILE.TP_REF_NO2}+{TAXP_PROFILE.TP_REF_NO3} >= "
@@ -403,10 +426,13 @@ TEST_F(ReportRuns, TaxpayerRecords)
 
     // Balance sheets print over a range that holds none, without a message.
     const reports::TaxpayerRecordsReport sheets = reports::TaxpayerRecordsReportFor(QStringLiteral("Balance Sheet"));
-    ASSERT_TRUE(reports::PrintTaxpayerRecords(sheets, {{kNonResident, kNonResident}, {QString(), reports::kAllYears}, {}}, kRights));
+    ASSERT_TRUE(reports::PrintTaxpayerRecords(
+        sheets, {{kNonResident, kNonResident}, {QString(), reports::kAllYears}, {}}, kRights));
     EXPECT_THAT(shown->shown.back().document.plainText().toStdString(), HasSubstr("No Record found !"));
-    const reports::TaxpayerRecordsReport partnership = reports::TaxpayerRecordsReportFor(QStringLiteral("Tax Computation - Partnership Income"));
-    EXPECT_FALSE(reports::PrintTaxpayerRecords(partnership, {{kNonResident, kNonResident}, {QString(), reports::kAllYears}, {}}, kRights));
+    const reports::TaxpayerRecordsReport partnership =
+        reports::TaxpayerRecordsReportFor(QStringLiteral("Tax Computation - Partnership Income"));
+    EXPECT_FALSE(reports::PrintTaxpayerRecords(
+        partnership, {{kNonResident, kNonResident}, {QString(), reports::kAllYears}, {}}, kRights));
     EXPECT_EQ(boxes->shown.back().text, QStringLiteral("No Record found !"));
 }
 
@@ -415,10 +441,11 @@ TEST_F(ReportRuns, IncomeCalculationDialogsChoice)
     reports::IncomeCalculationChoice c;
     c.ref = {QString(), reports::kAllReferences};
     c.ya = {QString(), reports::kAllYears};
-    EXPECT_THAT(reports::IncomeCalculationParameters(c),
-                ElementsAre("PrintBusinessIncome; 0;TRUE", "PrintPartnershipIncome; 0;TRUE", "PrintEmploymentIncome; 0;TRUE",
-                            "PrintDonationAndGift; 1;TRUE", "PrintOtherDeduction; 0;TRUE", "PrintRelief;0;TRUE",
-                            "PrintRebate; 1;TRUE", "PrintSummary; 0;TRUE", "PrintTaxRelief; 0;TRUE"));
+    EXPECT_THAT(
+        reports::IncomeCalculationParameters(c),
+        ElementsAre("PrintBusinessIncome; 0;TRUE", "PrintPartnershipIncome; 0;TRUE", "PrintEmploymentIncome; 0;TRUE",
+                    "PrintDonationAndGift; 1;TRUE", "PrintOtherDeduction; 0;TRUE", "PrintRelief;0;TRUE",
+                    "PrintRebate; 1;TRUE", "PrintSummary; 0;TRUE", "PrintTaxRelief; 0;TRUE"));
     c.reliefs = true;
     ASSERT_TRUE(reports::PrintIncomeCalculation(c, kRights));
     EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation", "Report : Income Calculation - Reliefs"));
@@ -457,7 +484,8 @@ TEST_F(ReportRuns, TickedReportsPrintOneAfterAnother)
                                                    "Income Calculation: Computation of income tax of the year\r"
                                                    "Adjusted Loss: Adjusted loss for business and partnership\r"
                                                    "Capital Allowances Addition: Assets acquired during the year"));
-    EXPECT_EQ(boxes->shown[1].text, QStringLiteral("No Record found for: Adjusted Loss, Capital Allowances Addition !"));
+    EXPECT_EQ(boxes->shown[1].text,
+              QStringLiteral("No Record found for: Adjusted Loss, Capital Allowances Addition !"));
     EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation for Non-Resident"));
 
     // Answering No prints nothing; one report alone asks its own question.
@@ -468,7 +496,8 @@ TEST_F(ReportRuns, TickedReportsPrintOneAfterAnother)
     boxes->shown.clear();
     boxes->queue(msgbox::vbYes);
     EXPECT_EQ(run.PrintTicked({choice(12)}), 1);
-    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Confirm print Partnership Income: Share of income from partnerships ?"));
+    EXPECT_EQ(boxes->shown[0].text,
+              QStringLiteral("Confirm print Partnership Income: Share of income from partnerships ?"));
     EXPECT_THAT(titles(), ElementsAre("Partnership Income"));
 }
 
@@ -481,13 +510,29 @@ TEST_F(ReportRuns, PartnerLinkSelectAllForAPartnerWithoutABusiness)
     const QString partner = QStringLiteral("55555555501");
     addTaxpayer(main(), partner, QStringLiteral("LEE AH SENG"), QStringLiteral("SG"));
     insert(main(), QStringLiteral("TAX_COMPUTATION"),
-           {{"TC_KEY", 9}, {"TC_YA", "2008"}, {"TC_PREFIX", "SG"}, {"TC_REF_NO", partner}, {"TC_NAME", "LEE AH SENG"},
-            {"TC_PARTNERSHIP", "8,000"}, {"TC_STATUTORY_INCOME", "8,000"}, {"TC_AGGREGATE_INCOME", "8,000"},
-            {"TC_TOTAL_INCOME_2", "8,000"}, {"TC_RELIEF", "8,000"}, {"TC_CHARGEABLE_INCOME", "0"}});
+           {{"TC_KEY", 9},
+            {"TC_YA", "2008"},
+            {"TC_PREFIX", "SG"},
+            {"TC_REF_NO", partner},
+            {"TC_NAME", "LEE AH SENG"},
+            {"TC_PARTNERSHIP", "8,000"},
+            {"TC_STATUTORY_INCOME", "8,000"},
+            {"TC_AGGREGATE_INCOME", "8,000"},
+            {"TC_TOTAL_INCOME_2", "8,000"},
+            {"TC_RELIEF", "8,000"},
+            {"TC_CHARGEABLE_INCOME", "0"}});
     insert(main(), QStringLiteral("INCOME_PARTNERSHIP"),
-           {{"PN_KEY", 9}, {"PN_YA", "2008"}, {"PN_PREFIX", "SG"}, {"PN_REF_NO", partner}, {"PN_NAME", "LEE AH SENG"},
-            {"PS_SOURCE", 1}, {"PS_PFILENO", "11223344-55"}, {"PS_ADJ_INCOME", "8,000"}, {"PS_TOTAL", "8,000"},
-            {"PS_STAT_INCOME", "8,000"}, {"PS_SCH_7A_STAT_INCOME", "8,000"}});
+           {{"PN_KEY", 9},
+            {"PN_YA", "2008"},
+            {"PN_PREFIX", "SG"},
+            {"PN_REF_NO", partner},
+            {"PN_NAME", "LEE AH SENG"},
+            {"PS_SOURCE", 1},
+            {"PS_PFILENO", "11223344-55"},
+            {"PS_ADJ_INCOME", "8,000"},
+            {"PS_TOTAL", "8,000"},
+            {"PS_STAT_INCOME", "8,000"},
+            {"PS_SCH_7A_STAT_INCOME", "8,000"}});
     std::vector<reports::ReportsChoice> all;
     for (int position = 1; position <= 13; ++position) {
         reports::ReportsChoice c = choice(position, partner);
@@ -501,7 +546,8 @@ TEST_F(ReportRuns, PartnerLinkSelectAllForAPartnerWithoutABusiness)
     ASSERT_GE(boxes->shown.size(), 2u);
     EXPECT_THAT(boxes->shown.front().text.toStdString(), HasSubstr("Confirm print of the 13 ticked reports ?"));
     const std::string nothing = boxes->shown.back().text.toStdString();
-    for (const char* schedule : {"Capital Allowances Summary", "Capital Allowances Detail", "Fixed Assets Reconciliation"})
+    for (const char* schedule :
+         {"Capital Allowances Summary", "Capital Allowances Detail", "Fixed Assets Reconciliation"})
         EXPECT_THAT(nothing, HasSubstr(schedule));
     EXPECT_THAT(titles(), testing::Contains("Partnership Income"));
 
@@ -532,14 +578,57 @@ TEST_F(ReportRuns, PartnerLinkSelectAllForAPartnerWithoutABusiness)
     std::vector<reports::ContentsEntry> entries;
     for (size_t i = 0; i < all.size(); ++i)
         entries.push_back({all[i].row.text, all[i].row.field(2), pages[i]});
-    const report::Document doc = reports::ContentsDocument(
-        {QStringLiteral("LEE AH SENG"), QStringLiteral("SG"), partner, QStringLiteral("2008"), QStringLiteral("F-5555")},
-        entries);
+    const report::Document doc = reports::ContentsDocument({QStringLiteral("LEE AH SENG"), QStringLiteral("SG"),
+                                                            partner, QStringLiteral("2008"), QStringLiteral("F-5555")},
+                                                           entries);
     const QString text = doc.plainText().simplified();
     EXPECT_THAT(text.toStdString(), HasSubstr("Income Calculation Computation of income tax of the year 1"));
-    EXPECT_THAT(text.toStdString(),
-                HasSubstr(QStringLiteral("Partnership Income Share of income from partnerships %1").arg(*pages[11]).toStdString()));
+    EXPECT_THAT(
+        text.toStdString(),
+        HasSubstr(
+            QStringLiteral("Partnership Income Share of income from partnerships %1").arg(*pages[11]).toStdString()));
     EXPECT_THAT(text.toStdString(), HasSubstr("Capital Allowances Detail Capital allowances asset by asset -"));
+}
+
+// The dividend working sheet HK-3 of a partner whose only dividends are his share of his
+// partnership's: the sheet finds his computation and prints his share, the tax deducted from it
+// and what the computation sets off.
+TEST_F(ReportRuns, PartnerLinkDividendSheetOfAPartnerWithoutOtherSourceIncome)
+{
+    const QString partner = QStringLiteral("55555555502");
+    addTaxpayer(main(), partner, QStringLiteral("WONG SIEW LING"), QStringLiteral("SG"));
+    insert(main(), QStringLiteral("TAX_COMPUTATION"),
+           {{"TC_KEY", 10},
+            {"TC_YA", "2006"},
+            {"TC_PREFIX", "SG"},
+            {"TC_REF_NO", partner},
+            {"TC_NAME", "WONG SIEW LING"},
+            {"TC_PARTNERSHIP", "99,324"},
+            {"TC_DIVIDEND", "1,000"},
+            {"TC_SEC110_DIVIDEND", "280.07"}});
+    insert(main(), QStringLiteral("INCOME_PARTNERSHIP"),
+           {{"PN_KEY", 10},
+            {"PN_YA", "2006"},
+            {"PN_PREFIX", "SG"},
+            {"PN_REF_NO", partner},
+            {"PS_SOURCE", 1},
+            {"PS_PFILENO", "12345678-09"},
+            {"PS_DIVIDEND", "1,000"},
+            {"PS_DIVIDEND_TAX", "280.07"}});
+    const reports::Range ref{partner, partner};
+    const reports::Range ya{QStringLiteral("2006"), QStringLiteral("2006")};
+    const std::optional<QString> formula = reports::CheckWorkingSheetData(QStringLiteral("HK-3"), ref, ya);
+    ASSERT_TRUE(formula) << (boxes->shown.empty() ? std::string() : boxes->shown.back().text.toStdString());
+    const auto& sheets = reports::WorkingSheets();
+    const auto hk3 = std::find_if(sheets.begin(), sheets.end(), [](const reports::WorkingSheet& s) {
+        return QLatin1String(s.code) == QLatin1String("HK-3");
+    });
+    ASSERT_NE(hk3, sheets.end());
+    ASSERT_TRUE(reports::PrintWorkingSheet(*hk3, false, reports::ReportFile(QStringLiteral("rptHK3.rpt")), *formula,
+                                           ref, ya, kRights));
+    const QString text = report::build(shown->shown.back().request).plainText().simplified();
+    EXPECT_THAT(text.toStdString(), HasSubstr("12345678-09 1,000.00 280.07 719.93"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("Tax deducted under section 110 set off in the computation 280.07"));
 }
 
 }  // namespace reports_test

@@ -78,12 +78,12 @@ protected:
         return true;
     }
     void printRecords(const std::optional<Selection>&) override {}
-    void rowRefused(QPushButton* button) override
+    void rowRefused(QPushButton* button, const QString& why) override
     {
         if (saysRefusals)
             refusedSaid.push_back(button);
         else
-            forms::RecordListWindow::rowRefused(button);
+            forms::RecordListWindow::rowRefused(button, why);
     }
 };
 

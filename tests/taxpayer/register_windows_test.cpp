@@ -174,8 +174,10 @@ TEST_F(RegisterWindows, DeleteFollowsTheRightsOfTheTaxpayerItDeletes)
     select(list->lstView, QStringLiteral("120011"));
     boxes->shown.clear();
     list->cmdDelete_Click();
-    EXPECT_EQ(boxes->texts(), std::vector<QString>{QStringLiteral("You have no right to access to this module !")})
-        << "refused before the question";
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{QStringLiteral("You have no right to access to this module !\r\rNot "
+                                                                  "allowed: your rights on Reference No. 120011 do "
+                                                                  "not allow Delete.")})
+        << "refused before the question, naming the right";
     EXPECT_EQ(count(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1 = '120'"), {}), 1);
 
     // Chong has a record beyond the profile: the stronger warning, then everything goes.

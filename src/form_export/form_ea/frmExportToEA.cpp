@@ -9,6 +9,7 @@
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/WhyDisabled.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -340,8 +341,12 @@ void frmExportToEA::cmdPost_Click()
     }
     // The button follows the last change of the selectors; the right counts now.
     if (!tpui::Allowed(moduleNo_, cboYA->currentText(), cboRefNo->currentText(), QStringLiteral("Posting"))) {
-        msgbox::MsgBox(QStringLiteral("You have no right to export this form for the reference number and year chosen !"),
-                       msgbox::vbExclamation, kCaution);
+        const QString why =
+            forms::WhyRefused(moduleNo_, cboYA->currentText(), cboRefNo->currentText(), QStringLiteral("Posting"));
+        msgbox::MsgBox(
+            QStringLiteral("You have no right to export this form for the reference number and year chosen !") +
+                (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
+            msgbox::vbExclamation, kCaution);
         return;
     }
     const QString templatePath = QDir::fromNativeSeparators(txtOpenFile->text().trimmed());

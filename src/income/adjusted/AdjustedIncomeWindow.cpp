@@ -20,6 +20,7 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "shell/Security.h"
+#include "shell/WhyDisabled.h"
 #include "shell/frmOther.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -887,7 +888,8 @@ void AdjustedIncomeWindow::cmdSave_Click()
             return;
     } else if (!tpui::Allowed(moduleNo_, loaded_.ya, loaded_.refNo, QStringLiteral("Edit"))) {
         // The right is that of the record's year and taxpayer now, whatever the button shows.
-        taxpayer::NoRightRefusal().show();
+        taxpayer::NoRightRefusal(forms::WhyRefused(moduleNo_, loaded_.ya, loaded_.refNo, QStringLiteral("Edit")))
+            .show();
         return;
     }
     adjusted::AdjustedIncomeRecord r = record();

@@ -158,10 +158,10 @@ void frmAdjustedIncome::cmdSearch_Click()
     }
 }
 
-void frmAdjustedIncome::rowRefused(QPushButton*)
+void frmAdjustedIncome::rowRefused(QPushButton*, const QString& why)
 {
     rights_->applyToSelection();
-    taxpayer::NoRightRefusal().show();
+    taxpayer::NoRightRefusal(why).show();
 }
 
 void frmAdjustedIncome::addRecord()

@@ -33,7 +33,7 @@ protected:
     void editRecord(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
     void printRecords(const std::optional<Selection>& row) override;
-    void rowRefused(QPushButton* button) override;
+    void rowRefused(QPushButton* button, const QString& why) override;
 
 private:
     void fill(const std::vector<QStringList>& rows);

@@ -317,8 +317,8 @@ void SaveBalanceSheet(db::Connection& conn, const BalanceSheet& s, const taxpaye
     const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, s.key);
     if (!stored)
         throw income::Refused(refusal(QStringLiteral("Record not found !"), {}));
-    if (allowed && !allowed(stored->ya, stored->refNo, QStringLiteral("Edit")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, stored->ya, stored->refNo, QStringLiteral("Edit")))
+        throw income::Refused(*refused);
     conn.updateRow(QStringLiteral("BALANCE_SHEET"), amountRow(s), {{QStringLiteral("BS_KEY"), s.key}});
     const db::RecordVersion saved = version ? BalanceSheetVersion(conn, s.key) : db::RecordVersion();
     tx.commit();
@@ -332,8 +332,8 @@ bool DeleteBalanceSheet(db::Connection& conn, qint64 key, const taxpayer::RightC
     const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, key);
     if (!stored)
         return false;
-    if (allowed && !allowed(stored->ya, stored->refNo, QStringLiteral("Delete")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, stored->ya, stored->refNo, QStringLiteral("Delete")))
+        throw income::Refused(*refused);
     conn.execute(QStringLiteral("DELETE FROM BALANCE_SHEET WHERE BS_KEY = ?"), {key});
     tx.commit();
     return true;

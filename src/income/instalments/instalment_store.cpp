@@ -175,8 +175,8 @@ qint64 SaveNewInstalment(computation::ComputationContext& ctx, InstalmentRecord 
     ApplyTotals(r);
     if (const auto refusal = CheckSettled(r))
         throw income::Refused(*refusal);
-    if (allowed && !allowed(r.ya, r.refNo, QStringLiteral("Add")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, r.ya, r.refNo, QStringLiteral("Add")))
+        throw income::Refused(*refused);
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
     if (countOf(conn, r.ya, r.refNo) > 0)
@@ -223,8 +223,8 @@ void SaveInstalment(computation::ComputationContext& ctx, InstalmentRecord r, co
     ApplyTotals(r);
     if (const auto refusal = CheckSettled(r))
         throw income::Refused(*refusal);
-    if (allowed && !allowed(r.ya, r.refNo, QStringLiteral("Edit")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, r.ya, r.refNo, QStringLiteral("Edit")))
+        throw income::Refused(*refused);
     conn.updateRow(kHeader, amounts(r), {{kKey, r.key}});
     writeLines(conn, r.key, r.lines);
     computation::RecalcComputation(ctx, r.ya, stored.text(QStringLiteral("IN_PREFIX")), r.refNo);
@@ -243,8 +243,10 @@ void DeleteInstalment(computation::ComputationContext& ctx, qint64 key, const ta
     const bool found = stored.next();
     const QString ya = found ? stored.text(QStringLiteral("IN_YA")) : QString();
     const QString refNo = found ? stored.text(QStringLiteral("IN_REF_NO")) : QString();
-    if (found && allowed && !allowed(ya, refNo, QStringLiteral("Delete")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (found) {
+        if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Delete")))
+            throw income::Refused(*refused);
+    }
     conn.deleteRows(kHeader, {{kKey, key}});
     conn.deleteRows(kLines, {{kKey, key}});
     if (found)

@@ -159,8 +159,8 @@ qint64 SaveNewRecord(db::Connection& conn, NonResidentRecord r, const taxpayer::
         throw income::Refused(noSection());
     if (r.lines.empty())
         throw income::Refused(LinesExpected());
-    if (allowed && !allowed(r.ya, r.refNo, QStringLiteral("Add")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, r.ya, r.refNo, QStringLiteral("Add")))
+        throw income::Refused(*refused);
     r.totals = TotalsOf(r.lines);
     db::Transaction tx(conn);
     if (countOf(conn, r.ya, r.refNo, r.section) > 0)
@@ -194,9 +194,9 @@ void SaveRecord(db::Connection& conn, NonResidentRecord r, const taxpayer::Right
         conn.query(QStringLiteral("SELECT NR_YA, NR_REF_NO FROM NON_RESIDENT WHERE NR_KEY = ?"), {r.key});
     if (!stored.next())
         throw income::Refused(gone());
-    if (allowed &&
-        !allowed(stored.text(QStringLiteral("NR_YA")), stored.text(QStringLiteral("NR_REF_NO")), QStringLiteral("Edit")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, stored.text(QStringLiteral("NR_YA")),
+                                              stored.text(QStringLiteral("NR_REF_NO")), QStringLiteral("Edit")))
+        throw income::Refused(*refused);
     // The totals always agree with the lines they are stored with.
     conn.updateRow(kHeader, totalsRow(TotalsOf(r.lines)), {{kKey, r.key}});
     writeLines(conn, r.key, r.lines);
@@ -208,10 +208,11 @@ void DeleteRecord(db::Connection& conn, qint64 key, const taxpayer::RightCheck& 
     db::Transaction tx(conn);
     db::Recordset stored =
         conn.query(QStringLiteral("SELECT NR_YA, NR_REF_NO FROM NON_RESIDENT WHERE NR_KEY = ?"), {key});
-    if (stored.next() && allowed &&
-        !allowed(stored.text(QStringLiteral("NR_YA")), stored.text(QStringLiteral("NR_REF_NO")),
-                 QStringLiteral("Delete")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (stored.next()) {
+        if (auto refused = taxpayer::RightRefusal(allowed, stored.text(QStringLiteral("NR_YA")),
+                                                  stored.text(QStringLiteral("NR_REF_NO")), QStringLiteral("Delete")))
+            throw income::Refused(*refused);
+    }
     conn.deleteRows(kHeader, {{kKey, key}});
     conn.deleteRows(kLines, {{kKey, key}});
     tx.commit();

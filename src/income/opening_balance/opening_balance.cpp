@@ -272,8 +272,8 @@ Saved SaveNew(computation::ComputationContext& ctx, const Record& r, const taxpa
         throw income::Refused(refusal(QStringLiteral("Y/A expected !"), msgbox::vbCritical));
     if (refNo.isEmpty())
         throw income::Refused(refusal(QStringLiteral("Reference No. expected !"), msgbox::vbCritical));
-    if (allowed && !allowed(ya, refNo, QStringLiteral("Add")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Add")))
+        throw income::Refused(*refused);
     const taxpayer::Refusal taken =
         refusal(QStringLiteral("Source already exists for selected\rReference No. and Year !"), msgbox::vbCritical);
     db::Connection& conn = ctx.main;
@@ -312,8 +312,8 @@ Saved SaveLines(computation::ComputationContext& ctx, const Record& r, const tax
     // The taxpayer and year are the stored ones: the edit changes the lines only.
     const QString refNo = text(h, QStringLiteral("OB_REF_NO"));
     const QString ya = text(h, QStringLiteral("OB_YA"));
-    if (allowed && !allowed(ya.trimmed(), refNo.trimmed(), QStringLiteral("Edit")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, ya.trimmed(), refNo.trimmed(), QStringLiteral("Edit")))
+        throw income::Refused(*refused);
     writeLines(conn, r.key, r);
     Saved saved;
     saved.key = r.key;
@@ -347,8 +347,8 @@ void Delete(computation::ComputationContext& ctx, qint64 key, const taxpayer::Ri
         return;
     const QString refNo = text(h, QStringLiteral("OB_REF_NO"));
     const QString ya = text(h, QStringLiteral("OB_YA"));
-    if (allowed && !allowed(ya.trimmed(), refNo.trimmed(), QStringLiteral("Delete")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, ya.trimmed(), refNo.trimmed(), QStringLiteral("Delete")))
+        throw income::Refused(*refused);
     if (const auto refused = CanDelete(conn, refNo, ya))
         throw income::Refused(*refused);
     conn.deleteRows(kHeader, {{kKey, key}});

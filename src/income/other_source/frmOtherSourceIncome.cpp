@@ -130,9 +130,9 @@ void frmOtherSourceIncome::optAll_Click()
     RefreshOtherSourceIncomeList();
 }
 
-void frmOtherSourceIncome::rowRefused(QPushButton*)
+void frmOtherSourceIncome::rowRefused(QPushButton*, const QString& why)
 {
-    taxpayer::NoRightRefusal().show();
+    taxpayer::NoRightRefusal(why).show();
 }
 
 void frmOtherSourceIncome::addRecord()

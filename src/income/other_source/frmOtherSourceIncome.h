@@ -30,7 +30,7 @@ protected:
     bool deleteRecord(const Selection& row) override;
     void printRecords(const std::optional<Selection>& row) override;
     // An edit the row's right refuses says so.
-    void rowRefused(QPushButton* button) override;
+    void rowRefused(QPushButton* button, const QString& why) override;
 };
 
 // Registers the menu's window (called once at start-up).

@@ -327,8 +327,8 @@ qint64 SaveNewRecord(computation::ComputationContext& ctx, const Record& record,
     // The computation finds a record by its trimmed year and number: store them so.
     const QString ya = h.ya.trimmed();
     const QString refNo = h.refNo.trimmed();
-    if (allowed && !allowed(ya, refNo, QStringLiteral("Add")))
-        throw Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Add")))
+        throw Refused(*refused);
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
     if (RecordExists(conn, ya, refNo))
@@ -376,8 +376,8 @@ void SaveRecord(computation::ComputationContext& ctx, const Record& record, cons
     // The identity is the stored one: the edit changes amounts and lines only.
     const QString ya = stored.text(QStringLiteral("OS_YA"));
     const QString refNo = stored.text(QStringLiteral("OS_REF_NO"));
-    if (allowed && !allowed(ya, refNo, QStringLiteral("Edit")))
-        throw Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Edit")))
+        throw Refused(*refused);
     conn.updateRow(kHeaderTable, amountRow(h), {{kKey, h.key}});
     deleteLines(conn, h.key);
     insertLines(conn, h.key, record);
@@ -399,8 +399,10 @@ void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const RightC
     const bool found = stored.next();
     const QString ya = found ? stored.text(QStringLiteral("OS_YA")) : QString();
     const QString refNo = found ? stored.text(QStringLiteral("OS_REF_NO")) : QString();
-    if (found && allowed && !allowed(ya, refNo, QStringLiteral("Delete")))
-        throw Refused(taxpayer::NoRightRefusal());
+    if (found) {
+        if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Delete")))
+            throw Refused(*refused);
+    }
     conn.deleteRows(kHeaderTable, {{kKey, key}});
     deleteLines(conn, key);
     if (found)

@@ -173,8 +173,8 @@ qint64 SaveNewRecord(computation::ComputationContext& ctx, const Record& r, cons
     // The computation finds a record by its trimmed year and number: store them so.
     const QString ya = r.ya.trimmed();
     const QString refNo = r.refNo.trimmed();
-    if (allowed && !allowed(ya, refNo, QStringLiteral("Add")))
-        throw Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Add")))
+        throw Refused(*refused);
     requireSound(r.figures);
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
@@ -223,8 +223,8 @@ void SaveRecord(computation::ComputationContext& ctx, const Record& r, const tax
         throw Refused(refusal(QStringLiteral("Record not found ! Another workstation may have deleted it."),
                               msgbox::vbExclamation));
     // The identity is the stored one: the edit changes the figures only.
-    if (allowed && !allowed(stored->ya, stored->refNo, QStringLiteral("Edit")))
-        throw Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, stored->ya, stored->refNo, QStringLiteral("Edit")))
+        throw Refused(*refused);
     const Figures& f = r.figures;
     conn.updateRow(kTable,
                    {{QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
@@ -251,8 +251,8 @@ void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const taxpay
     const std::optional<Record> stored = LoadRecord(conn, key);
     if (!stored)
         return;
-    if (allowed && !allowed(stored->ya, stored->refNo, QStringLiteral("Delete")))
-        throw Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, stored->ya, stored->refNo, QStringLiteral("Delete")))
+        throw Refused(*refused);
     conn.deleteRows(kTable, {{kKey, key}});
     // The partner's share of the partnership's claims goes with the record.
     conn.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{kKey, key}});

@@ -81,8 +81,8 @@ std::optional<std::pair<QString, QString>> storedPair(db::Connection& conn, cons
 
 void requireRight(const taxpayer::RightCheck& allowed, const QString& ya, const QString& refNo, const char* function)
 {
-    if (allowed && !allowed(ya, refNo, QString::fromLatin1(function)))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QString::fromLatin1(function)))
+        throw income::Refused(*refused);
 }
 
 }  // namespace

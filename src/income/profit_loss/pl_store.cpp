@@ -579,8 +579,8 @@ std::vector<OtherBusinessIncome> OtherBusinessIncomes(const Account& a, const QS
 qint64 SaveNewAccount(computation::ComputationContext& ctx, Account& a, const taxpayer::RightCheck& allowed)
 {
     checkHeader(a);
-    if (allowed && !allowed(a.ya.trimmed(), a.refNo.trimmed(), QStringLiteral("Add")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, a.ya.trimmed(), a.refNo.trimmed(), QStringLiteral("Add")))
+        throw income::Refused(*refused);
     db::Transaction tx(ctx.main);
     // An account belongs to the company of its main business when none was chosen.
     if (a.company.trimmed().isEmpty()) {
@@ -623,8 +623,8 @@ db::RecordVersion AccountVersion(db::Connection& conn, qint64 key)
 void SaveAccount(computation::ComputationContext& ctx, const Account& a, const taxpayer::RightCheck& allowed,
                  db::RecordVersion* version)
 {
-    if (allowed && !allowed(a.ya.trimmed(), a.refNo.trimmed(), QStringLiteral("Edit")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, a.ya.trimmed(), a.refNo.trimmed(), QStringLiteral("Edit")))
+        throw income::Refused(*refused);
     db::Transaction tx(ctx.main);
     if (version)
         db::checkUnchanged(ctx.main, accountRows(a.key), *version);
@@ -665,8 +665,8 @@ bool DeleteAccount(computation::ComputationContext& ctx, qint64 key, const taxpa
     QStringList companies{companyShown(h.text(3)).trimmed()};
     if (h.text(3).trimmed().isEmpty())
         companies << QString();
-    if (allowed && !allowed(ya, refNo, QStringLiteral("Delete")))
-        throw income::Refused(taxpayer::NoRightRefusal());
+    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Delete")))
+        throw income::Refused(*refused);
     ctx.main.execute(QStringLiteral("DELETE FROM PROFIT_LOSS_ACCOUNT WHERE PL_KEY = ?"), {key});
     deleteLines(ctx.main, key);
     for (const PostTable* t : {&kNonAllowable, &kNonTaxable})
