@@ -210,13 +210,13 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         ASSERT_TRUE(r);
         r->amounts[employment::Amount::Subscription] = S("120");
         employment::RecalcTotals(r->amounts);
-        const auto refused = employment::UpdateEmploymentRecord(
+        const store::Answer saved = employment::UpdateEmploymentRecord(
             main_, *r, {},
             [&](const employment::EmploymentRecord& rec) {
                 computation::UpdateComputation(*ctx_, rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
             },
             &version);
-        EXPECT_FALSE(refused) << refused->message.toStdString();
+        EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
     });
 
     trace(S("other source: open and save"), [&] {

@@ -388,9 +388,9 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              r.amounts[employment::Amount::CashReceipt] = S("54,000");
              r.amounts[employment::Amount::BenefitInKind] = S("6,000");
              employment::RecalcTotals(r.amounts);
-             const auto refused = employment::AddEmploymentRecord(
+             const store::Answer added = employment::AddEmploymentRecord(
                  db(), r, {}, {}, [&](const employment::EmploymentRecord& e) { recompute(e.ya); });
-             ASSERT_FALSE(refused.has_value());
+             ASSERT_TRUE(added.isStored());
          },
          // Statutory employment income 54,000 + 6,000 = 60,000. Reliefs 8,000 + wife 3,000.
          // Chargeable 60,000 - 11,000 = 49,000; tax 1,525 + 14,000 x 13% = 1,525 + 1,820.
