@@ -661,7 +661,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     os.header.fileNo = S("F-") + ref;
     os.header.name = S("Taxpayer ") + ref;
     os.header.amounts[S("txtInterestLoan")] = S("100");
-    const qint64 osKey = other_source::SaveNewRecord(ctx, os, {});
+    const qint64 osKey = StoredOrThrow(other_source::SaveNewRecord(ctx, os, {}));
 
     pl::Account account;
     account.prefix = S("SG");
@@ -845,7 +845,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString&) {
              other_source::Record r = other_source::LoadRecord(conn_, osKey, false).value_or(openOs);
              r.header.amounts[S("txtInterestLoan")] = QString::number(++saves);
-             other_source::SaveRecord(ctx, r, {}, v);
+             StoredOrThrow(other_source::SaveRecord(ctx, r, {}, v));
          },
          [&] { other_source::DeleteRecord(ctx, osKey, {}); }},
         // Before the account's own case, which deletes the account.

@@ -5,6 +5,7 @@
 // a table that grows with the office and is read whole fails the test, naming the statement. On
 // the embedded database and on the PostgreSQL test server.
 
+#include "StoreAnswers.h"
 #include "TestEnvironment.h"
 #include "generated_office.h"
 #include "statement_plans.h"
@@ -225,7 +226,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         db::RecordVersion version = other_source::RecordVersionOf(main_, key);
         auto r = other_source::LoadRecord(main_, key, other_source::IsNonResident(main_, ref));
         ASSERT_TRUE(r);
-        other_source::SaveRecord(*ctx_, *r, &allowAll, &version);
+        StoredOrThrow(other_source::SaveRecord(*ctx_, *r, &allowAll, &version));
     });
 
     trace(S("adjusted income: open and save"), [&] {

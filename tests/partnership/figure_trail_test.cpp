@@ -11,6 +11,7 @@
 //   at 27% (27,000; 54,975 on 250,000); above 250,000 at 28%.
 // Reliefs of those years: the individual 8,000; a wife without income 3,000.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "statutory_fixture.h"
 
@@ -314,9 +315,9 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
     os.header.name = S("Taxpayer ") + ref;
     const auto saveOtherSource = [&] {
         if (os.header.key == 0)
-            os.header.key = other_source::SaveNewRecord(ctx(), os, allowAll);
+            os.header.key = StoredOrThrow(other_source::SaveNewRecord(ctx(), os, allowAll));
         else
-            other_source::SaveRecord(ctx(), os, allowAll);
+            StoredOrThrow(other_source::SaveRecord(ctx(), os, allowAll));
     };
 
     // Capital allowances: three pools brought forward into 2007 (bought in 2005) and an addition.
