@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 using namespace other_source;
@@ -75,7 +76,8 @@ void SaveEditedRecord(benchmark::State& state)
     size_t i = 0;
     for (auto _ : state) {
         try {
-            SaveRecord(ctx, gRecords[i++ % gRecords.size()], nullptr);
+            if (const store::Answer saved = SaveRecord(ctx, gRecords[i++ % gRecords.size()], nullptr); !saved)
+                throw std::runtime_error(saved.refusal().message.toStdString());
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             break;
@@ -122,7 +124,10 @@ int main(int argc, char** argv)
             if (!r)
                 continue;
             gRecords.push_back(withLines(*r));
-            SaveRecord(ctx, gRecords.back(), nullptr);
+            if (const store::Answer saved = SaveRecord(ctx, gRecords.back(), nullptr); !saved) {
+                std::fprintf(stderr, "%s\n", qPrintable(saved.refusal().message));
+                return 1;
+            }
         }
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));

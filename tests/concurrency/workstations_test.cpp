@@ -144,8 +144,8 @@ void addTaxpayer(db::Connection& conn, computation::ComputationContext& ctx, con
         throw employment::EmploymentError(S("profile refused: ") + refused->message);
     for (int e = 1; e <= employers; ++e) {
         employment::EmploymentRecord r = employmentOf(ref, e, cash + 1000 * (e - 1));
-        if (const auto refused = employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx)))
-            throw employment::EmploymentError(S("employment refused: ") + refused->message);
+        if (const store::Answer added = employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx)); !added)
+            throw employment::EmploymentError(S("employment refused: ") + added.refusal().message);
     }
 }
 
@@ -188,11 +188,11 @@ QString change(db::Connection& conn, const QStringList& job, const std::function
                 return S("error: no record to edit");
             edit(*r, job.value(3).toInt(), job.value(4));
             ready();
-            refused = employment::UpdateEmploymentRecord(conn, *r, {}, recomputeOn(ctx), &version);
+            StoredOrThrow(employment::UpdateEmploymentRecord(conn, *r, {}, recomputeOn(ctx), &version));
         } else if (what == QLatin1String("add")) {
             ready();
             employment::EmploymentRecord r = employmentOf(ref, source, job.value(3).toInt());
-            refused = employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx));
+            StoredOrThrow(employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx)));
         } else if (what == QLatin1String("delete")) {
             ready();
             refused = employment::DeleteEmploymentRecord(
@@ -584,9 +584,9 @@ TEST_P(Workstations, AnEditOfADeletedRecordIsRefusedAndLeavesNothingBehind)
     runWorkers({S("delete 740000 1")});
     edit(open, 50000, S("here"));
     computation::ComputationContext ctx(conn_);
-    const auto refused = employment::UpdateEmploymentRecord(conn_, open, {}, recomputeOn(ctx));
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->message, S("Record not found !"));
+    const store::Answer refused = employment::UpdateEmploymentRecord(conn_, open, {}, recomputeOn(ctx));
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(refused.refusal().message, S("Record not found !"));
     noRowsOf(first);
 
     // Both at once: edited and then deleted, or deleted and the edit told so.
@@ -661,7 +661,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     os.header.fileNo = S("F-") + ref;
     os.header.name = S("Taxpayer ") + ref;
     os.header.amounts[S("txtInterestLoan")] = S("100");
-    const qint64 osKey = other_source::SaveNewRecord(ctx, os, {});
+    const qint64 osKey = StoredOrThrow(other_source::SaveNewRecord(ctx, os, {}));
 
     pl::Account account;
     account.prefix = S("SG");
@@ -833,7 +833,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              employment::EmploymentRecord r =
                  employment::LoadEmploymentRecord(conn_, employmentKey1).value_or(openEmployment);
              edit(r, 40000 + ++saves, tag);
-             ASSERT_FALSE(employment::UpdateEmploymentRecord(conn_, r, {}, recomputeOn(ctx), v));
+             StoredOrThrow(employment::UpdateEmploymentRecord(conn_, r, {}, recomputeOn(ctx), v));
          },
          [&] {
              ASSERT_FALSE(employment::DeleteEmploymentRecord(
@@ -845,7 +845,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString&) {
              other_source::Record r = other_source::LoadRecord(conn_, osKey, false).value_or(openOs);
              r.header.amounts[S("txtInterestLoan")] = QString::number(++saves);
-             other_source::SaveRecord(ctx, r, {}, v);
+             StoredOrThrow(other_source::SaveRecord(ctx, r, {}, v));
          },
          [&] { other_source::DeleteRecord(ctx, osKey, {}); }},
         // Before the account's own case, which deletes the account.

@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, ArrearsTrail, MOVREL_ENGINES);
 TEST_P(ArrearsTrail, EachSaveAndTheDeleteLeaveTheFormsTheRecordsOwnLines)
 {
     employment::EmploymentRecord r = record();
-    ASSERT_FALSE(employment::AddEmploymentRecord(conn_, r, {}, {}, {}));
+    const store::Answer added = employment::AddEmploymentRecord(conn_, r, {}, {}, {});
+    ASSERT_TRUE(added.isStored());
+    r.key = added.key();
     EXPECT_EQ(efilingLines(), (QStringList{S("2008/10082/0"), S("2009/20000/0"), S("2010/20000/0")}));
     EXPECT_EQ(formEALines(S("12345678")),
               (QStringList{S("2012/EMPLOYMENT/20,000/0/0"), S("2011/EMPLOYMENT/20,000/0/0")}));
@@ -132,7 +134,7 @@ TEST_P(ArrearsTrail, EachSaveAndTheDeleteLeaveTheFormsTheRecordsOwnLines)
     const char* halves[] = {"5,041", "10,000", "10,000", "10,000", "10,000", "4,959"};
     for (int k = 0; k < 6; ++k)
         reopened.details.GratuityLines[k].amount = QLatin1String(halves[k]);
-    ASSERT_FALSE(employment::UpdateEmploymentRecord(conn_, reopened, {}, {}));
+    ASSERT_TRUE(employment::UpdateEmploymentRecord(conn_, reopened, {}, {}).isStored());
     EXPECT_EQ(conn_.scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR_DETAIL")).toLongLong(), 5);
     EXPECT_EQ(efilingLines(), (QStringList{S("2008/5041/0"), S("2009/10000/0"), S("2010/10000/0")}));
     EXPECT_EQ(formEALines(S("12340001")),

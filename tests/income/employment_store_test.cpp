@@ -3,6 +3,7 @@
 // preceding-year arrears each record keeps, and the computation a save stores. On the embedded
 // database and on the PostgreSQL test server.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 
 #include "computation/ComputationContext.h"
@@ -169,8 +170,9 @@ protected:
 
     qint64 add(EmploymentRecord& r, const Recompute& recompute = {})
     {
-        const auto refused = AddEmploymentRecord(db(), r, {}, {}, recompute);
-        EXPECT_FALSE(refused) << (refused ? refused->message.toStdString() : std::string());
+        const store::Answer answer = AddEmploymentRecord(db(), r, {}, {}, recompute);
+        EXPECT_TRUE(answer.isStored()) << answer.refusal().message.toStdString();
+        r.key = answer.key();
         return r.key;
     }
 
@@ -206,7 +208,7 @@ TEST_P(EmploymentStore, SaveAndReopenLeaveEveryRowAsItWas)
     EXPECT_EQ(loaded->details, r.details);
     EXPECT_EQ(loaded->accommodation, r.accommodation);
     EXPECT_EQ(loaded->taxExemptNote, r.taxExemptNote);
-    EXPECT_FALSE(UpdateEmploymentRecord(db(), *loaded, {}, {}));
+    EXPECT_TRUE(UpdateEmploymentRecord(db(), *loaded, {}, {}).isStored());
     EXPECT_EQ(allRows(db(), key), first);
     // One second part per record, however often it is saved.
     EXPECT_EQ(rows(db(), "INCOME_EMPLOYMENT2", key).size(), 1);
@@ -234,9 +236,9 @@ TEST_P(EmploymentStore, AReopenedRecordKeepsItsNumbersAndOrder)
 TEST_P(EmploymentStore, ASaveThatFailsLeavesNothing)
 {
     EmploymentRecord r = fullRecord();
-    EXPECT_THROW(AddEmploymentRecord(
+    EXPECT_THROW(StoredOrThrow(AddEmploymentRecord(
                      db(), r, {}, {},
-                     [](const EmploymentRecord&) { throw computation::ComputationError(S("the scale is missing")); }),
+                     [](const EmploymentRecord&) { throw computation::ComputationError(S("the scale is missing")); })),
                  EmploymentError);
     for (const char* t : kRecordTables)
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toLongLong(), 0) << t;
@@ -250,8 +252,8 @@ TEST_P(EmploymentStore, ASaveThatFailsLeavesNothing)
     stored.amounts[Amount::Subscription] = S("900");
     RecalcTotals(stored.amounts);
     stored.accommodation.clear();
-    EXPECT_THROW(UpdateEmploymentRecord(db(), stored, {},
-                                        [](const EmploymentRecord&) { throw db::DbError(S("lost the connection")); }),
+    EXPECT_THROW(StoredOrThrow(UpdateEmploymentRecord(
+                     db(), stored, {}, [](const EmploymentRecord&) { throw db::DbError(S("lost the connection")); })),
                  EmploymentError);
     EXPECT_EQ(allRows(db(), key), before);
 }
@@ -260,27 +262,27 @@ TEST_P(EmploymentStore, SavesRefuseWhatMayNotBeStored)
 {
     EmploymentRecord r = fullRecord();
     const auto noAdd = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Add"); };
-    EXPECT_EQ(AddEmploymentRecord(db(), r, noAdd, {}, {})->message, NoRight().message);
+    EXPECT_EQ(AddEmploymentRecord(db(), r, noAdd, {}, {}).refusal().message, NoRight().message);
     const auto hidden = [](const QString&, const QString& ref) { return ref != QLatin1String("700001"); };
-    EXPECT_EQ(AddEmploymentRecord(db(), r, {}, hidden, {})->message, S("Record not found !"));
+    EXPECT_EQ(AddEmploymentRecord(db(), r, {}, hidden, {}).refusal().message, S("Record not found !"));
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT")).toLongLong(), 0);
 
     add(r);
     const auto noEdit = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Edit"); };
     EmploymentRecord edited = r;
     edited.amounts[Amount::Subscription] = S("1");
-    EXPECT_EQ(UpdateEmploymentRecord(db(), edited, noEdit, {})->message, NoRight().message);
+    EXPECT_EQ(UpdateEmploymentRecord(db(), edited, noEdit, {}).refusal().message, NoRight().message);
     EXPECT_EQ(LoadEmploymentRecord(db(), r.key)->amounts, r.amounts);
     EmploymentRecord again = fullRecord(S("1 "));
-    EXPECT_EQ(AddEmploymentRecord(db(), again, {}, {}, {})->message, S(" Record existed !"));
+    EXPECT_EQ(AddEmploymentRecord(db(), again, {}, {}, {}).refusal().message, S(" Record existed !"));
     EmploymentRecord negative = fullRecord(S("2"));
     negative.amounts[Amount::Subscription] = S("999,999");
     RecalcTotals(negative.amounts);
-    EXPECT_EQ(AddEmploymentRecord(db(), negative, {}, {}, {})->message, S(kNegativeIncome));
-    EXPECT_EQ(UpdateEmploymentRecord(db(), negative, {}, {})->message, S(kNegativeIncome));
+    EXPECT_EQ(AddEmploymentRecord(db(), negative, {}, {}, {}).refusal().message, S(kNegativeIncome));
+    EXPECT_EQ(UpdateEmploymentRecord(db(), negative, {}, {}).refusal().message, S(kNegativeIncome));
     EmploymentRecord tooLong = fullRecord(S("2"));
     tooLong.taxExemptNote = QString(300, QLatin1Char('n'));
-    EXPECT_TRUE(AddEmploymentRecord(db(), tooLong, {}, {}, {})->message.contains(S("too long")));
+    EXPECT_TRUE(AddEmploymentRecord(db(), tooLong, {}, {}, {}).refusal().message.contains(S("too long")));
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT")).toLongLong(), 1);
 }
 
@@ -340,7 +342,7 @@ TEST_P(EmploymentStore, EachRecordKeepsItsOwnArrears)
     // contribution and takes the new amount, the second record's line stays.
     first.details.GratuityLines[2].amount = S("1,000");
     first.details.GratuityLines[3] = {};
-    EXPECT_FALSE(UpdateEmploymentRecord(db(), first, {}, {}));
+    EXPECT_TRUE(UpdateEmploymentRecord(db(), first, {}, {}).isStored());
     EXPECT_EQ(arrears(), (QStringList{S("1/2010/1,000/500/E/12345678"), S("2/2011/700/0/P/12345678"),
                                       S("3/2011/5,000/0/E/98765432"), S("4/2008/10,077/0/E/12345678"),
                                       S("5/2009/19,989/0/E/12345678"), S("6/2012/20,044/0/E/12345678")}));
@@ -359,7 +361,7 @@ TEST_P(EmploymentStore, ArrearsBelongToTheirRecordWhateverItsEmployerNumber)
     add(r);
     db().execute(S("UPDATE TAXP_EMPLOYMENT SET EM_EMP_NO3 = '0001' WHERE EM_KEY = '700001' AND EM_SOURCENO = 1"));
     EmploymentRecord reopened = *LoadEmploymentRecord(db(), r.key);
-    EXPECT_FALSE(UpdateEmploymentRecord(db(), reopened, {}, {}));
+    EXPECT_TRUE(UpdateEmploymentRecord(db(), reopened, {}, {}).isStored());
     EXPECT_EQ(arrears(), (QStringList{S("1/2008/10,077/0/E/12340001"), S("2/2009/19,989/0/E/12340001"),
                                       S("3/2010/19,989/0/E/12340001"), S("4/2011/19,989/0/E/12340001"),
                                       S("5/2012/20,044/0/E/12340001")}));
@@ -384,8 +386,8 @@ TEST_P(EmploymentStore, ArrearsBelongToTheirRecordWhateverItsEmployerNumber)
                                   S("3/2010/19,989/0/E/") + number, S("4/2011/19,989/0/E/") + number,
                                   S("5/2012/20,044/0/E/") + number, S("6/2011/5,000/0/E/") + number};
         EXPECT_EQ(arrears(), both);
-        EXPECT_FALSE(UpdateEmploymentRecord(db(), *LoadEmploymentRecord(db(), first.key), {}, {}));
-        EXPECT_FALSE(UpdateEmploymentRecord(db(), *LoadEmploymentRecord(db(), second.key), {}, {}));
+        EXPECT_TRUE(UpdateEmploymentRecord(db(), *LoadEmploymentRecord(db(), first.key), {}, {}).isStored());
+        EXPECT_TRUE(UpdateEmploymentRecord(db(), *LoadEmploymentRecord(db(), second.key), {}, {}).isStored());
         EXPECT_EQ(arrears(), both);
         EXPECT_FALSE(DeleteEmploymentRecord(db(), first.key, {}, {}));
         EXPECT_EQ(arrears(), (QStringList{S("1/2011/5,000/0/E/") + number}));

@@ -109,8 +109,9 @@ protected:
         r.amounts[Amount::BenefitAccom] = S("15,000");
         r.yearEnd = S("2013");
         RecalcTotals(r.amounts);
-        EXPECT_FALSE(AddEmploymentRecord(mainDb(), r, {}, {}, {}));
-        return r.key;
+        const store::Answer added = AddEmploymentRecord(mainDb(), r, {}, {}, {});
+        EXPECT_TRUE(added.isStored());
+        return added.key();
     }
 
     static void saveDialog(QWidget* dialog)
@@ -618,7 +619,9 @@ protected:
         r.sourceNo = S("1");
         r.amounts[Amount::CashReceipt] = S("48,000");
         RecalcTotals(r.amounts);
-        EXPECT_FALSE(AddEmploymentRecord(mainDb(), r, {}, {}, {}));
+        const store::Answer added = AddEmploymentRecord(mainDb(), r, {}, {}, {});
+        EXPECT_TRUE(added.isStored());
+        r.key = added.key();
         return r;
     }
 };
@@ -682,7 +685,7 @@ TEST_P(EmploymentWindowsOnEngines, StaleSaveOfTheEntryWindowKeepsTheEntryOrLoads
     EmploymentRecord elsewhere = *LoadEmploymentRecord(mainDb(), r.key);
     elsewhere.amounts[Amount::CashReceipt] = S("60,000");
     RecalcTotals(elsewhere.amounts);
-    ASSERT_FALSE(UpdateEmploymentRecord(mainDb(), elsewhere, {}, {}));
+    ASSERT_TRUE(UpdateEmploymentRecord(mainDb(), elsewhere, {}, {}).isStored());
     type(edit, S("txtSubscription"), S("500"));
 
     boxes->queue(msgbox::vbNo);

@@ -1,6 +1,7 @@
 // Storing other-source records: what a save writes and reads back, the transaction around a
 // save with its recomputation, keys, the refusals, and the delete, on both database engines.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 
 #include "income/other_source/other_source_rules.h"
@@ -105,7 +106,7 @@ TEST_P(OtherSourceStore, SaveAndReopenLeavesEveryRowAsItWas)
 {
     addProfile(S("1001"));
     const Record r = fullRecord(S("2010"), S("1001"));
-    const qint64 key = SaveNewRecord(ctx(), r, &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewRecord(ctx(), r, &allowAll));
     const std::vector<QStringList> first = dump(key);
     ASSERT_EQ(rowsOf("INCOME_OS_RENTAL_DE", key), 13);  // the line of no property is not stored
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT DIV_YEAR_END FROM INCOME_OS_DIVIDEND WHERE OS_KEY = ? AND "
@@ -125,7 +126,7 @@ TEST_P(OtherSourceStore, SaveAndReopenLeavesEveryRowAsItWas)
     EXPECT_TRUE(loaded->others[1].withEmployment);
     EXPECT_EQ(loaded->others[1].postEA, S("Not posted"));
 
-    SaveRecord(ctx(), *loaded, &allowAll);
+    StoredOrThrow(SaveRecord(ctx(), *loaded, &allowAll));
     EXPECT_EQ(dump(key), first);
 
     // The computation of the year reads what was stored.
@@ -139,7 +140,7 @@ TEST_P(OtherSourceStore, SavingAgainReplacesTheLinesAndRecomputes)
 {
     addProfile(S("1002"));
     Record r = fullRecord(S("2010"), S("1002"));
-    const qint64 key = SaveNewRecord(ctx(), r, &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewRecord(ctx(), r, &allowAll));
     r.header.key = key;
     r.dividends.pop_back();
     r.properties.clear();
@@ -148,7 +149,7 @@ TEST_P(OtherSourceStore, SavingAgainReplacesTheLinesAndRecomputes)
     ApplyRentalTotals(r.header, r.properties, r.header.ya);
     // Identity columns stay as stored whatever the record says.
     r.header.name = S("Someone else");
-    SaveRecord(ctx(), r, &allowAll);
+    StoredOrThrow(SaveRecord(ctx(), r, &allowAll));
     EXPECT_EQ(rowsOf("INCOME_OS_DIVIDEND", key), 1);
     EXPECT_EQ(rowsOf("INCOME_OS_RENTAL", key), 0);
     EXPECT_EQ(rowsOf("INCOME_OS_RENTAL_DE", key), 0);
@@ -171,7 +172,7 @@ TEST_P(OtherSourceStore, AFailedSaveStoresNothing)
         else
             db().execute(QStringLiteral("ALTER TABLE INCOME_OS_SEC110 RENAME TO INCOME_OS_SEC110_AWAY"));
         const qint64 before = allRows();
-        EXPECT_ANY_THROW(SaveNewRecord(ctx(), r, &allowAll));
+        EXPECT_ANY_THROW(StoredOrThrow(SaveNewRecord(ctx(), r, &allowAll)));
         EXPECT_EQ(allRows(), before);
         EXPECT_FALSE(RecordExists(db(), S("2010"), S("1003")));
         EXPECT_EQ(keyOf(S("2010"), S("1003")), 0);
@@ -181,12 +182,12 @@ TEST_P(OtherSourceStore, AFailedSaveStoresNothing)
 
     // An edit that fails leaves the stored record as it was.
     Record r = fullRecord(S("2010"), S("1003"));
-    const qint64 key = SaveNewRecord(ctx(), r, &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewRecord(ctx(), r, &allowAll));
     const std::vector<QStringList> stored = dump(key);
     r.header.key = key;
     r.dividends.clear();
     r.header.amounts[S("txtSec4A")] = S("abc");
-    EXPECT_THROW(SaveRecord(ctx(), r, &allowAll), computation::ComputationError);
+    EXPECT_THROW(StoredOrThrow(SaveRecord(ctx(), r, &allowAll)), computation::ComputationError);
     EXPECT_EQ(dump(key), stored);
 }
 
@@ -194,31 +195,31 @@ TEST_P(OtherSourceStore, RefusesASecondRecordAndWhatTheUserMayNotDo)
 {
     addProfile(S("1004"));
     const Record r = fullRecord(S("2010"), S("1004"));
-    const qint64 key = SaveNewRecord(ctx(), r, &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewRecord(ctx(), r, &allowAll));
     try {
-        SaveNewRecord(ctx(), r, &allowAll);
+        StoredOrThrow(SaveNewRecord(ctx(), r, &allowAll));
         ADD_FAILURE() << "a second record of the taxpayer and year was stored";
     } catch (const Refused& e) {
         EXPECT_EQ(e.refusal().message, S("Record for this Reference No. and Y/A already exists !"));
     }
     // The same taxpayer in another year saves.
-    EXPECT_GT(SaveNewRecord(ctx(), fullRecord(S("2011"), S("1004")), &allowAll), key);
+    EXPECT_GT(StoredOrThrow(SaveNewRecord(ctx(), fullRecord(S("2011"), S("1004")), &allowAll)), key);
 
     const auto denied = [](const QString&, const QString&, const QString& function) {
         return function != QLatin1String("Edit") && function != QLatin1String("Delete") &&
                function != QLatin1String("Add");
     };
-    EXPECT_THROW(SaveNewRecord(ctx(), fullRecord(S("2012"), S("1004")), denied), Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNewRecord(ctx(), fullRecord(S("2012"), S("1004")), denied)), Refused);
     Record edited = r;
     edited.header.key = key;
-    EXPECT_THROW(SaveRecord(ctx(), edited, denied), Refused);
+    EXPECT_THROW(StoredOrThrow(SaveRecord(ctx(), edited, denied)), Refused);
     EXPECT_THROW(DeleteRecord(ctx(), key, denied), Refused);
     EXPECT_FALSE(RecordExists(db(), S("2012"), S("1004")));
     EXPECT_EQ(rowsOf("INCOME_OS_DIVIDEND", key), 2);
 
     // A record deleted meanwhile is not saved over.
     DeleteRecord(ctx(), key, &allowAll);
-    EXPECT_THROW(SaveRecord(ctx(), edited, &allowAll), Refused);
+    EXPECT_THROW(StoredOrThrow(SaveRecord(ctx(), edited, &allowAll)), Refused);
     EXPECT_FALSE(RecordExists(db(), S("2010"), S("1004")));
 }
 
@@ -227,13 +228,13 @@ TEST_P(OtherSourceStore, KeysRunPast32767AndAReusedKeyStartsWithoutLines)
     addProfile(S("1005"));
     db().insertRow(QStringLiteral("INCOME_OTHERSOURCE"),
                    {{S("OS_KEY"), 32767}, {S("OS_YA"), S("2001")}, {S("OS_REF_NO"), S("9999")}});
-    const qint64 key = SaveNewRecord(ctx(), fullRecord(S("2010"), S("1005")), &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewRecord(ctx(), fullRecord(S("2010"), S("1005")), &allowAll));
     EXPECT_EQ(key, 32768);
     EXPECT_EQ(rowsOf("INCOME_OS_DIVIDEND", key), 2);
 
     // Lines left behind under the next key (a header deleted without them) do not join it.
     db().insertRow(QStringLiteral("INCOME_OS_DIVIDEND"), {{S("OS_KEY"), 32769}, {S("DIV_DIVIDENDKEY"), 7}});
-    const qint64 next = SaveNewRecord(ctx(), fullRecord(S("2011"), S("1005")), &allowAll);
+    const qint64 next = StoredOrThrow(SaveNewRecord(ctx(), fullRecord(S("2011"), S("1005")), &allowAll));
     EXPECT_EQ(next, 32769);
     EXPECT_EQ(rowsOf("INCOME_OS_DIVIDEND", next), 2);
 }
@@ -241,7 +242,7 @@ TEST_P(OtherSourceStore, KeysRunPast32767AndAReusedKeyStartsWithoutLines)
 TEST_P(OtherSourceStore, DeleteRemovesEveryLineAndRecomputes)
 {
     addProfile(S("1006"));
-    const qint64 key = SaveNewRecord(ctx(), fullRecord(S("2010"), S("1006")), &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewRecord(ctx(), fullRecord(S("2010"), S("1006")), &allowAll));
     const qint64 tc = keyOf(S("2010"), S("1006"));
     EXPECT_EQ(stored(tc, S("TC_DIVIDEND")), S("1,133"));
     DeleteRecord(ctx(), key, &allowAll);
@@ -255,9 +256,9 @@ TEST_P(OtherSourceStore, ListSearchesByTheBeginningOfAColumnInKeyOrder)
     addProfile(S("1207"));
     addProfile(S("12%7"));
     addProfile(S("3120"));
-    SaveNewRecord(ctx(), fullRecord(S("2010"), S("1207")), &allowAll);
-    SaveNewRecord(ctx(), fullRecord(S("2011"), S("12%7")), &allowAll);
-    SaveNewRecord(ctx(), fullRecord(S("2010"), S("3120")), &allowAll);
+    StoredOrThrow(SaveNewRecord(ctx(), fullRecord(S("2010"), S("1207")), &allowAll));
+    StoredOrThrow(SaveNewRecord(ctx(), fullRecord(S("2011"), S("12%7")), &allowAll));
+    StoredOrThrow(SaveNewRecord(ctx(), fullRecord(S("2010"), S("3120")), &allowAll));
     const auto everyone = [](const QString&, const QString&) { return true; };
     auto refNos = [&](ListSearch option, const char* text, const taxpayer::VisibleCheck& visible) {
         QStringList out;

@@ -4,6 +4,7 @@
 // list's rows.
 
 #include "AmountInput.h"
+#include "StoreAnswers.h"
 #include "TaxpayerUiTest.h"
 #include "TypeKeys.h"
 
@@ -83,7 +84,7 @@ protected:
         }
         ApplyRentalTotals(r.header, r.properties, ya);
         computation::ComputationContext ctx(gConnMain);
-        return SaveNewRecord(ctx, r, nullptr);
+        return StoredOrThrow(SaveNewRecord(ctx, r, nullptr));
     }
 };
 

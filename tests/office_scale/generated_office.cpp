@@ -89,8 +89,8 @@ void addEmployment(db::Connection& main, const QString& ref, const QString& ya, 
     r.amounts[Amount::BenefitAccom] = QStringLiteral("600");
     r.amounts[Amount::Travelling] = QStringLiteral("3,000");
     employment::RecalcTotals(r.amounts);
-    if (const auto refused = employment::AddEmploymentRecord(main, r, {}, {}, {}))
-        throw db::DbError(refused->message);
+    if (const store::Answer added = employment::AddEmploymentRecord(main, r, {}, {}, {}); !added)
+        throw db::DbError(added.refusal().message);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // a table that grows with the office and is read whole fails the test, naming the statement. On
 // the embedded database and on the PostgreSQL test server.
 
+#include "StoreAnswers.h"
 #include "TestEnvironment.h"
 #include "generated_office.h"
 #include "statement_plans.h"
@@ -210,13 +211,13 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         ASSERT_TRUE(r);
         r->amounts[employment::Amount::Subscription] = S("120");
         employment::RecalcTotals(r->amounts);
-        const auto refused = employment::UpdateEmploymentRecord(
+        const store::Answer saved = employment::UpdateEmploymentRecord(
             main_, *r, {},
             [&](const employment::EmploymentRecord& rec) {
                 computation::UpdateComputation(*ctx_, rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
             },
             &version);
-        EXPECT_FALSE(refused) << refused->message.toStdString();
+        EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
     });
 
     trace(S("other source: open and save"), [&] {
@@ -225,7 +226,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         db::RecordVersion version = other_source::RecordVersionOf(main_, key);
         auto r = other_source::LoadRecord(main_, key, other_source::IsNonResident(main_, ref));
         ASSERT_TRUE(r);
-        other_source::SaveRecord(*ctx_, *r, &allowAll, &version);
+        StoredOrThrow(other_source::SaveRecord(*ctx_, *r, &allowAll, &version));
     });
 
     trace(S("adjusted income: open and save"), [&] {

@@ -11,6 +11,7 @@
 //   at 27% (27,000; 54,975 on 250,000); above 250,000 at 28%.
 // Reliefs of those years: the individual 8,000; a wife without income 3,000.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "statutory_fixture.h"
 
@@ -322,9 +323,9 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
     os.header.name = S("Taxpayer ") + ref;
     const auto saveOtherSource = [&] {
         if (os.header.key == 0)
-            os.header.key = other_source::SaveNewRecord(ctx(), os, allowAll);
+            os.header.key = StoredOrThrow(other_source::SaveNewRecord(ctx(), os, allowAll));
         else
-            other_source::SaveRecord(ctx(), os, allowAll);
+            StoredOrThrow(other_source::SaveRecord(ctx(), os, allowAll));
     };
 
     // Capital allowances: three pools brought forward into 2007 (bought in 2005) and an addition.
@@ -396,9 +397,9 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              r.amounts[employment::Amount::CashReceipt] = S("54,000");
              r.amounts[employment::Amount::BenefitInKind] = S("6,000");
              employment::RecalcTotals(r.amounts);
-             const auto refused = employment::AddEmploymentRecord(
+             const store::Answer added = employment::AddEmploymentRecord(
                  db(), r, {}, {}, [&](const employment::EmploymentRecord& e) { recompute(e.ya); });
-             ASSERT_FALSE(refused.has_value());
+             ASSERT_TRUE(added.isStored());
          },
          // Statutory employment income 54,000 + 6,000 = 60,000. Reliefs 8,000 + wife 3,000.
          // Chargeable 60,000 - 11,000 = 49,000; tax 1,525 + 14,000 x 13% = 1,525 + 1,820.

@@ -7,6 +7,7 @@
 #include "income/employment/EmploymentDetails.h"
 #include "income/employment/accommodation.h"
 #include "income/employment/employment_ui.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,8 +30,9 @@ namespace employment_ui {
 
 using Saved = std::function<void(const employment::EmploymentDetails& details, const QString& total)>;
 
-// Base of the item dialogs: the header, the detail record being edited and the hand-back.
-class ItemDialog : public QWidget {
+// Base of the item dialogs: the header, the detail record being edited and the hand-back. Save
+// hands the record back with "Record Saved !" and closes the dialog.
+class ItemDialog : public forms::LineDialog {
 public:
     const employment::EmploymentDetails& details() const { return details_; }
 
@@ -38,7 +40,10 @@ protected:
     ItemDialog(const QString& objectName, const QString& caption);
     void begin(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details, Saved onSaved);
     // Hands the record and the total back to the entry window.
-    void handBack(const QString& total);
+    void giveBack(const QString& total);
+
+    QString handedMessage() const override { return QStringLiteral("Record Saved !"); }
+    bool closesAfterHandBack() const override { return true; }
 
     EntryHeader header_;
     employment::EmploymentDetails details_;
@@ -52,7 +57,6 @@ public:
     static frmEmploymentIncome1Add* Open(QWidget* caller, const EntryHeader& header,
                                          const employment::EmploymentDetails& details, Saved onSaved);
 
-    void cmdSave_Click();
     void cmdReceipt_Click(int box);
     void cmdExemption_Click();
 
@@ -69,6 +73,11 @@ public:
     QPushButton* cmdExemption = nullptr;
     QPushButton* cmdSave = nullptr;
 
+protected:
+    // The awards within their limits (the box refused shown on its page, its text selected).
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+
 private:
     void load();
     void receiptChanged();
@@ -82,7 +91,6 @@ public:
     static frmEmploymentIncome2Add* Open(QWidget* caller, const EntryHeader& header,
                                          const employment::EmploymentDetails& details, Saved onSaved);
 
-    void cmdSave_Click();
     void UpdateServicePeriod();
     void ShowGratuityMethod();
 
@@ -96,6 +104,15 @@ public:
     QLabel* Label33 = nullptr;
     QTreeWidget* lstView = nullptr;
     QPushButton* cmdSave = nullptr;
+
+protected:
+    // The gratuity and its period checked; the apportionment is shown and handed back, and the
+    // dialog stays open on its lines.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override;
+    bool closesAfterHandBack() const override { return false; }
+    void readyForNext() override;
 
 private:
     void LoadGratuityFromDetails();
@@ -113,7 +130,6 @@ public:
     void cmdAdd_Click();
     void cmdEdit_Click();
     void cmdDelete_Click();
-    void cmdSave_Click();
 
     // The lines as the list shows them, and the list rewritten from lines (renumbered, totalled).
     std::vector<employment::TaxAllowanceLine> lines() const;
@@ -129,13 +145,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool handBack() override;
 };
 
-// The line window of the tax allowance: a new line, or the selected line's date and amount.
-class frmEmploymentIncome3Detail : public QWidget {
+// The line window of the tax allowance: a new line (the window stays open for the next), or the
+// selected line's date and amount. The line goes into the tax allowance's list.
+class frmEmploymentIncome3Detail : public forms::LineDialog {
 public:
     void Form_Load(frmEmploymentIncome3Add* list);
-    void cmdSave_Click();
 
     QLineEdit* txtYA = nullptr;
     QDateEdit* DTPDate = nullptr;
@@ -145,8 +162,13 @@ public:
 protected:
     explicit frmEmploymentIncome3Detail(bool edit);
 
+    // A year not listed yet (a new line) and an amount that is one.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record added !"); }
+    void readyForNext() override;
+
 private:
-    bool edit_;
     QPointer<frmEmploymentIncome3Add> list_;
 };
 
@@ -169,7 +191,6 @@ public:
 
     void cmdAdd_Click(int box);
     void cmdExemption_Click();
-    void cmdSave_Click();
 
     QTabWidget* SSTab1 = nullptr;
     std::array<QLineEdit*, employment::kBenefitTypes> txtAmount{};
@@ -179,6 +200,9 @@ public:
     QTreeWidget* lvOther = nullptr;
     QPushButton* cmdExemption = nullptr;
     QPushButton* cmdSave = nullptr;
+
+protected:
+    bool handBack() override;
 
 private:
     void recalc();
@@ -228,14 +252,14 @@ private:
     Changed onChanged_;
 };
 
-// "Benefit / Value of Accommodation": one accommodation line, its case and its value.
-class frmEmploymentIncome5Add : public QWidget {
+// "Benefit / Value of Accommodation": one accommodation line, its case and its value. Save hands
+// the line to the list with "Record Saved !" and closes the dialog.
+class frmEmploymentIncome5Add : public forms::LineDialog {
 public:
     frmEmploymentIncome5Add();
     static frmEmploymentIncome5Add* Open(frmEmploymentIncome5List* list, const employment::AccommodationLine& line,
                                          bool isNew);
 
-    void cmdSave_Click();
     // The case of the options chosen now, with its captions shown.
     QString SelectAccommodationCase();
     void ShowAccommodationValue();
@@ -261,6 +285,13 @@ public:
     QLineEdit* txtValueOfAccom = nullptr;
     QPushButton* cmdSave = nullptr;
 
+protected:
+    // ValidateAccommodationEntry, which says what it refuses.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record Saved !"); }
+    bool closesAfterHandBack() const override { return true; }
+
 private:
     void load();
     void periodLeft(QLineEdit* box, const QString& stored, const char* message, bool definedValue);
@@ -281,13 +312,16 @@ public:
     static frmEmploymentIncome6Add* Open(QWidget* caller, const EntryHeader& header,
                                          const employment::EmploymentDetails& details, Saved onSaved);
 
-    void cmdSave_Click();
-
     QLineEdit* txtEmployer = nullptr;
     QLineEdit* txtEmployee = nullptr;
     QLineEdit* txtTotal = nullptr;
     QLineEdit* txtIncome = nullptr;  // the employer's part, carried to item D
     QPushButton* cmdSave = nullptr;
+
+protected:
+    // Each part an amount not below zero.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
 
 private:
     void recalc();
@@ -307,7 +341,6 @@ public:
     void CalcCompensationExemption();
     void chkCEexception_Click();
     void cmdSample_Click();
-    void cmdSave_Click();
 
     QDateEdit* dtpCommence = nullptr;
     QDateEdit* dtpCease = nullptr;
@@ -319,6 +352,11 @@ public:
     QLineEdit* txtComTax = nullptr;
     QPushButton* cmdSample = nullptr;
     QPushButton* cmdSave = nullptr;
+
+protected:
+    // Completed years not below zero.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
 
 private:
     bool loading_ = false;

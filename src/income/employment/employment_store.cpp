@@ -174,8 +174,8 @@ std::vector<db::RecordRows> recordRows(qint64 key)
     return rows;
 }
 
-// Runs a save in one transaction, turning every failure into an EmploymentError (a record
-// changed since it was read passes as it is).
+// Runs a save in one transaction, turning every failure into an EmploymentError (a refusal and
+// a record changed since it was read pass as they are).
 template <class F>
 void inTransaction(db::Connection& conn, F&& work)
 {
@@ -584,78 +584,75 @@ std::optional<taxpayer::Refusal> ValidateEmploymentEntry(db::Connection& conn, c
     return std::nullopt;
 }
 
-std::optional<taxpayer::Refusal> AddEmploymentRecord(db::Connection& conn, EmploymentRecord& r,
-                                                     const taxpayer::RightCheck& may,
-                                                     const taxpayer::VisibleCheck& visible, const Recompute& recompute)
+store::Answer AddEmploymentRecord(db::Connection& conn, const EmploymentRecord& r, const taxpayer::RightCheck& may,
+                                  const taxpayer::VisibleCheck& visible, const Recompute& recompute)
 {
-    // The checks read the database before the save's transaction: a failure there is one of the
-    // save, told like any other, and the window keeps what was entered.
-    try {
-        if (auto refusal = ValidateEmploymentEntry(conn, r, visible))
-            return refusal;
-    } catch (const db::DbError& e) {
-        throw EmploymentError(e.description());
-    }
-    if (may && !may(r.ya.trimmed(), r.refNo.trimmed(), QStringLiteral("Add")))
-        return NoRight();
-    db::Row row = headerRow(r);
-    const db::Row figures = figuresRow(r, true);
-    row.insert(row.end(), figures.begin(), figures.end());
-    if (auto refusal = fits(kTable, row))
-        return refusal;
-    if (auto refusal = accommodationFits(r))
-        return refusal;
-    std::optional<taxpayer::Refusal> refused;
-    EmploymentRecord stored = r;
-    inTransaction(conn, [&] {
-        // Tested again where it counts: another workstation may have added the record since, or
-        // be adding it at this moment (on a server both would find none without the lock).
-        conn.lockName(QStringLiteral("INCOME_EMPLOYMENT %1 %2 %3")
-                          .arg(r.ya.trimmed(), r.refNo.trimmed())
-                          .arg(sourceNumber(r.sourceNo)));
-        if ((refused = ValidateEmploymentEntry(conn, r, visible)))
-            return;
-        stored.key = conn.insertWithNewKey(kTable, QStringLiteral("EI_KEY"), row);
-        saveDependants(conn, stored, {}, recompute);
+    return store::Answered([&] {
+        // The checks read the database before the save's transaction: a failure there is one of
+        // the save, told like any other, and the window keeps what was entered.
+        std::optional<taxpayer::Refusal> refused;
+        try {
+            refused = ValidateEmploymentEntry(conn, r, visible);
+        } catch (const db::DbError& e) {
+            throw EmploymentError(e.description());
+        }
+        if (refused)
+            throw store::Refused(*refused);
+        if (may && !may(r.ya.trimmed(), r.refNo.trimmed(), QStringLiteral("Add")))
+            throw store::Refused(NoRight());
+        db::Row row = headerRow(r);
+        const db::Row figures = figuresRow(r, true);
+        row.insert(row.end(), figures.begin(), figures.end());
+        if (auto refusal = fits(kTable, row))
+            throw store::Refused(*refusal);
+        if (auto refusal = accommodationFits(r))
+            throw store::Refused(*refusal);
+        EmploymentRecord stored = r;
+        inTransaction(conn, [&] {
+            // Tested again where it counts: another workstation may have added the record since,
+            // or be adding it at this moment (on a server both would find none without the lock).
+            conn.lockName(QStringLiteral("INCOME_EMPLOYMENT %1 %2 %3")
+                              .arg(r.ya.trimmed(), r.refNo.trimmed())
+                              .arg(sourceNumber(r.sourceNo)));
+            if (auto again = ValidateEmploymentEntry(conn, r, visible))
+                throw store::Refused(*again);
+            stored.key = conn.insertWithNewKey(kTable, QStringLiteral("EI_KEY"), row);
+            saveDependants(conn, stored, {}, recompute);
+        });
+        return stored.key;
     });
-    if (refused)
-        return refused;
-    r.key = stored.key;
-    return std::nullopt;
 }
 
-std::optional<taxpayer::Refusal> UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& r,
-                                                        const taxpayer::RightCheck& may, const Recompute& recompute,
-                                                        db::RecordVersion* version)
+store::Answer UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& r, const taxpayer::RightCheck& may,
+                                     const Recompute& recompute, db::RecordVersion* version)
 {
-    if (auto negative = NegativeIncomeRefusal(r.amounts))
-        return critical(*negative);
-    if (may && !may(r.ya.trimmed(), r.refNo.trimmed(), QStringLiteral("Edit")))
-        return NoRight();
-    const db::Row figures = figuresRow(r, false);
-    if (auto refusal = fits(kTable, figures))
-        return refusal;
-    if (auto refusal = accommodationFits(r))
-        return refusal;
-    std::optional<taxpayer::Refusal> refused;
-    db::RecordVersion stored;
-    inTransaction(conn, [&] {
+    return store::Answered([&] {
+        if (auto negative = NegativeIncomeRefusal(r.amounts))
+            throw store::Refused(critical(*negative));
+        if (may && !may(r.ya.trimmed(), r.refNo.trimmed(), QStringLiteral("Edit")))
+            throw store::Refused(NoRight());
+        const db::Row figures = figuresRow(r, false);
+        if (auto refusal = fits(kTable, figures))
+            throw store::Refused(*refusal);
+        if (auto refusal = accommodationFits(r))
+            throw store::Refused(*refusal);
+        db::RecordVersion stored;
+        inTransaction(conn, [&] {
+            if (version)
+                db::checkUnchanged(conn, recordRows(r.key), *version);
+            // Deleted on another workstation while the window was open: writing its details now
+            // would leave them without their record.
+            if (conn.updateRow(kTable, figures, {{QStringLiteral("EI_KEY"), r.key}}) == 0)
+                throw store::Refused(critical(QStringLiteral("Record not found !")));
+            DeleteEmploymentDetails(conn, r.key);
+            saveDependants(conn, r, QStringLiteral(" "), recompute);
+            if (version)
+                stored = EmploymentVersion(conn, r.key);
+        });
         if (version)
-            db::checkUnchanged(conn, recordRows(r.key), *version);
-        // Deleted on another workstation while the window was open: writing its details now
-        // would leave them without their record.
-        if (conn.updateRow(kTable, figures, {{QStringLiteral("EI_KEY"), r.key}}) == 0) {
-            refused = critical(QStringLiteral("Record not found !"));
-            return;
-        }
-        DeleteEmploymentDetails(conn, r.key);
-        saveDependants(conn, r, QStringLiteral(" "), recompute);
-        if (version)
-            stored = EmploymentVersion(conn, r.key);
+            *version = stored;
+        return r.key;
     });
-    if (version && !refused)
-        *version = stored;
-    return refused;
 }
 
 std::optional<taxpayer::Refusal> DeleteEmploymentRecord(db::Connection& conn, qint64 key,

@@ -7,6 +7,7 @@
 #include "income/common/record_list.h"
 #include "income/employment/EmploymentRecord.h"
 #include "platform/failure.h"
+#include "platform/store_answer.h"
 #include "taxpayer/common.h"
 
 #include <QString>
@@ -85,20 +86,20 @@ using Recalc = std::function<void(const QString& ya, const QString& prefix, cons
 std::optional<taxpayer::Refusal> ValidateEmploymentEntry(db::Connection& conn, const EmploymentRecord& record,
                                                          const taxpayer::VisibleCheck& visible);
 
-// Stores a new record under a new key (record.key is set). Refuses what ValidateEmploymentEntry
+// Stores a new record under a new key and answers it. Refuses what ValidateEmploymentEntry
 // refuses, a user without the Add right for the year and taxpayer, and a text too long for its
 // column. Throws EmploymentError.
-std::optional<taxpayer::Refusal> AddEmploymentRecord(db::Connection& conn, EmploymentRecord& record,
-                                                     const taxpayer::RightCheck& may,
-                                                     const taxpayer::VisibleCheck& visible, const Recompute& recompute);
+[[nodiscard]] store::Answer AddEmploymentRecord(db::Connection& conn, const EmploymentRecord& record,
+                                                const taxpayer::RightCheck& may, const taxpayer::VisibleCheck& visible,
+                                                const Recompute& recompute);
 // Stores the changes of a stored record (its year, taxpayer and source stay). Refuses a negative
 // statutory income, a user without the Edit right, a text too long for its column, a record
 // deleted meanwhile ("Record not found !"). Given the version the window read (`version`), a
-// record changed or deleted since is not overwritten: db::RecordChanged is thrown and nothing is
-// stored; after the save `version` holds the stored record's.
-std::optional<taxpayer::Refusal> UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& record,
-                                                        const taxpayer::RightCheck& may, const Recompute& recompute,
-                                                        db::RecordVersion* version = nullptr);
+// record changed or deleted since is not overwritten: the answer is stale (deleted) and nothing
+// is stored; after the save `version` holds the stored record's. Throws EmploymentError.
+[[nodiscard]] store::Answer UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& record,
+                                                   const taxpayer::RightCheck& may, const Recompute& recompute,
+                                                   db::RecordVersion* version = nullptr);
 // Deletes a record with its details and its own preceding-year arrears, and recomputes the
 // taxpayer's computation of the year. Refuses a user without the Delete right.
 std::optional<taxpayer::Refusal> DeleteEmploymentRecord(db::Connection& conn, qint64 key,

@@ -157,7 +157,7 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
     for (int p = 0; p < kPerquisiteLines; ++p)
         connect(txtReceiptDet[p], &QLineEdit::textChanged, this, [this] { perquisiteChanged(); });
     connect(cmdExemption, &QPushButton::clicked, this, &frmEmploymentIncome1Add::cmdExemption_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome1Add::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmEmploymentIncome1Add* frmEmploymentIncome1Add::Open(QWidget* caller, const EntryHeader& header,
@@ -221,17 +221,21 @@ void frmEmploymentIncome1Add::cmdExemption_Click()
     OpenExemptionGuide();
 }
 
-void frmEmploymentIncome1Add::cmdSave_Click()
+std::optional<store::Refusal> frmEmploymentIncome1Add::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (const auto refused = checkAwardLimits(header_.ya, txtReceiptDet[0]->text(), txtReceiptDettotal->text())) {
+        // The page of the awards is shown with the box, and its figure selected to be typed over.
         SSTab1->setCurrentIndex(1);
         msgbox::MsgBox(refused->message, msgbox::vbCritical);
         txtReceiptDet[refused->box]->setFocus();
         txtReceiptDet[refused->box]->selectAll();
-        return;
+        return store::Refusal{};
     }
+    return std::nullopt;
+}
+
+bool frmEmploymentIncome1Add::handBack()
+{
     for (int r = 1; r <= kReceiptTypes; ++r) {
         ReceiptItem& item = details_.ReceiptItems[r - 1];
         item.amount = txtReceipt[r - 1]->text();
@@ -243,9 +247,8 @@ void frmEmploymentIncome1Add::cmdSave_Click()
     for (int p = 1; p <= kPerquisiteLines; ++p)
         details_.PerquisiteItems[p - 1].amount = txtReceiptDet[p - 1]->text();
     details_.EsosPerquisite = txtReceiptDet[kEsosLine - 1]->text();
-    handBack(txtTotal->text());
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    close();
+    giveBack(txtTotal->text());
+    return true;
 }
 
 }  // namespace employment_ui

@@ -91,7 +91,7 @@ frmEmploymentIncome2Add::frmEmploymentIncome2Add()
         connect(d, &QDateEdit::dateChanged, this, &frmEmploymentIncome2Add::UpdateServicePeriod);
         OnLostFocus(d, [this] { UpdateServicePeriod(); });
     }
-    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome2Add::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmEmploymentIncome2Add* frmEmploymentIncome2Add::Open(QWidget* caller, const EntryHeader& header,
@@ -144,46 +144,50 @@ void frmEmploymentIncome2Add::UpdateServicePeriod()
     txtPeriodService[1]->setText(QString::number(p.months));
 }
 
-void frmEmploymentIncome2Add::cmdSave_Click()
+std::optional<store::Refusal> frmEmploymentIncome2Add::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     Label33->setText(equalSharesCaption(header_.ya));
+    if (const auto refused = checkGratuity(txtTotalGratuity->text(), dtpPeriodService[0]->date(),
+                                           dtpPeriodService[1]->date(), header_.ya))
+        return store::Refusal{refused->message, msgbox::vbCritical, QStringLiteral("Caution"), refused->control};
+    return std::nullopt;
+}
+
+bool frmEmploymentIncome2Add::handBack()
+{
     const QDate from = dtpPeriodService[0]->date();
     const QDate to = dtpPeriodService[1]->date();
-    if (const auto refused = checkGratuity(txtTotalGratuity->text(), from, to, header_.ya)) {
-        msgbox::MsgBox(refused->message, msgbox::vbCritical, QStringLiteral("Caution"));
-        if (auto* w = findChild<QWidget*>(refused->control)) {
-            SSTab1->setCurrentIndex(0);
-            w->setFocus();
-        }
-        return;
-    }
     const GratuityApportionment a = BuildGratuityApportionment(txtTotalGratuity->text(), from, to, header_.ya);
     method_ = a.method;
     txtCompleteDay->setText(QString::number(a.completeDays));
     showLines(a.lines, a.lineCount);
     ShowGratuityMethod();
-    QString yearAmount = QStringLiteral("0");
-    if (amount::parse(txtTotalGratuity->text()) > 0) {
-        details_.GratuityAmount = amount::parse(txtTotalGratuity->text());
-        details_.GratuityPaymentDate = dtpPaymentDate->date();
-        details_.ServiceFrom = from;
-        details_.ServiceTo = to;
-        details_.ServiceYears = txtPeriodService[0]->text().toInt();
-        details_.ServiceMonths = txtPeriodService[1]->text().toInt();
-        details_.GratuityMethod = a.method;
-        details_.CompletedDays = a.completeDays;
-        // Every line as the list shows it; a line the layout does not use is left empty.
-        details_.GratuityLines = a.lines;
-        yearAmount = a.yearAmount;
-        handBack(yearAmount);
-        msgbox::MsgBox(QStringLiteral("Record added !"), msgbox::vbInformation);
-    } else {
+    if (amount::parse(txtTotalGratuity->text()) <= 0) {
         details_.clearGratuity();
-        handBack(yearAmount);
-        msgbox::MsgBox(QStringLiteral("No Gratuity Records !"), msgbox::vbInformation);
+        giveBack(QStringLiteral("0"));
+        return true;
     }
+    details_.GratuityAmount = amount::parse(txtTotalGratuity->text());
+    details_.GratuityPaymentDate = dtpPaymentDate->date();
+    details_.ServiceFrom = from;
+    details_.ServiceTo = to;
+    details_.ServiceYears = txtPeriodService[0]->text().toInt();
+    details_.ServiceMonths = txtPeriodService[1]->text().toInt();
+    details_.GratuityMethod = a.method;
+    details_.CompletedDays = a.completeDays;
+    // Every line as the list shows it; a line the layout does not use is left empty.
+    details_.GratuityLines = a.lines;
+    giveBack(a.yearAmount);
+    return true;
+}
+
+QString frmEmploymentIncome2Add::handedMessage() const
+{
+    return details_.GratuityAmount > 0 ? QStringLiteral("Record added !") : QStringLiteral("No Gratuity Records !");
+}
+
+void frmEmploymentIncome2Add::readyForNext()
+{
     SSTab1->setCurrentIndex(1);
 }
 

@@ -69,7 +69,7 @@ frmEmploymentIncome3Add::frmEmploymentIncome3Add()
     connect(cmdEdit, &QPushButton::clicked, this, &frmEmploymentIncome3Add::cmdEdit_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, &frmEmploymentIncome3Add::cmdDelete_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome3Add::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmEmploymentIncome3Add* frmEmploymentIncome3Add::Open(QWidget* caller, const EntryHeader& header,
@@ -152,15 +152,12 @@ void frmEmploymentIncome3Add::cmdDelete_Click()
     msgbox::MsgBox(QStringLiteral("Record deleted !"), msgbox::vbInformation);
 }
 
-void frmEmploymentIncome3Add::cmdSave_Click()
+bool frmEmploymentIncome3Add::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     details_.TaxAllowanceLines = lines();
     details_.TaxAllowancePreYA = txtPreYA->text();
-    handBack(txtTotal->text());
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    close();
+    giveBack(txtTotal->text());
+    return true;
 }
 
 bool frmEmploymentIncome3Add::eventFilter(QObject* watched, QEvent* event)
@@ -174,7 +171,7 @@ bool frmEmploymentIncome3Add::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------------------------------------
 
-frmEmploymentIncome3Detail::frmEmploymentIncome3Detail(bool edit) : edit_(edit)
+frmEmploymentIncome3Detail::frmEmploymentIncome3Detail(bool edit) : forms::LineDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmEmploymentIncome3DetailEdit")
                        : QStringLiteral("frmEmploymentIncome3DetailAdd"));
@@ -198,8 +195,7 @@ frmEmploymentIncome3Detail::frmEmploymentIncome3Detail(bool edit) : edit_(edit)
     cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 5340, 2160, 1140);
     if (edit)
         tpui::Lock(txtYA);
-    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome3Detail::cmdSave_Click);
-    AskBeforeClosing(this);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmEmploymentIncome3Detail::Form_Load(frmEmploymentIncome3Add* list)
@@ -220,43 +216,41 @@ void frmEmploymentIncome3Detail::Form_Load(frmEmploymentIncome3Add* list)
     SnapshotFormValues(this);
 }
 
-void frmEmploymentIncome3Detail::cmdSave_Click()
+std::optional<store::Refusal> frmEmploymentIncome3Detail::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!list_)
-        return;
+        return store::Refusal{};
+    if (!edit_ && taxAllowanceYearListed(list_->lines(), txtYA->text()))
+        return store::Refusal{QStringLiteral("Year of Assessment existed !"), msgbox::vbCritical,
+                              QStringLiteral("Caution"), QStringLiteral("txtYA")};
+    if (const auto refused = taxAllowanceAmountRefusal(txtTaxAmount->text()))
+        return store::Refusal{*refused, msgbox::vbCritical, QStringLiteral("Caution"), QStringLiteral("txtTaxAmount")};
+    return std::nullopt;
+}
+
+bool frmEmploymentIncome3Detail::handBack()
+{
     std::vector<TaxAllowanceLine> lines = list_->lines();
-    if (!edit_ && taxAllowanceYearListed(lines, txtYA->text())) {
-        msgbox::MsgBox(QStringLiteral("Year of Assessment existed !"), msgbox::vbCritical, QStringLiteral("Caution"));
-        txtYA->setFocus();
-        return;
-    }
-    if (const auto refused = taxAllowanceAmountRefusal(txtTaxAmount->text())) {
-        msgbox::MsgBox(*refused, msgbox::vbCritical, QStringLiteral("Caution"));
-        txtTaxAmount->setFocus();
-        return;
-    }
     if (edit_) {
         const int row = list_->lstView->indexOfTopLevelItem(list_->lstView->currentItem());
         if (row < 0)
-            return;
+            return false;
         lines[static_cast<size_t>(row)].date = dateText(DTPDate->date());
         lines[static_cast<size_t>(row)].amount = txtTaxAmount->text();
         list_->setLines(std::move(lines), row);
-        MarkFormSaved(this);
-        msgbox::MsgBox(QStringLiteral("Record added !"), msgbox::vbInformation);
-        close();
-        return;
+        return true;
     }
     lines.push_back({QString(), txtYA->text(), dateText(DTPDate->date()), txtTaxAmount->text()});
     const int added = static_cast<int>(lines.size()) - 1;
     list_->setLines(std::move(lines), added);
+    return true;
+}
+
+void frmEmploymentIncome3Detail::readyForNext()
+{
     txtYA->clear();
     txtTaxAmount->setText(QStringLiteral("0"));
     txtYA->setFocus();
-    MarkFormSaved(this);
-    msgbox::MsgBox(QStringLiteral("Record added !"), msgbox::vbInformation);
 }
 
 }  // namespace employment_ui

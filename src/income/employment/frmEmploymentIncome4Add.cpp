@@ -122,7 +122,7 @@ frmEmploymentIncome4Add::frmEmploymentIncome4Add()
         connect(cmdAdd[b], &QPushButton::clicked, this, [this, b] { cmdAdd_Click(b); });
     }
     connect(cmdExemption, &QPushButton::clicked, this, &frmEmploymentIncome4Add::cmdExemption_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome4Add::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmEmploymentIncome4Add* frmEmploymentIncome4Add::Open(QWidget* caller, const EntryHeader& header,
@@ -164,10 +164,8 @@ void frmEmploymentIncome4Add::cmdExemption_Click()
     OpenExemptionGuide();
 }
 
-void frmEmploymentIncome4Add::cmdSave_Click()
+bool frmEmploymentIncome4Add::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     for (int b = 0; b < kBenefitTypes; ++b) {
         details_.BenefitItems[b].number = QString::number(b + 1);
         details_.BenefitItems[b].amount = txtAmount[b]->text();
@@ -178,9 +176,8 @@ void frmEmploymentIncome4Add::cmdSave_Click()
         details_.BenefitDetailLines.push_back({row->text(0), row->text(1), row->text(2), row->text(3), row->text(4),
                                                row->text(5), row->text(6), row->text(7)});
     }
-    handBack(txtTotalAmount->text());
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    close();
+    giveBack(txtTotalAmount->text());
+    return true;
 }
 
 }  // namespace employment_ui

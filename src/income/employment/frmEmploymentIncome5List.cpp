@@ -171,7 +171,7 @@ bool frmEmploymentIncome5List::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------------------------------------
 
-frmEmploymentIncome5Add::frmEmploymentIncome5Add()
+frmEmploymentIncome5Add::frmEmploymentIncome5Add() : forms::LineDialog(false)
 {
     setObjectName(QStringLiteral("frmEmploymentIncome5Add"));
     setWindowTitle(QStringLiteral("Benefit / Value of Accommodation"));
@@ -314,8 +314,7 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add()
         txtMonthlyRate->setText(amount::formatWhole(amount::parse(txtMonthlyRate->text())));
         ComputeDefinedValue();
     });
-    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome5Add::cmdSave_Click);
-    AskBeforeClosing(this);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmEmploymentIncome5Add* frmEmploymentIncome5Add::Open(frmEmploymentIncome5List* list, const AccommodationLine& line,
@@ -487,12 +486,15 @@ bool frmEmploymentIncome5Add::ValidateAccommodationEntry()
     return true;
 }
 
-void frmEmploymentIncome5Add::cmdSave_Click()
+std::optional<store::Refusal> frmEmploymentIncome5Add::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!list_ || !ValidateAccommodationEntry())
-        return;
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+bool frmEmploymentIncome5Add::handBack()
+{
     AccommodationLine l = line_;
     l.post = QString::number(chosen(optPost.data(), 3));
     l.type = QString::number(chosen(optType.data(), 2));
@@ -513,9 +515,7 @@ void frmEmploymentIncome5Add::cmdSave_Click()
     l.caseNo = case_;
     l.amount = txtValueOfAccom->text();
     list_->lineSaved(l, isNew_);
-    MarkFormSaved(this);
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    close();
+    return true;
 }
 
 }  // namespace employment_ui

@@ -39,7 +39,7 @@ frmEmploymentIncome6Add::frmEmploymentIncome6Add()
         connect(box, &QLineEdit::textChanged, this, [this] { recalc(); });
     OnLostFocus(txtEmployer, [this] { partLeft(txtEmployer, details_.RefundEmployer); });
     OnLostFocus(txtEmployee, [this] { partLeft(txtEmployee, details_.RefundEmployee); });
-    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome6Add::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmEmploymentIncome6Add* frmEmploymentIncome6Add::Open(QWidget* caller, const EntryHeader& header,
@@ -72,23 +72,21 @@ void frmEmploymentIncome6Add::partLeft(QLineEdit* box, const QString& loaded)
     recalc();
 }
 
-void frmEmploymentIncome6Add::cmdSave_Click()
+std::optional<store::Refusal> frmEmploymentIncome6Add::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    for (QLineEdit* box : {txtEmployer, txtEmployee}) {
-        if (const auto refused = refundRefusal(box->text())) {
-            msgbox::MsgBox(*refused, msgbox::vbCritical, QStringLiteral("Caution"));
-            box->setFocus();
-            return;
-        }
-    }
+    for (QLineEdit* box : {txtEmployer, txtEmployee})
+        if (const auto refused = refundRefusal(box->text()))
+            return store::Refusal{*refused, msgbox::vbCritical, QStringLiteral("Caution"), box->objectName()};
+    return std::nullopt;
+}
+
+bool frmEmploymentIncome6Add::handBack()
+{
     details_.RefundEmployee = txtEmployee->text();
     details_.RefundEmployer = txtEmployer->text();
     recalc();
-    handBack(txtIncome->text());
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    close();
+    giveBack(txtIncome->text());
+    return true;
 }
 
 }  // namespace employment_ui

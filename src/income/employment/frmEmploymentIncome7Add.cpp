@@ -84,7 +84,7 @@ frmEmploymentIncome7Add::frmEmploymentIncome7Add()
                 [this] { txtCEexception->setText(amount::formatWhole(amount::parse(txtCEexception->text()))); });
     connect(chkCEexception, &QCheckBox::clicked, this, &frmEmploymentIncome7Add::chkCEexception_Click);
     connect(cmdSample, &QPushButton::clicked, this, &frmEmploymentIncome7Add::cmdSample_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncome7Add::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmEmploymentIncome7Add* frmEmploymentIncome7Add::Open(QWidget* caller, const EntryHeader& header,
@@ -154,15 +154,16 @@ void frmEmploymentIncome7Add::cmdSample_Click()
     frmTips::Show(this, QStringLiteral("Contoh Pengiraan Tahun Genap"));
 }
 
-void frmEmploymentIncome7Add::cmdSave_Click()
+std::optional<store::Refusal> frmEmploymentIncome7Add::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (amount::parse(txtCompletedYear->text()) < 0) {
-        msgbox::MsgBox(QStringLiteral("Invalid Date Value !"), msgbox::vbCritical, QStringLiteral("Caution"));
-        dtpCommence->setFocus();
-        return;
-    }
+    if (amount::parse(txtCompletedYear->text()) < 0)
+        return store::Refusal{QStringLiteral("Invalid Date Value !"), msgbox::vbCritical, QStringLiteral("Caution"),
+                              QStringLiteral("dtpCommence")};
+    return std::nullopt;
+}
+
+bool frmEmploymentIncome7Add::handBack()
+{
     details_.CompensationCommenced = dtpCommence->date();
     details_.CompensationCeased = dtpCease->date();
     details_.CompensationYears = txtCompletedYear->text();
@@ -170,9 +171,8 @@ void frmEmploymentIncome7Add::cmdSave_Click()
     details_.CompensationTaxable = txtComTax->text();
     details_.CompensationExemptionFlag = chkCEexception->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     details_.CompensationExemption = txtCEexception->text();
-    handBack(txtComTax->text());
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    close();
+    giveBack(txtComTax->text());
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

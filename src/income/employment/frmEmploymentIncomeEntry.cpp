@@ -11,17 +11,15 @@
 #include "reference/frmYearAssessment.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/frmNote.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QFont>
 #include <QGroupBox>
@@ -38,12 +36,6 @@ namespace {
 
 const QString kCaution = QStringLiteral("Caution");
 const QString kNoteTitle = QStringLiteral("Tax exempt allowances/perquisites/gift/benefits");
-
-// Restores the pointer however the save ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 struct Line {
     Amount amount;
@@ -142,7 +134,7 @@ frmEmploymentIncomeEntry::frmEmploymentIncomeEntry(Mode mode) : mode_(mode)
     lvNote = tpui::NewList(this, QStringLiteral("lvNote"), {QStringLiteral("ID"), QStringLiteral("Note")}, {600, 3000});
     lvNote->hide();
     connectAmounts();
-    connect(cmdSave, &QPushButton::clicked, this, &frmEmploymentIncomeEntry::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     connect(cmdNote, &QPushButton::clicked, this, &frmEmploymentIncomeEntry::cmdNote_Click);
     connect(chkSchedule1Apply, &QCheckBox::toggled, this, &frmEmploymentIncomeEntry::chkSchedule1Apply_Click);
     for (int i = 0; i < 7; ++i)
@@ -368,11 +360,7 @@ void frmEmploymentIncomeEntry::Form_Load(QWidget* list, qint64 key)
         module_ = tpui::ModuleNoText();
         key_ = key;
         ResetEmploymentIncomeForm();
-        try {
-            loadRecord(key);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([&] { loadRecord(key); });
     }
     SSTab1->setCurrentIndex(0);
     SnapshotFormValues(this);
@@ -564,15 +552,12 @@ employment_ui::EntryHeader frmEmploymentIncomeEntry::entryHeader() const
 
 bool frmEmploymentIncomeEntry::ValidateEmploymentEntry()
 {
-    try {
-        if (const auto refused = employment::ValidateEmploymentEntry(gConnMain, record(), tpui::PayerVisible())) {
-            tpui::ShowRefusal(this, *refused);
-            if (refused->message == QLatin1String(" Record existed !"))
-                cboSourceNo->setEditText(QString());
-            return false;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    std::optional<store::Refusal> refused;
+    if (!forms::Reported(
+            [&] { refused = employment::ValidateEmploymentEntry(gConnMain, record(), tpui::PayerVisible()); }))
+        return false;
+    if (refused) {
+        showRefusal(*refused);
         return false;
     }
     return true;
@@ -580,67 +565,43 @@ bool frmEmploymentIncomeEntry::ValidateEmploymentEntry()
 
 // --- save --------------------------------------------------------------------------------------------
 
-void frmEmploymentIncomeEntry::cmdSave_Click()
+store::Answer frmEmploymentIncomeEntry::store()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (saving_ || !cmdSave->isEnabled())
-        return;
-    EmploymentRecord r = record();
-    std::optional<taxpayer::Refusal> refused;
-    std::optional<db::RecordChanged> changed;
-    {
-        saving_ = true;
-        cmdSave->setEnabled(false);
-        WaitCursor wait;
-        try {
-            refused = mode_ == Mode::Add
-                          ? AddEmploymentRecord(gConnMain, r, tpui::Rights(module_), tpui::PayerVisible(), recompute)
-                          : UpdateEmploymentRecord(gConnMain, r, tpui::Rights(module_), recompute, &version_);
-        } catch (const db::RecordChanged& e) {
-            changed = e;
-        } catch (const EmploymentError& e) {
-            refused = taxpayer::Refusal{};
-            refused->message =
-                QStringLiteral("The employment income was not saved; nothing was stored.\n%1").arg(e.description());
-            refused->style = msgbox::vbCritical;
-        }
-        cmdSave->setEnabled(true);
-        saving_ = false;
+    const EmploymentRecord r = record();
+    try {
+        return mode_ == Mode::Add
+                   ? AddEmploymentRecord(gConnMain, r, tpui::Rights(module_), tpui::PayerVisible(), recompute)
+                   : UpdateEmploymentRecord(gConnMain, r, tpui::Rights(module_), recompute, &version_);
+    } catch (const EmploymentError& e) {
+        store::Refusal refused;
+        refused.message =
+            QStringLiteral("The employment income was not saved; nothing was stored.\n%1").arg(e.description());
+        refused.style = msgbox::vbCritical;
+        return store::Answer::refused(refused);
     }
-    if (changed) {
-        reloadIfAsked(*changed);
-        return;
-    }
-    if (refused) {
-        tpui::ShowRefusal(this, *refused);
-        if (mode_ == Mode::Add && refused->message == QLatin1String(" Record existed !"))
-            cboSourceNo->setEditText(QString());
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    if (mode_ == Mode::Add) {
-        clearAfterAdd();
-        cboYA->setFocus();
-        SSTab1->setCurrentIndex(0);
-        savedAndStored(false);
-        return;
-    }
-    savedAndStored(true);
 }
 
-void frmEmploymentIncomeEntry::reloadIfAsked(const db::RecordChanged& changed)
+void frmEmploymentIncomeEntry::showRefusal(const store::Refusal& refusal)
 {
-    if (!AskReloadChangedRecord(changed))
-        return;
-    try {
+    forms::RecordEntryWindow::showRefusal(refusal);
+    if (mode_ == Mode::Add && refusal.message == QLatin1String(" Record existed !"))
+        cboSourceNo->setEditText(QString());
+}
+
+void frmEmploymentIncomeEntry::reloadStored()
+{
+    forms::Reported([&] {
         ResetEmploymentIncomeForm();
         lvNote->clear();
         loadRecord(key_);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-    SnapshotFormValues(this);
+    });
+}
+
+void frmEmploymentIncomeEntry::readyForNext()
+{
+    clearAfterAdd();
+    cboYA->setFocus();
+    SSTab1->setCurrentIndex(0);
 }
 
 void frmEmploymentIncomeEntry::clearAfterAdd()
@@ -751,7 +712,7 @@ void frmEmploymentIncomeEntry::fillTaxpayer()
     const QString ref = cboRefNo->currentText().trimmed();
     if (ref.isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         // A taxpayer the user may not see shows nothing.
         if (!tpui::PayerVisible()(QString(), ref))
             return;
@@ -761,9 +722,7 @@ void frmEmploymentIncomeEntry::fillTaxpayer()
             txtName->setText(t->name);
             txtIc->setText(t->ic);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmEmploymentIncomeEntry::EnableSaveByRight(const QString& ya, const QString& refNo)
@@ -786,11 +745,7 @@ void frmEmploymentIncomeEntry::cboRefNo_Click()
 
 void frmEmploymentIncomeEntry::cboRefNo_DropDown()
 {
-    try {
-        FillRefNoCombo(cboRefNo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillRefNoCombo(cboRefNo); });
 }
 
 bool frmEmploymentIncomeEntry::ConfirmHeaderChange(const QString& confirmed, const QString& changed)
@@ -836,13 +791,11 @@ void frmEmploymentIncomeEntry::cboRefNo_LostFocus()
     ClearEmploymentSource();
     if (!typed.isEmpty()) {
         std::optional<QString> found;
-        try {
-            // Only the taxpayers the user may see complete a typed number.
-            found = completeRefNo(gConnMain, typed, tpui::PayerVisible());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported([&] {
+                // Only the taxpayers the user may see complete a typed number.
+                found = completeRefNo(gConnMain, typed, tpui::PayerVisible());
+            }))
             return;
-        }
         if (!found) {
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
             cboRefNo->clear();
@@ -862,12 +815,9 @@ bool frmEmploymentIncomeEntry::headerRecordExists()
 {
     if (yaText().trimmed().isEmpty() || refNoText().trimmed().isEmpty() || sourceNoText().trimmed().isEmpty())
         return false;
-    try {
-        return recordExists(gConnMain, yaText(), refNoText(), sourceNoText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return false;
-    }
+    bool exists = false;
+    forms::Reported([&] { exists = recordExists(gConnMain, yaText(), refNoText(), sourceNoText()); });
+    return exists;
 }
 
 void frmEmploymentIncomeEntry::cboYA_Change()
@@ -889,11 +839,7 @@ void frmEmploymentIncomeEntry::cboYA_Click()
 
 void frmEmploymentIncomeEntry::cboYA_DropDown()
 {
-    try {
-        FillYearCombo(cboYA);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillYearCombo(cboYA); });
 }
 
 void frmEmploymentIncomeEntry::cboYA_LostFocus()
@@ -906,12 +852,8 @@ void frmEmploymentIncomeEntry::cboYA_LostFocus()
     ClearEmploymentSource();
     if (!typed.isEmpty()) {
         std::optional<QString> found;
-        try {
-            found = completeYear(gConnMain, typed);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported([&] { found = completeYear(gConnMain, typed); }))
             return;
-        }
         if (!found) {
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
             cboYA->setEditText(QString());
@@ -929,12 +871,10 @@ void frmEmploymentIncomeEntry::cboSourceNo_Change()
     txtSource->clear();
     if (cboSourceNo->currentText().trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto name = employerName(gConnMain, refNoText(), yaText(), sourceNoText()))
             txtSource->setText(*name);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmEmploymentIncomeEntry::cboSourceNo_Click()
@@ -950,14 +890,12 @@ void frmEmploymentIncomeEntry::cboSourceNo_Click()
 
 void frmEmploymentIncomeEntry::cboSourceNo_DropDown()
 {
-    try {
+    forms::Reported([&] {
         const QStringList numbers = employmentSourceNumbers(gConnMain, refNoText(), yaText());
         cboSourceNo->clear();
         cboSourceNo->addItems(numbers);
         cboSourceNo->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmEmploymentIncomeEntry::cboSourceNo_LostFocus()
@@ -970,17 +908,15 @@ void frmEmploymentIncomeEntry::cboSourceNo_LostFocus()
     txtSource->clear();
     if (typed.isEmpty() || refNoText().trimmed().isEmpty() || yaText().trimmed().isEmpty())
         return;
-    try {
-        if (const auto name = employerName(gConnMain, refNoText(), yaText(), sourceNoText())) {
-            txtSource->setText(*name);
-        } else {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            cboSourceNo->setFocus();
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            if (const auto name = employerName(gConnMain, refNoText(), yaText(), sourceNoText())) {
+                txtSource->setText(*name);
+            } else {
+                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+                cboSourceNo->setFocus();
+            }
+        }))
         return;
-    }
     if (headerRecordExists()) {
         msgbox::MsgBox(QStringLiteral("Source no already exists for the selected year and reference no !"),
                        msgbox::vbCritical);
@@ -1018,13 +954,11 @@ void frmEmploymentIncomeEntry::Toolbar3_ButtonClick(const QString& key)
         msgbox::MsgBox(QStringLiteral("Year of Assessment and Reference No expected !"), msgbox::vbCritical);
         return;
     }
-    try {
-        if (!sourceNoText().trimmed().isEmpty() && !employerName(gConnMain, refNoText(), yaText(), sourceNoText()))
-            ClearEmploymentSource();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            if (!sourceNoText().trimmed().isEmpty() && !employerName(gConnMain, refNoText(), yaText(), sourceNoText()))
+                ClearEmploymentSource();
+        }))
         return;
-    }
     if (key == QLatin1String("New")) {
         OpenEmploymentSourceAdd(this);
     } else if (key == QLatin1String("Search")) {

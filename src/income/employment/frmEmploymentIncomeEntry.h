@@ -39,7 +39,6 @@ public:
     // `list` (the list window) stays disabled while this window is open.
     void Form_Load(QWidget* list, qint64 key = 0);
 
-    void cmdSave_Click();
     void cmdAdd_Click(int index);
     void cmdClear_Click(int index);
     void cmdNote_Click();
@@ -106,14 +105,21 @@ public:
 protected:
     explicit frmEmploymentIncomeEntry(Mode mode);
 
+    // The save: a new record (add mode, which stays open for the next) or the record opened,
+    // with the taxpayer's computation of the year worked out again.
+    bool editsStored() const override { return mode_ == Mode::Edit; }
+    store::Answer store() override;
+    // A record existing already clears the source chosen.
+    void showRefusal(const store::Refusal& refusal) override;
+    void reloadStored() override;
+    void readyForNext() override;
+
 private:
     void buildHeader();
     void buildFirstTab(QWidget* page);
     void buildSecondTab(QWidget* page);
     void connectAmounts();
     void loadRecord(qint64 key);
-    // After a save refused because the record changed elsewhere: loads it again when the user asks.
-    void reloadIfAsked(const db::RecordChanged& changed);
 
     // The change rule of an amount box, and the totals that follow it.
     void amountChanged(employment::Amount which);
@@ -152,7 +158,6 @@ private:
     QString acceptedYA_;
     QString acceptedSourceNo_;
     bool computing_ = false;
-    bool saving_ = false;
 };
 
 class frmEmploymentIncomeAdd : public frmEmploymentIncomeEntry {

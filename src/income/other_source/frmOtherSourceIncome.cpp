@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -17,7 +18,6 @@
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/profile.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,16 +73,14 @@ void frmOtherSourceIncome::RefreshOtherSourceIncomeList()
                               : optFileNo->isChecked() ? ListSearch::FileNumber
                                                        : ListSearch::Year;
     lstView->clear();
-    try {
+    forms::Reported([&] {
         const ListResult found = QueryList(gConnMain, option, txtSearch->text(), tpui::YearAndPayerVisible());
         for (const QStringList& row : found.rows) {
             auto* item = new QTreeWidgetItem(lstView, row);
             for (int c = 7; c < 14; ++c)
                 item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     if (lstView->topLevelItemCount() > 0)
         lstView->setCurrentItem(lstView->topLevelItem(0));
 }
@@ -94,7 +92,7 @@ void frmOtherSourceIncome::refreshListed()
 
 void frmOtherSourceIncome::cmdSearch_Click()
 {
-    try {
+    forms::Reported([&] {
         if (TableEmpty(gConnMain)) {
             msgbox::MsgBox(QStringLiteral("No record in the database  !"), msgbox::vbExclamation, kCaution);
             return;
@@ -120,9 +118,7 @@ void frmOtherSourceIncome::cmdSearch_Click()
             return;
         }
         RefreshOtherSourceIncomeList();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmOtherSourceIncome::optAll_Click()
@@ -159,20 +155,16 @@ void frmOtherSourceIncome::editRecord(const Selection& row)
 
 bool frmOtherSourceIncome::deleteRecord(const Selection& row)
 {
+    forms::WaitCursor wait;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         computation::ComputationContext ctx = computation::ProgramContext();
         DeleteRecord(ctx, row.key, tpui::Rights(moduleNo()));
-        QApplication::restoreOverrideCursor();
     } catch (const Refused& r) {
-        QApplication::restoreOverrideCursor();
+        wait.restore();
         r.refusal().show();
-    } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-    } catch (const computation::ComputationError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
+    } catch (const platform::Failure& failure) {
+        wait.restore();
+        forms::ReportFailure(failure);
     }
     // Refilled whatever the outcome.
     return true;

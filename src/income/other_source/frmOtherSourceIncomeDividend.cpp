@@ -23,7 +23,7 @@
 
 using namespace other_source;
 
-OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : edit_(edit)
+OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : forms::LineDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmOtherSourceIncomeDividendEdit")
                        : QStringLiteral("frmOtherSourceIncomeDividendAdd"));
@@ -123,8 +123,7 @@ OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : edit_(edit)
     connect(txtTaxRate, &AmountBox::figureEntered, this, [this] { taxRateChanged(); });
     connect(txtNet, &QLineEdit::textChanged, this, [this] { RecalcReGross(); });
     connect(chkReGross, &QCheckBox::toggled, this, [this] { chkReGross_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, &OtherSourceDividendDialog::cmdSave_Click);
-    AskBeforeClosing(this);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void OtherSourceDividendDialog::Form_Load(QWidget* caller, Saved saved)
@@ -305,26 +304,26 @@ bool OtherSourceDividendDialog::ValidateDividendEntry()
     return false;
 }
 
-void OtherSourceDividendDialog::cmdSave_Click()
+std::optional<store::Refusal> OtherSourceDividendDialog::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
+    // The question about re-grossing waits for an answer: a second Save meanwhile does nothing.
     if (busy_)
-        return;
+        return store::Refusal{};
     busy_ = true;
     const bool ok = ValidateDividendEntry();
     busy_ = false;
-    if (!ok)
-        return;
+    return ok ? std::nullopt : std::optional<store::Refusal>(store::Refusal{});
+}
+
+bool OtherSourceDividendDialog::handBack()
+{
     if (saved_)
         saved_(line());
-    MarkFormSaved(this);
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    if (edit_) {
-        close();
-        return;
-    }
+    return true;
+}
+
+void OtherSourceDividendDialog::readyForNext()
+{
     ClearDividendEntry();
-    SnapshotFormValues(this);
     DTPDate->setFocus();
 }

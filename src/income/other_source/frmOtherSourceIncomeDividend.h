@@ -10,9 +10,9 @@
 #include "income/other_source/OtherSourceRecord.h"
 #include "income/other_source/other_source_rules.h"
 #include "shell/AmountBox.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
@@ -22,7 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class OtherSourceDividendDialog : public QWidget {
+class OtherSourceDividendDialog : public forms::LineDialog {
 public:
     // Given the confirmed voucher (add mode: its number is left for the caller to give).
     using Saved = std::function<void(const other_source::DividendLine&)>;
@@ -30,7 +30,6 @@ public:
     void Form_Load(QWidget* caller, Saved saved);
     void Form_Load(QWidget* caller, const other_source::DividendLine& line, Saved saved);
 
-    void cmdSave_Click();
     void chkReGross_Click();
     void ClearDividendEntry();
     bool ValidateDividendEntry();
@@ -59,11 +58,17 @@ public:
 protected:
     explicit OtherSourceDividendDialog(bool edit);
 
+    // ValidateDividendEntry, which says what it refuses; the voucher then goes to the caller
+    // with "Record Updated !", and an add dialog is cleared for the next one.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record Updated !"); }
+    void readyForNext() override;
+
 private:
     void amountChanged();
     void taxRateChanged();
     void lockTaxRate(bool locked);
-    bool edit_;
     bool busy_ = false;
     QPointer<QWidget> caller_;
     Saved saved_;

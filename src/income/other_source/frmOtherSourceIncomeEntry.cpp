@@ -15,15 +15,13 @@
 #include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/frmOther.h"
 #include "taxpayer/TaxpayerWindows.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,11 +46,6 @@ bool editable(const QString& name)
     return name == QLatin1String("txtDividendInterest") || name == QLatin1String("txtInterestLoan") ||
            name == QLatin1String("txtInterestExpenses") || name == QLatin1String("txtRoyaltyGross");
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QLabel* heading(QWidget* parent, const char* text)
 {
@@ -110,7 +103,7 @@ OtherSourceIncomeWindow::OtherSourceIncomeWindow(bool edit) : edit_(edit)
         hidden->hide();
 
     resize(forms::twipsToPixels(12600), forms::twipsToPixels(9600));
-    connect(cmdSave, &QPushButton::clicked, this, &OtherSourceIncomeWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 
     for (const QString& name : boxes_.keys())
         if (editable(name))
@@ -795,102 +788,34 @@ void OtherSourceIncomeWindow::readOtherLines()
 
 // ---- saving ----------------------------------------------------------------------------------
 
-bool OtherSourceIncomeWindow::ValidateEntries()
+std::optional<store::Refusal> OtherSourceIncomeWindow::checkEntries()
 {
     const Header h = record().header;
-    const std::optional<taxpayer::Refusal> refusal = edit_ ? CheckAmounts(h) : CheckNewRecord(h);
-    if (!refusal)
-        return true;
-    tpui::ShowRefusal(this, *refusal, SSTab1);
-    return false;
+    return edit_ ? CheckAmounts(h) : CheckNewRecord(h);
 }
 
-void OtherSourceIncomeWindow::cmdSave_Click()
-{
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!cmdSave->isEnabled())
-        return;
-    if (!ValidateEntries())
-        return;
-    if (edit_)
-        saveEdited();
-    else
-        saveNew();
-}
-
-namespace {
-
-// Runs a save; false (with the reason shown) when nothing was stored.
-template <class Save>
-bool stored(QPushButton* saveButton, Save save)
-{
-    WaitCursor wait;
-    saveButton->setEnabled(false);
-    bool ok = false;
-    try {
-        save();
-        ok = true;
-    } catch (const Refused& r) {
-        QApplication::restoreOverrideCursor();
-        r.refusal().show();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    } catch (const computation::ComputationError& e) {
-        tpui::ReportFailure(e.description());
-    }
-    saveButton->setEnabled(true);
-    return ok;
-}
-
-}  // namespace
-
-void OtherSourceIncomeWindow::saveNew()
+store::Answer OtherSourceIncomeWindow::store()
 {
     const Record r = record();
     const RightCheck rights = tpui::Rights(moduleNo_);
-    if (!stored(cmdSave, [&] {
-            computation::ComputationContext ctx = computation::ProgramContext();
-            SaveNewRecord(ctx, r, rights);
-        }))
-        return;
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    computation::ComputationContext ctx = computation::ProgramContext();
+    return edit_ ? SaveRecord(ctx, r, rights, &version_) : SaveNewRecord(ctx, r, rights);
+}
+
+void OtherSourceIncomeWindow::reloadStored()
+{
+    forms::Reported([&] {
+        const qint64 key = loaded_.key;
+        version_ = RecordVersionOf(gConnMain, key);
+        if (const std::optional<Record> fresh = LoadRecord(gConnMain, key, IsNonResident(gConnMain, loaded_.refNo)))
+            showRecord(*fresh);
+    });
+}
+
+void OtherSourceIncomeWindow::readyForNext()
+{
     ResetEntries();
     header->clear();
-    savedAndStored(false);
-}
-
-void OtherSourceIncomeWindow::saveEdited()
-{
-    const Record r = record();
-    const RightCheck rights = tpui::Rights(moduleNo_);
-    std::optional<db::RecordChanged> changed;
-    if (!stored(cmdSave, [&] {
-            computation::ComputationContext ctx = computation::ProgramContext();
-            try {
-                SaveRecord(ctx, r, rights, &version_);
-            } catch (const db::RecordChanged& e) {
-                changed = e;
-            }
-        }))
-        return;
-    if (changed) {
-        if (!AskReloadChangedRecord(*changed))
-            return;
-        try {
-            const qint64 key = loaded_.key;
-            version_ = RecordVersionOf(gConnMain, key);
-            if (const std::optional<Record> fresh = LoadRecord(gConnMain, key, IsNonResident(gConnMain, loaded_.refNo)))
-                showRecord(*fresh);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-        SnapshotFormValues(this);
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    savedAndStored(true);
 }
 
 bool OtherSourceIncomeWindow::eventFilter(QObject* watched, QEvent* event)

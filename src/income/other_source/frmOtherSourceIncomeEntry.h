@@ -43,8 +43,6 @@ public:
     // Shared by both modes.
     void ResetEntries();
     bool IsEntryEmpty() const;
-    bool ValidateEntries();
-    void cmdSave_Click();
 
     // Dividends.
     void cmdDividendAdd_Click();
@@ -116,6 +114,14 @@ protected:
     // Asks for the taxpayer and year first (add mode); true when they are chosen.
     bool requireTaxpayerAndYear();
 
+    // The save: a new record (the window then stays open for the next) or the record opened,
+    // with the taxpayer's computation of the year worked out again.
+    bool editsStored() const override { return edit_; }
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void reloadStored() override;
+    void readyForNext() override;
+
     QString moduleNo_;
     other_source::Header loaded_;  // edit mode: the key and identity of the opened record
     db::RecordVersion version_;    // edit mode: of the record as it was opened
@@ -136,8 +142,6 @@ private:
     void rentalItemChanged(QTreeWidgetItem* item);
     int selectedDividend() const;
     int selectedProperty() const;
-    void saveNew();
-    void saveEdited();
 
     bool edit_;
     bool showing_ = false;

@@ -8,6 +8,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/frmNote.h"
@@ -47,7 +48,7 @@ const QString kCaution = QStringLiteral("Caution");
 
 }  // namespace
 
-OtherSourceRentalDialog::OtherSourceRentalDialog(bool edit) : edit_(edit)
+OtherSourceRentalDialog::OtherSourceRentalDialog(bool edit) : forms::LineDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmOtherSourceIncomeRentalEdit")
                        : QStringLiteral("frmOtherSourceIncomeRentalAdd"));
@@ -157,10 +158,9 @@ OtherSourceRentalDialog::OtherSourceRentalDialog(bool edit) : edit_(edit)
     }
     connect(txtOthers, &QLineEdit::textChanged, this, [this] { expenseChanged(txtOthers); });
     connect(cmdOthers, &QPushButton::clicked, this, &OtherSourceRentalDialog::cmdOthers_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &OtherSourceRentalDialog::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     if (edit_)
         cboType->onDropDown = [this] { cboType_DropDown(); };
-    AskBeforeClosing(this);
 }
 
 void OtherSourceRentalDialog::cboType_DropDown()
@@ -175,11 +175,7 @@ void OtherSourceRentalDialog::Form_Load(QWidget* caller, const QString& ya, Next
     next_ = std::move(next);
     saved_ = std::move(saved);
     forms::disableCallerWhileOpen(this, caller);
-    try {
-        FillPropertyTypeCombo(cboType);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillPropertyTypeCombo(cboType); });
     clearEntry();
     SnapshotFormValues(this);
 }
@@ -363,22 +359,23 @@ std::vector<RentalExpense> OtherSourceRentalDialog::expenses() const
     return out;
 }
 
-void OtherSourceRentalDialog::cmdSave_Click()
+std::optional<store::Refusal> OtherSourceRentalDialog::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!ValidateRentalEntry())
-        return;
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+bool OtherSourceRentalDialog::handBack()
+{
     if (saved_)
         saved_(property(), expenses());
-    MarkFormSaved(this);
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    if (edit_) {
-        close();
-        return;
-    }
+    return true;
+}
+
+void OtherSourceRentalDialog::readyForNext()
+{
     clearEntry();
-    SnapshotFormValues(this);
     cboType->setFocus();
 }
 

@@ -10,6 +10,7 @@
 #include "income/other_source/OtherSourceRecord.h"
 #include "income/other_source/other_source_rules.h"
 #include "shell/AmountBox.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,7 +31,7 @@ namespace tpui {
 class DatePicker;
 }
 
-class OtherSourceRentalDialog : public QWidget {
+class OtherSourceRentalDialog : public forms::LineDialog {
 public:
     using Saved = std::function<void(const other_source::RentalProperty&, const std::vector<other_source::RentalExpense>&)>;
     // The number a new property is proposed under.
@@ -40,7 +41,6 @@ public:
     void Form_Load(QWidget* caller, const QString& ya, const other_source::RentalProperty& property,
                    const std::vector<other_source::RentalExpense>& expenses, Saved saved);
 
-    void cmdSave_Click();
     bool ValidateRentalEntry();
     void RecalcRentalTotals();
     // The note button of an expense kind (1 to 6); false when the kind's amount is not above zero.
@@ -78,11 +78,17 @@ public:
 protected:
     explicit OtherSourceRentalDialog(bool edit);
 
+    // ValidateRentalEntry, which says what it refuses; the property then goes to the caller with
+    // "Record Updated !", and an add dialog is cleared for the next one.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record Updated !"); }
+    void readyForNext() override;
+
 private:
     void clearEntry();
     void rentChanged();
     void expenseChanged(AmountBox* box);
-    bool edit_;
     QPointer<QWidget> caller_;
     QString ya_;
     NextNumber next_;

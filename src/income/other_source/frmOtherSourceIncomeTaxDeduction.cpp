@@ -42,7 +42,7 @@ void alignAmounts(QTreeWidgetItem* item)
 
 }  // namespace
 
-frmOtherSourceIncomeTaxDeduction::frmOtherSourceIncomeTaxDeduction()
+frmOtherSourceIncomeTaxDeduction::frmOtherSourceIncomeTaxDeduction() : forms::LineDialog(false)
 {
     setObjectName(QStringLiteral("frmOtherSourceIncomeTaxDeduction"));
     setWindowTitle(QStringLiteral("Tax Deduction under Section 110"));
@@ -108,7 +108,7 @@ frmOtherSourceIncomeTaxDeduction::frmOtherSourceIncomeTaxDeduction()
     connect(cmdEdit, &QPushButton::clicked, this, &frmOtherSourceIncomeTaxDeduction::cmdEdit_Click);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, &frmOtherSourceIncomeTaxDeduction::cmdDelete_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmOtherSourceIncomeTaxDeduction::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmOtherSourceIncomeTaxDeduction::Form_Load(QWidget* caller, const QString& code, const QString& heading,
@@ -180,22 +180,11 @@ void frmOtherSourceIncomeTaxDeduction::cmdDelete_Click()
     msgbox::MsgBox(QStringLiteral("Record deleted !"), msgbox::vbInformation);
 }
 
-void frmOtherSourceIncomeTaxDeduction::cmdSave_Click()
+bool frmOtherSourceIncomeTaxDeduction::handBack()
 {
     if (saved_)
         saved_(lines());
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
-}
-
-void frmOtherSourceIncomeTaxDeduction::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    return true;
 }
 
 bool frmOtherSourceIncomeTaxDeduction::eventFilter(QObject* watched, QEvent* event)
@@ -209,7 +198,7 @@ bool frmOtherSourceIncomeTaxDeduction::eventFilter(QObject* watched, QEvent* eve
 
 // ---------------------------------------------------------------------------------------------
 
-frmOtherSourceIncomeTaxDeductionAdd::frmOtherSourceIncomeTaxDeductionAdd()
+frmOtherSourceIncomeTaxDeductionAdd::frmOtherSourceIncomeTaxDeductionAdd() : forms::LineDialog(false)
 {
     setObjectName(QStringLiteral("frmOtherSourceIncomeTaxDeductionAdd"));
     setWindowFlag(Qt::Dialog);
@@ -258,7 +247,7 @@ frmOtherSourceIncomeTaxDeductionAdd::frmOtherSourceIncomeTaxDeductionAdd()
     // Once left, an amount shows with two decimals.
     for (AmountBox* box : {txtGrossIncome, txtTaxDeducted})
         box->setShownDecimals(2);
-    connect(cmdConfirm, &QPushButton::clicked, this, &frmOtherSourceIncomeTaxDeductionAdd::cmdConfirm_Click);
+    connect(cmdConfirm, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmOtherSourceIncomeTaxDeductionAdd::Form_Load(frmOtherSourceIncomeTaxDeduction* list, bool newLine)
@@ -281,22 +270,21 @@ void frmOtherSourceIncomeTaxDeductionAdd::Form_Load(frmOtherSourceIncomeTaxDeduc
     txtTaxDeducted->setText(row->text(6));
 }
 
-void frmOtherSourceIncomeTaxDeductionAdd::cmdConfirm_Click()
+std::optional<store::Refusal> frmOtherSourceIncomeTaxDeductionAdd::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (txtPayer->text().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Name of Payer/ Trust Body expected!"), msgbox::vbInformation, kCaution);
-        txtPayer->setFocus();
-        return;
-    }
-    if (txtReceiptNo->text().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Receipt No. expected!"), msgbox::vbInformation, kCaution);
-        txtReceiptNo->setFocus();
-        return;
-    }
+    if (txtPayer->text().trimmed().isEmpty())
+        return store::Refusal{QStringLiteral("Name of Payer/ Trust Body expected!"), msgbox::vbInformation, kCaution,
+                              QStringLiteral("txtPayer")};
+    if (txtReceiptNo->text().trimmed().isEmpty())
+        return store::Refusal{QStringLiteral("Receipt No. expected!"), msgbox::vbInformation, kCaution,
+                              QStringLiteral("txtReceiptNo")};
+    return std::nullopt;
+}
+
+bool frmOtherSourceIncomeTaxDeductionAdd::handBack()
+{
     if (!list_)
-        return;
+        return false;
     const QStringList values{txtPayer->text(), txtReceiptNo->text(), osui::DateText(dtpPaymentDate->date()),
                              txtGrossIncome->text(), txtTaxDeducted->text()};
     QTreeWidget* view = list_->ListView1;
@@ -312,8 +300,11 @@ void frmOtherSourceIncomeTaxDeductionAdd::cmdConfirm_Click()
         for (int j = 0; j < values.size(); ++j)
             row->setText(j + 2, values.at(j));
     }
-    QPointer<frmOtherSourceIncomeTaxDeduction> list = list_;
-    close();
-    if (list)
-        list->CalculateTotal();
+    list_->CalculateTotal();
+    return true;
+}
+
+void frmOtherSourceIncomeTaxDeductionAdd::closeEvent(QCloseEvent* event)
+{
+    event->accept();
 }

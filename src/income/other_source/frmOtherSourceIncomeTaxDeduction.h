@@ -6,9 +6,9 @@
 
 #include "income/other_source/OtherSourceRecord.h"
 #include "shell/AmountBox.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -19,7 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class frmOtherSourceIncomeTaxDeduction : public QWidget {
+class frmOtherSourceIncomeTaxDeduction : public forms::LineDialog {
 public:
     using Saved = std::function<void(const std::vector<other_source::Sec110Line>&)>;
     struct Heading {
@@ -39,7 +39,6 @@ public:
     void cmdAdd_Click();
     void cmdEdit_Click();
     void cmdDelete_Click();
-    void cmdSave_Click();
 
     // The lines as the dialog lists them.
     std::vector<other_source::Sec110Line> lines() const;
@@ -59,21 +58,26 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Save gives the kind's lines back to the caller and closes the dialog, without a message.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
+    bool closesAfterHandBack() const override { return true; }
 
 private:
     QString code_;
     Saved saved_;
 };
 
-// The entry dialog of one line: a new line, or the list dialog's selected line.
-class frmOtherSourceIncomeTaxDeductionAdd : public QWidget {
+// The entry dialog of one line: a new line, or the list dialog's selected line. Confirm puts the
+// line into the list dialog and closes the dialog, without a message; closing it otherwise asks
+// nothing and drops what was typed.
+class frmOtherSourceIncomeTaxDeductionAdd : public forms::LineDialog {
 public:
     frmOtherSourceIncomeTaxDeductionAdd();
 
     void Form_Load(frmOtherSourceIncomeTaxDeduction* list, bool newLine);
-    void cmdConfirm_Click();
+    void cmdConfirm_Click() { cmdSave_Click(); }
 
     QLineEdit* txtCode = nullptr;
     QLineEdit* txtPayer = nullptr;
@@ -82,6 +86,14 @@ public:
     AmountBox* txtGrossIncome = nullptr;
     AmountBox* txtTaxDeducted = nullptr;
     QPushButton* cmdConfirm = nullptr;
+
+protected:
+    // A payer and a receipt number.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
+    bool closesAfterHandBack() const override { return true; }
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QPointer<frmOtherSourceIncomeTaxDeduction> list_;

@@ -321,37 +321,39 @@ std::optional<Record> LoadRecord(db::Connection& conn, qint64 key, bool nonResid
 
 // --- writing ------------------------------------------------------------------------------
 
-qint64 SaveNewRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed)
+store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed)
 {
-    const Header& h = record.header;
-    // The computation finds a record by its trimmed year and number: store them so.
-    const QString ya = h.ya.trimmed();
-    const QString refNo = h.refNo.trimmed();
-    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Add")))
-        throw Refused(*refused);
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    if (RecordExists(conn, ya, refNo))
-        throw Refused(duplicateRefusal());
-    db::Row row{{kKey, QVariant()},
-                {QStringLiteral("OS_YA"), ya},
-                {QStringLiteral("OS_REF_PREFIX"), h.prefix},
-                {QStringLiteral("OS_REF_NO"), refNo},
-                {QStringLiteral("OS_FILENO"), h.fileNo},
-                {QStringLiteral("OS_NAME"), h.name},
-                {QStringLiteral("OS_IC"), h.ic}};
-    for (auto& column : amountRow(h))
-        row.push_back(std::move(column));
-    const qint64 key = conn.insertWithNewKey(kHeaderTable, kKey, row);
-    // Another workstation may have stored the same taxpayer and year since the test above.
-    if (countOf(conn, ya, refNo) > 1)
-        throw Refused(duplicateRefusal());
-    // A key freed by a deleted record may come back: no line of that record may join this one.
-    deleteLines(conn, key);
-    insertLines(conn, key, record);
-    computation::UpdateComputation(ctx, ya, h.prefix, refNo, h.fileNo, h.name, h.ic);
-    tx.commit();
-    return key;
+    return store::Answered([&] {
+        const Header& h = record.header;
+        // The computation finds a record by its trimmed year and number: store them so.
+        const QString ya = h.ya.trimmed();
+        const QString refNo = h.refNo.trimmed();
+        if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Add")))
+            throw Refused(*refused);
+        db::Connection& conn = ctx.main;
+        db::Transaction tx(conn);
+        if (RecordExists(conn, ya, refNo))
+            throw Refused(duplicateRefusal());
+        db::Row row{{kKey, QVariant()},
+                    {QStringLiteral("OS_YA"), ya},
+                    {QStringLiteral("OS_REF_PREFIX"), h.prefix},
+                    {QStringLiteral("OS_REF_NO"), refNo},
+                    {QStringLiteral("OS_FILENO"), h.fileNo},
+                    {QStringLiteral("OS_NAME"), h.name},
+                    {QStringLiteral("OS_IC"), h.ic}};
+        for (auto& column : amountRow(h))
+            row.push_back(std::move(column));
+        const qint64 key = conn.insertWithNewKey(kHeaderTable, kKey, row);
+        // Another workstation may have stored the same taxpayer and year since the test above.
+        if (countOf(conn, ya, refNo) > 1)
+            throw Refused(duplicateRefusal());
+        // A key freed by a deleted record may come back: no line of that record may join this one.
+        deleteLines(conn, key);
+        insertLines(conn, key, record);
+        computation::UpdateComputation(ctx, ya, h.prefix, refNo, h.fileNo, h.name, h.ic);
+        tx.commit();
+        return key;
+    });
 }
 
 db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
@@ -359,35 +361,38 @@ db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
     return db::RecordVersion::read(conn, recordRows(key));
 }
 
-void SaveRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed,
-                db::RecordVersion* version)
+store::Answer SaveRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed,
+                         db::RecordVersion* version)
 {
-    const Header& h = record.header;
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    if (version)
-        db::checkUnchanged(conn, recordRows(h.key), *version);
-    db::Recordset stored = conn.query(
-        QStringLiteral("SELECT OS_YA, OS_REF_PREFIX, OS_REF_NO, OS_FILENO, OS_NAME, OS_IC FROM INCOME_OTHERSOURCE "
-                       "WHERE OS_KEY = ?"),
-        {h.key});
-    if (!stored.next())
-        throw Refused(goneRefusal());
-    // The identity is the stored one: the edit changes amounts and lines only.
-    const QString ya = stored.text(QStringLiteral("OS_YA"));
-    const QString refNo = stored.text(QStringLiteral("OS_REF_NO"));
-    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Edit")))
-        throw Refused(*refused);
-    conn.updateRow(kHeaderTable, amountRow(h), {{kKey, h.key}});
-    deleteLines(conn, h.key);
-    insertLines(conn, h.key, record);
-    computation::UpdateComputation(ctx, ya, stored.text(QStringLiteral("OS_REF_PREFIX")), refNo,
-                                   stored.text(QStringLiteral("OS_FILENO")), stored.text(QStringLiteral("OS_NAME")),
-                                   stored.text(QStringLiteral("OS_IC")));
-    const db::RecordVersion saved = version ? RecordVersionOf(conn, h.key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        const Header& h = record.header;
+        db::Connection& conn = ctx.main;
+        db::Transaction tx(conn);
+        if (version)
+            db::checkUnchanged(conn, recordRows(h.key), *version);
+        db::Recordset stored = conn.query(
+            QStringLiteral("SELECT OS_YA, OS_REF_PREFIX, OS_REF_NO, OS_FILENO, OS_NAME, OS_IC FROM INCOME_OTHERSOURCE "
+                           "WHERE OS_KEY = ?"),
+            {h.key});
+        if (!stored.next())
+            throw Refused(goneRefusal());
+        // The identity is the stored one: the edit changes amounts and lines only.
+        const QString ya = stored.text(QStringLiteral("OS_YA"));
+        const QString refNo = stored.text(QStringLiteral("OS_REF_NO"));
+        if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Edit")))
+            throw Refused(*refused);
+        conn.updateRow(kHeaderTable, amountRow(h), {{kKey, h.key}});
+        deleteLines(conn, h.key);
+        insertLines(conn, h.key, record);
+        computation::UpdateComputation(ctx, ya, stored.text(QStringLiteral("OS_REF_PREFIX")), refNo,
+                                       stored.text(QStringLiteral("OS_FILENO")), stored.text(QStringLiteral("OS_NAME")),
+                                       stored.text(QStringLiteral("OS_IC")));
+        const db::RecordVersion saved = version ? RecordVersionOf(conn, h.key) : db::RecordVersion();
+        tx.commit();
+        if (version)
+            *version = saved;
+        return h.key;
+    });
 }
 
 void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const RightCheck& allowed)

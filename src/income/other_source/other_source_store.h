@@ -6,6 +6,7 @@
 
 #include "income/other_source/OtherSourceRecord.h"
 #include "platform/record_version.h"
+#include "platform/store_answer.h"
 #include "taxpayer/common.h"
 
 #include <QString>
@@ -57,23 +58,25 @@ db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key);
 
 // --- writing ------------------------------------------------------------------------------
 
-// A write the store refused before anything was stored.
+// A write the store refused before anything was stored (the delete throws it; the saves answer
+// it).
 using Refused = store::Refused;
 
 // Whether the user may do `function` ("Add", "Edit", "Delete") for a year and taxpayer.
 using RightCheck = taxpayer::RightCheck;
 
 // Stores a new record under a new key (the highest plus one) with all its lines and works out
-// the taxpayer's computation for the year. Refuses (Refused) a taxpayer and year that have a
-// record already, or that the user may not add. Returns the key. Throws db::DbError or
+// the taxpayer's computation for the year, and answers the key. Refuses a taxpayer and year that
+// have a record already, or that the user may not add. Throws db::DbError or
 // computation::ComputationError when the work fails; nothing is then stored.
-qint64 SaveNewRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed);
+[[nodiscard]] store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& record,
+                                          const RightCheck& allowed);
 // Saves an opened record over itself: its amounts, and its lines replaced by the record's.
 // Refuses a record that is gone, or that the user may not edit. Given the version the window
-// read, a record changed or deleted since is not overwritten (db::RecordChanged, nothing
-// stored); after the save `version` holds the stored record's.
-void SaveRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed,
-                db::RecordVersion* version = nullptr);
+// read, a record changed or deleted since is not overwritten (the answer is stale or deleted,
+// nothing stored); after the save `version` holds the stored record's. Throws as SaveNewRecord.
+[[nodiscard]] store::Answer SaveRecord(computation::ComputationContext& ctx, const Record& record,
+                                       const RightCheck& allowed, db::RecordVersion* version = nullptr);
 // Deletes a record with all its lines and works out the taxpayer's computation for the year
 // again when there is one. Refuses what the user may not delete.
 void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const RightCheck& allowed);
