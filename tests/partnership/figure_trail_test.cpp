@@ -1295,11 +1295,11 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              r.source = S("Syarikat Majikan Sdn Bhd");
              r.amounts[employment::Amount::CashReceipt] = S("30,000");
              employment::RecalcTotals(r.amounts);
-             const auto refused =
+             const store::Answer answer =
                  employment::AddEmploymentRecord(db(), r, {}, {}, [&](const employment::EmploymentRecord& e) {
                      UpdateComputation(ctx(), e.ya, e.prefix, e.refNo, e.fileNo, e.name, e.ic);
                  });
-             ASSERT_FALSE(refused.has_value());
+             ASSERT_TRUE(answer.isStored());
          }},
         {"other-source income", "INCOME_OTHERSOURCE", "OS_REF_NO = ?",
          [&] {
@@ -1310,7 +1310,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              os.header.refNo = ref;
              os.header.amounts[S("txtInterestLoan")] = S("400.00");
              other_source::ApplyInterest(os.header);
-             other_source::SaveNewRecord(ctx(), os, allowAll);
+             StoredOrThrow(other_source::SaveNewRecord(ctx(), os, allowAll));
          }},
         {"adjusted income", "INCOME_ADJUSTED", "ADJ_REF_NO = ?",
          [&] {
