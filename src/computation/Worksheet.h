@@ -13,7 +13,6 @@
 
 #include "computation/ComputationRecord.h"
 #include "computation/FigureAccess.h"
-#include "platform/record_version.h"
 
 #include <QString>
 #include <QStringList>
@@ -215,10 +214,6 @@ public:
     // --- the computation being worked on --------------------------------------------------
     // TC_KEY of the computation, as text.
     QString gComputationKey;
-    // The stored computation as a window read it before loading the worksheet: its save refuses
-    // to overwrite a computation that changed since (another window's save recomputed it). Not
-    // read for a recomputation, which works on what is stored.
-    db::RecordVersion loadedVersion;
     // True while a recomputation drives the worksheet without showing it.
     bool gSilentRecalc = false;
 
@@ -245,10 +240,10 @@ public:
         double interest = 0;
         double rentRoyalty = 0;
         double otherIncome = 0;
-        double sec110Tax = 0;  // tax deducted under section 110 (others)
-        double addition43 = 0;   // additions pursuant to paragraph 43(1)(c)
-        double prospecting = 0;  // qualifying prospecting expenditure (Schedule 4)
-        double agriculture = 0;  // qualifying farm expenditure (Schedule 4A)
+        double sec110Tax = 0;            // tax deducted under section 110 (others)
+        double addition43 = 0;           // additions pursuant to paragraph 43(1)(c)
+        double prospecting = 0;          // qualifying prospecting expenditure (Schedule 4)
+        double agriculture = 0;          // qualifying farm expenditure (Schedule 4A)
         std::array<double, 10> gifts{};  // by gift kind, 1 to 6
     };
     PartnershipShares PartnershipOtherIncome;

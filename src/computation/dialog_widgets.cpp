@@ -1,18 +1,12 @@
 #include "computation/dialog_widgets.h"
 
-#include "computation/ComputationContext.h"
 #include "computation/WorksheetWindows.h"
 #include "computation/allowance_dialogs.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
-#include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -168,41 +162,11 @@ void OnDeleteKey(QTreeWidget* t, std::function<void()> onDelete)
     t->installEventFilter(new DeleteKeyFilter(t, std::move(onDelete)));
 }
 
-bool guarded(const std::function<void()>& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const computation::ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
-    return false;
-}
-
 size_t selectedRowOf(const QWidget* window, const QString& listName)
 {
     const auto* t = window->findChild<QTreeWidget*>(listName);
     const int row = t ? selectedRow(t) : -1;
     return row < 0 ? 0 : static_cast<size_t>(row);
-}
-
-void closeSaved(QWidget* window)
-{
-    gSaveOK = true;
-    SnapshotFormValues(window);
-    window->close();
-}
-
-bool closeAsked(QWidget* window, QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(window)) {
-        event->ignore();
-        return false;
-    }
-    event->accept();
-    return true;
 }
 
 Rows::Rows(QGridLayout* grid, int captionWidth) : grid_(grid), captionWidth_(captionWidth) {}

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class QCloseEvent;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -53,15 +52,8 @@ std::vector<QStringList> rowsOf(const QTreeWidget* list);
 // Calls `onDelete` when Delete is pressed on the list without Shift, Ctrl or Alt.
 void OnDeleteKey(QTreeWidget* list, std::function<void()> onDelete);
 
-// Runs `f`; a computation or database failure is shown in a message box and answers false.
-bool guarded(const std::function<void()>& f);
 // The position of the selected row of the window's list of that name (0 without one).
 size_t selectedRowOf(const QWidget* window, const QString& listName);
-// After a confirmed save: the window is clean, so closing asks nothing, and it closes.
-void closeSaved(QWidget* window);
-// A close that asks whether to save a window the user changed; false (the close is ignored)
-// when the window stays open.
-bool closeAsked(QWidget* window, QCloseEvent* event);
 
 // A grid of rows: caption, box (and what else goes in a row), each row below the last.
 class Rows {

@@ -4,9 +4,8 @@
 #include "computation/Worksheet.h"
 #include "computation/dialog_widgets.h"
 #include "computation/frmIncomeCalculationEdit.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/AmountBox.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 
 #include <QCloseEvent>
@@ -89,11 +88,7 @@ void frmIncomeCALAdjustedLoss::closeEvent(QCloseEvent* event)
         return;
     }
     bool closed = true;
-    try {
-        closed = !model_ || model_->close();
-    } catch (const computation::ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([&] { closed = !model_ || model_->close(); });
     // A carry-back above what the law or the loss allows keeps the dialog open.
     if (!closed) {
         event->ignore();

@@ -4,15 +4,12 @@
 #include "computation/Worksheet.h"
 #include "computation/dialog_widgets.h"
 #include "computation/frmIncomeCalculationEdit.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/frmOther.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,7 +19,7 @@
 
 // --- frmIncomeCALCAComputation -------------------------------------------------------------------
 
-frmIncomeCALCAComputation::frmIncomeCALCAComputation()
+frmIncomeCALCAComputation::frmIncomeCALCAComputation() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALCAComputation"));
     setWindowFlag(Qt::Dialog);
@@ -74,7 +71,7 @@ void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, q
     dialogs::fillList(lvOther, model_->items);
     connect(cmdAddNotionalAllowance, &QPushButton::clicked, this,
             &frmIncomeCALCAComputation::cmdAddNotionalAllowance_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALCAComputation::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) { return model_->leave(name); });
     SnapshotFormValues(this);
 }
@@ -95,23 +92,15 @@ void frmIncomeCALCAComputation::cmdAddNotionalAllowance_Click()
     });
 }
 
-void frmIncomeCALCAComputation::cmdSave_Click()
+bool frmIncomeCALCAComputation::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!dialogs::guarded([&] { model_->save(); }))
-        return;
-    dialogs::closeSaved(this);
-}
-
-void frmIncomeCALCAComputation::closeEvent(QCloseEvent* event)
-{
-    dialogs::closeAsked(this, event);
+    model_->save();
+    return true;
 }
 
 // --- frmIncomeCALCAPartnership --------------------------------------------------------------------
 
-frmIncomeCALCAPartnership::frmIncomeCALCAPartnership()
+frmIncomeCALCAPartnership::frmIncomeCALCAPartnership() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALCAPartnership"));
     setWindowFlag(Qt::Dialog);
@@ -146,7 +135,7 @@ void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
     rows.skip();
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALCAPartnership::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
         model_->leave(name);
         return false;
@@ -154,16 +143,8 @@ void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
     SnapshotFormValues(this);
 }
 
-void frmIncomeCALCAPartnership::cmdSave_Click()
+bool frmIncomeCALCAPartnership::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!dialogs::guarded([&] { model_->save(); }))
-        return;
-    dialogs::closeSaved(this);
-}
-
-void frmIncomeCALCAPartnership::closeEvent(QCloseEvent* event)
-{
-    dialogs::closeAsked(this, event);
+    model_->save();
+    return true;
 }

@@ -4,8 +4,7 @@
 // models of income_dialogs.h. Their saves hand the figures to the worksheet.
 
 #include "computation/income_dialogs.h"
-
-#include <QWidget>
+#include "shell/LineDialog.h"
 
 #include <memory>
 
@@ -13,7 +12,7 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALCAComputation : public QWidget {
+class frmIncomeCALCAComputation : public forms::LineDialog {
 public:
     frmIncomeCALCAComputation();
     ~frmIncomeCALCAComputation() override;
@@ -23,32 +22,34 @@ public:
     void Form_Load(frmIncomeCalculationEdit* worksheet, qint64 adjustedKey);
     computation::CAComputationDialog& model() { return *model_; }
     void cmdAddNotionalAllowance_Click();
-    void cmdSave_Click();
 
     QPushButton* cmdAddNotionalAllowance = nullptr;
     QPushButton* cmdSave = nullptr;
     QTreeWidget* lvOther = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The allowances to the worksheet; the model says what it did.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
 
 private:
     std::unique_ptr<computation::CAComputationDialog> model_;
 };
 
-class frmIncomeCALCAPartnership : public QWidget {
+class frmIncomeCALCAPartnership : public forms::LineDialog {
 public:
     frmIncomeCALCAPartnership();
     ~frmIncomeCALCAPartnership() override;
 
     void Form_Load(frmIncomeCalculationEdit* worksheet);
     computation::CAPartnershipDialog& model() { return *model_; }
-    void cmdSave_Click();
 
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The allowances to the worksheet; the model says what it did.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
 
 private:
     std::unique_ptr<computation::CAPartnershipDialog> model_;

@@ -7,9 +7,8 @@
 #include "computation/frmIncomeCalculationEdit.h"
 #include "computation/income_dialogs.h"
 #include "computation/source_views.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 
 #include <QFrame>
@@ -33,15 +32,6 @@ QLineEdit* shownWith(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-void reportDbError(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
-}
-
 }  // namespace
 
 // --- frmIncomeCALDividendIncome -------------------------------------------------------------------
@@ -58,7 +48,7 @@ void frmIncomeCALDividendIncome::Form_Load(frmIncomeCalculationEdit* worksheet, 
     type_ = SetType;
     const computation::ComputationRecord& rec = worksheet->model().gCurComputation;
     computation::views::DividendView view;
-    reportDbError([&] {
+    forms::Reported([&] {
         view = computation::views::dividendIncome(worksheet->model().db(), rec.YA, rec.RefNo,
                                                   SetType == QLatin1String("0"));
     });
@@ -126,7 +116,7 @@ void frmIncomeCALRentalIncome::Form_Load(frmIncomeCalculationEdit* worksheet, co
     computation::Worksheet& ws = worksheet->model();
     computation::views::RentalView view;
     view.figures.fill(QStringLiteral("0"));
-    reportDbError([&] {
+    forms::Reported([&] {
         view = computation::views::rentalIncome(ws.db(), ws.gCurComputation.YA, ws.gCurComputation.RefNo,
                                                 gRentalViewMode, ws.IsNonResident);
     });
@@ -207,7 +197,7 @@ void frmIncomeCALRentalViewDetail::Form_Load(frmIncomeCALRentalIncome* view, qin
     computation::views::RentalExpenses e;
     e.byKind.fill(QStringLiteral("0"));
     if (auto* ws = forms::loaded<frmIncomeCalculationEdit>())
-        reportDbError([&] { e = computation::views::rentalExpenses(ws->model().db(), OSource_Key, property); });
+        forms::Reported([&] { e = computation::views::rentalExpenses(ws->model().db(), OSource_Key, property); });
 
     auto* top = new QVBoxLayout(this);
     SSTab1 = new QTabWidget(this);
@@ -278,7 +268,7 @@ void frmIncomeCalculationGrossIncome::Form_Load(frmIncomeCalculationEdit* worksh
     computation::Worksheet& ws = worksheet->model();
     std::array<QString, 4> f;
     f.fill(QStringLiteral("0.00"));
-    reportDbError(
+    forms::Reported(
         [&] { f = computation::views::grossIncomeAtOtherRates(ws.db(), ws.text("txtYA"), ws.text("txtRefNo")); });
     auto* g = new QGridLayout(this);
     QLabel* heading = dialogs::label(this, QStringLiteral("Gross Income Subject To Tax at Other Rates"), false,

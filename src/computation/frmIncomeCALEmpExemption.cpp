@@ -12,6 +12,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MduOmbri.h"
 #include "shell/mduFinderB.h"
@@ -26,7 +27,7 @@ namespace {
 
 }  // namespace
 
-frmIncomeCALEmpExemption::frmIncomeCALEmpExemption()
+frmIncomeCALEmpExemption::frmIncomeCALEmpExemption() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALEmpExemption"));
     setWindowTitle(QStringLiteral("Claim for Exemption Under"));
@@ -65,9 +66,8 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption()
     forms::placeTwips(cmdSave, 5040, 2520, 1335, 375);
 
     connect(Toolbar6, &QToolButton::clicked, this, &frmIncomeCALEmpExemption::Toolbar6_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALEmpExemption::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     OnLostFocus(cboCountry, [this] { cboCountry_LostFocus(); });
-    AskBeforeClosing(this);
 }
 
 frmIncomeCALEmpExemption* frmIncomeCALEmpExemption::Show(frmIncomeCalculationEdit* worksheet)
@@ -90,12 +90,10 @@ void frmIncomeCALEmpExemption::Form_Load(frmIncomeCalculationEdit* worksheet)
     // A claim the system never writes shows as none.
     const int claim = rec.EmpExemptionBasis >= 0 && rec.EmpExemptionBasis <= 2 ? rec.EmpExemptionBasis : 0;
     optUnder[static_cast<size_t>(claim)]->setChecked(true);
-    try {
+    forms::Reported([&] {
         cboCountry->setCurrentText(
             computation::views::countryDescOfCode(worksheet->model().db(), rec.EmpExemptionCountry));
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    });
     txtAmount->setText(rec.EmpExemptionAmount);
     ApplyExemptionOption();
     SnapshotFormValues(this);
@@ -155,12 +153,10 @@ void frmIncomeCALEmpExemption::Toolbar6_Click()
     FindCountry();
 }
 
-void frmIncomeCALEmpExemption::cmdSave_Click()
+bool frmIncomeCALEmpExemption::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!worksheet_)
-        return;
+        return false;
     computation::Worksheet& ws = worksheet_->model();
     computation::ComputationRecord& rec = ws.gCurComputation;
     switch (chosenOption()) {
@@ -183,11 +179,7 @@ void frmIncomeCALEmpExemption::cmdSave_Click()
             break;
     }
     ws.changed("gCurComputation");
-    try {
-        computation::CAlEmploymentIncome(ws);
-    } catch (const computation::ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
-    MarkFormSaved(this);
-    close();
+    // The claim is kept even when the income shown cannot follow it.
+    forms::Reported([&] { computation::CAlEmploymentIncome(ws); });
+    return true;
 }

@@ -3,8 +3,9 @@
 // paragraph 21 of Schedule 6 or a double-taxation agreement, kept in the loaded computation;
 // the worksheet then shows the employment income less the amount exempted.
 
+#include "shell/LineDialog.h"
+
 #include <QPointer>
-#include <QWidget>
 
 #include <array>
 
@@ -16,7 +17,7 @@ class QToolButton;
 class DropDownCombo;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALEmpExemption : public QWidget {
+class frmIncomeCALEmpExemption : public forms::LineDialog {
 public:
     frmIncomeCALEmpExemption();
 
@@ -27,13 +28,18 @@ public:
     void cboCountry_DropDown();
     void cboCountry_LostFocus();
     void Toolbar6_Click();
-    void cmdSave_Click();
 
     std::array<QRadioButton*, 3> optUnder{};
     DropDownCombo* cboCountry = nullptr;
     QToolButton* Toolbar6 = nullptr;
     QLineEdit* txtAmount = nullptr;
     QPushButton* cmdSave = nullptr;
+
+protected:
+    // "&Confirm": the claim into the loaded computation, the employment income shown less it;
+    // the dialog closes without a message.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
 
 private:
     int chosenOption() const;

@@ -4,8 +4,7 @@
 #include "computation/Worksheet.h"
 #include "computation/frmIncomeCalculationEdit.h"
 #include "computation/source_views.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 
 #include <QFont>
@@ -169,11 +168,7 @@ void frmIncomeCALEmploymentIncomeView::Form_Load(frmIncomeCalculationEdit* works
     txtIC->setText(rec.IcNo);
     txtName->setText(rec.TaxpayerName);
     txtFileNo->setText(rec.FileNo);
-    try {
-        LoadEmploymentIncomeList();
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([this] { LoadEmploymentIncomeList(); });
 }
 
 void frmIncomeCALEmploymentIncomeView::LoadEmploymentIncomeList()
@@ -248,11 +243,7 @@ void frmIncomeCALEmploymentIncome::Form_Load(frmIncomeCALEmploymentIncomeView* l
 {
     list_ = list;
     forms::disableCallerWhileOpen(this, list);
-    try {
-        LoadEmploymentIncomeRecord();
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([this] { LoadEmploymentIncomeRecord(); });
     SSTab1->setCurrentIndex(0);
 }
 

@@ -4,8 +4,7 @@
 #include "computation/Worksheet.h"
 #include "computation/frmIncomeCalculationEdit.h"
 #include "computation/source_views.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 
 #include <QLabel>
@@ -105,11 +104,7 @@ void frmIncomeCALOtherSourceView::Form_Load(frmIncomeCalculationEdit* worksheet,
         ArrangeTaxDeductedLayout();
     lblView->setText(caption);
     setWindowTitle(caption + QStringLiteral(" - View "));
-    try {
-        LoadOtherSourceView();
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([this] { LoadOtherSourceView(); });
 }
 
 void frmIncomeCALOtherSourceView::ArrangeTaxDeductedLayout()
@@ -188,11 +183,7 @@ void frmIncomeCALInterestIncome::Form_Load(frmIncomeCalculationEdit* worksheet)
 {
     worksheet_ = worksheet;
     forms::disableCallerWhileOpen(this, worksheet);
-    try {
-        LoadInterestIncomeFigures();
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([this] { LoadInterestIncomeFigures(); });
 }
 
 void frmIncomeCALInterestIncome::LoadInterestIncomeFigures()

@@ -4,11 +4,10 @@
 #include "computation/Worksheet.h"
 #include "computation/dialog_widgets.h"
 #include "computation/frmIncomeCalculationEdit.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 
@@ -80,10 +79,7 @@ void frmIncomeCALPartnershipIncomeView::lstView_DblClick()
         return;
     const int row = std::max(0, dialogs::selectedRow(lstView));
     auto* w = forms::form<frmIncomeCALPartnershipIncome>();
-    try {
-        w->Form_Load(this, static_cast<size_t>(row));
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    if (!forms::Reported([&] { w->Form_Load(this, static_cast<size_t>(row)); })) {
         w->close();
         return;
     }
@@ -94,19 +90,14 @@ void frmIncomeCALPartnershipIncomeView::lstView_DblClick()
 void frmIncomeCALPartnershipIncomeView::closeEvent(QCloseEvent* event)
 {
     // The view has no cancel: what was updated in it goes to the worksheet when it closes.
-    if (model_) {
-        try {
-            model_->close();
-        } catch (const computation::ComputationError& e) {
-            msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        }
-    }
+    if (model_)
+        forms::Reported([&] { model_->close(); });
     event->accept();
 }
 
 // --- frmIncomeCALPartnershipIncome ---------------------------------------------------------------
 
-frmIncomeCALPartnershipIncome::frmIncomeCALPartnershipIncome()
+frmIncomeCALPartnershipIncome::frmIncomeCALPartnershipIncome() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALPartnershipIncome"));
     setWindowFlag(Qt::Dialog);
@@ -148,7 +139,7 @@ void frmIncomeCALPartnershipIncome::Form_Load(frmIncomeCALPartnershipIncomeView*
     rows.add(QStringLiteral("Adjusted Business Loss (Partnership)"), {shown("txtAdjustedBsLs")});
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
     g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALPartnershipIncome::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
         model_->leave(name);
         return false;
@@ -156,20 +147,13 @@ void frmIncomeCALPartnershipIncome::Form_Load(frmIncomeCALPartnershipIncomeView*
     SnapshotFormValues(this);
 }
 
-void frmIncomeCALPartnershipIncome::cmdSave_Click()
+bool frmIncomeCALPartnershipIncome::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!model_->update()) {
         dialogs::focusBox(this, model_->focusBox);
-        return;
+        return false;
     }
     if (view_)
         view_->showRows();
-    dialogs::closeSaved(this);
-}
-
-void frmIncomeCALPartnershipIncome::closeEvent(QCloseEvent* event)
-{
-    dialogs::closeAsked(this, event);
+    return true;
 }

@@ -4,6 +4,7 @@
 // income_dialogs.h. Closing the view hands the allowances to the worksheet.
 
 #include "computation/income_dialogs.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,19 +36,21 @@ private:
     std::unique_ptr<computation::PartnershipIncomeView> model_;
 };
 
-class frmIncomeCALPartnershipIncome : public QWidget {
+class frmIncomeCALPartnershipIncome : public forms::LineDialog {
 public:
     frmIncomeCALPartnershipIncome();
     ~frmIncomeCALPartnershipIncome() override;
 
     void Form_Load(frmIncomeCALPartnershipIncomeView* view, size_t row);
     computation::PartnershipIncomeDialog& model() { return *model_; }
-    void cmdSave_Click();
 
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // "&Update": the allowances into the view's row; refused, the box at fault takes the focus.
+    // The model says what it did.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
 
 private:
     std::unique_ptr<computation::PartnershipIncomeDialog> model_;

@@ -5,8 +5,6 @@
 #include "computation/WorksheetWindows.h"
 #include "computation/dialog_widgets.h"
 #include "computation/frmIncomeCalculationEdit.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/FormHelpers.h"
@@ -34,7 +32,8 @@ dialogs::Taxpayer taxpayerOf(const computation::ComputationRecord& rec)
 
 // --- frmIncomeCALRebateAdd -----------------------------------------------------------------------
 
-frmIncomeCALRebateAdd::frmIncomeCALRebateAdd()
+// The dialog edits the worksheet's rebates: it closes once it handed them back.
+frmIncomeCALRebateAdd::frmIncomeCALRebateAdd() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALRebateAdd"));
     setWindowFlag(Qt::Dialog);
@@ -104,7 +103,7 @@ void frmIncomeCALRebateAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     connect(cmdZakatFitrah, &QPushButton::clicked, this, &frmIncomeCALRebateAdd::cmdZakatFitrah_Click);
     connect(cmdPurPerComputer, &QPushButton::clicked, this, &frmIncomeCALRebateAdd::cmdPurPerComputer_Click);
     connect(cmdLevy, &QPushButton::clicked, this, &frmIncomeCALRebateAdd::cmdLevy_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALRebateAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) { return model_->leaveTyped(name); });
 
     cmdZakatFitrah->setEnabled(model_->zakatOpen());
@@ -149,34 +148,24 @@ void frmIncomeCALRebateAdd::cmdLevy_Click()
     openItems(QStringLiteral("Income Calculation - Levy"), QStringLiteral("5"), txtLevy);
 }
 
-void frmIncomeCALRebateAdd::cmdSave_Click()
+bool frmIncomeCALRebateAdd::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    bool saved = false;
-    if (!dialogs::guarded([&] { saved = model_->save(); }))
-        return;
-    if (!saved) {
-        // The computer's items are opened for correction.
-        cmdPurPerComputer_Click();
-        return;
-    }
-    dialogs::closeSaved(this);
+    if (model_->save())
+        return true;
+    cmdPurPerComputer_Click();
+    return false;
 }
 
 void frmIncomeCALRebateAdd::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    gDetailTargetBox = nullptr;
-    event->accept();
+    forms::LineDialog::closeEvent(event);
+    if (event->isAccepted())
+        gDetailTargetBox = nullptr;
 }
 
 // --- frmIncomeCALGiftAndDonationAdd --------------------------------------------------------------
 
-frmIncomeCALGiftAndDonationAdd::frmIncomeCALGiftAndDonationAdd()
+frmIncomeCALGiftAndDonationAdd::frmIncomeCALGiftAndDonationAdd() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALGiftAndDonationAdd"));
     setWindowFlag(Qt::Dialog);
@@ -216,7 +205,7 @@ void frmIncomeCALGiftAndDonationAdd::Form_Load(frmIncomeCalculationEdit* workshe
     g->addWidget(txtTotal, r++, 1);
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, r, 2);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALGiftAndDonationAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 
     lvNote = dialogs::list(this, QStringLiteral("lvNote"), {QStringLiteral("ID"), QStringLiteral("Note")});
     lvNote->hide();
@@ -241,24 +230,21 @@ void frmIncomeCALGiftAndDonationAdd::cmdNote_Click(int index)
     frmNote::Show(this);
 }
 
-void frmIncomeCALGiftAndDonationAdd::cmdSave_Click()
+bool frmIncomeCALGiftAndDonationAdd::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     for (const QStringList& n : dialogs::rowsOf(lvNote)) {
         bool ok = false;
         const int k = n.value(0).trimmed().toInt(&ok);
         if (ok && k >= 1 && k <= 9)
             model_->notes[static_cast<size_t>(k)] = n.value(1);
     }
-    if (!dialogs::guarded([&] { model_->save(); }))
-        return;
-    dialogs::closeSaved(this);
+    model_->save();
+    return true;
 }
 
 void frmIncomeCALGiftAndDonationAdd::closeEvent(QCloseEvent* event)
 {
-    if (!dialogs::closeAsked(this, event))
-        return;
-    gDetailTargetBox = nullptr;
+    forms::LineDialog::closeEvent(event);
+    if (event->isAccepted())
+        gDetailTargetBox = nullptr;
 }

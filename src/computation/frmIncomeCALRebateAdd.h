@@ -4,9 +4,9 @@
 // (relief_dialogs.h), whose saves hand the lines and totals to the worksheet.
 
 #include "computation/relief_dialogs.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <array>
 #include <memory>
@@ -17,7 +17,7 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALRebateAdd : public QWidget {
+class frmIncomeCALRebateAdd : public forms::LineDialog {
 public:
     frmIncomeCALRebateAdd();
     ~frmIncomeCALRebateAdd() override;
@@ -28,7 +28,6 @@ public:
     void cmdZakatFitrah_Click();
     void cmdPurPerComputer_Click();
     void cmdLevy_Click();
-    void cmdSave_Click();
 
     std::array<QLabel*, 5> lblRebate{};
     QLabel* Label21 = nullptr;  // the individual rebate of the year
@@ -47,6 +46,10 @@ public:
     QTreeWidget* lvOther = nullptr;
 
 protected:
+    // The lines and the total to the worksheet; refused, the computer's items open for
+    // correction. The model says what it did.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -54,7 +57,7 @@ private:
     std::unique_ptr<computation::RebatesDialog> model_;
 };
 
-class frmIncomeCALGiftAndDonationAdd : public QWidget {
+class frmIncomeCALGiftAndDonationAdd : public forms::LineDialog {
 public:
     frmIncomeCALGiftAndDonationAdd();
     ~frmIncomeCALGiftAndDonationAdd() override;
@@ -63,7 +66,6 @@ public:
     computation::GiftsDialog& model() { return *model_; }
 
     void cmdNote_Click(int index);
-    void cmdSave_Click();
 
     std::array<QLabel*, 9> lblGift{};
     std::array<QLineEdit*, 9> txtAmount{};
@@ -73,6 +75,9 @@ public:
     QTreeWidget* lvNote = nullptr;
 
 protected:
+    // The lines with their notes to the worksheet; the model says what it did.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -6,11 +6,10 @@
 #include "computation/dialog_widgets.h"
 #include "computation/frmIncomeCalculationEdit.h"
 #include "platform/amount.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/frmOther.h"
@@ -59,7 +58,8 @@ QString boxName(int line)
 
 // --- frmIncomeCALReliefsAdd ----------------------------------------------------------------------
 
-frmIncomeCALReliefsAdd::frmIncomeCALReliefsAdd()
+// The dialog edits the worksheet's reliefs: it closes once it handed them back.
+frmIncomeCALReliefsAdd::frmIncomeCALReliefsAdd() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALReliefsAdd"));
     setWindowFlag(Qt::Dialog);
@@ -223,7 +223,7 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     bottom->addWidget(cmdSave);
     top->addLayout(bottom);
     connect(cmdCarry, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdCarry_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 
     // The items of the other reliefs, for the itemised-amount dialog.
     lvOther =
@@ -359,29 +359,24 @@ void frmIncomeCALReliefsAdd::cmdCarry_Click()
     showAll();
 }
 
-void frmIncomeCALReliefsAdd::cmdSave_Click()
+bool frmIncomeCALReliefsAdd::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    bool saved = false;
-    dialogs::guarded([&] { saved = model_->save(); });
-    if (!saved) {
-        dialogs::focusBox(this, model_->focusBox);
-        return;
-    }
-    dialogs::closeSaved(this);
+    if (model_->save())
+        return true;
+    dialogs::focusBox(this, model_->focusBox);
+    return false;
 }
 
 void frmIncomeCALReliefsAdd::closeEvent(QCloseEvent* event)
 {
-    if (!dialogs::closeAsked(this, event))
-        return;
-    gDetailTargetBox = nullptr;
+    forms::LineDialog::closeEvent(event);
+    if (event->isAccepted())
+        gDetailTargetBox = nullptr;
 }
 
 // --- frmIncomeCALReliefsOtherAdd -----------------------------------------------------------------
 
-frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd()
+frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : forms::LineDialog(false)
 {
     setObjectName(QStringLiteral("frmIncomeCALReliefsOtherAdd"));
     setWindowFlag(Qt::Dialog);
@@ -441,7 +436,7 @@ frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd()
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
 
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALReliefsOtherAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     connect(cboRelief, &QComboBox::currentIndexChanged, this, [this] { RefreshReliefClaim(); });
     connect(optRate[0], &QRadioButton::toggled, this, [this] { RefreshReliefClaim(); });
     optRate[0]->setChecked(true);
@@ -544,12 +539,10 @@ void frmIncomeCALReliefsOtherAdd::clearFields()
     RefreshReliefClaim();
 }
 
-void frmIncomeCALReliefsOtherAdd::cmdSave_Click()
+bool frmIncomeCALReliefsOtherAdd::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!reliefs_)
-        return;
+        return false;
     const std::optional<QStringList> cells = computation::ChildCells(entry());
     if (!cells) {
         if (txtName->text().trimmed().isEmpty())
@@ -558,17 +551,20 @@ void frmIncomeCALReliefsOtherAdd::cmdSave_Click()
             chkDOB->setFocus();
         else
             txtActAmount->setFocus();
-        return;
+        return false;
     }
     computation::ReliefsDialog& m = reliefs_->model();
-    if (edit_)
+    if (isEdit())
         m.replaceChild(kind_, static_cast<size_t>(row_), *cells);
     else
         m.addChild(kind_, *cells);
     reliefs_->showChildren(kind_);
-    clearFields();
-    if (edit_)
-        close();
+    return true;
+}
+
+void frmIncomeCALReliefsOtherAdd::closeEvent(QCloseEvent* event)
+{
+    event->accept();
 }
 
 // --- frmIncomeCALReliefsHK14Add -----------------------------------------------------------------
@@ -667,7 +663,7 @@ void frmIncomeCALReliefsHK14Add::closeEvent(QCloseEvent* event)
 
 // --- frmIncomeCALReliefsHK14DetailsAdd -----------------------------------------------------------
 
-frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd()
+frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : forms::LineDialog(false)
 {
     setObjectName(QStringLiteral("frmIncomeCALReliefsHK14DetailsAdd"));
     setWindowFlag(Qt::Dialog);
@@ -702,7 +698,7 @@ frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd()
     g->addWidget(chkEAShow, r++, 0, 1, 2);
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, r, 1, Qt::AlignRight);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALReliefsHK14DetailsAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     for (int i = 0; i < 5; ++i)
         OnLostFocus(txtAmount[i], [this, i] { amountLeft(i == 4); });
     // The employers of the computation's taxpayer and year, read when the list is dropped down.
@@ -711,11 +707,7 @@ frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd()
             return;
         const computation::ComputationRecord& rec = list_->model().record();
         const QString text = cboEmpNo->currentText();
-        try {
-            FillEmployerNoCombo(rec.RefNo.trimmed(), rec.YA.trimmed(), cboEmpNo);
-        } catch (const db::DbError& e) {
-            msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        }
+        forms::Reported([&] { FillEmployerNoCombo(rec.RefNo.trimmed(), rec.YA.trimmed(), cboEmpNo); });
         cboEmpNo->setEditText(text);
     };
     setTabOrder(cboEmpNo, txtAmount[0]);
@@ -769,12 +761,10 @@ void frmIncomeCALReliefsHK14DetailsAdd::clearFields()
     chkEAShow->setChecked(false);
 }
 
-void frmIncomeCALReliefsHK14DetailsAdd::cmdSave_Click()
+bool frmIncomeCALReliefsHK14DetailsAdd::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!list_)
-        return;
+        return false;
     computation::PremiumList& m = list_->model();
     computation::PremiumList::Line l;
     l.name = txtAmount[0]->text();
@@ -784,12 +774,15 @@ void frmIncomeCALReliefsHK14DetailsAdd::cmdSave_Click()
     l.annual = txtAmount[4]->text();
     l.employerNo = cboEmpNo->currentText();
     l.showOnEA = chkEAShow->isChecked();
-    if (!m.saveLine(edit_ ? std::optional<size_t>(static_cast<size_t>(row_)) : std::nullopt, l)) {
+    if (!m.saveLine(isEdit() ? std::optional<size_t>(static_cast<size_t>(row_)) : std::nullopt, l)) {
         txtAmount[l.name.isEmpty() ? 0 : 3]->setFocus();
-        return;
+        return false;
     }
     list_->showRows();
-    clearFields();
-    if (edit_)
-        close();
+    return true;
+}
+
+void frmIncomeCALReliefsHK14DetailsAdd::closeEvent(QCloseEvent* event)
+{
+    event->accept();
 }

@@ -4,9 +4,9 @@
 // reliefs dialog's model (relief_dialogs.h); its save hands the reliefs to the worksheet.
 
 #include "computation/relief_dialogs.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <array>
 #include <memory>
@@ -23,7 +23,7 @@ class QTreeWidget;
 class DropDownCombo;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALReliefsAdd : public QWidget {
+class frmIncomeCALReliefsAdd : public forms::LineDialog {
 public:
     frmIncomeCALReliefsAdd();
     ~frmIncomeCALReliefsAdd() override;
@@ -31,7 +31,6 @@ public:
     void Form_Load(frmIncomeCalculationEdit* worksheet);
     computation::ReliefsDialog& model() { return *model_; }
 
-    void cmdSave_Click();
     void cmdCarry_Click();
     void cmdAddOther_Click();
     void cmdAdd_Click(int index);
@@ -60,6 +59,10 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    // The reliefs to the worksheet; refused, the box at fault takes the focus. The model says
+    // what it did.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -71,14 +74,13 @@ private:
 };
 
 // "Child Relief - Add" / "Child Relief - Edit": one child of a kind of the reliefs dialog.
-class frmIncomeCALReliefsOtherAdd : public QWidget {
+class frmIncomeCALReliefsOtherAdd : public forms::LineDialog {
 public:
     frmIncomeCALReliefsOtherAdd();
 
     // Opens the entry for the reliefs window: a new child of the kind, or its selected child.
     static frmIncomeCALReliefsOtherAdd* Show(frmIncomeCALReliefsAdd* reliefs, computation::ChildKind kind, bool edit);
     void Form_Load(frmIncomeCALReliefsAdd* reliefs, computation::ChildKind kind, bool edit);
-    void cmdSave_Click();
     void RefreshReliefClaim();
 
     QLineEdit* txtName = nullptr;
@@ -94,13 +96,21 @@ public:
     QLineEdit* txtAmount = nullptr;
     QPushButton* cmdSave = nullptr;
 
+protected:
+    // The child into the reliefs window's list of its kind, after the message of what is
+    // missing; an added child leaves the entry ready for the next, nothing is said. Closing
+    // drops what was entered without a question.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
+    void readyForNext() override { clearFields(); }
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void clearFields();
     computation::ChildEntry entry() const;
     void showEntry(const computation::ChildEntry& e);
     QPointer<frmIncomeCALReliefsAdd> reliefs_;
     computation::ChildKind kind_ = computation::ChildKind::Below18;
-    bool edit_ = false;
     int row_ = -1;
 };
 
@@ -132,12 +142,11 @@ private:
 };
 
 // One line of a premium list.
-class frmIncomeCALReliefsHK14DetailsAdd : public QWidget {
+class frmIncomeCALReliefsHK14DetailsAdd : public forms::LineDialog {
 public:
     frmIncomeCALReliefsHK14DetailsAdd();
 
     void Form_Load(frmIncomeCALReliefsHK14Add* list, bool edit);
-    void cmdSave_Click();
     void amountLeft(bool annual);
 
     DropDownCombo* cboEmpNo = nullptr;
@@ -148,9 +157,17 @@ public:
     QCheckBox* chkEAShow = nullptr;
     QPushButton* cmdSave = nullptr;
 
+protected:
+    // The line into the premium list, after the message of what is refused; an added line
+    // leaves the boxes ready for the next, nothing is said. Closing drops what was entered
+    // without a question.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
+    void readyForNext() override { clearFields(); }
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void clearFields();
     QPointer<frmIncomeCALReliefsHK14Add> list_;
-    bool edit_ = false;
     int row_ = -1;
 };

@@ -5,10 +5,9 @@
 #include "computation/dialog_widgets.h"
 #include "computation/frmIncomeCalculationEdit.h"
 #include "computation/frmRA.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 
@@ -22,7 +21,7 @@
 
 // --- frmIncomeCALStatutoryIncome -----------------------------------------------------------------
 
-frmIncomeCALStatutoryIncome::frmIncomeCALStatutoryIncome()
+frmIncomeCALStatutoryIncome::frmIncomeCALStatutoryIncome() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALStatutoryIncome"));
     setWindowFlag(Qt::Dialog);
@@ -79,7 +78,7 @@ void frmIncomeCALStatutoryIncome::Form_Load(frmIncomeCalculationEdit* worksheet,
     connect(cmdSCH7A, &QPushButton::clicked, this, &frmIncomeCALStatutoryIncome::cmdSCH7A_Click);
     connect(cmdExportAllowance, &QPushButton::clicked, this, &frmIncomeCALStatutoryIncome::cmdExportAllowance_Click);
     connect(cmdWithdrawal, &QPushButton::clicked, this, &frmIncomeCALStatutoryIncome::cmdWithdrawal_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALStatutoryIncome::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) { return model_->leave(name); });
     chkIncomeExcempt->setChecked(model_->incomeExempt());
     connect(chkIncomeExcempt, &QCheckBox::toggled, this, [this](bool on) { model_->setIncomeExempt(on); });
@@ -121,32 +120,25 @@ void frmIncomeCALStatutoryIncome::cmdWithdrawal_Click()
     forms::showModeless(w);
 }
 
-void frmIncomeCALStatutoryIncome::cmdSave_Click()
+bool frmIncomeCALStatutoryIncome::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    bool updated = false;
-    if (!dialogs::guarded([&] { updated = model_->update(); }))
-        return;
-    if (!updated) {
-        dialogs::focusBox(this, "txtRA");
-        return;
-    }
-    dialogs::closeSaved(this);
+    if (model_->update())
+        return true;
+    dialogs::focusBox(this, "txtRA");
+    return false;
 }
 
 void frmIncomeCALStatutoryIncome::closeEvent(QCloseEvent* event)
 {
-    if (cmdSave && cmdSave->isEnabled() && ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    if (saveAllowed())
+        forms::LineDialog::closeEvent(event);
+    else
+        event->accept();
 }
 
 // --- frmIncomeCALStatutoryIncomeSCH7A ------------------------------------------------------------
 
-frmIncomeCALStatutoryIncomeSCH7A::frmIncomeCALStatutoryIncomeSCH7A()
+frmIncomeCALStatutoryIncomeSCH7A::frmIncomeCALStatutoryIncomeSCH7A() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALStatutoryIncomeSCH7A"));
     setWindowFlag(Qt::Dialog);
@@ -197,33 +189,19 @@ void frmIncomeCALStatutoryIncomeSCH7A::Form_Load(frmIncomeCALStatutoryIncome* pa
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
     g->addWidget(cmdSave, r, 7);
     connect(cmdLoad, &QPushButton::clicked, this, &frmIncomeCALStatutoryIncomeSCH7A::cmdLoad_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALStatutoryIncomeSCH7A::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) { return model_->leave(name); });
     SnapshotFormValues(this);
 }
 
 void frmIncomeCALStatutoryIncomeSCH7A::cmdLoad_Click()
 {
-    dialogs::guarded([&] { model_->load(); });
-}
-
-void frmIncomeCALStatutoryIncomeSCH7A::cmdSave_Click()
-{
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!model_->update())
-        return;
-    dialogs::closeSaved(this);
-}
-
-void frmIncomeCALStatutoryIncomeSCH7A::closeEvent(QCloseEvent* event)
-{
-    dialogs::closeAsked(this, event);
+    forms::Reported([&] { model_->load(); });
 }
 
 // --- frmIncomeCALStatutoryIncomeExportAllowance --------------------------------------------------
 
-frmIncomeCALStatutoryIncomeExportAllowance::frmIncomeCALStatutoryIncomeExportAllowance()
+frmIncomeCALStatutoryIncomeExportAllowance::frmIncomeCALStatutoryIncomeExportAllowance() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALStatutoryIncomeExportAllowance"));
     setWindowFlag(Qt::Dialog);
@@ -270,21 +248,7 @@ void frmIncomeCALStatutoryIncomeExportAllowance::Form_Load(frmIncomeCALStatutory
         shown("txtExportsAllowanceAbsorbed"));
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
     g->addWidget(cmdSave, r, 6);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALStatutoryIncomeExportAllowance::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) { return model_->leave(name); });
     SnapshotFormValues(this);
-}
-
-void frmIncomeCALStatutoryIncomeExportAllowance::cmdSave_Click()
-{
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!model_->update())
-        return;
-    dialogs::closeSaved(this);
-}
-
-void frmIncomeCALStatutoryIncomeExportAllowance::closeEvent(QCloseEvent* event)
-{
-    dialogs::closeAsked(this, event);
 }

@@ -5,9 +5,9 @@
 // figures to the worksheet.
 
 #include "computation/income_dialogs.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALStatutoryIncome : public QWidget {
+class frmIncomeCALStatutoryIncome : public forms::LineDialog {
 public:
     frmIncomeCALStatutoryIncome();
     ~frmIncomeCALStatutoryIncome() override;
@@ -29,7 +29,6 @@ public:
     void cmdSCH7A_Click();
     void cmdExportAllowance_Click();
     void cmdWithdrawal_Click();
-    void cmdSave_Click();
 
     QCheckBox* chkIncomeExcempt = nullptr;
     QPushButton* cmdSCH7A = nullptr;
@@ -38,6 +37,10 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    // "&Update": the figures to the worksheet; refused, the reinvestment allowance takes the
+    // focus. The model says what it did. A row that is only shown asks nothing on closing.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -45,7 +48,7 @@ private:
     QPointer<frmIncomeCalculationEdit> worksheet_;
 };
 
-class frmIncomeCALStatutoryIncomeSCH7A : public QWidget {
+class frmIncomeCALStatutoryIncomeSCH7A : public forms::LineDialog {
 public:
     frmIncomeCALStatutoryIncomeSCH7A();
     ~frmIncomeCALStatutoryIncomeSCH7A() override;
@@ -53,31 +56,33 @@ public:
     void Form_Load(frmIncomeCALStatutoryIncome* parent);
     computation::Sch7ADialog& model() { return *model_; }
     void cmdLoad_Click();
-    void cmdSave_Click();
 
     QPushButton* cmdLoad = nullptr;
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // "&Update": the allowance absorbed to the statutory income; the model says what it did.
+    bool handBack() override { return model_->update(); }
+    QString handedMessage() const override { return {}; }
 
 private:
     std::unique_ptr<computation::Sch7ADialog> model_;
 };
 
-class frmIncomeCALStatutoryIncomeExportAllowance : public QWidget {
+class frmIncomeCALStatutoryIncomeExportAllowance : public forms::LineDialog {
 public:
     frmIncomeCALStatutoryIncomeExportAllowance();
     ~frmIncomeCALStatutoryIncomeExportAllowance() override;
 
     void Form_Load(frmIncomeCALStatutoryIncome* parent);
     computation::ExportAllowanceDialog& model() { return *model_; }
-    void cmdSave_Click();
 
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // "&Update": the allowance absorbed to the statutory income; the model says what it did.
+    bool handBack() override { return model_->update(); }
+    QString handedMessage() const override { return {}; }
 
 private:
     std::unique_ptr<computation::ExportAllowanceDialog> model_;

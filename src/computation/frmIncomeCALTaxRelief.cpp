@@ -4,10 +4,10 @@
 #include "computation/Worksheet.h"
 #include "computation/dialog_widgets.h"
 #include "computation/frmIncomeCalculationEdit.h"
-#include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 
@@ -151,19 +151,14 @@ void frmIncomeCALTaxRelief::cmdDelete_Click()
 void frmIncomeCALTaxRelief::closeEvent(QCloseEvent* event)
 {
     // The list has no cancel: its lines go back to the worksheet.
-    if (model_) {
-        try {
-            model_->close();
-        } catch (const computation::ComputationError& e) {
-            msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        }
-    }
+    if (model_)
+        forms::Reported([&] { model_->close(); });
     event->accept();
 }
 
 // --- frmIncomeCALTaxReliefDetails ----------------------------------------------------------------
 
-frmIncomeCALTaxReliefDetails::frmIncomeCALTaxReliefDetails()
+frmIncomeCALTaxReliefDetails::frmIncomeCALTaxReliefDetails() : forms::LineDialog(false)
 {
     setObjectName(QStringLiteral("frmIncomeCALTaxReliefDetails"));
     setWindowFlag(Qt::Dialog);
@@ -189,7 +184,7 @@ frmIncomeCALTaxReliefDetails::frmIncomeCALTaxReliefDetails()
     g->addWidget(txtTaxDeducted, 3, 1);
     cmdConfirm = dialogs::button(this, QStringLiteral("cmdConfirm"), QStringLiteral("Confirm"));
     g->addWidget(cmdConfirm, 4, 2, Qt::AlignRight);
-    connect(cmdConfirm, &QPushButton::clicked, this, &frmIncomeCALTaxReliefDetails::cmdConfirm_Click);
+    connect(cmdConfirm, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     connect(cboIncomeCode, &QComboBox::activated, this, [this] { cboIncomeCode_Click(); });
     for (QLineEdit* b : {txtGrossIncome, txtStatIncome, txtTaxDeducted}) {
         OnLostFocus(b, [b] { b->setText(computation::TaxReliefList::lineAmount(b->text())); });
@@ -250,29 +245,31 @@ void frmIncomeCALTaxReliefDetails::clearLine()
     edited_ = false;
 }
 
-void frmIncomeCALTaxReliefDetails::cmdConfirm_Click()
+bool frmIncomeCALTaxReliefDetails::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!list_)
-        return;
+        return false;
     computation::TaxReliefList::Line l;
     l.code = cboIncomeCode->currentIndex() >= 0 ? cboIncomeCode->currentText() : QString();
     l.gross = txtGrossIncome->text();
     l.statutoryIncome = txtStatIncome->text();
     l.taxDeducted = txtTaxDeducted->text();
-    if (!list_->model().saveLine(edit_ ? std::optional<size_t>(static_cast<size_t>(row_)) : std::nullopt, l)) {
+    if (!list_->model().saveLine(isEdit() ? std::optional<size_t>(static_cast<size_t>(row_)) : std::nullopt, l)) {
         cboIncomeCode->setFocus();
-        return;
+        return false;
     }
     list_->showLines();
-    gSaveOK = true;
-    if (edit_) {
-        msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-        edited_ = false;
-        close();
-        return;
-    }
+    edited_ = false;
+    return true;
+}
+
+QString frmIncomeCALTaxReliefDetails::handedMessage() const
+{
+    return isEdit() ? QStringLiteral("Record Saved !") : QString();
+}
+
+void frmIncomeCALTaxReliefDetails::readyForNext()
+{
     loading_ = true;
     clearLine();
     loading_ = false;

@@ -4,6 +4,7 @@
 // the list hands the lines and the relief claimed to the worksheet.
 
 #include "computation/income_dialogs.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -52,13 +53,14 @@ private:
     std::unique_ptr<computation::TaxReliefList> model_;
 };
 
-class frmIncomeCALTaxReliefDetails : public QWidget {
+class frmIncomeCALTaxReliefDetails : public forms::LineDialog {
 public:
     frmIncomeCALTaxReliefDetails();
 
     // `setting` "Add" or "Edit" (the list's selected line).
     void Form_Load(frmIncomeCALTaxRelief* list, const QString& setting);
-    void cmdConfirm_Click();
+    // The dialog's save, under the name of its button.
+    void cmdConfirm_Click() { cmdSave_Click(); }
     void cboIncomeCode_Click();
 
     QComboBox* cboIncomeCode = nullptr;
@@ -70,12 +72,17 @@ public:
     QPushButton* cmdConfirm = nullptr;
 
 protected:
+    // The line into the list, after "Income Code expected !" without a code; a changed line
+    // closes the dialog with "Record Saved !", an added one leaves it cleared for the next.
+    // Closing asks only after an edit not yet confirmed, and Yes presses "Confirm".
+    bool handBack() override;
+    QString handedMessage() const override;
+    void readyForNext() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void clearLine();
     QPointer<frmIncomeCALTaxRelief> list_;
-    bool edit_ = false;
     bool edited_ = false;  // edits not yet confirmed
     bool loading_ = false;
     int row_ = -1;

@@ -9,13 +9,12 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
-frmIncomeCALcf::frmIncomeCALcf()
+frmIncomeCALcf::frmIncomeCALcf() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCALcf"));
     setWindowFlag(Qt::Dialog);
@@ -32,7 +31,7 @@ frmIncomeCALcf::frmIncomeCALcf()
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     forms::placeTwips(cmdSave, 3420, 720, 1200, 375);
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCALcf::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmIncomeCALcf* frmIncomeCALcf::Show(QWidget* caller)
@@ -75,32 +74,20 @@ void frmIncomeCALcf::Form_Load(QWidget* caller)
     SnapshotFormValues(this);
 }
 
-void frmIncomeCALcf::cmdSave_Click()
+std::optional<store::Refusal> frmIncomeCALcf::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
+    if (txtDesc->text().trimmed().isEmpty())
+        return store::Refusal{QStringLiteral("Note expected !"), msgbox::vbCritical, QStringLiteral("Caution"),
+                              QStringLiteral("txtDesc")};
+    return std::nullopt;
+}
+
+bool frmIncomeCALcf::handBack()
+{
     const QString balance = txtDesc->text().trimmed();
-    if (balance.isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Note expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
-        txtDesc->setFocus();
-        return;
-    }
     if (QTreeWidgetItem* row = noteRow())
         row->setText(1, balance);
     else if (QTreeWidget* list = notes())
         new QTreeWidgetItem(list, {gDetailIndex, balance});
-    txtDesc->clear();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-    close();
-}
-
-void frmIncomeCALcf::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    return true;
 }

@@ -3,8 +3,9 @@
 // (Schedule 4A) expenditure: one row of the calling worksheet's note list, its code in
 // gDetailIndex, the caption in gDetailTitle.
 
+#include "shell/LineDialog.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +13,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class frmIncomeCALcf : public QWidget {
+class frmIncomeCALcf : public forms::LineDialog {
 public:
     frmIncomeCALcf();
 
@@ -20,14 +21,17 @@ public:
     static frmIncomeCALcf* Show(QWidget* caller);
 
     void Form_Load(QWidget* caller);
-    void cmdSave_Click();
 
     QLabel* lblDesc = nullptr;
     QLineEdit* txtDesc = nullptr;
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // A balance is needed; it goes into the caller's note row of the code, which is added when
+    // missing, and the dialog closes with "Record Added !" either way.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record Added !"); }
 
 private:
     QTreeWidget* notes() const;

@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/frmScheduleofTaxCharged.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -161,9 +162,9 @@ void frmIncomeCalculation::showMore()
     std::vector<QStringList> rows;
     try {
         rows = pages_->next(kPageRows);
-    } catch (const db::DbError& e) {
+    } catch (const platform::Failure& failure) {
         pages_.reset();
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        forms::ReportFailure(failure);
         return;
     }
     QList<QTreeWidgetItem*> items;
@@ -180,7 +181,7 @@ void frmIncomeCalculation::showMore()
 void frmIncomeCalculation::RefreshComputationList()
 {
     showRows(std::make_unique<computation::ComputationListPages>(gConnMain, searchOf(kOptions[searchOption()]),
-                                                             txtSearch->text(), mayView));
+                                                                 txtSearch->text(), mayView));
 }
 
 void frmIncomeCalculation::refreshListed()
@@ -190,20 +191,12 @@ void frmIncomeCalculation::refreshListed()
 
 void frmIncomeCalculation::optAll_Click()
 {
-    try {
-        RefreshComputationList();
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([this] { RefreshComputationList(); });
 }
 
 void frmIncomeCalculation::cmdSearch_Click()
 {
-    try {
-        search();
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([this] { search(); });
 }
 
 void frmIncomeCalculation::search()
@@ -276,11 +269,7 @@ void frmIncomeCalculation::cmdSchedule_Click()
         return;
     }
     frmScheduleofTaxCharged* w = forms::form<frmScheduleofTaxCharged>();
-    try {
-        w->Form_Load(this);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([&] { w->Form_Load(this); });
     forms::showModeless(w);
 }
 
@@ -295,12 +284,10 @@ bool frmIncomeCalculation::deleteRecord(const Selection& row)
     const qint64 key = row.cells.value(0).trimmed().toLongLong(&ok);
     if (!ok)
         return false;
-    try {
+    forms::Reported([&] {
         computation::DeleteComputation(gConnMain, key);
         RefreshComputationList();
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    });
     return false;
 }
 

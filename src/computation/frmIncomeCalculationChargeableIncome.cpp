@@ -5,8 +5,6 @@
 #include "computation/WorksheetWindows.h"
 #include "computation/frmIncomeCalculationEdit.h"
 #include "platform/amount.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
@@ -14,7 +12,6 @@
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 
-#include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,7 +47,7 @@ QLabel* label(QWidget* parent, const char* caption, int left, int top, int width
 
 }  // namespace
 
-frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome()
+frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmIncomeCalculationChargeableIncome"));
     setWindowFlag(Qt::Dialog);
@@ -98,7 +95,7 @@ frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome()
     }
     static_cast<AmountBox*>(txtOtherRate)->setFollowsKeys(true);
     connect(static_cast<AmountBox*>(txtOtherRate), &AmountBox::figureEntered, this, [this] { RecalcRateRow(6); });
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCalculationChargeableIncome::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmIncomeCalculationChargeableIncome* frmIncomeCalculationChargeableIncome::Show(frmIncomeCalculationEdit* worksheet)
@@ -148,7 +145,8 @@ void frmIncomeCalculationChargeableIncome::RecalcRateRow(int r)
     // The tax follows the typing only as far as the text typed is an amount.
     const double income = amount::parse(FigureOf(chargeable), &ok);
     bool rateOk = true;
-    const double rate = r == 6 ? amount::parse(FigureOf(txtOtherRate), &rateOk) : rec.OtherRates[static_cast<size_t>(r)];
+    const double rate =
+        r == 6 ? amount::parse(FigureOf(txtOtherRate), &rateOk) : rec.OtherRates[static_cast<size_t>(r)];
     if (!ok || !rateOk)
         return;
     txtIncome[static_cast<size_t>(r)]->setText(amount::formatTwo(income * (rate / 100)));
@@ -162,24 +160,12 @@ void frmIncomeCalculationChargeableIncome::SumRateRowTax()
     txtTotalIncomeTax->setText(amount::formatTwo(total));
 }
 
-void frmIncomeCalculationChargeableIncome::cmdSave_Click()
+bool frmIncomeCalculationChargeableIncome::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!worksheet_)
-        return;
+        return false;
     computation::Worksheet& ws = worksheet_->model();
-    // The worksheet takes the total with all that follows from it, or nothing at all: a
-    // failure keeps the dialog open with the user's rows, and the worksheet as it was.
-    try {
-        ws.setAllOrNothing("txtTotalIncomeTax", txtTotalIncomeTax->text().trimmed());
-    } catch (const computation::ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return;
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return;
-    }
+    ws.setAllOrNothing("txtTotalIncomeTax", txtTotalIncomeTax->text().trimmed());
     computation::ComputationRecord& rec = ws.gCurComputation;
     for (int r = 0; r <= 6; ++r) {
         rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Chargeable] =
@@ -189,17 +175,5 @@ void frmIncomeCalculationChargeableIncome::cmdSave_Click()
     }
     rec.OtherRates[6] = amount::parse(txtOtherRate->text());
     ws.changed("gCurComputation");
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
-}
-
-void frmIncomeCalculationChargeableIncome::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    return true;
 }

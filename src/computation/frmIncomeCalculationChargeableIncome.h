@@ -3,8 +3,9 @@
 // applies to each part, with the tax of each part. It works on the rate rows of the loaded
 // computation and hands the worksheet the total income tax.
 
+#include "shell/LineDialog.h"
+
 #include <QPointer>
-#include <QWidget>
 
 #include <array>
 
@@ -13,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCalculationChargeableIncome : public QWidget {
+class frmIncomeCalculationChargeableIncome : public forms::LineDialog {
 public:
     frmIncomeCalculationChargeableIncome();
 
@@ -22,7 +23,6 @@ public:
     void Form_Load(frmIncomeCalculationEdit* worksheet);
     void RecalcRateRow(int row);
     void SumRateRowTax();
-    void cmdSave_Click();
 
     QLineEdit* txtChargeableIncome = nullptr;
     std::array<QLineEdit*, 7> txtChargeable{};
@@ -33,7 +33,11 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The total income tax to the worksheet with all that follows from it, then the rows and the
+    // further rate into the computation; a failure keeps the dialog open with the user's rows,
+    // and the worksheet as it was.
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record Saved !"); }
 
 private:
     QPointer<frmIncomeCalculationEdit> worksheet_;

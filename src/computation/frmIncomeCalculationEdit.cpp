@@ -136,7 +136,7 @@ frmIncomeCalculationEdit::frmIncomeCalculationEdit()
         growing << forms::Growing(control(QLatin1String(list)));
     forms::growWithWindow(this, growing);
 
-    connect(cmdSave, &QPushButton::clicked, this, &frmIncomeCalculationEdit::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     connect(cmdSchedule, &QPushButton::clicked, this, &frmIncomeCalculationEdit::cmdSchedule_Click);
 }
 

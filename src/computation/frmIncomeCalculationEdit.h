@@ -3,12 +3,14 @@
 // statutory income to the balance of tax payable or overpaid, over twelve tabs. It is a view of
 // the engine's worksheet model: its boxes and lists show the model's figures, an edit of a box
 // sets the model's figure (whose recompute rules carry the change down to the balance), and
-// its Save stores the model through the save path.
+// its Save stores the model through the save path with the version the worksheet loaded.
+
+#include "platform/record_version.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariantHash>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -33,7 +35,7 @@ class Worksheet;
 struct ComputationContext;
 }  // namespace computation
 
-class frmIncomeCalculationEdit : public QWidget {
+class frmIncomeCalculationEdit : public forms::RecordEntryWindow {
     Q_OBJECT
 public:
     frmIncomeCalculationEdit();
@@ -52,9 +54,6 @@ public:
     // "cmdView(3)", "txtAggregateIncome(1)"); nullptr when the worksheet has none.
     QWidget* control(const QString& name) const;
     QLineEdit* box(const QString& name) const;
-
-    // Save.
-    void cmdSave_Click();
 
     // Editing (the entry, keystroke and leave discipline of the boxes the user types into).
     void box_GotFocus(QLineEdit* box);
@@ -91,6 +90,15 @@ public:
     QTreeWidget* lvOther = nullptr;
 
 protected:
+    // The save (frmIncomeCalculationEdit_binding.cpp): the allowance check and the instalment
+    // question, then the save path with the version loaded; a stale save loads the stored
+    // computation again on Yes.
+    bool editsStored() const override { return true; }
+    bool saveAllowed() const override;
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void reloadStored() override;
+
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -137,10 +145,14 @@ private:
     void setFigureFromView(const QString& name, const QString& text);
 
     // Buttons (frmIncomeCalculationEdit_buttons.cpp).
-    bool openDialog(const menu::WindowName& window, const QString& what, const QVariantHash& settings = {}, bool modal = false);
+    bool openDialog(const menu::WindowName& window, const QString& what, const QVariantHash& settings = {},
+                    bool modal = false);
 
     std::unique_ptr<computation::ComputationContext> ctx_;
     std::unique_ptr<computation::Worksheet> ws_;
+    // The stored computation as it was read before the worksheet loaded it: a save does not
+    // overwrite a computation that changed since (another window's save recomputed it).
+    db::RecordVersion loaded_;
     int observer_ = 0;
     bool syncing_ = false;
     bool loading_ = false;

@@ -1,6 +1,6 @@
 // The worksheet as a view of the model: loading, showing the model's figures, lists and control
 // states, taking the user's edits into the model, the boxes' entry and leave discipline, the
-// save and the close.
+// save's hooks and the close.
 
 #include "computation/frmIncomeCalculationEdit.h"
 
@@ -15,13 +15,10 @@
 #include "computation/worksheet_save.h"
 #include "computation/year_rules.h"
 #include "platform/amount.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
-#include "platform/record_version.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -35,8 +32,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
-
-using computation::ComputationError;
 
 frmIncomeCalculationEdit::~frmIncomeCalculationEdit()
 {
@@ -97,24 +92,15 @@ bool frmIncomeCalculationEdit::Form_Load(qint64 key, QWidget* caller)
     ws_->gComputationKey = QString::number(key);
     ws_->gSilentRecalc = false;
 
-    // Taken before the figures come in: closing without saving asks whether to save the
-    // computation as it was worked out now.
-    SnapshotFormValues(this);
     observer_ = ws_->addObserver([this](std::string_view name) { onModelChanged(name); });
     loading_ = true;
     try {
         // Read before the figures, so that a change made while they load shows at the save.
-        ws_->loadedVersion = computation::ComputationVersion(gConnMain, key);
+        loaded_ = computation::ComputationVersion(gConnMain, key);
         computation::LoadWorksheet(*ws_);
-    } catch (const ComputationError& e) {
+    } catch (const platform::Failure& failure) {
         loading_ = false;
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        quietClose_ = true;
-        close();
-        return false;
-    } catch (const db::DbError& e) {
-        loading_ = false;
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        forms::ReportFailure(failure);
         quietClose_ = true;
         close();
         return false;
@@ -127,6 +113,9 @@ bool frmIncomeCalculationEdit::Form_Load(qint64 key, QWidget* caller)
     showAllFigures();
     applyNonResidentLayout();
     SSTab1->setCurrentIndex(0);
+    // Taken once the figures of the computation show: closing asks whether to save only after
+    // the user changed one.
+    SnapshotFormValues(this);
     return true;
 }
 
@@ -316,11 +305,7 @@ void frmIncomeCalculationEdit::setFigureFromView(const QString& name, const QStr
 {
     if (!ws_)
         return;
-    try {
-        ws_->set(name.toStdString(), text);
-    } catch (const ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([&] { ws_->set(name.toStdString(), text); });
 }
 
 void frmIncomeCalculationEdit::boxEdited(QLineEdit* b, const QString& text)
@@ -354,13 +339,8 @@ void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
             if (name == QLatin1String("txtSec110Others") && ws_->Sec110OthersTotal != 0)
                 setFigureFromView(name, amount::formatTwo(ws_->Sec110OthersTotal));
             // With relief lines, the section 132 and 133 reliefs are worked out from them.
-            if (name == QLatin1String("txtSec132") || name == QLatin1String("txtSec133")) {
-                try {
-                    computation::RefreshData(*ws_);
-                } catch (const ComputationError& e) {
-                    msgbox::MsgBox(e.description(), msgbox::vbCritical);
-                }
-            }
+            if (name == QLatin1String("txtSec132") || name == QLatin1String("txtSec133"))
+                forms::Reported([&] { computation::RefreshData(*ws_); });
             const double v = amount::parse(ws_->text(name.toStdString()));
             setFigureFromView(name, check == Check::W ? amount::formatWhole(v) : amount::formatTwo(v));
             break;
@@ -376,70 +356,52 @@ void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
 
 // --- save and close --------------------------------------------------------------------------
 
-void frmIncomeCalculationEdit::cmdSave_Click()
+bool frmIncomeCalculationEdit::saveAllowed() const
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!ws_ || !computation::ConfirmWorksheetSave(*ws_))
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    cmdSave->setEnabled(false);
-    QString failure;
-    std::optional<db::RecordChanged> changed;
-    try {
-        computation::SaveComputation(*ws_);
-    } catch (const db::RecordChanged& e) {
-        changed = e;
-    } catch (const ComputationError& e) {
-        failure = e.description();
-    } catch (const db::DbError& e) {
-        failure = e.description();
-    }
-    QApplication::restoreOverrideCursor();
-    cmdSave->setEnabled(true);
-    if (changed) {
-        // Nothing was stored. Yes: the worksheet is worked out again from what is stored now.
-        if (AskReloadChangedRecord(*changed)) {
-            const QPointer<QWidget> caller = caller_;
-            const qint64 key = ws_->gComputationKey.toLongLong();
-            if (observer_)
-                ws_->removeObserver(observer_);
-            observer_ = 0;
-            ws_.reset();
-            if (Form_Load(key, nullptr))
-                caller_ = caller;
-        }
-        return;
-    }
-    if (!failure.isEmpty()) {
-        // Nothing was stored; the worksheet stays open as it was.
-        msgbox::MsgBox(failure, msgbox::vbCritical);
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    return ws_ && forms::RecordEntryWindow::saveAllowed();
+}
+
+std::optional<store::Refusal> frmIncomeCalculationEdit::checkEntries()
+{
+    // The allowance check and the instalment question say why themselves.
+    if (!computation::ConfirmWorksheetSave(*ws_))
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+store::Answer frmIncomeCalculationEdit::store()
+{
+    return computation::SaveComputation(*ws_, &loaded_);
+}
+
+void frmIncomeCalculationEdit::reloadStored()
+{
+    // The worksheet is worked out again from what is stored now.
+    const QPointer<QWidget> caller = caller_;
+    const qint64 key = ws_->gComputationKey.toLongLong();
+    if (observer_)
+        ws_->removeObserver(observer_);
+    observer_ = 0;
+    ws_.reset();
+    if (Form_Load(key, nullptr))
+        caller_ = caller;
 }
 
 void frmIncomeCalculationEdit::closeEvent(QCloseEvent* event)
 {
-    if (!quietClose_ && ConfirmSaveChanges(this)) {
-        event->ignore();
+    if (quietClose_) {
+        event->accept();
         return;
     }
-    event->accept();
-    if (quietClose_)
+    forms::RecordEntryWindow::closeEvent(event);
+    if (!event->isAccepted())
         return;
     // The list shows the figures as they are stored now.
-    if (frmIncomeCalculation* list = forms::loaded<frmIncomeCalculation>()) {
-        try {
+    if (frmIncomeCalculation* list = forms::loaded<frmIncomeCalculation>())
+        forms::Reported([list] {
             list->lstView->clear();
             list->RefreshComputationList();
-        } catch (const db::DbError& e) {
-            msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        }
-    }
+        });
 }
 
 bool frmIncomeCalculationEdit::eventFilter(QObject* watched, QEvent* event)

@@ -13,10 +13,10 @@
 #include "computation/frmIncomeCALOtherSourceView.h"
 #include "computation/frmIncomeCALcf.h"
 #include "computation/frmIncomeCalculationChargeableIncome.h"
-#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/frmScheduleofTaxCharged.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -36,15 +36,18 @@ const menu::WindowName kIncomeCALAdjustedLoss(menu::WindowName::Registry::Worksh
 const menu::WindowName kIncomeCALCAComputation(menu::WindowName::Registry::Worksheet, "frmIncomeCALCAComputation");
 const menu::WindowName kIncomeCALCAPartnership(menu::WindowName::Registry::Worksheet, "frmIncomeCALCAPartnership");
 const menu::WindowName kIncomeCALDividendIncome(menu::WindowName::Registry::Worksheet, "frmIncomeCALDividendIncome");
-const menu::WindowName kIncomeCALGiftAndDonationAdd(menu::WindowName::Registry::Worksheet, "frmIncomeCALGiftAndDonationAdd");
+const menu::WindowName kIncomeCALGiftAndDonationAdd(menu::WindowName::Registry::Worksheet,
+                                                    "frmIncomeCALGiftAndDonationAdd");
 const menu::WindowName kIncomeCALKnowledgeWorker(menu::WindowName::Registry::Worksheet, "frmIncomeCALKnowledgeWorker");
-const menu::WindowName kIncomeCALPartnershipIncomeView(menu::WindowName::Registry::Worksheet, "frmIncomeCALPartnershipIncomeView");
+const menu::WindowName kIncomeCALPartnershipIncomeView(menu::WindowName::Registry::Worksheet,
+                                                       "frmIncomeCALPartnershipIncomeView");
 const menu::WindowName kIncomeCALRebateAdd(menu::WindowName::Registry::Worksheet, "frmIncomeCALRebateAdd");
 const menu::WindowName kIncomeCALReliefsAdd(menu::WindowName::Registry::Worksheet, "frmIncomeCALReliefsAdd");
 const menu::WindowName kIncomeCALRentalIncome(menu::WindowName::Registry::Worksheet, "frmIncomeCALRentalIncome");
 const menu::WindowName kIncomeCALStatutoryIncome(menu::WindowName::Registry::Worksheet, "frmIncomeCALStatutoryIncome");
 const menu::WindowName kIncomeCALTaxRelief(menu::WindowName::Registry::Worksheet, "frmIncomeCALTaxRelief");
-const menu::WindowName kIncomeCalculationGrossIncome(menu::WindowName::Registry::Worksheet, "frmIncomeCalculationGrossIncome");
+const menu::WindowName kIncomeCalculationGrossIncome(menu::WindowName::Registry::Worksheet,
+                                                     "frmIncomeCalculationGrossIncome");
 const menu::WindowName kRA(menu::WindowName::Registry::Worksheet, "frmRA");
 
 bool hasRows(QWidget* list)
@@ -99,8 +102,8 @@ void frmIncomeCalculationEdit::setUpButtons()
         OnDoubleClick(static_cast<QTreeWidget*>(control(QLatin1String(name))), handler);
 }
 
-bool frmIncomeCalculationEdit::openDialog(const menu::WindowName& window, const QString& what, const QVariantHash& settings,
-                                          bool modal)
+bool frmIncomeCalculationEdit::openDialog(const menu::WindowName& window, const QString& what,
+                                          const QVariantHash& settings, bool modal)
 {
     const computation::DialogFactory factory = computation::findComputationDialog(window);
     if (!factory) {
@@ -108,16 +111,7 @@ bool frmIncomeCalculationEdit::openDialog(const menu::WindowName& window, const 
         return false;
     }
     QWidget* w = nullptr;
-    try {
-        w = factory(this, settings);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return false;
-    } catch (const computation::ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return false;
-    }
-    if (!w)
+    if (!forms::Reported([&] { w = factory(this, settings); }) || !w)
         return false;
     if (modal) {
         forms::showModalAndWait(w, this);
@@ -164,8 +158,7 @@ void frmIncomeCalculationEdit::cmdEditCA_Click()
             gCAComputationKey = business->topLevelItem(i)->text(20).trimmed().toLongLong();
             break;
         }
-    openDialog(kIncomeCALCAComputation,
-               QStringLiteral("Adjustment on Balance of Capital Allowance (Business Income)"));
+    openDialog(kIncomeCALCAComputation, QStringLiteral("Adjustment on Balance of Capital Allowance (Business Income)"));
 }
 
 void frmIncomeCalculationEdit::cmdEditCA_PI_Click()
@@ -223,11 +216,7 @@ void frmIncomeCalculationEdit::cmdSchedule_Click()
         return;
     }
     frmScheduleofTaxCharged* w = forms::form<frmScheduleofTaxCharged>();
-    try {
-        w->Form_Load(this);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([&] { w->Form_Load(this); });
     forms::showModeless(w);
 }
 
@@ -303,8 +292,7 @@ void frmIncomeCalculationEdit::cmdView_Click(int index)
             otherSource(QString(), QStringLiteral("Sec 4A Income"), QString());
             break;
         case 8:
-            openDialog(kIncomeCalculationGrossIncome,
-                       QStringLiteral("Gross Income Subject to Tax at Other Rates"));
+            openDialog(kIncomeCalculationGrossIncome, QStringLiteral("Gross Income Subject to Tax at Other Rates"));
             break;
         case 9:
             otherSource(QStringLiteral("sec110"), QStringLiteral("Tax Deducted under Section 110 (Others)"), QString());
@@ -325,8 +313,8 @@ void frmIncomeCalculationEdit::cmdView_Click(int index)
             break;
         }
         case 12:
-            openDialog(kIncomeCALKnowledgeWorker,
-                       QStringLiteral("Chargeable Income (Sch 1, Part XIV of ITA)"), {}, true);
+            openDialog(kIncomeCALKnowledgeWorker, QStringLiteral("Chargeable Income (Sch 1, Part XIV of ITA)"), {},
+                       true);
             break;
         case 13:
             openDialog(kIncomeCALDividendIncome, QStringLiteral("Spouse's Total Dividend Income"),

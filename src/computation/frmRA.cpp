@@ -6,8 +6,6 @@
 #include "computation/frmIncomeCalculationEdit.h"
 #include "computation/statutory_state.h"
 #include "platform/amount.h"
-#include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -25,7 +23,7 @@
 
 // --- frmRA -----------------------------------------------------------------------------------------
 
-frmRA::frmRA()
+frmRA::frmRA() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmRA"));
     setWindowFlag(Qt::Dialog);
@@ -79,7 +77,7 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
 
     connect(cmdWithdraw, &QPushButton::clicked, this, &frmRA::cmdWithdraw_Click);
     connect(cmdAdjustment, &QPushButton::clicked, this, &frmRA::cmdAdjustment_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmRA::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     dialogs::bindBoxes(this, model_->boxes());
 }
 
@@ -103,19 +101,14 @@ void frmRA::cmdAdjustment_Click()
     openItems(QStringLiteral("RAADJUSTED"));
 }
 
-void frmRA::cmdSave_Click()
+void frmRA::closeEvent(QCloseEvent* event)
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    bool saved = false;
-    if (!dialogs::guarded([&] { saved = model_->save(); }) || !saved)
-        return;
-    close();
+    event->accept();
 }
 
 // --- frmEA -----------------------------------------------------------------------------------------
 
-frmEA::frmEA()
+frmEA::frmEA() : forms::LineDialog(true)
 {
     setObjectName(QStringLiteral("frmEA"));
     setWindowFlag(Qt::Dialog);
@@ -156,18 +149,13 @@ void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMod
     // A business source's export allowance is worked out from its statutory income: shown only.
     dialogs::setLocked(year, !model_->isSaveEnabled());
     cmdSave->setEnabled(model_->isSaveEnabled());
-    connect(cmdSave, &QPushButton::clicked, this, &frmEA::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     dialogs::bindBoxes(this, model_->boxes());
 }
 
-void frmEA::cmdSave_Click()
+void frmEA::closeEvent(QCloseEvent* event)
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    bool saved = false;
-    if (!dialogs::guarded([&] { saved = model_->save(); }) || !saved)
-        return;
-    close();
+    event->accept();
 }
 
 // --- frmRAITA -------------------------------------------------------------------------------------
@@ -260,7 +248,7 @@ void frmRAITA::closeEvent(QCloseEvent* event)
 
 // --- frmRAITADetail --------------------------------------------------------------------------------
 
-frmRAITADetail::frmRAITADetail()
+frmRAITADetail::frmRAITADetail() : forms::LineDialog(false)
 {
     setObjectName(QStringLiteral("frmRAITADetail"));
     setWindowFlag(Qt::Dialog);
@@ -281,12 +269,13 @@ frmRAITADetail::frmRAITADetail()
     g->addWidget(txtNote, 2, 1, 1, 2);
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, 3, 2, Qt::AlignRight);
-    connect(cmdSave, &QPushButton::clicked, this, &frmRAITADetail::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmRAITADetail::Form_Load(frmRAITA* list, bool edit)
 {
     list_ = list;
+    edit_ = edit;
     forms::disableCallerWhileOpen(this, list);
     // A withdrawal is never negative; an adjustment may be.
     txtAmount->setRule({list->model().acceptsNegative(), false});
@@ -312,12 +301,10 @@ void frmRAITADetail::clearFields()
     txtNote->clear();
 }
 
-void frmRAITADetail::cmdSave_Click()
+bool frmRAITADetail::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!list_)
-        return;
+        return false;
     if (!list_->model().saveDetail(row_, txtDesc->text(), txtAmount->text(), txtNote->toPlainText())) {
         if (txtDesc->text().trimmed().isEmpty()) {
             txtDesc->setFocus();
@@ -325,9 +312,19 @@ void frmRAITADetail::cmdSave_Click()
             txtAmount->setText(QStringLiteral("0"));
             txtAmount->setFocus();
         }
-        return;
+        return false;
     }
     list_->showItems();
+    return true;
+}
+
+void frmRAITADetail::readyForNext()
+{
     if (!row_)
         clearFields();
+}
+
+void frmRAITADetail::closeEvent(QCloseEvent* event)
+{
+    event->accept();
 }

@@ -6,6 +6,7 @@
 
 #include "computation/allowance_dialogs.h"
 #include "shell/AmountBox.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,7 +23,7 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmRA : public QWidget {
+class frmRA : public forms::LineDialog {
 public:
     frmRA();
     ~frmRA() override;
@@ -32,28 +33,40 @@ public:
     computation::RADialog& model() { return *model_; }
     void cmdWithdraw_Click();
     void cmdAdjustment_Click();
-    void cmdSave_Click();
 
     QLabel* lblCaption = nullptr;
     QPushButton* cmdWithdraw = nullptr;
     QPushButton* cmdAdjustment = nullptr;
     QPushButton* cmdSave = nullptr;
 
+protected:
+    // The figures and items back into the worksheet's row; the model says what it did. Closing
+    // without Save drops them without a question.
+    bool handBack() override { return model_->save(); }
+    QString handedMessage() const override { return {}; }
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void openItems(const QString& mode);
     std::unique_ptr<computation::RADialog> model_;
 };
 
-class frmEA : public QWidget {
+class frmEA : public forms::LineDialog {
 public:
     frmEA();
     ~frmEA() override;
 
     void Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMode);
     computation::EADialog& model() { return *model_; }
-    void cmdSave_Click();
 
     QPushButton* cmdSave = nullptr;
+
+protected:
+    // A partnership row's allowance back into the worksheet's row; the model says what it did.
+    // Closing without Save drops it without a question.
+    bool handBack() override { return model_->save(); }
+    QString handedMessage() const override { return {}; }
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::unique_ptr<computation::EADialog> model_;
@@ -86,17 +99,25 @@ private:
     std::unique_ptr<computation::RAITAList> model_;
 };
 
-class frmRAITADetail : public QWidget {
+class frmRAITADetail : public forms::LineDialog {
 public:
     frmRAITADetail();
 
     void Form_Load(frmRAITA* list, bool edit);
-    void cmdSave_Click();
 
     QLineEdit* txtDesc = nullptr;
     AmountBox* txtAmount = nullptr;
     QPlainTextEdit* txtNote = nullptr;
     QPushButton* cmdSave = nullptr;
+
+protected:
+    // The item into the list, which the model says; the dialog stays open, an added item's
+    // boxes cleared for the next. Closing asks nothing: what was saved stays in the list.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
+    bool closesAfterHandBack() const override { return false; }
+    void readyForNext() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void clearFields();

@@ -9,13 +9,16 @@
 // The whole save is one transaction: a save that fails leaves the stored computation, its
 // detail lines and the source records as they were.
 
+#include "platform/store_answer.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace db {
 class Connection;
-}
+class RecordVersion;
+}  // namespace db
 
 namespace computation {
 
@@ -39,11 +42,13 @@ bool IsUserSave(const Worksheet& ws);
 // save must not go on; nothing was written then.
 bool ConfirmWorksheetSave(Worksheet& ws);
 
-// Writes the computation of the worksheet's key, all of it or nothing. Throws
+// Writes the computation of the worksheet's key, all of it or nothing, and answers stored; with
+// `loaded` read (the version a window read before it loaded the worksheet), a computation that
+// changed since answers stale and nothing is stored, and after a save *loaded is the version
+// stored. A recomputation, which works on what is stored, passes none. Failures are thrown:
 // ComputationError (a figure or line the tables cannot take, a computation that no longer
-// exists) or db::DbError. With ws.loadedVersion read, a computation changed since throws
-// db::RecordChanged and nothing is stored; after the save it holds the stored computation's.
-void SaveComputation(Worksheet& ws);
+// exists) or db::DbError.
+store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded = nullptr);
 
 // The save of a worksheet that the program drives (a recomputation): no check and no
 // question; with gPLSaving the disallowed expenses then go to the profit-and-loss window.

@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
+#include "shell/Failures.h"
 #include "shell/MainModule.h"
 #include "shell/RecordEntryWindow.h"
 
@@ -26,7 +27,10 @@ void LineDialog::cmdSave_Click()
         ShowRefusal(this, *refusal);
         return;
     }
-    if (!handBack())
+    // Handing back may run the window's own work (a computation): its failure is reported and
+    // the dialog stays as it was.
+    bool handed = false;
+    if (!Reported([&] { handed = handBack(); }) || !handed)
         return;
     gSaveOK = true;
     if (const QString message = handedMessage(); !message.isEmpty())

@@ -33,7 +33,8 @@ protected:
     // The kind's checks of the line, in order; the first that fails answers its refusal.
     virtual std::optional<store::Refusal> checkLine() { return std::nullopt; }
     // Hands the line entered to the window it belongs to; false when nothing took it (the
-    // dialog then does nothing more).
+    // dialog then does nothing more). A failure of the work it runs (platform::Failure) is
+    // reported, and the dialog does nothing more either.
     virtual bool handBack() = 0;
     // What the user is told once the line was handed back; empty: nothing.
     virtual QString handedMessage() const

@@ -5,6 +5,8 @@
 #include "engine_fixture.h"
 #include "save_dump.h"
 
+#include "StoreAnswers.h"
+
 #include "computation/ComputationContext.h"
 #include "computation/save_steps.h"
 #include "computation/worksheet_lists.h"
@@ -105,7 +107,7 @@ protected:
         auto ws = load(key);
         ASSERT_EQ(ws->text("txtBtnCheck"), s("False"));
         ASSERT_TRUE(computation::ConfirmWorksheetSave(*ws));
-        computation::SaveComputation(*ws);
+        StoredOrThrow(computation::SaveComputation(*ws));
     }
 };
 
@@ -123,8 +125,9 @@ TEST_P(SaveTest, ALoadAndSaveLeavesEveryRowAsItWas)
     // What the seeded lines became: read back as the next load reads them.
     auto has = [&](const char* line) { return first.contains(s(line)); };
     // An itemised line of line 20 is not a line the user sets over a rule: no by-hand mark.
-    EXPECT_TRUE(has("TAX_RELIEF|TCC_KEY=20|TCC_LINENO=2|TCC_TYPE=Other Reliefs|TCC_NOTE=second|TCC_AMOUNT=200|"
-                    "TCC_BY_HAND=<null>"));
+    EXPECT_TRUE(
+        has("TAX_RELIEF|TCC_KEY=20|TCC_LINENO=2|TCC_TYPE=Other Reliefs|TCC_NOTE=second|TCC_AMOUNT=200|"
+            "TCC_BY_HAND=<null>"));
     EXPECT_TRUE(
         has("TAX_RELIEF_SEC|TCS_KEY=1|TCS_LINENO=1|TCS_TYPE=S132|TCS_GROSS=2,000.00|TCS_STATUTORY_INCOME=1,500.00|"
             "TCS_TAX_DEDUCTED=90.00"));
@@ -207,7 +210,7 @@ TEST_P(SaveTest, ASaveThatFailsStoresNothing)
     ws->set("txtDiscount", s("9,999"));
     ws->lvWithdrawal.push_back({s("two"), s("item"), s("1"), s(""), s("RAA"), s("1-1")});
     try {
-        computation::SaveComputation(*ws);
+        StoredOrThrow(computation::SaveComputation(*ws));
         FAIL() << "the save went through";
     } catch (const computation::ComputationError& e) {
         EXPECT_TRUE(e.description().contains(s("\"two\""))) << e.description().toStdString();
@@ -217,7 +220,7 @@ TEST_P(SaveTest, ASaveThatFailsStoresNothing)
     // A computation deleted meanwhile is not written again.
     auto gone = load(key);
     computation::DeleteComputation(db(), key);
-    EXPECT_THROW(computation::SaveComputation(*gone), computation::ComputationError);
+    EXPECT_THROW(StoredOrThrow(computation::SaveComputation(*gone)), computation::ComputationError);
     EXPECT_TRUE(dump(key).isEmpty());
 }
 
@@ -228,28 +231,33 @@ TEST_P(SaveTest, StaleSaveOfAWorksheetOpenedBeforeARecomputationStoresNothing)
 {
     const qint64 key = seed();
     computation::RecomputeComputation(ctx(), key);
+    // A worksheet with the version read before it was loaded, as a window opens it.
+    struct Opened {
+        db::RecordVersion version;
+        std::unique_ptr<computation::Worksheet> ws;
+    };
     const auto open = [&] {
-        const db::RecordVersion version = computation::ComputationVersion(db(), key);
-        auto ws = load(key);
-        ws->loadedVersion = version;
-        return ws;
+        Opened o;
+        o.version = computation::ComputationVersion(db(), key);
+        o.ws = load(key);
+        return o;
     };
 
-    auto unchanged = open();
+    Opened unchanged = open();
     computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("880808"));
-    unchanged->set("txtDiscount", s("1,000"));
-    computation::SaveComputation(*unchanged);
-    unchanged->set("txtDiscount", s("2,000"));
-    computation::SaveComputation(*unchanged);
+    unchanged.ws->set("txtDiscount", s("1,000"));
+    StoredOrThrow(computation::SaveComputation(*unchanged.ws, &unchanged.version));
+    unchanged.ws->set("txtDiscount", s("2,000"));
+    StoredOrThrow(computation::SaveComputation(*unchanged.ws, &unchanged.version));
     EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("2,000"));
 
-    auto stale = open();
+    Opened stale = open();
     db().execute(s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '90,000' WHERE EI_REF_NO = '880808'"));
     computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("880808"));
     const QStringList recomputed = dump(key);
-    stale->set("txtDiscount", s("9,999"));
+    stale.ws->set("txtDiscount", s("9,999"));
     try {
-        computation::SaveComputation(*stale);
+        StoredOrThrow(computation::SaveComputation(*stale.ws, &stale.version));
         FAIL() << "the stale worksheet was saved";
     } catch (const db::RecordChanged& e) {
         EXPECT_FALSE(e.deleted());

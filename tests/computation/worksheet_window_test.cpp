@@ -314,11 +314,51 @@ TEST_F(WorksheetWindowTest, AnEditRunsTheChainAndTheSavedWorksheetReopensUnchang
     ASSERT_TRUE(ws);
     EXPECT_EQ(ws->box(s("txtDiscount"))->text(), s("5,000"));
     EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), expected->text("txtBalanceTaxPayable"));
-    // The worksheet counts as changed from the moment the computation is worked out.
-    boxes->queue(msgbox::vbNo);
+    // Reopened and closed with nothing changed, it asks nothing.
+    const size_t shown = boxes->shown.size();
     ws->close();
-    EXPECT_EQ(boxes->shown.back().text, s("Do you want to save changes?"));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->shown.size(), shown);
+    EXPECT_FALSE(forms::loaded<frmIncomeCalculationEdit>());
     EXPECT_EQ(savetest::dumpComputation(db(), key), saved);
+}
+
+// A worksheet that was only opened closes without a question, a resident's as a non-resident's
+// (whose layout is laid over the figures after they load); once the user changed a figure,
+// closing asks, and No stores nothing.
+TEST_F(WorksheetWindowTest, ClosingAsksWhetherToSaveOnlyAfterAChange)
+{
+    const qint64 residentKey = resident(s("830"));
+    addProfile(s("831"), {{s("TP_NONRESIDENT"), s("Yes")}});
+    addEmployment(s("2010"), s("831"), s("40,000"));
+    const qint64 nonResidentKey = update(s("2010"), s("831"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    for (const auto& [refAndYear, key] :
+         {std::pair{s("830/2010"), residentKey}, std::pair{s("831/2010"), nonResidentKey}}) {
+        SCOPED_TRACE(refAndYear.toStdString());
+        const QStringList before = savetest::dumpComputation(db(), key);
+        frmIncomeCalculationEdit* ws = openWorksheet(list, refAndYear);
+        ASSERT_TRUE(ws);
+        QApplication::processEvents();
+        boxes->shown.clear();
+        ws->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front().text.toStdString();
+        EXPECT_FALSE(forms::loaded<frmIncomeCalculationEdit>());
+
+        ws = openWorksheet(list, refAndYear);
+        ASSERT_TRUE(ws);
+        typeInto(ws->box(s("txtDiscount")), s("700"));
+        leaveBox(ws->box(s("txtDiscount")));
+        boxes->queue(msgbox::vbNo);
+        ws->close();
+        QApplication::processEvents();
+        ASSERT_FALSE(boxes->shown.empty());
+        EXPECT_EQ(boxes->shown.back().text, s("Do you want to save changes?"));
+        EXPECT_FALSE(forms::loaded<frmIncomeCalculationEdit>());
+        EXPECT_EQ(savetest::dumpComputation(db(), key), before);
+    }
 }
 
 // A worksheet opened before another window's save recomputed the computation: its save stores
