@@ -23,6 +23,7 @@
 #include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
 #include "income/instalments/instalment_store.h"
+#include "income/instalments/non_resident_store.h"
 #include "income/other_source/other_source_store.h"
 #include "income/preceding_year/preceding_year_store.h"
 #include "income/profit_loss/pl_store.h"
@@ -684,7 +685,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     settled.prefix = S("SG");
     settled.refNo = ref;
     settled.payment = S("1200.00");
-    const qint64 inKey = instalments::SaveNewInstalment(ctx, settled, {});
+    const qint64 inKey = StoredOrThrow(instalments::SaveNewInstalment(ctx, settled, {}));
     preceding_year::PrecedingYearRecord earlier;
     earlier.prefix = S("SG");
     earlier.refNo = ref;
@@ -695,7 +696,25 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     bonus.paymentYear = S("2011");
     bonus.amount = S("1500");
     earlier.lines = {bonus};
-    const qint64 pyKey = preceding_year::SaveNewRecord(conn_, earlier, {});
+    const qint64 pyKey = StoredOrThrow(preceding_year::SaveNewRecord(conn_, earlier, {}));
+    non_resident::NonResidentRecord paid;
+    paid.ya = kYa;
+    paid.prefix = S("SG");
+    paid.refNo = ref;
+    paid.section = S("1");
+    non_resident::PaymentLine fee;
+    fee.no = S("1");
+    fee.receiptNo = S("R-1");
+    fee.date = S("05 Mar 2013");
+    fee.gross = S("1,000");
+    paid.lines = {fee};
+    const qint64 nrKey = StoredOrThrow(non_resident::SaveNewRecord(conn_, paid, {}));
+    preceding_year::DisposalRecord declared;
+    declared.prefix = S("SG");
+    declared.refNo = ref;
+    declared.ya = kYa;
+    preceding_year::SetAnswers(declared, true, true);
+    const qint64 dpKey = StoredOrThrow(preceding_year::SaveNewDisposal(conn_, declared, {}));
     capital_allowances::Addition lorry;
     lorry.prefix = S("SG");
     lorry.refNo = ref;
@@ -774,6 +793,8 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     const capital_allowances::Addition openLorry = *capital_allowances::LoadAddition(conn_, caKey);
     const instalments::InstalmentRecord openSettled = *instalments::LoadInstalment(conn_, inKey);
     const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
+    const non_resident::NonResidentRecord openPaid = *non_resident::LoadRecord(conn_, nrKey);
+    const preceding_year::DisposalRecord openDeclared = *preceding_year::LoadDisposal(conn_, dpKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
     const adjusted::AdjustedIncomeRecord openTrade = *adjusted::LoadAdjustedIncome(conn_, adjKey);
     const capital_allowances::Disposal openSale = *capital_allowances::LoadDisposal(conn_, dispKey);
@@ -903,7 +924,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString&) {
              instalments::InstalmentRecord r = instalments::LoadInstalment(conn_, inKey).value_or(openSettled);
              r.payment = QString::number(1000 + ++saves) + S(".00");
-             instalments::SaveInstalment(ctx, r, {}, v);
+             StoredOrThrow(instalments::SaveInstalment(ctx, r, {}, v));
          },
          [&] { instalments::DeleteInstalment(ctx, inKey, {}); }},
         {"capital allowance addition", [&] { return capital_allowances::AdditionVersion(conn_, caKey); },
@@ -966,9 +987,23 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString&) {
              preceding_year::PrecedingYearRecord r = preceding_year::LoadRecord(conn_, pyKey).value_or(openEarlier);
              r.lines[0].amount = QString::number(1000 + ++saves);
-             preceding_year::SaveRecord(conn_, r, {}, v);
+             StoredOrThrow(preceding_year::SaveRecord(conn_, r, {}, v));
          },
          [&] { preceding_year::DeleteEnteredLines(conn_, pyKey, {}); }},
+        {"payments to non-residents", [&] { return non_resident::RecordVersionOf(conn_, nrKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             non_resident::NonResidentRecord r = non_resident::LoadRecord(conn_, nrKey).value_or(openPaid);
+             r.lines[0].gross = QString::number(1000 + ++saves);
+             StoredOrThrow(non_resident::SaveRecord(conn_, r, {}, v));
+         },
+         [&] { non_resident::DeleteRecord(conn_, nrKey, {}); }},
+        {"disposal declaration", [&] { return preceding_year::DisposalVersionOf(conn_, dpKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             preceding_year::DisposalRecord r = preceding_year::LoadDisposal(conn_, dpKey).value_or(openDeclared);
+             preceding_year::SetAnswers(r, true, ++saves % 2 == 0);
+             StoredOrThrow(preceding_year::SaveDisposal(conn_, r, {}, v));
+         },
+         [&] { preceding_year::DeleteDisposal(conn_, dpKey, {}); }},
         {"taxpayer profile", [&] { return taxpayer::ProfileVersion(conn_, ref); },
          [&](db::RecordVersion* v, const QString& tag) {
              taxpayer::TaxpayerProfile p = taxpayer::LoadProfile(conn_, ref).value_or(openProfile);

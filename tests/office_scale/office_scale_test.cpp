@@ -5,6 +5,7 @@
 // a table that grows with the office and is read whole fails the test, naming the statement. On
 // the embedded database and on the PostgreSQL test server.
 
+#include "StoreAnswers.h"
 #include "TestEnvironment.h"
 #include "generated_office.h"
 #include "statement_plans.h"
@@ -244,7 +245,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         auto r = instalments::LoadInstalment(main_, key);
         ASSERT_TRUE(r);
         r->payment = S("2,400.00");
-        instalments::SaveInstalment(*ctx_, *r, &allowAll, &version);
+        StoredOrThrow(instalments::SaveInstalment(*ctx_, *r, &allowAll, &version));
     });
 
     trace(S("capital-allowance balance: open and save"), [&] {
@@ -326,11 +327,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         line.epf = S("0");
         line.stdDeduction = S("0");
         r.lines = {line};
-        const qint64 key = preceding_year::SaveNewRecord(main_, r, &allowAll);
+        const qint64 key = StoredOrThrow(preceding_year::SaveNewRecord(main_, r, &allowAll));
         db::RecordVersion version = preceding_year::RecordVersionOf(main_, key);
         auto loaded = preceding_year::LoadRecord(main_, key);
         ASSERT_TRUE(loaded);
-        preceding_year::SaveRecord(main_, *loaded, &allowAll, &version);
+        StoredOrThrow(preceding_year::SaveRecord(main_, *loaded, &allowAll, &version));
     });
 
     trace(S("partnership income: a new record, opened and saved"), [&] {
@@ -384,10 +385,10 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         line.net = S("900");
         r.lines = {line};
         r.totals = non_resident::TotalsOf(r.lines);
-        const qint64 key = non_resident::SaveNewRecord(main_, r, &allowAll);
+        const qint64 key = StoredOrThrow(non_resident::SaveNewRecord(main_, r, &allowAll));
         auto loaded = non_resident::LoadRecord(main_, key);
         ASSERT_TRUE(loaded);
-        non_resident::SaveRecord(main_, *loaded, &allowAll);
+        StoredOrThrow(non_resident::SaveRecord(main_, *loaded, &allowAll));
     });
 
     trace(S("disposals: a new declaration, opened and saved"), [&] {
@@ -396,10 +397,10 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         d.refNo = ref;
         d.ya = ya;
         preceding_year::SetAnswers(d, true, true);
-        const qint64 key = preceding_year::SaveNewDisposal(main_, d, &allowAll);
+        const qint64 key = StoredOrThrow(preceding_year::SaveNewDisposal(main_, d, &allowAll));
         auto loaded = preceding_year::LoadDisposal(main_, key);
         ASSERT_TRUE(loaded);
-        preceding_year::SaveDisposal(main_, *loaded, &allowAll);
+        StoredOrThrow(preceding_year::SaveDisposal(main_, *loaded, &allowAll));
     });
 
     trace(S("attached document: a new one, opened and saved"), [&] {

@@ -11,6 +11,7 @@
 //   at 27% (27,000; 54,975 on 250,000); above 250,000 at 28%.
 // Reliefs of those years: the individual 8,000; a wife without income 3,000.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "statutory_fixture.h"
 
@@ -723,7 +724,7 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              r.name = S("Taxpayer ") + ref;
              r.fileNo = S("F-") + ref;
              r.payment = S("20,000.00");
-             instalments::SaveNewInstalment(ctx(), r, allowAll);
+             StoredOrThrow(instalments::SaveNewInstalment(ctx(), r, allowAll));
          },
          // Instalments of 20,000 paid: the balance payable 44,012 - 20,000.
          {{"TC_INSTALLMENT_PAYMENT_SELF", "20,000.00"}, {"TC_BALANCE_TAX_PAYABLE", "24,012.00"}},
@@ -1334,7 +1335,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              r.prefix = S("SG");
              r.refNo = ref;
              r.payment = S("1,000.00");
-             instalments::SaveNewInstalment(ctx(), r, allowAll);
+             StoredOrThrow(instalments::SaveNewInstalment(ctx(), r, allowAll));
          }},
         {"partnership income", "INCOME_PARTNERSHIP", "PN_REF_NO = ?",
          [&] {
