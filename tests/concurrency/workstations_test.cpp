@@ -24,6 +24,7 @@
 #include "income/employment/employment_store.h"
 #include "income/instalments/instalment_store.h"
 #include "income/instalments/non_resident_store.h"
+#include "income/opening_balance/opening_balance.h"
 #include "income/other_source/other_source_store.h"
 #include "income/preceding_year/preceding_year_store.h"
 #include "income/profit_loss/pl_store.h"
@@ -715,6 +716,13 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     declared.ya = kYa;
     preceding_year::SetAnswers(declared, true, true);
     const qint64 dpKey = StoredOrThrow(preceding_year::SaveNewDisposal(conn_, declared, {}));
+    // Of a year without a balance sheet, which would keep it from being deleted.
+    opening_balance::Record brought;
+    brought.prefix = S("SG");
+    brought.refNo = ref;
+    brought.ya = S("2012");
+    brought.list(6) = {{S("1"), {}, S("1,000.00")}};
+    const qint64 obKey = StoredOrThrow(opening_balance::SaveNew(ctx, brought, {}));
     capital_allowances::Addition lorry;
     lorry.prefix = S("SG");
     lorry.refNo = ref;
@@ -795,6 +803,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
     const non_resident::NonResidentRecord openPaid = *non_resident::LoadRecord(conn_, nrKey);
     const preceding_year::DisposalRecord openDeclared = *preceding_year::LoadDisposal(conn_, dpKey);
+    const opening_balance::Record openBrought = *opening_balance::Load(conn_, obKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
     const adjusted::AdjustedIncomeRecord openTrade = *adjusted::LoadAdjustedIncome(conn_, adjKey);
     const capital_allowances::Disposal openSale = *capital_allowances::LoadDisposal(conn_, dispKey);
@@ -1004,6 +1013,13 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              StoredOrThrow(preceding_year::SaveDisposal(conn_, r, {}, v));
          },
          [&] { preceding_year::DeleteDisposal(conn_, dpKey, {}); }},
+        {"opening balance", [&] { return opening_balance::RecordVersionOf(conn_, obKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             opening_balance::Record r = opening_balance::Load(conn_, obKey).value_or(openBrought);
+             r.list(6)[0].amount = QString::number(1000 + ++saves) + S(".00");
+             StoredOrThrow(opening_balance::SaveLines(ctx, r, {}, v));
+         },
+         [&] { opening_balance::Delete(ctx, obKey, {}); }},
         {"taxpayer profile", [&] { return taxpayer::ProfileVersion(conn_, ref); },
          [&](db::RecordVersion* v, const QString& tag) {
              taxpayer::TaxpayerProfile p = taxpayer::LoadProfile(conn_, ref).value_or(openProfile);

@@ -363,10 +363,10 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         r.fileNo = S("F") + ref;
         r.list(6) = {{S("1"), {}, S("1,000.00")}};
         r.list(7) = {{S("3"), S("REG-3"), S("300.00")}};
-        const qint64 key = opening_balance::SaveNew(*ctx_, r, &allowAll).key;
+        const qint64 key = StoredOrThrow(opening_balance::SaveNew(*ctx_, r, &allowAll));
         auto loaded = opening_balance::Load(main_, key);
         ASSERT_TRUE(loaded);
-        opening_balance::SaveLines(*ctx_, *loaded, &allowAll);
+        StoredOrThrow(opening_balance::SaveLines(*ctx_, *loaded, &allowAll));
     });
 
     trace(S("payments to non-residents: a new record, opened and saved"), [&] {

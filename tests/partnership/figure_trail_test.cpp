@@ -637,7 +637,7 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              for (const opening_balance::Kind& k : opening_balance::Kinds())
                  if (k.lineType == 1)
                      r.list(k.list).push_back({S("2"), QString(), S("30,000.00")});
-             opening_balance::SaveNew(ctx(), r, allowAll);
+             StoredOrThrow(opening_balance::SaveNew(ctx(), r, allowAll));
          },
          // Aggregate business income 183,600 - 30,000 = 153,600; aggregate 239,100,
          // chargeable 228,100: 27,975 + 78,100 x 27% = 49,062; less 2,700.
@@ -1358,7 +1358,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              for (const opening_balance::Kind& k : opening_balance::Kinds())
                  if (k.lineType == 1)
                      r.list(k.list).push_back({S("1"), QString(), S("2,000.00")});
-             opening_balance::SaveNew(ctx(), r, allowAll);
+             StoredOrThrow(opening_balance::SaveNew(ctx(), r, allowAll));
          }},
         {"capital-allowance balance", "CA_OPENING", "CA_OPN_REF_NO = ?",
          [&] {
