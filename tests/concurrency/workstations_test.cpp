@@ -26,6 +26,8 @@
 #include "income/instalments/non_resident_store.h"
 #include "income/opening_balance/opening_balance.h"
 #include "income/other_source/other_source_store.h"
+#include "income/partnership/partnership_figures.h"
+#include "income/partnership/partnership_store.h"
 #include "income/preceding_year/preceding_year_store.h"
 #include "income/profit_loss/pl_store.h"
 #include "partnership/cp30_statement.h"
@@ -723,6 +725,14 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     brought.ya = S("2012");
     brought.list(6) = {{S("1"), {}, S("1,000.00")}};
     const qint64 obKey = StoredOrThrow(opening_balance::SaveNew(ctx, brought, {}));
+    partnership_income::Record share;
+    share.ya = kYa;
+    share.prefix = S("SG");
+    share.refNo = ref;
+    share.sourceNo = 7;
+    share.figures.a1 = S("10,000");
+    partnership_income::Recalc(share.figures, partnership_income::Box::A1);
+    const qint64 pnKey = StoredOrThrow(partnership_income::SaveNewRecord(ctx, share, {}));
     capital_allowances::Addition lorry;
     lorry.prefix = S("SG");
     lorry.refNo = ref;
@@ -804,6 +814,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     const non_resident::NonResidentRecord openPaid = *non_resident::LoadRecord(conn_, nrKey);
     const preceding_year::DisposalRecord openDeclared = *preceding_year::LoadDisposal(conn_, dpKey);
     const opening_balance::Record openBrought = *opening_balance::Load(conn_, obKey);
+    const partnership_income::Record openShare = *partnership_income::LoadRecord(conn_, pnKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
     const adjusted::AdjustedIncomeRecord openTrade = *adjusted::LoadAdjustedIncome(conn_, adjKey);
     const capital_allowances::Disposal openSale = *capital_allowances::LoadDisposal(conn_, dispKey);
@@ -1020,6 +1031,14 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              StoredOrThrow(opening_balance::SaveLines(ctx, r, {}, v));
          },
          [&] { opening_balance::Delete(ctx, obKey, {}); }},
+        {"partnership income", [&] { return partnership_income::RecordVersionOf(conn_, pnKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             partnership_income::Record r = partnership_income::LoadRecord(conn_, pnKey).value_or(openShare);
+             r.figures.a1 = QString::number(10000 + ++saves);
+             partnership_income::Recalc(r.figures, partnership_income::Box::A1);
+             StoredOrThrow(partnership_income::SaveRecord(ctx, r, {}, v));
+         },
+         [&] { partnership_income::DeleteRecord(ctx, pnKey, {}); }},
         {"taxpayer profile", [&] { return taxpayer::ProfileVersion(conn_, ref); },
          [&](db::RecordVersion* v, const QString& tag) {
              taxpayer::TaxpayerProfile p = taxpayer::LoadProfile(conn_, ref).value_or(openProfile);

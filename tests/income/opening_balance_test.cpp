@@ -67,7 +67,7 @@ protected:
         p.sourceNo = sourceNo;
         p.figures.a1 = S("10,000");
         partnership_income::Recalc(p.figures, partnership_income::Box::A1);
-        partnership_income::SaveNewRecord(ctx(), p, &allowAll);
+        StoredOrThrow(partnership_income::SaveNewRecord(ctx(), p, &allowAll));
         return keyOf(S(ya), S(refNo));
     }
     qint64 count(const char* table)

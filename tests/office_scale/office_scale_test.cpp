@@ -348,10 +348,10 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         p.sourceNo = 3;
         p.figures.a1 = S("10,000");
         partnership_income::Recalc(p.figures, partnership_income::Box::A1);
-        const qint64 key = partnership_income::SaveNewRecord(*ctx_, p, &allowAll);
+        const qint64 key = StoredOrThrow(partnership_income::SaveNewRecord(*ctx_, p, &allowAll));
         auto loaded = partnership_income::LoadRecord(main_, key);
         ASSERT_TRUE(loaded);
-        partnership_income::SaveRecord(*ctx_, *loaded, &allowAll);
+        StoredOrThrow(partnership_income::SaveRecord(*ctx_, *loaded, &allowAll));
     });
 
     trace(S("opening balance: a new one, opened and saved"), [&] {

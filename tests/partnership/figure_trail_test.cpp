@@ -1346,7 +1346,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              r.sourceNo = 5;
              r.figures.a1 = S("5,000");
              partnership_income::Recalc(r.figures, partnership_income::Box::A1);
-             partnership_income::SaveNewRecord(ctx(), r, allowAll);
+             StoredOrThrow(partnership_income::SaveNewRecord(ctx(), r, allowAll));
          }},
         {"business loss brought forward", "OPENING_BALANCE_DE",
          "OB_KEY IN (SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ?)",
