@@ -54,8 +54,10 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipReport.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipSystemConf.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipTransfer.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/partnership_link.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/partnership_lists.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/partnership_reference.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/partnership_report.cpp
   ${CMAKE_SOURCE_DIR}/src/reference/frmNonResidentTaxRate.cpp
   ${CMAKE_SOURCE_DIR}/src/reference/frmPublicRulings.cpp
   ${CMAKE_SOURCE_DIR}/src/shell/PartnershipConnection.cpp

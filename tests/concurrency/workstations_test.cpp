@@ -23,7 +23,11 @@
 #include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
 #include "income/instalments/instalment_store.h"
+#include "income/instalments/non_resident_store.h"
+#include "income/opening_balance/opening_balance.h"
 #include "income/other_source/other_source_store.h"
+#include "income/partnership/partnership_figures.h"
+#include "income/partnership/partnership_store.h"
 #include "income/preceding_year/preceding_year_store.h"
 #include "income/profit_loss/pl_store.h"
 #include "partnership/cp30_statement.h"
@@ -684,7 +688,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     settled.prefix = S("SG");
     settled.refNo = ref;
     settled.payment = S("1200.00");
-    const qint64 inKey = instalments::SaveNewInstalment(ctx, settled, {});
+    const qint64 inKey = StoredOrThrow(instalments::SaveNewInstalment(ctx, settled, {}));
     preceding_year::PrecedingYearRecord earlier;
     earlier.prefix = S("SG");
     earlier.refNo = ref;
@@ -695,7 +699,40 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     bonus.paymentYear = S("2011");
     bonus.amount = S("1500");
     earlier.lines = {bonus};
-    const qint64 pyKey = preceding_year::SaveNewRecord(conn_, earlier, {});
+    const qint64 pyKey = StoredOrThrow(preceding_year::SaveNewRecord(conn_, earlier, {}));
+    non_resident::NonResidentRecord paid;
+    paid.ya = kYa;
+    paid.prefix = S("SG");
+    paid.refNo = ref;
+    paid.section = S("1");
+    non_resident::PaymentLine fee;
+    fee.no = S("1");
+    fee.receiptNo = S("R-1");
+    fee.date = S("05 Mar 2013");
+    fee.gross = S("1,000");
+    paid.lines = {fee};
+    const qint64 nrKey = StoredOrThrow(non_resident::SaveNewRecord(conn_, paid, {}));
+    preceding_year::DisposalRecord declared;
+    declared.prefix = S("SG");
+    declared.refNo = ref;
+    declared.ya = kYa;
+    preceding_year::SetAnswers(declared, true, true);
+    const qint64 dpKey = StoredOrThrow(preceding_year::SaveNewDisposal(conn_, declared, {}));
+    // Of a year without a balance sheet, which would keep it from being deleted.
+    opening_balance::Record brought;
+    brought.prefix = S("SG");
+    brought.refNo = ref;
+    brought.ya = S("2012");
+    brought.list(6) = {{S("1"), {}, S("1,000.00")}};
+    const qint64 obKey = StoredOrThrow(opening_balance::SaveNew(ctx, brought, {}));
+    partnership_income::Record share;
+    share.ya = kYa;
+    share.prefix = S("SG");
+    share.refNo = ref;
+    share.sourceNo = 7;
+    share.figures.a1 = S("10,000");
+    partnership_income::Recalc(share.figures, partnership_income::Box::A1);
+    const qint64 pnKey = StoredOrThrow(partnership_income::SaveNewRecord(ctx, share, {}));
     capital_allowances::Addition lorry;
     lorry.prefix = S("SG");
     lorry.refNo = ref;
@@ -774,6 +811,10 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     const capital_allowances::Addition openLorry = *capital_allowances::LoadAddition(conn_, caKey);
     const instalments::InstalmentRecord openSettled = *instalments::LoadInstalment(conn_, inKey);
     const preceding_year::PrecedingYearRecord openEarlier = *preceding_year::LoadRecord(conn_, pyKey);
+    const non_resident::NonResidentRecord openPaid = *non_resident::LoadRecord(conn_, nrKey);
+    const preceding_year::DisposalRecord openDeclared = *preceding_year::LoadDisposal(conn_, dpKey);
+    const opening_balance::Record openBrought = *opening_balance::Load(conn_, obKey);
+    const partnership_income::Record openShare = *partnership_income::LoadRecord(conn_, pnKey);
     const taxpayer::TaxpayerProfile openProfile = *taxpayer::LoadProfile(conn_, ref);
     const adjusted::AdjustedIncomeRecord openTrade = *adjusted::LoadAdjustedIncome(conn_, adjKey);
     const capital_allowances::Disposal openSale = *capital_allowances::LoadDisposal(conn_, dispKey);
@@ -903,7 +944,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString&) {
              instalments::InstalmentRecord r = instalments::LoadInstalment(conn_, inKey).value_or(openSettled);
              r.payment = QString::number(1000 + ++saves) + S(".00");
-             instalments::SaveInstalment(ctx, r, {}, v);
+             StoredOrThrow(instalments::SaveInstalment(ctx, r, {}, v));
          },
          [&] { instalments::DeleteInstalment(ctx, inKey, {}); }},
         {"capital allowance addition", [&] { return capital_allowances::AdditionVersion(conn_, caKey); },
@@ -966,9 +1007,38 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString&) {
              preceding_year::PrecedingYearRecord r = preceding_year::LoadRecord(conn_, pyKey).value_or(openEarlier);
              r.lines[0].amount = QString::number(1000 + ++saves);
-             preceding_year::SaveRecord(conn_, r, {}, v);
+             StoredOrThrow(preceding_year::SaveRecord(conn_, r, {}, v));
          },
          [&] { preceding_year::DeleteEnteredLines(conn_, pyKey, {}); }},
+        {"payments to non-residents", [&] { return non_resident::RecordVersionOf(conn_, nrKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             non_resident::NonResidentRecord r = non_resident::LoadRecord(conn_, nrKey).value_or(openPaid);
+             r.lines[0].gross = QString::number(1000 + ++saves);
+             StoredOrThrow(non_resident::SaveRecord(conn_, r, {}, v));
+         },
+         [&] { non_resident::DeleteRecord(conn_, nrKey, {}); }},
+        {"disposal declaration", [&] { return preceding_year::DisposalVersionOf(conn_, dpKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             preceding_year::DisposalRecord r = preceding_year::LoadDisposal(conn_, dpKey).value_or(openDeclared);
+             preceding_year::SetAnswers(r, true, ++saves % 2 == 0);
+             StoredOrThrow(preceding_year::SaveDisposal(conn_, r, {}, v));
+         },
+         [&] { preceding_year::DeleteDisposal(conn_, dpKey, {}); }},
+        {"opening balance", [&] { return opening_balance::RecordVersionOf(conn_, obKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             opening_balance::Record r = opening_balance::Load(conn_, obKey).value_or(openBrought);
+             r.list(6)[0].amount = QString::number(1000 + ++saves) + S(".00");
+             StoredOrThrow(opening_balance::SaveLines(ctx, r, {}, v));
+         },
+         [&] { opening_balance::Delete(ctx, obKey, {}); }},
+        {"partnership income", [&] { return partnership_income::RecordVersionOf(conn_, pnKey); },
+         [&](db::RecordVersion* v, const QString&) {
+             partnership_income::Record r = partnership_income::LoadRecord(conn_, pnKey).value_or(openShare);
+             r.figures.a1 = QString::number(10000 + ++saves);
+             partnership_income::Recalc(r.figures, partnership_income::Box::A1);
+             StoredOrThrow(partnership_income::SaveRecord(ctx, r, {}, v));
+         },
+         [&] { partnership_income::DeleteRecord(ctx, pnKey, {}); }},
         {"taxpayer profile", [&] { return taxpayer::ProfileVersion(conn_, ref); },
          [&](db::RecordVersion* v, const QString& tag) {
              taxpayer::TaxpayerProfile p = taxpayer::LoadProfile(conn_, ref).value_or(openProfile);

@@ -2,6 +2,7 @@
 // forward reaching the computation of the year, the edit's replacement of the lines, the
 // delete, and the list's sums, on both database engines.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 
 #include "income/common/record_refused.h"
@@ -66,7 +67,7 @@ protected:
         p.sourceNo = sourceNo;
         p.figures.a1 = S("10,000");
         partnership_income::Recalc(p.figures, partnership_income::Box::A1);
-        partnership_income::SaveNewRecord(ctx(), p, &allowAll);
+        StoredOrThrow(partnership_income::SaveNewRecord(ctx(), p, &allowAll));
         return keyOf(S(ya), S(refNo));
     }
     qint64 count(const char* table)
@@ -102,20 +103,18 @@ TEST_P(OpeningBalanceStore, SavedLinesReachTheComputationAndReadBack)
     r.list(3) = {line("1-1", "-500.00")};                                // equity, negative
     r.list(1) = {line("1-1", "40.00"), line("1-2", "60.00")};            // Schedule 3, business
     r.list(9) = {line("3", "70.00", "REG-3")};
-    const Saved saved = SaveNew(ctx(), r, &allowAll);
-    EXPECT_EQ(saved.key, 1);
-    EXPECT_EQ(saved.loss, S("3,800.50"));
-    EXPECT_TRUE(saved.computed);
+    CarriedLoss carried;
+    const qint64 key = StoredOrThrow(SaveNew(ctx(), r, &allowAll, &carried));
+    EXPECT_EQ(key, 1);
+    EXPECT_EQ(carried.loss, S("3,800.50"));
+    EXPECT_TRUE(carried.computed);
 
     // Every list under its own line type, numbered from 1 within it; the registration number is
     // not stored.
-    EXPECT_EQ(storedLines(saved.key), (QStringList{S("1:Business Loss:1:1:1,000.00"),
-                                                   S("1:Business Loss:2:2:2,500.50"),
-                                                   S("2:Balance Sheet:1:1-1:-500.00"),
-                                                   S("5:Schedule Business:1:1-1:40.00"),
-                                                   S("5:Schedule Business:2:1-2:60.00"),
-                                                   S("7:Partnership Loss:1:3:300.00"),
-                                                   S("9:Exports Allowance Partnership:1:3:70.00")}));
+    EXPECT_EQ(storedLines(key), (QStringList{S("1:Business Loss:1:1:1,000.00"), S("1:Business Loss:2:2:2,500.50"),
+                                             S("2:Balance Sheet:1:1-1:-500.00"), S("5:Schedule Business:1:1-1:40.00"),
+                                             S("5:Schedule Business:2:1-2:60.00"), S("7:Partnership Loss:1:3:300.00"),
+                                             S("9:Exports Allowance Partnership:1:3:70.00")}));
     // The computation takes every loss brought forward, also those of the businesses it has no
     // row for (an unabsorbed business loss is set off against the business income of later
     // years whichever business it came from): 1,000 + 2,500.50 + 300 = 3,800.50, in whole
@@ -124,7 +123,7 @@ TEST_P(OpeningBalanceStore, SavedLinesReachTheComputationAndReadBack)
     // Nothing else of the taxpayer's computations moved.
     EXPECT_EQ(stored(otherYear, S("TC_AL_BALANCE_BF")), otherBefore);
 
-    const std::optional<Record> back = Load(db(), saved.key);
+    const std::optional<Record> back = Load(db(), key);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->refNo, S("1001"));
     EXPECT_EQ(back->fileNo, S("F-1001"));
@@ -146,15 +145,16 @@ TEST_P(OpeningBalanceStore, EditReplacesTheLinesAndRecomputes)
     Record r = record("1001", "2010");
     r.list(6) = {line("1", "100.00"), line("2", "200.00"), line("3", "300.00")};
     r.list(7) = {line("3", "1,000.00")};
-    r.key = SaveNew(ctx(), r, &allowAll).key;
+    r.key = StoredOrThrow(SaveNew(ctx(), r, &allowAll));
     // Every loss counts: 100 + 200 + 300 + 1,000.
     EXPECT_EQ(stored(tc, S("TC_AL_BALANCE_BF")), S("1,600"));
 
     // The middle line deleted: the others are stored again as 1 and 2, and the loss follows.
     r.list(6).erase(r.list(6).begin() + 1);
     r.list(7)[0].amount = S("400.00");
-    const Saved saved = SaveLines(ctx(), r, &allowAll);
-    EXPECT_EQ(saved.loss, S("800.00"));
+    CarriedLoss carried;
+    StoredOrThrow(SaveLines(ctx(), r, &allowAll, nullptr, &carried));
+    EXPECT_EQ(carried.loss, S("800.00"));
     EXPECT_EQ(storedLines(r.key), (QStringList{S("1:Business Loss:1:1:100.00"), S("1:Business Loss:2:3:300.00"),
                                                S("7:Partnership Loss:1:3:400.00")}));
     // 100 + 300 + 400.
@@ -163,7 +163,7 @@ TEST_P(OpeningBalanceStore, EditReplacesTheLinesAndRecomputes)
     // All lists emptied: a header without lines, and no loss brought forward.
     for (auto& l : r.lists)
         l.clear();
-    SaveLines(ctx(), r, &allowAll);
+    StoredOrThrow(SaveLines(ctx(), r, &allowAll));
     EXPECT_EQ(count("OPENING_BALANCE_DE"), 0);
     EXPECT_EQ(count("OPENING_BALANCE"), 1);
     EXPECT_DOUBLE_EQ(amount::parse(stored(tc, S("TC_AL_BALANCE_BF"))), 0);
@@ -175,31 +175,32 @@ TEST_P(OpeningBalanceStore, RefusalsAndFailuresStoreNothing)
     Record r = record("1001", "2010");
     r.list(6) = {line("1", "100.00")};
     const auto noRight = [](const QString&, const QString&, const QString&) { return false; };
-    EXPECT_THROW(SaveNew(ctx(), r, noRight), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNew(ctx(), r, noRight)), income::Refused);
     EXPECT_EQ(count("OPENING_BALANCE"), 0);
 
     // Without a computation the opening balance is stored and none is created.
-    const Saved first = SaveNew(ctx(), r, &allowAll);
+    CarriedLoss first;
+    const qint64 firstKey = StoredOrThrow(SaveNew(ctx(), r, &allowAll, &first));
     EXPECT_FALSE(first.computed);
     EXPECT_EQ(count("TAX_COMPUTATION"), 0);
     // A second one for the same taxpayer and year (typed with blanks) is refused.
     Record again = record(" 1001 ", "2010 ");
-    EXPECT_THROW(SaveNew(ctx(), again, &allowAll), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNew(ctx(), again, &allowAll)), income::Refused);
     EXPECT_EQ(count("OPENING_BALANCE"), 1);
 
-    r.key = first.key;
-    EXPECT_THROW(SaveLines(ctx(), r, noRight), income::Refused);
-    EXPECT_THROW(Delete(ctx(), first.key, noRight), income::Refused);
+    r.key = firstKey;
+    EXPECT_THROW(StoredOrThrow(SaveLines(ctx(), r, noRight)), income::Refused);
+    EXPECT_THROW(Delete(ctx(), firstKey, noRight), income::Refused);
 
     // The work fails half-way, after the lines were written (the computation table is gone):
     // nothing of the save is stored, the old lines stay, and no new header appears.
     db().execute(S("DROP TABLE TAX_COMPUTATION"));
     r.list(6) = {line("9", "999.00")};
     EXPECT_ANY_THROW(SaveLines(ctx(), r, &allowAll));
-    EXPECT_EQ(storedLines(first.key), QStringList{S("1:Business Loss:1:1:100.00")});
+    EXPECT_EQ(storedLines(firstKey), QStringList{S("1:Business Loss:1:1:100.00")});
     EXPECT_ANY_THROW(SaveNew(ctx(), record("1001", "2012"), &allowAll));
     EXPECT_EQ(count("OPENING_BALANCE"), 1);
-    EXPECT_ANY_THROW(Delete(ctx(), first.key, &allowAll));
+    EXPECT_ANY_THROW(Delete(ctx(), firstKey, &allowAll));
     EXPECT_EQ(count("OPENING_BALANCE"), 1);
 }
 
@@ -209,7 +210,7 @@ TEST_P(OpeningBalanceStore, DeleteIsRefusedForABalanceSheetAndRecomputes)
     const qint64 tc = addPartnershipShare("1001", "2010", 3);
     Record r = record("1001", "2010");
     r.list(7) = {line("3", "1,000.00")};
-    const qint64 key = SaveNew(ctx(), r, &allowAll).key;
+    const qint64 key = StoredOrThrow(SaveNew(ctx(), r, &allowAll));
     ASSERT_EQ(stored(tc, S("TC_AL_BALANCE_BF")), S("1,000"));
 
     db().insertRow(S("BALANCE_SHEET"), {{S("BS_KEY"), 1}, {S("BS_REF_NO"), S("1001")}, {S("BS_YA"), S("2010")},
@@ -260,7 +261,7 @@ TEST_P(OpeningBalanceStore, OldLinesShowTheSourceTheyStandFor)
     EXPECT_EQ(SourcesOffered(db(), 7, S("1001"), S("2010")), QStringList{S("4")});
 
     // The next new opening balance takes the key after it.
-    EXPECT_EQ(SaveNew(ctx(), record("1001", "2011"), &allowAll).key, 40001);
+    EXPECT_EQ(StoredOrThrow(SaveNew(ctx(), record("1001", "2011"), &allowAll)), 40001);
 }
 
 TEST_P(OpeningBalanceStore, ListSumsLinesByKindAndOrdersBySearch)
@@ -271,9 +272,9 @@ TEST_P(OpeningBalanceStore, ListSumsLinesByKindAndOrdersBySearch)
     b.list(6) = {line("1", "1,000.00"), line("2", "250.25")};
     b.list(1) = {line("1-1", "5.00"), line("1-2", "6.00")};
     b.list(8) = {line("1-1", "99.00")};  // kind 8 shows nowhere
-    SaveNew(ctx(), b, &allowAll);
-    SaveNew(ctx(), record("1001", "2009"), &allowAll);
-    SaveNew(ctx(), record("1001", "2010"), &allowAll);
+    StoredOrThrow(SaveNew(ctx(), b, &allowAll));
+    StoredOrThrow(SaveNew(ctx(), record("1001", "2009"), &allowAll));
+    StoredOrThrow(SaveNew(ctx(), record("1001", "2010"), &allowAll));
 
     const auto keys = [](const income::ListRows& rows) {
         QStringList out;

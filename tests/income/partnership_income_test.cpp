@@ -2,6 +2,7 @@
 // the 70% ceiling of the Schedule 7A allowance, and the store with its recomputation on both
 // database engines.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 
 #include "income/partnership/partnership_figures.h"
@@ -160,8 +161,8 @@ TEST_P(PartnershipStore, SaveEditDeleteAndTheComputationFollows)
     ASSERT_EQ(SourceNumbers(db(), S("1001"), S("2010")), (QStringList{S("1"), S("2")}));
     ASSERT_EQ(FindSource(db(), S("1001"), S("2010"), 2)->fileNo, S("123-45"));
 
-    const qint64 k1 = SaveNewRecord(ctx(), record(S("1001"), 1, "5,000"), &allowAll);
-    const qint64 k2 = SaveNewRecord(ctx(), record(S("1001"), 2, "3,000"), &allowAll);
+    const qint64 k1 = StoredOrThrow(SaveNewRecord(ctx(), record(S("1001"), 1, "5,000"), &allowAll));
+    const qint64 k2 = StoredOrThrow(SaveNewRecord(ctx(), record(S("1001"), 2, "3,000"), &allowAll));
     EXPECT_EQ(k2, k1 + 1);
     const qint64 tc = keyOf(S("2010"), S("1001"));
     ASSERT_NE(tc, 0);
@@ -175,12 +176,12 @@ TEST_P(PartnershipStore, SaveEditDeleteAndTheComputationFollows)
     EXPECT_EQ(db().scalar(S("SELECT PS_EA_CF FROM INCOME_PARTNERSHIP WHERE PN_KEY = ?"), {k1}).toString(), S("0"));
 
     // A second record for the same source is refused and stores nothing.
-    EXPECT_THROW(SaveNewRecord(ctx(), record(S("1001"), 1, "1"), &allowAll), Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNewRecord(ctx(), record(S("1001"), 1, "1"), &allowAll)), Refused);
     EXPECT_EQ(rows(), 2);
 
     r->figures.a1 = S("1,000");
     Recalc(r->figures, Box::A1);
-    SaveRecord(ctx(), *r, &allowAll);
+    StoredOrThrow(SaveRecord(ctx(), *r, &allowAll));
     EXPECT_EQ(LoadRecord(db(), k1)->figures.c, S("1,000"));
     EXPECT_EQ(stored(tc, S("TC_PARTNERSHIP")), S("4,000"));
 
@@ -194,15 +195,15 @@ TEST_P(PartnershipStore, RefusalsAndFailuresStoreNothing)
     addProfile(S("1001"));
     addSource(S("1001"), S("2010"), 1);
     const auto noRight = [](const QString&, const QString&, const QString&) { return false; };
-    EXPECT_THROW(SaveNewRecord(ctx(), record(S("1001"), 1, "5,000"), noRight), Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNewRecord(ctx(), record(S("1001"), 1, "5,000"), noRight)), Refused);
 
     Record bad = record(S("1001"), 1, "10");
     bad.figures.f = S("8");  // above 70% of 10
-    EXPECT_THROW(SaveNewRecord(ctx(), bad, &allowAll), Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNewRecord(ctx(), bad, &allowAll)), Refused);
     EXPECT_EQ(rows(), 0);
 
     // The recomputation fails half-way (the computation table is gone): the row goes too.
-    const qint64 k = SaveNewRecord(ctx(), record(S("1001"), 1, "5,000"), &allowAll);
+    const qint64 k = StoredOrThrow(SaveNewRecord(ctx(), record(S("1001"), 1, "5,000"), &allowAll));
     EXPECT_THROW(DeleteRecord(ctx(), k, noRight), Refused);
     EXPECT_EQ(rows(), 1);
     db().execute(S("DROP TABLE TAX_COMPUTATION"));

@@ -2,6 +2,7 @@
 // the employment records write, the list's delete that keeps those arrears, round trips,
 // refusals and a save that fails half-way, on both database engines.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 
 #include "income/employment/preceding_year.h"
@@ -80,7 +81,7 @@ TEST_P(PrecedingYearStore, EnteredLinesByYearRoundTrip)
     r.fileNo = S("");
     r.lines = {entered("BONUS", "2008", "1,500", "200"), entered("COMMISSION", "2009", "")};
     r.lines[1].empNo.clear();
-    const qint64 key = SaveNewRecord(db(), r, &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewRecord(db(), r, &allowAll));
     EXPECT_EQ(key, 1);
     const std::optional<PrecedingYearRecord> loaded = LoadRecord(db(), key);
     ASSERT_TRUE(loaded);
@@ -92,21 +93,21 @@ TEST_P(PrecedingYearStore, EnteredLinesByYearRoundTrip)
     EXPECT_EQ(loaded->lines[0].empPrefix, S("E"));
 
     // Saving it again unchanged stores the same lines; a line deleted in the window goes.
-    SaveRecord(db(), *loaded, &allowAll);
+    StoredOrThrow(SaveRecord(db(), *loaded, &allowAll));
     EXPECT_EQ(LoadRecord(db(), key), loaded);
     PrecedingYearRecord edited = *loaded;
     edited.lines.erase(edited.lines.begin());
-    SaveRecord(db(), edited, &allowAll);
+    StoredOrThrow(SaveRecord(db(), edited, &allowAll));
     EXPECT_EQ(lines(key), (QStringList{S("1/COMMISSION/2009//P/")}));
     edited.lines.clear();
-    EXPECT_THROW(SaveRecord(db(), edited, &allowAll), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveRecord(db(), edited, &allowAll)), income::Refused);
 
     // One record per taxpayer and year.
     r.lines = {entered("OTHER", "2007", "10")};
-    EXPECT_THROW(SaveNewRecord(db(), r, &allowAll), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNewRecord(db(), r, &allowAll)), income::Refused);
     r.lines.clear();
     r.ya = S("2011");
-    EXPECT_THROW(SaveNewRecord(db(), r, &allowAll), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNewRecord(db(), r, &allowAll)), income::Refused);
     EXPECT_FALSE(RecordExists(db(), S("2011"), S("4001")));
 }
 
@@ -120,14 +121,14 @@ TEST_P(PrecedingYearStore, TheEmploymentArrearsKeepWorkingBesideTheWindowsLines)
     fresh.refNo = S("4002");
     fresh.ya = S("2010");
     fresh.lines = {entered("BONUS", "2007", "100")};
-    EXPECT_THROW(SaveNewRecord(db(), fresh, &allowAll), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNewRecord(db(), fresh, &allowAll)), income::Refused);
 
     // The window opens the arrears with a line of its own added, and saves them.
     PrecedingYearRecord r = *LoadRecord(db(), key);
     EXPECT_EQ(lines(key), (QStringList{S("1/EMPLOYMENT/2008/1,000/E/E777"), S("2/EMPLOYMENT/2009/2,000/E/E777")}));
     r.lines.insert(r.lines.begin(), entered("BONUS", "2007", "500"));
     Renumber(r.lines);
-    SaveRecord(db(), r, &allowAll);
+    StoredOrThrow(SaveRecord(db(), r, &allowAll));
     EXPECT_EQ(lines(key), (QStringList{S("1/BONUS/2007/500/P/12345678"), S("2/EMPLOYMENT/2008/1,000/E/E777"),
                                        S("3/EMPLOYMENT/2009/2,000/E/E777")}));
     // The arrears still name the record they come from.
@@ -144,7 +145,7 @@ TEST_P(PrecedingYearStore, TheEmploymentArrearsKeepWorkingBesideTheWindowsLines)
     EXPECT_EQ(lines(key), (QStringList{S("2/EMPLOYMENT/2008/1,000/E/E777"), S("3/EMPLOYMENT/2009/2,000/E/E777")}));
     // With only the window's lines, the record goes with them.
     fresh.refNo = S("4003");
-    const qint64 own = SaveNewRecord(db(), fresh, &allowAll);
+    const qint64 own = StoredOrThrow(SaveNewRecord(db(), fresh, &allowAll));
     const auto deny = [](const QString&, const QString&, const QString&) { return false; };
     EXPECT_THROW(DeleteEnteredLines(db(), own, deny), income::Refused);
     EXPECT_TRUE(DeleteEnteredLines(db(), own, &allowAll));
@@ -157,7 +158,7 @@ TEST_P(PrecedingYearStore, ASaveThatFailsHalfWayLeavesNothing)
     r.refNo = S("4004");
     r.ya = S("2010");
     r.lines = {entered("BONUS", "2008", "1,500"), entered("OTHER", "2009", "700")};
-    const qint64 key = SaveNewRecord(db(), r, &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewRecord(db(), r, &allowAll));
     PrecedingYearRecord edited = *LoadRecord(db(), key);
     edited.lines.pop_back();
     // The lines cannot be written: both saves are undone whole.
@@ -194,25 +195,25 @@ TEST_P(PrecedingYearStore, DisposalDeclarations)
     r.fileNo = S("");
     r.ya = S("2010");
     SetAnswers(r, true, false);
-    const qint64 key = SaveNewDisposal(db(), r, &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewDisposal(db(), r, &allowAll));
     EXPECT_EQ(key, 8);
     EXPECT_EQ(LoadDisposal(db(), key), (DisposalRecord{8, S("OG"), S("5001"), S(" "), S("2010"), S("Yes"), S("No")}));
-    EXPECT_THROW(SaveNewDisposal(db(), r, &allowAll), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNewDisposal(db(), r, &allowAll)), income::Refused);
 
     // The Add right is asked by name: a user denied it stores nothing.
     const auto noAdd = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Add"); };
     r.ya = S("2011");
-    EXPECT_THROW(SaveNewDisposal(db(), r, noAdd), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveNewDisposal(db(), r, noAdd)), income::Refused);
     EXPECT_FALSE(DisposalExists(db(), S("2011"), S("5001")));
 
     // An edit changes the answers only.
     DisposalRecord edited = *LoadDisposal(db(), key);
     edited.ya = S("1999");
     SetAnswers(edited, false, true);
-    SaveDisposal(db(), edited, &allowAll);
+    StoredOrThrow(SaveDisposal(db(), edited, &allowAll));
     EXPECT_EQ(LoadDisposal(db(), key), (DisposalRecord{8, S("OG"), S("5001"), S(" "), S("2010"), S("No"), S("")}));
     const auto deny = [](const QString&, const QString&, const QString&) { return false; };
-    EXPECT_THROW(SaveDisposal(db(), edited, deny), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveDisposal(db(), edited, deny)), income::Refused);
     EXPECT_THROW(DeleteDisposal(db(), key, deny), income::Refused);
     DeleteDisposal(db(), key, &allowAll);
     EXPECT_FALSE(LoadDisposal(db(), key));

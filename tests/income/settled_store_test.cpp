@@ -2,6 +2,7 @@
 // reads back, the computation's instalments following a save and a delete, keys, refusals, and
 // a save that fails half-way, on both database engines.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 
 #include "income/instalments/instalment_store.h"
@@ -121,7 +122,7 @@ TEST_P(SettledStore, AnInstalmentRecordRoundTripsAndTheComputationFollows)
 
     InstalmentRecord r = record(S("2010 "), S("2001"));
     r.grandTotal = S("9.99");  // a stale total is worked out again
-    const qint64 key = SaveNewInstalment(ctx(), r, &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewInstalment(ctx(), r, &allowAll));
     EXPECT_EQ(key, 1);
     const std::optional<InstalmentRecord> loaded = LoadInstalment(db(), key);
     ASSERT_TRUE(loaded);
@@ -141,12 +142,12 @@ TEST_P(SettledStore, AnInstalmentRecordRoundTripsAndTheComputationFollows)
     EXPECT_EQ(stored(tc, S("TC_INSTALLMENT_PAYMENT_SELF")), S("3,100.00"));
 
     // Saved again unchanged, every row stays as it was; with a line less, the grand total follows.
-    SaveInstalment(ctx(), *loaded, &allowAll);
+    StoredOrThrow(SaveInstalment(ctx(), *loaded, &allowAll));
     EXPECT_EQ(LoadInstalment(db(), key), loaded);
     InstalmentRecord edited = *loaded;
     edited.lines.erase(edited.lines.begin());
     edited.ya = S("1999");  // the identity stays as stored
-    SaveInstalment(ctx(), edited, &allowAll);
+    StoredOrThrow(SaveInstalment(ctx(), edited, &allowAll));
     const std::optional<InstalmentRecord> after = LoadInstalment(db(), key);
     EXPECT_EQ(after->ya, S("2010"));
     EXPECT_EQ(after->grandTotal, S("2,100.00"));
@@ -165,7 +166,7 @@ TEST_P(SettledStore, AnInstalmentSaveCreatesNoComputationAndStoresNoBareHyphens)
     addProfile(S("2002"));
     InstalmentRecord r = record(S("2010"), S("2002"));
     r.ic = S("--");
-    const qint64 key = SaveNewInstalment(ctx(), r, &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewInstalment(ctx(), r, &allowAll));
     EXPECT_EQ(keyOf(S("2010"), S("2002")), 0);
     EXPECT_EQ(LoadInstalment(db(), key)->ic, QString());
 }
@@ -175,7 +176,7 @@ TEST_P(SettledStore, InstalmentSavesRefuseWhatMayNotBeStored)
     addProfile(S("2003"));
     const auto refusal = [&](InstalmentRecord r, const taxpayer::RightCheck& allowed) {
         try {
-            SaveNewInstalment(ctx(), r, allowed);
+            StoredOrThrow(SaveNewInstalment(ctx(), r, allowed));
         } catch (const income::Refused& e) {
             return e.refusal().message;
         }
@@ -198,12 +199,12 @@ TEST_P(SettledStore, InstalmentSavesRefuseWhatMayNotBeStored)
     const qint64 key = db().scalar(S("SELECT IN_KEY FROM TAX_INSTALMENT")).toLongLong();
     const auto deny = [](const QString&, const QString&, const QString&) { return false; };
     InstalmentRecord edited = *LoadInstalment(db(), key);
-    EXPECT_THROW(SaveInstalment(ctx(), edited, deny), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveInstalment(ctx(), edited, deny)), income::Refused);
     EXPECT_THROW(DeleteInstalment(ctx(), key, deny), income::Refused);
     EXPECT_TRUE(InstalmentExists(db(), S("2010"), S("2003")));
     // A record deleted meanwhile is not saved over.
     DeleteInstalment(ctx(), key, &allowAll);
-    EXPECT_THROW(SaveInstalment(ctx(), edited, &allowAll), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveInstalment(ctx(), edited, &allowAll)), income::Refused);
     EXPECT_EQ(count("TAX_INSTALMENT"), 0);
 }
 
@@ -211,7 +212,7 @@ TEST_P(SettledStore, ASaveThatFailsHalfWayLeavesNothing)
 {
     addProfile(S("2004"));
     const qint64 tc = update(S("2010"), S("2004"));
-    const qint64 key = SaveNewInstalment(ctx(), record(S("2010"), S("2004")), &allowAll);
+    const qint64 key = StoredOrThrow(SaveNewInstalment(ctx(), record(S("2010"), S("2004")), &allowAll));
     const InstalmentRecord before = *LoadInstalment(db(), key);
     non_resident::NonResidentRecord nr;
     nr.ya = S("2010");
@@ -256,9 +257,11 @@ TEST_P(SettledStore, PaymentsToNonResidentsByTaxpayerYearAndSection)
                {S("3"), S("R3"), S("05 Sep 2010"), S("0"), S("0"), S(""), S("0"), S(""), S("0")}};
     // Keys go on from the highest, whatever gaps lie below it.
     for (int k : {1, 2, 7})
-        db().insertRow(S("NON_RESIDENT"), {{S("NR_KEY"), k}, {S("NR_YA"), S("2001")}, {S("NR_REF_NO"), S("9")},
-                                          {S("NR_SECTION"), QString::number(k % 6 + 1)}});
-    const qint64 key = SaveNewRecord(db(), r, &allowAll);
+        db().insertRow(S("NON_RESIDENT"), {{S("NR_KEY"), k},
+                                           {S("NR_YA"), S("2001")},
+                                           {S("NR_REF_NO"), S("9")},
+                                           {S("NR_SECTION"), QString::number(k % 6 + 1)}});
+    const qint64 key = StoredOrThrow(SaveNewRecord(db(), r, &allowAll));
     EXPECT_EQ(key, 8);
     std::optional<NonResidentRecord> loaded = LoadRecord(db(), key);
     ASSERT_TRUE(loaded);
@@ -268,25 +271,25 @@ TEST_P(SettledStore, PaymentsToNonResidentsByTaxpayerYearAndSection)
 
     // One record per section: another section of the same year is a record of its own.
     try {
-        SaveNewRecord(db(), r, &allowAll);
+        StoredOrThrow(SaveNewRecord(db(), r, &allowAll));
         ADD_FAILURE() << "a second record of the section was stored";
     } catch (const income::Refused& e) {
         EXPECT_EQ(e.refusal().message, DuplicateSection().message);
     }
     r.section = S("1");
-    EXPECT_EQ(SaveNewRecord(db(), r, &allowAll), 9);
+    EXPECT_EQ(StoredOrThrow(SaveNewRecord(db(), r, &allowAll)), 9);
 
     // Edited down to two lines: exactly lines 1 and 2 remain, numbered afresh.
     loaded->lines.erase(loaded->lines.begin());
     Renumber(loaded->lines);
-    SaveRecord(db(), *loaded, &allowAll);
+    StoredOrThrow(SaveRecord(db(), *loaded, &allowAll));
     const std::optional<NonResidentRecord> after = LoadRecord(db(), key);
     ASSERT_EQ(after->lines.size(), 2u);
     EXPECT_EQ(after->lines[0].no, S("1"));
     EXPECT_EQ(after->lines[0].receiptNo, S("R2"));
     EXPECT_EQ(after->totals.gross, S("2,500"));
     loaded->lines.clear();
-    EXPECT_THROW(SaveRecord(db(), *loaded, &allowAll), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveRecord(db(), *loaded, &allowAll)), income::Refused);
 
     // The list shows each section by the caption the payment window gives it.
     const income::ListRows rows =

@@ -3,6 +3,7 @@
 // its line dialogs, saved and listed; the entries that must not be lost or repeated.
 
 #include "AmountInput.h"
+#include "StoreAnswers.h"
 #include "TaxpayerUiTest.h"
 
 #include "computation/ComputationContext.h"
@@ -190,7 +191,7 @@ TEST_F(SettledWindows, APresetTaxpayerAndYearWithARecordAreRefusedAtTheFirstStep
     r.refNo = S("1001");
     r.payment = S("100.00");
     computation::ComputationContext ctx(gConnMain);
-    instalments::SaveNewInstalment(ctx, r, nullptr);
+    StoredOrThrow(instalments::SaveNewInstalment(ctx, r, nullptr));
 
     auto* list = openList<frmInstalment>("frmInstalment", 701);
     ASSERT_NE(list, nullptr);
@@ -396,7 +397,7 @@ TEST_F(SettledWindows, StoredRecordsLinesChangedDeletedAndSaved)
             r.lines.push_back(l);
         }
         instalments::Renumber(r.lines);
-        const qint64 key = instalments::SaveNewInstalment(ctx, r, nullptr);
+        const qint64 key = StoredOrThrow(instalments::SaveNewInstalment(ctx, r, nullptr));
         editTwoLineRecord<frmInstalmentEdit, frmInstalmentDeductionEdit>(key, [](auto* d) {
             d->cmdAdd_Click(instalments::CP38);
             auto* detail = forms::loaded<frmInstalmentDeductionDetailAdd>();
@@ -424,7 +425,7 @@ TEST_F(SettledWindows, StoredRecordsLinesChangedDeletedAndSaved)
             r.lines.push_back(l);
         }
         non_resident::Renumber(r.lines);
-        const qint64 key = non_resident::SaveNewRecord(gConnMain, r, nullptr);
+        const qint64 key = StoredOrThrow(non_resident::SaveNewRecord(gConnMain, r, nullptr));
         editTwoLineRecord<frmNonResidentPaymentEdit, frmNonResidentPaymentDetailEdit>(key, [](auto* d) {
             d->txtGrossTotal->setText(S("2,000"));
             d->txtNetPayment->setText(S("1,900"));
@@ -446,7 +447,7 @@ TEST_F(SettledWindows, StoredRecordsLinesChangedDeletedAndSaved)
             r.lines.push_back(l);
         }
         preceding_year::Renumber(r.lines);
-        const qint64 key = preceding_year::SaveNewRecord(gConnMain, r, nullptr);
+        const qint64 key = StoredOrThrow(preceding_year::SaveNewRecord(gConnMain, r, nullptr));
         editTwoLineRecord<frmPrecedingYearEdit, frmPrecedingYearDetailEdit>(key, [](auto* d) {
             d->txtAmount->setText(S("2,000"));
             d->cmdSave_Click();

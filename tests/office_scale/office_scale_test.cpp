@@ -245,7 +245,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         auto r = instalments::LoadInstalment(main_, key);
         ASSERT_TRUE(r);
         r->payment = S("2,400.00");
-        instalments::SaveInstalment(*ctx_, *r, &allowAll, &version);
+        StoredOrThrow(instalments::SaveInstalment(*ctx_, *r, &allowAll, &version));
     });
 
     trace(S("capital-allowance balance: open and save"), [&] {
@@ -327,11 +327,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         line.epf = S("0");
         line.stdDeduction = S("0");
         r.lines = {line};
-        const qint64 key = preceding_year::SaveNewRecord(main_, r, &allowAll);
+        const qint64 key = StoredOrThrow(preceding_year::SaveNewRecord(main_, r, &allowAll));
         db::RecordVersion version = preceding_year::RecordVersionOf(main_, key);
         auto loaded = preceding_year::LoadRecord(main_, key);
         ASSERT_TRUE(loaded);
-        preceding_year::SaveRecord(main_, *loaded, &allowAll, &version);
+        StoredOrThrow(preceding_year::SaveRecord(main_, *loaded, &allowAll, &version));
     });
 
     trace(S("partnership income: a new record, opened and saved"), [&] {
@@ -348,10 +348,10 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         p.sourceNo = 3;
         p.figures.a1 = S("10,000");
         partnership_income::Recalc(p.figures, partnership_income::Box::A1);
-        const qint64 key = partnership_income::SaveNewRecord(*ctx_, p, &allowAll);
+        const qint64 key = StoredOrThrow(partnership_income::SaveNewRecord(*ctx_, p, &allowAll));
         auto loaded = partnership_income::LoadRecord(main_, key);
         ASSERT_TRUE(loaded);
-        partnership_income::SaveRecord(*ctx_, *loaded, &allowAll);
+        StoredOrThrow(partnership_income::SaveRecord(*ctx_, *loaded, &allowAll));
     });
 
     trace(S("opening balance: a new one, opened and saved"), [&] {
@@ -363,10 +363,10 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         r.fileNo = S("F") + ref;
         r.list(6) = {{S("1"), {}, S("1,000.00")}};
         r.list(7) = {{S("3"), S("REG-3"), S("300.00")}};
-        const qint64 key = opening_balance::SaveNew(*ctx_, r, &allowAll).key;
+        const qint64 key = StoredOrThrow(opening_balance::SaveNew(*ctx_, r, &allowAll));
         auto loaded = opening_balance::Load(main_, key);
         ASSERT_TRUE(loaded);
-        opening_balance::SaveLines(*ctx_, *loaded, &allowAll);
+        StoredOrThrow(opening_balance::SaveLines(*ctx_, *loaded, &allowAll));
     });
 
     trace(S("payments to non-residents: a new record, opened and saved"), [&] {
@@ -385,10 +385,10 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         line.net = S("900");
         r.lines = {line};
         r.totals = non_resident::TotalsOf(r.lines);
-        const qint64 key = non_resident::SaveNewRecord(main_, r, &allowAll);
+        const qint64 key = StoredOrThrow(non_resident::SaveNewRecord(main_, r, &allowAll));
         auto loaded = non_resident::LoadRecord(main_, key);
         ASSERT_TRUE(loaded);
-        non_resident::SaveRecord(main_, *loaded, &allowAll);
+        StoredOrThrow(non_resident::SaveRecord(main_, *loaded, &allowAll));
     });
 
     trace(S("disposals: a new declaration, opened and saved"), [&] {
@@ -397,10 +397,10 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         d.refNo = ref;
         d.ya = ya;
         preceding_year::SetAnswers(d, true, true);
-        const qint64 key = preceding_year::SaveNewDisposal(main_, d, &allowAll);
+        const qint64 key = StoredOrThrow(preceding_year::SaveNewDisposal(main_, d, &allowAll));
         auto loaded = preceding_year::LoadDisposal(main_, key);
         ASSERT_TRUE(loaded);
-        preceding_year::SaveDisposal(main_, *loaded, &allowAll);
+        StoredOrThrow(preceding_year::SaveDisposal(main_, *loaded, &allowAll));
     });
 
     trace(S("attached document: a new one, opened and saved"), [&] {

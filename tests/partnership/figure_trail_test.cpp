@@ -637,7 +637,7 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              for (const opening_balance::Kind& k : opening_balance::Kinds())
                  if (k.lineType == 1)
                      r.list(k.list).push_back({S("2"), QString(), S("30,000.00")});
-             opening_balance::SaveNew(ctx(), r, allowAll);
+             StoredOrThrow(opening_balance::SaveNew(ctx(), r, allowAll));
          },
          // Aggregate business income 183,600 - 30,000 = 153,600; aggregate 239,100,
          // chargeable 228,100: 27,975 + 78,100 x 27% = 49,062; less 2,700.
@@ -724,7 +724,7 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              r.name = S("Taxpayer ") + ref;
              r.fileNo = S("F-") + ref;
              r.payment = S("20,000.00");
-             instalments::SaveNewInstalment(ctx(), r, allowAll);
+             StoredOrThrow(instalments::SaveNewInstalment(ctx(), r, allowAll));
          },
          // Instalments of 20,000 paid: the balance payable 44,012 - 20,000.
          {{"TC_INSTALLMENT_PAYMENT_SELF", "20,000.00"}, {"TC_BALANCE_TAX_PAYABLE", "24,012.00"}},
@@ -1335,7 +1335,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              r.prefix = S("SG");
              r.refNo = ref;
              r.payment = S("1,000.00");
-             instalments::SaveNewInstalment(ctx(), r, allowAll);
+             StoredOrThrow(instalments::SaveNewInstalment(ctx(), r, allowAll));
          }},
         {"partnership income", "INCOME_PARTNERSHIP", "PN_REF_NO = ?",
          [&] {
@@ -1346,7 +1346,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              r.sourceNo = 5;
              r.figures.a1 = S("5,000");
              partnership_income::Recalc(r.figures, partnership_income::Box::A1);
-             partnership_income::SaveNewRecord(ctx(), r, allowAll);
+             StoredOrThrow(partnership_income::SaveNewRecord(ctx(), r, allowAll));
          }},
         {"business loss brought forward", "OPENING_BALANCE_DE",
          "OB_KEY IN (SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ?)",
@@ -1358,7 +1358,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              for (const opening_balance::Kind& k : opening_balance::Kinds())
                  if (k.lineType == 1)
                      r.list(k.list).push_back({S("1"), QString(), S("2,000.00")});
-             opening_balance::SaveNew(ctx(), r, allowAll);
+             StoredOrThrow(opening_balance::SaveNew(ctx(), r, allowAll));
          }},
         {"capital-allowance balance", "CA_OPENING", "CA_OPN_REF_NO = ?",
          [&] {

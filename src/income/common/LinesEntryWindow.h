@@ -5,15 +5,19 @@
 // mode (a stored record; the window closes after its save). What every such window does the
 // same way lives here: the list with its Add, Edit and Delete buttons and the Delete key, the
 // line dialogs (one at a time, handed a line and giving it back), the loading of either mode,
-// and the step after a save that stored. A kind supplies its header, its checks, its boxes and
-// totals, and its save.
+// and the steps of the save that are the same for each kind: an edit window closes after a save
+// that stored, an add window is made ready for the next taxpayer of the year, and a save refused
+// as stale loads the stored record again on request. A kind supplies its header, its boxes and
+// totals, and the save's checks and store (forms::RecordEntryWindow's hooks).
 
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/record_version.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/RecordEntryWindow.h"
@@ -85,7 +89,7 @@ protected:
     // Empties every entry of the record (not the header).
     virtual void resetEntries() = 0;
     // Edit mode: reads the stored record of `key` into `loaded_`, `lines_` and the boxes; false
-    // when there is none. A db::DbError passes to the caller.
+    // when there is none. A failure of the database passes to the caller.
     virtual bool loadStored(qint64 key) = 0;
     // What the line dialogs are handed after the window.
     virtual DialogHead lineDialogHead() const { return {}; }
@@ -109,10 +113,8 @@ protected:
     void showStoredHeader(const Record& r);
     // The lines' cells in the list, the cells of `rightColumns` right-aligned.
     void showLineCells(std::initializer_list<int> rightColumns);
-    // Runs the store's `save(record, rights)` (income_ui::RunSave: `reload` on a record changed
-    // meanwhile) and, when it stored, the step after (recordSaved).
-    template <class Save>
-    void storeRecord(Save save, const std::function<void()>& reload = {});
+    // The rights of the window's module, which the store asks where it writes.
+    taxpayer::RightCheck rights() const { return tpui::Rights(moduleNo_); }
 
     // `list` in `frame` under the Add, Edit and Delete buttons (made here, and connected);
     // returns the frame's layout for what stands under the list.
@@ -120,17 +122,20 @@ protected:
     // Add mode: the order of the header's two boxes; the first has the focus at opening and
     // after each save.
     void headerOrder(QWidget* first, QWidget* second);
-    // After a save that stored: "Record Saved !"; an edit window closes, an add window empties
-    // its entry and header but for the year, ready for the next taxpayer.
-    void recordSaved();
+    // The save's steps that every kind takes alike.
+    bool editsStored() const override { return edit_; }
+    // Add mode, after a save that stored: the entry and header emptied but for the year, ready
+    // for the next taxpayer.
+    void readyForNext() override;
     // The stored record in place of the entry (a save refused because it changed meanwhile);
     // the window stays open on it.
-    void reloadStored() { Form_Load(nullptr, moduleNo_, loaded_.key); }
+    void reloadStored() override { Form_Load(nullptr, moduleNo_, loaded_.key); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QString moduleNo_;
-    Record loaded_;  // edit mode: the key and identity of the opened record
+    Record loaded_;              // edit mode: the key and identity of the opened record
+    db::RecordVersion version_;  // edit mode: of the record as it was opened
     std::vector<Line> lines_;
 
 private:
@@ -163,8 +168,8 @@ bool LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::Form_Loa
     bool found = false;
     try {
         found = loadStored(key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    } catch (const platform::Failure& failure) {
+        forms::ReportFailure(failure);
         closeUnloaded();
         return false;
     }
@@ -308,18 +313,6 @@ void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::showLine
 }
 
 template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
-template <class Save>
-void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::storeRecord(
-    Save save, const std::function<void()>& reload)
-{
-    const Record r = record();
-    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (!RunSave(this, cmdSave, [&] { save(r, rights); }, reload))
-        return;
-    recordSaved();
-}
-
-template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
 void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::headerOrder(QWidget* first, QWidget* second)
 {
     setTabOrder(first, second);
@@ -327,20 +320,13 @@ void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::headerOr
 }
 
 template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
-void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::recordSaved()
+void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::readyForNext()
 {
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    if (edit_) {
-        savedAndStored(true);
-        return;
-    }
-    // Ready for the next taxpayer of the same year.
     const QString year = header->cboYA->currentText();
     resetEntries();
     header->clear();
     header->cboYA->setEditText(year);
     firstBox_->setFocus();
-    savedAndStored(false);
 }
 
 template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>

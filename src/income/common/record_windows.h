@@ -4,6 +4,7 @@
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/RecordEntryWindow.h"
 #include "shell/RecordListWindow.h"
@@ -47,10 +48,7 @@ template <class Load>
 auto LoadForEdit(QWidget* window, Load load) -> decltype(load())
 {
     decltype(load()) r;
-    try {
-        r = load();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { r = load(); })) {
         window->close();
         return std::nullopt;
     }
@@ -68,11 +66,7 @@ void RefreshIfOpen()
     W* w = forms::loaded<W>();
     if (!w)
         return;
-    try {
-        w->RefreshList();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([w] { w->RefreshList(); });
 }
 
 }  // namespace income_ui

@@ -37,7 +37,7 @@ QFrame* separator(QWidget* parent)
 
 // ---- the deduction line dialogs --------------------------------------------------------------
 
-InstalmentDeductionDialog::InstalmentDeductionDialog(bool edit) : edit_(edit)
+InstalmentDeductionDialog::InstalmentDeductionDialog(bool edit) : LineDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmInstalmentDeductionEdit") : QStringLiteral("frmInstalmentDeductionAdd"));
     setWindowTitle(edit ? QStringLiteral("Deduction made by Employer - Edit")
@@ -81,9 +81,8 @@ InstalmentDeductionDialog::InstalmentDeductionDialog(bool edit) : edit_(edit)
     v->addWidget(separator(this));
     v->addWidget(cmdSave, 0, Qt::AlignRight);
     resize(forms::twipsToPixels(6600), forms::twipsToPixels(3300));
-    connect(cmdSave, &QPushButton::clicked, this, &InstalmentDeductionDialog::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     showKinds();
-    AskBeforeClosing(this);
 }
 
 QLineEdit* InstalmentDeductionDialog::amountBox(int kind) const
@@ -112,43 +111,39 @@ void InstalmentDeductionDialog::cmdAdd_Click(int kind)
     forms::showModeless(w);
 }
 
-void InstalmentDeductionDialog::cmdSave_Click()
+std::optional<store::Refusal> InstalmentDeductionDialog::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!edit_) {
-        if (txtEmpFileNo->text().trimmed().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Employment File No expected !"), msgbox::vbCritical, kCaution);
-            txtEmpFileNo->setFocus();
-            return;
-        }
-        if (txtyear->text().trimmed().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Year / Period of Deduction expected !"), msgbox::vbCritical, kCaution);
-            txtyear->setFocus();
-            return;
-        }
-    }
+    if (isEdit())
+        return std::nullopt;
+    if (txtEmpFileNo->text().trimmed().isEmpty())
+        return store::Refusal{QStringLiteral("Employment File No expected !"), msgbox::vbCritical, kCaution,
+                              QStringLiteral("txtEmpFileNo")};
+    if (txtyear->text().trimmed().isEmpty())
+        return store::Refusal{QStringLiteral("Year / Period of Deduction expected !"), msgbox::vbCritical, kCaution,
+                              QStringLiteral("txtyear")};
+    return std::nullopt;
+}
+
+bool InstalmentDeductionDialog::handBack()
+{
     DeductionLine line = line_;
-    if (!edit_) {
+    if (!isEdit()) {
         line.empFileNo = txtEmpFileNo->text();
         line.period = txtyear->text();
     }
     line.kinds = kinds_;
     if (done_)
         done_(line);
-    MarkFormSaved(this);
-    if (edit_) {
-        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        close();
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+    return true;
+}
+
+void InstalmentDeductionDialog::readyForNext()
+{
     // The next line starts afresh: no details of this one carry over to it unseen.
     txtEmpFileNo->clear();
     txtyear->clear();
     kinds_ = {};
     showKinds();
-    SnapshotFormValues(this);
     txtEmpFileNo->setFocus();
 }
 
@@ -183,7 +178,7 @@ void frmInstalmentDeductionEdit::Form_Load(QWidget* caller, const DeductionLine&
 
 // ---- the dated details of one kind -----------------------------------------------------------
 
-frmInstalmentDeductionDetailAdd::frmInstalmentDeductionDetailAdd()
+frmInstalmentDeductionDetailAdd::frmInstalmentDeductionDetailAdd() : LineDialog(false)
 {
     setObjectName(QStringLiteral("frmInstalmentDeductionDetailAdd"));
     setWindowTitle(QStringLiteral("Deduction made by Employer - Add"));
@@ -216,8 +211,7 @@ frmInstalmentDeductionDetailAdd::frmInstalmentDeductionDetailAdd()
     v->addWidget(separator(this));
     v->addWidget(cmdSave, 0, Qt::AlignRight);
     resize(forms::twipsToPixels(5000), forms::twipsToPixels(2900));
-    connect(cmdSave, &QPushButton::clicked, this, &frmInstalmentDeductionDetailAdd::cmdSave_Click);
-    AskBeforeClosing(this);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction& current,
@@ -235,10 +229,8 @@ void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction
     SnapshotFormValues(this);
 }
 
-void frmInstalmentDeductionDetailAdd::cmdSave_Click()
+bool frmInstalmentDeductionDetailAdd::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     Deduction d;
     const std::optional<QDate> date = DTPDate->date();
     d.date = date ? osui::DateText(*date) : QString();
@@ -247,7 +239,5 @@ void frmInstalmentDeductionDetailAdd::cmdSave_Click()
     d.amount = TwoDecimals(txtAmount->text());
     if (saved_)
         saved_(d);
-    MarkFormSaved(this);
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-    close();
+    return true;
 }

@@ -8,9 +8,9 @@
 
 #include "income/instalments/InstalmentRecord.h"
 #include "shell/AmountBox.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -23,11 +23,10 @@ namespace tpui {
 class DatePicker;
 }
 
-class InstalmentDeductionDialog : public QWidget {
+class InstalmentDeductionDialog : public forms::LineDialog {
 public:
     // The three "Add" buttons: the details of kind 0 (STD), 1 (CP38) or 2 (zakat).
     void cmdAdd_Click(int kind);
-    void cmdSave_Click();
     const std::array<instalments::Deduction, instalments::kDeductionKinds>& kinds() const { return kinds_; }
 
     QLineEdit* txtEmpFileNo = nullptr;
@@ -43,7 +42,12 @@ protected:
     QLineEdit* amountBox(int kind) const;
     void showKinds();
 
-    bool edit_;
+    // The hand-back: an added line needs its employer's file number and its period; the add
+    // dialog then starts the next line afresh.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    void readyForNext() override;
+
     std::array<instalments::Deduction, instalments::kDeductionKinds> kinds_;
     instalments::DeductionLine line_;  // edit mode: the line as it was handed over
     std::function<void(const instalments::DeductionLine&)> done_;
@@ -64,21 +68,26 @@ public:
                    std::function<void(const instalments::DeductionLine&)> saved);
 };
 
-// The date, receipt, cheque and amount of one kind of deduction.
-class frmInstalmentDeductionDetailAdd : public QWidget {
+// The date, receipt, cheque and amount of one kind of deduction; it closes once it handed them
+// back ("Record Added !").
+class frmInstalmentDeductionDetailAdd : public forms::LineDialog {
 public:
     frmInstalmentDeductionDetailAdd();
     // Shows `current`; the details saved go to `saved`. A kind without a date shows no date
     // until the user ticks one.
     void Form_Load(QWidget* caller, const instalments::Deduction& current,
                    std::function<void(const instalments::Deduction&)> saved);
-    void cmdSave_Click();
 
     tpui::DatePicker* DTPDate = nullptr;
     QLineEdit* txtReceipt = nullptr;
     QLineEdit* txtCheque = nullptr;
     AmountBox* txtAmount = nullptr;
     QPushButton* cmdSave = nullptr;
+
+protected:
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record Added !"); }
+    bool closesAfterHandBack() const override { return true; }
 
 private:
     std::function<void(const instalments::Deduction&)> saved_;

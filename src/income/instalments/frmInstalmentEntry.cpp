@@ -118,7 +118,7 @@ InstalmentWindow::InstalmentWindow(bool edit) : LinesEntryWindow(edit)
 
     paymentBox(txtPayment);
     paymentBox(txtOtherPayment);
-    connect(cmdSave, &QPushButton::clicked, this, &InstalmentWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 
     // The grand total counts the STD of the lines of the year of assessment.
     if (header)
@@ -190,39 +190,19 @@ bool InstalmentWindow::checkYearAndRefNo()
            header->PairStillFree();
 }
 
-void InstalmentWindow::cmdSave_Click()
+std::optional<store::Refusal> InstalmentWindow::checkEntries()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!cmdSave->isEnabled() || !checkYearAndRefNo())
-        return;
+    // The header's checks say their own refusal.
+    if (!checkYearAndRefNo())
+        return store::Refusal{};
+    return CheckSettled(record());
+}
+
+store::Answer InstalmentWindow::store()
+{
+    computation::ComputationContext ctx = computation::ProgramContext();
     const InstalmentRecord r = record();
-    if (const auto refusal = CheckSettled(r)) {
-        tpui::ShowRefusal(this, *refusal);
-        return;
-    }
-    if (isEdit())
-        saveEdited();
-    else
-        saveNew();
-}
-
-void InstalmentWindow::saveNew()
-{
-    storeRecord([](const InstalmentRecord& r, const taxpayer::RightCheck& rights) {
-        computation::ComputationContext ctx = computation::ProgramContext();
-        SaveNewInstalment(ctx, r, rights);
-    });
-}
-
-void InstalmentWindow::saveEdited()
-{
-    storeRecord(
-        [this](const InstalmentRecord& r, const taxpayer::RightCheck& rights) {
-            computation::ComputationContext ctx = computation::ProgramContext();
-            SaveInstalment(ctx, r, rights, &version_);
-        },
-        [this] { reloadStored(); });
+    return isEdit() ? SaveInstalment(ctx, r, rights(), &version_) : SaveNewInstalment(ctx, r, rights());
 }
 
 bool InstalmentWindow::loadStored(qint64 key)

@@ -10,7 +10,6 @@
 #include "income/common/LinesEntryWindow.h"
 #include "income/instalments/InstalmentRecord.h"
 #include "income/instalments/frmInstalmentDeduction.h"
-#include "platform/record_version.h"
 #include "shell/AmountBox.h"
 
 class QLabel;
@@ -25,8 +24,6 @@ public:
     // Works out the three totals from the lines, and the grand total with them.
     void Calculate_Total();
     void RecalcGrandTotal();
-
-    void cmdSave_Click();
 
     QLineEdit* txtTotalSTD = nullptr;
     QLineEdit* txtTotalCP38 = nullptr;
@@ -46,14 +43,15 @@ protected:
     bool isEntryEmpty() const;
     QString yearText() const;
 
-    db::RecordVersion version_;  // edit mode: of the record as it was opened
+    // The save: the taxpayer and year chosen and free, a deduction line or an instalment
+    // payment; the record stored with the computation of the year worked out again.
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
 
 private:
     // Add mode: a year and a reference number are chosen, and they have no record yet.
     bool checkYearAndRefNo();
     void paymentBox(AmountBox* box);
-    void saveNew();
-    void saveEdited();
 };
 
 class frmInstalmentAdd : public InstalmentWindow {

@@ -31,7 +31,7 @@ const char* const kNoteTitles[2] = {"Withholding Tax remittted to IRB)",
 
 }  // namespace
 
-NonResidentPaymentDetailDialog::NonResidentPaymentDetailDialog(bool edit) : edit_(edit)
+NonResidentPaymentDetailDialog::NonResidentPaymentDetailDialog(bool edit) : LineDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmNonResidentPaymentDetailEdit")
                        : QStringLiteral("frmNonResidentPaymentDetailAdd"));
@@ -91,8 +91,7 @@ NonResidentPaymentDetailDialog::NonResidentPaymentDetailDialog(bool edit) : edit
 
     connect(cmdNote0, &QPushButton::clicked, this, [this] { cmdNote_Click(0); });
     connect(cmdNote1, &QPushButton::clicked, this, [this] { cmdNote_Click(1); });
-    connect(cmdSave, &QPushButton::clicked, this, &NonResidentPaymentDetailDialog::cmdSave_Click);
-    AskBeforeClosing(this);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 QString NonResidentPaymentDetailDialog::note(int slot) const
@@ -120,17 +119,18 @@ void NonResidentPaymentDetailDialog::cmdNote_Click(int slot)
     frmNote::Show(this);
 }
 
-void NonResidentPaymentDetailDialog::cmdSave_Click()
+std::optional<store::Refusal> NonResidentPaymentDetailDialog::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (txtReceiptNo->text().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Receipt No expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
-        txtReceiptNo->setFocus();
-        return;
-    }
+    if (txtReceiptNo->text().trimmed().isEmpty())
+        return store::Refusal{QStringLiteral("Receipt No expected !"), msgbox::vbCritical, QStringLiteral("Caution"),
+                              QStringLiteral("txtReceiptNo")};
+    return std::nullopt;
+}
+
+bool NonResidentPaymentDetailDialog::handBack()
+{
     PaymentLine l = line_;
-    if (!edit_)
+    if (!isEdit())
         l.receiptNo = txtReceiptNo->text();
     l.date = osui::DateText(DTPDate->date());
     l.gross = WholeRinggit(txtGrossTotal->text());
@@ -141,18 +141,14 @@ void NonResidentPaymentDetailDialog::cmdSave_Click()
     l.net = WholeRinggit(txtNetPayment->text());
     if (done_)
         done_(l);
-    MarkFormSaved(this);
-    if (edit_) {
-        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        close();
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-    // The next line keeps the date and the notes; its receipt and amounts start afresh.
+    return true;
+}
+
+void NonResidentPaymentDetailDialog::readyForNext()
+{
     txtReceiptNo->clear();
     for (QLineEdit* b : {txtGrossTotal, txtWithHold, txtWithHold107A, txtNetPayment})
         b->setText(QStringLiteral("0"));
-    SnapshotFormValues(this);
     txtReceiptNo->setFocus();
 }
 

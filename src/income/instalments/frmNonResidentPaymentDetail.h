@@ -8,8 +8,7 @@
 
 #include "income/instalments/NonResidentRecord.h"
 #include "shell/AmountBox.h"
-
-#include <QWidget>
+#include "shell/LineDialog.h"
 
 #include <functional>
 
@@ -18,11 +17,10 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class NonResidentPaymentDetailDialog : public QWidget {
+class NonResidentPaymentDetailDialog : public forms::LineDialog {
 public:
     // The note of slot 0 (the withholding tax) or 1 (the paragraph 107A(1)(b) withholding).
     void cmdNote_Click(int slot);
-    void cmdSave_Click();
     // The note of a slot as lvNote holds it.
     QString note(int slot) const;
 
@@ -41,7 +39,12 @@ protected:
     explicit NonResidentPaymentDetailDialog(bool edit);
     void setNote(int slot, const QString& text);
 
-    bool edit_;
+    // The hand-back: a line needs its receipt number; the add dialog then keeps the date and
+    // the notes for the next line, its receipt and amounts starting afresh.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    void readyForNext() override;
+
     non_resident::PaymentLine line_;  // edit mode: the line as handed over
     std::function<void(const non_resident::PaymentLine&)> done_;
 };

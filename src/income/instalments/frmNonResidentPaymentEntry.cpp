@@ -10,6 +10,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -113,7 +114,7 @@ NonResidentPaymentWindow::NonResidentPaymentWindow(bool edit) : LinesEntryWindow
     resize(forms::twipsToPixels(11000), forms::twipsToPixels(8000));
     showTotals({});
 
-    connect(cmdSave, &QPushButton::clicked, this, &NonResidentPaymentWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 QString NonResidentPaymentWindow::sectionCode() const
@@ -182,13 +183,10 @@ void NonResidentPaymentWindow::optSelect_Click(int index)
 {
     if (isEdit() || index < 0 || index >= kSections)
         return;
-    try {
-        if (RecordExists(gConnMain, header->cboYA->currentText(), header->cboRefNo->currentText(),
-                         SectionCode(index)))
+    forms::Reported([&] {
+        if (RecordExists(gConnMain, header->cboYA->currentText(), header->cboRefNo->currentText(), SectionCode(index)))
             refuseDuplicate();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 bool NonResidentPaymentWindow::ValidateNonResidentEntry()
@@ -204,47 +202,37 @@ bool NonResidentPaymentWindow::ValidateNonResidentEntry()
         return false;
     }
     // However the year, taxpayer and section were reached, they may have a record by now.
-    try {
-        if (!RecordExists(gConnMain, header->cboYA->currentText(), header->cboRefNo->currentText(), sectionCode()))
-            return true;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    bool taken = false;
+    if (!forms::Reported([&] {
+            taken =
+                RecordExists(gConnMain, header->cboYA->currentText(), header->cboRefNo->currentText(), sectionCode());
+        }))
         return false;
-    }
+    if (!taken)
+        return true;
     refuseDuplicate();
     return false;
 }
 
-void NonResidentPaymentWindow::cmdSave_Click()
+std::optional<store::Refusal> NonResidentPaymentWindow::checkEntries()
 {
-    if (!cmdSave->isEnabled() || !ValidateNonResidentEntry())
-        return;
-    if (lines_.empty()) {
-        tpui::ShowRefusal(this, LinesExpected());
-        return;
-    }
-    if (isEdit())
-        saveEdited();
-    else
-        saveNew();
+    // The header's checks say their own refusal.
+    if (!ValidateNonResidentEntry())
+        return store::Refusal{};
+    if (lines_.empty())
+        return LinesExpected();
+    return std::nullopt;
 }
 
-void NonResidentPaymentWindow::saveNew()
+store::Answer NonResidentPaymentWindow::store()
 {
-    storeRecord([](const NonResidentRecord& r, const taxpayer::RightCheck& rights) {
-        SaveNewRecord(gConnMain, r, rights);
-    });
-}
-
-void NonResidentPaymentWindow::saveEdited()
-{
-    storeRecord([](const NonResidentRecord& r, const taxpayer::RightCheck& rights) {
-        SaveRecord(gConnMain, r, rights);
-    });
+    const NonResidentRecord r = record();
+    return isEdit() ? SaveRecord(gConnMain, r, rights(), &version_) : SaveNewRecord(gConnMain, r, rights());
 }
 
 bool NonResidentPaymentWindow::loadStored(qint64 key)
 {
+    version_ = RecordVersionOf(gConnMain, key);
     const std::optional<NonResidentRecord> r = LoadRecord(gConnMain, key);
     if (!r)
         return false;

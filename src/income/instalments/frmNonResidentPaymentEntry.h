@@ -31,8 +31,6 @@ public:
     // Add mode: a year, a reference number and a section are chosen, and they have no record.
     bool ValidateNonResidentEntry();
 
-    void cmdSave_Click();
-
     std::array<QRadioButton*, non_resident::kSections> optSelect{};
     QLineEdit* txtGrandTotal = nullptr;
     QLineEdit* txtWithHoldIRB = nullptr;
@@ -51,11 +49,13 @@ protected:
     bool readyForLines() override { return ValidateNonResidentEntry(); }
     bool loadStored(qint64 key) override;
 
+    // The save: the year, taxpayer and section chosen and free, and a line at least.
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+
 private:
     // Throws the entry away after a refusal of the taxpayer, year and section chosen.
     void refuseDuplicate();
-    void saveNew();
-    void saveEdited();
 };
 
 class frmNonResidentPaymentAdd : public NonResidentPaymentWindow {

@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/common/record_dates.h"
+#include "income/common/record_store.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -15,6 +16,8 @@ namespace {
 const QString kHeader = QStringLiteral("TAX_INSTALMENT");
 const QString kLines = QStringLiteral("TAX_INSTALMENT_DETAIL");
 const QString kKey = QStringLiteral("IN_KEY");
+const income::RecordTable kTable{kHeader, kKey, QStringLiteral("IN_YA"), QStringLiteral("IN_REF_NO"),
+                                 QStringLiteral("IN_PREFIX")};
 
 // The detail columns of each kind: amount, date, receipt, cheque.
 const char* const kKindColumns[kDeductionKinds][4] = {
@@ -38,14 +41,6 @@ taxpayer::Refusal duplicate()
     return r;
 }
 
-taxpayer::Refusal gone()
-{
-    taxpayer::Refusal r;
-    r.message = QStringLiteral("Record not found ! Another workstation may have deleted it.");
-    r.style = msgbox::vbExclamation;
-    return r;
-}
-
 db::Row amounts(const InstalmentRecord& r)
 {
     return {{QStringLiteral("IN_TOTAL_STD"), r.totalStd},
@@ -58,14 +53,9 @@ db::Row amounts(const InstalmentRecord& r)
 
 void writeLines(db::Connection& conn, qint64 key, const std::vector<DeductionLine>& lines)
 {
-    conn.deleteRows(kLines, {{kKey, key}});
-    qint64 n = 0;
+    std::vector<db::Row> rows;
     for (const DeductionLine& l : lines) {
-        // Lines are stored numbered as they stand in the list, 1 to n.
-        db::Row row{{kKey, key},
-                    {QStringLiteral("IND_KEY"), ++n},
-                    {QStringLiteral("IND_EMP_FILENO"), l.empFileNo},
-                    {QStringLiteral("IND_YEAR"), l.period}};
+        db::Row row{{QStringLiteral("IND_EMP_FILENO"), l.empFileNo}, {QStringLiteral("IND_YEAR"), l.period}};
         for (int k = 0; k < kDeductionKinds; ++k) {
             const Deduction& d = l.kinds[static_cast<size_t>(k)];
             row.emplace_back(col(kKindColumns[k][0]), d.amount);
@@ -73,15 +63,10 @@ void writeLines(db::Connection& conn, qint64 key, const std::vector<DeductionLin
             row.emplace_back(col(kKindColumns[k][2]), d.receipt);
             row.emplace_back(col(kKindColumns[k][3]), d.cheque);
         }
-        conn.insertRow(kLines, row);
+        rows.push_back(std::move(row));
     }
-}
-
-qint64 countOf(db::Connection& conn, const QString& ya, const QString& refNo)
-{
-    return conn
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO = ?"), {ya, refNo})
-        .toLongLong();
+    // Lines are stored numbered as they stand in the list, 1 to n.
+    income::ReplaceLines(conn, kLines, kKey, key, QStringLiteral("IND_KEY"), rows);
 }
 
 }  // namespace
@@ -115,7 +100,7 @@ const income::ListSource& instalmentList()
 
 bool InstalmentExists(db::Connection& conn, const QString& ya, const QString& refNo)
 {
-    return countOf(conn, ya.trimmed(), refNo.trimmed()) > 0;
+    return income::CountOf(conn, kTable, ya.trimmed(), refNo.trimmed()) > 0;
 }
 
 std::optional<InstalmentRecord> LoadInstalment(db::Connection& conn, qint64 key)
@@ -167,90 +152,78 @@ std::optional<taxpayer::Refusal> CheckSettled(const InstalmentRecord& r)
     return refusal;
 }
 
-qint64 SaveNewInstalment(computation::ComputationContext& ctx, InstalmentRecord r, const taxpayer::RightCheck& allowed)
+store::Answer SaveNewInstalment(computation::ComputationContext& ctx, const InstalmentRecord& entered,
+                                const taxpayer::RightCheck& allowed)
 {
-    // The computation finds a record by its trimmed year and number: store them so.
-    r.ya = r.ya.trimmed();
-    r.refNo = r.refNo.trimmed();
-    ApplyTotals(r);
-    if (const auto refusal = CheckSettled(r))
-        throw income::Refused(*refusal);
-    if (auto refused = taxpayer::RightRefusal(allowed, r.ya, r.refNo, QStringLiteral("Add")))
-        throw income::Refused(*refused);
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    if (countOf(conn, r.ya, r.refNo) > 0)
-        throw income::Refused(duplicate());
-    db::Row row{{kKey, QVariant()},
-                {QStringLiteral("IN_YA"), r.ya},
-                {QStringLiteral("IN_PREFIX"), r.prefix},
-                {QStringLiteral("IN_REF_NO"), r.refNo},
-                {QStringLiteral("IN_NAME"), r.name},
-                {QStringLiteral("IN_FILENO"), r.fileNo},
-                {QStringLiteral("IN_IC"), income::StoredIc(r.ic)}};
-    for (auto& c : amounts(r))
-        row.push_back(std::move(c));
-    const qint64 key = conn.insertWithNewKey(kHeader, kKey, row);
-    // Another workstation may have stored the same taxpayer and year since the test above.
-    if (countOf(conn, r.ya, r.refNo) > 1)
-        throw income::Refused(duplicate());
-    // Lines left under a reused key (a record deleted without them) never join this one.
-    writeLines(conn, key, r.lines);
-    computation::RecalcComputation(ctx, r.ya, r.prefix, r.refNo);
-    tx.commit();
-    return key;
+    return store::Answered([&] {
+        InstalmentRecord r = entered;
+        // The computation finds a record by its trimmed year and number: store them so.
+        r.ya = r.ya.trimmed();
+        r.refNo = r.refNo.trimmed();
+        ApplyTotals(r);
+        if (const auto refusal = CheckSettled(r))
+            throw income::Refused(*refusal);
+        income::RequireRight(allowed, r.ya, r.refNo, QStringLiteral("Add"));
+        db::Connection& conn = ctx.main;
+        db::Transaction tx(conn);
+        db::Row row{{kKey, QVariant()},
+                    {QStringLiteral("IN_YA"), r.ya},
+                    {QStringLiteral("IN_PREFIX"), r.prefix},
+                    {QStringLiteral("IN_REF_NO"), r.refNo},
+                    {QStringLiteral("IN_NAME"), r.name},
+                    {QStringLiteral("IN_FILENO"), r.fileNo},
+                    {QStringLiteral("IN_IC"), income::StoredIc(r.ic)}};
+        for (auto& c : amounts(r))
+            row.push_back(std::move(c));
+        const qint64 key = income::InsertOnce(conn, kTable, std::move(row), r.ya, r.refNo, duplicate());
+        // Lines left under a reused key (a record deleted without them) never join this one.
+        writeLines(conn, key, r.lines);
+        computation::RecalcComputation(ctx, r.ya, r.prefix, r.refNo);
+        tx.commit();
+        return key;
+    });
 }
 
 db::RecordVersion LoadInstalmentVersion(db::Connection& conn, qint64 key)
 {
-    return db::RecordVersion::read(conn, {{kHeader, {{kKey, key}}}, {kLines, {{kKey, key}}}});
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key, kLines));
 }
 
-void SaveInstalment(computation::ComputationContext& ctx, InstalmentRecord r, const taxpayer::RightCheck& allowed,
-                    db::RecordVersion* version)
+store::Answer SaveInstalment(computation::ComputationContext& ctx, const InstalmentRecord& entered,
+                             const taxpayer::RightCheck& allowed, db::RecordVersion* loaded)
 {
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    if (version)
-        db::checkUnchanged(conn, {{kHeader, {{kKey, r.key}}}, {kLines, {{kKey, r.key}}}}, *version);
-    db::Recordset stored =
-        conn.query(QStringLiteral("SELECT IN_YA, IN_PREFIX, IN_REF_NO FROM TAX_INSTALMENT WHERE IN_KEY = ?"), {r.key});
-    if (!stored.next())
-        throw income::Refused(gone());
-    // The identity is the stored one: an edit changes the amounts and the lines only.
-    r.ya = stored.text(QStringLiteral("IN_YA"));
-    r.refNo = stored.text(QStringLiteral("IN_REF_NO"));
-    ApplyTotals(r);
-    if (const auto refusal = CheckSettled(r))
-        throw income::Refused(*refusal);
-    if (auto refused = taxpayer::RightRefusal(allowed, r.ya, r.refNo, QStringLiteral("Edit")))
-        throw income::Refused(*refused);
-    conn.updateRow(kHeader, amounts(r), {{kKey, r.key}});
-    writeLines(conn, r.key, r.lines);
-    computation::RecalcComputation(ctx, r.ya, stored.text(QStringLiteral("IN_PREFIX")), r.refNo);
-    const db::RecordVersion saved = version ? LoadInstalmentVersion(conn, r.key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        db::Connection& conn = ctx.main;
+        income::SaveOver(conn, income::RecordRowsOf(kTable, entered.key, kLines), loaded, [&] {
+            InstalmentRecord r = entered;
+            const std::optional<income::Owner> owner = income::OwnerOf(conn, kTable, r.key);
+            if (!owner)
+                throw income::Refused(income::RecordGone());
+            // The identity is the stored one: an edit changes the amounts and the lines only.
+            r.ya = owner->ya;
+            r.refNo = owner->refNo;
+            ApplyTotals(r);
+            if (const auto refusal = CheckSettled(r))
+                throw income::Refused(*refusal);
+            income::RequireRight(allowed, r.ya, r.refNo, QStringLiteral("Edit"));
+            conn.updateRow(kHeader, amounts(r), {{kKey, r.key}});
+            writeLines(conn, r.key, r.lines);
+            computation::RecalcComputation(ctx, r.ya, owner->prefix, r.refNo);
+        });
+    });
 }
 
 void DeleteInstalment(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
 {
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
-    db::Recordset stored =
-        conn.query(QStringLiteral("SELECT IN_YA, IN_PREFIX, IN_REF_NO FROM TAX_INSTALMENT WHERE IN_KEY = ?"), {key});
-    const bool found = stored.next();
-    const QString ya = found ? stored.text(QStringLiteral("IN_YA")) : QString();
-    const QString refNo = found ? stored.text(QStringLiteral("IN_REF_NO")) : QString();
-    if (found) {
-        if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Delete")))
-            throw income::Refused(*refused);
-    }
+    const std::optional<income::Owner> owner = income::OwnerOf(conn, kTable, key);
+    if (owner)
+        income::RequireRight(allowed, owner->ya, owner->refNo, QStringLiteral("Delete"));
     conn.deleteRows(kHeader, {{kKey, key}});
     conn.deleteRows(kLines, {{kKey, key}});
-    if (found)
-        computation::RecalcComputation(ctx, ya, stored.text(QStringLiteral("IN_PREFIX")), refNo);
+    if (owner)
+        computation::RecalcComputation(ctx, owner->ya, owner->prefix, owner->refNo);
     tx.commit();
 }
 

@@ -8,6 +8,7 @@
 #include "income/common/record_refused.h"
 #include "income/instalments/InstalmentRecord.h"
 #include "platform/record_version.h"
+#include "platform/store_answer.h"
 #include "taxpayer/common.h"
 
 #include <optional>
@@ -32,17 +33,17 @@ std::optional<InstalmentRecord> LoadInstalment(db::Connection& conn, qint64 key)
 db::RecordVersion LoadInstalmentVersion(db::Connection& conn, qint64 key);
 
 // Stores a new record under a new key (the highest plus one) with its lines; its totals and
-// grand total are worked out from the lines and payments first. Refuses (income::Refused) a
+// grand total are worked out from the lines and payments first. Answers the key, or refuses a
 // record without lines or instalment payment, a taxpayer and year that have a record already,
-// and what the user may not add. Returns the key.
-qint64 SaveNewInstalment(computation::ComputationContext& ctx, InstalmentRecord record,
-                         const taxpayer::RightCheck& allowed);
+// and what the user may not add.
+store::Answer SaveNewInstalment(computation::ComputationContext& ctx, const InstalmentRecord& entered,
+                                const taxpayer::RightCheck& allowed);
 // Saves an opened record over itself: its amounts, and its lines replaced. Its identity stays
 // as stored. Refuses a record that is gone and what the user may not edit. Given the version the
-// window read, a record changed or deleted since is not overwritten (db::RecordChanged, nothing
-// stored); after the save `version` holds the stored record's.
-void SaveInstalment(computation::ComputationContext& ctx, InstalmentRecord record, const taxpayer::RightCheck& allowed,
-                    db::RecordVersion* version = nullptr);
+// window read, a record changed or deleted since is not overwritten (answered stale or deleted,
+// nothing stored); after the save `loaded` holds the stored record's.
+store::Answer SaveInstalment(computation::ComputationContext& ctx, const InstalmentRecord& entered,
+                             const taxpayer::RightCheck& allowed, db::RecordVersion* loaded = nullptr);
 // Deletes a record with its lines. Refuses what the user may not delete.
 void DeleteInstalment(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);
 

@@ -1,6 +1,7 @@
 #include "income/instalments/non_resident_store.h"
 
 #include "income/common/record_dates.h"
+#include "income/common/record_store.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
 #include "taxpayer/profile.h"
@@ -12,18 +13,11 @@ namespace {
 const QString kHeader = QStringLiteral("NON_RESIDENT");
 const QString kLines = QStringLiteral("NON_RESIDENT_DETAIL");
 const QString kKey = QStringLiteral("NR_KEY");
+const income::RecordTable kTable{kHeader, kKey, QStringLiteral("NR_YA"), QStringLiteral("NR_REF_NO")};
 
 QString sectionShown(const QString& stored)
 {
     return SectionCaption(stored);
-}
-
-taxpayer::Refusal gone()
-{
-    taxpayer::Refusal r;
-    r.message = QStringLiteral("Record not found ! Another workstation may have deleted it.");
-    r.style = msgbox::vbExclamation;
-    return r;
 }
 
 taxpayer::Refusal noSection()
@@ -45,27 +39,22 @@ db::Row totalsRow(const PaymentTotals& t)
 
 void writeLines(db::Connection& conn, qint64 key, const std::vector<PaymentLine>& lines)
 {
-    conn.deleteRows(kLines, {{kKey, key}});
-    qint64 n = 0;
+    std::vector<db::Row> rows;
     for (const PaymentLine& l : lines)
-        conn.insertRow(kLines, {{kKey, key},
-                                {QStringLiteral("NRD_KEY"), ++n},
-                                {QStringLiteral("NRD_RECEIPTNO"), l.receiptNo},
-                                {QStringLiteral("NRD_PAYMENTDATE"), income::DateValue(l.date)},
-                                {QStringLiteral("NRD_GROSS_TOTAL"), l.gross},
-                                {QStringLiteral("NRD_WITHHOLD"), l.withhold},
-                                {QStringLiteral("NRD_WITHHOLD_NOTE"), l.withholdNote},
-                                {QStringLiteral("NRD_WITHHOLD_107A"), l.withhold107A},
-                                {QStringLiteral("NRD_WITHHOLD_107A_NOTE"), l.withhold107ANote},
-                                {QStringLiteral("NRD_NET_PAYMENT"), l.net}});
+        rows.push_back({{QStringLiteral("NRD_RECEIPTNO"), l.receiptNo},
+                        {QStringLiteral("NRD_PAYMENTDATE"), income::DateValue(l.date)},
+                        {QStringLiteral("NRD_GROSS_TOTAL"), l.gross},
+                        {QStringLiteral("NRD_WITHHOLD"), l.withhold},
+                        {QStringLiteral("NRD_WITHHOLD_NOTE"), l.withholdNote},
+                        {QStringLiteral("NRD_WITHHOLD_107A"), l.withhold107A},
+                        {QStringLiteral("NRD_WITHHOLD_107A_NOTE"), l.withhold107ANote},
+                        {QStringLiteral("NRD_NET_PAYMENT"), l.net}});
+    income::ReplaceLines(conn, kLines, kKey, key, QStringLiteral("NRD_KEY"), rows);
 }
 
-qint64 countOf(db::Connection& conn, const QString& ya, const QString& refNo, const QString& section)
+db::Row sectionOf(const QString& section)
 {
-    return conn
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM NON_RESIDENT WHERE NR_YA = ? AND NR_REF_NO = ? AND NR_SECTION = ?"),
-                {ya, refNo, section})
-        .toLongLong();
+    return {{QStringLiteral("NR_SECTION"), section}};
 }
 
 }  // namespace
@@ -117,7 +106,7 @@ const income::ListSource& nonResidentList()
 
 bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo, const QString& section)
 {
-    return countOf(conn, ya.trimmed(), refNo.trimmed(), section.trimmed()) > 0;
+    return income::CountOf(conn, kTable, ya.trimmed(), refNo.trimmed(), sectionOf(section.trimmed())) > 0;
 }
 
 std::optional<NonResidentRecord> LoadRecord(db::Connection& conn, qint64 key)
@@ -148,71 +137,66 @@ std::optional<NonResidentRecord> LoadRecord(db::Connection& conn, qint64 key)
     return r;
 }
 
-qint64 SaveNewRecord(db::Connection& conn, NonResidentRecord r, const taxpayer::RightCheck& allowed)
+store::Answer SaveNewRecord(db::Connection& conn, const NonResidentRecord& entered, const taxpayer::RightCheck& allowed)
 {
-    r.ya = r.ya.trimmed();
-    r.refNo = r.refNo.trimmed();
-    r.section = r.section.trimmed();
-    bool ok = false;
-    const int section = r.section.toInt(&ok);
-    if (!ok || section < 1 || section > kSections)
-        throw income::Refused(noSection());
-    if (r.lines.empty())
-        throw income::Refused(LinesExpected());
-    if (auto refused = taxpayer::RightRefusal(allowed, r.ya, r.refNo, QStringLiteral("Add")))
-        throw income::Refused(*refused);
-    r.totals = TotalsOf(r.lines);
-    db::Transaction tx(conn);
-    if (countOf(conn, r.ya, r.refNo, r.section) > 0)
-        throw income::Refused(DuplicateSection());
-    db::Row row{{kKey, QVariant()},
-                {QStringLiteral("NR_YA"), r.ya},
-                {QStringLiteral("NR_PREFIX"), r.prefix},
-                {QStringLiteral("NR_REF_NO"), r.refNo},
-                {QStringLiteral("NR_NAME"), r.name},
-                {QStringLiteral("NR_FILENO"), r.fileNo},
-                {QStringLiteral("NR_IC"), income::StoredIc(r.ic)},
-                {QStringLiteral("NR_SECTION"), r.section}};
-    for (auto& c : totalsRow(r.totals))
-        row.push_back(std::move(c));
-    const qint64 key = conn.insertWithNewKey(kHeader, kKey, row);
-    // Another workstation may have stored the same record since the test above.
-    if (countOf(conn, r.ya, r.refNo, r.section) > 1)
-        throw income::Refused(DuplicateSection());
-    // Lines left under a reused key never join the new record.
-    writeLines(conn, key, r.lines);
-    tx.commit();
-    return key;
+    return store::Answered([&] {
+        NonResidentRecord r = entered;
+        r.ya = r.ya.trimmed();
+        r.refNo = r.refNo.trimmed();
+        r.section = r.section.trimmed();
+        bool ok = false;
+        const int section = r.section.toInt(&ok);
+        if (!ok || section < 1 || section > kSections)
+            throw income::Refused(noSection());
+        if (r.lines.empty())
+            throw income::Refused(LinesExpected());
+        income::RequireRight(allowed, r.ya, r.refNo, QStringLiteral("Add"));
+        r.totals = TotalsOf(r.lines);
+        db::Transaction tx(conn);
+        db::Row row{{kKey, QVariant()},
+                    {QStringLiteral("NR_YA"), r.ya},
+                    {QStringLiteral("NR_PREFIX"), r.prefix},
+                    {QStringLiteral("NR_REF_NO"), r.refNo},
+                    {QStringLiteral("NR_NAME"), r.name},
+                    {QStringLiteral("NR_FILENO"), r.fileNo},
+                    {QStringLiteral("NR_IC"), income::StoredIc(r.ic)},
+                    {QStringLiteral("NR_SECTION"), r.section}};
+        for (auto& c : totalsRow(r.totals))
+            row.push_back(std::move(c));
+        const qint64 key =
+            income::InsertOnce(conn, kTable, std::move(row), r.ya, r.refNo, DuplicateSection(), sectionOf(r.section));
+        // Lines left under a reused key never join the new record.
+        writeLines(conn, key, r.lines);
+        tx.commit();
+        return key;
+    });
 }
 
-void SaveRecord(db::Connection& conn, NonResidentRecord r, const taxpayer::RightCheck& allowed)
+db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
 {
-    if (r.lines.empty())
-        throw income::Refused(LinesExpected());
-    db::Transaction tx(conn);
-    db::Recordset stored =
-        conn.query(QStringLiteral("SELECT NR_YA, NR_REF_NO FROM NON_RESIDENT WHERE NR_KEY = ?"), {r.key});
-    if (!stored.next())
-        throw income::Refused(gone());
-    if (auto refused = taxpayer::RightRefusal(allowed, stored.text(QStringLiteral("NR_YA")),
-                                              stored.text(QStringLiteral("NR_REF_NO")), QStringLiteral("Edit")))
-        throw income::Refused(*refused);
-    // The totals always agree with the lines they are stored with.
-    conn.updateRow(kHeader, totalsRow(TotalsOf(r.lines)), {{kKey, r.key}});
-    writeLines(conn, r.key, r.lines);
-    tx.commit();
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key, kLines));
+}
+
+store::Answer SaveRecord(db::Connection& conn, const NonResidentRecord& entered, const taxpayer::RightCheck& allowed,
+                         db::RecordVersion* loaded)
+{
+    return store::Answered([&] {
+        if (entered.lines.empty())
+            throw income::Refused(LinesExpected());
+        income::SaveOver(conn, income::RecordRowsOf(kTable, entered.key, kLines), loaded, [&] {
+            income::RequireOwner(conn, kTable, entered.key, allowed, QStringLiteral("Edit"));
+            // The totals always agree with the lines they are stored with.
+            conn.updateRow(kHeader, totalsRow(TotalsOf(entered.lines)), {{kKey, entered.key}});
+            writeLines(conn, entered.key, entered.lines);
+        });
+    });
 }
 
 void DeleteRecord(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)
 {
     db::Transaction tx(conn);
-    db::Recordset stored =
-        conn.query(QStringLiteral("SELECT NR_YA, NR_REF_NO FROM NON_RESIDENT WHERE NR_KEY = ?"), {key});
-    if (stored.next()) {
-        if (auto refused = taxpayer::RightRefusal(allowed, stored.text(QStringLiteral("NR_YA")),
-                                                  stored.text(QStringLiteral("NR_REF_NO")), QStringLiteral("Delete")))
-            throw income::Refused(*refused);
-    }
+    if (const std::optional<income::Owner> owner = income::OwnerOf(conn, kTable, key))
+        income::RequireRight(allowed, owner->ya, owner->refNo, QStringLiteral("Delete"));
     conn.deleteRows(kHeader, {{kKey, key}});
     conn.deleteRows(kLines, {{kKey, key}});
     tx.commit();

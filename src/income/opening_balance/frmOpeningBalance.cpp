@@ -7,6 +7,7 @@
 #include "income/opening_balance/opening_balance.h"
 #include "platform/db.h"
 #include "reports/ReportWindows.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -50,13 +51,11 @@ void frmOpeningBalance::editRecord(const Selection& row)
 
 bool frmOpeningBalance::mayDelete(const Selection& row)
 {
-    try {
-        if (const auto refused = CanDelete(gConnMain, row.cells.value(kRefCell), row.cells.value(kYaCell))) {
-            refused->show();
-            return false;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    std::optional<taxpayer::Refusal> refused;
+    if (!forms::Reported([&] { refused = CanDelete(gConnMain, row.cells.value(kRefCell), row.cells.value(kYaCell)); }))
+        return false;
+    if (refused) {
+        refused->show();
         return false;
     }
     return true;

@@ -143,7 +143,7 @@ OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
 
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     v->addWidget(cmdSave, 0, Qt::AlignRight);
-    connect(cmdSave, &QPushButton::clicked, this, &OpeningBalanceWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     forms::sizeTwips(this, 15000, 8400);
 
     if (header) {
@@ -319,49 +319,48 @@ void OpeningBalanceWindow::cmdDelete_Click(int n)
     showList(n);
 }
 
-void OpeningBalanceWindow::cmdSave_Click()
+std::optional<store::Refusal> OpeningBalanceWindow::checkEntries()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!cmdSave->isEnabled())
-        return;
+    if (!header)
+        return std::nullopt;
+    const auto expected = [](const char* message, const char* control) {
+        return store::Refusal{QString::fromLatin1(message), msgbox::vbCritical, QStringLiteral("Caution"),
+                              QString::fromLatin1(control)};
+    };
+    if (header->cboYA->currentText().trimmed().isEmpty())
+        return expected("Y/A expected !", "cboYA");
+    if (header->cboRefNo->currentText().trimmed().isEmpty())
+        return expected("Reference No. expected !", "cboRefNo");
+    return std::nullopt;
+}
+
+store::Answer OpeningBalanceWindow::store()
+{
     Record r = rec_;
     if (header) {
-        if (header->cboYA->currentText().trimmed().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Y/A expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
-            header->cboYA->setFocus();
-            return;
-        }
-        if (header->cboRefNo->currentText().trimmed().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbCritical, QStringLiteral("Caution"));
-            header->cboRefNo->setFocus();
-            return;
-        }
         r.prefix = lblPrefix->text();
         r.refNo = header->cboRefNo->currentText();
         r.ya = header->cboYA->currentText();
         r.name = txtName->text();
         r.fileNo = txtFileNo->text();
     }
-    Saved saved;
-    const bool ok = income_ui::RunSave(this, cmdSave, [&] {
-        computation::ComputationContext ctx = computation::ProgramContext();
-        saved = edit_ ? SaveLines(ctx, r, tpui::Rights(moduleNo_)) : SaveNew(ctx, r, tpui::Rights(moduleNo_));
-    });
-    if (!ok)
-        return;
-    txtLoss->setText(saved.loss);
+    computation::ComputationContext ctx = computation::ProgramContext();
+    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
+    return edit_ ? SaveLines(ctx, r, rights, &version_, &carried_) : SaveNew(ctx, r, rights, &carried_);
+}
+
+void OpeningBalanceWindow::recordStored(const store::Answer&)
+{
     // Said whether or not the taxpayer had a computation for the year: the record is stored.
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    if (edit_) {
-        savedAndStored(true);
-        return;
-    }
+    txtLoss->setText(carried_.loss);
+}
+
+void OpeningBalanceWindow::readyForNext()
+{
     header->clear();
     lblPrefix->clear();
     clearEntries();
     SSTab1->setCurrentIndex(0);
-    savedAndStored(false);
 }
 
 frmOpeningBalanceAdd::frmOpeningBalanceAdd() : OpeningBalanceWindow(false) {}
@@ -385,7 +384,10 @@ bool frmOpeningBalanceEdit::Form_Load(QWidget* list, qint64 key, const QString& 
     moduleNo_ = moduleNo;
     if (list)
         forms::disableCallerWhileOpen(this, list);
-    const std::optional<Record> r = income_ui::LoadForEdit(this, [key] { return Load(gConnMain, key); });
+    const std::optional<Record> r = income_ui::LoadForEdit(this, [this, key] {
+        version_ = RecordVersionOf(gConnMain, key);
+        return Load(gConnMain, key);
+    });
     if (!r)
         return false;
     rec_ = *r;

@@ -33,7 +33,6 @@ public:
     void cmdAdd_Click(int n);
     void cmdEdit_Click(int n);
     void cmdDelete_Click(int n);
-    void cmdSave_Click();
 
     // Add mode: the taxpayer and year chosen.
     income_ui::TaxpayerYearHeader* header = nullptr;
@@ -62,9 +61,19 @@ protected:
     bool entryEmpty() const;
     void clearEntries();
 
+    // The save: the record stored in one go with the loss brought forward carried into the
+    // computation of the year; an add window is then cleared for the next one.
+    bool editsStored() const override { return edit_; }
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void recordStored(const store::Answer&) override;
+    void readyForNext() override;
+
     bool edit_;
     QString moduleNo_;
     opening_balance::Record rec_;
+    db::RecordVersion version_;             // edit mode: of the record as it was opened
+    opening_balance::CarriedLoss carried_;  // what the last save carried into the computation
     std::array<QTreeWidget*, opening_balance::kLists> lists_{};
     std::array<QPushButton*, opening_balance::kLists> cmdAdd_{};
     std::array<QPushButton*, opening_balance::kLists> cmdEdit_{};
@@ -87,4 +96,8 @@ public:
     // Opens the stored opening balance of that key; false (and the window closed) when it
     // cannot be read.
     bool Form_Load(QWidget* list, qint64 key, const QString& moduleNo);
+
+protected:
+    // The stored record in place of the entry after a stale save.
+    void reloadStored() override { Form_Load(nullptr, rec_.key, moduleNo_); }
 };

@@ -7,6 +7,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -34,7 +35,7 @@ bool zeroOrEmpty(const QString& text)
 
 }  // namespace
 
-OpeningBalanceScheduleDialog::OpeningBalanceScheduleDialog(bool edit) : edit_(edit)
+OpeningBalanceScheduleDialog::OpeningBalanceScheduleDialog(bool edit) : LineDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmOpeningBalanceScheduleEdit")
                        : QStringLiteral("frmOpeningBalanceScheduleAdd"));
@@ -63,10 +64,9 @@ OpeningBalanceScheduleDialog::OpeningBalanceScheduleDialog(bool edit) : edit_(ed
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    connect(cmdSave, &QPushButton::clicked, this, &OpeningBalanceScheduleDialog::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 
     txtAmount->setShownDecimals(2);  // once left, with two decimals
-    AskBeforeClosing(this);
 }
 
 void OpeningBalanceScheduleDialog::ApplyScheduleKindLayout(const QString& title)
@@ -75,10 +75,10 @@ void OpeningBalanceScheduleDialog::ApplyScheduleKindLayout(const QString& title)
     setWindowTitle(title);
     // Only the equity of a balance sheet may be negative.
     txtAmount->setRule({k.signedAmount, false});
-    lblDesc->setText(k.withRegNo                        ? QStringLiteral("Partnership Source")
+    lblDesc->setText(k.withRegNo                         ? QStringLiteral("Partnership Source")
                      : k.sources == Sources::CompanyCode ? QStringLiteral("Company Code")
-                                                        : QStringLiteral("Business Source"));
-    QWidget* source = edit_ ? static_cast<QWidget*>(txtSourceNo) : static_cast<QWidget*>(cboSourceNo);
+                                                         : QStringLiteral("Business Source"));
+    QWidget* source = isEdit() ? static_cast<QWidget*>(txtSourceNo) : static_cast<QWidget*>(cboSourceNo);
     forms::placeTwips(lblDesc, 120, 180, 1800, 255);
     forms::placeTwips(source, 2040, 120, 2400, 315);
     Label2->setVisible(k.withRegNo);
@@ -109,12 +109,8 @@ bool OpeningBalanceScheduleDialog::equityAgrees(const QString& source)
     if (!KindOfList(list_).signedAmount)
         return true;
     std::optional<double> equity;
-    try {
-        equity = BalanceSheetEquity(gConnMain, refNo_, ya_, source);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { equity = BalanceSheetEquity(gConnMain, refNo_, ya_, source); }))
         return false;
-    }
     if (!equity || amount::round(*equity, 2) == amount::round(amount::parse(txtAmount->text()), 2))
         return true;
     return msgbox::MsgBox(QStringLiteral("Equity b/f does not tally with existing Ref. No. and Y/A in Balance Sheet "
@@ -122,59 +118,63 @@ bool OpeningBalanceScheduleDialog::equityAgrees(const QString& source)
                           msgbox::vbYesNo | msgbox::vbCritical, QStringLiteral("Critical")) == msgbox::vbYes;
 }
 
-void OpeningBalanceScheduleDialog::cmdSave_Click()
+std::optional<store::Refusal> OpeningBalanceScheduleDialog::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (zeroOrEmpty(txtAmount->text())) {
-        msgbox::MsgBox(QStringLiteral("Amount expected !"), msgbox::vbCritical, kCaution);
-        txtAmount->setFocus();
-        return;
-    }
-    const bool withRegNo = KindOfList(list_).withRegNo;
-    if (edit_) {
+    if (zeroOrEmpty(txtAmount->text()))
+        return store::Refusal{QStringLiteral("Amount expected !"), msgbox::vbCritical, kCaution,
+                              QStringLiteral("txtAmount")};
+    if (isEdit()) {
+        // The question, or the failure, says the refusal itself.
         if (!equityAgrees(txtSourceNo->text()))
-            return;
-        Line l;
+            return store::Refusal{};
+        return std::nullopt;
+    }
+    const QString source = cboSourceNo->currentText();
+    if (cboSourceNo->currentIndex() < 0 || source.trimmed().isEmpty())
+        return store::Refusal{QStringLiteral("Source No. expected !"), msgbox::vbCritical, kCaution,
+                              QStringLiteral("cboSourceNo")};
+    if (listed_.contains(source.trimmed())) {
+        const bool company = list_ == 6 || list_ == 8;
+        return store::Refusal{(company ? QStringLiteral("Entry already exists for Company Code ")
+                                       : QStringLiteral("Entry already exists for Source No. ")) +
+                                  source + QStringLiteral(" !"),
+                              msgbox::vbInformation, QString(), QStringLiteral("cboSourceNo")};
+    }
+    if (!equityAgrees(source))
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+bool OpeningBalanceScheduleDialog::handBack()
+{
+    const bool withRegNo = KindOfList(list_).withRegNo;
+    Line l;
+    if (isEdit()) {
         l.source = txtSourceNo->text();
         l.regNo = withRegNo ? txtRegNo->text() : QString();
         l.amount = txtAmount->text();
-        if (done_)
-            done_(l);
-        MarkFormSaved(this);
-        close();
-        return;
+    } else {
+        l.source = cboSourceNo->currentText().trimmed();
+        l.regNo = withRegNo ? txtRegNo->text().trimmed() : QString();
+        l.amount = txtAmount->text().trimmed();
+        listed_ << l.source;
     }
-    const QString source = cboSourceNo->currentText();
-    if (cboSourceNo->currentIndex() < 0 || source.trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Source No. expected !"), msgbox::vbCritical, kCaution);
-        cboSourceNo->setFocus();
-        return;
-    }
-    if (listed_.contains(source.trimmed())) {
-        const bool company = list_ == 6 || list_ == 8;
-        msgbox::MsgBox((company ? QStringLiteral("Entry already exists for Company Code ")
-                                : QStringLiteral("Entry already exists for Source No. ")) +
-                           source + QStringLiteral(" !"),
-                       msgbox::vbInformation);
-        cboSourceNo->setFocus();
-        return;
-    }
-    if (!equityAgrees(source))
-        return;
-    Line l;
-    l.source = source.trimmed();
-    l.regNo = withRegNo ? txtRegNo->text().trimmed() : QString();
-    l.amount = txtAmount->text().trimmed();
-    listed_ << l.source;
     if (done_)
         done_(l);
+    return true;
+}
+
+QString OpeningBalanceScheduleDialog::handedMessage() const
+{
+    return isEdit() ? QString() : QStringLiteral("Record Added !");
+}
+
+void OpeningBalanceScheduleDialog::readyForNext()
+{
     cboSourceNo->setCurrentIndex(-1);
     txtRegNo->clear();
     txtAmount->setText(kZeroAmount);
-    MarkFormSaved(this);
     cboSourceNo->setFocus();
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
 }
 
 frmOpeningBalanceScheduleAdd::frmOpeningBalanceScheduleAdd() : OpeningBalanceScheduleDialog(false) {}
@@ -190,11 +190,7 @@ void frmOpeningBalanceScheduleAdd::Form_Load(QWidget* caller, int list, const QS
     txtAmount->setText(kZeroAmount);
     txtRegNo->clear();
     cboSourceNo->clear();
-    try {
-        cboSourceNo->addItems(SourcesOffered(gConnMain, list_, refNo_, ya_));
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { cboSourceNo->addItems(SourcesOffered(gConnMain, list_, refNo_, ya_)); });
     cboSourceNo->setCurrentIndex(-1);
     SnapshotFormValues(this);
 }
@@ -204,13 +200,11 @@ void frmOpeningBalanceScheduleAdd::cboSourceNo_Click()
     const QString source = cboSourceNo->currentText().trimmed();
     if (source.isEmpty() || !KindOfList(list_).withRegNo)
         return;
-    try {
+    forms::Reported([&] {
         const QString regNo = PartnershipRegNo(gConnMain, refNo_, ya_, source);
         if (!regNo.isEmpty())
             txtRegNo->setText(regNo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 frmOpeningBalanceScheduleEdit::frmOpeningBalanceScheduleEdit() : OpeningBalanceScheduleDialog(true) {}

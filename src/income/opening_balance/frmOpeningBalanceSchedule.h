@@ -8,8 +8,7 @@
 
 #include "income/opening_balance/opening_balance.h"
 #include "shell/AmountBox.h"
-
-#include <QWidget>
+#include "shell/LineDialog.h"
 
 #include <functional>
 
@@ -19,10 +18,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class OpeningBalanceScheduleDialog : public QWidget {
+class OpeningBalanceScheduleDialog : public forms::LineDialog {
 public:
-    void cmdSave_Click();
-
     QLabel* lblDesc = nullptr;
     DropDownCombo* cboSourceNo = nullptr;  // add dialog
     QLineEdit* txtSourceNo = nullptr;      // edit dialog
@@ -43,7 +40,13 @@ protected:
     // The equity test of list 3: true to go on (no balance sheet, the amounts agree, or Yes).
     bool equityAgrees(const QString& source);
 
-    bool edit_;
+    // The hand-back: an amount, and for a new line a source the list does not hold yet; the add
+    // dialog says "Record Added !" and stays for the next line, the edit dialog closes silently.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override;
+    void readyForNext() override;
+
     int list_ = 1;
     QString refNo_;
     QString ya_;

@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/common/record_refused.h"
+#include "income/common/record_store.h"
 #include "income/partnership/partnership_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -18,6 +19,7 @@ namespace {
 const QString kHeader = QStringLiteral("OPENING_BALANCE");
 const QString kLines = QStringLiteral("OPENING_BALANCE_DE");
 const QString kKey = QStringLiteral("OB_KEY");
+const income::RecordTable kTable{kHeader, kKey, QStringLiteral("OB_YA"), QStringLiteral("OB_REF_NO")};
 
 QStringList cols(std::initializer_list<const char*> names)
 {
@@ -263,64 +265,68 @@ std::optional<double> BalanceSheetEquity(db::Connection& conn, const QString& re
     return amount::parse(text(rs, QStringLiteral("BS_BROUGHT_FORWARD")));
 }
 
-Saved SaveNew(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed)
+store::Answer SaveNew(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed,
+                      CarriedLoss* carried)
 {
-    // The computation and the searches find a record by its trimmed year and number: store them so.
-    const QString ya = r.ya.trimmed();
-    const QString refNo = r.refNo.trimmed();
-    if (ya.isEmpty())
-        throw income::Refused(refusal(QStringLiteral("Y/A expected !"), msgbox::vbCritical));
-    if (refNo.isEmpty())
-        throw income::Refused(refusal(QStringLiteral("Reference No. expected !"), msgbox::vbCritical));
-    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Add")))
-        throw income::Refused(*refused);
-    const taxpayer::Refusal taken =
-        refusal(QStringLiteral("Source already exists for selected\rReference No. and Year !"), msgbox::vbCritical);
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    if (headerOf(conn, refNo, ya))
-        throw income::Refused(taken);
-    Saved saved;
-    saved.key = conn.insertWithNewKey(kHeader, kKey,
-                                      {{kKey, QVariant()},
-                                       {QStringLiteral("OB_PREFIX"), r.prefix.trimmed()},
-                                       {QStringLiteral("OB_REF_NO"), refNo},
-                                       {QStringLiteral("OB_YA"), ya},
-                                       {QStringLiteral("OB_NAME"), r.name},
-                                       {QStringLiteral("OB_FILE_NO"), r.fileNo}});
-    // Another workstation may have stored the same taxpayer and year since the test above.
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ?"),
-                    {refNo, ya})
-            .toLongLong() > 1)
-        throw income::Refused(taken);
-    writeLines(conn, saved.key, r);
-    saved.loss = LossTotal(r);
-    saved.computed = carryLoss(ctx, refNo, ya, saved.loss);
-    tx.commit();
-    return saved;
+    return store::Answered([&] {
+        // The computation and the searches find a record by its trimmed year and number: store
+        // them so.
+        const QString ya = r.ya.trimmed();
+        const QString refNo = r.refNo.trimmed();
+        if (ya.isEmpty())
+            throw income::Refused(refusal(QStringLiteral("Y/A expected !"), msgbox::vbCritical));
+        if (refNo.isEmpty())
+            throw income::Refused(refusal(QStringLiteral("Reference No. expected !"), msgbox::vbCritical));
+        income::RequireRight(allowed, ya, refNo, QStringLiteral("Add"));
+        db::Connection& conn = ctx.main;
+        db::Transaction tx(conn);
+        const qint64 key =
+            income::InsertOnce(conn, kTable,
+                               {{kKey, QVariant()},
+                                {QStringLiteral("OB_PREFIX"), r.prefix.trimmed()},
+                                {QStringLiteral("OB_REF_NO"), refNo},
+                                {QStringLiteral("OB_YA"), ya},
+                                {QStringLiteral("OB_NAME"), r.name},
+                                {QStringLiteral("OB_FILE_NO"), r.fileNo}},
+                               ya, refNo,
+                               refusal(QStringLiteral("Source already exists for selected\rReference No. and Year !"),
+                                       msgbox::vbCritical));
+        writeLines(conn, key, r);
+        CarriedLoss c;
+        c.loss = LossTotal(r);
+        c.computed = carryLoss(ctx, refNo, ya, c.loss);
+        tx.commit();
+        if (carried)
+            *carried = c;
+        return key;
+    });
 }
 
-Saved SaveLines(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed)
+db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
 {
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    db::Recordset h =
-        conn.query(QStringLiteral("SELECT OB_REF_NO, OB_YA FROM OPENING_BALANCE WHERE OB_KEY = ?"), {r.key});
-    if (!h.next())
-        throw income::Refused(
-            refusal(QStringLiteral("Record not found ! Another workstation may have deleted it."), msgbox::vbExclamation));
-    // The taxpayer and year are the stored ones: the edit changes the lines only.
-    const QString refNo = text(h, QStringLiteral("OB_REF_NO"));
-    const QString ya = text(h, QStringLiteral("OB_YA"));
-    if (auto refused = taxpayer::RightRefusal(allowed, ya.trimmed(), refNo.trimmed(), QStringLiteral("Edit")))
-        throw income::Refused(*refused);
-    writeLines(conn, r.key, r);
-    Saved saved;
-    saved.key = r.key;
-    saved.loss = LossTotal(r);
-    saved.computed = carryLoss(ctx, refNo, ya, saved.loss);
-    tx.commit();
-    return saved;
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key, kLines));
+}
+
+store::Answer SaveLines(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed,
+                        db::RecordVersion* loaded, CarriedLoss* carried)
+{
+    return store::Answered([&] {
+        db::Connection& conn = ctx.main;
+        CarriedLoss c;
+        income::SaveOver(conn, income::RecordRowsOf(kTable, r.key, kLines), loaded, [&] {
+            // The taxpayer and year are the stored ones: the edit changes the lines only.
+            const std::optional<income::Owner> owner = income::OwnerOf(conn, kTable, r.key);
+            if (!owner)
+                throw income::Refused(income::RecordGone());
+            income::RequireRight(allowed, owner->ya.trimmed(), owner->refNo.trimmed(), QStringLiteral("Edit"));
+            writeLines(conn, r.key, r);
+            c.loss = LossTotal(r);
+            c.computed = carryLoss(ctx, owner->refNo, owner->ya, c.loss);
+        });
+        if (carried)
+            *carried = c;
+        return r.key;
+    });
 }
 
 std::optional<taxpayer::Refusal> CanDelete(db::Connection& conn, const QString& refNo, const QString& ya)
@@ -341,14 +347,12 @@ void Delete(computation::ComputationContext& ctx, qint64 key, const taxpayer::Ri
 {
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
-    db::Recordset h =
-        conn.query(QStringLiteral("SELECT OB_REF_NO, OB_YA FROM OPENING_BALANCE WHERE OB_KEY = ?"), {key});
-    if (!h.next())
+    const std::optional<income::Owner> owner = income::OwnerOf(conn, kTable, key);
+    if (!owner)
         return;
-    const QString refNo = text(h, QStringLiteral("OB_REF_NO"));
-    const QString ya = text(h, QStringLiteral("OB_YA"));
-    if (auto refused = taxpayer::RightRefusal(allowed, ya.trimmed(), refNo.trimmed(), QStringLiteral("Delete")))
-        throw income::Refused(*refused);
+    const QString& refNo = owner->refNo;
+    const QString& ya = owner->ya;
+    income::RequireRight(allowed, ya.trimmed(), refNo.trimmed(), QStringLiteral("Delete"));
     if (const auto refused = CanDelete(conn, refNo, ya))
         throw income::Refused(*refused);
     conn.deleteRows(kHeader, {{kKey, key}});

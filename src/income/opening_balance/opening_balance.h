@@ -13,6 +13,8 @@
 // recomputation fails, nothing of it is stored.
 
 #include "income/common/record_list.h"
+#include "platform/record_version.h"
+#include "platform/store_answer.h"
 #include "taxpayer/common.h"
 
 #include <QString>
@@ -102,19 +104,26 @@ QString PartnershipRegNo(db::Connection& conn, const QString& refNo, const QStri
 std::optional<double> BalanceSheetEquity(db::Connection& conn, const QString& refNo, const QString& ya,
                                          const QString& source);
 
-// A write refused before anything was stored is thrown as income::Refused.
-struct Saved {
-    qint64 key = 0;
-    QString loss;       // the loss total written into the computation
-    bool computed = false;  // whether the taxpayer had a computation for the year
+// What a save carried into the computation of the year: the loss total it wrote, and whether
+// the taxpayer had a computation for the year (none is created).
+struct CarriedLoss {
+    QString loss;
+    bool computed = false;
 };
-// Stores a new opening balance under a new key with its lines. Refuses a taxpayer and year that
-// have one already, and a user without the "Add" right. Throws db::DbError or
-// computation::ComputationError when the work fails; nothing is then stored.
-Saved SaveNew(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed);
+// Stores a new opening balance under a new key with its lines; answers the key. Refuses a
+// taxpayer and year that have one already, and a user without the "Add" right. Throws
+// db::DbError or computation::ComputationError when the work fails; nothing is then stored.
+// `carried`, when given, receives what the save carried into the computation.
+store::Answer SaveNew(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed,
+                      CarriedLoss* carried = nullptr);
+// The version of a stored opening balance (its header and its lines), read before it is loaded.
+db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key);
 // Replaces the lines of a stored opening balance (its header stays). Refuses one that is gone,
-// and a user without the "Edit" right.
-Saved SaveLines(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed);
+// and a user without the "Edit" right. Given the version the window read, one changed or deleted
+// since is not overwritten (answered stale or deleted, nothing stored); after the save `loaded`
+// holds the stored one's.
+store::Answer SaveLines(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed,
+                        db::RecordVersion* loaded = nullptr, CarriedLoss* carried = nullptr);
 // Why an opening balance may not be deleted: a balance sheet of the taxpayer and year uses it.
 std::optional<taxpayer::Refusal> CanDelete(db::Connection& conn, const QString& refNo, const QString& ya);
 // Deletes an opening balance and its lines; the computation of the year then has no loss

@@ -3,7 +3,6 @@
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
 #include "income/common/TaxpayerYearHeader.h"
-#include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
@@ -12,6 +11,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -59,7 +59,7 @@ PartnershipIncomeWindow::PartnershipIncomeWindow(bool edit) : edit_(edit)
     v->addWidget(SSTab1, 1);
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     v->addWidget(cmdSave, 0, Qt::AlignRight);
-    connect(cmdSave, &QPushButton::clicked, this, &PartnershipIncomeWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     resize(forms::twipsToPixels(10400), forms::twipsToPixels(8400));
 
     figureRules(txtAdjBusinessIncome, Box::A1);
@@ -118,12 +118,10 @@ QWidget* PartnershipIncomeWindow::page1()
             const QString text = cboSourceNo->currentText();
             const QSignalBlocker block(cboSourceNo);
             cboSourceNo->clear();
-            try {
+            forms::Reported([&] {
                 cboSourceNo->addItems(
                     SourceNumbers(gConnMain, header->cboRefNo->currentText(), header->cboYA->currentText()));
-            } catch (const db::DbError& e) {
-                tpui::ReportFailure(e.description());
-            }
+            });
             cboSourceNo->setEditText(text);
         };
         connect(cboSourceNo, &QComboBox::activated, this, [this] { takeSource(); });
@@ -380,7 +378,7 @@ void PartnershipIncomeWindow::takeSource()
     const QString refNo = header->cboRefNo->currentText().trimmed();
     bool isNumber = false;
     const qint64 sourceNo = text.toLongLong(&isNumber);
-    try {
+    forms::Reported([&] {
         if (isNumber && RecordExists(gConnMain, ya, refNo, sourceNo)) {
             msgbox::MsgBox(QStringLiteral("A Record already exists for the selected Source No ."), msgbox::vbCritical);
             cboSourceNo->setEditText(QString());
@@ -397,9 +395,7 @@ void PartnershipIncomeWindow::takeSource()
         }
         showSource(s);
         sourceTaken_ = text;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 bool PartnershipIncomeWindow::ValidatePartnershipFigures()
@@ -450,27 +446,24 @@ Record PartnershipIncomeWindow::record() const
     return r;
 }
 
-void PartnershipIncomeWindow::cmdSave_Click()
+std::optional<store::Refusal> PartnershipIncomeWindow::checkEntries()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!cmdSave->isEnabled() || !ValidatePartnershipFigures())
-        return;
+    // The checks say their own refusal.
+    if (!ValidatePartnershipFigures())
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+store::Answer PartnershipIncomeWindow::store()
+{
     const Record r = record();
-    const bool ok = income_ui::RunSave(this, cmdSave, [&] {
-        computation::ComputationContext ctx = computation::ProgramContext();
-        if (edit_)
-            SaveRecord(ctx, r, tpui::Rights(moduleNo_));
-        else
-            SaveNewRecord(ctx, r, tpui::Rights(moduleNo_));
-    });
-    if (!ok)
-        return;
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    if (edit_) {
-        savedAndStored(true);
-        return;
-    }
+    computation::ComputationContext ctx = computation::ProgramContext();
+    const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
+    return edit_ ? SaveRecord(ctx, r, rights, &version_) : SaveNewRecord(ctx, r, rights);
+}
+
+void PartnershipIncomeWindow::readyForNext()
+{
     showing_ = true;
     ResetPartnershipFigures();
     cboSourceNo->setEditText(QString());
@@ -479,7 +472,6 @@ void PartnershipIncomeWindow::cmdSave_Click()
     lblPrefix->clear();
     showing_ = false;
     SSTab1->setCurrentIndex(0);
-    savedAndStored(false);
 }
 
 frmPartnershipIncomeAdd::frmPartnershipIncomeAdd() : PartnershipIncomeWindow(false)
@@ -509,10 +501,12 @@ frmPartnershipIncomeEdit::frmPartnershipIncomeEdit() : PartnershipIncomeWindow(t
 bool frmPartnershipIncomeEdit::Form_Load(QWidget* list, qint64 key, const QString& moduleNo)
 {
     moduleNo_ = moduleNo;
-    forms::disableCallerWhileOpen(this, list);
+    if (list)
+        forms::disableCallerWhileOpen(this, list);
     std::optional<Source> source;
     std::optional<income::TaxpayerIdentity> who;
     const std::optional<Record> r = income_ui::LoadForEdit(this, [&] {
+        version_ = RecordVersionOf(gConnMain, key);
         std::optional<Record> stored = LoadRecord(gConnMain, key);
         if (stored) {
             source = FindSource(gConnMain, stored->refNo, stored->ya, stored->sourceNo);

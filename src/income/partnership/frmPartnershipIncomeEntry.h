@@ -34,7 +34,6 @@ public:
     void ResetPartnershipFigures();
     // The checks of the save; false (said so, focus moved) when the figures may not be saved.
     bool ValidatePartnershipFigures();
-    void cmdSave_Click();
 
     // Add mode: the year and taxpayer choice, and the source.
     income_ui::TaxpayerYearHeader* header = nullptr;
@@ -75,11 +74,19 @@ protected:
     void takeSource();
     void showSource(const std::optional<partnership_income::Source>& s);
 
+    // The save: the figures checked, stored with the computation of the year worked out again;
+    // an add window is then cleared for the next record.
+    bool editsStored() const override { return edit_; }
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void readyForNext() override;
+
     bool edit_;
     bool showing_ = false;
     QString moduleNo_;
     QString sourceTaken_;
     partnership_income::Record loaded_;
+    db::RecordVersion version_;  // edit mode: of the record as it was opened
     std::optional<partnership_income::Caps> caps_;
 
 private:
@@ -102,4 +109,8 @@ public:
     frmPartnershipIncomeEdit();
     // Opens the stored record of that key; false (and the window closed) when it cannot be read.
     bool Form_Load(QWidget* list, qint64 key, const QString& moduleNo);
+
+protected:
+    // The stored record in place of the entry after a stale save.
+    void reloadStored() override { Form_Load(nullptr, loaded_.key, moduleNo_); }
 };

@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
+#include "income/common/record_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "taxpayer/profile.h"
@@ -12,6 +13,7 @@ namespace {
 
 const QString kTable = QStringLiteral("INCOME_PARTNERSHIP");
 const QString kKey = QStringLiteral("PN_KEY");
+const income::RecordTable kRecords{kTable, kKey, QStringLiteral("PN_YA"), QStringLiteral("PN_REF_NO")};
 const QString kZero = QStringLiteral("0");
 
 // The columns the tax computation fills in when it works the record out; a new record starts
@@ -42,13 +44,20 @@ void requireSound(const Figures& f)
     }
 }
 
-qint64 countOf(db::Connection& conn, const QString& ya, const QString& refNo, qint64 sourceNo)
+db::Row sourceOf(qint64 sourceNo)
 {
-    return conn
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_PARTNERSHIP WHERE PN_YA = ? AND PN_REF_NO = ? AND "
-                               "PS_SOURCE = ?"),
-                {ya, refNo, sourceNo})
-        .toLongLong();
+    return {{QStringLiteral("PS_SOURCE"), sourceNo}};
+}
+
+// The record as the window enters it: the figures typed (the others follow from them, and the
+// computation's save writes some of those back into the row).
+std::vector<db::RecordRows> recordRows(qint64 key)
+{
+    return {{kTable,
+             {{kKey, key}},
+             {},
+             {},
+             {QStringLiteral("PS_ADJ_INCOME"), QStringLiteral("PS_ADJ_LOSS"), QStringLiteral("PS_BAL_CHARGES")}}};
 }
 
 QString text(const db::Recordset& rs, const char* column)
@@ -135,7 +144,7 @@ std::optional<Source> FindSource(db::Connection& conn, const QString& refNo, con
 
 bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo, qint64 sourceNo)
 {
-    return countOf(conn, ya.trimmed(), refNo.trimmed(), sourceNo) > 0;
+    return income::CountOf(conn, kRecords, ya.trimmed(), refNo.trimmed(), sourceOf(sourceNo)) > 0;
 }
 
 std::optional<Record> LoadRecord(db::Connection& conn, qint64 key)
@@ -168,80 +177,83 @@ std::optional<Record> LoadRecord(db::Connection& conn, qint64 key)
     return r;
 }
 
-qint64 SaveNewRecord(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed)
+store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed)
 {
-    // The computation finds a record by its trimmed year and number: store them so.
-    const QString ya = r.ya.trimmed();
-    const QString refNo = r.refNo.trimmed();
-    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Add")))
-        throw Refused(*refused);
-    requireSound(r.figures);
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    const taxpayer::Refusal taken = refusal(QStringLiteral("A Record already exists for the selected Source No ."));
-    if (countOf(conn, ya, refNo, r.sourceNo) > 0)
-        throw Refused(taken);
-    const Figures& f = r.figures;
-    db::Row row{{kKey, QVariant()},
-                {QStringLiteral("PN_YA"), ya},
-                {QStringLiteral("PN_PREFIX"), r.prefix.trimmed()},
-                {QStringLiteral("PN_REF_NO"), refNo},
-                {QStringLiteral("PN_FILENO"), r.fileNo.trimmed()},
-                {QStringLiteral("PN_NAME"), r.name.trimmed()},
-                {QStringLiteral("PS_SOURCE"), r.sourceNo},
-                {QStringLiteral("PS_PFILENO"), r.pFileNo.trimmed()},
-                {QStringLiteral("PS_TYPE"), r.type.trimmed()},
-                {QStringLiteral("PS_REG_NO"), r.regNo.trimmed()},
-                {QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
-                {QStringLiteral("PS_BAL_CHARGES"), f.b.trimmed()},
-                {QStringLiteral("PS_TOTAL"), f.c.trimmed()},
-                {QStringLiteral("PS_CA_BA"), f.d.trimmed()},
-                {QStringLiteral("PS_STAT_INCOME"), f.e.trimmed()},
-                {QStringLiteral("PS_SCH_7A"), f.f.trimmed()},
-                {QStringLiteral("PS_SCH_7A_STAT_INCOME"), f.j.trimmed()},
-                {QStringLiteral("PS_ESA"), kZero},
-                {QStringLiteral("PS_ESA_STAT_INCOME"), f.j.trimmed()},
-                {QStringLiteral("PS_ADJ_LOSS"), f.a2.trimmed()}};
-    for (const char* c : kComputationColumns)
-        row.emplace_back(QString::fromLatin1(c), kZero);
-    const qint64 key = conn.insertWithNewKey(kTable, kKey, row);
-    // Another workstation may have stored the same source since the test above.
-    if (countOf(conn, ya, refNo, r.sourceNo) > 1)
-        throw Refused(taken);
-    computation::UpdateComputation(ctx, ya, r.prefix, refNo, r.fileNo, r.name, r.ic);
-    tx.commit();
-    return key;
-}
-
-void SaveRecord(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed)
-{
-    requireSound(r.figures);
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    const std::optional<Record> stored = LoadRecord(conn, r.key);
-    if (!stored)
-        throw Refused(refusal(QStringLiteral("Record not found ! Another workstation may have deleted it."),
-                              msgbox::vbExclamation));
-    // The identity is the stored one: the edit changes the figures only.
-    if (auto refused = taxpayer::RightRefusal(allowed, stored->ya, stored->refNo, QStringLiteral("Edit")))
-        throw Refused(*refused);
-    const Figures& f = r.figures;
-    conn.updateRow(kTable,
-                   {{QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
+    return store::Answered([&] {
+        // The computation finds a record by its trimmed year and number: store them so.
+        const QString ya = r.ya.trimmed();
+        const QString refNo = r.refNo.trimmed();
+        income::RequireRight(allowed, ya, refNo, QStringLiteral("Add"));
+        requireSound(r.figures);
+        db::Connection& conn = ctx.main;
+        db::Transaction tx(conn);
+        const Figures& f = r.figures;
+        db::Row row{{kKey, QVariant()},
+                    {QStringLiteral("PN_YA"), ya},
+                    {QStringLiteral("PN_PREFIX"), r.prefix.trimmed()},
+                    {QStringLiteral("PN_REF_NO"), refNo},
+                    {QStringLiteral("PN_FILENO"), r.fileNo.trimmed()},
+                    {QStringLiteral("PN_NAME"), r.name.trimmed()},
+                    {QStringLiteral("PS_SOURCE"), r.sourceNo},
+                    {QStringLiteral("PS_PFILENO"), r.pFileNo.trimmed()},
+                    {QStringLiteral("PS_TYPE"), r.type.trimmed()},
+                    {QStringLiteral("PS_REG_NO"), r.regNo.trimmed()},
+                    {QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
                     {QStringLiteral("PS_BAL_CHARGES"), f.b.trimmed()},
                     {QStringLiteral("PS_TOTAL"), f.c.trimmed()},
                     {QStringLiteral("PS_CA_BA"), f.d.trimmed()},
-                    {QStringLiteral("PSCA_UTIL"), f.d.trimmed()},
                     {QStringLiteral("PS_STAT_INCOME"), f.e.trimmed()},
                     {QStringLiteral("PS_SCH_7A"), f.f.trimmed()},
                     {QStringLiteral("PS_SCH_7A_STAT_INCOME"), f.j.trimmed()},
                     {QStringLiteral("PS_ESA"), kZero},
-                    {QStringLiteral("PS_ESA_STAT_INCOME"), kZero},
-                    {QStringLiteral("PS_ADJ_LOSS"), f.a2.trimmed()}},
-                   {{kKey, r.key}});
-    computation::UpdateComputation(ctx, stored->ya, stored->prefix, stored->refNo, stored->fileNo, stored->name,
-                                   r.ic);
-    tx.commit();
+                    {QStringLiteral("PS_ESA_STAT_INCOME"), f.j.trimmed()},
+                    {QStringLiteral("PS_ADJ_LOSS"), f.a2.trimmed()}};
+        for (const char* c : kComputationColumns)
+            row.emplace_back(QString::fromLatin1(c), kZero);
+        const qint64 key = income::InsertOnce(
+            conn, kRecords, std::move(row), ya, refNo,
+            refusal(QStringLiteral("A Record already exists for the selected Source No .")), sourceOf(r.sourceNo));
+        computation::UpdateComputation(ctx, ya, r.prefix, refNo, r.fileNo, r.name, r.ic);
+        tx.commit();
+        return key;
+    });
+}
+
+db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, recordRows(key));
+}
+
+store::Answer SaveRecord(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed,
+                         db::RecordVersion* loaded)
+{
+    return store::Answered([&] {
+        requireSound(r.figures);
+        db::Connection& conn = ctx.main;
+        income::SaveOver(conn, recordRows(r.key), loaded, [&] {
+            const std::optional<Record> stored = LoadRecord(conn, r.key);
+            if (!stored)
+                throw Refused(income::RecordGone());
+            // The identity is the stored one: the edit changes the figures only.
+            income::RequireRight(allowed, stored->ya, stored->refNo, QStringLiteral("Edit"));
+            const Figures& f = r.figures;
+            conn.updateRow(kTable,
+                           {{QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
+                            {QStringLiteral("PS_BAL_CHARGES"), f.b.trimmed()},
+                            {QStringLiteral("PS_TOTAL"), f.c.trimmed()},
+                            {QStringLiteral("PS_CA_BA"), f.d.trimmed()},
+                            {QStringLiteral("PSCA_UTIL"), f.d.trimmed()},
+                            {QStringLiteral("PS_STAT_INCOME"), f.e.trimmed()},
+                            {QStringLiteral("PS_SCH_7A"), f.f.trimmed()},
+                            {QStringLiteral("PS_SCH_7A_STAT_INCOME"), f.j.trimmed()},
+                            {QStringLiteral("PS_ESA"), kZero},
+                            {QStringLiteral("PS_ESA_STAT_INCOME"), kZero},
+                            {QStringLiteral("PS_ADJ_LOSS"), f.a2.trimmed()}},
+                           {{kKey, r.key}});
+            computation::UpdateComputation(ctx, stored->ya, stored->prefix, stored->refNo, stored->fileNo, stored->name,
+                                           r.ic);
+        });
+    });
 }
 
 void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
@@ -251,8 +263,7 @@ void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const taxpay
     const std::optional<Record> stored = LoadRecord(conn, key);
     if (!stored)
         return;
-    if (auto refused = taxpayer::RightRefusal(allowed, stored->ya, stored->refNo, QStringLiteral("Delete")))
-        throw Refused(*refused);
+    income::RequireRight(allowed, stored->ya, stored->refNo, QStringLiteral("Delete"));
     conn.deleteRows(kTable, {{kKey, key}});
     // The partner's share of the partnership's claims goes with the record.
     conn.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{kKey, key}});

@@ -7,6 +7,8 @@
 #include "income/common/record_list.h"
 #include "income/common/record_refused.h"
 #include "income/partnership/partnership_figures.h"
+#include "platform/record_version.h"
+#include "platform/store_answer.h"
 #include "taxpayer/common.h"
 
 #include <QString>
@@ -64,14 +66,21 @@ std::optional<Record> LoadRecord(db::Connection& conn, qint64 key);
 // A write refused before anything was stored.
 using Refused = income::Refused;
 
-// Stores a new record under a new key and works out the taxpayer's computation of the year.
-// Refuses a source that has a record already, figures that fail CheckFigures, or a user without
-// the "Add" right. Returns the key. Throws db::DbError or computation::ComputationError when the
+// Stores a new record under a new key and works out the taxpayer's computation of the year;
+// answers the key. Refuses a source that has a record already, figures that fail CheckFigures,
+// or a user without the "Add" right. Throws db::DbError or computation::ComputationError when the
 // work fails; nothing is then stored.
-qint64 SaveNewRecord(computation::ComputationContext& ctx, const Record& record, const taxpayer::RightCheck& allowed);
+store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& record,
+                            const taxpayer::RightCheck& allowed);
+// The version of a stored record as its window enters it, read before it is loaded.
+db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key);
 // Writes the figures of a stored record (its identity stays) and works the computation out
-// again. Refuses a record that is gone, figures that fail the check, or no "Edit" right.
-void SaveRecord(computation::ComputationContext& ctx, const Record& record, const taxpayer::RightCheck& allowed);
+// again. Refuses a record that is gone, figures that fail the check, or no "Edit" right. Given
+// the version the window read, a record whose entered figures changed since, or that was
+// deleted, is not overwritten (answered stale or deleted); after the save `loaded` holds the
+// stored record's.
+store::Answer SaveRecord(computation::ComputationContext& ctx, const Record& record,
+                         const taxpayer::RightCheck& allowed, db::RecordVersion* loaded = nullptr);
 // Deletes a record and works out the taxpayer's stored computation of the year again (none is
 // created). Refuses without the "Delete" right.
 void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);

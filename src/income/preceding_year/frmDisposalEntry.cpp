@@ -1,7 +1,6 @@
 #include "income/preceding_year/frmDisposalEntry.h"
 
 #include "income/common/TaxpayerYearHeader.h"
-#include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -101,7 +100,7 @@ DisposalWindow::DisposalWindow(bool edit) : edit_(edit)
         if (on)
             optDisposalNo_Click();
     });
-    connect(cmdSave, &QPushButton::clicked, this, &DisposalWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     resetAnswers();
 }
 
@@ -161,27 +160,32 @@ bool DisposalWindow::ValidateDisposalEntry()
                                       msgbox::vbInformation);
 }
 
-void DisposalWindow::cmdSave_Click()
+std::optional<store::Refusal> DisposalWindow::checkEntries()
 {
-    if (!cmdSave->isEnabled() || !ValidateDisposalEntry())
-        return;
+    // The check says its own refusal.
+    if (!ValidateDisposalEntry())
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+store::Answer DisposalWindow::store()
+{
     const DisposalRecord r = record();
     const taxpayer::RightCheck rights = tpui::Rights(moduleNo_);
-    if (edit_) {
-        if (!income_ui::RunSave(this, cmdSave, [&] { SaveDisposal(gConnMain, r, rights); }))
-            return;
-        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        savedAndStored(true);
-        return;
-    }
-    if (!income_ui::RunSave(this, cmdSave, [&] { SaveNewDisposal(gConnMain, r, rights); }))
-        return;
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    return edit_ ? SaveDisposal(gConnMain, r, rights, &version_) : SaveNewDisposal(gConnMain, r, rights);
+}
+
+QString DisposalWindow::storedMessage() const
+{
+    return edit_ ? QStringLiteral("Record Updated !") : QStringLiteral("Record Saved !");
+}
+
+void DisposalWindow::readyForNext()
+{
     header->clear();
     lblPrefix->clear();
     resetAnswers();
     header->cboYA->setFocus();
-    savedAndStored(false);
 }
 
 // ---- the two modes ---------------------------------------------------------------------------
@@ -210,7 +214,10 @@ bool frmDisposalEdit::Form_Load(QWidget* list, const QString& moduleNo, qint64 k
     moduleNo_ = moduleNo;
     if (list)
         forms::disableCallerWhileOpen(this, list);
-    const std::optional<DisposalRecord> r = income_ui::LoadForEdit(this, [key] { return LoadDisposal(gConnMain, key); });
+    const std::optional<DisposalRecord> r = income_ui::LoadForEdit(this, [this, key] {
+        version_ = DisposalVersionOf(gConnMain, key);
+        return LoadDisposal(gConnMain, key);
+    });
     if (!r)
         return false;
     loaded_ = *r;

@@ -24,7 +24,6 @@ public:
 
     void optDisposalYes_Click();
     void optDisposalNo_Click();
-    void cmdSave_Click();
     // Add mode: a year and a reference number are given.
     bool ValidateDisposalEntry();
 
@@ -47,8 +46,17 @@ protected:
     void resetAnswers();
     void clearDeclaration();
 
+    // The save: an add stores a new declaration ("Record Saved !") and is ready for the next
+    // taxpayer; an edit stores the answers ("Record Updated !") and closes.
+    bool editsStored() const override { return edit_; }
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    QString storedMessage() const override;
+    void readyForNext() override;
+
     QString moduleNo_;
     preceding_year::DisposalRecord loaded_;
+    db::RecordVersion version_;  // edit mode: of the declaration as it was opened
 
 private:
     bool edit_;
@@ -65,4 +73,8 @@ public:
     frmDisposalEdit();
     bool Form_Load(QWidget* list, const QString& moduleNo, qint64 key);
     qint64 key() const { return loaded_.key; }
+
+protected:
+    // The stored declaration in place of the entry after a stale save.
+    void reloadStored() override { Form_Load(nullptr, moduleNo_, loaded_.key); }
 };

@@ -8,6 +8,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -24,7 +25,7 @@
 
 using namespace preceding_year;
 
-PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : edit_(edit)
+PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : LineDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmPrecedingYearDetailEdit") : QStringLiteral("frmPrecedingYearDetailAdd"));
     setWindowTitle(edit ? QStringLiteral("Preceding Year's Income - Edit") : QStringLiteral("Preceding Year's Income - Add"));
@@ -57,11 +58,7 @@ PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : edit_(edit)
         cboEmpNo->onDropDown = [this] {
             const QString text = cboEmpNo->currentText();
             const QSignalBlocker block(cboEmpNo);
-            try {
-                FillEmployerNoCombo(txtRefNo->text(), txtYA->text(), cboEmpNo);
-            } catch (const db::DbError& e) {
-                tpui::ReportFailure(e.description());
-            }
+            forms::Reported([&] { FillEmployerNoCombo(txtRefNo->text(), txtYA->text(), cboEmpNo); });
             cboEmpNo->setEditText(text);
         };
     }
@@ -100,7 +97,7 @@ PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : edit_(edit)
     v->addWidget(cmdSave, 0, Qt::AlignRight);
     setTabOrder(cboEmpNo, txtType);
     resize(forms::twipsToPixels(6000), forms::twipsToPixels(4600));
-    connect(cmdSave, &QPushButton::clicked, this, &PrecedingYearDetailDialog::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void PrecedingYearDetailDialog::showHeader(const PrecedingYearDetailHeader& h)
@@ -123,17 +120,19 @@ void PrecedingYearDetailDialog::txtEPF_LostFocus()
     QTimer::singleShot(0, txtEPF, [box = txtEPF] { box->setFocus(); });
 }
 
-void PrecedingYearDetailDialog::cmdSave_Click()
+std::optional<store::Refusal> PrecedingYearDetailDialog::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     // The contribution may have been typed before the amount was lowered.
-    if (ContributionExceedsAmount(txtAmount->text(), txtEPF->text())) {
-        msgbox::MsgBox(QStringLiteral("Tax Deduction cannot greater than Gross Amount !"), msgbox::vbCritical);
-        txtEPF->setText(QStringLiteral("0"));
-        txtEPF->setFocus();
-        return;
-    }
+    if (!ContributionExceedsAmount(txtAmount->text(), txtEPF->text()))
+        return std::nullopt;
+    msgbox::MsgBox(QStringLiteral("Tax Deduction cannot greater than Gross Amount !"), msgbox::vbCritical);
+    txtEPF->setText(QStringLiteral("0"));
+    txtEPF->setFocus();
+    return store::Refusal{};  // said above
+}
+
+bool PrecedingYearDetailDialog::handBack()
+{
     IncomeLine l = line_;
     l.amount = txtAmount->text();
     l.epf = txtEPF->text();
@@ -141,7 +140,7 @@ void PrecedingYearDetailDialog::cmdSave_Click()
         l.empNo = cboEmpNo->currentText();
         l.stdDeduction = txtStdDedution->text();
     }
-    if (!edit_) {
+    if (!isEdit()) {
         l.type = txtType->text();
         l.paymentYear = txtPaymentYear->text();
         l.mode = kEnteredMode;
@@ -149,27 +148,15 @@ void PrecedingYearDetailDialog::cmdSave_Click()
     }
     if (done_)
         done_(l);
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    gSaveOK = true;
-    if (edit_) {
-        SnapshotFormValues(this);
-        close();
-        return;
-    }
+    return true;
+}
+
+void PrecedingYearDetailDialog::readyForNext()
+{
     for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtType, txtPaymentYear, txtAmount, txtEPF, txtStdDedution})
         b->clear();
     cboEmpNo->setEditText(QString());
-    SnapshotFormValues(this);
     cboEmpNo->setFocus();
-}
-
-void PrecedingYearDetailDialog::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 frmPrecedingYearDetailAdd::frmPrecedingYearDetailAdd() : PrecedingYearDetailDialog(false) {}

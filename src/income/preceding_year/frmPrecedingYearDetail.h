@@ -8,8 +8,7 @@
 
 #include "income/preceding_year/PrecedingYearRecord.h"
 #include "shell/AmountBox.h"
-
-#include <QWidget>
+#include "shell/LineDialog.h"
 
 #include <functional>
 
@@ -29,9 +28,8 @@ struct PrecedingYearDetailHeader {
     bool partnership = false;
 };
 
-class PrecedingYearDetailDialog : public QWidget {
+class PrecedingYearDetailDialog : public forms::LineDialog {
 public:
-    void cmdSave_Click();
     // Leaving the contribution box: a contribution above the gross amount is refused.
     void txtEPF_LostFocus();
 
@@ -50,10 +48,15 @@ public:
 
 protected:
     explicit PrecedingYearDetailDialog(bool edit);
-    void closeEvent(QCloseEvent* event) override;
     void showHeader(const PrecedingYearDetailHeader& h);
 
-    bool edit_;
+    // The hand-back ("Record Saved !"): the contribution no more than the gross amount; the add
+    // dialog then empties its boxes for the next line.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record Saved !"); }
+    void readyForNext() override;
+
     PrecedingYearDetailHeader header_;
     preceding_year::IncomeLine line_;
     std::function<void(const preceding_year::IncomeLine&)> done_;

@@ -76,7 +76,7 @@ PrecedingYearWindow::PrecedingYearWindow(bool edit) : LinesEntryWindow(edit)
     v->addWidget(cmdSave, 0, Qt::AlignRight);
     resize(forms::twipsToPixels(10000), forms::twipsToPixels(6000));
 
-    connect(cmdSave, &QPushButton::clicked, this, &PrecedingYearWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 PrecedingYearRecord PrecedingYearWindow::record() const
@@ -137,28 +137,18 @@ bool PrecedingYearWindow::ValidatePrecedingYearEntry()
     return true;
 }
 
-void PrecedingYearWindow::cmdSave_Click()
+std::optional<store::Refusal> PrecedingYearWindow::checkEntries()
 {
-    if (!cmdSave->isEnabled() || !ValidatePrecedingYearEntry())
-        return;
-    if (isEdit())
-        saveEdited();
-    else
-        saveNew();
+    // The checks say their own refusal.
+    if (!ValidatePrecedingYearEntry())
+        return store::Refusal{};
+    return std::nullopt;
 }
 
-void PrecedingYearWindow::saveNew()
+store::Answer PrecedingYearWindow::store()
 {
-    storeRecord([](const PrecedingYearRecord& r, const taxpayer::RightCheck& rights) {
-        SaveNewRecord(gConnMain, r, rights);
-    });
-}
-
-void PrecedingYearWindow::saveEdited()
-{
-    storeRecord([this](const PrecedingYearRecord& r,
-                       const taxpayer::RightCheck& rights) { SaveRecord(gConnMain, r, rights, &version_); },
-                [this] { reloadStored(); });
+    const PrecedingYearRecord r = record();
+    return isEdit() ? SaveRecord(gConnMain, r, rights(), &version_) : SaveNewRecord(gConnMain, r, rights());
 }
 
 bool PrecedingYearWindow::loadStored(qint64 key)

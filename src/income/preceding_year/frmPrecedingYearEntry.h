@@ -9,7 +9,6 @@
 #include "income/common/LinesEntryWindow.h"
 #include "income/preceding_year/PrecedingYearRecord.h"
 #include "income/preceding_year/frmPrecedingYearDetail.h"
-#include "platform/record_version.h"
 
 // The line dialogs are handed the record's taxpayer and year to show.
 class PrecedingYearWindow
@@ -19,7 +18,6 @@ class PrecedingYearWindow
 public:
     preceding_year::PrecedingYearRecord record() const override;
 
-    void cmdSave_Click();
     // Add mode: the year and reference number are given and there is at least one line.
     bool ValidatePrecedingYearEntry();
 
@@ -31,13 +29,13 @@ protected:
     bool loadStored(qint64 key) override;
     std::tuple<PrecedingYearDetailHeader> lineDialogHead() const override;
 
-    db::RecordVersion version_;  // edit mode: of the record as it was opened
+    // The save: the year and reference number given, a line at least.
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
 
 private:
     // Add mode: the reference number, then the year, are given and have no record yet.
     bool checkRefNoAndYear();
-    void saveNew();
-    void saveEdited();
 };
 
 class frmPrecedingYearAdd : public PrecedingYearWindow {

@@ -1,5 +1,6 @@
 #include "income/preceding_year/preceding_year_store.h"
 
+#include "income/common/record_store.h"
 #include "platform/db.h"
 #include "taxpayer/profile.h"
 
@@ -12,6 +13,8 @@ const QString kLines = QStringLiteral("PRECEDING_YEAR_DETAIL");
 const QString kKey = QStringLiteral("PY_KEY");
 const QString kDisposal = QStringLiteral("DISPOSAL");
 const QString kDisposalKey = QStringLiteral("DP_KEY");
+const income::RecordTable kTable{kHeader, kKey, QStringLiteral("PY_YA"), QStringLiteral("PY_REF_NO")};
+const income::RecordTable kDisposalTable{kDisposal, kDisposalKey, QStringLiteral("DP_YA"), QStringLiteral("DP_REF_NO")};
 
 taxpayer::Refusal refusal(const char* message, int style, const char* control, bool appTitle = false)
 {
@@ -22,11 +25,6 @@ taxpayer::Refusal refusal(const char* message, int style, const char* control, b
     if (appTitle)
         r.title.clear();
     return r;
-}
-
-taxpayer::Refusal gone()
-{
-    return refusal("Record not found ! Another workstation may have deleted it.", msgbox::vbExclamation, "");
 }
 
 taxpayer::Refusal taken()
@@ -40,49 +38,20 @@ QString storedFileNo(const QString& fileNo)
     return fileNo.trimmed().isEmpty() ? QStringLiteral(" ") : fileNo;
 }
 
-qint64 countOf(db::Connection& conn, const QString& table, const QString& prefix, const QString& ya,
-               const QString& refNo)
-{
-    return conn
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2_YA = ? AND %2_REF_NO = ?").arg(table, prefix),
-                {ya, refNo})
-        .toLongLong();
-}
-
 void writeLines(db::Connection& conn, qint64 key, const std::vector<IncomeLine>& lines)
 {
-    conn.deleteRows(kLines, {{kKey, key}});
-    qint64 n = 0;
+    std::vector<db::Row> rows;
     for (const IncomeLine& l : lines)
-        conn.insertRow(kLines, {{kKey, key},
-                                {QStringLiteral("PY_DKEY"), ++n},
-                                {QStringLiteral("PY_INCOME_TYPE"), l.type},
-                                {QStringLiteral("PY_PAYMENT_YEAR"), l.paymentYear},
-                                {QStringLiteral("PY_AMOUNT"), l.amount},
-                                {QStringLiteral("PY_EPF"), l.epf},
-                                {QStringLiteral("PY_MODE"), l.mode},
-                                {QStringLiteral("PY_EMP_PREFIX"), l.empPrefix},
-                                {QStringLiteral("PY_EMP_NO"), l.empNo},
-                                {QStringLiteral("PY_STD_DEDUCTION"), l.stdDeduction},
-                                {QStringLiteral("PY_EI_KEY"),
-                                 l.employmentRecord ? QVariant(l.employmentRecord) : QVariant()}});
-}
-
-// The year and reference number of a stored row; none when it is gone.
-std::optional<std::pair<QString, QString>> storedPair(db::Connection& conn, const QString& table,
-                                                      const QString& prefix, qint64 key)
-{
-    db::Recordset rs = conn.query(
-        QStringLiteral("SELECT %2_YA, %2_REF_NO FROM %1 WHERE %2_KEY = ?").arg(table, prefix), {key});
-    if (!rs.next())
-        return std::nullopt;
-    return std::make_pair(rs.text(0), rs.text(1));
-}
-
-void requireRight(const taxpayer::RightCheck& allowed, const QString& ya, const QString& refNo, const char* function)
-{
-    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QString::fromLatin1(function)))
-        throw income::Refused(*refused);
+        rows.push_back({{QStringLiteral("PY_INCOME_TYPE"), l.type},
+                        {QStringLiteral("PY_PAYMENT_YEAR"), l.paymentYear},
+                        {QStringLiteral("PY_AMOUNT"), l.amount},
+                        {QStringLiteral("PY_EPF"), l.epf},
+                        {QStringLiteral("PY_MODE"), l.mode},
+                        {QStringLiteral("PY_EMP_PREFIX"), l.empPrefix},
+                        {QStringLiteral("PY_EMP_NO"), l.empNo},
+                        {QStringLiteral("PY_STD_DEDUCTION"), l.stdDeduction},
+                        {QStringLiteral("PY_EI_KEY"), l.employmentRecord ? QVariant(l.employmentRecord) : QVariant()}});
+    income::ReplaceLines(conn, kLines, kKey, key, QStringLiteral("PY_DKEY"), rows);
 }
 
 }  // namespace
@@ -113,7 +82,7 @@ const income::ListSource& precedingYearList()
 
 bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo)
 {
-    return countOf(conn, kHeader, QStringLiteral("PY"), ya.trimmed(), refNo.trimmed()) > 0;
+    return income::CountOf(conn, kTable, ya.trimmed(), refNo.trimmed()) > 0;
 }
 
 std::optional<PrecedingYearRecord> LoadRecord(db::Connection& conn, qint64 key)
@@ -139,62 +108,57 @@ std::optional<PrecedingYearRecord> LoadRecord(db::Connection& conn, qint64 key)
     return r;
 }
 
-qint64 SaveNewRecord(db::Connection& conn, PrecedingYearRecord r, const taxpayer::RightCheck& allowed)
+store::Answer SaveNewRecord(db::Connection& conn, const PrecedingYearRecord& entered,
+                            const taxpayer::RightCheck& allowed)
 {
-    r.prefix = r.prefix.trimmed();
-    r.refNo = r.refNo.trimmed();
-    r.ya = r.ya.trimmed();
-    if (r.lines.empty())
-        throw income::Refused(
-            refusal("Detail of Preceding Year's Income expected !", msgbox::vbInformation, "lstView"));
-    requireRight(allowed, r.ya, r.refNo, "Add");
-    db::Transaction tx(conn);
-    if (countOf(conn, kHeader, QStringLiteral("PY"), r.ya, r.refNo) > 0)
-        throw income::Refused(taken());
-    const qint64 key = conn.insertWithNewKey(kHeader, kKey,
-                                             {{kKey, QVariant()},
-                                              {QStringLiteral("PY_PREFIX"), r.prefix},
-                                              {QStringLiteral("PY_REF_NO"), r.refNo},
-                                              {QStringLiteral("PY_FILENO"), storedFileNo(r.fileNo)},
-                                              {QStringLiteral("PY_YA"), r.ya}});
-    // Another workstation (or an employment record's save) may have made one meanwhile.
-    if (countOf(conn, kHeader, QStringLiteral("PY"), r.ya, r.refNo) > 1)
-        throw income::Refused(taken());
-    // Lines left under a reused key never join the new record.
-    writeLines(conn, key, r.lines);
-    tx.commit();
-    return key;
+    return store::Answered([&] {
+        PrecedingYearRecord r = entered;
+        r.prefix = r.prefix.trimmed();
+        r.refNo = r.refNo.trimmed();
+        r.ya = r.ya.trimmed();
+        if (r.lines.empty())
+            throw income::Refused(
+                refusal("Detail of Preceding Year's Income expected !", msgbox::vbInformation, "lstView"));
+        income::RequireRight(allowed, r.ya, r.refNo, QStringLiteral("Add"));
+        db::Transaction tx(conn);
+        // Another workstation (or an employment record's save) may make one meanwhile.
+        const qint64 key = income::InsertOnce(conn, kTable,
+                                              {{kKey, QVariant()},
+                                               {QStringLiteral("PY_PREFIX"), r.prefix},
+                                               {QStringLiteral("PY_REF_NO"), r.refNo},
+                                               {QStringLiteral("PY_FILENO"), storedFileNo(r.fileNo)},
+                                               {QStringLiteral("PY_YA"), r.ya}},
+                                              r.ya, r.refNo, taken());
+        // Lines left under a reused key never join the new record.
+        writeLines(conn, key, r.lines);
+        tx.commit();
+        return key;
+    });
 }
 
 db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
 {
-    return db::RecordVersion::read(conn, {{kHeader, {{kKey, key}}}, {kLines, {{kKey, key}}}});
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key, kLines));
 }
 
-void SaveRecord(db::Connection& conn, const PrecedingYearRecord& r, const taxpayer::RightCheck& allowed,
-                db::RecordVersion* version)
+store::Answer SaveRecord(db::Connection& conn, const PrecedingYearRecord& r, const taxpayer::RightCheck& allowed,
+                         db::RecordVersion* loaded)
 {
-    if (r.lines.empty())
-        throw income::Refused(refusal("Preceding Year's Income detail expected !", msgbox::vbCritical, "cmdAdd"));
-    db::Transaction tx(conn);
-    if (version)
-        db::checkUnchanged(conn, {{kHeader, {{kKey, r.key}}}, {kLines, {{kKey, r.key}}}}, *version);
-    const auto pair = storedPair(conn, kHeader, QStringLiteral("PY"), r.key);
-    if (!pair)
-        throw income::Refused(gone());
-    requireRight(allowed, pair->first, pair->second, "Edit");
-    writeLines(conn, r.key, r.lines);
-    const db::RecordVersion saved = version ? RecordVersionOf(conn, r.key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        if (r.lines.empty())
+            throw income::Refused(refusal("Preceding Year's Income detail expected !", msgbox::vbCritical, "cmdAdd"));
+        income::SaveOver(conn, income::RecordRowsOf(kTable, r.key, kLines), loaded, [&] {
+            income::RequireOwner(conn, kTable, r.key, allowed, QStringLiteral("Edit"));
+            writeLines(conn, r.key, r.lines);
+        });
+    });
 }
 
 bool DeleteEnteredLines(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)
 {
     db::Transaction tx(conn);
-    if (const auto pair = storedPair(conn, kHeader, QStringLiteral("PY"), key))
-        requireRight(allowed, pair->first, pair->second, "Delete");
+    if (const std::optional<income::Owner> owner = income::OwnerOf(conn, kTable, key))
+        income::RequireRight(allowed, owner->ya, owner->refNo, QStringLiteral("Delete"));
     conn.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = ?"),
                  {key, kEnteredMode});
     const bool empty =
@@ -241,7 +205,7 @@ const income::ListSource& disposalList()
 
 bool DisposalExists(db::Connection& conn, const QString& ya, const QString& refNo)
 {
-    return countOf(conn, kDisposal, QStringLiteral("DP"), ya.trimmed(), refNo.trimmed()) > 0;
+    return income::CountOf(conn, kDisposalTable, ya.trimmed(), refNo.trimmed()) > 0;
 }
 
 std::optional<DisposalRecord> LoadDisposal(db::Connection& conn, qint64 key)
@@ -258,47 +222,53 @@ std::optional<DisposalRecord> LoadDisposal(db::Connection& conn, qint64 key)
                           rs.text(QStringLiteral("DP_DECLARE"))};
 }
 
-qint64 SaveNewDisposal(db::Connection& conn, DisposalRecord r, const taxpayer::RightCheck& allowed)
+store::Answer SaveNewDisposal(db::Connection& conn, const DisposalRecord& entered, const taxpayer::RightCheck& allowed)
 {
-    r.prefix = r.prefix.trimmed();
-    r.refNo = r.refNo.trimmed();
-    r.ya = r.ya.trimmed();
-    requireRight(allowed, r.ya, r.refNo, "Add");
-    db::Transaction tx(conn);
-    if (countOf(conn, kDisposal, QStringLiteral("DP"), r.ya, r.refNo) > 0)
-        throw income::Refused(taken());
-    const qint64 key = conn.insertWithNewKey(kDisposal, kDisposalKey,
-                                             {{kDisposalKey, QVariant()},
-                                              {QStringLiteral("DP_PREFIX"), r.prefix},
-                                              {QStringLiteral("DP_REF_NO"), r.refNo},
-                                              {QStringLiteral("DP_FILENO"), storedFileNo(r.fileNo)},
-                                              {QStringLiteral("DP_YA"), r.ya},
-                                              {QStringLiteral("DP_DISPOSAL"), r.disposal},
-                                              {QStringLiteral("DP_DECLARE"), r.declare},
-                                              {QStringLiteral("DP_1"), QString()}});
-    if (countOf(conn, kDisposal, QStringLiteral("DP"), r.ya, r.refNo) > 1)
-        throw income::Refused(taken());
-    tx.commit();
-    return key;
+    return store::Answered([&] {
+        DisposalRecord r = entered;
+        r.prefix = r.prefix.trimmed();
+        r.refNo = r.refNo.trimmed();
+        r.ya = r.ya.trimmed();
+        income::RequireRight(allowed, r.ya, r.refNo, QStringLiteral("Add"));
+        db::Transaction tx(conn);
+        const qint64 key = income::InsertOnce(conn, kDisposalTable,
+                                              {{kDisposalKey, QVariant()},
+                                               {QStringLiteral("DP_PREFIX"), r.prefix},
+                                               {QStringLiteral("DP_REF_NO"), r.refNo},
+                                               {QStringLiteral("DP_FILENO"), storedFileNo(r.fileNo)},
+                                               {QStringLiteral("DP_YA"), r.ya},
+                                               {QStringLiteral("DP_DISPOSAL"), r.disposal},
+                                               {QStringLiteral("DP_DECLARE"), r.declare},
+                                               {QStringLiteral("DP_1"), QString()}},
+                                              r.ya, r.refNo, taken());
+        tx.commit();
+        return key;
+    });
 }
 
-void SaveDisposal(db::Connection& conn, const DisposalRecord& r, const taxpayer::RightCheck& allowed)
+db::RecordVersion DisposalVersionOf(db::Connection& conn, qint64 key)
 {
-    db::Transaction tx(conn);
-    const auto pair = storedPair(conn, kDisposal, QStringLiteral("DP"), r.key);
-    if (!pair)
-        throw income::Refused(gone());
-    requireRight(allowed, pair->first, pair->second, "Edit");
-    conn.updateRow(kDisposal, {{QStringLiteral("DP_DISPOSAL"), r.disposal}, {QStringLiteral("DP_DECLARE"), r.declare}},
-                   {{kDisposalKey, r.key}});
-    tx.commit();
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kDisposalTable, key));
+}
+
+store::Answer SaveDisposal(db::Connection& conn, const DisposalRecord& r, const taxpayer::RightCheck& allowed,
+                           db::RecordVersion* loaded)
+{
+    return store::Answered([&] {
+        income::SaveOver(conn, income::RecordRowsOf(kDisposalTable, r.key), loaded, [&] {
+            income::RequireOwner(conn, kDisposalTable, r.key, allowed, QStringLiteral("Edit"));
+            conn.updateRow(kDisposal,
+                           {{QStringLiteral("DP_DISPOSAL"), r.disposal}, {QStringLiteral("DP_DECLARE"), r.declare}},
+                           {{kDisposalKey, r.key}});
+        });
+    });
 }
 
 void DeleteDisposal(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)
 {
     db::Transaction tx(conn);
-    if (const auto pair = storedPair(conn, kDisposal, QStringLiteral("DP"), key))
-        requireRight(allowed, pair->first, pair->second, "Delete");
+    if (const std::optional<income::Owner> owner = income::OwnerOf(conn, kDisposalTable, key))
+        income::RequireRight(allowed, owner->ya, owner->refNo, QStringLiteral("Delete"));
     conn.deleteRows(kDisposal, {{kDisposalKey, key}});
     tx.commit();
 }

@@ -7,6 +7,7 @@
 #include "income/common/record_refused.h"
 #include "income/preceding_year/PrecedingYearRecord.h"
 #include "platform/record_version.h"
+#include "platform/store_answer.h"
 #include "taxpayer/common.h"
 
 #include <optional>
@@ -30,16 +31,17 @@ std::optional<PrecedingYearRecord> LoadRecord(db::Connection& conn, qint64 key);
 db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key);
 
 // Stores a new record under a new key (the highest plus one) with its lines numbered 1 to n; a
-// blank file number is stored as one blank. Refuses (income::Refused) a record without lines, a
-// taxpayer and year that have a record already (whoever made it: an employment record's
-// arrears make one too), and what the user may not add. Returns the key.
-qint64 SaveNewRecord(db::Connection& conn, PrecedingYearRecord record, const taxpayer::RightCheck& allowed);
+// blank file number is stored as one blank. Answers the key, or refuses a record without lines,
+// a taxpayer and year that have a record already (whoever made it: an employment record's
+// arrears make one too), and what the user may not add.
+store::Answer SaveNewRecord(db::Connection& conn, const PrecedingYearRecord& entered,
+                            const taxpayer::RightCheck& allowed);
 // Replaces the lines of an opened record by the record's, numbered 1 to n; its header stays.
 // Refuses a record without lines, one that is gone, and what the user may not edit. Given the
-// version the window read, a record changed or deleted since is not overwritten
-// (db::RecordChanged, nothing stored); after the save `version` holds the stored record's.
-void SaveRecord(db::Connection& conn, const PrecedingYearRecord& record, const taxpayer::RightCheck& allowed,
-                db::RecordVersion* version = nullptr);
+// version the window read, a record changed or deleted since is not overwritten (answered stale
+// or deleted, nothing stored); after the save `loaded` holds the stored record's.
+store::Answer SaveRecord(db::Connection& conn, const PrecedingYearRecord& entered, const taxpayer::RightCheck& allowed,
+                         db::RecordVersion* loaded = nullptr);
 // Deletes the lines entered in the preceding-year window (mode "P"), and the record itself
 // when no line is left; lines of the employment records keep it. Refuses what the user may not
 // delete. Returns whether the record itself went.
@@ -67,12 +69,16 @@ const income::ListSource& disposalList();
 
 bool DisposalExists(db::Connection& conn, const QString& ya, const QString& refNo);
 std::optional<DisposalRecord> LoadDisposal(db::Connection& conn, qint64 key);
-// Stores a new declaration under a new key; a blank file number is stored as one blank.
-// Refuses a taxpayer and year that have one already and what the user may not add.
-qint64 SaveNewDisposal(db::Connection& conn, DisposalRecord record, const taxpayer::RightCheck& allowed);
+// Stores a new declaration under a new key; a blank file number is stored as one blank. Answers
+// the key, or refuses a taxpayer and year that have one already and what the user may not add.
+store::Answer SaveNewDisposal(db::Connection& conn, const DisposalRecord& entered, const taxpayer::RightCheck& allowed);
+// The version of a stored declaration, read before it is loaded.
+db::RecordVersion DisposalVersionOf(db::Connection& conn, qint64 key);
 // Stores the two answers of an opened declaration. Refuses one that is gone and what the user
-// may not edit.
-void SaveDisposal(db::Connection& conn, const DisposalRecord& record, const taxpayer::RightCheck& allowed);
+// may not edit; given the version the window read, one changed or deleted since is not
+// overwritten (answered stale or deleted); after the save `loaded` holds the stored one's.
+store::Answer SaveDisposal(db::Connection& conn, const DisposalRecord& entered, const taxpayer::RightCheck& allowed,
+                           db::RecordVersion* loaded = nullptr);
 void DeleteDisposal(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed);
 
 }  // namespace preceding_year

@@ -1,0 +1,93 @@
+#include "income/common/record_store.h"
+
+#include "platform/db.h"
+#include "taxpayer/profile.h"
+
+#include <QStringList>
+
+namespace income {
+
+std::vector<db::RecordRows> RecordRowsOf(const RecordTable& t, qint64 key, const QString& linesTable)
+{
+    std::vector<db::RecordRows> rows{{t.table, {{t.key, key}}}};
+    if (!linesTable.isEmpty())
+        rows.push_back({linesTable, {{t.key, key}}});
+    return rows;
+}
+
+store::Refusal RecordGone()
+{
+    store::Refusal r;
+    r.message = QStringLiteral("Record not found ! Another workstation may have deleted it.");
+    r.style = msgbox::vbExclamation;
+    return r;
+}
+
+void RequireRight(const taxpayer::RightCheck& allowed, const QString& ya, const QString& refNo, const QString& function)
+{
+    if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, function))
+        throw store::Refused(*refused);
+}
+
+qint64 CountOf(db::Connection& conn, const RecordTable& t, const QString& ya, const QString& refNo, const db::Row& more)
+{
+    // The names are the program's own columns; the values travel as parameters.
+    QStringList where{t.ya + QStringLiteral(" = ?"), t.refNo + QStringLiteral(" = ?")};
+    db::Params params{ya, refNo};
+    for (const auto& [column, value] : more) {
+        where << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    return conn
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t.table, where.join(QStringLiteral(" AND "))),
+                params)
+        .toLongLong();
+}
+
+qint64 InsertOnce(db::Connection& conn, const RecordTable& t, db::Row row, const QString& ya, const QString& refNo,
+                  const store::Refusal& taken, const db::Row& more)
+{
+    if (CountOf(conn, t, ya, refNo, more) > 0)
+        throw store::Refused(taken);
+    const qint64 key = conn.insertWithNewKey(t.table, t.key, std::move(row));
+    if (CountOf(conn, t, ya, refNo, more) > 1)
+        throw store::Refused(taken);
+    return key;
+}
+
+std::optional<Owner> OwnerOf(db::Connection& conn, const RecordTable& t, qint64 key)
+{
+    QStringList columns{t.ya, t.refNo};
+    if (!t.prefix.isEmpty())
+        columns << t.prefix;
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns.join(QStringLiteral(", ")), t.table, t.key),
+        {key});
+    if (!rs.next())
+        return std::nullopt;
+    return Owner{rs.text(0), rs.text(1), t.prefix.isEmpty() ? QString() : rs.text(2)};
+}
+
+Owner RequireOwner(db::Connection& conn, const RecordTable& t, qint64 key, const taxpayer::RightCheck& allowed,
+                   const QString& function)
+{
+    const std::optional<Owner> owner = OwnerOf(conn, t, key);
+    if (!owner)
+        throw store::Refused(RecordGone());
+    RequireRight(allowed, owner->ya, owner->refNo, function);
+    return *owner;
+}
+
+void ReplaceLines(db::Connection& conn, const QString& table, const QString& keyColumn, qint64 key,
+                  const QString& numberColumn, const std::vector<db::Row>& lines)
+{
+    conn.deleteRows(table, {{keyColumn, key}});
+    qint64 n = 0;
+    for (const db::Row& line : lines) {
+        db::Row row{{keyColumn, key}, {numberColumn, ++n}};
+        row.insert(row.end(), line.begin(), line.end());
+        conn.insertRow(table, row);
+    }
+}
+
+}  // namespace income

@@ -1,0 +1,91 @@
+#pragma once
+// What the stores of the income records that belong to a taxpayer's year do alike: the new
+// record stored under a new key once for its taxpayer and year, the save over an opened record
+// that holds the version its window read, the stored owner an edit or a delete works on with the
+// user's right to it, and the lines stored numbered as the window lists them. Each runs within
+// the caller's transaction but for SaveOver, which is the transaction of the save.
+
+#include "platform/record_version.h"
+#include "platform/store_answer.h"
+#include "taxpayer/common.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace income {
+
+// Where a kind of record keeps its key and its owner: the taxpayer's year and reference number
+// and, where the kind has one, the reference prefix.
+struct RecordTable {
+    QString table;
+    QString key;
+    QString ya;
+    QString refNo;
+    QString prefix = {};
+};
+
+// The rows that make up a record of `t`: its own row and, where the kind has them, its lines in
+// `linesTable` under the same key. Its version is read over them.
+std::vector<db::RecordRows> RecordRowsOf(const RecordTable& t, qint64 key, const QString& linesTable = {});
+
+// "Record not found ! Another workstation may have deleted it."
+store::Refusal RecordGone();
+
+// Refuses (store::Refused) `function` ("Add", "Edit", "Delete") on the year and taxpayer where
+// `allowed` (if given) does not allow it.
+void RequireRight(const taxpayer::RightCheck& allowed, const QString& ya, const QString& refNo,
+                  const QString& function);
+
+// How many records of the table the year and reference number (compared as given) have, with
+// the further columns of `more` equal as well (a section, a source).
+qint64 CountOf(db::Connection& conn, const RecordTable& t, const QString& ya, const QString& refNo,
+               const db::Row& more = {});
+
+// Stores `row` under a new key (the highest plus one) for a year and taxpayer (and `more`) that
+// have no record yet: refused with `taken` where one is stored already, or where one stands
+// beside the new one after the insert (another workstation stored the same meanwhile; the
+// caller's transaction then stores nothing). Returns the new key.
+qint64 InsertOnce(db::Connection& conn, const RecordTable& t, db::Row row, const QString& ya, const QString& refNo,
+                  const store::Refusal& taken, const db::Row& more = {});
+
+// The owner of a stored record; none when the record is gone.
+struct Owner {
+    QString ya;
+    QString refNo;
+    QString prefix;
+};
+std::optional<Owner> OwnerOf(db::Connection& conn, const RecordTable& t, qint64 key);
+// The owner of the record an edit saves over: refused as gone (RecordGone) when there is none,
+// and where the user may not do `function` on the owner's year.
+Owner RequireOwner(db::Connection& conn, const RecordTable& t, qint64 key, const taxpayer::RightCheck& allowed,
+                   const QString& function);
+
+// Replaces the lines of the record of `key` in `table` (its key in `keyColumn`) by `lines`, each
+// stored with the key and numbered in `numberColumn` as it stands, 1 to n.
+void ReplaceLines(db::Connection& conn, const QString& table, const QString& keyColumn, qint64 key,
+                  const QString& numberColumn, const std::vector<db::Row>& lines);
+
+// The save over an opened record, as one transaction: given the version its window read
+// (`loaded`, when read), a record changed or deleted since is not overwritten (db::RecordChanged:
+// nothing stored); then `write` stores the entry, and `*loaded` becomes the version of the record
+// as stored, read through `rows`.
+template <class Write>
+void SaveOver(db::Connection& conn, const std::vector<db::RecordRows>& rows, db::RecordVersion* loaded, Write&& write)
+{
+    db::Transaction tx(conn);
+    if (loaded)
+        db::checkUnchanged(conn, rows, *loaded);
+    write();
+    const db::RecordVersion saved = loaded ? db::RecordVersion::read(conn, rows) : db::RecordVersion();
+    tx.commit();
+    if (loaded)
+        *loaded = saved;
+}
+
+}  // namespace income
