@@ -13,6 +13,7 @@
 #include "reference/frmCapitalAllowancesRate.h"
 #include "reference/frmYearAssessment.h"
 #include "reports/ReportWindows.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/WhyDisabled.h"
@@ -92,18 +93,19 @@ bool CompleteFromList(QComboBox* box, taxpayer::LookupList list)
     const QString text = box->currentText().trimmed();
     if (text.isEmpty())
         return true;
-    try {
+    // A failure of the lookup is said and lets the box pass.
+    bool passed = true;
+    forms::Reported([&] {
         const auto found = taxpayer::FirstStartingWith(gConnMain, list, text);
         if (!found) {
             RecordNotFound();
             box->setFocus();
-            return false;
+            passed = false;
+            return;
         }
         box->setCurrentText(*found);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-    return true;
+    });
+    return passed;
 }
 
 bool CompleteRate(QComboBox* box)
@@ -128,24 +130,20 @@ void ShowTaxpayerPrefix(const SourceBoxes& b)
     const QString ref = b.refNo->currentText().trimmed();
     if (ref.isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
             b.prefix->setText(who->prefix.trimmed());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void FillSourcesOnFocus(const SourceBoxes& b)
 {
     OnGotFocus(b.source, [b] {
-        try {
+        forms::Reported([&] {
             const QString typed = b.source->currentText();
             FillBusinessSourceCombo(b.ya->currentText(), b.refNo->currentText(), b.source, QString());
             b.source->setEditText(typed);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
     });
 }
 
@@ -154,19 +152,19 @@ bool CheckSourceLeft(const SourceBoxes& b, bool emptyWhenNotFound)
     const QString text = b.source->currentText().trimmed();
     if (text.isEmpty())
         return true;
-    try {
+    bool passed = true;
+    forms::Reported([&] {
         if (!capital_allowances::BusinessOfSource(gConnMain, text, b.refNo->currentText(), b.ya->currentText())) {
             RecordNotFound();
             if (emptyWhenNotFound)
                 b.source->setEditText(QString());
             b.source->setFocus();
-            return false;
+            passed = false;
+            return;
         }
         b.source->setEditText(text);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-    return true;
+    });
+    return passed;
 }
 
 void SearchTaxpayer(const SourceBoxes& b, const QString& callerTitle)
@@ -300,7 +298,7 @@ RecordList::RecordList(const QString& objectName, const QString& caption, const 
       reportsSelection_(kind.reportsSelection)
 {
     for (const char* e : kind.expected)
-        expected_.push_back(QLatin1String(e));
+        words_.textExpected.push_back(QLatin1String(e));
     optRefNo = option(0);
     optFileNo = option(1);
     optYA = option(2);
@@ -311,38 +309,26 @@ RecordList::RecordList(const QString& objectName, const QString& caption, const 
 
 void RecordList::cmdSearch_Click()
 {
-    try {
-        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table_))).toLongLong() == 0) {
-            msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation,
-                           QStringLiteral("Caution"));
-            if (clearWhenTableEmpty_) {
-                lstView->clear();
-                if (lstView2)
-                    lstView2->clear();
-            }
-            return;
-        }
-        const int option = searchOption();
-        const bool all = option >= static_cast<int>(expected_.size());
-        if (!all && txtSearch->text().trimmed().isEmpty()) {
-            msgbox::MsgBox(expected_[static_cast<size_t>(option)], msgbox::vbExclamation, QStringLiteral("Caution"));
-            txtSearch->setFocus();
-            return;
-        }
-        if (!fillList(!all))
-            RecordNotFound();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    runSearch(words_);
+}
+
+bool RecordList::holdsNoRecord()
+{
+    return gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table_))).toLongLong() == 0;
+}
+
+void RecordList::noRecordShown()
+{
+    if (!clearWhenTableEmpty_)
+        return;
+    lstView->clear();
+    if (lstView2)
+        lstView2->clear();
 }
 
 void RecordList::refreshListed()
 {
-    try {
-        fillList(false);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([this] { fillList(false); });
 }
 
 bool RecordList::deleteRecord(const Selection& row)

@@ -97,8 +97,7 @@ void SourceButton(QWidget* window, QComboBox* refNo, QComboBox* ya, QComboBox* s
 // A capital-allowance record list: the shared list window with its search over one table, the
 // delete of a row with the computations it touches, and the report the Print button opens. The
 // search options begin with the reference number, the file number and the year and end with
-// "All Record"; a search first says when the table holds no record at all, then asks for the
-// text of a narrowed search.
+// "All Record"; the search is the list window's search step over the kind's table.
 class RecordList : public forms::RecordListWindow {
 public:
     void cmdSearch_Click() override;
@@ -121,13 +120,15 @@ protected:
         const char* report;     // the report the Print button opens
         bool reportsSelection;  // the report starts at the selected row's taxpayer and year
     };
-    RecordList(const QString& objectName, const QString& caption, const SearchOptionTexts& options,
-               const Kind& kind);
+    RecordList(const QString& objectName, const QString& caption, const SearchOptionTexts& options, const Kind& kind);
 
     // Fills the list (and its totals) with the current option and text; false when a search
     // (`searching`) found nothing.
     virtual bool fillList(bool searching) = 0;
 
+    bool holdsNoRecord() override;
+    void noRecordShown() override;
+    bool listSearched(bool narrowed) override { return fillList(narrowed); }
     bool deleteRecord(const Selection& row) override;
     void printRecords(const std::optional<Selection>& row) override;
     void applyRowRights(const QString& year, const QString& refNo) override;
@@ -156,7 +157,7 @@ protected:
 
 private:
     const char* table_;
-    std::vector<QString> expected_;
+    SearchWords words_;
     bool clearWhenTableEmpty_;
     DeleteRecord remove_;
     QString report_;
