@@ -93,12 +93,10 @@ void frmCARecalculate::Form_Load(QWidget* caller)
     moduleNo_ = tpui::ModuleNoText();
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
-    try {
+    forms::Reported([&] {
         FillRefNoCombo(cboRefNo);
         FillYearCombo(cboYA);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     cboRefNo->setCurrentText(gCurRefNo.trimmed());
     refNoChanged();
     cboYA->setCurrentText(gCurYA.trimmed());
@@ -151,16 +149,14 @@ void frmCARecalculate::sourceLeft()
 void frmCARecalculate::Toolbar_ButtonClick(tpui::LookupBar* bar)
 {
     const ca_ui::SourceBoxes boxes{lblPrefix, cboRefNo, cboYA, cboSourceNo};
-    try {
+    forms::Reported([&] {
         if (bar == Toolbar1)
             ca_ui::SearchTaxpayer(boxes, kCaller);
         else if (bar == Toolbar3)
             ca_ui::SearchYear(boxes, kCaller);
         else
             ca_ui::SearchSource(boxes, kCaller);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 bool frmCARecalculate::ValidateRecalculation()
@@ -187,9 +183,8 @@ void frmCARecalculate::cmdRecalculate_Click()
     QString failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        RecalculateCurrentAmounts(gConnMain, cboRefNo->currentText(), cboSourceNo->currentText(),
-                                  cboYA->currentText(), tpui::Rights(moduleNo_),
-                                  [this](int p) { ProgressBar1->setValue(p); });
+        RecalculateCurrentAmounts(gConnMain, cboRefNo->currentText(), cboSourceNo->currentText(), cboYA->currentText(),
+                                  tpui::Rights(moduleNo_), [this](int p) { ProgressBar1->setValue(p); });
     } catch (const Refused& r) {
         failure = r.refusal().message;
     } catch (const db::DbError& e) {

@@ -47,14 +47,14 @@ void exclamation(const QString& text)
 QString windowName(ScheduleKind kind)
 {
     switch (kind) {
-    case ScheduleKind::Summary:
-        return QStringLiteral("frmCapitalAllowancesSummary");
-    case ScheduleKind::Detail:
-        return QStringLiteral("frmCapitalAllowancesSummaryDetail");
-    case ScheduleKind::Reconciliation:
-        return QStringLiteral("frmCapitalAllowancesSummaryDetail2");
-    default:
-        return QStringLiteral("frmCapitalAllowancesSummaryDetail3");
+        case ScheduleKind::Summary:
+            return QStringLiteral("frmCapitalAllowancesSummary");
+        case ScheduleKind::Detail:
+            return QStringLiteral("frmCapitalAllowancesSummaryDetail");
+        case ScheduleKind::Reconciliation:
+            return QStringLiteral("frmCapitalAllowancesSummaryDetail2");
+        default:
+            return QStringLiteral("frmCapitalAllowancesSummaryDetail3");
     }
 }
 
@@ -177,8 +177,7 @@ CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : kind_(kind)
         v->addWidget(chkBySubCategory);
         v->addWidget(fraSubCategory);
         connect(chkSubCategoryAll, &QCheckBox::toggled, this, [this] { chkSubCategoryAll_Click(); });
-        connect(chkBySubCategory, &QCheckBox::toggled, this,
-                [this](bool on) { fraSubCategory->setEnabled(on); });
+        connect(chkBySubCategory, &QCheckBox::toggled, this, [this](bool on) { fraSubCategory->setEnabled(on); });
     }
 
     auto* Frame1 = new QFrame(this);
@@ -245,14 +244,14 @@ bool CAScheduleWindow::reconciliation() const
 QString CAScheduleWindow::callerTitle() const
 {
     switch (kind_) {
-    case ScheduleKind::Summary:
-        return QStringLiteral("Capital Allowance - Summary Report");
-    case ScheduleKind::Detail:
-        return QStringLiteral("Capital Allowance - Detail Report");
-    case ScheduleKind::Reconciliation:
-        return QStringLiteral("Capital Allowance - FA Rec Report");
-    default:
-        return QStringLiteral("Capital Allowance - Hire Purchase Report");
+        case ScheduleKind::Summary:
+            return QStringLiteral("Capital Allowance - Summary Report");
+        case ScheduleKind::Detail:
+            return QStringLiteral("Capital Allowance - Detail Report");
+        case ScheduleKind::Reconciliation:
+            return QStringLiteral("Capital Allowance - FA Rec Report");
+        default:
+            return QStringLiteral("Capital Allowance - Hire Purchase Report");
     }
 }
 
@@ -261,16 +260,14 @@ void CAScheduleWindow::Form_Load(QWidget* caller)
     moduleNo_ = tpui::ModuleNoText();
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
-    try {
+    forms::Reported([&] {
         FillRefNoCombo(cboRefNo);
         FillYearCombo(cboYA);
         FillCARateCombo(cboRateFrom);
         FillCARateCombo(cboRateTo);
         FillCACategoryCombo(cboCategoryFrom);
         FillCACategoryCombo(cboCategoryTo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     for (QComboBox* box : {cboRateFrom, cboRateTo, cboCategoryFrom, cboCategoryTo})
         box->setEditText(QString());
     cboRefNo->setCurrentText(gCurRefNo.trimmed());
@@ -326,8 +323,7 @@ void CAScheduleWindow::yearLeft()
     if (kind_ == ScheduleKind::HirePurchase) {
         // Only a whole year is taken here.
         const QString typed = cboYA->currentText().trimmed();
-        if (!typed.isEmpty() &&
-            !taxpayer::LookupValues(gConnMain, taxpayer::LookupList::Year).contains(typed)) {
+        if (!typed.isEmpty() && !taxpayer::LookupValues(gConnMain, taxpayer::LookupList::Year).contains(typed)) {
             ca_ui::RecordNotFound();
             cboYA->setFocus();
             found = false;
@@ -363,7 +359,7 @@ void CAScheduleWindow::rateLeft(QComboBox* box)
 {
     if (box->currentText().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         const QString typed = box->currentText().trimmed();
         bool number = false;
         const double rate = typed.toDouble(&number);
@@ -376,12 +372,10 @@ void CAScheduleWindow::rateLeft(QComboBox* box)
             return;
         }
         exclamation(kind_ == ScheduleKind::Summary ? QStringLiteral("Rate not found !")
-                                                    : QStringLiteral("Record not found !"));
+                                                   : QStringLiteral("Record not found !"));
         box->setEditText(QString());
         box->setFocus();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 namespace {
@@ -398,20 +392,18 @@ void CAScheduleWindow::categoryLeft(QComboBox* box)
 {
     if (box->currentText().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         const QVariant found = categoryCode(box->currentText());
         if (!found.isNull()) {
             box->setEditText(found.toString().trimmed());
             return;
         }
         exclamation(kind_ == ScheduleKind::Summary ? QStringLiteral("Category not found !")
-                                                    : QStringLiteral("Record not found !"));
+                                                   : QStringLiteral("Record not found !"));
         if (kind_ != ScheduleKind::HirePurchase)
             box->setEditText(QString());
         box->setFocus();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void CAScheduleWindow::categorySearch(QComboBox* box)
@@ -425,7 +417,7 @@ void CAScheduleWindow::categorySearch(QComboBox* box)
 void CAScheduleWindow::Toolbar_ButtonClick(tpui::LookupBar* bar)
 {
     const ca_ui::SourceBoxes boxes{lblPrefix, cboRefNo, cboYA, cboSourceNo};
-    try {
+    forms::Reported([&] {
         if (bar == Toolbar4 || bar == Toolbar5)
             categorySearch(bar == Toolbar4 ? cboCategoryFrom : cboCategoryTo);
         else if (bar == Toolbar1)
@@ -434,9 +426,7 @@ void CAScheduleWindow::Toolbar_ButtonClick(tpui::LookupBar* bar)
             ca_ui::SearchYear(boxes, callerTitle());
         else
             ca_ui::SearchSource(boxes, callerTitle());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void CAScheduleWindow::chkAll_Click()
@@ -498,21 +488,21 @@ bool CAScheduleWindow::CheckScheduleSelection()
         return true;
     information(failure->message);
     switch (failure->focus) {
-    case ScheduleControl::RefNo:
-        cboRefNo->setFocus();
-        break;
-    case ScheduleControl::SourceNo:
-        cboSourceNo->setFocus();
-        break;
-    case ScheduleControl::RateTo:
-        cboRateTo->setFocus();
-        break;
-    case ScheduleControl::CategoryFrom:
-        cboCategoryFrom->setFocus();
-        break;
-    case ScheduleControl::SubCategoryFrom:
-        txtSubCategoryFrom->setFocus();
-        break;
+        case ScheduleControl::RefNo:
+            cboRefNo->setFocus();
+            break;
+        case ScheduleControl::SourceNo:
+            cboSourceNo->setFocus();
+            break;
+        case ScheduleControl::RateTo:
+            cboRateTo->setFocus();
+            break;
+        case ScheduleControl::CategoryFrom:
+            cboCategoryFrom->setFocus();
+            break;
+        case ScheduleControl::SubCategoryFrom:
+            txtSubCategoryFrom->setFocus();
+            break;
     }
     return false;
 }
@@ -566,8 +556,7 @@ frmCapitalAllowancesSummaryDetail2::frmCapitalAllowancesSummaryDetail2()
     : CAScheduleWindow(ScheduleKind::Reconciliation)
 {
 }
-frmCapitalAllowancesSummaryDetail3::frmCapitalAllowancesSummaryDetail3()
-    : CAScheduleWindow(ScheduleKind::HirePurchase)
+frmCapitalAllowancesSummaryDetail3::frmCapitalAllowancesSummaryDetail3() : CAScheduleWindow(ScheduleKind::HirePurchase)
 {
 }
 

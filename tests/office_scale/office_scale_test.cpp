@@ -9,6 +9,7 @@
 #include "generated_office.h"
 #include "statement_plans.h"
 
+#include "StoreAnswers.h"
 #include "administration/yearend.h"
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
@@ -252,7 +253,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         db::RecordVersion version = capital_allowances::OpeningBalanceVersion(main_, key);
         auto b = capital_allowances::LoadOpeningBalance(main_, key);
         ASSERT_TRUE(b);
-        capital_allowances::UpdateOpeningBalance(*ctx_, *b, &allowAll, &version);
+        StoredOrThrow(capital_allowances::UpdateOpeningBalance(*ctx_, *b, &allowAll, &version));
     });
 
     trace(S("taxpayer profile: a new one, opened and saved"), [&] {
@@ -436,11 +437,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         a.amount = S("10,000.00");
         a.qualifyingCost = S("10,000.00");
         a.category = S("C1");
-        const qint64 key = capital_allowances::AddAddition(*ctx_, a, &allowAll);
+        const qint64 key = StoredOrThrow(capital_allowances::AddAddition(*ctx_, a, &allowAll));
         db::RecordVersion version = capital_allowances::AdditionVersion(main_, key);
         auto loaded = capital_allowances::LoadAddition(main_, key);
         ASSERT_TRUE(loaded);
-        capital_allowances::UpdateAddition(*ctx_, *loaded, &allowAll, &version);
+        StoredOrThrow(capital_allowances::UpdateAddition(*ctx_, *loaded, &allowAll, &version));
     });
 
     trace(S("capital-allowance disposal: a new one, opened and saved"), [&] {
@@ -472,11 +473,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
                                              d.rate, d.iaRate, 5000, f->currentAmount - 5000});
         d.twdv = amount::formatTwo(value.value_or(0));
         d.balancing = amount::formatTwo(BalancingAmount(d.within, 5000, 5000, value.value_or(0), 1000).value_or(0));
-        const qint64 key = RecordDisposal(*ctx_, d, false, &allowAll);
+        const qint64 key = StoredOrThrow(RecordDisposal(*ctx_, d, false, &allowAll));
         db::RecordVersion version = DisposalVersion(main_, key);
         auto loaded = LoadDisposal(main_, key);
         ASSERT_TRUE(loaded);
-        UpdateDisposal(*ctx_, *loaded, &allowAll, &version);
+        StoredOrThrow(UpdateDisposal(*ctx_, *loaded, &allowAll, &version));
     });
 
     trace(S("income calculation and reliefs reports of the taxpayer"), [&] {
