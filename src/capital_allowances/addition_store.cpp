@@ -352,26 +352,21 @@ store::Answer UpdateAddition(computation::ComputationContext& ctx, const Additio
 
 void DeleteAddition(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
 {
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    const std::optional<Addition> stored = LoadAddition(conn, key);
-    if (stored)
-        requireRight(allowed, stored->ya, stored->refNo, "Delete");
-
-    // Every disposal made of the addition goes with it, and each one's pool loses it.
-    std::vector<Pool> pools;
-    RemoveDisposalsOf(conn, QStringLiteral("ADD"), key, pools);
-    removeLinkedRows(conn, key);
-    conn.deleteRows(QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), key}});
-    if (stored) {
-        closePoolIfEmpty(conn, stored->pool());
-        AddPool(pools, stored->pool());
-    }
-    for (const Pool& p : pools)
-        RefreshPoolFigures(conn, p);
-    if (stored)
-        recomputeAll(ctx, stored->prefix, stored->refNo);
-    tx.commit();
+    DeleteAsset(
+        ctx, QStringLiteral("ADD"), key, allowed,
+        [key](db::Connection& conn) -> std::optional<StoredAsset> {
+            const std::optional<Addition> a = LoadAddition(conn, key);
+            if (!a)
+                return std::nullopt;
+            return StoredAsset{a->pool(), a->ya, a->prefix, a->refNo};
+        },
+        [key](db::Connection& conn, const std::optional<StoredAsset>& stored) {
+            removeLinkedRows(conn, key);
+            conn.deleteRows(QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), key}});
+            // A pool that additions opened goes with its last addition.
+            if (stored)
+                closePoolIfEmpty(conn, stored->pool);
+        });
 }
 
 }  // namespace capital_allowances

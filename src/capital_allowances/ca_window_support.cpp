@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -200,6 +201,86 @@ void SearchSource(const SourceBoxes& b, const QString& callerTitle)
         b.source->setEditText(QString());
     gFinderTarget = b.source;
     FindBusinessSource(callerTitle, b.ya->currentText(), b.refNo->currentText(), QString());
+}
+
+void SourceChoiceWindow::makeSourceBoxes(QWidget* parent, QGridLayout* grid, const QString& refNoCaption)
+{
+    lblPrefix = tpui::NewLabel(parent, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    cboRefNo = NewCodeCombo(parent, "cboRefNo");
+    cboYA = NewCodeCombo(parent, "cboYA");
+    cboSourceNo = NewCodeCombo(parent, "cboSourceNo");
+    Toolbar1 = new tpui::LookupBar(parent, QStringLiteral("Toolbar1"), false);
+    Toolbar3 = new tpui::LookupBar(parent, QStringLiteral("Toolbar3"), false);
+    Toolbar2 = new tpui::LookupBar(parent, QStringLiteral("Toolbar2"), false);
+    const auto line = [&](int row, const QString& caption, QWidget* before, QComboBox* box, QWidget* bar) {
+        grid->addWidget(tpui::NewLabel(parent, caption), row, 0);
+        if (before)
+            grid->addWidget(before, row, 1);
+        grid->addWidget(box, row, 2);
+        grid->addWidget(bar, row, 3);
+    };
+    line(0, refNoCaption, lblPrefix, cboRefNo, Toolbar1);
+    line(1, QStringLiteral("Year of Assessment"), nullptr, cboYA, Toolbar3);
+    line(2, QStringLiteral("Source No."), nullptr, cboSourceNo, Toolbar2);
+    grid->setColumnStretch(2, 1);
+}
+
+void SourceChoiceWindow::wireSourceBoxes(bool emptyUnknownSource)
+{
+    connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
+    connect(cboYA, &QComboBox::currentTextChanged, this, [this] { applyRightIfGiven(); });
+    FillSourcesOnFocus(sourceBoxes());
+    OnLostFocus(cboSourceNo, [this, emptyUnknownSource] {
+        if (skipSourceCheck_) {
+            // The year box has just said why; the source does not say it again.
+            skipSourceCheck_ = false;
+            return;
+        }
+        CheckSourceLeft(sourceBoxes(), emptyUnknownSource);
+    });
+    for (tpui::LookupBar* bar : {Toolbar1, Toolbar3, Toolbar2})
+        bar->onButton = [this, bar](const QString& key) {
+            if (key == QLatin1String("Search"))
+                searchClicked(bar);
+        };
+}
+
+void SourceChoiceWindow::beginSourceLoad(QWidget* caller)
+{
+    moduleNo_ = tpui::ModuleNoText();
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+}
+
+void SourceChoiceWindow::applyRight(const QString& ya, const QString& refNo)
+{
+    tpui::EnableForRight(action_, moduleNo_, ya, refNo, function_);
+}
+
+void SourceChoiceWindow::applyRightIfGiven()
+{
+    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+        applyRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void SourceChoiceWindow::refNoChanged()
+{
+    ShowTaxpayerPrefix(sourceBoxes());
+    applyRightIfGiven();
+}
+
+void SourceChoiceWindow::searchSourceBoxes(tpui::LookupBar* bar, const QString& callerTitle)
+{
+    forms::Reported([&] {
+        if (bar == Toolbar1)
+            SearchTaxpayer(sourceBoxes(), callerTitle);
+        else if (bar == Toolbar3)
+            SearchYear(sourceBoxes(), callerTitle);
+        else if (bar == Toolbar2)
+            SearchSource(sourceBoxes(), callerTitle);
+    });
 }
 
 void TabChain(std::initializer_list<QWidget*> widgets)

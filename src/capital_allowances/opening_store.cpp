@@ -185,6 +185,29 @@ void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, s
                  {table, static_cast<qlonglong>(key)});
 }
 
+void DeleteAsset(computation::ComputationContext& ctx, const QString& table, qint64 key,
+                 const taxpayer::RightCheck& allowed,
+                 const std::function<std::optional<StoredAsset>(db::Connection&)>& load,
+                 const std::function<void(db::Connection&, const std::optional<StoredAsset>&)>& removeRows)
+{
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    const std::optional<StoredAsset> stored = load(conn);
+    if (stored)
+        requireRight(allowed, stored->year, stored->refNo, "Delete");
+    // Every disposal made of the asset goes with it, and each one's pool loses it.
+    std::vector<Pool> pools;
+    RemoveDisposalsOf(conn, table, key, pools);
+    removeRows(conn, stored);
+    if (stored)
+        AddPool(pools, stored->pool);
+    for (const Pool& p : pools)
+        RefreshPoolFigures(conn, p);
+    if (stored)
+        recomputeAll(ctx, stored->prefix, stored->refNo);
+    tx.commit();
+}
+
 double DisposedQualifyingCost(db::Connection& conn, const QString& table, qint64 key, const QString& inYa)
 {
     QString sql = QStringLiteral("SELECT CA_DISP_QC FROM CA_DISPOSAL WHERE CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ?");
@@ -536,27 +559,18 @@ store::Answer UpdateOpeningBalance(computation::ComputationContext& ctx, const O
 
 void DeleteOpeningBalance(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
 {
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    const std::optional<OpeningBalance> stored = LoadOpeningBalance(conn, key);
-    if (stored)
-        requireRight(allowed, stored->currentYa, stored->refNo, "Delete");
-
-    // Every disposal made of the balance goes with it, and each one's pool loses it.
-    std::vector<Pool> pools;
-    RemoveDisposalsOf(conn, QStringLiteral("OPN"), key, pools);
-
-    for (const char* table : {"CA_OPENING", "CA_TWDV_BALANCE", "CA_TWDV_AA"})
-        conn.deleteRows(QLatin1String(table), {{QStringLiteral("CA_OPN_KEY"), key}});
-
-    if (stored) {
-        AddPool(pools, stored->pool());
-    }
-    for (const Pool& p : pools)
-        RefreshPoolFigures(conn, p);
-    if (stored)
-        recomputeAll(ctx, stored->prefix, stored->refNo);
-    tx.commit();
+    DeleteAsset(
+        ctx, QStringLiteral("OPN"), key, allowed,
+        [key](db::Connection& conn) -> std::optional<StoredAsset> {
+            const std::optional<OpeningBalance> b = LoadOpeningBalance(conn, key);
+            if (!b)
+                return std::nullopt;
+            return StoredAsset{b->pool(), b->currentYa, b->prefix, b->refNo};
+        },
+        [key](db::Connection& conn, const std::optional<StoredAsset>&) {
+            for (const char* table : {"CA_OPENING", "CA_TWDV_BALANCE", "CA_TWDV_AA"})
+                conn.deleteRows(QLatin1String(table), {{QStringLiteral("CA_OPN_KEY"), key}});
+        });
 }
 
 QString CACategoryName(db::Connection& conn, const QString& code)

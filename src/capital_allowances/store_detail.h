@@ -67,6 +67,23 @@ void AddPool(std::vector<Pool>& pools, const Pool& p);
 // and lists the pools they were taken from.
 void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, std::vector<Pool>& pools);
 
+// What the delete of an asset needs of its stored record: its pool, the year its rights are asked
+// on, and the taxpayer whose computations follow.
+struct StoredAsset {
+    Pool pool;
+    QString year;
+    QString prefix;
+    QString refNo;
+};
+// Deletes an opening row ("OPN") or an addition ("ADD") in one transaction: the Delete right on the
+// stored record (`load`; none when it is gone already), every disposal made of it with what it
+// gave its pool, its own rows (`removeRows`), then every pool it touched summed afresh and the
+// taxpayer's computations worked out again.
+void DeleteAsset(computation::ComputationContext& ctx, const QString& table, qint64 key,
+                 const taxpayer::RightCheck& allowed,
+                 const std::function<std::optional<StoredAsset>(db::Connection&)>& load,
+                 const std::function<void(db::Connection&, const std::optional<StoredAsset>&)>& removeRows);
+
 // The qualifying cost disposed of an opening row ("OPN") or an addition ("ADD"): of every
 // disposal, or of those of one year of assessment when `inYa` is given.
 double DisposedQualifyingCost(db::Connection& conn, const QString& table, qint64 key, const QString& inYa = {});
