@@ -140,8 +140,8 @@ void addTaxpayer(db::Connection& conn, computation::ComputationContext& ctx, con
                  int cash)
 {
     taxpayer::TaxpayerProfile p = profileOf(ref, employers);
-    if (const auto refused = taxpayer::SaveNewProfile(conn, p, {}))
-        throw employment::EmploymentError(S("profile refused: ") + refused->message);
+    if (const store::Answer saved = taxpayer::SaveNewProfile(conn, p, {}); !saved.isStored())
+        throw employment::EmploymentError(S("profile refused: ") + saved.refusal().message);
     for (int e = 1; e <= employers; ++e) {
         employment::EmploymentRecord r = employmentOf(ref, e, cash + 1000 * (e - 1));
         if (const auto refused = employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx)))
@@ -215,7 +215,8 @@ QString change(db::Connection& conn, const QStringList& job, const std::function
             ready();
             taxpayer::TaxpayerProfile p = profileOf(ref, 1);
             p.name = S("Saved by ") + job.value(3);
-            refused = taxpayer::SaveNewProfile(conn, p, {});
+            if (const store::Answer saved = taxpayer::SaveNewProfile(conn, p, {}); !saved.isStored())
+                refused = saved.refusal();
         } else {
             return S("error: unknown job ") + what;
         }
@@ -535,7 +536,7 @@ TEST_P(Workstations, WhatTwoAddAtOnceIsStoredOnceAndTheLaterIsTold)
         const QString ref = S("720000");
         computation::ComputationContext ctx(conn_);
         taxpayer::TaxpayerProfile p = profileOf(ref, 2);
-        ASSERT_FALSE(taxpayer::SaveNewProfile(conn_, p, {}));
+        ASSERT_TRUE(taxpayer::SaveNewProfile(conn_, p, {}).isStored());
         const auto outcomes = race(S("INCOME_EMPLOYMENT"), S("add 720000 2 50000"), S("add 720000 2 50000"));
         const std::set<QString> both = {outcomes.first, outcomes.second};
         EXPECT_EQ(both, (std::set<QString>{S("saved"), S("refused:  Record existed !")}));
@@ -561,7 +562,7 @@ TEST_P(Workstations, TwoAddingOneProfitAndLossAccountStoreItOnce)
     // One account per taxpayer, year and company: the later save waits and is told.
     const QString ref = S("740000");
     taxpayer::TaxpayerProfile p = profileOf(ref, 1);
-    ASSERT_FALSE(taxpayer::SaveNewProfile(conn_, p, {}));
+    ASSERT_TRUE(taxpayer::SaveNewProfile(conn_, p, {}).isStored());
     const auto outcomes = race(S("PROFIT_LOSS_ACCOUNT"), S("pl-add 740000"), S("pl-add 740000"));
     const std::set<QString> both = {outcomes.first, outcomes.second};
     EXPECT_EQ(both,
@@ -973,7 +974,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString& tag) {
              taxpayer::TaxpayerProfile p = taxpayer::LoadProfile(conn_, ref).value_or(openProfile);
              p.name = S("Taxpayer ") + tag;
-             ASSERT_FALSE(taxpayer::SaveEditedProfile(conn_, p, v));
+             StoredOrThrow(taxpayer::SaveEditedProfile(conn_, p, v));
          },
          [&] { conn_.execute(S("DELETE FROM TAXP_PROFILE WHERE %1 = ?").arg(taxpayer::JoinedRefSql()), {ref}); }},
         {"capital allowance disposal", [&] { return capital_allowances::DisposalVersion(conn_, dispKey); },

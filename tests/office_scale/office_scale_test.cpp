@@ -266,14 +266,14 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         p.fileNo = S("F-800001");
         p.correspondence = {S("1 Jalan Satu"), {}, {}, S("50450"), S("Kuala Lumpur"), S("WP Kuala Lumpur")};
         p.residenceAddress = p.correspondence;
-        auto refused = taxpayer::SaveNewProfile(main_, p, &allowAll);
-        ASSERT_FALSE(refused) << refused->message.toStdString();
+        store::Answer saved = taxpayer::SaveNewProfile(main_, p, &allowAll);
+        ASSERT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
         db::RecordVersion version = taxpayer::ProfileVersion(main_, S("800001"));
         auto loaded = taxpayer::LoadProfile(main_, S("800001"));
         ASSERT_TRUE(loaded);
         loaded->name = S("Renamed Taxpayer");
-        refused = taxpayer::SaveEditedProfile(main_, *loaded, &allowAll, &version);
-        EXPECT_FALSE(refused) << refused->message.toStdString();
+        saved = taxpayer::SaveEditedProfile(main_, *loaded, &allowAll, &version);
+        EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
     });
 
     trace(S("profit and loss account: a new one, opened and saved"), [&] {
