@@ -415,12 +415,12 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         a.name = S("Taxpayer");
         a.path = document.fileName();
         a.description = S("Letter");
-        auto refused = taxpayer::AddAttachment(main_, a, &allowAll);
-        ASSERT_FALSE(refused) << refused->message.toStdString();
-        auto loaded = taxpayer::LoadAttachment(main_, a.key);
+        store::Answer saved = taxpayer::AddAttachment(main_, a, &allowAll);
+        ASSERT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
+        auto loaded = taxpayer::LoadAttachment(main_, saved.key());
         ASSERT_TRUE(loaded);
-        refused = taxpayer::UpdateAttachment(main_, *loaded);
-        EXPECT_FALSE(refused) << refused->message.toStdString();
+        saved = taxpayer::UpdateAttachment(main_, *loaded);
+        EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
     });
 
     trace(S("capital-allowance addition: a new one, opened and saved"), [&] {
