@@ -239,28 +239,26 @@ bool ValidateAddition(db::Connection& conn, const Addition& a, const Ask& ask, t
     return CrossCheckHirePurchase(conn, asset, ask);
 }
 
-qint64 AddAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed)
+store::Answer AddAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed)
 {
-    if (const auto r = CheckAdditionEntries(a))
-        throw Refused(*r);
-    requireRight(allowed, a.ya, a.refNo, "Add");
-    checkAmounts(a);
-    rateOf(a.rate);
-    const Pool pool = a.pool();
-    const QString company = TextBeforeDash(a.sourceNo);
-    db::Connection& conn = ctx.main;
-
-    db::Transaction tx(conn);
-    // Nothing of a new addition is disposed of yet.
-    db::Row row = additionColumns(a, pool, company, a.qualifyingCost);
-    row.push_back({QStringLiteral("CA_ADD_DEP_RATE"), 0});
-    const qint64 key = conn.insertWithNewKey(QStringLiteral("CA_ADDITION"), QStringLiteral("CA_ADD_KEY"), row);
-    writeLinkedRows(conn, a, pool, company, key, amount::parse(a.qualifyingCost));
-    openPoolIfMissing(conn, a, pool, company);
-    RefreshPoolFigures(conn, pool);
-    recomputeAll(ctx, a.prefix, pool.refNo);
-    tx.commit();
-    return key;
+    return store::Answered([&] {
+        if (const auto r = CheckAdditionEntries(a))
+            throw Refused(*r);
+        requireRight(allowed, a.ya, a.refNo, "Add");
+        checkAmounts(a);
+        rateOf(a.rate);
+        const Pool pool = a.pool();
+        const QString company = TextBeforeDash(a.sourceNo);
+        return AddToPool(ctx, pool, a.prefix, [&](db::Connection& conn) {
+            // Nothing of a new addition is disposed of yet.
+            db::Row row = additionColumns(a, pool, company, a.qualifyingCost);
+            row.push_back({QStringLiteral("CA_ADD_DEP_RATE"), 0});
+            const qint64 key = conn.insertWithNewKey(QStringLiteral("CA_ADDITION"), QStringLiteral("CA_ADD_KEY"), row);
+            writeLinkedRows(conn, a, pool, company, key, amount::parse(a.qualifyingCost));
+            openPoolIfMissing(conn, a, pool, company);
+            return key;
+        });
+    });
 }
 
 std::optional<Addition> LoadAddition(db::Connection& conn, qint64 key)
@@ -315,69 +313,60 @@ db::RecordVersion AdditionVersion(db::Connection& conn, qint64 key)
     return db::RecordVersion::read(conn, enteredRows(key));
 }
 
-void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed,
-                    db::RecordVersion* version)
+store::Answer UpdateAddition(computation::ComputationContext& ctx, const Addition& a,
+                             const taxpayer::RightCheck& allowed, db::RecordVersion* version)
 {
-    if (const auto r = CheckAdditionEntries(a))
-        throw Refused(*r);
-    checkAmounts(a);
-    rateOf(a.rate);
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    if (version)
-        db::checkUnchanged(conn, enteredRows(a.key), *version);
-    const std::optional<Addition> stored = LoadAddition(conn, a.key);
-    if (!stored)
-        throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));
-    requireRight(allowed, stored->ya, stored->refNo, "Edit");
-    const Pool pool = a.pool();
-    const QString company = TextBeforeDash(a.sourceNo);
-    // What the addition's disposals took stays taken: the current amount and the initial
-    // allowance follow the amended cost less what is gone.
-    const QString add = QStringLiteral("ADD");
-    const double left = RemainingAfterDisposals(a.qualifyingCost, DisposedQualifyingCost(conn, add, a.key), "txtQC");
-    const double iaBase = amount::parse(a.qualifyingCost) - DisposedQualifyingCost(conn, add, a.key, pool.ya);
-    conn.updateRow(QStringLiteral("CA_ADDITION"), additionColumns(a, pool, company, amount::formatTwo(left)),
-                   {{QStringLiteral("CA_ADD_KEY"), a.key}});
-    removeLinkedRows(conn, a.key);
-    writeLinkedRows(conn, a, pool, company, a.key, iaBase);
-    openPoolIfMissing(conn, a, pool, company);
-    const Pool before = stored->pool();
-    closePoolIfEmpty(conn, before);
-    std::vector<Pool> pools;
-    AddPool(pools, before);
-    AddPool(pools, pool);
-    for (const Pool& p : pools)
-        RefreshPoolFigures(conn, p);
-    recomputeAll(ctx, stored->prefix, stored->refNo);
-    const db::RecordVersion saved = version ? AdditionVersion(conn, a.key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        if (const auto r = CheckAdditionEntries(a))
+            throw Refused(*r);
+        checkAmounts(a);
+        rateOf(a.rate);
+        db::Connection& conn = ctx.main;
+        WriteStored(conn, enteredRows(a.key), version, [&] {
+            const Addition stored = requireStored(LoadAddition(conn, a.key));
+            requireRight(allowed, stored.ya, stored.refNo, "Edit");
+            const Pool pool = a.pool();
+            const QString company = TextBeforeDash(a.sourceNo);
+            // What the addition's disposals took stays taken: the current amount and the initial
+            // allowance follow the amended cost less what is gone.
+            const QString add = QStringLiteral("ADD");
+            const double left =
+                RemainingAfterDisposals(a.qualifyingCost, DisposedQualifyingCost(conn, add, a.key), "txtQC");
+            const double iaBase = amount::parse(a.qualifyingCost) - DisposedQualifyingCost(conn, add, a.key, pool.ya);
+            conn.updateRow(QStringLiteral("CA_ADDITION"), additionColumns(a, pool, company, amount::formatTwo(left)),
+                           {{QStringLiteral("CA_ADD_KEY"), a.key}});
+            removeLinkedRows(conn, a.key);
+            writeLinkedRows(conn, a, pool, company, a.key, iaBase);
+            openPoolIfMissing(conn, a, pool, company);
+            const Pool before = stored.pool();
+            closePoolIfEmpty(conn, before);
+            std::vector<Pool> pools;
+            AddPool(pools, before);
+            AddPool(pools, pool);
+            for (const Pool& p : pools)
+                RefreshPoolFigures(conn, p);
+            recomputeAll(ctx, stored.prefix, stored.refNo);
+        });
+    });
 }
 
 void DeleteAddition(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
 {
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    const std::optional<Addition> stored = LoadAddition(conn, key);
-    if (stored)
-        requireRight(allowed, stored->ya, stored->refNo, "Delete");
-
-    // Every disposal made of the addition goes with it, and each one's pool loses it.
-    std::vector<Pool> pools;
-    RemoveDisposalsOf(conn, QStringLiteral("ADD"), key, pools);
-    removeLinkedRows(conn, key);
-    conn.deleteRows(QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), key}});
-    if (stored) {
-        closePoolIfEmpty(conn, stored->pool());
-        AddPool(pools, stored->pool());
-    }
-    for (const Pool& p : pools)
-        RefreshPoolFigures(conn, p);
-    if (stored)
-        recomputeAll(ctx, stored->prefix, stored->refNo);
-    tx.commit();
+    DeleteAsset(
+        ctx, QStringLiteral("ADD"), key, allowed,
+        [key](db::Connection& conn) -> std::optional<StoredAsset> {
+            const std::optional<Addition> a = LoadAddition(conn, key);
+            if (!a)
+                return std::nullopt;
+            return StoredAsset{a->pool(), a->ya, a->prefix, a->refNo};
+        },
+        [key](db::Connection& conn, const std::optional<StoredAsset>& stored) {
+            removeLinkedRows(conn, key);
+            conn.deleteRows(QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_KEY"), key}});
+            // A pool that additions opened goes with its last addition.
+            if (stored)
+                closePoolIfEmpty(conn, stored->pool);
+        });
 }
 
 }  // namespace capital_allowances

@@ -29,7 +29,7 @@ struct Addition {
     QString iaRate = QStringLiteral("0");
     QString assets;
     QDate purchaseDate;
-    QString amount;          // purchase amount
+    QString amount;  // purchase amount
     QString qualifyingCost;
     QString category;
     QString hpCode = QStringLiteral("0");  // "0": not bought under hire purchase
@@ -55,9 +55,10 @@ double DefaultInitialAllowanceRate(double annualRatePercent);
 
 // Stores a new addition with its written-down-value and initial-allowance rows, opens its pool
 // when there is none, refreshes the pool and recomputes every computation of the taxpayer (an
-// addition changes its year and every later one). Throws Refused, db::DbError or
-// computation::ComputationError; nothing is stored then. Returns the new CA_ADD_KEY.
-qint64 AddAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed);
+// addition changes its year and every later one). Answers stored with the new CA_ADD_KEY, or
+// refused; db::DbError and computation::ComputationError are thrown. Nothing is stored but on a
+// stored answer.
+store::Answer AddAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed);
 
 // Rewrites a stored addition (a.key) and its two rows. What its disposals took stays taken: the
 // current amount is the amended qualifying cost less every disposal of it, the initial allowance
@@ -65,9 +66,10 @@ qint64 AddAddition(computation::ComputationContext& ctx, const Addition& a, cons
 // what is disposed of already is refused. A change of pool (year, rate or source) moves the
 // addition: both pools are refreshed, and a pool opened by additions that has none left goes.
 // Given the version the window read, an addition changed or deleted since is not overwritten
-// (db::RecordChanged, nothing stored); after the save `version` holds the stored addition's.
-void UpdateAddition(computation::ComputationContext& ctx, const Addition& a, const taxpayer::RightCheck& allowed,
-                    db::RecordVersion* version = nullptr);
+// (answered stale or deleted, nothing stored); after the save `version` holds the stored
+// addition's.
+store::Answer UpdateAddition(computation::ComputationContext& ctx, const Addition& a,
+                             const taxpayer::RightCheck& allowed, db::RecordVersion* version = nullptr);
 
 // Deletes an addition with its rows and every disposal made of it, takes those disposals back
 // out of their pools, removes a pool that additions opened and that has none left, and

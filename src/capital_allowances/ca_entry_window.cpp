@@ -3,19 +3,17 @@
 #include "capital_allowances/opening_store.h"
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
-#include "income/common/record_refused.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/AmountBox.h"
-#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -26,8 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace ca_ui {
 
@@ -97,12 +93,10 @@ void EntryWindow::showTaxpayerOfRefNo(bool trimmed)
     const QString ref = cboRefNo->currentText().trimmed();
     if (ref.isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
             showIdentity(*who, trimmed);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void EntryWindow::showStoredNames(const QString& refNo, const QString& sourceNo,
@@ -137,15 +131,12 @@ void EntryWindow::EnableSaveByRights(const QString& ya, const QString& refNo)
 
 bool EntryWindow::readStored(const std::function<bool(db::Connection&)>& read)
 {
-    try {
-        if (read(gConnMain))
-            return true;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    bool found = false;
+    if (!forms::Reported([&] { found = read(gConnMain); }))
         return false;
-    }
-    RecordNotFound();
-    return false;
+    if (!found)
+        RecordNotFound();
+    return found;
 }
 
 void EntryWindow::makeIARateBox()
@@ -201,7 +192,7 @@ void EntryWindow::placeBodyAndSave(QLayout* body, bool rule, QWidget* note)
 void EntryWindow::makeSaveButton()
 {
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    connect(cmdSave, &QPushButton::clicked, this, &EntryWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 bool EntryWindow::askCaution(const QString& prompt)
@@ -209,56 +200,22 @@ bool EntryWindow::askCaution(const QString& prompt)
     return msgbox::MsgBox(prompt, msgbox::vbYesNo | msgbox::vbCritical, QStringLiteral("Caution")) == msgbox::vbYes;
 }
 
-void EntryWindow::storeWaiting(
-    const QString& moduleNo,
-    const std::function<void(computation::ComputationContext&, const taxpayer::RightCheck&)>& store)
+std::optional<store::Refusal> EntryWindow::checkEntries()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    computation::ComputationContext ctx = computation::ProgramContext();
-    store(ctx, tpui::Rights(moduleNo));
-    QApplication::restoreOverrideCursor();
+    return tpui::CheckedEntries([this] { return checkRecord(); });
 }
 
-void EntryWindow::cmdSave_Click()
+QString EntryWindow::storedMessage() const
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    gSaveOK = false;
-    if (!isEdit() && !cmdSave->isEnabled())
-        return;
-    bool stored = false;
-    try {
-        stored = save();
-    } catch (const db::RecordChanged& changed) {
-        QApplication::restoreOverrideCursor();
-        if (AskReloadChangedRecord(changed))
-            reloadStored();
-        return;
-    } catch (const income::Refused& r) {
-        QApplication::restoreOverrideCursor();
-        tpui::ShowRefusal(this, r.refusal());
-        return;
-    } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-        return;
-    } catch (const computation::ComputationError& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(e.description());
-        return;
-    } catch (const std::runtime_error& e) {
-        QApplication::restoreOverrideCursor();
-        tpui::ReportFailure(QString::fromStdString(e.what()));
-        return;
-    }
-    if (!stored)
-        return;
-    if (isEdit()) {
-        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        savedAndStored(true);
-        return;
-    }
-    savedNew();
+    return edit_ ? QStringLiteral("Record Updated !") : QStringLiteral("Record Saved !");
+}
+
+store::Answer EntryWindow::storeWithRights(
+    const QString& moduleNo,
+    const std::function<store::Answer(computation::ComputationContext&, const taxpayer::RightCheck&)>& store)
+{
+    computation::ComputationContext ctx = computation::ProgramContext();
+    return store(ctx, tpui::Rights(moduleNo));
 }
 
 void EntryWindow::closeEvent(QCloseEvent* event)
@@ -303,11 +260,9 @@ void PoolEntryWindow::wireSourceAndRate()
 {
     OnGotFocus(cboSourceNo, [this] {
         txtBusiness->clear();
-        try {
+        forms::Reported([this] {
             FillBusinessSourceCombo(sourceYear()->currentText(), cboRefNo->currentText(), cboSourceNo, QString());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
     });
     connect(cboSourceNo, qOverload<int>(&QComboBox::activated), this, [this] {
         if (sourceClearsBusiness_)
@@ -337,9 +292,9 @@ void PoolEntryWindow::sourceLeft()
             txtBusiness->clear();
         return;
     }
-    try {
-        const auto business = capital_allowances::BusinessOfSource(gConnMain, text, cboRefNo->currentText(),
-                                                                   sourceYear()->currentText());
+    forms::Reported([&] {
+        const auto business =
+            capital_allowances::BusinessOfSource(gConnMain, text, cboRefNo->currentText(), sourceYear()->currentText());
         if (!business) {
             RecordNotFound();
             cboSourceNo->setFocus();
@@ -347,9 +302,7 @@ void PoolEntryWindow::sourceLeft()
         }
         cboSourceNo->setCurrentText(text);
         txtBusiness->setText(*business);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void PoolEntryWindow::rateLeft()
@@ -365,12 +318,10 @@ void PoolEntryWindow::amountLeft(QLineEdit* box)
 void PoolEntryWindow::showStoredPool(const QString& category, const QString& refNo, const QString& sourceNo,
                                      std::initializer_list<QString> sourceYears)
 {
-    try {
+    forms::Reported([&] {
         txtCategory->setText(capital_allowances::CACategoryName(gConnMain, category));
         showStoredNames(refNo, sourceNo, sourceYears);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void PoolEntryWindow::categoryLeft()
@@ -378,7 +329,7 @@ void PoolEntryWindow::categoryLeft()
     const QString text = cboCategory->currentText().trimmed();
     if (text.isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::CACategory, text);
         if (!found) {
             RecordNotFound();
@@ -388,9 +339,7 @@ void PoolEntryWindow::categoryLeft()
         }
         cboCategory->setCurrentText(*found);
         txtCategory->setText(capital_allowances::CACategoryName(gConnMain, *found));
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 }  // namespace ca_ui

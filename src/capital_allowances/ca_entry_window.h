@@ -2,8 +2,9 @@
 // What the capital-allowance entry windows (opening balances, additions, disposals) share: the
 // boxes at the top that name the taxpayer and place the record (code boxes in the add mode,
 // locked boxes in the edit mode), the taxpayer's prefix, file number and name shown beside them,
-// the save button that follows the Add right, and the steps around a save: its failures said,
-// a stale save offered the stored record, the edit window closed once it stored.
+// the save button that follows the Add right, and what their saves share: the kind's checks run
+// with their questions, its store given the program's databases and the module's rights, the
+// message after the save. The save itself is the shared entry window's.
 
 #include "capital_allowances/ca_window_support.h"
 #include "platform/record_version.h"
@@ -41,7 +42,6 @@ namespace ca_ui {
 class EntryWindow : public forms::RecordEntryWindow {
 public:
     bool isEdit() const { return edit_; }
-    void cmdSave_Click();
 
     QLabel* lblPrefix = nullptr;
     QComboBox* cboRefNo = nullptr;
@@ -135,7 +135,7 @@ protected:
     void makeIARateBox();
     // The note box: the Tab key leaves it.
     void makeNoteBox();
-    // The Save button, which runs cmdSave_Click.
+    // The Save button, which runs the save.
     void makeSaveButton();
     // An amount box that selects its text when entered and shows 0 when emptied; `changed` hears
     // every other text.
@@ -143,21 +143,21 @@ protected:
     // The window's layout: `body` above, then (after a rule, with `rule`) a row with `note` (or
     // space) at the left and the Save button at the right.
     void placeBodyAndSave(QLayout* body, bool rule, QWidget* note = nullptr);
-    // The kind's checks and store, run by cmdSave_Click; false when nothing was stored (and the
-    // reason said). The store's failures are said by cmdSave_Click.
-    virtual bool save() = 0;
-    // The record as stored now in place of the entry, after a save refused as stale.
-    virtual void reloadStored() {}
-    // After a save in the add mode that stored: the boxes ready for the next record, the user
-    // told, savedAndStored(false).
-    virtual void savedNew() {}
+
+    // --- the save ---
+    bool editsStored() const override { return edit_; }
+    // The kind's checks with their questions (checkRecord); a failure of the database they read
+    // is reported and stops the save.
+    std::optional<store::Refusal> checkEntries() override;
+    virtual std::optional<store::Refusal> checkRecord() = 0;
+    // "Record Updated !" after an amendment, "Record Saved !" after a new record.
+    QString storedMessage() const override;
     // The Yes/No question of a check before a save.
     static bool askCaution(const QString& prompt);
-    // Runs `store` under the wait cursor with a context of the program's databases and the rights
-    // of `moduleNo` (the cursor is restored by cmdSave_Click when it throws).
-    static void storeWaiting(
+    // Runs `store` with a context of the program's databases and the rights of `moduleNo`.
+    static store::Answer storeWithRights(
         const QString& moduleNo,
-        const std::function<void(computation::ComputationContext&, const taxpayer::RightCheck&)>& store);
+        const std::function<store::Answer(computation::ComputationContext&, const taxpayer::RightCheck&)>& store);
 
     bool edit_;
     QString moduleNo_;
@@ -204,14 +204,12 @@ protected:
     // The record stored with the rights of the window's module: `updateStored` (on the version
     // opened) in the edit mode, `addNew` in the add mode.
     template <class Record, class Update, class Add>
-    void storeRecord(const Record& r, Update updateStored, Add addNew)
+    store::Answer storeRecord(const Record& r, Update updateStored, Add addNew)
     {
-        storeWaiting(moduleNo_, [&](computation::ComputationContext& ctx, const taxpayer::RightCheck& rights) {
-            if (edit_)
-                updateStored(ctx, r, rights, &version_);
-            else
-                addNew(ctx, r, rights);
-        });
+        return storeWithRights(moduleNo_,
+                               [&](computation::ComputationContext& ctx, const taxpayer::RightCheck& rights) {
+                                   return edit_ ? updateStored(ctx, r, rights, &version_) : addNew(ctx, r, rights);
+                               });
     }
 
     // The year box whose business sources the source box offers and checks (the record's year

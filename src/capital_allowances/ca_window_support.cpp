@@ -13,6 +13,7 @@
 #include "reference/frmCapitalAllowancesRate.h"
 #include "reference/frmYearAssessment.h"
 #include "reports/ReportWindows.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/WhyDisabled.h"
@@ -21,6 +22,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -92,18 +94,19 @@ bool CompleteFromList(QComboBox* box, taxpayer::LookupList list)
     const QString text = box->currentText().trimmed();
     if (text.isEmpty())
         return true;
-    try {
+    // A failure of the lookup is said and lets the box pass.
+    bool passed = true;
+    forms::Reported([&] {
         const auto found = taxpayer::FirstStartingWith(gConnMain, list, text);
         if (!found) {
             RecordNotFound();
             box->setFocus();
-            return false;
+            passed = false;
+            return;
         }
         box->setCurrentText(*found);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-    return true;
+    });
+    return passed;
 }
 
 bool CompleteRate(QComboBox* box)
@@ -128,24 +131,20 @@ void ShowTaxpayerPrefix(const SourceBoxes& b)
     const QString ref = b.refNo->currentText().trimmed();
     if (ref.isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
             b.prefix->setText(who->prefix.trimmed());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void FillSourcesOnFocus(const SourceBoxes& b)
 {
     OnGotFocus(b.source, [b] {
-        try {
+        forms::Reported([&] {
             const QString typed = b.source->currentText();
             FillBusinessSourceCombo(b.ya->currentText(), b.refNo->currentText(), b.source, QString());
             b.source->setEditText(typed);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
     });
 }
 
@@ -154,19 +153,19 @@ bool CheckSourceLeft(const SourceBoxes& b, bool emptyWhenNotFound)
     const QString text = b.source->currentText().trimmed();
     if (text.isEmpty())
         return true;
-    try {
+    bool passed = true;
+    forms::Reported([&] {
         if (!capital_allowances::BusinessOfSource(gConnMain, text, b.refNo->currentText(), b.ya->currentText())) {
             RecordNotFound();
             if (emptyWhenNotFound)
                 b.source->setEditText(QString());
             b.source->setFocus();
-            return false;
+            passed = false;
+            return;
         }
         b.source->setEditText(text);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
-    return true;
+    });
+    return passed;
 }
 
 void SearchTaxpayer(const SourceBoxes& b, const QString& callerTitle)
@@ -202,6 +201,86 @@ void SearchSource(const SourceBoxes& b, const QString& callerTitle)
         b.source->setEditText(QString());
     gFinderTarget = b.source;
     FindBusinessSource(callerTitle, b.ya->currentText(), b.refNo->currentText(), QString());
+}
+
+void SourceChoiceWindow::makeSourceBoxes(QWidget* parent, QGridLayout* grid, const QString& refNoCaption)
+{
+    lblPrefix = tpui::NewLabel(parent, QString(), true);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    cboRefNo = NewCodeCombo(parent, "cboRefNo");
+    cboYA = NewCodeCombo(parent, "cboYA");
+    cboSourceNo = NewCodeCombo(parent, "cboSourceNo");
+    Toolbar1 = new tpui::LookupBar(parent, QStringLiteral("Toolbar1"), false);
+    Toolbar3 = new tpui::LookupBar(parent, QStringLiteral("Toolbar3"), false);
+    Toolbar2 = new tpui::LookupBar(parent, QStringLiteral("Toolbar2"), false);
+    const auto line = [&](int row, const QString& caption, QWidget* before, QComboBox* box, QWidget* bar) {
+        grid->addWidget(tpui::NewLabel(parent, caption), row, 0);
+        if (before)
+            grid->addWidget(before, row, 1);
+        grid->addWidget(box, row, 2);
+        grid->addWidget(bar, row, 3);
+    };
+    line(0, refNoCaption, lblPrefix, cboRefNo, Toolbar1);
+    line(1, QStringLiteral("Year of Assessment"), nullptr, cboYA, Toolbar3);
+    line(2, QStringLiteral("Source No."), nullptr, cboSourceNo, Toolbar2);
+    grid->setColumnStretch(2, 1);
+}
+
+void SourceChoiceWindow::wireSourceBoxes(bool emptyUnknownSource)
+{
+    connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
+    connect(cboYA, &QComboBox::currentTextChanged, this, [this] { applyRightIfGiven(); });
+    FillSourcesOnFocus(sourceBoxes());
+    OnLostFocus(cboSourceNo, [this, emptyUnknownSource] {
+        if (skipSourceCheck_) {
+            // The year box has just said why; the source does not say it again.
+            skipSourceCheck_ = false;
+            return;
+        }
+        CheckSourceLeft(sourceBoxes(), emptyUnknownSource);
+    });
+    for (tpui::LookupBar* bar : {Toolbar1, Toolbar3, Toolbar2})
+        bar->onButton = [this, bar](const QString& key) {
+            if (key == QLatin1String("Search"))
+                searchClicked(bar);
+        };
+}
+
+void SourceChoiceWindow::beginSourceLoad(QWidget* caller)
+{
+    moduleNo_ = tpui::ModuleNoText();
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+}
+
+void SourceChoiceWindow::applyRight(const QString& ya, const QString& refNo)
+{
+    tpui::EnableForRight(action_, moduleNo_, ya, refNo, function_);
+}
+
+void SourceChoiceWindow::applyRightIfGiven()
+{
+    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
+        applyRight(cboYA->currentText(), cboRefNo->currentText());
+}
+
+void SourceChoiceWindow::refNoChanged()
+{
+    ShowTaxpayerPrefix(sourceBoxes());
+    applyRightIfGiven();
+}
+
+void SourceChoiceWindow::searchSourceBoxes(tpui::LookupBar* bar, const QString& callerTitle)
+{
+    forms::Reported([&] {
+        if (bar == Toolbar1)
+            SearchTaxpayer(sourceBoxes(), callerTitle);
+        else if (bar == Toolbar3)
+            SearchYear(sourceBoxes(), callerTitle);
+        else if (bar == Toolbar2)
+            SearchSource(sourceBoxes(), callerTitle);
+    });
 }
 
 void TabChain(std::initializer_list<QWidget*> widgets)
@@ -300,7 +379,7 @@ RecordList::RecordList(const QString& objectName, const QString& caption, const 
       reportsSelection_(kind.reportsSelection)
 {
     for (const char* e : kind.expected)
-        expected_.push_back(QLatin1String(e));
+        words_.textExpected.push_back(QLatin1String(e));
     optRefNo = option(0);
     optFileNo = option(1);
     optYA = option(2);
@@ -311,38 +390,26 @@ RecordList::RecordList(const QString& objectName, const QString& caption, const 
 
 void RecordList::cmdSearch_Click()
 {
-    try {
-        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table_))).toLongLong() == 0) {
-            msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation,
-                           QStringLiteral("Caution"));
-            if (clearWhenTableEmpty_) {
-                lstView->clear();
-                if (lstView2)
-                    lstView2->clear();
-            }
-            return;
-        }
-        const int option = searchOption();
-        const bool all = option >= static_cast<int>(expected_.size());
-        if (!all && txtSearch->text().trimmed().isEmpty()) {
-            msgbox::MsgBox(expected_[static_cast<size_t>(option)], msgbox::vbExclamation, QStringLiteral("Caution"));
-            txtSearch->setFocus();
-            return;
-        }
-        if (!fillList(!all))
-            RecordNotFound();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    runSearch(words_);
+}
+
+bool RecordList::holdsNoRecord()
+{
+    return gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table_))).toLongLong() == 0;
+}
+
+void RecordList::noRecordShown()
+{
+    if (!clearWhenTableEmpty_)
+        return;
+    lstView->clear();
+    if (lstView2)
+        lstView2->clear();
 }
 
 void RecordList::refreshListed()
 {
-    try {
-        fillList(false);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([this] { fillList(false); });
 }
 
 bool RecordList::deleteRecord(const Selection& row)

@@ -17,9 +17,13 @@
 namespace computation {
 struct ComputationContext;
 }
+namespace tpui {
+class LookupBar;
+}
 
 class QComboBox;
 class QDateTimeEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -74,6 +78,53 @@ void SearchTaxpayer(const SourceBoxes& b, const QString& callerTitle);
 void SearchYear(const SourceBoxes& b, const QString& callerTitle);
 void SearchSource(const SourceBoxes& b, const QString& callerTitle);
 
+// A window that names a taxpayer, a year and a business source for its work (the recalculation,
+// the schedules): the boxes with the taxpayer's prefix beside the number, their Search buttons,
+// the source box filled and checked as it gets and leaves the focus, and the button of the work,
+// which follows the right `function` for the year and the taxpayer as either box changes.
+class SourceChoiceWindow : public QWidget {
+public:
+    QLabel* lblPrefix = nullptr;
+    QComboBox* cboRefNo = nullptr;
+    QComboBox* cboYA = nullptr;
+    QComboBox* cboSourceNo = nullptr;
+    tpui::LookupBar* Toolbar1 = nullptr;  // reference number
+    tpui::LookupBar* Toolbar3 = nullptr;  // year
+    tpui::LookupBar* Toolbar2 = nullptr;  // business source
+
+protected:
+    explicit SourceChoiceWindow(const char* function) : function_(QLatin1String(function)) {}
+
+    // The boxes made in `parent` and laid out in rows 0 to 2 of `grid`: caption, prefix (first
+    // row), box, lookup bar.
+    void makeSourceBoxes(QWidget* parent, QGridLayout* grid, const QString& refNoCaption);
+    // The boxes' rules: the prefix and the right follow the reference number, the right the
+    // year; the source box is filled as it gets the focus and checked as it leaves it (emptied
+    // when not found, with `emptyUnknownSource`); the bars' Search runs searchClicked.
+    void wireSourceBoxes(bool emptyUnknownSource);
+    // The module the window works for, and its caller disabled while it is open.
+    void beginSourceLoad(QWidget* caller);
+    SourceBoxes sourceBoxes() const { return {lblPrefix, cboRefNo, cboYA, cboSourceNo}; }
+
+    // The work's button follows the right for the year and taxpayer; with both boxes empty it
+    // keeps its state.
+    void applyRight(const QString& ya, const QString& refNo);
+    void applyRightIfGiven();
+    void refNoChanged();
+    // A Search button of a bar; the kind's own bars are its (the three bars of the boxes are the
+    // window's, searching for `callerTitle`).
+    virtual void searchClicked(tpui::LookupBar* bar) = 0;
+    void searchSourceBoxes(tpui::LookupBar* bar, const QString& callerTitle);
+
+    QString moduleNo_;
+    QWidget* action_ = nullptr;  // the button of the work
+    // A refused year: the source box, left next, does not say it again.
+    bool skipSourceCheck_ = false;
+
+private:
+    QString function_;
+};
+
 // Sets the Tab order of the widgets in the order given, leaving out the ones that take no focus
 // (the lookup toolbars, whose buttons are reached with the mouse) and the absent ones.
 void TabChain(std::initializer_list<QWidget*> widgets);
@@ -97,8 +148,7 @@ void SourceButton(QWidget* window, QComboBox* refNo, QComboBox* ya, QComboBox* s
 // A capital-allowance record list: the shared list window with its search over one table, the
 // delete of a row with the computations it touches, and the report the Print button opens. The
 // search options begin with the reference number, the file number and the year and end with
-// "All Record"; a search first says when the table holds no record at all, then asks for the
-// text of a narrowed search.
+// "All Record"; the search is the list window's search step over the kind's table.
 class RecordList : public forms::RecordListWindow {
 public:
     void cmdSearch_Click() override;
@@ -121,13 +171,15 @@ protected:
         const char* report;     // the report the Print button opens
         bool reportsSelection;  // the report starts at the selected row's taxpayer and year
     };
-    RecordList(const QString& objectName, const QString& caption, const SearchOptionTexts& options,
-               const Kind& kind);
+    RecordList(const QString& objectName, const QString& caption, const SearchOptionTexts& options, const Kind& kind);
 
     // Fills the list (and its totals) with the current option and text; false when a search
     // (`searching`) found nothing.
     virtual bool fillList(bool searching) = 0;
 
+    bool holdsNoRecord() override;
+    void noRecordShown() override;
+    bool listSearched(bool narrowed) override { return fillList(narrowed); }
     bool deleteRecord(const Selection& row) override;
     void printRecords(const std::optional<Selection>& row) override;
     void applyRowRights(const QString& year, const QString& refNo) override;
@@ -156,7 +208,7 @@ protected:
 
 private:
     const char* table_;
-    std::vector<QString> expected_;
+    SearchWords words_;
     bool clearWhenTableEmpty_;
     DeleteRecord remove_;
     QString report_;

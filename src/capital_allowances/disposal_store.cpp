@@ -6,12 +6,12 @@
 #include "computation/MduOmbri.h"
 #include "platform/amount.h"
 #include "platform/db.h"
+#include "platform/failure.h"
 #include "reports/ca_schedule.h"
 #include "shell/MainModule.h"
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace capital_allowances {
 
@@ -57,13 +57,21 @@ struct AssetTable {
     const char* hpCode;
     const char* refNo;
 };
-constexpr AssetTable kOpening{"CA_OPENING",         "CA_OPN_KEY",           "CA_OPN_YA",
-                              "CA_OPN_RATE",        "CA_OPN_SOURCENO",      "CA_OPN_DESC",
-                              "CA_OPN_CURR_AMT",    "CA_OPN_PURCHASE_COST", "CA_OPN_CATEGORY_CODE",
-                              "CA_OPN_SUB_CATEGORY_CODE", "CA_OPN_REF_NO"};
-constexpr AssetTable kAddition{"CA_ADDITION",   "CA_ADD_KEY",      "CA_ADD_YA",     "CA_ADD_RATE",
-                               "CA_ADD_SOURCENO", "CA_ADD_ASSET",  "CA_ADD_CURR_AMT", "CA_ADD_AMOUNT",
-                               "CA_ADD_CATEGORY_CODE", "CA_ADD_SUB_CATEGORY_CODE", "CA_ADD_REF_NO"};
+constexpr AssetTable kOpening{"CA_OPENING",
+                              "CA_OPN_KEY",
+                              "CA_OPN_YA",
+                              "CA_OPN_RATE",
+                              "CA_OPN_SOURCENO",
+                              "CA_OPN_DESC",
+                              "CA_OPN_CURR_AMT",
+                              "CA_OPN_PURCHASE_COST",
+                              "CA_OPN_CATEGORY_CODE",
+                              "CA_OPN_SUB_CATEGORY_CODE",
+                              "CA_OPN_REF_NO"};
+constexpr AssetTable kAddition{
+    "CA_ADDITION",  "CA_ADD_KEY",      "CA_ADD_YA",     "CA_ADD_RATE",          "CA_ADD_SOURCENO",
+    "CA_ADD_ASSET", "CA_ADD_CURR_AMT", "CA_ADD_AMOUNT", "CA_ADD_CATEGORY_CODE", "CA_ADD_SUB_CATEGORY_CODE",
+    "CA_ADD_REF_NO"};
 
 const AssetTable* tableOf(const QString& code)
 {
@@ -93,9 +101,10 @@ double disposedPurchaseAmount(db::Connection& conn, const QString& table, qint64
 // including itself, in key order.
 void renumberRunningTotals(db::Connection& conn, const QString& table, qint64 key)
 {
-    const db::Recordset rs = conn.query(QStringLiteral("SELECT CA_DISP_KEY, CA_DISP_QC FROM CA_DISPOSAL WHERE "
-                                                       "CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ? ORDER BY CA_DISP_KEY"),
-                                        {table, k(key)});
+    const db::Recordset rs =
+        conn.query(QStringLiteral("SELECT CA_DISP_KEY, CA_DISP_QC FROM CA_DISPOSAL WHERE "
+                                  "CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ? ORDER BY CA_DISP_KEY"),
+                   {table, k(key)});
     double total = 0;
     for (int i = 0; i < rs.recordCount(); ++i) {
         total += num(rs.at(i, 1).toString());
@@ -112,8 +121,8 @@ void setInitialAllowance(db::Connection& conn, const Disposal& d)
         return;
     db::Recordset asset = conn.query(
         QStringLiteral("SELECT CA_ADD_QC, CA_ADD_IA_RATE FROM CA_ADDITION WHERE CA_ADD_KEY = ?"), {k(d.assetKey)});
-    const QVariant first = conn.scalar(QStringLiteral("SELECT MIN(CA_TWDV_IA_KEY) FROM CA_TWDV_IA WHERE CA_ADD_KEY = ?"),
-                                       {k(d.assetKey)});
+    const QVariant first =
+        conn.scalar(QStringLiteral("SELECT MIN(CA_TWDV_IA_KEY) FROM CA_TWDV_IA WHERE CA_ADD_KEY = ?"), {k(d.assetKey)});
     if (!asset.next() || first.isNull())
         return;
     const double left = num(asset.text(0)) - detail::DisposedQualifyingCost(conn, kAdd, d.assetKey, d.boughtYa);
@@ -141,30 +150,29 @@ qint64 insertDisposalRows(db::Connection& conn, const Disposal& d)
 {
     const double rate = detail::rateOf(d.rate);
     const QString company = TextBeforeDash(d.sourceNo);
-    const qint64 key = conn.insertWithNewKey(
-        QStringLiteral("CA_DISPOSAL"), QStringLiteral("CA_DISP_KEY"),
-        {{QStringLiteral("CA_DISP_REF_NO"), d.refNo.trimmed()},
-         {QStringLiteral("CA_DISP_YA"), d.ya.trimmed()},
-         {QStringLiteral("CA_DISP_BYA"), d.boughtYa.trimmed()},
-         {QStringLiteral("CA_DISP_RATE"), rate},
-         {QStringLiteral("CA_DISP_ASSET"), d.assets},
-         {QStringLiteral("CA_DISP_QC"), d.qualifyingCost},
-         {QStringLiteral("CA_DISP_TWDV"), d.twdv},
-         {QStringLiteral("CA_DISP_PROCEEDS"), d.proceeds},
-         {QStringLiteral("CA_DISP_BALANCE"), d.balancing},
-         {QStringLiteral("CA_DISP_SOURCENO"), d.sourceNo.trimmed()},
-         {QStringLiteral("CA_DISP_IA_RATE"), num(d.iaRate)},
-         {QStringLiteral("CA_DISP_PC_DATE"), dateValue(d.purchaseDate)},
-         {QStringLiteral("CA_DISP_DATE"), dateValue(d.disposalDate)},
-         {QStringLiteral("CA_DISP_WITHIN"), WithinText(d.within)},
-         {QStringLiteral("CA_DISP_AMOUNT"), d.amount},
-         {QStringLiteral("CA_DISP_CURR_AMT"), d.qualifyingCost},
-         {QStringLiteral("CA_OPN_ADD_KEY"), k(d.assetKey)},
-         {QStringLiteral("CA_OPN_ADD_TBL"), d.table.trimmed()},
-         {QStringLiteral("CA_DISP_PREFIX"), d.prefix.trimmed()},
-         {QStringLiteral("CA_DISP_FILENO"), d.fileNo.trimmed()},
-         {QStringLiteral("CA_DISP_NOTE"), d.note.trimmed()},
-         {QStringLiteral("CA_DISP_COMPANY"), company}});
+    const qint64 key = conn.insertWithNewKey(QStringLiteral("CA_DISPOSAL"), QStringLiteral("CA_DISP_KEY"),
+                                             {{QStringLiteral("CA_DISP_REF_NO"), d.refNo.trimmed()},
+                                              {QStringLiteral("CA_DISP_YA"), d.ya.trimmed()},
+                                              {QStringLiteral("CA_DISP_BYA"), d.boughtYa.trimmed()},
+                                              {QStringLiteral("CA_DISP_RATE"), rate},
+                                              {QStringLiteral("CA_DISP_ASSET"), d.assets},
+                                              {QStringLiteral("CA_DISP_QC"), d.qualifyingCost},
+                                              {QStringLiteral("CA_DISP_TWDV"), d.twdv},
+                                              {QStringLiteral("CA_DISP_PROCEEDS"), d.proceeds},
+                                              {QStringLiteral("CA_DISP_BALANCE"), d.balancing},
+                                              {QStringLiteral("CA_DISP_SOURCENO"), d.sourceNo.trimmed()},
+                                              {QStringLiteral("CA_DISP_IA_RATE"), num(d.iaRate)},
+                                              {QStringLiteral("CA_DISP_PC_DATE"), dateValue(d.purchaseDate)},
+                                              {QStringLiteral("CA_DISP_DATE"), dateValue(d.disposalDate)},
+                                              {QStringLiteral("CA_DISP_WITHIN"), WithinText(d.within)},
+                                              {QStringLiteral("CA_DISP_AMOUNT"), d.amount},
+                                              {QStringLiteral("CA_DISP_CURR_AMT"), d.qualifyingCost},
+                                              {QStringLiteral("CA_OPN_ADD_KEY"), k(d.assetKey)},
+                                              {QStringLiteral("CA_OPN_ADD_TBL"), d.table.trimmed()},
+                                              {QStringLiteral("CA_DISP_PREFIX"), d.prefix.trimmed()},
+                                              {QStringLiteral("CA_DISP_FILENO"), d.fileNo.trimmed()},
+                                              {QStringLiteral("CA_DISP_NOTE"), d.note.trimmed()},
+                                              {QStringLiteral("CA_DISP_COMPANY"), company}});
     conn.insertWithNewKey(QStringLiteral("CA_TWDV_DISPOSAL"), QStringLiteral("CA_TWDV_DISP_KEY"),
                           {{QStringLiteral("CA_TWDV_DISP_REF_NO"), d.refNo.trimmed()},
                            {QStringLiteral("CA_TWDV_DISP_YA"), d.ya.trimmed()},
@@ -350,16 +358,18 @@ std::optional<taxpayer::Refusal> CheckDisposalEntries(db::Connection& conn, cons
             QStringLiteral("SELECT CA_OPN_CURR_YEAR FROM CA_OPENING WHERE CA_OPN_KEY = ? AND CA_OPN_REF_NO = ?"),
             {k(d.assetKey), d.refNo.trimmed()});
         if (!current.isNull() && year < YearNumber(current.toString()))
-            return refusal("Disposal Year of Assessment cannot less than the Year of Assessment where the Year of "
-                           "Assessment is the record update in Opening!",
-                           "");
+            return refusal(
+                "Disposal Year of Assessment cannot less than the Year of Assessment where the Year of "
+                "Assessment is the record update in Opening!",
+                "");
     } else if (d.table.trimmed() == kAdd) {
         const QVariant bought =
             conn.scalar(QStringLiteral("SELECT CA_ADD_YA FROM CA_ADDITION WHERE CA_ADD_KEY = ?"), {k(d.assetKey)});
         if (!bought.isNull() && year < YearNumber(bought.toString()))
-            return refusal("Disposal Year of Assessment cannot less than the Year of Assessment where the Year of "
-                           "Assessment is the record update in Addition!",
-                           "");
+            return refusal(
+                "Disposal Year of Assessment cannot less than the Year of Assessment where the Year of "
+                "Assessment is the record update in Addition!",
+                "");
     }
     return checkDates(d);
 }
@@ -394,8 +404,9 @@ std::optional<double> DisposedWrittenDownValue(db::Connection& conn, const Value
     if (addition && num(r.rate) == 0 && num(r.iaRate) == 0)
         return 0.0;
     if (r.qc + r.remainingQc == 0)
-        throw std::runtime_error("The written-down value cannot be shared out: the qualifying cost and the remaining "
-                                 "qualifying cost are both 0.");
+        throw platform::Failure(
+            QStringLiteral("The written-down value cannot be shared out: the qualifying cost and "
+                           "the remaining qualifying cost are both 0."));
     const bool ownYear = addition && YearNumber(rs.at(0, 3).toString()) == YearNumber(r.ya);
     // What is left of the asset at the disposal: its value in the year, less what the year's earlier
     // disposals of it took.
@@ -433,79 +444,92 @@ std::vector<HirePurchaseSibling> HirePurchaseSiblings(db::Connection& conn, cons
     return out;
 }
 
-qint64 RecordDisposal(computation::ComputationContext& ctx, const Disposal& d, bool carryOver,
-                      const taxpayer::RightCheck& allowed)
+store::Answer RecordDisposal(computation::ComputationContext& ctx, const Disposal& d, bool carryOver,
+                             const taxpayer::RightCheck& allowed)
 {
-    db::Connection& conn = ctx.main;
-    if (const auto r = CheckDisposalEntries(conn, d))
-        throw Refused(*r);
-    requireAmounts(d);
-    detail::requireRight(allowed, d.ya, d.refNo, "Add");
-    db::Transaction tx(conn);
+    return store::Answered([&] {
+        db::Connection& conn = ctx.main;
+        if (const auto r = CheckDisposalEntries(conn, d))
+            throw Refused(*r);
+        requireAmounts(d);
+        detail::requireRight(allowed, d.ya, d.refNo, "Add");
+        db::Transaction tx(conn);
 
-    // The disposals made together: the asset itself and each sibling not yet disposed of, the
-    // whole of it.
-    std::vector<Disposal> all{d};
-    if (carryOver) {
-        for (const HirePurchaseSibling& s : HirePurchaseSiblings(conn, d)) {
-            if (s.disposed)
-                continue;
-            const auto f = LoadAssetFigures(conn, s.table, s.key);
-            if (!f)
-                continue;
-            Disposal c = d;
-            c.table = s.table;
-            c.assetKey = s.key;
-            c.boughtYa = f->boughtYa.trimmed();
-            c.rate = f->rate;
-            c.sourceNo = f->sourceNo.trimmed();
-            c.assets = f->description;
-            c.qualifyingCost = two(f->currentAmount);
-            c.amount = two(f->purchaseAmountLeft);
-            c.purchaseDate = f->purchaseDate;
-            c.within = f->purchaseDate ? WithinTwoYears(*f->purchaseDate, d.disposalDate) : d.within;
-            c.twdv = QStringLiteral("0.00");
-            all.push_back(std::move(c));
+        // The disposals made together: the asset itself and each sibling not yet disposed of, the
+        // whole of it.
+        std::vector<Disposal> all{d};
+        if (carryOver) {
+            for (const HirePurchaseSibling& s : HirePurchaseSiblings(conn, d)) {
+                if (s.disposed)
+                    continue;
+                const auto f = LoadAssetFigures(conn, s.table, s.key);
+                if (!f)
+                    continue;
+                Disposal c = d;
+                c.table = s.table;
+                c.assetKey = s.key;
+                c.boughtYa = f->boughtYa.trimmed();
+                c.rate = f->rate;
+                c.sourceNo = f->sourceNo.trimmed();
+                c.assets = f->description;
+                c.qualifyingCost = two(f->currentAmount);
+                c.amount = two(f->purchaseAmountLeft);
+                c.purchaseDate = f->purchaseDate;
+                c.within = f->purchaseDate ? WithinTwoYears(*f->purchaseDate, d.disposalDate) : d.within;
+                c.twdv = QStringLiteral("0.00");
+                all.push_back(std::move(c));
+            }
         }
-    }
-    // The sale price covers everything disposed of together: each asset takes the share of its
-    // purchase amount, the last one the rest, so the shares add up to the price.
-    if (all.size() > 1) {
-        const double price = num(d.proceeds);
-        double weights = 0;
-        for (const Disposal& x : all)
-            weights += std::max(0.0, num(x.amount));
-        double given = 0;
-        for (size_t i = 0; i < all.size(); ++i) {
-            const double share =
-                i + 1 == all.size()
-                    ? price - given
-                    : amount::round(weights > 0 ? price * std::max(0.0, num(all[i].amount)) / weights
-                                                : price / static_cast<double>(all.size()),
-                                    2);
-            given += share;
-            all[i].proceeds = two(share);
+        // The sale price covers everything disposed of together: each asset takes the share of its
+        // purchase amount, the last one the rest, so the shares add up to the price.
+        if (all.size() > 1) {
+            const double price = num(d.proceeds);
+            double weights = 0;
+            for (const Disposal& x : all)
+                weights += std::max(0.0, num(x.amount));
+            double given = 0;
+            for (size_t i = 0; i < all.size(); ++i) {
+                const double share =
+                    i + 1 == all.size()
+                        ? price - given
+                        : amount::round(weights > 0 ? price * std::max(0.0, num(all[i].amount)) / weights
+                                                    : price / static_cast<double>(all.size()),
+                                        2);
+                given += share;
+                all[i].proceeds = two(share);
+            }
+            // The balancing amount of the asset itself follows its share of the price.
+            if (const auto b =
+                    BalancingAmount(d.within, num(d.qualifyingCost), num(d.amount), num(d.twdv), num(all[0].proceeds)))
+                all[0].balancing = two(*b);
         }
-        // The balancing amount of the asset itself follows its share of the price.
-        if (const auto b = BalancingAmount(d.within, num(d.qualifyingCost), num(d.amount), num(d.twdv),
-                                           num(all[0].proceeds)))
-            all[0].balancing = two(*b);
-    }
 
-    const qint64 key = storeDisposal(conn, all[0]);
-    for (size_t i = 1; i < all.size(); ++i) {
-        Disposal& c = all[i];
-        // Worked out after the earlier disposals are stored, so their values are taken out first.
-        ValueRequest r{c.refNo,    c.prefix, c.fileNo,   c.sourceNo, c.ya,     c.table,
-                       c.assetKey, d.category, c.rate,   c.iaRate,   num(c.qualifyingCost), 0};
-        c.twdv = two(DisposedWrittenDownValue(conn, r).value_or(0));
-        const auto b = BalancingAmount(d.within, num(c.qualifyingCost), num(c.amount), num(c.twdv), num(c.proceeds));
-        c.balancing = two(b.value_or(0));
-        storeDisposal(conn, c);
-    }
-    detail::recomputeAll(ctx, d.prefix, d.refNo);
-    tx.commit();
-    return key;
+        const qint64 key = storeDisposal(conn, all[0]);
+        for (size_t i = 1; i < all.size(); ++i) {
+            Disposal& c = all[i];
+            // Worked out after the earlier disposals are stored, so their values are taken out first.
+            ValueRequest r{c.refNo,
+                           c.prefix,
+                           c.fileNo,
+                           c.sourceNo,
+                           c.ya,
+                           c.table,
+                           c.assetKey,
+                           d.category,
+                           c.rate,
+                           c.iaRate,
+                           num(c.qualifyingCost),
+                           0};
+            c.twdv = two(DisposedWrittenDownValue(conn, r).value_or(0));
+            const auto b =
+                BalancingAmount(d.within, num(c.qualifyingCost), num(c.amount), num(c.twdv), num(c.proceeds));
+            c.balancing = two(b.value_or(0));
+            storeDisposal(conn, c);
+        }
+        detail::recomputeAll(ctx, d.prefix, d.refNo);
+        tx.commit();
+        return key;
+    });
 }
 
 std::optional<Disposal> LoadDisposal(db::Connection& conn, qint64 key)
@@ -569,43 +593,38 @@ db::RecordVersion DisposalVersion(db::Connection& conn, qint64 key)
     return db::RecordVersion::read(conn, enteredRows(key));
 }
 
-void UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d, const taxpayer::RightCheck& allowed,
-                    db::RecordVersion* version)
+store::Answer UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d,
+                             const taxpayer::RightCheck& allowed, db::RecordVersion* version)
 {
-    db::Connection& conn = ctx.main;
-    if (const auto r = CheckDisposalAmendment(d))
-        throw Refused(*r);
-    requireAmounts(d);
-    db::Transaction tx(conn);
-    if (version)
-        db::checkUnchanged(conn, enteredRows(d.key), *version);
-    const std::optional<Disposal> stored = LoadDisposal(conn, d.key);
-    if (!stored)
-        throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));
-    detail::requireRight(allowed, stored->ya, stored->refNo, "Edit");
-    db::Row values{{QStringLiteral("CA_DISP_ASSET"), d.assets},
-                   {QStringLiteral("CA_DISP_TWDV"), d.twdv},
-                   {QStringLiteral("CA_DISP_PROCEEDS"), d.proceeds},
-                   {QStringLiteral("CA_DISP_BALANCE"), d.balancing},
-                   {QStringLiteral("CA_DISP_PC_DATE"), dateValue(d.purchaseDate)},
-                   {QStringLiteral("CA_DISP_DATE"), dateValue(d.disposalDate)},
-                   {QStringLiteral("CA_DISP_NOTE"), d.note.trimmed()},
-                   {QStringLiteral("CA_DISP_AMOUNT"), d.amount}};
-    // A flag that is neither "Yes" nor "No" stays as stored until an option is chosen.
-    if (d.within != Within::Unset)
-        values.emplace_back(QStringLiteral("CA_DISP_WITHIN"), WithinText(d.within));
-    conn.updateRow(QStringLiteral("CA_DISPOSAL"), values, {{QStringLiteral("CA_DISP_KEY"), k(d.key)}});
-    conn.updateRow(QStringLiteral("CA_TWDV_DISPOSAL"),
-                   {{QStringLiteral("CA_TWDV_DISP_DESC"), d.assets}, {QStringLiteral("CA_TWDV_DISP"), d.twdv}},
-                   {{QStringLiteral("CA_DISP_KEY"), k(d.key)}});
-    setInitialAllowance(conn, *stored);
-    RefreshPoolFigures(conn, stored->pool());
-    renumberRunningTotals(conn, stored->table, stored->assetKey);
-    detail::recomputeAll(ctx, stored->prefix, stored->refNo);
-    const db::RecordVersion saved = version ? DisposalVersion(conn, d.key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        db::Connection& conn = ctx.main;
+        if (const auto r = CheckDisposalAmendment(d))
+            throw Refused(*r);
+        requireAmounts(d);
+        detail::WriteStored(conn, enteredRows(d.key), version, [&] {
+            const Disposal stored = detail::requireStored(LoadDisposal(conn, d.key));
+            detail::requireRight(allowed, stored.ya, stored.refNo, "Edit");
+            db::Row values{{QStringLiteral("CA_DISP_ASSET"), d.assets},
+                           {QStringLiteral("CA_DISP_TWDV"), d.twdv},
+                           {QStringLiteral("CA_DISP_PROCEEDS"), d.proceeds},
+                           {QStringLiteral("CA_DISP_BALANCE"), d.balancing},
+                           {QStringLiteral("CA_DISP_PC_DATE"), dateValue(d.purchaseDate)},
+                           {QStringLiteral("CA_DISP_DATE"), dateValue(d.disposalDate)},
+                           {QStringLiteral("CA_DISP_NOTE"), d.note.trimmed()},
+                           {QStringLiteral("CA_DISP_AMOUNT"), d.amount}};
+            // A flag that is neither "Yes" nor "No" stays as stored until an option is chosen.
+            if (d.within != Within::Unset)
+                values.emplace_back(QStringLiteral("CA_DISP_WITHIN"), WithinText(d.within));
+            conn.updateRow(QStringLiteral("CA_DISPOSAL"), values, {{QStringLiteral("CA_DISP_KEY"), k(d.key)}});
+            conn.updateRow(QStringLiteral("CA_TWDV_DISPOSAL"),
+                           {{QStringLiteral("CA_TWDV_DISP_DESC"), d.assets}, {QStringLiteral("CA_TWDV_DISP"), d.twdv}},
+                           {{QStringLiteral("CA_DISP_KEY"), k(d.key)}});
+            setInitialAllowance(conn, stored);
+            RefreshPoolFigures(conn, stored.pool());
+            renumberRunningTotals(conn, stored.table, stored.assetKey);
+            detail::recomputeAll(ctx, stored.prefix, stored.refNo);
+        });
+    });
 }
 
 void DeleteDisposal(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
@@ -639,20 +658,20 @@ DisposalList ListDisposals(db::Connection& conn, DisposalSearch search, const QS
     const QString t = text.trimmed();
     QString column;
     switch (search) {
-    case DisposalSearch::All:
-        break;
-    case DisposalSearch::RefNo:
-        column = QStringLiteral("CA_DISP_REF_NO");
-        break;
-    case DisposalSearch::FileNo:
-        column = QStringLiteral("CA_DISP_FILENO");
-        break;
-    case DisposalSearch::YA:
-        column = QStringLiteral("CA_DISP_YA");
-        break;
-    case DisposalSearch::BoughtYA:
-        column = QStringLiteral("CA_DISP_BYA");
-        break;
+        case DisposalSearch::All:
+            break;
+        case DisposalSearch::RefNo:
+            column = QStringLiteral("CA_DISP_REF_NO");
+            break;
+        case DisposalSearch::FileNo:
+            column = QStringLiteral("CA_DISP_FILENO");
+            break;
+        case DisposalSearch::YA:
+            column = QStringLiteral("CA_DISP_YA");
+            break;
+        case DisposalSearch::BoughtYA:
+            column = QStringLiteral("CA_DISP_BYA");
+            break;
     }
     if (!column.isEmpty() && t.isEmpty())
         return list;
@@ -665,8 +684,9 @@ DisposalList ListDisposals(db::Connection& conn, DisposalSearch search, const QS
         sql += QStringLiteral(" ORDER BY CA_DISP_REF_NO, CA_DISP_KEY");
     } else {
         // "Begins with" compares the leading characters, so "%" or "_" typed is matched as itself.
-        sql += QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ? ORDER BY CA_DISP_REF_NO, CA_DISP_YA, %2CA_DISP_SOURCENO, "
-                              "CA_DISP_RATE, CA_DISP_KEY")
+        sql += QStringLiteral(
+                   " WHERE SUBSTR(%1, 1, ?) = ? ORDER BY CA_DISP_REF_NO, CA_DISP_YA, %2CA_DISP_SOURCENO, "
+                   "CA_DISP_RATE, CA_DISP_KEY")
                    .arg(column, search == DisposalSearch::BoughtYA ? QStringLiteral("CA_DISP_BYA, ") : QString());
         params << static_cast<int>(t.size()) << t;
     }

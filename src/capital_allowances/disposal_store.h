@@ -114,7 +114,7 @@ std::optional<taxpayer::Refusal> CheckDisposalAmendment(const Disposal& d);
 // asset's value worked forward to that year through the schedule work table (the rows of its
 // category and, with a numeric rate, its rate), less what earlier disposals of that year took,
 // times qc / (qc + remaining qc). An addition without annual and initial rates has none (0).
-// None when the asset has no row to work from. Throws std::runtime_error when qc and the
+// None when the asset has no row to work from. Throws platform::Failure when qc and the
 // remaining qc are both 0.
 struct ValueRequest {
     QString refNo;
@@ -144,18 +144,18 @@ std::vector<HirePurchaseSibling> HirePurchaseSiblings(db::Connection& conn, cons
 // Stores a new disposal and, with `carryOver`, a disposal of the whole of each sibling asset that
 // has none yet. The proceeds entered are the sale price of everything disposed of together: they
 // are shared out over the disposed asset and the carried-over ones by their purchase amounts
-// (the balancing amount of each follows its share). Throws Refused, db::DbError,
-// std::runtime_error or computation::ComputationError; nothing is stored then. Returns the new
-// CA_DISP_KEY of the disposal itself.
-qint64 RecordDisposal(computation::ComputationContext& ctx, const Disposal& d, bool carryOver,
-                      const taxpayer::RightCheck& allowed);
+// (the balancing amount of each follows its share). Answers stored with the new CA_DISP_KEY of
+// the disposal itself, or refused; db::DbError, computation::ComputationError and the other
+// platform::Failure are thrown. Nothing is stored but on a stored answer.
+store::Answer RecordDisposal(computation::ComputationContext& ctx, const Disposal& d, bool carryOver,
+                             const taxpayer::RightCheck& allowed);
 
 // Rewrites what the amendment window may change (description, dates, the flag, amounts, note)
 // and brings the pool, the initial allowance and the running totals up to date. Given the
-// version the window read, a disposal changed or deleted since is not overwritten
-// (db::RecordChanged, nothing stored); after the save `version` holds the stored disposal's.
-void UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d, const taxpayer::RightCheck& allowed,
-                    db::RecordVersion* version = nullptr);
+// version the window read, a disposal changed or deleted since is not overwritten (answered
+// stale or deleted, nothing stored); after the save `version` holds the stored disposal's.
+store::Answer UpdateDisposal(computation::ComputationContext& ctx, const Disposal& d,
+                             const taxpayer::RightCheck& allowed, db::RecordVersion* version = nullptr);
 
 // The version of a stored disposal, read before it is loaded: what the amendment window enters
 // into it. The running total of the asset's disposals, which the save or delete of another

@@ -7,17 +7,16 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,38 +32,19 @@ const QString kCaller = QStringLiteral("CA Recalculate");
 
 }  // namespace
 
-frmCARecalculate::frmCARecalculate()
+frmCARecalculate::frmCARecalculate() : SourceChoiceWindow("Posting")
 {
     setObjectName(QStringLiteral("frmCARecalculate"));
     setWindowTitle(QStringLiteral("ReCalculate Capital Allowances"));
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    cboRefNo = ca_ui::NewCodeCombo(this, "cboRefNo");
-    cboYA = ca_ui::NewCodeCombo(this, "cboYA");
-    cboSourceNo = ca_ui::NewCodeCombo(this, "cboSourceNo");
-    Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
-    Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"), false);
-    Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
+    auto* grid = new QGridLayout;
+    makeSourceBoxes(this, grid, QStringLiteral("Reference No"));
     cmdRecalculate = tpui::NewButton(this, QStringLiteral("cmdRecalculate"), QStringLiteral("&ReCalculate"));
+    action_ = cmdRecalculate;
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-
-    auto* grid = new QGridLayout;
-    auto line = [&](int row, const char* caption, QWidget* before, QComboBox* box, QWidget* bar) {
-        grid->addWidget(tpui::NewLabel(this, QLatin1String(caption)), row, 0);
-        if (before)
-            grid->addWidget(before, row, 1);
-        grid->addWidget(box, row, 2);
-        grid->addWidget(bar, row, 3);
-    };
-    line(0, "Reference No", lblPrefix, cboRefNo, Toolbar1);
-    line(1, "Year of Assessment", nullptr, cboYA, Toolbar3);
-    line(2, "Source No.", nullptr, cboSourceNo, Toolbar2);
-    grid->setColumnStretch(2, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(ProgressBar1, 1);
     bottom->addWidget(cmdRecalculate);
@@ -74,54 +54,25 @@ frmCARecalculate::frmCARecalculate()
     v->addLayout(bottom);
     resize(forms::twipsToPixels(6200), forms::twipsToPixels(2600));
 
-    connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
+    wireSourceBoxes(false);
     OnLostFocus(cboRefNo, [this] { refNoLeft(); });
-    connect(cboYA, &QComboBox::currentTextChanged, this, [this] { applyRightIfGiven(); });
     OnLostFocus(cboYA, [this] { yearLeft(); });
-    ca_ui::FillSourcesOnFocus({lblPrefix, cboRefNo, cboYA, cboSourceNo});
-    OnLostFocus(cboSourceNo, [this] { sourceLeft(); });
-    for (tpui::LookupBar* bar : {Toolbar1, Toolbar3, Toolbar2})
-        bar->onButton = [this, bar](const QString& key) {
-            if (key == QLatin1String("Search"))
-                Toolbar_ButtonClick(bar);
-        };
     connect(cmdRecalculate, &QPushButton::clicked, this, &frmCARecalculate::cmdRecalculate_Click);
 }
 
 void frmCARecalculate::Form_Load(QWidget* caller)
 {
-    moduleNo_ = tpui::ModuleNoText();
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    try {
+    beginSourceLoad(caller);
+    forms::Reported([&] {
         FillRefNoCombo(cboRefNo);
         FillYearCombo(cboYA);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     cboRefNo->setCurrentText(gCurRefNo.trimmed());
     refNoChanged();
     cboYA->setCurrentText(gCurYA.trimmed());
     // At opening the module's right alone decides; the taxpayer's and the year's come into play
     // as soon as either box changes.
     ApplyPostingRight(QString(), QString());
-}
-
-void frmCARecalculate::ApplyPostingRight(const QString& ya, const QString& refNo)
-{
-    tpui::EnableForRight(cmdRecalculate, moduleNo_, ya, refNo, QStringLiteral("Posting"));
-}
-
-void frmCARecalculate::applyRightIfGiven()
-{
-    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
-        ApplyPostingRight(cboYA->currentText(), cboRefNo->currentText());
-}
-
-void frmCARecalculate::refNoChanged()
-{
-    ca_ui::ShowTaxpayerPrefix({lblPrefix, cboRefNo, cboYA, cboSourceNo});
-    applyRightIfGiven();
 }
 
 void frmCARecalculate::refNoLeft()
@@ -132,35 +83,14 @@ void frmCARecalculate::refNoLeft()
 
 void frmCARecalculate::yearLeft()
 {
-    // A refused year: the source box, left next, does not say it again.
-    SkipSourceCheck = !ca_ui::CompleteFromList(cboYA, taxpayer::LookupList::Year);
-    if (!SkipSourceCheck)
+    skipSourceCheck_ = !ca_ui::CompleteFromList(cboYA, taxpayer::LookupList::Year);
+    if (!skipSourceCheck_)
         applyRightIfGiven();
 }
 
-void frmCARecalculate::sourceLeft()
+void frmCARecalculate::searchClicked(tpui::LookupBar* bar)
 {
-    if (SkipSourceCheck) {
-        // The year box has just said why; the source does not say it again.
-        SkipSourceCheck = false;
-        return;
-    }
-    ca_ui::CheckSourceLeft({lblPrefix, cboRefNo, cboYA, cboSourceNo}, false);
-}
-
-void frmCARecalculate::Toolbar_ButtonClick(tpui::LookupBar* bar)
-{
-    const ca_ui::SourceBoxes boxes{lblPrefix, cboRefNo, cboYA, cboSourceNo};
-    try {
-        if (bar == Toolbar1)
-            ca_ui::SearchTaxpayer(boxes, kCaller);
-        else if (bar == Toolbar3)
-            ca_ui::SearchYear(boxes, kCaller);
-        else
-            ca_ui::SearchSource(boxes, kCaller);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    searchSourceBoxes(bar, kCaller);
 }
 
 bool frmCARecalculate::ValidateRecalculation()
@@ -185,19 +115,20 @@ void frmCARecalculate::cmdRecalculate_Click()
     cmdRecalculate->setEnabled(false);
     ProgressBar1->setValue(0);
     QString failure;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        RecalculateCurrentAmounts(gConnMain, cboRefNo->currentText(), cboSourceNo->currentText(),
-                                  cboYA->currentText(), tpui::Rights(moduleNo_),
-                                  [this](int p) { ProgressBar1->setValue(p); });
-    } catch (const Refused& r) {
-        failure = r.refusal().message;
-    } catch (const db::DbError& e) {
-        failure = e.description();
-    } catch (const std::runtime_error& e) {
-        failure = QString::fromStdString(e.what());
+    {
+        forms::WaitCursor wait;
+        try {
+            RecalculateCurrentAmounts(gConnMain, cboRefNo->currentText(), cboSourceNo->currentText(),
+                                      cboYA->currentText(), tpui::Rights(moduleNo_),
+                                      [this](int p) { ProgressBar1->setValue(p); });
+        } catch (const Refused& r) {
+            failure = r.refusal().message;
+        } catch (const platform::Failure& f) {
+            failure = f.description();
+        } catch (const std::runtime_error& e) {
+            failure = QString::fromStdString(e.what());
+        }
     }
-    QApplication::restoreOverrideCursor();
     cmdRecalculate->setEnabled(true);
     if (!failure.isEmpty()) {
         // Nothing was rewritten: the run is one transaction.

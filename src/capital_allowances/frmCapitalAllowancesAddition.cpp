@@ -26,7 +26,6 @@
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -76,8 +75,9 @@ db::Recordset queryAdditions(const AdditionSearch& s)
     if (s.column.isEmpty()) {
         sql += QStringLiteral(" ORDER BY CA_ADD_REF_NO, CA_ADD_YA, CA_ADD_RATE, CA_ADD_KEY");
     } else {
-        sql += QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ? ORDER BY CA_ADD_REF_NO, CA_ADD_YA, CA_ADD_SOURCENO, "
-                              "CA_ADD_RATE, CA_ADD_KEY")
+        sql += QStringLiteral(
+                   " WHERE SUBSTR(%1, 1, ?) = ? ORDER BY CA_ADD_REF_NO, CA_ADD_YA, CA_ADD_SOURCENO, "
+                   "CA_ADD_RATE, CA_ADD_KEY")
                    .arg(s.column);
         params << static_cast<int>(s.text.size()) << s.text;
     }
@@ -105,8 +105,7 @@ void setSection(QTreeWidget* list, int column, int twips, bool right)
 
 frmCapitalAllowancesAddition::frmCapitalAllowancesAddition()
     : ca_ui::RecordList(QStringLiteral("frmCapitalAllowancesAddition"),
-                        QStringLiteral("Capital Allowances - Addition during the year"),
-                        TaxpayerYearOptions(),
+                        QStringLiteral("Capital Allowances - Addition during the year"), TaxpayerYearOptions(),
                         {"CA_ADDITION",
                          {"Reference No. expected !", "File No expected !", "Year of Assessment expected !"},
                          true,
@@ -131,8 +130,8 @@ void frmCapitalAllowancesAddition::buildColumns()
     while (rs.next())
         rates_.push_back(rs.number(QStringLiteral("CA_RATE")));
 
-    QStringList headers = {QStringLiteral("No."),  QStringLiteral("OG/SG"),   QStringLiteral("Reference No."),
-                           QStringLiteral("File No"), QStringLiteral("Y/A"), QStringLiteral("Source No."),
+    QStringList headers = {QStringLiteral("No."),     QStringLiteral("OG/SG"),  QStringLiteral("Reference No."),
+                           QStringLiteral("File No"), QStringLiteral("Y/A"),    QStringLiteral("Source No."),
                            QStringLiteral("IA Rate"), QStringLiteral("Assets"), QStringLiteral("Date of Purchase")};
     QStringList strip = {QString()};
     for (const double r : rates_) {
@@ -158,11 +157,7 @@ void frmCapitalAllowancesAddition::buildColumns()
 void frmCapitalAllowancesAddition::Form_Load(QWidget* caller)
 {
     beginLoad(caller, tpui::ModuleNoText());
-    try {
-        buildColumns();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([this] { buildColumns(); });
     RefreshCapitalAllowancesAdditionList();
     endLoad();
 }
@@ -270,7 +265,8 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     line("Year of Assessment", edit ? static_cast<QWidget*>(txtYA) : cboYA, Toolbar4);
     line("Source No.", edit ? static_cast<QWidget*>(txtSourceNo) : cboSourceNo, Toolbar3);
     line("Type of Business", txtBusiness);
-    line("AA Rate", edit ? static_cast<QWidget*>(txtRate) : cboRate, Toolbar2, tpui::NewLabel(this, QStringLiteral("%")));
+    line("AA Rate", edit ? static_cast<QWidget*>(txtRate) : cboRate, Toolbar2,
+         tpui::NewLabel(this, QStringLiteral("%")));
     line("IA Rate", txtIARate, tpui::NewLabel(this, QStringLiteral("%")));
     line("Assets", txtAssets);
     line("Category Code", cboCategory, Toolbar5);
@@ -321,7 +317,7 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
 void CapitalAllowancesAdditionEntry::loadCommon(QWidget* caller)
 {
     openFrom<frmCapitalAllowancesAddition>(caller);
-    try {
+    forms::Reported([&] {
         FillCACategoryCombo(cboCategory);
         if (!isEdit()) {
             FillCARateCombo(cboRate);
@@ -331,9 +327,7 @@ void CapitalAllowancesAdditionEntry::loadCommon(QWidget* caller)
         for (QComboBox* c : {cboCategory, cboYA, cboRate})
             if (c)
                 c->setCurrentIndex(-1);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void CapitalAllowancesAdditionEntry::refNoChanged()
@@ -360,7 +354,7 @@ void CapitalAllowancesAdditionEntry::rateChanged()
 
 void CapitalAllowancesAdditionEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)
 {
-    try {
+    forms::Reported([&] {
         if (bar == Toolbar1)
             ca_ui::TaxpayerButton(this, cboRefNo, cboYA->currentText(), key, kCaller);
         else if (bar == Toolbar4)
@@ -372,9 +366,7 @@ void CapitalAllowancesAdditionEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, c
             ca_ui::RateButton(this, cboRate, key);
         else if (bar == Toolbar5)
             ca_ui::CategoryButton(this, cboCategory, txtCategory, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 Addition CapitalAllowancesAdditionEntry::addition() const
@@ -398,34 +390,36 @@ Addition CapitalAllowancesAdditionEntry::addition() const
     return a;
 }
 
-bool CapitalAllowancesAdditionEntry::save()
+std::optional<store::Refusal> CapitalAllowancesAdditionEntry::checkRecord()
 {
     const Addition a = addition();
-    taxpayer::Refusal refusal;
     // The amendment asks only for what it can change; the description has its own wording.
     if (isEdit() && a.assets.trimmed().isEmpty()) {
-        refusal.message = QStringLiteral("Asset Description expected !");
-        refusal.control = QStringLiteral("txtAssets");
+        store::Refusal r;
+        r.message = QStringLiteral("Asset Description expected !");
+        r.control = QStringLiteral("txtAssets");
+        return r;
     }
-    if (!refusal.message.isEmpty() || !ValidateAddition(gConnMain, a, askCaution, &refusal)) {
-        if (!refusal.message.isEmpty())
-            tpui::ShowRefusal(this, refusal);
-        return false;
-    }
+    // A question answered No leaves the refusal silent.
+    taxpayer::Refusal refusal;
+    if (!ValidateAddition(gConnMain, a, askCaution, &refusal))
+        return refusal;
     if (!ca_ui::DateFitsBasisPeriod(DTPDate, QStringLiteral("Date of Purchase"), a.ya))
-        return false;
-    storeRecord(a, UpdateAddition, AddAddition);
-    return true;
+        return store::Refusal{};
+    return std::nullopt;
 }
 
-void CapitalAllowancesAdditionEntry::savedNew()
+store::Answer CapitalAllowancesAdditionEntry::store()
+{
+    return storeRecord(addition(), UpdateAddition, AddAddition);
+}
+
+void CapitalAllowancesAdditionEntry::readyForNext()
 {
     txtAssets->clear();
     txtAmount->setText(QStringLiteral("0"));
     txtQC->setText(QStringLiteral("0"));
     txtNote->clear();
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    savedAndStored(false);
     txtAssets->setFocus();
 }
 

@@ -47,8 +47,10 @@ protected:
     explicit CapitalAllowancesAdditionEntry(bool edit);
     void loadCommon(QWidget* caller);
     void refNoChanged();
-    bool save() override;
-    void savedNew() override;
+    std::optional<store::Refusal> checkRecord() override;
+    store::Answer store() override;
+    // The next asset of the same pool: its description, amounts and note emptied.
+    void readyForNext() override;
 
 private:
     void yearLeft();

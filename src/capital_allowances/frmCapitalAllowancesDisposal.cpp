@@ -14,6 +14,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -22,7 +23,6 @@
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -497,13 +497,11 @@ void frmCapitalAllowancesDisposalAdd::Form_Load(QWidget* caller, const QString& 
     moduleNo_ = moduleNo;
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
-    try {
+    forms::Reported([&] {
         FillYearCombo(cboYA);
         FillYearCombo(cboBYA);
         FillRefNoCombo(cboRefNo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     cboBYA->setCurrentIndex(-1);
     cboYA->setCurrentIndex(-1);
     DTPDatePurchase->setDate(QDate::currentDate());
@@ -553,23 +551,22 @@ void frmCapitalAllowancesDisposalAdd::refNoChanged()
 
 bool frmCapitalAllowancesDisposalAdd::lookUpTaxpayer()
 {
-    try {
+    bool found = false;
+    forms::Reported([&] {
         const auto ref = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber,
                                                      cboRefNo->currentText().trimmed());
         if (!ref) {
             ca_ui::RecordNotFound();
             cboRefNo->setFocus();
-            return false;
+            return;
         }
         if (cboRefNo->currentText() != ref->trimmed())
             cboRefNo->setCurrentText(ref->trimmed());
         if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref->trimmed()))
             showIdentity(*who, true);
-        return true;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return false;
-    }
+        found = true;
+    });
+    return found;
 }
 
 void frmCapitalAllowancesDisposalAdd::showPicker()
@@ -606,7 +603,7 @@ void frmCapitalAllowancesDisposalAdd::showBusiness()
     txtBusiness->clear();
     if (txtSourceNo->text().trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         // The source as it stands in the year of the disposal; an asset brought forward was often
         // bought before its source was kept here.
         for (const QString& year : {cboYA->currentText(), cboBYA->currentText()}) {
@@ -617,9 +614,7 @@ void frmCapitalAllowancesDisposalAdd::showBusiness()
                 return;
             }
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmCapitalAllowancesDisposalAdd::reset_TWDV()
@@ -645,19 +640,19 @@ void frmCapitalAllowancesDisposalAdd::reset_TWDV()
         progress::SetValue(100);
         progress::Close();
     });
+    forms::WaitCursor wait;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         const std::optional<double> v = DisposedWrittenDownValue(gConnMain, r);
-        QApplication::restoreOverrideCursor();
+        wait.restore();
         if (v)
             txtTWDV->setText(amount::formatTwo(*v));
         else
             msgbox::MsgBox(QStringLiteral("No Record Found"), msgbox::vbOKOnly);
-    } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        msgbox::MsgBox(e.description(), msgbox::vbExclamation, kCaution);
+    } catch (const platform::Failure& f) {
+        wait.restore();
+        msgbox::MsgBox(f.description(), msgbox::vbExclamation, kCaution);
     } catch (const std::runtime_error& e) {
-        QApplication::restoreOverrideCursor();
+        wait.restore();
         msgbox::MsgBox(QString::fromStdString(e.what()), msgbox::vbExclamation, kCaution);
     }
 }
@@ -667,15 +662,15 @@ void frmCapitalAllowancesDisposalAdd::yearLeft()
     const QString text = cboYA->currentText().trimmed();
     if (text.isEmpty())
         return;
-    try {
-        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = ?"), {text})
-                .toLongLong() == 0) {
-            ca_ui::RecordNotFound();
-            cboYA->setFocus();
-            return;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    bool known = false;
+    if (!forms::Reported([&] {
+            known = gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = ?"), {text})
+                        .toLongLong() > 0;
+        }))
+        return;
+    if (!known) {
+        ca_ui::RecordNotFound();
+        cboYA->setFocus();
         return;
     }
     if (cboYA->currentText() != text)
@@ -704,7 +699,8 @@ void frmCapitalAllowancesDisposalAdd::qcLeft()
     if (!figureLeft(txtQC))
         return;
     const double qc = num(txtQC->text());
-    try {
+    bool taken = false;
+    forms::Reported([&] {
         const Disposal d = disposal();
         const PoolFigures pool = SumPoolFigures(gConnMain, d.pool());
         // Only a pool with rows limits the disposal: its balance brought forward and its additions.
@@ -726,16 +722,15 @@ void frmCapitalAllowancesDisposalAdd::qcLeft()
             txtQC->setFocus();
             return;
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    yearLeft();
+        taken = true;
+    });
+    if (taken)
+        yearLeft();
 }
 
 void frmCapitalAllowancesDisposalAdd::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)
 {
-    try {
+    forms::Reported([&] {
         if (bar == Toolbar1) {
             ca_ui::TaxpayerButton(this, cboRefNo, cboYA->currentText(), key, kCaller);
             return;
@@ -745,38 +740,35 @@ void frmCapitalAllowancesDisposalAdd::Toolbar_ButtonClick(tpui::LookupBar* bar, 
             return;
         }
         ca_ui::YearButton(this, cboYA, key, kCaller);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
-bool frmCapitalAllowancesDisposalAdd::save()
+std::optional<store::Refusal> frmCapitalAllowancesDisposalAdd::checkRecord()
 {
     const Disposal d = disposal();
-    if (const auto r = CheckDisposalEntries(gConnMain, d)) {
-        tpui::ShowRefusal(this, *r);
-        return false;
-    }
+    if (const auto r = CheckDisposalEntries(gConnMain, d))
+        return r;
     if (!datesFitBasisPeriod(d.ya))
-        return false;
-    bool carryOver = false;
-    const std::vector<HirePurchaseSibling> siblings = HirePurchaseSiblings(gConnMain, d);
-    if (!siblings.empty())
-        carryOver = msgbox::MsgBox(QStringLiteral("Do you want to duplicate the disposal\r\nfor the same Hire Purchase "
-                                                  "Code assets ?"),
-                                   msgbox::vbYesNo | msgbox::vbQuestion) == msgbox::vbYes;
-    storeWaiting(moduleNo_, [&](computation::ComputationContext& ctx, const taxpayer::RightCheck& rights) {
-        RecordDisposal(ctx, d, carryOver, rights);
-    });
-    return true;
+        return store::Refusal{};
+    carryOver_ = false;
+    if (!HirePurchaseSiblings(gConnMain, d).empty())
+        carryOver_ = msgbox::MsgBox(QStringLiteral("Do you want to duplicate the disposal\r\nfor the same Hire "
+                                                   "Purchase Code assets ?"),
+                                    msgbox::vbYesNo | msgbox::vbQuestion) == msgbox::vbYes;
+    return std::nullopt;
 }
 
-void frmCapitalAllowancesDisposalAdd::savedNew()
+store::Answer frmCapitalAllowancesDisposalAdd::store()
+{
+    return storeWithRights(moduleNo_, [&](computation::ComputationContext& ctx, const taxpayer::RightCheck& rights) {
+        return RecordDisposal(ctx, disposal(), carryOver_, rights);
+    });
+}
+
+void frmCapitalAllowancesDisposalAdd::readyForNext()
 {
     reset_CADisposal_value();
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     cboRefNo->setFocus();
-    savedAndStored(false);
 }
 
 // --- the amendment window ------------------------------------------------------------------
@@ -832,16 +824,14 @@ bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)
     txtNote->setPlainText(d->note);
     txtCategory->setText(d->category);
     txtHPCode->setText(d->hpCode);
-    try {
+    forms::Reported([&] {
         if (const auto f = LoadAssetFigures(gConnMain, d->table, d->assetKey)) {
             assetQC_ = f->currentAmount;
             txtRQC->setText(amount::formatTwo(f->currentAmount));
             txtCategoryDesc->setText(f->categoryName);
         }
         showStoredNames(d->refNo, d->sourceNo, {d->ya, d->boughtYa});
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     txtAssets->setFocus();
     SnapshotFormValues(this);
     return true;
@@ -851,7 +841,7 @@ void frmCapitalAllowancesDisposalEdit::twdvLeft()
 {
     // Runs once the box took an amount (an emptied box is 0).
     txtTWDV->setText(amount::formatTwo(num(txtTWDV->text())));
-    try {
+    forms::Reported([&] {
         const Pool p = disposal().pool();
         const db::Recordset rs = gConnMain.query(
             QStringLiteral("SELECT CA_TWDV_BAL, CA_TWDV_ADD FROM CA_TWDV_BALANCE WHERE CA_TWDV_BAL_REF_NO = ? AND "
@@ -868,28 +858,30 @@ void frmCapitalAllowancesDisposalEdit::twdvLeft()
             txtTWDV->setText(amount::formatTwo(limit));
             txtTWDV->setFocus();
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
-bool frmCapitalAllowancesDisposalEdit::save()
+std::optional<store::Refusal> frmCapitalAllowancesDisposalEdit::checkRecord()
 {
     Disposal d = disposal();
     d.key = key_;
-    if (const auto r = CheckDisposalAmendment(d)) {
-        tpui::ShowRefusal(this, *r);
-        return false;
-    }
+    if (const auto r = CheckDisposalAmendment(d))
+        return r;
     if (!datesFitBasisPeriod(d.ya))
-        return false;
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+store::Answer frmCapitalAllowancesDisposalEdit::store()
+{
+    Disposal d = disposal();
+    d.key = key_;
     const QString moduleNo = forms::loaded<frmCapitalAllowancesDisposal>()
                                  ? forms::loaded<frmCapitalAllowancesDisposal>()->moduleNo()
                                  : tpui::ModuleNoText();
-    storeWaiting(moduleNo, [&](computation::ComputationContext& ctx, const taxpayer::RightCheck& rights) {
-        UpdateDisposal(ctx, d, rights, &version_);
+    return storeWithRights(moduleNo, [&](computation::ComputationContext& ctx, const taxpayer::RightCheck& rights) {
+        return UpdateDisposal(ctx, d, rights, &version_);
     });
-    return true;
 }
 
 void frmCapitalAllowancesDisposalEdit::reloadStored()
@@ -929,16 +921,14 @@ void frmCAItemDisposal::Form_Load(frmCapitalAllowancesDisposalAdd* entry)
     entry_ = entry;
     forms::disableCallerWhileOpen(this, entry);
     lstView->clear();
-    try {
+    forms::Reported([&] {
         for (const DisposableAsset& a : AssetsToDispose(gConnMain, entry->cboRefNo->currentText())) {
             auto* item = new QTreeWidgetItem(
                 lstView, {a.table, QString::number(a.key), a.ya, a.sourceNo, a.rate, a.description, a.qualifyingCost});
             item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
             item->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     if (lstView->topLevelItemCount() > 0)
         lstView->setCurrentItem(lstView->topLevelItem(0));
 }
@@ -951,11 +941,7 @@ void frmCAItemDisposal::cmdSelect_Click()
     }
     const QTreeWidgetItem* item = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
     std::optional<AssetFigures> f;
-    try {
-        f = LoadAssetFigures(gConnMain, item->text(0), item->text(1).toLongLong());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { f = LoadAssetFigures(gConnMain, item->text(0), item->text(1).toLongLong()); });
     auto* entry = entry_;
     close();
     if (entry && f)

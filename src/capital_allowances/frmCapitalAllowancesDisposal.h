@@ -96,8 +96,12 @@ public:
     void showPicker();
 
 private:
-    bool save() override;
-    void savedNew() override;
+    // The entry's checks and dates, then whether the disposal goes to the other assets of its
+    // hire-purchase code as well.
+    std::optional<store::Refusal> checkRecord() override;
+    store::Answer store() override;
+    // The next disposal of the same taxpayer and year.
+    void readyForNext() override;
     bool RequireYearOfAssessment();
     // Looks the typed beginning of a reference number up; false (and a message) when none.
     bool lookUpTaxpayer();
@@ -111,6 +115,8 @@ private:
     bool figureLeft(QLineEdit* box);
     void qcLeft();
     void Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key);
+
+    bool carryOver_ = false;  // the answer of the save's hire-purchase question
 };
 
 class frmCapitalAllowancesDisposalEdit : public CapitalAllowancesDisposalEntry {
@@ -120,7 +126,8 @@ public:
     bool Form_Load(QWidget* caller, qint64 key);
 
 private:
-    bool save() override;
+    std::optional<store::Refusal> checkRecord() override;
+    store::Answer store() override;
     void reloadStored() override;
     void twdvLeft();
     qint64 key_ = 0;

@@ -22,7 +22,6 @@
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,8 +66,9 @@ std::vector<ListRow> queryOpenings(const QString& column, const QString& text, b
         sql += QStringLiteral(" ORDER BY o.CA_OPN_REF_NO, o.CA_OPN_YA, o.CA_OPN_RATE");
     } else {
         // "Begins with", compared on the leading characters so the text is never a pattern.
-        sql += QStringLiteral(" AND SUBSTR(o.%1, 1, ?) = ? ORDER BY o.CA_OPN_REF_NO, o.CA_OPN_YA, o.CA_OPN_SOURCENO, "
-                              "o.CA_OPN_RATE")
+        sql += QStringLiteral(
+                   " AND SUBSTR(o.%1, 1, ?) = ? ORDER BY o.CA_OPN_REF_NO, o.CA_OPN_YA, o.CA_OPN_SOURCENO, "
+                   "o.CA_OPN_RATE")
                    .arg(column);
         params << static_cast<int>(text.size()) << text;
     }
@@ -284,7 +284,7 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode)
 void CapitalAllowancesOpeningEntry::loadCommon(QWidget* caller)
 {
     openFrom<frmCapitalAllowancesOpening>(caller);
-    try {
+    forms::Reported([&] {
         FillYearCombo(cboCurrYA);
         FillCACategoryCombo(cboCategory);
         if (!isEdit()) {
@@ -297,9 +297,7 @@ void CapitalAllowancesOpeningEntry::loadCommon(QWidget* caller)
         for (QComboBox* c : {cboCurrYA, cboCategory, cboYA, cboRate})
             if (c)
                 c->setCurrentIndex(-1);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void CapitalAllowancesOpeningEntry::refNoChanged()
@@ -312,7 +310,7 @@ void CapitalAllowancesOpeningEntry::refNoChanged()
 
 void CapitalAllowancesOpeningEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, const QString& key)
 {
-    try {
+    forms::Reported([&] {
         if (bar == Toolbar1) {
             ca_ui::TaxpayerButton(this, cboRefNo, cboCurrYA->currentText(), key, kCaller);
         } else if (bar == Toolbar6) {
@@ -334,9 +332,7 @@ void CapitalAllowancesOpeningEntry::Toolbar_ButtonClick(tpui::LookupBar* bar, co
         } else if (bar == Toolbar5) {
             ca_ui::CategoryButton(this, cboCategory, txtCategory, key);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 bool CapitalAllowancesOpeningEntry::completeYear(QComboBox* box)
@@ -348,15 +344,13 @@ void CapitalAllowancesOpeningEntry::currentYearLeftInEdit()
 {
     if (cboCurrYA->currentText().trimmed().isEmpty() || !completeYear(cboCurrYA))
         return;
-    try {
+    forms::Reported([&] {
         if (!BusinessOfSource(gConnMain, txtSourceNo->text(), txtRefNo->text(), cboCurrYA->currentText())) {
             msgbox::MsgBox(QStringLiteral("Business Source not found for Current Y/A !"), msgbox::vbExclamation,
                            kCaution);
             cboCurrYA->setFocus();
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void CapitalAllowancesOpeningEntry::amountLeft(QLineEdit* box)
@@ -386,24 +380,24 @@ OpeningBalance CapitalAllowancesOpeningEntry::balance() const
     return b;
 }
 
-bool CapitalAllowancesOpeningEntry::save()
+std::optional<store::Refusal> CapitalAllowancesOpeningEntry::checkRecord()
 {
-    const OpeningBalance b = balance();
+    // A question answered No leaves the refusal silent.
     taxpayer::Refusal refusal;
-    if (!ValidateOpeningBalance(gConnMain, b, mode_, askCaution, &refusal)) {
-        tpui::ShowRefusal(this, refusal);
-        return false;
-    }
-    storeRecord(b, UpdateOpeningBalance, AddOpeningBalance);
-    return true;
+    if (!ValidateOpeningBalance(gConnMain, balance(), mode_, askCaution, &refusal))
+        return refusal;
+    return std::nullopt;
 }
 
-void CapitalAllowancesOpeningEntry::savedNew()
+store::Answer CapitalAllowancesOpeningEntry::store()
+{
+    return storeRecord(balance(), UpdateOpeningBalance, AddOpeningBalance);
+}
+
+void CapitalAllowancesOpeningEntry::readyForNext()
 {
     for (QLineEdit* box : {txtPurCost, txtQCBal, txtTWDVBal})
         box->setText(QStringLiteral("0.00"));
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    savedAndStored(false);
 }
 
 frmCapitalAllowancesOpeningAdd::frmCapitalAllowancesOpeningAdd() : CapitalAllowancesOpeningEntry(EntryMode::Add)
@@ -435,11 +429,7 @@ bool frmCapitalAllowancesOpeningEdit::Form_Load(QWidget* caller, qint64 key, con
         return false;
     loadCommon(caller);
     key_ = key;
-    try {
-        disposed_ = DisposedOfBalance(gConnMain, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { disposed_ = DisposedOfBalance(gConnMain, key); });
     lblPrefix->setText(b->prefix);
     txtFileNo->setText(b->fileNo);
     txtRefNo->setText(b->refNo);

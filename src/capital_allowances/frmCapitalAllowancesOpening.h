@@ -49,8 +49,10 @@ protected:
     void refNoChanged();
     // Completion of a code box when it is left; false when the text was refused.
     bool completeYear(QComboBox* box);
-    bool save() override;
-    void savedNew() override;
+    std::optional<store::Refusal> checkRecord() override;
+    store::Answer store() override;
+    // The next balance starts with no amounts.
+    void readyForNext() override;
 
     capital_allowances::EntryMode mode_;
     double disposed_ = 0;  // edit mode: what the balance's disposals took, which stays taken

@@ -8,6 +8,7 @@
 #include "platform/report.h"
 #include "reference/ReferenceCombos.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/mduFinderB.h"
@@ -47,14 +48,14 @@ void exclamation(const QString& text)
 QString windowName(ScheduleKind kind)
 {
     switch (kind) {
-    case ScheduleKind::Summary:
-        return QStringLiteral("frmCapitalAllowancesSummary");
-    case ScheduleKind::Detail:
-        return QStringLiteral("frmCapitalAllowancesSummaryDetail");
-    case ScheduleKind::Reconciliation:
-        return QStringLiteral("frmCapitalAllowancesSummaryDetail2");
-    default:
-        return QStringLiteral("frmCapitalAllowancesSummaryDetail3");
+        case ScheduleKind::Summary:
+            return QStringLiteral("frmCapitalAllowancesSummary");
+        case ScheduleKind::Detail:
+            return QStringLiteral("frmCapitalAllowancesSummaryDetail");
+        case ScheduleKind::Reconciliation:
+            return QStringLiteral("frmCapitalAllowancesSummaryDetail2");
+        default:
+            return QStringLiteral("frmCapitalAllowancesSummaryDetail3");
     }
 }
 
@@ -87,7 +88,7 @@ void rangeRow(QGridLayout* grid, int row, QWidget* parent, QWidget* from, QWidge
 
 }  // namespace
 
-CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : kind_(kind)
+CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : SourceChoiceWindow("Print"), kind_(kind)
 {
     setObjectName(windowName(kind));
     setWindowTitle(caption(kind));
@@ -95,28 +96,8 @@ CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : kind_(kind)
     // Taxpayer, year and source.
     auto* Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    lblPrefix = tpui::NewLabel(Frame3, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    cboRefNo = ca_ui::NewCodeCombo(Frame3, "cboRefNo");
-    cboYA = ca_ui::NewCodeCombo(Frame3, "cboYA");
-    cboSourceNo = ca_ui::NewCodeCombo(Frame3, "cboSourceNo");
-    Toolbar1 = new tpui::LookupBar(Frame3, QStringLiteral("Toolbar1"), false);
-    Toolbar3 = new tpui::LookupBar(Frame3, QStringLiteral("Toolbar3"), false);
-    Toolbar2 = new tpui::LookupBar(Frame3, QStringLiteral("Toolbar2"), false);
-    auto* grid = new QGridLayout(Frame3);
-    const auto line = [&](int row, const QString& text, QWidget* before, QComboBox* box, QWidget* bar) {
-        grid->addWidget(tpui::NewLabel(Frame3, text), row, 0);
-        if (before)
-            grid->addWidget(before, row, 1);
-        grid->addWidget(box, row, 2);
-        grid->addWidget(bar, row, 3);
-    };
-    line(0, kind == ScheduleKind::Summary ? QStringLiteral("Reference No.") : QStringLiteral("Reference No"), lblPrefix,
-         cboRefNo, Toolbar1);
-    line(1, QStringLiteral("Year of Assessment"), nullptr, cboYA, Toolbar3);
-    line(2, QStringLiteral("Source No."), nullptr, cboSourceNo, Toolbar2);
-    grid->setColumnStretch(2, 1);
+    makeSourceBoxes(Frame3, new QGridLayout(Frame3),
+                    kind == ScheduleKind::Summary ? QStringLiteral("Reference No.") : QStringLiteral("Reference No"));
 
     // Rates.
     Frame4 = new QGroupBox(this);
@@ -177,8 +158,7 @@ CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : kind_(kind)
         v->addWidget(chkBySubCategory);
         v->addWidget(fraSubCategory);
         connect(chkSubCategoryAll, &QCheckBox::toggled, this, [this] { chkSubCategoryAll_Click(); });
-        connect(chkBySubCategory, &QCheckBox::toggled, this,
-                [this](bool on) { fraSubCategory->setEnabled(on); });
+        connect(chkBySubCategory, &QCheckBox::toggled, this, [this](bool on) { fraSubCategory->setEnabled(on); });
     }
 
     auto* Frame1 = new QFrame(this);
@@ -191,6 +171,7 @@ CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : kind_(kind)
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     cmdView = tpui::NewButton(this, QStringLiteral("cmdView"), QStringLiteral("&View"));
+    action_ = cmdView;
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(ProgressBar1, 1);
     bottom->addWidget(cmdView);
@@ -214,22 +195,19 @@ CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : kind_(kind)
         }
     setTabOrder(previous, cmdView);
 
-    connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { refNoChanged(); });
+    wireSourceBoxes(true);
     OnGotFocus(cboRefNo, [this] { oldText_ = cboRefNo->currentText().trimmed(); });
     OnLostFocus(cboRefNo, [this] { refNoLeft(); });
-    connect(cboYA, &QComboBox::currentTextChanged, this, [this] { applyRightIfGiven(); });
     OnGotFocus(cboYA, [this] { oldText_ = cboYA->currentText().trimmed(); });
     OnLostFocus(cboYA, [this] { yearLeft(); });
-    ca_ui::FillSourcesOnFocus({lblPrefix, cboRefNo, cboYA, cboSourceNo});
-    OnLostFocus(cboSourceNo, [this] { sourceLeft(); });
     OnLostFocus(cboRateFrom, [this] { rateLeft(cboRateFrom); });
     OnLostFocus(cboRateTo, [this] { rateLeft(cboRateTo); });
     OnLostFocus(cboCategoryFrom, [this] { categoryLeft(cboCategoryFrom); });
     OnLostFocus(cboCategoryTo, [this] { categoryLeft(cboCategoryTo); });
-    for (tpui::LookupBar* bar : {Toolbar1, Toolbar3, Toolbar2, Toolbar4, Toolbar5})
+    for (tpui::LookupBar* bar : {Toolbar4, Toolbar5})
         bar->onButton = [this, bar](const QString& key) {
             if (key == QLatin1String("Search"))
-                Toolbar_ButtonClick(bar);
+                searchClicked(bar);
         };
     connect(chkAll, &QCheckBox::toggled, this, [this] { chkAll_Click(); });
     connect(chkCategoryAll, &QCheckBox::toggled, this, [this] { chkCategoryAll_Click(); });
@@ -245,32 +223,28 @@ bool CAScheduleWindow::reconciliation() const
 QString CAScheduleWindow::callerTitle() const
 {
     switch (kind_) {
-    case ScheduleKind::Summary:
-        return QStringLiteral("Capital Allowance - Summary Report");
-    case ScheduleKind::Detail:
-        return QStringLiteral("Capital Allowance - Detail Report");
-    case ScheduleKind::Reconciliation:
-        return QStringLiteral("Capital Allowance - FA Rec Report");
-    default:
-        return QStringLiteral("Capital Allowance - Hire Purchase Report");
+        case ScheduleKind::Summary:
+            return QStringLiteral("Capital Allowance - Summary Report");
+        case ScheduleKind::Detail:
+            return QStringLiteral("Capital Allowance - Detail Report");
+        case ScheduleKind::Reconciliation:
+            return QStringLiteral("Capital Allowance - FA Rec Report");
+        default:
+            return QStringLiteral("Capital Allowance - Hire Purchase Report");
     }
 }
 
 void CAScheduleWindow::Form_Load(QWidget* caller)
 {
-    moduleNo_ = tpui::ModuleNoText();
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    try {
+    beginSourceLoad(caller);
+    forms::Reported([&] {
         FillRefNoCombo(cboRefNo);
         FillYearCombo(cboYA);
         FillCARateCombo(cboRateFrom);
         FillCARateCombo(cboRateTo);
         FillCACategoryCombo(cboCategoryFrom);
         FillCACategoryCombo(cboCategoryTo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     for (QComboBox* box : {cboRateFrom, cboRateTo, cboCategoryFrom, cboCategoryTo})
         box->setEditText(QString());
     cboRefNo->setCurrentText(gCurRefNo.trimmed());
@@ -284,23 +258,6 @@ void CAScheduleWindow::Form_Load(QWidget* caller)
         fraSubCategory->setEnabled(false);
     }
     ApplyPrintRight(cboYA->currentText(), cboRefNo->currentText());
-}
-
-void CAScheduleWindow::ApplyPrintRight(const QString& ya, const QString& refNo)
-{
-    tpui::EnableForRight(cmdView, moduleNo_, ya, refNo, QStringLiteral("Print"));
-}
-
-void CAScheduleWindow::applyRightIfGiven()
-{
-    if (!cboRefNo->currentText().isEmpty() || !cboYA->currentText().isEmpty())
-        ApplyPrintRight(cboYA->currentText(), cboRefNo->currentText());
-}
-
-void CAScheduleWindow::refNoChanged()
-{
-    ca_ui::ShowTaxpayerPrefix({lblPrefix, cboRefNo, cboYA, cboSourceNo});
-    applyRightIfGiven();
 }
 
 void CAScheduleWindow::refNoLeft()
@@ -326,8 +283,7 @@ void CAScheduleWindow::yearLeft()
     if (kind_ == ScheduleKind::HirePurchase) {
         // Only a whole year is taken here.
         const QString typed = cboYA->currentText().trimmed();
-        if (!typed.isEmpty() &&
-            !taxpayer::LookupValues(gConnMain, taxpayer::LookupList::Year).contains(typed)) {
+        if (!typed.isEmpty() && !taxpayer::LookupValues(gConnMain, taxpayer::LookupList::Year).contains(typed)) {
             ca_ui::RecordNotFound();
             cboYA->setFocus();
             found = false;
@@ -350,20 +306,11 @@ void CAScheduleWindow::yearLeft()
     }
 }
 
-void CAScheduleWindow::sourceLeft()
-{
-    if (skipSourceCheck_) {
-        skipSourceCheck_ = false;
-        return;
-    }
-    ca_ui::CheckSourceLeft({lblPrefix, cboRefNo, cboYA, cboSourceNo}, true);
-}
-
 void CAScheduleWindow::rateLeft(QComboBox* box)
 {
     if (box->currentText().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         const QString typed = box->currentText().trimmed();
         bool number = false;
         const double rate = typed.toDouble(&number);
@@ -376,12 +323,10 @@ void CAScheduleWindow::rateLeft(QComboBox* box)
             return;
         }
         exclamation(kind_ == ScheduleKind::Summary ? QStringLiteral("Rate not found !")
-                                                    : QStringLiteral("Record not found !"));
+                                                   : QStringLiteral("Record not found !"));
         box->setEditText(QString());
         box->setFocus();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 namespace {
@@ -398,20 +343,18 @@ void CAScheduleWindow::categoryLeft(QComboBox* box)
 {
     if (box->currentText().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         const QVariant found = categoryCode(box->currentText());
         if (!found.isNull()) {
             box->setEditText(found.toString().trimmed());
             return;
         }
         exclamation(kind_ == ScheduleKind::Summary ? QStringLiteral("Category not found !")
-                                                    : QStringLiteral("Record not found !"));
+                                                   : QStringLiteral("Record not found !"));
         if (kind_ != ScheduleKind::HirePurchase)
             box->setEditText(QString());
         box->setFocus();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void CAScheduleWindow::categorySearch(QComboBox* box)
@@ -422,21 +365,12 @@ void CAScheduleWindow::categorySearch(QComboBox* box)
     FindCACategory();
 }
 
-void CAScheduleWindow::Toolbar_ButtonClick(tpui::LookupBar* bar)
+void CAScheduleWindow::searchClicked(tpui::LookupBar* bar)
 {
-    const ca_ui::SourceBoxes boxes{lblPrefix, cboRefNo, cboYA, cboSourceNo};
-    try {
-        if (bar == Toolbar4 || bar == Toolbar5)
-            categorySearch(bar == Toolbar4 ? cboCategoryFrom : cboCategoryTo);
-        else if (bar == Toolbar1)
-            ca_ui::SearchTaxpayer(boxes, callerTitle());
-        else if (bar == Toolbar3)
-            ca_ui::SearchYear(boxes, callerTitle());
-        else
-            ca_ui::SearchSource(boxes, callerTitle());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    if (bar == Toolbar4 || bar == Toolbar5)
+        forms::Reported([&] { categorySearch(bar == Toolbar4 ? cboCategoryFrom : cboCategoryTo); });
+    else
+        searchSourceBoxes(bar, callerTitle());
 }
 
 void CAScheduleWindow::chkAll_Click()
@@ -498,21 +432,21 @@ bool CAScheduleWindow::CheckScheduleSelection()
         return true;
     information(failure->message);
     switch (failure->focus) {
-    case ScheduleControl::RefNo:
-        cboRefNo->setFocus();
-        break;
-    case ScheduleControl::SourceNo:
-        cboSourceNo->setFocus();
-        break;
-    case ScheduleControl::RateTo:
-        cboRateTo->setFocus();
-        break;
-    case ScheduleControl::CategoryFrom:
-        cboCategoryFrom->setFocus();
-        break;
-    case ScheduleControl::SubCategoryFrom:
-        txtSubCategoryFrom->setFocus();
-        break;
+        case ScheduleControl::RefNo:
+            cboRefNo->setFocus();
+            break;
+        case ScheduleControl::SourceNo:
+            cboSourceNo->setFocus();
+            break;
+        case ScheduleControl::RateTo:
+            cboRateTo->setFocus();
+            break;
+        case ScheduleControl::CategoryFrom:
+            cboCategoryFrom->setFocus();
+            break;
+        case ScheduleControl::SubCategoryFrom:
+            txtSubCategoryFrom->setFocus();
+            break;
     }
     return false;
 }
@@ -525,15 +459,16 @@ void CAScheduleWindow::cmdView_Click()
     cmdView->setEnabled(false);
     QString failure;
     ScheduleRun run;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        run = RunSchedule(gConnMain, kind_, selection(), [this](int p) { ProgressBar1->setValue(p); });
-    } catch (const db::DbError& e) {
-        failure = e.description();
-    } catch (const std::runtime_error& e) {
-        failure = QString::fromStdString(e.what());
+    {
+        forms::WaitCursor wait;
+        try {
+            run = RunSchedule(gConnMain, kind_, selection(), [this](int p) { ProgressBar1->setValue(p); });
+        } catch (const platform::Failure& f) {
+            failure = f.description();
+        } catch (const std::runtime_error& e) {
+            failure = QString::fromStdString(e.what());
+        }
     }
-    QApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
         // The rows written so far stay until the next run replaces them; the window stays usable.
         exclamation(failure);
@@ -566,8 +501,7 @@ frmCapitalAllowancesSummaryDetail2::frmCapitalAllowancesSummaryDetail2()
     : CAScheduleWindow(ScheduleKind::Reconciliation)
 {
 }
-frmCapitalAllowancesSummaryDetail3::frmCapitalAllowancesSummaryDetail3()
-    : CAScheduleWindow(ScheduleKind::HirePurchase)
+frmCapitalAllowancesSummaryDetail3::frmCapitalAllowancesSummaryDetail3() : CAScheduleWindow(ScheduleKind::HirePurchase)
 {
 }
 

@@ -4,9 +4,8 @@
 // Report". Each names a taxpayer, a year and a business source, narrows the assets by ranges and
 // prints the schedule on View (schedule_run.h does the run).
 
+#include "capital_allowances/ca_window_support.h"
 #include "capital_allowances/schedule_run.h"
-
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -20,24 +19,16 @@ namespace tpui {
 class LookupBar;
 }
 
-class CAScheduleWindow : public QWidget {
+class CAScheduleWindow : public ca_ui::SourceChoiceWindow {
 public:
     explicit CAScheduleWindow(capital_allowances::ScheduleKind kind);
 
     void Form_Load(QWidget* caller);
-    void ApplyPrintRight(const QString& ya, const QString& refNo);
+    void ApplyPrintRight(const QString& ya, const QString& refNo) { applyRight(ya, refNo); }
     bool CheckScheduleSelection();
     void cmdView_Click();
     capital_allowances::ScheduleSelection selection() const;
     capital_allowances::ScheduleKind kind() const { return kind_; }
-
-    QLabel* lblPrefix = nullptr;
-    QComboBox* cboRefNo = nullptr;
-    QComboBox* cboYA = nullptr;
-    QComboBox* cboSourceNo = nullptr;
-    tpui::LookupBar* Toolbar1 = nullptr;  // reference number
-    tpui::LookupBar* Toolbar3 = nullptr;  // year
-    tpui::LookupBar* Toolbar2 = nullptr;  // business source
 
     QGroupBox* Frame4 = nullptr;  // rates
     QCheckBox* chkByRate = nullptr;
@@ -66,23 +57,18 @@ public:
 private:
     bool reconciliation() const;
     QString callerTitle() const;
-    void refNoChanged();
-    void applyRightIfGiven();
     void refNoLeft();
     void yearLeft();
-    void sourceLeft();
     void rateLeft(QComboBox* box);
     void categoryLeft(QComboBox* box);
     void categorySearch(QComboBox* box);
-    void Toolbar_ButtonClick(tpui::LookupBar* bar);
+    void searchClicked(tpui::LookupBar* bar) override;
     void chkAll_Click();
     void chkCategoryAll_Click();
     void chkSubCategoryAll_Click();
 
     capital_allowances::ScheduleKind kind_;
-    QString moduleNo_;
     QString oldText_;
-    bool skipSourceCheck_ = false;
 };
 
 class frmCapitalAllowancesSummary : public CAScheduleWindow {

@@ -126,7 +126,8 @@ frmIECAOpening::frmIECAOpening()
     buttons->addWidget(cmdExport);
     auto* v = new QVBoxLayout(this);
     v->addLayout(modes);
-    v->addWidget(tpui::NewLabel(this, QStringLiteral("Note : Close all related files before import / export operation.")));
+    v->addWidget(
+        tpui::NewLabel(this, QStringLiteral("Note : Close all related files before import / export operation.")));
     v->addWidget(chkOpenWorkbook);
     v->addStretch(1);
     v->addLayout(buttons);
@@ -170,12 +171,10 @@ void frmIECAOpening::Form_Load(QWidget* caller, const QString& moduleNo)
     moduleNo_ = moduleNo;
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
-    try {
+    forms::Reported([&] {
         FillRefNoCombo(cboRefNo);
         FillYearCombo(cboYA);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     for (QComboBox* c : {cboRefNo, cboYA}) {
         const QSignalBlocker quiet(c);
         c->setCurrentIndex(-1);
@@ -231,12 +230,10 @@ void frmIECAOpening::refNoChanged()
     const QString ref = cboRefNo->currentText().trimmed();
     if (ref.isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
             lblPrefix->setText(who->prefix.trimmed());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmIECAOpening::comboChanged()
@@ -326,8 +323,7 @@ void frmIECAOpening::cmdExport_Click()
         setStatus(QStringLiteral("Exporting..."));
         const std::vector<QStringList> rows =
             OpeningRowsToExport(gConnMain, cboRefNo->currentText(), cboYA->currentText());
-        WriteOpeningRows(wb, rows,
-                         [this](int n) { setStatus(QStringLiteral("Exporting Record No : %1").arg(n)); });
+        WriteOpeningRows(wb, rows, [this](int n) { setStatus(QStringLiteral("Exporting Record No : %1").arg(n)); });
         wb.saveAs(name);
         setStatus(QStringLiteral("Export completed"));
         offerWorkbook(name);
@@ -392,10 +388,8 @@ void frmIECAOpening::cmdImport_Click()
         return;
     } catch (const workbook::WorkbookError& e) {
         failure = e.description();
-    } catch (const db::DbError& e) {
-        failure = e.description();
-    } catch (const computation::ComputationError& e) {
-        failure = e.description();
+    } catch (const platform::Failure& f) {
+        failure = f.description();
     } catch (const Refused& r) {
         failure = r.refusal().message;
     }

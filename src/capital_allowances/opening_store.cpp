@@ -34,8 +34,8 @@ constexpr PoolTable kTwdvAddition{"CA_TWDV_ADDITION", "CA_TWDV_ADD_REF_NO", "CA_
 constexpr PoolTable kInitial{"CA_TWDV_IA", "CA_TWDV_IA_REF_NO", "CA_TWDV_IA_YA", "CA_TWDV_IA_RATE",
                              "CA_TWDV_IA_SOURCENO"};
 constexpr PoolTable kDisposal{"CA_DISPOSAL", "CA_DISP_REF_NO", "CA_DISP_BYA", "CA_DISP_RATE", "CA_DISP_SOURCENO"};
-constexpr PoolTable kTwdvDisposal{"CA_TWDV_DISPOSAL", "CA_TWDV_DISP_REF_NO", "CA_TWDV_DISP_BYA",
-                                  "CA_TWDV_DISP_RATE", "CA_TWDV_DISP_SOURCENO"};
+constexpr PoolTable kTwdvDisposal{"CA_TWDV_DISPOSAL", "CA_TWDV_DISP_REF_NO", "CA_TWDV_DISP_BYA", "CA_TWDV_DISP_RATE",
+                                  "CA_TWDV_DISP_SOURCENO"};
 
 QString poolWhere(const PoolTable& t)
 {
@@ -61,9 +61,9 @@ double storedAmount(const QString& text, const char* column)
 
 double sumPool(db::Connection& conn, const PoolTable& t, const char* column, const Pool& p)
 {
-    const db::Recordset rs = conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                            .arg(QLatin1String(column), QLatin1String(t.table), poolWhere(t)),
-                                        poolParams(p));
+    const db::Recordset rs = conn.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(QLatin1String(column), QLatin1String(t.table), poolWhere(t)),
+        poolParams(p));
     double total = 0;
     for (int r = 0; r < rs.recordCount(); ++r)
         total += storedAmount(rs.at(r, 0).toString(), column);
@@ -128,8 +128,7 @@ void checkAmounts(const OpeningBalance& b)
     checkEnteredAmount(b.writtenDownValue, "txtTWDVBal");
 }
 
-void requireRight(const taxpayer::RightCheck& allowed, const QString& year, const QString& refNo,
-                  const char* function)
+void requireRight(const taxpayer::RightCheck& allowed, const QString& year, const QString& refNo, const char* function)
 {
     if (allowed && !allowed(year.trimmed(), refNo.trimmed(), QLatin1String(function)))
         throw Refused(refusal("You have no right to access to this function !", "", msgbox::vbExclamation));
@@ -138,6 +137,18 @@ void requireRight(const taxpayer::RightCheck& allowed, const QString& year, cons
 void recomputeAll(computation::ComputationContext& ctx, const QString& prefix, const QString& refNo)
 {
     computation::RecalcAllComputations(ctx, prefix.trimmed(), refNo.trimmed());
+}
+
+qint64 AddToPool(computation::ComputationContext& ctx, const Pool& pool, const QString& prefix,
+                 const std::function<qint64(db::Connection&)>& insert)
+{
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    const qint64 key = insert(conn);
+    RefreshPoolFigures(conn, pool);
+    recomputeAll(ctx, prefix, pool.refNo);
+    tx.commit();
+    return key;
 }
 
 Pool poolOfRow(const db::Recordset& rs, const PoolTable& t)
@@ -174,6 +185,29 @@ void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, s
                  {table, static_cast<qlonglong>(key)});
 }
 
+void DeleteAsset(computation::ComputationContext& ctx, const QString& table, qint64 key,
+                 const taxpayer::RightCheck& allowed,
+                 const std::function<std::optional<StoredAsset>(db::Connection&)>& load,
+                 const std::function<void(db::Connection&, const std::optional<StoredAsset>&)>& removeRows)
+{
+    db::Connection& conn = ctx.main;
+    db::Transaction tx(conn);
+    const std::optional<StoredAsset> stored = load(conn);
+    if (stored)
+        requireRight(allowed, stored->year, stored->refNo, "Delete");
+    // Every disposal made of the asset goes with it, and each one's pool loses it.
+    std::vector<Pool> pools;
+    RemoveDisposalsOf(conn, table, key, pools);
+    removeRows(conn, stored);
+    if (stored)
+        AddPool(pools, stored->pool);
+    for (const Pool& p : pools)
+        RefreshPoolFigures(conn, p);
+    if (stored)
+        recomputeAll(ctx, stored->prefix, stored->refNo);
+    tx.commit();
+}
+
 double DisposedQualifyingCost(db::Connection& conn, const QString& table, qint64 key, const QString& inYa)
 {
     QString sql = QStringLiteral("SELECT CA_DISP_QC FROM CA_DISPOSAL WHERE CA_OPN_ADD_TBL = ? AND CA_OPN_ADD_KEY = ?");
@@ -206,24 +240,23 @@ qint64 InsertOpeningRows(db::Connection& conn, const OpeningBalance& b)
     const double rate = rateOf(b.rate);
     const Pool pool = b.pool();
     const QString company = TextBeforeDash(b.sourceNo);
-    const qint64 key = conn.insertWithNewKey(
-        QStringLiteral("CA_OPENING"), QStringLiteral("CA_OPN_KEY"),
-        {{QStringLiteral("CA_OPN_REF_NO"), pool.refNo},
-         {QStringLiteral("CA_OPN_YA"), pool.ya},
-         {QStringLiteral("CA_OPN_RATE"), rate},
-         {QStringLiteral("CA_OPN_QC_BAL"), b.qualifyingCost},
-         {QStringLiteral("CA_OPN_TWDV_BAL"), b.writtenDownValue},
-         {QStringLiteral("CA_OPN_DESC"), b.assets},
-         {QStringLiteral("CA_OPN_SOURCENO"), pool.sourceNo},
-         {QStringLiteral("CA_OPN_CURR_AMT"), b.remainingQc},
-         {QStringLiteral("CA_OPN_CURR_YEAR"), b.currentYa.trimmed()},
-         {QStringLiteral("CA_OPN_CATEGORY_CODE"), b.category.trimmed()},
-         {QStringLiteral("CA_OPN_SUB_CATEGORY_CODE"), b.hpCode.trimmed()},
-         {QStringLiteral("CA_OPN_PURCHASE_COST"), b.purchaseCost},
-         {QStringLiteral("CA_OPN_PREFIX"), b.prefix.trimmed()},
-         {QStringLiteral("CA_OPN_FILENO"), b.fileNo.trimmed()},
-         {QStringLiteral("CA_OPN_NOTE"), b.note.trimmed()},
-         {QStringLiteral("CA_OPN_COMPANY"), company}});
+    const qint64 key = conn.insertWithNewKey(QStringLiteral("CA_OPENING"), QStringLiteral("CA_OPN_KEY"),
+                                             {{QStringLiteral("CA_OPN_REF_NO"), pool.refNo},
+                                              {QStringLiteral("CA_OPN_YA"), pool.ya},
+                                              {QStringLiteral("CA_OPN_RATE"), rate},
+                                              {QStringLiteral("CA_OPN_QC_BAL"), b.qualifyingCost},
+                                              {QStringLiteral("CA_OPN_TWDV_BAL"), b.writtenDownValue},
+                                              {QStringLiteral("CA_OPN_DESC"), b.assets},
+                                              {QStringLiteral("CA_OPN_SOURCENO"), pool.sourceNo},
+                                              {QStringLiteral("CA_OPN_CURR_AMT"), b.remainingQc},
+                                              {QStringLiteral("CA_OPN_CURR_YEAR"), b.currentYa.trimmed()},
+                                              {QStringLiteral("CA_OPN_CATEGORY_CODE"), b.category.trimmed()},
+                                              {QStringLiteral("CA_OPN_SUB_CATEGORY_CODE"), b.hpCode.trimmed()},
+                                              {QStringLiteral("CA_OPN_PURCHASE_COST"), b.purchaseCost},
+                                              {QStringLiteral("CA_OPN_PREFIX"), b.prefix.trimmed()},
+                                              {QStringLiteral("CA_OPN_FILENO"), b.fileNo.trimmed()},
+                                              {QStringLiteral("CA_OPN_NOTE"), b.note.trimmed()},
+                                              {QStringLiteral("CA_OPN_COMPANY"), company}});
     conn.insertWithNewKey(QStringLiteral("CA_TWDV_BALANCE"), QStringLiteral("CA_TWDV_BAL_KEY"),
                           {{QStringLiteral("CA_TWDV_BAL_REF_NO"), pool.refNo},
                            {QStringLiteral("CA_TWDV_BAL_YA"), pool.ya},
@@ -262,9 +295,10 @@ void WriteOpeningAmendment(db::Connection& conn, const OpeningBalance& b)
                     {QStringLiteral("CA_OPN_PURCHASE_COST"), b.purchaseCost},
                     {QStringLiteral("CA_OPN_NOTE"), b.note.trimmed()}},
                    {{QStringLiteral("CA_OPN_KEY"), b.key}});
-    conn.updateRow(QStringLiteral("CA_TWDV_BALANCE"),
-                   {{QStringLiteral("CA_TWDV_BAL"), b.writtenDownValue}, {QStringLiteral("CA_TWDV_BAL_DESC"), b.assets}},
-                   {{QStringLiteral("CA_OPN_KEY"), b.key}});
+    conn.updateRow(
+        QStringLiteral("CA_TWDV_BALANCE"),
+        {{QStringLiteral("CA_TWDV_BAL"), b.writtenDownValue}, {QStringLiteral("CA_TWDV_BAL_DESC"), b.assets}},
+        {{QStringLiteral("CA_OPN_KEY"), b.key}});
 }
 
 }  // namespace detail
@@ -382,8 +416,7 @@ bool CrossCheckHirePurchase(db::Connection& conn, const HirePurchaseAsset& b, co
         additionSql += QStringLiteral(" AND CA_ADD_KEY <> ?");
         additionParams << b.exceptAdditionKey;
     }
-    const db::Recordset additions =
-        conn.query(additionSql + QStringLiteral(" ORDER BY CA_ADD_KEY"), additionParams);
+    const db::Recordset additions = conn.query(additionSql + QStringLiteral(" ORDER BY CA_ADD_KEY"), additionParams);
 
     const double purchaseCost = amount::parse(b.purchaseCost);
     const QString costPrompt = QStringLiteral(
@@ -430,23 +463,17 @@ bool ValidateOpeningBalance(db::Connection& conn, const OpeningBalance& b, Entry
     return CrossCheckHirePurchase(conn, b, mode, ask);
 }
 
-qint64 AddOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
-                         const taxpayer::RightCheck& allowed)
+store::Answer AddOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
+                                const taxpayer::RightCheck& allowed)
 {
-    if (const auto r = CheckOpeningEntries(b, EntryMode::Add))
-        throw Refused(*r);
-    requireRight(allowed, b.currentYa, b.refNo, "Add");
-    checkAmounts(b);
-    rateOf(b.rate);
-    const Pool pool = b.pool();
-    db::Connection& conn = ctx.main;
-
-    db::Transaction tx(conn);
-    const qint64 key = InsertOpeningRows(conn, b);
-    RefreshPoolFigures(conn, pool);
-    recomputeAll(ctx, b.prefix, pool.refNo);
-    tx.commit();
-    return key;
+    return store::Answered([&] {
+        if (const auto r = CheckOpeningEntries(b, EntryMode::Add))
+            throw Refused(*r);
+        requireRight(allowed, b.currentYa, b.refNo, "Add");
+        checkAmounts(b);
+        rateOf(b.rate);
+        return AddToPool(ctx, b.pool(), b.prefix, [&](db::Connection& conn) { return InsertOpeningRows(conn, b); });
+    });
 }
 
 std::optional<OpeningBalance> LoadOpeningBalance(db::Connection& conn, qint64 key)
@@ -507,57 +534,43 @@ db::RecordVersion OpeningBalanceVersion(db::Connection& conn, qint64 key)
     return db::RecordVersion::read(conn, enteredRows(key));
 }
 
-void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
-                          const taxpayer::RightCheck& allowed, db::RecordVersion* version)
+store::Answer UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
+                                   const taxpayer::RightCheck& allowed, db::RecordVersion* version)
 {
-    if (const auto r = CheckOpeningEntries(b, EntryMode::Edit))
-        throw Refused(*r);
-    checkAmounts(b);
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    if (version)
-        db::checkUnchanged(conn, enteredRows(b.key), *version);
-    const std::optional<OpeningBalance> stored = LoadOpeningBalance(conn, b.key);
-    if (!stored)
-        throw Refused(refusal("Record not found !", "", msgbox::vbExclamation));
-    requireRight(allowed, stored->currentYa, stored->refNo, "Edit");
-    OpeningBalance amended = b;
-    // What the balance's disposals took stays taken: a second disposal can never take more than
-    // is left.
-    amended.remainingQc = amount::formatTwo(RemainingAfterDisposals(
-        b.qualifyingCost, DisposedQualifyingCost(conn, QStringLiteral("OPN"), b.key), "txtQCBal"));
-    WriteOpeningAmendment(conn, amended);
-    RefreshPoolFigures(conn, stored->pool());
-    recomputeAll(ctx, stored->prefix, stored->refNo);
-    const db::RecordVersion saved = version ? OpeningBalanceVersion(conn, b.key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        if (const auto r = CheckOpeningEntries(b, EntryMode::Edit))
+            throw Refused(*r);
+        checkAmounts(b);
+        db::Connection& conn = ctx.main;
+        WriteStored(conn, enteredRows(b.key), version, [&] {
+            const OpeningBalance stored = requireStored(LoadOpeningBalance(conn, b.key));
+            requireRight(allowed, stored.currentYa, stored.refNo, "Edit");
+            OpeningBalance amended = b;
+            // What the balance's disposals took stays taken: a second disposal can never take more
+            // than is left.
+            amended.remainingQc = amount::formatTwo(RemainingAfterDisposals(
+                b.qualifyingCost, DisposedQualifyingCost(conn, QStringLiteral("OPN"), b.key), "txtQCBal"));
+            WriteOpeningAmendment(conn, amended);
+            RefreshPoolFigures(conn, stored.pool());
+            recomputeAll(ctx, stored.prefix, stored.refNo);
+        });
+    });
 }
 
 void DeleteOpeningBalance(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)
 {
-    db::Connection& conn = ctx.main;
-    db::Transaction tx(conn);
-    const std::optional<OpeningBalance> stored = LoadOpeningBalance(conn, key);
-    if (stored)
-        requireRight(allowed, stored->currentYa, stored->refNo, "Delete");
-
-    // Every disposal made of the balance goes with it, and each one's pool loses it.
-    std::vector<Pool> pools;
-    RemoveDisposalsOf(conn, QStringLiteral("OPN"), key, pools);
-
-    for (const char* table : {"CA_OPENING", "CA_TWDV_BALANCE", "CA_TWDV_AA"})
-        conn.deleteRows(QLatin1String(table), {{QStringLiteral("CA_OPN_KEY"), key}});
-
-    if (stored) {
-        AddPool(pools, stored->pool());
-    }
-    for (const Pool& p : pools)
-        RefreshPoolFigures(conn, p);
-    if (stored)
-        recomputeAll(ctx, stored->prefix, stored->refNo);
-    tx.commit();
+    DeleteAsset(
+        ctx, QStringLiteral("OPN"), key, allowed,
+        [key](db::Connection& conn) -> std::optional<StoredAsset> {
+            const std::optional<OpeningBalance> b = LoadOpeningBalance(conn, key);
+            if (!b)
+                return std::nullopt;
+            return StoredAsset{b->pool(), b->currentYa, b->prefix, b->refNo};
+        },
+        [key](db::Connection& conn, const std::optional<StoredAsset>&) {
+            for (const char* table : {"CA_OPENING", "CA_TWDV_BALANCE", "CA_TWDV_AA"})
+                conn.deleteRows(QLatin1String(table), {{QStringLiteral("CA_OPN_KEY"), key}});
+        });
 }
 
 QString CACategoryName(db::Connection& conn, const QString& code)

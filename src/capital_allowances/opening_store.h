@@ -74,18 +74,20 @@ bool ValidateOpeningBalance(db::Connection& conn, const OpeningBalance& b, Entry
 
 // Stores a new balance with its written-down-value and annual-allowance rows, refreshes its
 // pool and recomputes every computation of the taxpayer (a balance brought forward changes every
-// year from its purchase year on). Throws Refused, db::DbError or computation::ComputationError;
-// nothing is stored then. Returns the new CA_OPN_KEY.
-qint64 AddOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
-                         const taxpayer::RightCheck& allowed);
+// year from its purchase year on). Answers stored with the new CA_OPN_KEY, or refused (the
+// entry's checks, the Add right); db::DbError and computation::ComputationError are thrown.
+// Nothing is stored but on a stored answer.
+store::Answer AddOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
+                                const taxpayer::RightCheck& allowed);
 // Rewrites the amounts and descriptive fields of a stored balance (b.key); its pool columns,
 // prefix, file number and company stay as stored. What its disposals took stays taken: the
 // remaining qualifying cost is the amended qualifying cost less every disposal of it, and a
 // qualifying cost below what is disposed of already is refused.
 // Given the version the window read, a balance changed or deleted since is not overwritten
-// (db::RecordChanged, nothing stored); after the save `version` holds the stored balance's.
-void UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
-                          const taxpayer::RightCheck& allowed, db::RecordVersion* version = nullptr);
+// (answered stale or deleted, nothing stored); after the save `version` holds the stored
+// balance's.
+store::Answer UpdateOpeningBalance(computation::ComputationContext& ctx, const OpeningBalance& b,
+                                   const taxpayer::RightCheck& allowed, db::RecordVersion* version = nullptr);
 // Deletes a balance with its rows and every disposal made of it, takes those disposals back out
 // of their pools and recomputes the taxpayer's computations.
 void DeleteOpeningBalance(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed);

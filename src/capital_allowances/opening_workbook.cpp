@@ -69,10 +69,8 @@ double amountCell(const WorkbookRow& r, int column)
     bool ok = false;
     const double v = amount::parse(r.cell(column), &ok);
     if (!ok)
-        throw workbook::WorkbookError(QStringLiteral("Row %1: \"%2\" in column %3 is not a number.")
-                                          .arg(r.row)
-                                          .arg(r.cell(column))
-                                          .arg(column));
+        throw workbook::WorkbookError(
+            QStringLiteral("Row %1: \"%2\" in column %3 is not a number.").arg(r.row).arg(r.cell(column)).arg(column));
     return v;
 }
 
@@ -141,8 +139,8 @@ QString validate(db::Connection& conn, References& refs, const WorkbookRow& r, c
     for (int c = 11; c <= 14; ++c)
         if (r.cell(c).isEmpty())
             return QStringLiteral("Incomplete Data");
-    const bool zeroAmounts = amountCell(r, 11) == 0 && amountCell(r, 12) == 0 && amountCell(r, 13) == 0 &&
-                             amountCell(r, 14) == 0;
+    const bool zeroAmounts =
+        amountCell(r, 11) == 0 && amountCell(r, 12) == 0 && amountCell(r, 13) == 0 && amountCell(r, 14) == 0;
     bool missing = false;
     for (int c = 2; c <= 10; ++c)
         missing = missing || r.cell(c).trimmed().isEmpty();

@@ -49,9 +49,9 @@ struct OpeningImport {
     int rowsRead = 0;
     int imported = 0;  // rows posted (added or amended)
     int added = 0;
-    int repeated = 0;     // rows stored already that the user chose not to post again
-    QString problem;      // why nothing was imported: a wrong header, an empty sheet, no rows
-    QString saveFailure;  // the balances are posted, but the workbook could not be written back
+    int repeated = 0;          // rows stored already that the user chose not to post again
+    QString problem;           // why nothing was imported: a wrong header, an empty sheet, no rows
+    QString saveFailure;       // the balances are posted, but the workbook could not be written back
     QStringList formulaCells;  // cells read whose value a formula gave ("K2"), in order
 };
 

@@ -18,7 +18,8 @@ double storedNumber(const QString& text, const char* what)
     bool ok = false;
     const double v = amount::parse(text, &ok);
     if (!ok || text.trimmed().isEmpty())
-        throw std::runtime_error(QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(what), text).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(what), text).toStdString());
     return v;
 }
 
@@ -67,8 +68,8 @@ RecalculationCount RecalculateCurrentAmounts(db::Connection& conn, const QString
         step(20);
     while (pools.next()) {
         const qint64 key = pools.value(0).toLongLong();
-        const double current = storedNumber(pools.text(1), "A qualifying cost brought forward") -
-                               openingDisposed.value(key, 0.0);
+        const double current =
+            storedNumber(pools.text(1), "A qualifying cost brought forward") - openingDisposed.value(key, 0.0);
         conn.updateRow(QStringLiteral("CA_OPENING"), {{QStringLiteral("CA_OPN_CURR_AMT"), amount::formatTwo(current)}},
                        {{QStringLiteral("CA_OPN_KEY"), key}});
         ++count.openings;
@@ -89,8 +90,7 @@ RecalculationCount RecalculateCurrentAmounts(db::Connection& conn, const QString
         step(50);
     while (additions.next()) {
         const qint64 key = additions.value(0).toLongLong();
-        const double current =
-            storedNumber(additions.text(1), "A qualifying cost") - additionDisposed.value(key, 0.0);
+        const double current = storedNumber(additions.text(1), "A qualifying cost") - additionDisposed.value(key, 0.0);
         conn.updateRow(QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_CURR_AMT"), amount::formatTwo(current)}},
                        {{QStringLiteral("CA_ADD_KEY"), key}});
         ++count.additions;

@@ -137,25 +137,26 @@ std::optional<ScheduleCheckFailure> CheckScheduleSelection(ScheduleKind kind, co
 QString ScheduleTitle(ScheduleKind kind)
 {
     switch (kind) {
-    case ScheduleKind::Summary:
-        return QStringLiteral("Capital Allowances Summary Report");
-    case ScheduleKind::Detail:
-        return QStringLiteral("Capital Allowances Detail Report");
-    default:
-        return QStringLiteral("Fixed Assets Reconciliation Report");
+        case ScheduleKind::Summary:
+            return QStringLiteral("Capital Allowances Summary Report");
+        case ScheduleKind::Detail:
+            return QStringLiteral("Capital Allowances Detail Report");
+        default:
+            return QStringLiteral("Fixed Assets Reconciliation Report");
     }
 }
 
 QString ScheduleReportFile(ScheduleKind kind, const ScheduleSelection& s)
 {
     switch (kind) {
-    case ScheduleKind::Summary:
-        return s.byCategory ? QStringLiteral("CA_Summary_Category.rpt") : QStringLiteral("CA_Summary.rpt");
-    case ScheduleKind::Detail:
-        return s.byCategory ? QStringLiteral("CA_SummaryDetail_Category.rpt") : QStringLiteral("CA_SummaryDetail.rpt");
-    default:
-        return s.bySubCategory ? QStringLiteral("CA_FixedAssetsRec_SubCategory.rpt")
-                               : QStringLiteral("CA_FixedAssetsRec.rpt");
+        case ScheduleKind::Summary:
+            return s.byCategory ? QStringLiteral("CA_Summary_Category.rpt") : QStringLiteral("CA_Summary.rpt");
+        case ScheduleKind::Detail:
+            return s.byCategory ? QStringLiteral("CA_SummaryDetail_Category.rpt")
+                                : QStringLiteral("CA_SummaryDetail.rpt");
+        default:
+            return s.bySubCategory ? QStringLiteral("CA_FixedAssetsRec_SubCategory.rpt")
+                                   : QStringLiteral("CA_FixedAssetsRec.rpt");
     }
 }
 
@@ -171,8 +172,8 @@ ScheduleRun RunSchedule(db::Connection& conn, ScheduleKind kind, const ScheduleS
     const QString ref = s.refNo.trimmed();
     const QString ya = s.ya.trimmed();
     const std::optional<income::TaxpayerIdentity> who = income::FindTaxpayerIdentity(conn, ref);
-    reports::CAScheduleChoice choice{s.refNo, s.ya, s.sourceNo, s.prefix, who ? who->name : QString(),
-                                     who ? who->fileNo : QString()};
+    reports::CAScheduleChoice choice{
+        s.refNo, s.ya, s.sourceNo, s.prefix, who ? who->name : QString(), who ? who->fileNo : QString()};
     const reports::CAScheduleSource source = reports::ClearCAScheduleTables(conn, choice);
     if (!who) {
         run.outcome = ScheduleRun::NoProfile;

@@ -1,6 +1,6 @@
-#include "platform/schema_catalog.h"
-#include "capital_allowances/schema_parts.h"
 #include "platform/schema.h"
+#include "capital_allowances/schema_parts.h"
+#include "platform/schema_catalog.h"
 
 void registerCapitalAllowancesSchema(schema::Registry& r)
 {

@@ -14,24 +14,15 @@ namespace {
 // CA_OPN_KEY with CA_REF_TABLE ("CA_OPENING" or "CA_ADDITION"); amounts as two-decimal text.
 std::vector<Column> scheduleLineColumns()
 {
-    return {{"CA_OPN_KEY", kKey},
-            {"CA_OPN_REF_NO", kRefNo},
-            {"CA_OPN_YA", kYear},
-            {"CA_OPN_RATE", kRate},
-            {"CA_OPN_QC_BAL", kAmount},
-            {"CA_ADD_AMOUNT", kAmount},
-            {"CA_DISP_QC", kAmount},
-            {"CA_OPN_BAL_CF", kAmount},
-            {"CA_TWDV_BAL", kAmount},
-            {"CA_TWDV_ADD", kAmount},
-            {"CA_TWDV_DISP", kAmount},
-            {"CA_TWDV_IA", kAmount},
-            {"CA_TWDV_AA", kAmount},
-            {"CA_TWDV_BAL_CF", kAmount},
-            {"CA_OPN_DESC", kText},
-            {"CA_REF_TABLE", "VARCHAR(20)"},
-            {"CA_CURR_YA", kYear},
-            {"CA_CATEGORY_CODE", kText},
+    return {{"CA_OPN_KEY", kKey},       {"CA_OPN_REF_NO", kRefNo},
+            {"CA_OPN_YA", kYear},       {"CA_OPN_RATE", kRate},
+            {"CA_OPN_QC_BAL", kAmount}, {"CA_ADD_AMOUNT", kAmount},
+            {"CA_DISP_QC", kAmount},    {"CA_OPN_BAL_CF", kAmount},
+            {"CA_TWDV_BAL", kAmount},   {"CA_TWDV_ADD", kAmount},
+            {"CA_TWDV_DISP", kAmount},  {"CA_TWDV_IA", kAmount},
+            {"CA_TWDV_AA", kAmount},    {"CA_TWDV_BAL_CF", kAmount},
+            {"CA_OPN_DESC", kText},     {"CA_REF_TABLE", "VARCHAR(20)"},
+            {"CA_CURR_YA", kYear},      {"CA_CATEGORY_CODE", kText},
             {"CA_CATEGORY", kText}};
 }
 

@@ -2,9 +2,13 @@
 // Helpers shared by the stores of balances brought forward and of additions.
 
 #include "capital_allowances/pool.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/record_version.h"
 #include "taxpayer/common.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -23,16 +27,62 @@ double rateOf(const QString& text);
 // An entered amount: the windows keep numbers only, but a text from elsewhere is checked.
 void checkEnteredAmount(const QString& text, const char* control);
 // Refuses the write when the rights checker does not allow the function.
-void requireRight(const taxpayer::RightCheck& allowed, const QString& year, const QString& refNo,
-                  const char* function);
+void requireRight(const taxpayer::RightCheck& allowed, const QString& year, const QString& refNo, const char* function);
 // Works out every stored computation of the taxpayer again.
 void recomputeAll(computation::ComputationContext& ctx, const QString& prefix, const QString& refNo);
+
+// The stored record a save amends; one deleted meanwhile is refused as "Record not found !".
+template <class Record>
+Record requireStored(std::optional<Record> stored)
+{
+    if (!stored)
+        throw store::Refused(refusal("Record not found !", "", msgbox::vbExclamation));
+    return std::move(*stored);
+}
+
+// A new record of `pool`, written by `insert` (which answers its key) in one transaction with the
+// pool's figures and the taxpayer's computations worked out again; returns the new key.
+qint64 AddToPool(computation::ComputationContext& ctx, const Pool& pool, const QString& prefix,
+                 const std::function<qint64(db::Connection&)>& insert);
+
+// The amendment of a stored record whose own rows are `rows`, written by `write` in one
+// transaction: given the version the window read, a record changed or deleted since is not
+// overwritten (db::RecordChanged); after the write `*version` holds the stored record's.
+template <class Write>
+void WriteStored(db::Connection& conn, const std::vector<db::RecordRows>& rows, db::RecordVersion* version, Write write)
+{
+    db::Transaction tx(conn);
+    if (version)
+        db::checkUnchanged(conn, rows, *version);
+    write();
+    const db::RecordVersion saved = version ? db::RecordVersion::read(conn, rows) : db::RecordVersion();
+    tx.commit();
+    if (version)
+        *version = saved;
+}
 // Adds a pool to a list of pools to refresh, once.
 void AddPool(std::vector<Pool>& pools, const Pool& p);
 // Removes every disposal made of an opening row ("OPN") or an addition ("ADD") with its
 // written-down-value rows and the balancing adjustments it gave the stored figures of its year,
 // and lists the pools they were taken from.
 void RemoveDisposalsOf(db::Connection& conn, const QString& table, qint64 key, std::vector<Pool>& pools);
+
+// What the delete of an asset needs of its stored record: its pool, the year its rights are asked
+// on, and the taxpayer whose computations follow.
+struct StoredAsset {
+    Pool pool;
+    QString year;
+    QString prefix;
+    QString refNo;
+};
+// Deletes an opening row ("OPN") or an addition ("ADD") in one transaction: the Delete right on the
+// stored record (`load`; none when it is gone already), every disposal made of it with what it
+// gave its pool, its own rows (`removeRows`), then every pool it touched summed afresh and the
+// taxpayer's computations worked out again.
+void DeleteAsset(computation::ComputationContext& ctx, const QString& table, qint64 key,
+                 const taxpayer::RightCheck& allowed,
+                 const std::function<std::optional<StoredAsset>(db::Connection&)>& load,
+                 const std::function<void(db::Connection&, const std::optional<StoredAsset>&)>& removeRows);
 
 // The qualifying cost disposed of an opening row ("OPN") or an addition ("ADD"): of every
 // disposal, or of those of one year of assessment when `inYa` is given.

@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -244,6 +245,27 @@ void RecordListWindow::beginLoad(QWidget* caller, const QString& moduleNo)
 void RecordListWindow::endLoad()
 {
     applyRowRights(QString(), QString());
+}
+
+void RecordListWindow::runSearch(const SearchWords& words)
+{
+    const QString caution = QStringLiteral("Caution");
+    Reported([&] {
+        if (holdsNoRecord()) {
+            msgbox::MsgBox(words.noRecord, msgbox::vbExclamation, caution);
+            noRecordShown();
+            return;
+        }
+        const size_t option = static_cast<size_t>(searchOption());
+        const bool narrowed = option < words.textExpected.size();
+        if (narrowed && txtSearch->text().trimmed().isEmpty()) {
+            msgbox::MsgBox(words.textExpected[option], msgbox::vbExclamation, caution);
+            txtSearch->setFocus();
+            return;
+        }
+        if (!listSearched(narrowed))
+            msgbox::MsgBox(words.notFound, msgbox::vbExclamation, caution);
+    });
 }
 
 int RecordListWindow::searchOption() const

@@ -115,6 +115,33 @@ protected:
     void beginLoad(QWidget* caller, const QString& moduleNo);
     void endLoad();
 
+    // The words of the search step: the table holds no record at all; the text a narrowed search
+    // wants, one message for each option before the last ("All Record"), which needs none; the
+    // search found nothing.
+    struct SearchWords {
+        QString noRecord = QStringLiteral("No record in the database !");
+        std::vector<QString> textExpected;
+        QString notFound = QStringLiteral("Record not found !");
+    };
+    // The search step of the search button, as every list runs it: a table without any record
+    // says so (then noRecordShown); a narrowed search without a text asks for it and puts the
+    // focus into the search box; then listSearched fills the list, and a search that found
+    // nothing says so, the list keeping what it showed. Each box is a "Caution"; a failure of
+    // the database is reported.
+    void runSearch(const SearchWords& words);
+    // --- the search step's hooks ---
+    // Whether the kind's table holds no record at all (by default it is not asked).
+    virtual bool holdsNoRecord() { return false; }
+    // After "No record in the database !": what the list shows then (by default it stays).
+    virtual void noRecordShown() {}
+    // Fills the list with what the option and the text find (`narrowed`: a search by the text,
+    // not "All Record"); false when nothing was found and the list shows what it showed.
+    virtual bool listSearched(bool /*narrowed*/)
+    {
+        refreshListed();
+        return true;
+    }
+
     // The index of the selected search option, and the option button of an index.
     int searchOption() const;
     QRadioButton* option(int index) const { return options_[static_cast<size_t>(index)]; }

@@ -701,7 +701,7 @@ void ProfileWindow::buildBilling(QWidget* page)
 
 void ProfileWindow::connectRules()
 {
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 
     connect(optStatus.group, &QButtonGroup::idClicked, this, [this] { optStatus_Click(); });
     connect(optType.group, &QButtonGroup::idClicked, this, [this] { optType_Click(); });
@@ -840,11 +840,7 @@ void ProfileWindow::chkAgentAddress_Click()
     m.correspondence = readAddress(corr);
     std::optional<Address> agent;
     if (ticked) {
-        try {
-            agent = DefaultTaxAgentAddress(gConnMain);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([&] { agent = DefaultTaxAgentAddress(gConnMain); });
     }
     m.setAgentAddress(ticked, agent);
     Updating u(updating_);
@@ -882,12 +878,8 @@ void ProfileWindow::txtHWRefNo_Change()
     if (updating_)
         return;
     SpouseFields f = readSpouseFields();
-    try {
-        FillSpouseFromRegister(gConnMain, f);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { FillSpouseFromRegister(gConnMain, f); }))
         return;
-    }
     Updating u(updating_);
     showSpouseFields(f);
 }
@@ -897,12 +889,9 @@ void ProfileWindow::txtRefNo_Change()
     if (updating_)
         return;
     SpouseFields f = readSpouseFields();
-    try {
-        FindSpouseTaxpayer(gConnMain, txtRefNo1->text(), txtRefNo2->text(), txtRefNo3->text(), f);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported(
+            [&] { FindSpouseTaxpayer(gConnMain, txtRefNo1->text(), txtRefNo2->text(), txtRefNo3->text(), f); }))
         return;
-    }
     Updating u(updating_);
     showSpouseFields(f);
 }
@@ -934,13 +923,11 @@ void ProfileWindow::typedValueCheck(QComboBox* box, LookupList list, bool keepTe
 {
     if (box->currentText().isEmpty())
         return;
-    try {
-        if (const auto value = FirstStartingWith(gConnMain, list, box->currentText())) {
-            setComboText(box, *value);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    std::optional<QString> value;
+    if (!forms::Reported([&] { value = FirstStartingWith(gConnMain, list, box->currentText()); }))
+        return;
+    if (value) {
+        setComboText(box, *value);
         return;
     }
     msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
@@ -952,17 +939,13 @@ void ProfileWindow::typedValueCheck(QComboBox* box, LookupList list, bool keepTe
 void ProfileWindow::refillKeepingText(QComboBox* combo, LookupList list)
 {
     // Looking at the list is no choice: what the box held stays until a value is picked.
-    try {
-        RefillKeepingText(combo, list == LookupList::Bank ? FillBankCombo : FillStateCombo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { RefillKeepingText(combo, list == LookupList::Bank ? FillBankCombo : FillStateCombo); });
 }
 
 void ProfileWindow::lookupButton(QWidget* box, LookupList list, const QString& key, const std::function<void()>& addNew,
                                  const std::function<void()>& search)
 {
-    try {
+    forms::Reported([&] {
         if (auto* combo = qobject_cast<QComboBox*>(box))
             tpui::ClearUnlessListed(combo, list);
         else if (auto* line = qobject_cast<QLineEdit*>(box))
@@ -973,9 +956,7 @@ void ProfileWindow::lookupButton(QWidget* box, LookupList list, const QString& k
             gFinderTarget = box;
             search();
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void ProfileWindow::Toolbar1_ButtonClick(const QString& key)
@@ -1044,12 +1025,8 @@ void ProfileWindow::cmdEdit_Click()
     SpouseFields f = readSpouseFields();
     SpouseList l = readSpouseList();
     std::optional<Refusal> refusal;
-    try {
-        refusal = l.edit(tpui::SelectedIndex(lstHWInfo) + 1, f, &gConnMain);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { refusal = l.edit(tpui::SelectedIndex(lstHWInfo) + 1, f, &gConnMain); }))
         return;
-    }
     if (refusal) {
         tpui::ShowRefusal(this, *refusal);
         return;
@@ -1082,13 +1059,15 @@ bool ProfileWindow::referenceTaken()
 {
     if (mode_ != ProfileMode::Add)
         return false;
-    try {
-        if (!FindTaxpayer(gConnMain, JoinRefNo(txtRefNo1->text(), txtRefNo2->text(), txtRefNo3->text())))
-            return false;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    // A number that cannot be looked up is taken as taken: no source is added to it.
+    bool taken = true;
+    if (!forms::Reported([&] {
+            taken =
+                FindTaxpayer(gConnMain, JoinRefNo(txtRefNo1->text(), txtRefNo2->text(), txtRefNo3->text())).has_value();
+        }))
         return true;
-    }
+    if (!taken)
+        return false;
     msgbox::MsgBox(QStringLiteral("Reference No. already exists !"), msgbox::vbInformation, kCaution);
     SSTab1->setCurrentIndex(0);
     txtRefNo1->setFocus();
@@ -1473,12 +1452,10 @@ void ProfileWindow::presetWindow()
         spouseLimit_ = 4;
     else
         tpui::SetListRows(lstHWInfo, {});
-    try {
+    forms::Reported([&] {
         FillCountryCombo(cboCountryRes);
         FillBankCombo(cboBank);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     // Filling an editable combo shows its first entry; no bank is chosen until the user picks
     // one (an edit load then shows the stored bank).
     cboBank->setCurrentIndex(-1);
@@ -1492,24 +1469,20 @@ void ProfileWindow::presetWindow()
     }
 }
 
-bool ProfileWindow::runSave(const std::function<std::optional<Refusal>(TaxpayerProfile&)>& save)
+store::Answer ProfileWindow::store()
 {
     TaxpayerProfile p = readProfile();
-    std::optional<Refusal> refusal;
-    try {
-        refusal = save(p);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return false;
-    }
+    const store::Answer answer = saveProfile(p);
     // The save may have taken the first spouse of the list into the spouse fields and turned
     // the type of assessment: the window shows what was (or would have been) stored.
-    showProfile(p);
-    if (refusal) {
-        tpui::ShowRefusal(this, *refusal, SSTab1, SSTab2);
-        return false;
-    }
-    return true;
+    if (answer.kind() == store::Answer::Kind::Stored || answer.kind() == store::Answer::Kind::Refused)
+        showProfile(p);
+    return answer;
+}
+
+void ProfileWindow::showRefusal(const store::Refusal& refusal)
+{
+    tpui::ShowRefusal(this, refusal, SSTab1, SSTab2);
 }
 
 int ProfileWindow::selectedBusiness() const

@@ -85,8 +85,6 @@ public:
     void cmdPartnershipEdit_Click();
     void cmdPartnershipDelete_Click();
 
-    virtual void cmdSave_Click() = 0;
-
     // The pages.
     QTabWidget* SSTab1 = nullptr;
     QTabWidget* SSTab2 = nullptr;
@@ -218,9 +216,16 @@ public:
 protected:
     // The lists of a new window: countries, banks, the two prefix boxes; the date boxes empty.
     void presetWindow();
-    // Runs a save of the core, shows what it refused and the model it left.
-    bool runSave(const std::function<std::optional<taxpayer::Refusal>(taxpayer::TaxpayerProfile&)>& save);
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // --- the save ---
+    // The mode's save of the profile the window holds; the save may take the first spouse of the
+    // list into the spouse fields and turn the type of assessment.
+    virtual store::Answer saveProfile(taxpayer::TaxpayerProfile& p) = 0;
+    // Runs saveProfile; the window then shows what was (or would have been) stored.
+    store::Answer store() override;
+    // A refusal turns the pages to its control.
+    void showRefusal(const store::Refusal& refusal) override;
 
     QPointer<QWidget> opener_;
     // Whether the window itself is writing its controls: the field rules wait.

@@ -1,16 +1,15 @@
 #include "taxpayer/SourceDialog.h"
 
-#include "platform/msgbox.h"
 #include "platform/db.h"
-#include "platform/schema.h"
+#include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/frmBusinessCode.h"
-#include "shell/MainModule.h"
-#include "shell/mduFinderB.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
+#include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
+#include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetailsAdd.h"
 #include "taxpayer/frmClientFileDetailsEdit.h"
@@ -50,12 +49,14 @@ QString SourceDialog::callerPrefix() const
     return label ? label->text().trimmed() : QString();
 }
 
-bool SourceDialog::callerHasTaxpayer() const
+std::optional<taxpayer::Refusal> SourceDialog::refusalWithoutTaxpayer() const
 {
-    if (!callerRefNo().isEmpty())
-        return true;
-    msgbox::MsgBox(QStringLiteral("Reference No. expected !"), msgbox::vbExclamation, QStringLiteral("Caution"));
-    return false;
+    if (listMode() || !callerRefNo().isEmpty())
+        return std::nullopt;
+    taxpayer::Refusal r;
+    r.message = QStringLiteral("Reference No. expected !");
+    r.style = msgbox::vbExclamation;
+    return r;
 }
 
 void SourceDialog::takeCaller(QWidget* caller)
@@ -72,33 +73,18 @@ void SourceDialog::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
-bool SourceDialog::storeAdded(const std::function<std::optional<taxpayer::Refusal>(ProfileSourceLists&)>& intoList,
-                              const std::function<std::optional<taxpayer::Refusal>()>& storeNow)
+store::Answer SourceDialog::storeAdded(
+    const std::function<std::optional<taxpayer::Refusal>(ProfileSourceLists&)>& intoList,
+    const std::function<store::Answer()>& storeNow)
 {
-    try {
-        std::optional<taxpayer::Refusal> refusal;
-        if (listMode()) {
-            ProfileSourceLists* profile = targetProfile();
-            if (!profile)
-                return false;
-            refusal = intoList(*profile);
-        } else {
-            if (!callerHasTaxpayer())
-                return false;
-            refusal = storeNow();
-        }
-        if (refusal) {
-            tpui::ShowRefusal(this, *refusal);
-            return false;
-        }
-    } catch (const schema::ValueTooLong& tooLong) {
-        msgbox::MsgBox(tooLong.message(), msgbox::vbExclamation, QStringLiteral("Caution"));
-        return false;
-    } catch (const db::DbError& failure) {
-        tpui::ReportFailure(failure.description());
-        return false;
-    }
-    return true;
+    if (!listMode())
+        return storeNow();
+    ProfileSourceLists* profile = targetProfile();
+    if (!profile)
+        return store::Answer::refused({});
+    if (std::optional<taxpayer::Refusal> refusal = intoList(*profile))
+        return store::Answer::refused(*refusal);
+    return store::Answer::stored();
 }
 
 int SourceDialog::addYearAndSourceRows(QGridLayout* g, int r, bool edit)
@@ -154,10 +140,14 @@ int SourceDialog::addBusinessRow(QGridLayout* g, int r, QComboBox*& combo, tpui:
     return r;
 }
 
+QString SourceDialog::updatedMessage(bool allOfSource)
+{
+    return allOfSource ? QStringLiteral("All Record Updated !") : QStringLiteral("Record Updated !");
+}
+
 void SourceDialog::closeUpdated(bool allOfSource)
 {
-    msgbox::MsgBox(allOfSource ? QStringLiteral("All Record Updated !") : QStringLiteral("Record Updated !"),
-                   msgbox::vbInformation);
+    msgbox::MsgBox(updatedMessage(allOfSource), msgbox::vbInformation);
     gSaveOK = true;
     SnapshotFormValues(this);
     close();
@@ -167,13 +157,11 @@ void SourceDialog::checkBusinessCode(QComboBox* combo)
 {
     if (combo->currentText().isEmpty())
         return;
-    try {
-        if (const auto found = taxpayer::LookupBusinessCode(gConnMain, combo->currentText())) {
-            combo->setEditText(found->code + QStringLiteral(" - ") + found->type);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    std::optional<taxpayer::BusinessChoice> found;
+    if (!forms::Reported([&] { found = taxpayer::LookupBusinessCode(gConnMain, combo->currentText()); }))
+        return;
+    if (found) {
+        combo->setEditText(found->code + QStringLiteral(" - ") + found->type);
         return;
     }
     msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
@@ -182,13 +170,11 @@ void SourceDialog::checkBusinessCode(QComboBox* combo)
 
 void SourceDialog::businessCodeButton(QComboBox* combo, const QString& key)
 {
-    try {
-        if (!combo->currentText().isEmpty() && !taxpayer::LookupBusinessCode(gConnMain, combo->currentText()))
-            combo->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            if (!combo->currentText().isEmpty() && !taxpayer::LookupBusinessCode(gConnMain, combo->currentText()))
+                combo->setEditText(QString());
+        }))
         return;
-    }
     if (key == QLatin1String("New")) {
         // A code added there is offered here at once, the text typed so far kept.
         auto* add = codetable::ShowEntry<frmBusinessCodeAdd>(this);
@@ -196,11 +182,7 @@ void SourceDialog::businessCodeButton(QComboBox* combo, const QString& key)
             add->onSaved = [combo = QPointer<QComboBox>(combo)] {
                 if (!combo)
                     return;
-                try {
-                    RefillKeepingText(combo, FillBusinessCodeCombo);
-                } catch (const db::DbError& e) {
-                    tpui::ReportFailure(e.description());
-                }
+                forms::Reported([&] { RefillKeepingText(combo, FillBusinessCodeCombo); });
             };
     } else if (key == QLatin1String("Search")) {
         gFinderTarget = combo;

@@ -1,13 +1,14 @@
 #pragma once
 // What the business, employment and partnership source dialogs share: the caller they work for
 // (disabled while they are open), whether they work on a profile window's list or store the
-// source at once for the taxpayer chosen in an entry window, and their closing.
+// source at once for the taxpayer chosen in an entry window, and their closing. Their save is the
+// shared entry window's: the kind's checks, then the rows into the list or into the database.
 
+#include "shell/RecordEntryWindow.h"
 #include "taxpayer/ProfileSourceLists.h"
 #include "taxpayer/common.h"
 
 #include <QPointer>
-#include <QWidget>
 
 class QComboBox;
 class QGridLayout;
@@ -22,7 +23,7 @@ class LookupBar;
 #include <functional>
 #include <optional>
 
-class SourceDialog : public QWidget {
+class SourceDialog : public forms::RecordEntryWindow {
 public:
     // Whether the caller is one of the profile windows (the rows go into its list).
     bool listMode() const;
@@ -32,9 +33,9 @@ public:
     // The taxpayer chosen in an entry window: its cboRefNo and lblPrefix, trimmed.
     QString callerRefNo() const;
     QString callerPrefix() const;
-    // An entry window without a chosen taxpayer has nobody to store the sources for: the user is
-    // told, and nothing is stored.
-    bool callerHasTaxpayer() const;
+    // An entry window without a chosen taxpayer has nobody to store the sources for: the
+    // refusal of a save in database mode that has none.
+    std::optional<taxpayer::Refusal> refusalWithoutTaxpayer() const;
     QWidget* caller() const { return caller_; }
 
     // The controls every source dialog has.
@@ -44,11 +45,11 @@ public:
     QPushButton* cmdDeselectAll = nullptr;
     QLineEdit* txtSourceNo = nullptr;
 
-    // Adds the entered sources: into the target profile's list in list mode, else stored at
-    // once for the entry window's taxpayer. Shows a refusal, a value too long for its column or
-    // a database failure, and returns whether the sources were added.
-    bool storeAdded(const std::function<std::optional<taxpayer::Refusal>(ProfileSourceLists&)>& intoList,
-                    const std::function<std::optional<taxpayer::Refusal>()>& storeNow);
+    // Adds the entered sources: into the target profile's list in list mode (refused as the
+    // list's check says; silently when no profile window is open), else stored at once for the
+    // entry window's taxpayer.
+    store::Answer storeAdded(const std::function<std::optional<taxpayer::Refusal>(ProfileSourceLists&)>& intoList,
+                             const std::function<store::Answer()>& storeNow);
 
 protected:
     explicit SourceDialog(bool askBeforeClosing) : askBeforeClosing_(askBeforeClosing) {}
@@ -66,9 +67,13 @@ protected:
     // Lays out "Type of Business" at row `row` of `g`: the business combo (cboBusiness) and its
     // look-up bar (Toolbar2) side by side, made into `combo` and `toolbar`. Returns the next row.
     int addBusinessRow(QGridLayout* g, int row, QComboBox*& combo, tpui::LookupBar*& toolbar);
-    // After an edit went into the list: tells the user (the one row, or the source in all its
-    // years), takes the dialog's state as clean and closes it.
+    // After an edit went into the list, for a dialog with a save of its own: tells the user (the
+    // one row, or the source in all its years), takes the dialog's state as clean and closes it.
     void closeUpdated(bool allOfSource);
+    // The message after an edit that went into the list: the one row, or the source in all its
+    // years.
+    static QString updatedMessage(bool allOfSource);
+    // Closing with unsaved changes asks first, where the dialog asks at all.
     void closeEvent(QCloseEvent* event) override;
     // Shows a loaded dialog, or loads one for the caller.
     template <class W, class... Args>

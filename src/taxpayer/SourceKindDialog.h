@@ -10,7 +10,6 @@
 // entry)`, `store(connection, refNo, prefix, years, entry)` and `update(rows, index, entry)`.
 
 #include "platform/db.h"
-#include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
@@ -32,7 +31,6 @@ public:
     using Row = typename Kind::Row;
 
     bool Form_Load(QWidget* caller);
-    void cmdSave_Click();
 
     // The entry as the boxes hold it.
     virtual Entry entry() const = 0;
@@ -57,10 +55,18 @@ protected:
     // Add mode, after a save that added: the boxes of the next entry emptied.
     virtual void clearEntry() = 0;
 
-private:
-    void saveAdd();
-    void saveEdit();
+    // --- the save ---
+    bool editsStored() const override { return edit_; }
+    // The list's checks, then (database mode) the entry window's taxpayer.
+    std::optional<store::Refusal> checkEntries() override;
+    // Add: the rows of the ticked years into the profile's list or the database. Edit: the row
+    // of the profile's list changed.
+    store::Answer store() override;
+    QString storedMessage() const override;
+    // Add: no year ticked and the entry emptied for the next source.
+    void readyForNext() override;
 
+private:
     bool edit_;
     int row_ = -1;  // edit: the row of the profile's list
 };
@@ -88,9 +94,10 @@ QGridLayout* SourceKindDialog<Kind>::beginGrid(const QString& name, const QStrin
 template <class Kind>
 void SourceKindDialog<Kind>::addSaveButton(QGridLayout* g, int& row)
 {
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), edit_ ? QStringLiteral("&Update") : QStringLiteral("&Save"));
+    cmdSave =
+        tpui::NewButton(this, QStringLiteral("cmdSave"), edit_ ? QStringLiteral("&Update") : QStringLiteral("&Save"));
     g->addWidget(cmdSave, row++, 2);
-    QObject::connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    QObject::connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 template <class Kind>
@@ -99,11 +106,7 @@ bool SourceKindDialog<Kind>::Form_Load(QWidget* caller)
     takeCaller(caller);
     if (!edit_) {
         startAdd();
-        try {
-            FillYearListView(this);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([this] { FillYearListView(this); });
         SnapshotFormValues(this);
         return true;
     }
@@ -121,59 +124,53 @@ bool SourceKindDialog<Kind>::Form_Load(QWidget* caller)
 }
 
 template <class Kind>
-void SourceKindDialog<Kind>::cmdSave_Click()
+std::optional<store::Refusal> SourceKindDialog<Kind>::checkEntries()
 {
+    const Entry e = entry();
     if (edit_)
-        saveEdit();
-    else
-        saveAdd();
+        return Kind::validateEdit(e);
+    if (auto refusal = Kind::validateAdd(tpui::TickedYears(lstView), e))
+        return refusal;
+    return refusalWithoutTaxpayer();
 }
 
 template <class Kind>
-void SourceKindDialog<Kind>::saveAdd()
+store::Answer SourceKindDialog<Kind>::store()
 {
     const Entry e = entry();
-    const QStringList years = tpui::TickedYears(lstView);
-    if (const auto refusal = Kind::validateAdd(years, e)) {
-        tpui::ShowRefusal(this, *refusal);
-        return;
+    if (!edit_) {
+        const QStringList years = tpui::TickedYears(lstView);
+        return storeAdded(
+            [&](ProfileSourceLists& profile) {
+                std::vector<Row> rows = (profile.*Kind::rows)();
+                auto refusal = Kind::addRows(rows, years, e);
+                if (!refusal)
+                    (profile.*Kind::setRows)(rows);
+                return refusal;
+            },
+            [&] { return Kind::store(gConnMain, callerRefNo(), callerPrefix(), years, e); });
     }
-    const bool added = storeAdded(
-        [&](ProfileSourceLists& profile) {
-            std::vector<Row> rows = (profile.*Kind::rows)();
-            auto refusal = Kind::addRows(rows, years, e);
-            if (!refusal)
-                (profile.*Kind::setRows)(rows);
-            return refusal;
-        },
-        [&] { return Kind::store(gConnMain, callerRefNo(), callerPrefix(), years, e); });
-    if (!added)
-        return;
-    tpui::TickAll(lstView, false);
-    clearEntry();
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-}
-
-template <class Kind>
-void SourceKindDialog<Kind>::saveEdit()
-{
-    const Entry e = entry();
-    if (const auto refusal = Kind::validateEdit(e)) {
-        tpui::ShowRefusal(this, *refusal);
-        return;
-    }
+    // The row the dialog was opened on, while its profile window still shows it.
     ProfileSourceLists* profile = targetProfile();
     if (!profile)
-        return;
+        return store::Answer::refused({});
     std::vector<Row> rows = (profile->*Kind::rows)();
     if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
-        return;
+        return store::Answer::refused({});
     Kind::update(rows, row_, e);
     (profile->*Kind::setRows)(rows);
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
+    return store::Answer::stored();
+}
+
+template <class Kind>
+QString SourceKindDialog<Kind>::storedMessage() const
+{
+    return edit_ ? updatedMessage(false) : QStringLiteral("Record Added !");
+}
+
+template <class Kind>
+void SourceKindDialog<Kind>::readyForNext()
+{
+    tpui::TickAll(lstView, false);
+    clearEntry();
 }

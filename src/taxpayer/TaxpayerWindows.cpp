@@ -167,6 +167,14 @@ void ShowRefusal(QWidget* window, const taxpayer::Refusal& r, QTabWidget* outer,
             w->setFocus();
 }
 
+std::optional<taxpayer::Refusal> CheckedEntries(const std::function<std::optional<taxpayer::Refusal>()>& checks)
+{
+    std::optional<taxpayer::Refusal> refusal;
+    if (!forms::Reported([&] { refusal = checks(); }))
+        return taxpayer::Refusal{};
+    return refusal;
+}
+
 void ReportLeftUndone(const taxpayer::StoresOutcome& outcome)
 {
     QStringList shown = outcome.notReached;

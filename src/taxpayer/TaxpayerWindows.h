@@ -87,6 +87,9 @@ taxpayer::TaxpayerStores Stores();
 void ShowRefusal(QWidget* window, const taxpayer::Refusal& r, QTabWidget* outer = nullptr, QTabWidget* inner = nullptr);
 // A failure of the database or the file system, with its description.
 using forms::ReportFailure;
+// Runs a save's checks that read the database, for an entry window's checkEntries: a failure is
+// reported and stops the save without a further box (a silent refusal).
+std::optional<taxpayer::Refusal> CheckedEntries(const std::function<std::optional<taxpayer::Refusal>()>& checks);
 // Tells the user what a change across the databases left undone: the databases it could not
 // reach (the partnership database is left out: start-up already told the user that it is not
 // connected), and a default-account file that could not follow it.

@@ -144,41 +144,43 @@ std::optional<Refusal> fits(const Attachment& a)
 }
 }  // namespace
 
-std::optional<Refusal> AddAttachment(db::Connection& main, Attachment& a, const RightCheck& allowed)
+store::Answer AddAttachment(db::Connection& main, const Attachment& a, const RightCheck& allowed)
 {
-    if (auto r = ValidateAttachment(main, a, false))
-        return r;
-    if (auto r = fits(a))
-        return r;
-    // Without the Add right the dialog's Save does nothing.
-    if (allowed && !allowed(a.year, a.refNo, QStringLiteral("Add")))
-        return caution(QString());
-    a.key = main.insertWithNewKey(kTable, QStringLiteral("FA_KEY"),
-                                  {{QStringLiteral("FA_YA"), a.year},
-                                   {QStringLiteral("FA_PREFIX"), a.prefix},
-                                   {QStringLiteral("FA_REF_NO"), a.refNo},
-                                   {QStringLiteral("FA_NAME"), a.name},
-                                   {QStringLiteral("FA_FILENO"), a.fileNo},
-                                   {QStringLiteral("FA_PATH"), a.path},
-                                   {QStringLiteral("FA_DESC"), a.description}});
-    return std::nullopt;
+    return store::Answered([&] {
+        if (auto r = ValidateAttachment(main, a, false))
+            throw store::Refused(*r);
+        if (auto r = fits(a))
+            throw store::Refused(*r);
+        // Without the Add right the dialog's Save does nothing.
+        if (allowed && !allowed(a.year, a.refNo, QStringLiteral("Add")))
+            throw store::Refused(caution(QString()));
+        return main.insertWithNewKey(kTable, QStringLiteral("FA_KEY"),
+                                     {{QStringLiteral("FA_YA"), a.year},
+                                      {QStringLiteral("FA_PREFIX"), a.prefix},
+                                      {QStringLiteral("FA_REF_NO"), a.refNo},
+                                      {QStringLiteral("FA_NAME"), a.name},
+                                      {QStringLiteral("FA_FILENO"), a.fileNo},
+                                      {QStringLiteral("FA_PATH"), a.path},
+                                      {QStringLiteral("FA_DESC"), a.description}});
+    });
 }
 
-std::optional<Refusal> UpdateAttachment(db::Connection& main, const Attachment& a)
+store::Answer UpdateAttachment(db::Connection& main, const Attachment& a)
 {
-    if (auto r = ValidateAttachment(main, a, true))
-        return r;
-    if (auto r = fits(a))
-        return r;
-    const int changed =
-        main.updateRow(kTable, {{QStringLiteral("FA_PATH"), a.path}, {QStringLiteral("FA_DESC"), a.description}},
-                       {{QStringLiteral("FA_KEY"), a.key}});
-    if (changed == 0) {
-        Refusal r = caution(QStringLiteral("Record not found !"));
-        r.style = msgbox::vbExclamation;
-        return r;
-    }
-    return std::nullopt;
+    return store::Answered([&] {
+        if (auto r = ValidateAttachment(main, a, true))
+            throw store::Refused(*r);
+        if (auto r = fits(a))
+            throw store::Refused(*r);
+        const int changed =
+            main.updateRow(kTable, {{QStringLiteral("FA_PATH"), a.path}, {QStringLiteral("FA_DESC"), a.description}},
+                           {{QStringLiteral("FA_KEY"), a.key}});
+        if (changed == 0) {
+            Refusal r = caution(QStringLiteral("Record not found !"));
+            r.style = msgbox::vbExclamation;
+            throw store::Refused(r);
+        }
+    });
 }
 
 int DeleteAttachments(db::Connection& main, const std::vector<Attachment>& ticked, const RightCheck& allowed)

@@ -51,12 +51,12 @@ std::optional<Attachment> LoadAttachment(db::Connection& main, qint64 key);
 // excluded from the duplicate test).
 std::optional<Refusal> ValidateAttachment(db::Connection& main, const Attachment& a, bool editing);
 // Adds the document under a new key after the checks and the Add right for its year and
-// taxpayer (without it, a silent refusal); sets a.key. A path too long for its column is refused by name. Throws
-// db::DbError.
-std::optional<Refusal> AddAttachment(db::Connection& main, Attachment& a, const RightCheck& allowed);
+// taxpayer (without it, a silent refusal); answers stored with the new key, or refused. A path
+// too long for its column is refused by name. Throws db::DbError.
+store::Answer AddAttachment(db::Connection& main, const Attachment& a, const RightCheck& allowed);
 // Changes the path and description of a stored attachment after the checks; a row deleted
-// meanwhile gives "Record not found !". Throws db::DbError.
-std::optional<Refusal> UpdateAttachment(db::Connection& main, const Attachment& a);
+// meanwhile is refused as "Record not found !". Throws db::DbError.
+store::Answer UpdateAttachment(db::Connection& main, const Attachment& a);
 // Deletes the ticked attachments for which the user holds the Delete right (the documents stay
 // where they are), in one transaction. Returns how many were deleted. Throws db::DbError.
 int DeleteAttachments(db::Connection& main, const std::vector<Attachment>& ticked, const RightCheck& allowed);

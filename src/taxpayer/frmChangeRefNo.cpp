@@ -11,7 +11,7 @@
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/profile.h"
 
-#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -103,18 +103,14 @@ frmChangeRefNo::frmChangeRefNo()
     connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Click(); });
     cboRefNo->onDropDown = [this] {
         const QString text = cboRefNo->currentText();
-        try {
-            FillRefNoCombo(cboRefNo);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([&] { FillRefNoCombo(cboRefNo); });
         cboRefNo->setEditText(text);
     };
     OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
     Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
     OnLostFocus(cboPrefixNew, [this] { prefixLostFocus(cboPrefixNew); });
     OnLostFocus(cboPrefixConfirm, [this] { prefixLostFocus(cboPrefixConfirm); });
-    connect(cmdSave, &QPushButton::clicked, this, &frmChangeRefNo::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 void frmChangeRefNo::Form_Load(QWidget* caller)
@@ -141,13 +137,11 @@ void frmChangeRefNo::cboRefNo_Click()
     const QString text = cboRefNo->currentText();
     if (text.isEmpty())
         return;
-    try {
-        if (const auto found = FindTaxpayer(gConnMain, text))
-            lblPrefixOld->setText(found->prefix);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            if (const auto found = FindTaxpayer(gConnMain, text))
+                lblPrefixOld->setText(found->prefix);
+        }))
         return;
-    }
     ApplyAddRight(QString(), text);
 }
 
@@ -155,7 +149,7 @@ void frmChangeRefNo::cboRefNo_LostFocus()
 {
     if (cboRefNo->currentText().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         const auto first = FirstStartingWith(gConnMain, LookupList::ReferenceNumber, cboRefNo->currentText());
         if (!first) {
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
@@ -165,19 +159,13 @@ void frmChangeRefNo::cboRefNo_LostFocus()
         cboRefNo->setEditText(*first);
         if (const auto found = FindTaxpayer(gConnMain, *first))
             lblPrefixOld->setText(found->prefix);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmChangeRefNo::Toolbar1_ButtonClick(const QString& key)
 {
-    try {
-        tpui::ClearUnlessListed(cboRefNo, LookupList::ReferenceNumber);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { tpui::ClearUnlessListed(cboRefNo, LookupList::ReferenceNumber); }))
         return;
-    }
     if (key == QLatin1String("Search")) {
         gFinderTarget = cboRefNo;
         FindTaxpayer(QString(), QStringLiteral("Change Reference No"));
@@ -196,9 +184,13 @@ void frmChangeRefNo::prefixLostFocus(QComboBox* combo)
     combo->setFocus();
 }
 
-void frmChangeRefNo::cmdSave_Click()
+void frmChangeRefNo::closeEvent(QCloseEvent* event)
 {
-    const QString oldRefNo = cboRefNo->currentText().trimmed();
+    event->accept();
+}
+
+NewReference frmChangeRefNo::enteredReference() const
+{
     NewReference entry;
     entry.prefix = cboPrefixNew->currentText();
     entry.part1 = txtNewRefNo[0]->text();
@@ -208,61 +200,70 @@ void frmChangeRefNo::cmdSave_Click()
     entry.confirm1 = txtConfirmNewRefNo[0]->text();
     entry.confirm2 = txtConfirmNewRefNo[1]->text();
     entry.confirm3 = txtConfirmNewRefNo[2]->text();
+    return entry;
+}
+
+std::optional<store::Refusal> frmChangeRefNo::checkEntries()
+{
+    oldRefNo_ = cboRefNo->currentText().trimmed();
+    entry_ = enteredReference();
+    prefixOnly_ = false;
     // The change rewrites every year of the taxpayer: any lock that covers him refuses it.
-    if (!oldRefNo.isEmpty())
+    if (!oldRefNo_.isEmpty())
         for (const char* function : {"Add", "Edit"})
-            if (const auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, oldRefNo, QString::fromLatin1(function))) {
-                refusal->show();
-                return;
-            }
-    try {
-        const ReferenceChangePlan plan = PlanReferenceChange(gConnMain, oldRefNo, entry);
-        bool prefixOnly = false;
-        switch (plan.kind) {
+            if (auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, oldRefNo_, QString::fromLatin1(function)))
+                return refusal;
+    return tpui::CheckedEntries([this]() -> std::optional<Refusal> {
+        plan_ = PlanReferenceChange(gConnMain, oldRefNo_, entry_);
+        switch (plan_.kind) {
             case ReferenceChangePlan::Stop:
-                return;
+                return Refusal{};
             case ReferenceChangePlan::Refused:
-                tpui::ShowRefusal(this, plan.refusal);
-                return;
+                return plan_.refusal;
             case ReferenceChangePlan::AskPrefixOnly:
-                if (msgbox::MsgBox(plan.question, msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes) {
-                    txtNewRefNo[0]->setFocus();
-                    return;
+                if (msgbox::MsgBox(plan_.question, msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes) {
+                    // No: the user corrects the number.
+                    Refusal correct;
+                    correct.control = txtNewRefNo[0]->objectName();
+                    return correct;
                 }
-                prefixOnly = true;
+                prefixOnly_ = true;
                 break;
             case ReferenceChangePlan::Rewrite:
                 break;
         }
-        TaxpayerStores stores = tpui::Stores();
-        StoresOutcome outcome;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        cmdSave->setEnabled(false);
-        try {
-            outcome = ChangeReferenceNumber(stores, oldRefNo, entry, prefixOnly, tpui::Rights(moduleNo_));
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            cmdSave->setEnabled(true);
-            throw;
-        }
-        QApplication::restoreOverrideCursor();
-        cmdSave->setEnabled(true);
-        if (!outcome.done) {
-            taxpayer::Refusal r = tpui::RefusalOfWholeTaxpayer(moduleNo_, oldRefNo, QStringLiteral("Add"));
-            if (r.message.startsWith(NoRightRefusal().message))
-                r = tpui::RefusalOfWholeTaxpayer(moduleNo_, oldRefNo, QStringLiteral("Edit"));
-            r.show();
-            return;
-        }
-        // The working taxpayer follows its number, as its default-account file does.
-        if (gCurRefNo.trimmed() == oldRefNo)
-            SetCurrentTaxpayer(prefixOnly ? oldRefNo : plan.newRefNo);
-        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        tpui::ReportLeftUndone(outcome);
-        close();
+        return std::nullopt;
+    });
+}
+
+store::Answer frmChangeRefNo::store()
+{
+    TaxpayerStores stores = tpui::Stores();
+    try {
+        outcome_ = ChangeReferenceNumber(stores, oldRefNo_, entry_, prefixOnly_, tpui::Rights(moduleNo_));
     } catch (const schema::ValueTooLong& e) {
-        msgbox::MsgBox(e.message(), msgbox::vbExclamation, kCaution);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+        Refusal tooLong;
+        tooLong.message = e.message();
+        tooLong.style = msgbox::vbExclamation;
+        return store::Answer::refused(tooLong);
     }
+    if (!outcome_.done) {
+        Refusal r = tpui::RefusalOfWholeTaxpayer(moduleNo_, oldRefNo_, QStringLiteral("Add"));
+        if (r.message.startsWith(NoRightRefusal().message))
+            r = tpui::RefusalOfWholeTaxpayer(moduleNo_, oldRefNo_, QStringLiteral("Edit"));
+        return store::Answer::refused(r);
+    }
+    return store::Answer::stored();
+}
+
+void frmChangeRefNo::recordStored(const store::Answer&)
+{
+    // The working taxpayer follows its number, as its default-account file does.
+    if (gCurRefNo.trimmed() == oldRefNo_)
+        SetCurrentTaxpayer(prefixOnly_ ? oldRefNo_ : plan_.newRefNo);
+}
+
+void frmChangeRefNo::afterStored()
+{
+    tpui::ReportLeftUndone(outcome_);
 }

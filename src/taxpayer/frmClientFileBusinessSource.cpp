@@ -1,7 +1,6 @@
 #include "taxpayer/frmClientFileBusinessSource.h"
 
 #include "platform/msgbox.h"
-#include "platform/schema.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/MainModule.h"
@@ -14,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -141,7 +141,7 @@ void BusinessSourceWindow::Toolbar2_ButtonClick(const QString& key)
 
 frmClientFileBusinessSourceAdd::frmClientFileBusinessSourceAdd() : BusinessSourceWindow(false)
 {
-    connect(cmdSave, &QPushButton::clicked, this, &frmClientFileBusinessSourceAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 frmClientFileBusinessSourceAdd* frmClientFileBusinessSourceAdd::Open(QWidget* caller)
@@ -152,26 +152,27 @@ frmClientFileBusinessSourceAdd* frmClientFileBusinessSourceAdd::Open(QWidget* ca
 bool frmClientFileBusinessSourceAdd::Form_Load(QWidget* caller)
 {
     takeCaller(caller);
-    try {
+    forms::Reported([&] {
         FillYearListView(this);
         FillBusinessCodeCombo(cboBusiness);
         cboBusiness->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     return true;
 }
 
-void frmClientFileBusinessSourceAdd::cmdSave_Click()
+std::optional<store::Refusal> frmClientFileBusinessSourceAdd::checkEntries()
+{
+    // With no year ticked the save stops where it is, without a word.
+    if (auto refusal = ValidateBusinessAdd(tpui::TickedYears(lstView), entry()))
+        return refusal->silent() ? store::Refusal{} : *refusal;
+    return refusalWithoutTaxpayer();
+}
+
+store::Answer frmClientFileBusinessSourceAdd::store()
 {
     const BusinessEntry e = entry();
     const QStringList years = tpui::TickedYears(lstView);
-    if (const auto refusal = ValidateBusinessAdd(years, e)) {
-        if (!refusal->silent())
-            tpui::ShowRefusal(this, *refusal);
-        return;
-    }
-    const bool added = storeAdded(
+    return storeAdded(
         [&](ProfileSourceLists& profile) {
             std::vector<BusinessSourceRow> rows = profile.businessRows();
             auto refusal = AddBusinessRows(rows, years, e);
@@ -180,28 +181,29 @@ void frmClientFileBusinessSourceAdd::cmdSave_Click()
             return refusal;
         },
         [&] {
-            auto refusal = StoreBusinessSources(gConnMain, callerRefNo(), callerPrefix(), years, e,
-                                                duplicateMessageFor(tpui::WindowName(caller())));
+            const store::Answer answer = StoreBusinessSources(gConnMain, callerRefNo(), callerPrefix(), years, e,
+                                                              duplicateMessageFor(tpui::WindowName(caller())));
             // The entry window shows the source it may now pick.
-            if (!refusal)
+            if (answer.isStored())
                 if (auto* sources = tpui::CallerControl<QComboBox>(caller(), QStringLiteral("cboSourceNo")))
                     sources->setEditText(sources->currentText().trimmed());
-            return refusal;
+            return answer;
         });
-    if (!added)
-        return;
+}
+
+void frmClientFileBusinessSourceAdd::readyForNext()
+{
     tpui::TickAll(lstView, false);
     for (QLineEdit* b : {txtCompanyCode, txtSourceNo, txtRegNo, txtEntity})
         b->clear();
     cboBusiness->setEditText(QString());
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
 }
 
 // ---- edit ----
 
 frmClientFileBusinessSourceEdit::frmClientFileBusinessSourceEdit() : BusinessSourceWindow(true)
 {
-    connect(cmdSave, &QPushButton::clicked, this, &frmClientFileBusinessSourceEdit::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     connect(cmdSaveAll, &QPushButton::clicked, this, &frmClientFileBusinessSourceEdit::cmdSaveAll_Click);
 }
 
@@ -213,11 +215,7 @@ frmClientFileBusinessSourceEdit* frmClientFileBusinessSourceEdit::Open(QWidget* 
 bool frmClientFileBusinessSourceEdit::Form_Load(QWidget* caller)
 {
     takeCaller(caller);
-    try {
-        FillBusinessCodeCombo(cboBusiness);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillBusinessCodeCombo(cboBusiness); });
     ProfileSourceLists* profile = targetProfile();
     const std::vector<BusinessSourceRow> rows = profile ? profile->businessRows() : std::vector<BusinessSourceRow>{};
     row_ = profile ? profile->selectedBusiness() : -1;
@@ -234,32 +232,27 @@ bool frmClientFileBusinessSourceEdit::Form_Load(QWidget* caller)
     return true;
 }
 
-bool frmClientFileBusinessSourceEdit::update(bool allOfSource)
+std::optional<store::Refusal> frmClientFileBusinessSourceEdit::checkEntries()
 {
-    const BusinessEntry e = entry();
-    if (const auto refusal = ValidateBusinessEdit(e)) {
-        tpui::ShowRefusal(this, *refusal);
-        return false;
-    }
-    ProfileSourceLists* profile = targetProfile();
-    if (!profile)
-        return false;
-    std::vector<BusinessSourceRow> rows = profile->businessRows();
-    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
-        return false;
-    UpdateBusinessRow(rows, row_, e, allOfSource);
-    profile->setBusinessRows(rows);
-    return true;
+    return ValidateBusinessEdit(entry());
 }
 
-void frmClientFileBusinessSourceEdit::cmdSave_Click()
+store::Answer frmClientFileBusinessSourceEdit::store()
 {
-    if (update(false))
-        closeUpdated(false);
+    ProfileSourceLists* profile = targetProfile();
+    if (!profile)
+        return store::Answer::refused({});
+    std::vector<BusinessSourceRow> rows = profile->businessRows();
+    if (row_ < 0 || row_ >= static_cast<int>(rows.size()))
+        return store::Answer::refused({});
+    UpdateBusinessRow(rows, row_, entry(), allOfSource_);
+    profile->setBusinessRows(rows);
+    return store::Answer::stored();
 }
 
 void frmClientFileBusinessSourceEdit::cmdSaveAll_Click()
 {
-    if (update(true))
-        closeUpdated(true);
+    allOfSource_ = true;
+    const auto done = qScopeGuard([this] { allOfSource_ = false; });
+    cmdSave_Click();
 }

@@ -43,7 +43,15 @@ public:
     static frmClientFileBusinessSourceAdd* Open(QWidget* caller);
 
     bool Form_Load(QWidget* caller);
-    void cmdSave_Click();
+
+private:
+    // The entry's checks (none ticked stops without a message), then (database mode) the entry
+    // window's taxpayer.
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    QString storedMessage() const override { return QStringLiteral("Record Added !"); }
+    // No year ticked and the boxes emptied for the next source.
+    void readyForNext() override;
 };
 
 class frmClientFileBusinessSourceEdit : public BusinessSourceWindow {
@@ -52,10 +60,17 @@ public:
     static frmClientFileBusinessSourceEdit* Open(QWidget* caller);
 
     bool Form_Load(QWidget* caller);
-    void cmdSave_Click();
+    // "Update All": the save that carries the business to the other years of the source.
     void cmdSaveAll_Click();
 
 private:
-    bool update(bool allOfSource);
+    bool editsStored() const override { return true; }
+    std::optional<store::Refusal> checkEntries() override;
+    // The row of the profile's list changed (with "Update All" the business of every year of the
+    // source).
+    store::Answer store() override;
+    QString storedMessage() const override { return updatedMessage(allOfSource_); }
+
     int row_ = -1;
+    bool allOfSource_ = false;  // the save runs for "Update All"
 };

@@ -12,7 +12,6 @@
 #include "taxpayer/frmClientFileDetailsAdd.h"
 #include "taxpayer/frmClientFileDetailsEdit.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QGroupBox>
@@ -35,11 +34,6 @@ bool taxpayerAllowed(const QString& moduleNo, const QString&, const QString& ref
 }
 
 // Restores the pointer however the operation ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 frmClientFileDetails::frmClientFileDetails()
@@ -83,11 +77,7 @@ frmClientFileDetails::frmClientFileDetails()
 void frmClientFileDetails::Form_Load(QWidget* caller)
 {
     beginLoad(caller, tpui::ModuleNoText());
-    try {
-        RefreshClientFileList(false);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { RefreshClientFileList(false); });
     endLoad();
 }
 
@@ -113,11 +103,7 @@ void frmClientFileDetails::RefreshClientFileList(bool reportNotFound)
 
 void frmClientFileDetails::refreshListed()
 {
-    try {
-        RefreshClientFileList(false);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { RefreshClientFileList(false); });
 }
 
 QString frmClientFileDetails::selectedRefNo() const
@@ -131,24 +117,18 @@ void frmClientFileDetails::cmdSearch_Click()
                                 : optRefNo->isChecked()  ? ClientSearch::ReferenceNumber
                                 : optFileNo->isChecked() ? ClientSearch::FileNumber
                                                          : ClientSearch::Name;
-    try {
+    forms::Reported([&] {
         if (const auto refusal = CheckClientSearch(gConnMain, option, txtSearch->text())) {
             tpui::ShowRefusal(this, *refusal);
             return;
         }
         RefreshClientFileList(option != ClientSearch::All);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmClientFileDetails::optAll_Click()
 {
-    try {
-        RefreshClientFileList(true);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { RefreshClientFileList(true); });
 }
 
 void frmClientFileDetails::rowRefused(QPushButton*, const QString& why)
@@ -188,39 +168,35 @@ bool frmClientFileDetails::mayDelete(const Selection&)
 bool frmClientFileDetails::confirmDelete(const Selection&)
 {
     TaxpayerStores stores = tpui::Stores();
-    try {
-        if (TaxpayerHasRecords(stores, selectedRefNo()))
-            return msgbox::MsgBox(QStringLiteral("Delete this record will clear all the transactions of the Tax Payer "
-                                                 "selected in other module(s) ! \r\rDo you want to continue ? "),
-                                  msgbox::vbYesNo | msgbox::vbCritical) == msgbox::vbYes;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    bool records = false;
+    if (!forms::Reported([&] { records = TaxpayerHasRecords(stores, selectedRefNo()); }))
         return false;
-    }
+    if (records)
+        return msgbox::MsgBox(QStringLiteral("Delete this record will clear all the transactions of the Tax Payer "
+                                             "selected in other module(s) ! \r\rDo you want to continue ? "),
+                              msgbox::vbYesNo | msgbox::vbCritical) == msgbox::vbYes;
     return forms::RecordListWindow::confirmDelete(Selection{});
 }
 
 bool frmClientFileDetails::deleteRecord(const Selection&)
 {
     const QString refNo = selectedRefNo();
-    try {
+    forms::Reported([&] {
         StoresOutcome outcome;
         {
-            WaitCursor wait;
+            forms::WaitCursor wait;
             TaxpayerStores stores = tpui::Stores();
             outcome = DeleteTaxpayer(stores, refNo, tpui::Rights(moduleNo()));
         }
         if (!outcome.done) {
             tpui::RefusalOfWholeTaxpayer(moduleNo(), refNo, QStringLiteral("Delete")).show();
-            return false;
+            return;
         }
         SetCurrentTaxpayer(QString());
         RefreshClientFileList(false);
         msgbox::MsgBox(QStringLiteral("Process Completed !"), msgbox::vbInformation);
         tpui::ReportLeftUndone(outcome);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     // Refilled above, before the completion is said.
     return false;
 }

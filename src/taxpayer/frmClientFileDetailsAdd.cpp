@@ -1,6 +1,5 @@
 #include "taxpayer/frmClientFileDetailsAdd.h"
 
-#include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
 #include "shell/FormHelpers.h"
@@ -37,20 +36,25 @@ void frmClientFileDetailsAdd::Form_Load(QWidget* opener)
     SnapshotFormValues(this);
 }
 
-void frmClientFileDetailsAdd::cmdSave_Click()
+store::Answer frmClientFileDetailsAdd::saveProfile(TaxpayerProfile& p)
 {
-    const QString refNo = JoinRefNo(txtRefNo1->text(), txtRefNo2->text(), txtRefNo3->text());
-    if (!runSave([this](TaxpayerProfile& p) { return SaveNewProfile(gConnMain, p, tpui::Rights(moduleNo_)); }))
-        return;
+    return SaveNewProfile(gConnMain, p, tpui::Rights(moduleNo_));
+}
+
+void frmClientFileDetailsAdd::recordStored(const store::Answer&)
+{
+    savedRefNo_ = JoinRefNo(txtRefNo1->text(), txtRefNo2->text(), txtRefNo3->text());
+}
+
+void frmClientFileDetailsAdd::readyForNext()
+{
     // The next taxpayer starts empty: no spouse, no sources, no billing of the one just saved.
     TaxpayerProfile fresh = TaxpayerProfile::forNewTaxpayer();
     fresh.collected = readProfile().collected;
     showProfile(fresh);
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
     SSTab1->setCurrentIndex(0);
-    refreshOpener(refNo);
+    refreshOpener(savedRefNo_);
     presetWindow();
-    savedAndStored(false);
 }
 
 void frmClientFileDetailsAdd::refreshOpener(const QString& refNo)
@@ -59,7 +63,7 @@ void frmClientFileDetailsAdd::refreshOpener(const QString& refNo)
     if (!opener)
         return;
     const QString name = opener->objectName();
-    try {
+    forms::Reported([&] {
         if (name == QLatin1String("frmClientFileDetails")) {
             SetCurrentTaxpayer(refNo);
             if (auto* search = tpui::CallerControl<QLineEdit>(opener, QStringLiteral("txtSearch")))
@@ -77,7 +81,5 @@ void frmClientFileDetailsAdd::refreshOpener(const QString& refNo)
                 combo->setCurrentText(kept.trimmed());
             }
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }

@@ -12,9 +12,13 @@ public:
     static frmClientFileDetailsAdd* Open(QWidget* opener);
 
     void Form_Load(QWidget* opener);
-    void cmdSave_Click() override;
 
 private:
+    store::Answer saveProfile(taxpayer::TaxpayerProfile& p) override;
+    void recordStored(const store::Answer& answer) override;
+    // The next taxpayer starts empty, and the opener offers the one just saved.
+    void readyForNext() override;
     void refreshOpener(const QString& refNo);
     QString moduleNo_;
+    QString savedRefNo_;  // the number of the taxpayer the last save stored
 };

@@ -2,7 +2,6 @@
 
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -36,13 +35,11 @@ bool frmClientFileDetailsEdit::Form_Load(QWidget* opener, const QString& refNo)
     presetWindow();
     std::optional<TaxpayerProfile> profile;
     refNo_ = refNo;
-    try {
-        version_ = ProfileVersion(gConnMain, refNo);
-        profile = LoadProfile(gConnMain, refNo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            version_ = ProfileVersion(gConnMain, refNo);
+            profile = LoadProfile(gConnMain, refNo);
+        }))
         return false;
-    }
     if (!profile) {
         // Deleted on another workstation since the list was filled.
         msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
@@ -53,30 +50,20 @@ bool frmClientFileDetailsEdit::Form_Load(QWidget* opener, const QString& refNo)
     return true;
 }
 
-void frmClientFileDetailsEdit::cmdSave_Click()
+store::Answer frmClientFileDetailsEdit::saveProfile(TaxpayerProfile& p)
 {
-    try {
-        if (!runSave([this](TaxpayerProfile& p) {
-                // The profile's save rewrites the sources and copies of every year of the taxpayer:
-                // any lock that covers him refuses it, and says which.
-                if (auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, p.joinedRefNo(), QStringLiteral("Edit")))
-                    return refusal;
-                return SaveEditedProfile(gConnMain, p, tpui::Rights(moduleNo_), &version_);
-            }))
-            return;
-    } catch (const db::RecordChanged& changed) {
-        if (!AskReloadChangedRecord(changed))
-            return;
-        try {
-            version_ = ProfileVersion(gConnMain, refNo_);
-            if (const std::optional<TaxpayerProfile> stored = LoadProfile(gConnMain, refNo_))
-                showProfile(*stored);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-        SnapshotFormValues(this);
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    savedAndStored(true);
+    // The profile's save rewrites the sources and copies of every year of the taxpayer: any lock
+    // that covers him refuses it, and says which.
+    if (auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, p.joinedRefNo(), QStringLiteral("Edit")))
+        return store::Answer::refused(*refusal);
+    return SaveEditedProfile(gConnMain, p, tpui::Rights(moduleNo_), &version_);
+}
+
+void frmClientFileDetailsEdit::reloadStored()
+{
+    forms::Reported([this] {
+        version_ = ProfileVersion(gConnMain, refNo_);
+        if (const std::optional<TaxpayerProfile> stored = LoadProfile(gConnMain, refNo_))
+            showProfile(*stored);
+    });
 }

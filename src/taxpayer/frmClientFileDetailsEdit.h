@@ -14,9 +14,14 @@ public:
     static frmClientFileDetailsEdit* Open(QWidget* opener, const QString& refNo);
 
     bool Form_Load(QWidget* opener, const QString& refNo);
-    void cmdSave_Click() override;
 
 private:
+    bool editsStored() const override { return true; }
+    store::Answer saveProfile(taxpayer::TaxpayerProfile& p) override;
+    QString storedMessage() const override { return QStringLiteral("Record Updated !"); }
+    // The stored profile in place of the entry; the window stays open on it.
+    void reloadStored() override;
+
     QString moduleNo_;
     QString refNo_;
     db::RecordVersion version_;  // of the profile as loaded, or as this window last saved it

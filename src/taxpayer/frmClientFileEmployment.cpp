@@ -37,7 +37,8 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceKindDialog(edi
     txtEmpNo2 = tpui::NewBox(this, QStringLiteral("txtEmpNo2"), 2);
     txtEmpNo2->setMaximumWidth(forms::twipsToPixels(500));
     g->addWidget(caption(QStringLiteral("Employer's No"), QStringLiteral("Employer's No.")), r, 0);
-    g->addWidget(tpui::InRow(this, {lblEmpNo, txtEmpNo1, tpui::NewLabel(this, QStringLiteral("-")), txtEmpNo2}), r++, 1, 1, 2);
+    g->addWidget(tpui::InRow(this, {lblEmpNo, txtEmpNo1, tpui::NewLabel(this, QStringLiteral("-")), txtEmpNo2}), r++, 1,
+                 1, 2);
     txtEmpTel1 = tpui::NewBox(this, QStringLiteral("txtEmpTel1"), 3);
     txtEmpTel2 = tpui::NewBox(this, QStringLiteral("txtEmpTel2"), 10);
     txtEmpTel1->setMaximumWidth(forms::twipsToPixels(600));
@@ -72,11 +73,7 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceKindDialog(edi
     g->addWidget(caption(QStringLiteral("State"), QStringLiteral("State")), r, 0);
     g->addWidget(cboCorrAddState, r++, 1);
     cboCorrAddState->onDropDown = [this] {
-        try {
-            RefillKeepingText(cboCorrAddState, FillStateCombo);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([&] { RefillKeepingText(cboCorrAddState, FillStateCombo); });
     };
     addSaveButton(g, r);
     // An employer's name and address lines show whole (40 characters, as the address lines

@@ -144,12 +144,9 @@ void frmFileAttach::RefreshFileAttachList()
     ListView->clear();
     rows_.clear();
     const auto by = static_cast<AttachmentSearch>(cboSearchBy->currentData().toInt());
-    try {
-        rows_ = ListAttachments(gConnMain, by, txtSearch->text(), tpui::YearAndPayerVisible());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported(
+            [&] { rows_ = ListAttachments(gConnMain, by, txtSearch->text(), tpui::YearAndPayerVisible()); }))
         return;
-    }
     for (const Attachment& a : rows_) {
         auto* item = new QTreeWidgetItem(ListView, AttachmentCells(a));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -268,11 +265,7 @@ void frmFileAttach::cmdDelete_Click()
     if (msgbox::MsgBox(QStringLiteral("Do you really want to delete all the checked record(s) ?"),
                        msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
         return;
-    try {
-        DeleteAttachments(gConnMain, ticked, tpui::Rights(moduleNo_));
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { DeleteAttachments(gConnMain, ticked, tpui::Rights(moduleNo_)); });
     Initialise();
 }
 
@@ -334,11 +327,7 @@ FileAttachWindow::FileAttachWindow(bool edit) : edit_(edit)
         connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
         cboRefNo->onDropDown = [this] {
             const QString text = cboRefNo->currentText();
-            try {
-                FillRefNoCombo(cboRefNo);
-            } catch (const db::DbError& e) {
-                tpui::ReportFailure(e.description());
-            }
+            forms::Reported([&] { FillRefNoCombo(cboRefNo); });
             cboRefNo->setEditText(text);
         };
         OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
@@ -370,7 +359,7 @@ FileAttachWindow::FileAttachWindow(bool edit) : edit_(edit)
     g->setColumnMinimumWidth(1, forms::twipsToPixels(5000));
 
     connect(cmdBrowse, &QPushButton::clicked, this, &FileAttachWindow::cmdBrowse_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &FileAttachWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 bool FileAttachWindow::Form_Load(frmFileAttach* list)
@@ -379,12 +368,10 @@ bool FileAttachWindow::Form_Load(frmFileAttach* list)
     forms::disableCallerWhileOpen(this, list);
     if (edit_) {
         std::optional<Attachment> a;
-        try {
+        forms::Reported([&] {
             if (list)
                 a = LoadAttachment(gConnMain, list->selectedKey());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
         // A row deleted meanwhile leaves the fields empty; its save then says so.
         if (a) {
             loaded_ = *a;
@@ -401,11 +388,7 @@ bool FileAttachWindow::Form_Load(frmFileAttach* list)
         return true;
     }
     moduleNo_ = tpui::ModuleNoText();
-    try {
-        FillYearCombo(cboYA);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillYearCombo(cboYA); });
     cboYA->setEditText(QString());
     ClearAttachmentEntry();
     lblPrefix->clear();
@@ -429,18 +412,14 @@ void FileAttachWindow::ApplyAddRight(const QString& year, const QString& refNo)
 void FileAttachWindow::cboRefNo_Change()
 {
     const QString text = cboRefNo->currentText();
-    if (!text.isEmpty()) {
-        try {
+    if (!text.isEmpty() && !forms::Reported([&] {
             if (const auto t = FindTaxpayer(gConnMain, text)) {
                 txtCompany->setText(t->name);
                 lblPrefix->setText(t->prefix);
                 txtFileNo->setText(t->fileNo);
             }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-            return;
-        }
-    }
+        }))
+        return;
     if (!text.isEmpty() || !cboYA->currentText().isEmpty())
         ApplyAddRight(cboYA->currentText(), text);
 }
@@ -448,18 +427,16 @@ void FileAttachWindow::cboRefNo_Change()
 void FileAttachWindow::cboRefNo_LostFocus()
 {
     if (!cboRefNo->currentText().isEmpty()) {
-        try {
-            const auto first = FirstStartingWith(gConnMain, LookupList::ReferenceNumber, cboRefNo->currentText());
-            if (!first) {
-                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-                cboRefNo->setFocus();
-                return;
-            }
-            cboRefNo->setEditText(*first);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        std::optional<QString> first;
+        if (!forms::Reported(
+                [&] { first = FirstStartingWith(gConnMain, LookupList::ReferenceNumber, cboRefNo->currentText()); }))
+            return;
+        if (!first) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+            cboRefNo->setFocus();
             return;
         }
+        cboRefNo->setEditText(*first);
     }
     cboRefNo_Change();
 }
@@ -474,7 +451,7 @@ void FileAttachWindow::cboYA_LostFocus()
 {
     if (cboYA->currentText().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         const auto first = FirstStartingWith(gConnMain, LookupList::Year, cboYA->currentText());
         if (!first) {
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
@@ -482,9 +459,7 @@ void FileAttachWindow::cboYA_LostFocus()
             return;
         }
         cboYA->setEditText(*first);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void FileAttachWindow::cmdBrowse_Click()
@@ -502,53 +477,34 @@ void FileAttachWindow::cmdBrowse_Click()
     }
 }
 
-void FileAttachWindow::cmdSave_Click()
+store::Answer FileAttachWindow::store()
 {
-    try {
-        if (edit_) {
-            Attachment a = loaded_;
-            a.path = txtPath->text();
-            a.description = txtDescription->text();
-            if (const auto refusal = UpdateAttachment(gConnMain, a)) {
-                tpui::ShowRefusal(this, *refusal);
-                return;
-            }
-            msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-            close();
-            return;
-        }
-        if (!cmdSave->isEnabled())
-            return;
-        Attachment a;
-        a.year = cboYA->currentText();
-        a.prefix = lblPrefix->text();
-        a.refNo = cboRefNo->currentText();
-        a.name = txtCompany->text();
-        a.fileNo = txtFileNo->text();
+    if (edit_) {
+        Attachment a = loaded_;
         a.path = txtPath->text();
         a.description = txtDescription->text();
-        if (const auto refusal = AddAttachment(gConnMain, a, tpui::Rights(moduleNo_))) {
-            if (refusal->silent())
-                NoRightRefusal(forms::WhyRefused(moduleNo_, a.year, a.refNo, QStringLiteral("Add"))).show();
-            else
-                tpui::ShowRefusal(this, *refusal);
-            return;
-        }
-        msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-        ClearAttachmentEntry();
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+        return UpdateAttachment(gConnMain, a);
     }
+    Attachment a;
+    a.year = cboYA->currentText();
+    a.prefix = lblPrefix->text();
+    a.refNo = cboRefNo->currentText();
+    a.name = txtCompany->text();
+    a.fileNo = txtFileNo->text();
+    a.path = txtPath->text();
+    a.description = txtDescription->text();
+    const store::Answer answer = AddAttachment(gConnMain, a, tpui::Rights(moduleNo_));
+    // Without the Add right: which lock or right refuses it.
+    if (answer.kind() == store::Answer::Kind::Refused && answer.refusal().silent())
+        return store::Answer::refused(
+            NoRightRefusal(forms::WhyRefused(moduleNo_, a.year, a.refNo, QStringLiteral("Add"))));
+    return answer;
 }
 
 void FileAttachWindow::Toolbar1_ButtonClick(const QString& key)
 {
-    try {
-        tpui::ClearUnlessListed(cboRefNo, LookupList::ReferenceNumber);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { tpui::ClearUnlessListed(cboRefNo, LookupList::ReferenceNumber); }))
         return;
-    }
     if (key == QLatin1String("New")) {
         OpenNewProfile(this);
     } else if (key == QLatin1String("Search")) {
@@ -559,12 +515,8 @@ void FileAttachWindow::Toolbar1_ButtonClick(const QString& key)
 
 void FileAttachWindow::Toolbar2_ButtonClick(const QString& key)
 {
-    try {
-        tpui::ClearUnlessListed(cboYA, LookupList::Year);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { tpui::ClearUnlessListed(cboYA, LookupList::Year); }))
         return;
-    }
     if (key == QLatin1String("New")) {
         codetable::ShowEntry<frmYearAssessmentAdd>(this);
     } else if (key == QLatin1String("Search")) {

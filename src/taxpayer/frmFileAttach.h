@@ -3,6 +3,7 @@
 // searched by one field as the user types, opened with their associated program, deleted by
 // ticking them, and added or changed through frmFileAttachAdd and frmFileAttachEdit.
 
+#include "shell/RecordEntryWindow.h"
 #include "taxpayer/file_attach.h"
 
 #include <QPointer>
@@ -70,9 +71,9 @@ private:
     std::vector<taxpayer::Attachment> rows_;  // what the list shows, row by row
 };
 
-// The attachment dialog: add mode chooses the taxpayer and year, edit mode changes the path and
-// description of the list's selected row.
-class FileAttachWindow : public QWidget {
+// The attachment dialog: add mode chooses the taxpayer and year (and stays open for the next
+// document), edit mode changes the path and description of the list's selected row.
+class FileAttachWindow : public forms::RecordEntryWindow {
 public:
     bool Form_Load(frmFileAttach* list);
     void ClearAttachmentEntry();
@@ -81,7 +82,6 @@ public:
     void cboYA_Change();
     void cboYA_LostFocus();
     void cmdBrowse_Click();
-    void cmdSave_Click();
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar2_ButtonClick(const QString& key);
 
@@ -101,10 +101,18 @@ public:
 
 protected:
     explicit FileAttachWindow(bool edit);
+    // The list returns to its default search; the dialog closes without a question.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void ApplyAddRight(const QString& year, const QString& refNo);
+    bool editsStored() const override { return edit_; }
+    store::Answer store() override;
+    QString storedMessage() const override
+    {
+        return edit_ ? QStringLiteral("Record Updated !") : QStringLiteral("Record Saved !");
+    }
+    void readyForNext() override { ClearAttachmentEntry(); }
     bool edit_;
     QPointer<frmFileAttach> list_;
     taxpayer::Attachment loaded_;  // edit: the row as it was read

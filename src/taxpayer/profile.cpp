@@ -763,101 +763,105 @@ db::RecordVersion ProfileVersion(db::Connection& main, const QString& refNo)
     return db::RecordVersion::read(main, profileRows(refNo));
 }
 
-std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p)
+store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p)
 {
-    PreparedSave s;
-    if (auto r = prepare(main, p, ProfileMode::Add, s))
-        return r;
-    db::Transaction tx(main);
-    // Another workstation may have taken the number since the check, or be saving it now.
-    LockTaxpayer(main, p.joinedRefNo());
-    if (profileExists(main, p.joinedRefNo()))
-        return refusal(QStringLiteral("Reference No. already exists !"), QStringLiteral("txtRefNo1"));
-    main.insertRow(QStringLiteral("TAXP_PROFILE"), s.profile);
-    writeProfile2AndSpouses(main, p, s);
-    for (const Write& w : s.sources)
-        main.insertRow(w.table, w.row);
-    tx.commit();
-    return std::nullopt;
+    return store::Answered([&] {
+        PreparedSave s;
+        if (auto r = prepare(main, p, ProfileMode::Add, s))
+            throw store::Refused(*r);
+        db::Transaction tx(main);
+        // Another workstation may have taken the number since the check, or be saving it now.
+        LockTaxpayer(main, p.joinedRefNo());
+        if (profileExists(main, p.joinedRefNo()))
+            throw store::Refused(
+                refusal(QStringLiteral("Reference No. already exists !"), QStringLiteral("txtRefNo1")));
+        main.insertRow(QStringLiteral("TAXP_PROFILE"), s.profile);
+        writeProfile2AndSpouses(main, p, s);
+        for (const Write& w : s.sources)
+            main.insertRow(w.table, w.row);
+        tx.commit();
+    });
 }
 
-std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::RecordVersion* version)
+store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::RecordVersion* version)
 {
-    PreparedSave s;
-    if (auto r = prepare(main, p, ProfileMode::Edit, s))
-        return r;
-    const QString key = p.joinedRefNo();
-    db::Transaction tx(main);
-    if (version)
-        db::checkUnchanged(main, profileRows(key), *version);
-    // Deleted on another workstation while the window was open: nothing to update.
-    if (!profileExists(main, key)) {
-        Refusal r = refusal(QStringLiteral("Record not found !"), QString());
-        r.style = msgbox::vbExclamation;
-        return r;
-    }
-    QStringList sets;
-    db::Params params;
-    for (const auto& [column, value] : s.profile) {
-        sets << column + QStringLiteral(" = ?");
-        params << value;
-    }
-    params << key;
-    main.execute(
-        QStringLiteral("UPDATE TAXP_PROFILE SET %1 WHERE %2 = ?").arg(sets.join(QStringLiteral(", ")), JoinedRefSql()),
-        params);
-    writeProfile2AndSpouses(main, p, s);
-
-    // The sources are replaced by the lists: deleted and written again in this transaction, so
-    // a failure between the two cannot lose them.
-    main.execute(QStringLiteral("DELETE FROM BUSINESS_SOURCE WHERE BC_KEY = ?"), {key});
-    main.execute(QStringLiteral("DELETE FROM TAXP_EMPLOYMENT WHERE EM_KEY = ?"), {key});
-    main.execute(QStringLiteral("DELETE FROM TAXP_PARTNERSHIP WHERE PS_KEY = ?"), {key});
-    for (const Write& w : s.sources) {
-        main.insertRow(w.table, w.row);
-        if (w.table != QLatin1String("TAXP_PARTNERSHIP"))
-            continue;
-        // The partnership income of that year and source follows the partnership's details.
-        QVariant year, sourceNo, type, regNo, file2, file3;
-        for (const auto& [column, value] : w.row) {
-            if (column == QLatin1String("PS_YA"))
-                year = value;
-            else if (column == QLatin1String("PS_SOURCENO"))
-                sourceNo = value;
-            else if (column == QLatin1String("PS_TYPE"))
-                type = value;
-            else if (column == QLatin1String("PS_COM_REG_NO"))
-                regNo = value;
-            else if (column == QLatin1String("PS_FILE_NO2"))
-                file2 = value;
-            else if (column == QLatin1String("PS_FILE_NO3"))
-                file3 = value;
+    return store::Answered([&] {
+        PreparedSave s;
+        if (auto r = prepare(main, p, ProfileMode::Edit, s))
+            throw store::Refused(*r);
+        const QString key = p.joinedRefNo();
+        db::Transaction tx(main);
+        if (version)
+            db::checkUnchanged(main, profileRows(key), *version);
+        // Deleted on another workstation while the window was open: nothing to update.
+        if (!profileExists(main, key)) {
+            Refusal r = refusal(QStringLiteral("Record not found !"), QString());
+            r.style = msgbox::vbExclamation;
+            throw store::Refused(r);
         }
-        if (sourceNo.isNull())
-            continue;
-        const QVariant first =
-            main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
-                                       "AND PN_YA = ? AND PS_SOURCE = ?"),
-                        {key, year, sourceNo});
-        if (first.isNull() || !first.isValid())
-            continue;
-        main.execute(
-            QStringLiteral("UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
-            {file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed(), type, regNo, first});
-    }
+        QStringList sets;
+        db::Params params;
+        for (const auto& [column, value] : s.profile) {
+            sets << column + QStringLiteral(" = ?");
+            params << value;
+        }
+        params << key;
+        main.execute(QStringLiteral("UPDATE TAXP_PROFILE SET %1 WHERE %2 = ?")
+                         .arg(sets.join(QStringLiteral(", ")), JoinedRefSql()),
+                     params);
+        writeProfile2AndSpouses(main, p, s);
 
-    for (const auto& [table, values] : copyValues(p)) {
-        const CopyTable* t = nullptr;
-        for (const CopyTable& c : kCopies)
-            if (table == QLatin1String(c.table))
-                t = &c;
-        main.updateRow(table, values, {col(t->key, key)});
-    }
-    const db::RecordVersion saved = version ? ProfileVersion(main, key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
-    return std::nullopt;
+        // The sources are replaced by the lists: deleted and written again in this transaction, so
+        // a failure between the two cannot lose them.
+        main.execute(QStringLiteral("DELETE FROM BUSINESS_SOURCE WHERE BC_KEY = ?"), {key});
+        main.execute(QStringLiteral("DELETE FROM TAXP_EMPLOYMENT WHERE EM_KEY = ?"), {key});
+        main.execute(QStringLiteral("DELETE FROM TAXP_PARTNERSHIP WHERE PS_KEY = ?"), {key});
+        for (const Write& w : s.sources) {
+            main.insertRow(w.table, w.row);
+            if (w.table != QLatin1String("TAXP_PARTNERSHIP"))
+                continue;
+            // The partnership income of that year and source follows the partnership's details.
+            QVariant year, sourceNo, type, regNo, file2, file3;
+            for (const auto& [column, value] : w.row) {
+                if (column == QLatin1String("PS_YA"))
+                    year = value;
+                else if (column == QLatin1String("PS_SOURCENO"))
+                    sourceNo = value;
+                else if (column == QLatin1String("PS_TYPE"))
+                    type = value;
+                else if (column == QLatin1String("PS_COM_REG_NO"))
+                    regNo = value;
+                else if (column == QLatin1String("PS_FILE_NO2"))
+                    file2 = value;
+                else if (column == QLatin1String("PS_FILE_NO3"))
+                    file3 = value;
+            }
+            if (sourceNo.isNull())
+                continue;
+            const QVariant first =
+                main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
+                                           "AND PN_YA = ? AND PS_SOURCE = ?"),
+                            {key, year, sourceNo});
+            if (first.isNull() || !first.isValid())
+                continue;
+            main.execute(
+                QStringLiteral(
+                    "UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
+                {file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed(), type, regNo, first});
+        }
+
+        for (const auto& [table, values] : copyValues(p)) {
+            const CopyTable* t = nullptr;
+            for (const CopyTable& c : kCopies)
+                if (table == QLatin1String(c.table))
+                    t = &c;
+            main.updateRow(table, values, {col(t->key, key)});
+        }
+        const db::RecordVersion saved = version ? ProfileVersion(main, key) : db::RecordVersion();
+        tx.commit();
+        if (version)
+            *version = saved;
+    });
 }
 
 Refusal NoRightRefusal(const QString& why)
@@ -881,18 +885,18 @@ std::optional<Refusal> RightRefusal(const RightCheck& allowed, const QString& ye
     return NoRightRefusal(p.why);
 }
 
-std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed)
+store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed)
 {
     if (auto refused = RightRefusal(allowed, QString(), QString(), QStringLiteral("Add")))
-        return refused;
+        return store::Answer::refused(*refused);
     return SaveNewProfile(main, p);
 }
 
-std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
-                                         db::RecordVersion* version)
+store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
+                                db::RecordVersion* version)
 {
     if (auto refused = RightRefusal(allowed, QString(), p.joinedRefNo(), QStringLiteral("Edit")))
-        return refused;
+        return store::Answer::refused(*refused);
     return SaveEditedProfile(main, p, version);
 }
 

@@ -194,28 +194,27 @@ ProfileCodes CollectProfileCodes(db::Connection& main, const TaxpayerProfile& p,
 // Nothing when no taxpayer has that number.
 std::optional<TaxpayerProfile> LoadProfile(db::Connection& main, const QString& refNo);
 // The version of a stored profile (its rows, the further spouses and the source lists), read
-// before it is loaded. Given to the edit save, a profile changed or deleted since is not
-// overwritten: db::RecordChanged is thrown and nothing is stored; after the save the version is
-// the stored profile's.
+// before it is loaded, for the edit save.
 db::RecordVersion ProfileVersion(db::Connection& main, const QString& refNo);
 
 // The saves. Each runs the checks, takes the first spouse of the list into the spouse fields,
 // collects the codes and writes every row in one transaction: a failure leaves the tables as
-// they were. A refusal (nothing written) is returned for the window to show. The new-profile
-// save tells the user when the residence rule turns the assessment to separate. Throws
-// db::DbError.
-std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p);
+// they were. Each answers stored or refused (nothing written); the model is left as the save saw
+// it, for the window to show. The new-profile save tells the user when the residence rule turns
+// the assessment to separate. Throws db::DbError.
+store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p);
 // The edit save also replaces the taxpayer's source rows by the lists, brings the matching
 // partnership-income rows in line, and carries the name, file number and identity number into
-// the taxpayer's rows of every year.
-std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p,
-                                         db::RecordVersion* version = nullptr);
+// the taxpayer's rows of every year. Given the version the window read, a profile changed or
+// deleted since is not overwritten (answered stale or deleted); after the save `version` holds
+// the stored profile's.
+store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::RecordVersion* version = nullptr);
 // The saves as the windows run them, with the user's rights asked where the work happens: a new
 // profile needs the "Add" right, an edited one the "Edit" right on its taxpayer. A refusal
 // writes nothing and says so.
-std::optional<Refusal> SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed);
-std::optional<Refusal> SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
-                                         db::RecordVersion* version = nullptr);
+store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed);
+store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
+                                db::RecordVersion* version = nullptr);
 // The box that says the user may not do what was asked.
 // "You have no right to access to this module !", followed by which lock or right refuses it
 // when that is known.

@@ -51,6 +51,19 @@ Refusal clash(const QString& message, const QString& year)
     return r;
 }
 
+// A value longer than its column is refused by name before anything is written.
+void refuseTooLong(const QString& table, const db::Row& row)
+{
+    try {
+        schema::requireRowFits(schema::DataSource::MovrelB, table, row);
+    } catch (const schema::ValueTooLong& e) {
+        Refusal r;
+        r.message = e.message();
+        r.style = msgbox::vbExclamation;
+        throw store::Refused(r);
+    }
+}
+
 // The next row number of a taxpayer and year: the highest plus one.
 qint64 nextSourceKey(db::Connection& c, const char* table, const char* keyCol, const char* refCol, const char* yearCol,
                      const QString& refNo, const QString& year)
@@ -504,139 +517,143 @@ PartnershipEntry PartnershipEntryOfRow(const PartnershipSourceRow& r)
 
 // ---- database mode ----
 
-std::optional<Refusal> StoreEmploymentSources(db::Connection& c, const QString& refNoIn, const QString& prefix,
-                                              const QStringList& years, const EmploymentEntry& e)
+store::Answer StoreEmploymentSources(db::Connection& c, const QString& refNoIn, const QString& prefix,
+                                     const QStringList& years, const EmploymentEntry& e)
 {
-    const QString refNo = refNoIn.trimmed();
-    const auto sourceNo = SourceNumberValue(e.sourceNo);
-    if (!sourceNo)
-        return error(QStringLiteral("Not a valid number !"), QStringLiteral("txtSourceNo"));
-    const db::Row probe = {{QStringLiteral("EM_EMP_NAME"), e.employerName.trimmed()},
-                           {QStringLiteral("EM_STAFFNO"), e.staffNo.trimmed()},
-                           {QStringLiteral("EM_EMP_NO2"), e.empNo1.trimmed()},
-                           {QStringLiteral("EM_EMP_NO3"), e.empNo2.trimmed()},
-                           {QStringLiteral("EM_EMP_TEL1"), e.tel1.trimmed()},
-                           {QStringLiteral("EM_EMP_TEL2"), e.tel2.trimmed()},
-                           {QStringLiteral("EM_EMP_DESIGNATION"), e.designation.trimmed()},
-                           {QStringLiteral("EM_CURR_ADD_LINE1"), e.address1.trimmed()},
-                           {QStringLiteral("EM_CURR_ADD_LINE2"), e.address2.trimmed()},
-                           {QStringLiteral("EM_CURR_ADD_LINE3"), e.address3.trimmed()},
-                           {QStringLiteral("EM_CURR_POSTCODE"), e.postcode.trimmed()},
-                           {QStringLiteral("EM_CURR_CITY"), e.city.trimmed()},
-                           {QStringLiteral("EM_CURR_STATE"), e.state.trimmed()}};
-    schema::requireRowFits(schema::DataSource::MovrelB, QStringLiteral("TAXP_EMPLOYMENT"), probe);
+    return store::Answered([&] {
+        const QString refNo = refNoIn.trimmed();
+        const auto sourceNo = SourceNumberValue(e.sourceNo);
+        if (!sourceNo)
+            throw store::Refused(error(QStringLiteral("Not a valid number !"), QStringLiteral("txtSourceNo")));
+        const db::Row probe = {{QStringLiteral("EM_EMP_NAME"), e.employerName.trimmed()},
+                               {QStringLiteral("EM_STAFFNO"), e.staffNo.trimmed()},
+                               {QStringLiteral("EM_EMP_NO2"), e.empNo1.trimmed()},
+                               {QStringLiteral("EM_EMP_NO3"), e.empNo2.trimmed()},
+                               {QStringLiteral("EM_EMP_TEL1"), e.tel1.trimmed()},
+                               {QStringLiteral("EM_EMP_TEL2"), e.tel2.trimmed()},
+                               {QStringLiteral("EM_EMP_DESIGNATION"), e.designation.trimmed()},
+                               {QStringLiteral("EM_CURR_ADD_LINE1"), e.address1.trimmed()},
+                               {QStringLiteral("EM_CURR_ADD_LINE2"), e.address2.trimmed()},
+                               {QStringLiteral("EM_CURR_ADD_LINE3"), e.address3.trimmed()},
+                               {QStringLiteral("EM_CURR_POSTCODE"), e.postcode.trimmed()},
+                               {QStringLiteral("EM_CURR_CITY"), e.city.trimmed()},
+                               {QStringLiteral("EM_CURR_STATE"), e.state.trimmed()}};
+        refuseTooLong(QStringLiteral("TAXP_EMPLOYMENT"), probe);
 
-    db::Transaction tx(c);
-    for (const QString& y : years) {
-        const QVariant n = c.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM TAXP_EMPLOYMENT WHERE EM_YA = ? AND EM_SOURCENO = ? AND EM_KEY = ?"),
-            {y.trimmed(), *sourceNo, refNo});
-        if (n.toLongLong() > 0)
-            return clash(QStringLiteral("Source No. already exists for the year "), y.trimmed());
-    }
-    for (const QString& y : years) {
-        const QString year = y.trimmed();
-        db::Row row = {{QStringLiteral("EM_PREFIX"), prefix.trimmed()},
-                       {QStringLiteral("EM_KEY"), refNo},
-                       {QStringLiteral("EM_YA"), year},
-                       {QStringLiteral("EM_SOURCENO"), *sourceNo},
-                       {QStringLiteral("EM_SOURCEKEY"),
-                        nextSourceKey(c, "TAXP_EMPLOYMENT", "EM_SOURCEKEY", "EM_KEY", "EM_YA", refNo, year)},
-                       {QStringLiteral("EM_EMP_NO1"), QStringLiteral("E")},
-                       {QStringLiteral("EM_COMMENCE_DATE"), e.commenced ? QVariant(*e.commenced) : db::Null()},
-                       {QStringLiteral("EM_CESSATION_DATE"), e.ceased ? QVariant(*e.ceased) : db::Null()}};
-        row.insert(row.end(), probe.begin(), probe.end());
-        c.insertRow(QStringLiteral("TAXP_EMPLOYMENT"), row);
-    }
-    tx.commit();
-    return std::nullopt;
-}
-
-std::optional<Refusal> StorePartnershipSources(db::Connection& c, const QString& refNoIn, const QString& prefix,
-                                               const QStringList& years, const PartnershipEntry& e)
-{
-    const QString refNo = refNoIn.trimmed();
-    const auto sourceNo = SourceNumberValue(e.sourceNo);
-    if (!sourceNo)
-        return error(QStringLiteral("Not a valid number !"), QStringLiteral("txtSourceNo"));
-    const QString name = e.companyName.trimmed();
-    const db::Row probe = {{QStringLiteral("PS_FILE_NO2"), e.fileNo1.trimmed()},
-                           {QStringLiteral("PS_FILE_NO3"), e.fileNo2.trimmed()},
-                           {QStringLiteral("PS_TYPE"), e.type},
-                           {QStringLiteral("PS_COM_REG_NO"), e.regNo},
-                           {QStringLiteral("PS_COM_NAME"), name.isEmpty() ? QStringLiteral(" ") : name}};
-    schema::requireRowFits(schema::DataSource::MovrelB, QStringLiteral("TAXP_PARTNERSHIP"), probe);
-
-    db::Transaction tx(c);
-    for (const QString& y : years) {
-        const QVariant n = c.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_YA = ? AND PS_SOURCENO = ? AND PS_KEY = ?"),
-            {y.trimmed(), *sourceNo, refNo});
-        if (n.toLongLong() > 0)
-            return clash(QStringLiteral("Source No. already exists for the year "), y.trimmed());
-    }
-    for (const QString& y : years) {
-        const QString year = y.trimmed();
-        db::Row row = {{QStringLiteral("PS_PREFIX"), prefix.trimmed()},
-                       {QStringLiteral("PS_KEY"), refNo},
-                       {QStringLiteral("PS_SOURCEKEY"),
-                        nextSourceKey(c, "TAXP_PARTNERSHIP", "PS_SOURCEKEY", "PS_KEY", "PS_YA", refNo, year)},
-                       {QStringLiteral("PS_YA"), year},
-                       {QStringLiteral("PS_SOURCENO"), *sourceNo},
-                       {QStringLiteral("PS_FILE_NO1"), QStringLiteral("D")}};
-        row.insert(row.end(), probe.begin(), probe.end());
-        c.insertRow(QStringLiteral("TAXP_PARTNERSHIP"), row);
-    }
-    tx.commit();
-    return std::nullopt;
-}
-
-std::optional<Refusal> StoreBusinessSources(db::Connection& c, const QString& refNoIn, const QString& prefix,
-                                            const QStringList& years, const BusinessEntry& e,
-                                            const QString& duplicateMessage)
-{
-    const QString refNo = refNoIn.trimmed();
-    const auto sourceNo = SourceNumberValue(e.sourceNo);
-    if (!sourceNo)
-        return error(QStringLiteral("Not a valid number !"), QStringLiteral("txtSourceNo"));
-    const QString company = e.companyCode.trimmed();
-    const BusinessChoice b = ParseBusinessText(e.business);
-    // Readers select a business by its identifier, so it is filled here as the profile save
-    // fills it, rather than left for the next start-up to mend.
-    const db::Row probe = {
-        {QStringLiteral("BC_COMPANY"), company},
-        {QStringLiteral("BC_BUSINESSSOURCE"), company + QLatin1Char('-') + QString::number(*sourceNo)},
-        {QStringLiteral("BC_CODE"), b.code},
-        {QStringLiteral("BC_TYPE"), b.type.trimmed()},
-        {QStringLiteral("BC_BUS_REG_NO"), e.regNo},
-        {QStringLiteral("BC_BUS_ENTITY"), e.entity}};
-    schema::requireRowFits(schema::DataSource::MovrelB, QStringLiteral("BUSINESS_SOURCE"), probe);
-
-    db::Transaction tx(c);
-    for (const QString& y : years) {
-        const QVariant n =
-            c.scalar(QStringLiteral("SELECT COUNT(*) FROM BUSINESS_SOURCE WHERE BC_YA = ? AND BC_COMPANY = ? "
-                                    "AND BC_SOURCENO = ? AND BC_KEY = ?"),
-                     {y.trimmed(), company, *sourceNo, refNo});
-        if (n.toLongLong() > 0) {
-            Refusal r = clash(duplicateMessage, y.trimmed());
-            r.style = msgbox::vbInformation;
-            return r;
+        db::Transaction tx(c);
+        for (const QString& y : years) {
+            const QVariant n =
+                c.scalar(QStringLiteral(
+                             "SELECT COUNT(*) FROM TAXP_EMPLOYMENT WHERE EM_YA = ? AND EM_SOURCENO = ? AND EM_KEY = ?"),
+                         {y.trimmed(), *sourceNo, refNo});
+            if (n.toLongLong() > 0)
+                throw store::Refused(clash(QStringLiteral("Source No. already exists for the year "), y.trimmed()));
         }
-    }
-    for (const QString& y : years) {
-        const QString year = y.trimmed();
-        db::Row row = {{QStringLiteral("BC_PREFIX"), prefix.trimmed()},
-                       {QStringLiteral("BC_KEY"), refNo},
-                       {QStringLiteral("BC_SOURCEKEY"),
-                        nextSourceKey(c, "BUSINESS_SOURCE", "BC_SOURCEKEY", "BC_KEY", "BC_YA", refNo, year)},
-                       {QStringLiteral("BC_YA"), year},
-                       {QStringLiteral("BC_SOURCENO"), *sourceNo}};
-        row.insert(row.end(), probe.begin(), probe.end());
-        c.insertRow(QStringLiteral("BUSINESS_SOURCE"), row);
-    }
-    tx.commit();
-    return std::nullopt;
+        for (const QString& y : years) {
+            const QString year = y.trimmed();
+            db::Row row = {{QStringLiteral("EM_PREFIX"), prefix.trimmed()},
+                           {QStringLiteral("EM_KEY"), refNo},
+                           {QStringLiteral("EM_YA"), year},
+                           {QStringLiteral("EM_SOURCENO"), *sourceNo},
+                           {QStringLiteral("EM_SOURCEKEY"),
+                            nextSourceKey(c, "TAXP_EMPLOYMENT", "EM_SOURCEKEY", "EM_KEY", "EM_YA", refNo, year)},
+                           {QStringLiteral("EM_EMP_NO1"), QStringLiteral("E")},
+                           {QStringLiteral("EM_COMMENCE_DATE"), e.commenced ? QVariant(*e.commenced) : db::Null()},
+                           {QStringLiteral("EM_CESSATION_DATE"), e.ceased ? QVariant(*e.ceased) : db::Null()}};
+            row.insert(row.end(), probe.begin(), probe.end());
+            c.insertRow(QStringLiteral("TAXP_EMPLOYMENT"), row);
+        }
+        tx.commit();
+    });
+}
+
+store::Answer StorePartnershipSources(db::Connection& c, const QString& refNoIn, const QString& prefix,
+                                      const QStringList& years, const PartnershipEntry& e)
+{
+    return store::Answered([&] {
+        const QString refNo = refNoIn.trimmed();
+        const auto sourceNo = SourceNumberValue(e.sourceNo);
+        if (!sourceNo)
+            throw store::Refused(error(QStringLiteral("Not a valid number !"), QStringLiteral("txtSourceNo")));
+        const QString name = e.companyName.trimmed();
+        const db::Row probe = {{QStringLiteral("PS_FILE_NO2"), e.fileNo1.trimmed()},
+                               {QStringLiteral("PS_FILE_NO3"), e.fileNo2.trimmed()},
+                               {QStringLiteral("PS_TYPE"), e.type},
+                               {QStringLiteral("PS_COM_REG_NO"), e.regNo},
+                               {QStringLiteral("PS_COM_NAME"), name.isEmpty() ? QStringLiteral(" ") : name}};
+        refuseTooLong(QStringLiteral("TAXP_PARTNERSHIP"), probe);
+
+        db::Transaction tx(c);
+        for (const QString& y : years) {
+            const QVariant n = c.scalar(
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_YA = ? AND PS_SOURCENO = ? AND PS_KEY = ?"),
+                {y.trimmed(), *sourceNo, refNo});
+            if (n.toLongLong() > 0)
+                throw store::Refused(clash(QStringLiteral("Source No. already exists for the year "), y.trimmed()));
+        }
+        for (const QString& y : years) {
+            const QString year = y.trimmed();
+            db::Row row = {{QStringLiteral("PS_PREFIX"), prefix.trimmed()},
+                           {QStringLiteral("PS_KEY"), refNo},
+                           {QStringLiteral("PS_SOURCEKEY"),
+                            nextSourceKey(c, "TAXP_PARTNERSHIP", "PS_SOURCEKEY", "PS_KEY", "PS_YA", refNo, year)},
+                           {QStringLiteral("PS_YA"), year},
+                           {QStringLiteral("PS_SOURCENO"), *sourceNo},
+                           {QStringLiteral("PS_FILE_NO1"), QStringLiteral("D")}};
+            row.insert(row.end(), probe.begin(), probe.end());
+            c.insertRow(QStringLiteral("TAXP_PARTNERSHIP"), row);
+        }
+        tx.commit();
+    });
+}
+
+store::Answer StoreBusinessSources(db::Connection& c, const QString& refNoIn, const QString& prefix,
+                                   const QStringList& years, const BusinessEntry& e, const QString& duplicateMessage)
+{
+    return store::Answered([&] {
+        const QString refNo = refNoIn.trimmed();
+        const auto sourceNo = SourceNumberValue(e.sourceNo);
+        if (!sourceNo)
+            throw store::Refused(error(QStringLiteral("Not a valid number !"), QStringLiteral("txtSourceNo")));
+        const QString company = e.companyCode.trimmed();
+        const BusinessChoice b = ParseBusinessText(e.business);
+        // Readers select a business by its identifier, so it is filled here as the profile save
+        // fills it, rather than left for the next start-up to mend.
+        const db::Row probe = {
+            {QStringLiteral("BC_COMPANY"), company},
+            {QStringLiteral("BC_BUSINESSSOURCE"), company + QLatin1Char('-') + QString::number(*sourceNo)},
+            {QStringLiteral("BC_CODE"), b.code},
+            {QStringLiteral("BC_TYPE"), b.type.trimmed()},
+            {QStringLiteral("BC_BUS_REG_NO"), e.regNo},
+            {QStringLiteral("BC_BUS_ENTITY"), e.entity}};
+        refuseTooLong(QStringLiteral("BUSINESS_SOURCE"), probe);
+
+        db::Transaction tx(c);
+        for (const QString& y : years) {
+            const QVariant n =
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM BUSINESS_SOURCE WHERE BC_YA = ? AND BC_COMPANY = ? "
+                                        "AND BC_SOURCENO = ? AND BC_KEY = ?"),
+                         {y.trimmed(), company, *sourceNo, refNo});
+            if (n.toLongLong() > 0) {
+                Refusal r = clash(duplicateMessage, y.trimmed());
+                r.style = msgbox::vbInformation;
+                throw store::Refused(r);
+            }
+        }
+        for (const QString& y : years) {
+            const QString year = y.trimmed();
+            db::Row row = {{QStringLiteral("BC_PREFIX"), prefix.trimmed()},
+                           {QStringLiteral("BC_KEY"), refNo},
+                           {QStringLiteral("BC_SOURCEKEY"),
+                            nextSourceKey(c, "BUSINESS_SOURCE", "BC_SOURCEKEY", "BC_KEY", "BC_YA", refNo, year)},
+                           {QStringLiteral("BC_YA"), year},
+                           {QStringLiteral("BC_SOURCENO"), *sourceNo}};
+            row.insert(row.end(), probe.begin(), probe.end());
+            c.insertRow(QStringLiteral("BUSINESS_SOURCE"), row);
+        }
+        tx.commit();
+    });
 }
 
 }  // namespace taxpayer

@@ -198,14 +198,14 @@ PartnershipEntry PartnershipEntryOfRow(const PartnershipSourceRow& row);
 // Database mode: the dialog opened from an income window stores the sources of the taxpayer
 // chosen there at once, one row per ticked year, numbered on from the highest row number of the
 // taxpayer and year. A source that exists for a ticked year (its number compared as a number)
-// refuses the whole entry with `duplicateMessage`, the year and " !". One transaction.
-std::optional<Refusal> StoreEmploymentSources(db::Connection& main, const QString& refNo, const QString& prefix,
-                                              const QStringList& years, const EmploymentEntry& e);
-std::optional<Refusal> StorePartnershipSources(db::Connection& main, const QString& refNo, const QString& prefix,
-                                               const QStringList& years, const PartnershipEntry& e);
-std::optional<Refusal> StoreBusinessSources(db::Connection& main, const QString& refNo, const QString& prefix,
-                                            const QStringList& years, const BusinessEntry& e,
-                                            const QString& duplicateMessage);
+// refuses the whole entry with `duplicateMessage`, the year and " !", and so does a value too
+// long for its column. One transaction; each answers stored or refused.
+store::Answer StoreEmploymentSources(db::Connection& main, const QString& refNo, const QString& prefix,
+                                     const QStringList& years, const EmploymentEntry& e);
+store::Answer StorePartnershipSources(db::Connection& main, const QString& refNo, const QString& prefix,
+                                      const QStringList& years, const PartnershipEntry& e);
+store::Answer StoreBusinessSources(db::Connection& main, const QString& refNo, const QString& prefix,
+                                   const QStringList& years, const BusinessEntry& e, const QString& duplicateMessage);
 
 // The whole number of a source-number text ("01" is 1), or nullopt when it is none.
 std::optional<qint64> SourceNumberValue(const QString& text);

@@ -289,8 +289,8 @@ TEST_F(ServerSetupTest, ASecondWorkstationSharesTheServersDatabases)
             a->postcode = QStringLiteral("50480");
             a->city = QStringLiteral("Kuala Lumpur");
         }
-        const auto refused = taxpayer::SaveNewProfile(main, p);
-        ASSERT_FALSE(refused) << refused->message.toStdString();
+        const store::Answer saved = taxpayer::SaveNewProfile(main, p);
+        ASSERT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
     }
 
     // The same command on the second workstation joins the databases without touching them.

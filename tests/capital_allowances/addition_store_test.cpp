@@ -4,6 +4,7 @@
 
 #include "statutory_fixture.h"
 
+#include "StoreAnswers.h"
 #include "capital_allowances/addition_store.h"
 #include "platform/db.h"
 
@@ -50,7 +51,7 @@ protected:
         addProfile(kRef);
     }
 
-    qint64 add(const Addition& a) { return AddAddition(ctx(), a, nullptr); }
+    qint64 add(const Addition& a) { return StoredOrThrow(AddAddition(ctx(), a, nullptr)); }
     QStringList column(const char* table, const char* col, const char* key)
     {
         db::Recordset rs = db().query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
@@ -127,7 +128,7 @@ TEST_P(AdditionStore, AllowanceOfThePoolFollowsTheRule)
     b.category = S("C1");
     b.purchaseCost = b.qualifyingCost = b.remainingQc = S("10,000.00");
     b.writtenDownValue = S("500.00");
-    AddOpeningBalance(ctx(), b, nullptr);
+    StoredOrThrow(AddOpeningBalance(ctx(), b, nullptr));
     add(addition("2008", "20", "20", "1,000.00"));
     // 20% of 11,000 is 2,200; the residue 500 + 1,000 - 200 is 1,300.
     EXPECT_EQ(poolAA(), QStringList{S("1,300.00")});
@@ -149,7 +150,7 @@ TEST_P(AdditionStore, AmendmentAndDeletionKeepThePoolsWhole)
     Addition moved = *LoadAddition(db(), second);
     moved.ya = S("2009");
     moved.qualifyingCost = S("4,000.00");
-    UpdateAddition(ctx(), moved, nullptr);
+    StoredOrThrow(UpdateAddition(ctx(), moved, nullptr));
     EXPECT_EQ(poolAA(), (QStringList{S("1,400.00"), S("560.00")}));
     EXPECT_EQ(column("CA_TWDV_IA", "CA_TWDV_IA", "CA_TWDV_IA_KEY"), (QStringList{S("2,000.00"), S("800.00")}));
     EXPECT_EQ(column("CA_OPENING", "CA_ADD_AMOUNT", "CA_OPN_KEY"), (QStringList{S("10,000.00"), S("4,000.00")}));
@@ -195,8 +196,8 @@ TEST_P(AdditionStore, ARefusedOrFailedSaveStoresNothing)
             EXPECT_EQ(e.refusal().control, S(c.control));
         }
     }
-    EXPECT_THROW(AddAddition(ctx(), addition("2008", "14", "20", "1.00"),
-                             [](const QString&, const QString&, const QString&) { return false; }),
+    EXPECT_THROW(StoredOrThrow(AddAddition(ctx(), addition("2008", "14", "20", "1.00"),
+                                           [](const QString&, const QString&, const QString&) { return false; })),
                  Refused);
     // A stored amount of the pool that is no number stops the save: the new rows go too.
     db().insertWithNewKey(QStringLiteral("CA_DISPOSAL"), QStringLiteral("CA_DISP_KEY"),
@@ -281,13 +282,13 @@ TEST_F(AdditionRecompute, TheComputationsTakeTheAddition)
                     {kRef, S(year)})
             .toString();
     };
-    const qint64 key = AddAddition(ctx(), addition("2008", "20", "20", "10,000.00"), nullptr);
+    const qint64 key = StoredOrThrow(AddAddition(ctx(), addition("2008", "20", "20", "10,000.00"), nullptr));
     EXPECT_EQ(allowance("2008"), S("2,000"));
     EXPECT_EQ(allowance("2009"), S("2,000"));
 
     Addition amended = *LoadAddition(db(), key);
     amended.qualifyingCost = S("5,000.00");
-    UpdateAddition(ctx(), amended, nullptr);
+    StoredOrThrow(UpdateAddition(ctx(), amended, nullptr));
     EXPECT_EQ(allowance("2009"), S("1,000"));
 
     DeleteAddition(ctx(), key, nullptr);

@@ -4,6 +4,7 @@
 
 #include "statutory_fixture.h"
 
+#include "StoreAnswers.h"
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
 #include "capital_allowances/recalculate.h"
@@ -87,7 +88,7 @@ protected:
         b.assets = S("Machinery");
         b.purchaseCost = b.qualifyingCost = b.remainingQc = S(qc);
         b.writtenDownValue = S(twdv);
-        return AddOpeningBalance(ctx(), b, nullptr);
+        return StoredOrThrow(AddOpeningBalance(ctx(), b, nullptr));
     }
     qint64 addition(const char* qc, const char* hp)
     {
@@ -104,7 +105,7 @@ protected:
         a.amount = a.qualifyingCost = S(qc);
         a.category = S("C2");
         a.hpCode = S(hp);
-        return AddAddition(ctx(), a, nullptr);
+        return StoredOrThrow(AddAddition(ctx(), a, nullptr));
     }
     // A disposal in 2012 of `qc` of an asset, with the value the entry window works out.
     Disposal disposal(const QString& table, qint64 key, const char* qc, const char* purchase, const char* proceeds)
@@ -165,18 +166,18 @@ TEST_P(DisposalStore, SeveralDisposalsInOneYearShareWhatIsLeftAndKeepRunningTota
     Disposal first = disposal(S("OPN"), key, "2,500.00", "2,500.00", "3,000.00");
     EXPECT_EQ(first.twdv, S("1,000.00"));
     EXPECT_EQ(first.balancing, S("1,500.00"));
-    RecordDisposal(ctx(), first, false, nullptr);
+    StoredOrThrow(RecordDisposal(ctx(), first, false, nullptr));
 
     // The second of the year shares what the first left: 3,000 over the 7,500 still held.
     Disposal second = disposal(S("OPN"), key, "2,500.00", "2,500.00", "500.00");
     EXPECT_EQ(second.twdv, S("1,000.00"));
     EXPECT_EQ(second.balancing, S("-500.00"));
-    RecordDisposal(ctx(), second, false, nullptr);
+    StoredOrThrow(RecordDisposal(ctx(), second, false, nullptr));
 
     Disposal third = disposal(S("OPN"), key, "5,000.00", "5,000.00", "0.00");
     EXPECT_EQ(third.twdv, S("2,000.00"));
     EXPECT_EQ(third.balancing, S("-2,000.00"));
-    RecordDisposal(ctx(), third, false, nullptr);
+    StoredOrThrow(RecordDisposal(ctx(), third, false, nullptr));
 
     // Every earlier disposal counts in the running total, not only the first.
     EXPECT_EQ(disposals("CA_DISP_CURR_AMT"), (QStringList{S("2,500.00"), S("5,000.00"), S("10,000.00")}));
@@ -208,7 +209,7 @@ TEST_P(DisposalStore, SeveralDisposalsInOneYearShareWhatIsLeftAndKeepRunningTota
     Disposal amended = *LoadDisposal(db(), 3);
     amended.twdv = S("1,500.00");
     amended.note = S("  sold to a dealer ");
-    UpdateDisposal(ctx(), amended, nullptr);
+    StoredOrThrow(UpdateDisposal(ctx(), amended, nullptr));
     EXPECT_EQ(column("CA_TWDV_BALANCE", "CA_TWDV_DISP", "CA_TWDV_BAL_KEY"), QStringList{S("2,500.00")});
     EXPECT_EQ(disposals("CA_DISP_NOTE").last(), S("sold to a dealer"));
     EXPECT_EQ(disposals("CA_DISP_CURR_AMT"), (QStringList{S("2,500.00"), S("7,500.00")}));
@@ -238,7 +239,8 @@ TEST_P(DisposalStore, ABalancingAdjustmentGoesWithItsDisposal)
         SCOPED_TRACE(std::string(c.proceeds) + (c.withThePlant ? " with the plant" : ""));
         const qint64 plant = pool("10,000.00", "8,000.00");
         EXPECT_EQ(business(), S("48,000"));
-        RecordDisposal(ctx(), disposal(S("OPN"), plant, "10,000.00", "10,000.00", c.proceeds), false, nullptr);
+        StoredOrThrow(
+            RecordDisposal(ctx(), disposal(S("OPN"), plant, "10,000.00", "10,000.00", c.proceeds), false, nullptr));
         EXPECT_EQ(business(), S(c.sold));
         if (!c.withThePlant)
             DeleteDisposal(ctx(), db().scalar(S("SELECT MAX(CA_DISP_KEY) FROM CA_DISPOSAL")).toLongLong(), nullptr);
@@ -265,7 +267,7 @@ TEST_P(DisposalStore, AHirePurchaseDisposalSharesThePriceOverTheCodesAssets)
     EXPECT_EQ(siblings[0].key, b);
     EXPECT_EQ(siblings[1].key, c);
 
-    RecordDisposal(ctx(), d, true, nullptr);
+    StoredOrThrow(RecordDisposal(ctx(), d, true, nullptr));
     // The sale price of 10,000 is shared 4:6:10, not paid three times over.
     EXPECT_EQ(disposals("CA_DISP_PROCEEDS"), (QStringList{S("2,000.00"), S("3,000.00"), S("5,000.00")}));
     EXPECT_EQ(disposals("CA_DISP_TWDV"), (QStringList{S("2,400.00"), S("3,600.00"), S("6,000.00")}));
@@ -307,23 +309,24 @@ TEST_P(DisposalStore, RefusedDisposalsStoreNothing)
         Disposal d = disposal(S("OPN"), key, "1,000.00", "1,000.00", "0");
         c.change(d);
         try {
-            RecordDisposal(ctx(), d, false, nullptr);
+            StoredOrThrow(RecordDisposal(ctx(), d, false, nullptr));
             ADD_FAILURE() << c.message;
         } catch (const Refused& e) {
             EXPECT_EQ(e.refusal().message, S(c.message));
         }
     }
     Disposal d = disposal(S("OPN"), key, "1,000.00", "1,000.00", "0");
-    EXPECT_THROW(RecordDisposal(ctx(), d, false, [](const QString&, const QString&, const QString&) { return false; }),
+    EXPECT_THROW(StoredOrThrow(RecordDisposal(ctx(), d, false,
+                                              [](const QString&, const QString&, const QString&) { return false; })),
                  Refused);
     EXPECT_TRUE(disposals("CA_DISP_KEY").isEmpty());
     EXPECT_EQ(column("CA_OPENING", "CA_OPN_CURR_AMT", "CA_OPN_KEY"), QStringList{S("10,000.00")});
 
     // The amendment refuses a date before the purchase too.
-    RecordDisposal(ctx(), d, false, nullptr);
+    StoredOrThrow(RecordDisposal(ctx(), d, false, nullptr));
     Disposal amended = *LoadDisposal(db(), 1);
     amended.disposalDate = QDate(2006, 1, 1);
-    EXPECT_THROW(UpdateDisposal(ctx(), amended, nullptr), Refused);
+    EXPECT_THROW(StoredOrThrow(UpdateDisposal(ctx(), amended, nullptr)), Refused);
 }
 
 // An amendment of a disposed asset keeps what its disposals took: the current amount and the
@@ -347,7 +350,7 @@ TEST_P(DisposalStore, AnAmendmentKeepsWhatDisposalsTook)
              b.note = S("valued again");
              if (qc)
                  b.qualifyingCost = S(qc);
-             UpdateOpeningBalance(ctx(), b, nullptr);
+             StoredOrThrow(UpdateOpeningBalance(ctx(), b, nullptr));
          }},
         {"ADD", added, "CA_ADD_CURR_AMT", "CA_ADD_KEY",
          [&](const char* qc) {
@@ -355,7 +358,7 @@ TEST_P(DisposalStore, AnAmendmentKeepsWhatDisposalsTook)
              a.note = S("valued again");
              if (qc)
                  a.qualifyingCost = S(qc);
-             UpdateAddition(ctx(), a, nullptr);
+             StoredOrThrow(UpdateAddition(ctx(), a, nullptr));
          }},
     };
     for (const Asset& a : assets) {
@@ -368,13 +371,15 @@ TEST_P(DisposalStore, AnAmendmentKeepsWhatDisposalsTook)
                         {a.key})
                 .toString();
         };
-        RecordDisposal(ctx(), disposal(S(a.table), a.key, "4,000.00", "4,000.00", "1,000.00"), false, nullptr);
+        StoredOrThrow(
+            RecordDisposal(ctx(), disposal(S(a.table), a.key, "4,000.00", "4,000.00", "1,000.00"), false, nullptr));
         EXPECT_EQ(current(), S("6,000.00"));
 
         a.amend(nullptr);  // only the note
         EXPECT_EQ(current(), S("6,000.00"));
         try {
-            RecordDisposal(ctx(), disposal(S(a.table), a.key, "10,000.00", "10,000.00", "0"), false, nullptr);
+            StoredOrThrow(
+                RecordDisposal(ctx(), disposal(S(a.table), a.key, "10,000.00", "10,000.00", "0"), false, nullptr));
             ADD_FAILURE() << "14,000 disposed of a 10,000 asset";
         } catch (const Refused& e) {
             EXPECT_EQ(e.refusal().message, S("QC is greater than Remaining QC !"));
@@ -400,16 +405,16 @@ TEST_P(DisposalStore, AnAmendedAdditionKeepsItsInitialAllowanceOnWhatIsLeft)
     Disposal d = disposal(S("ADD"), key, "4,000.00", "4,000.00", "1,000.00");
     d.ya = S("2011");
     d.disposalDate = QDate(2011, 9, 30);
-    RecordDisposal(ctx(), d, false, nullptr);
+    StoredOrThrow(RecordDisposal(ctx(), d, false, nullptr));
     const auto initial = [&] { return column("CA_TWDV_IA", "CA_TWDV_IA", "CA_TWDV_IA_KEY"); };
     EXPECT_EQ(initial(), QStringList{S("1,200.00")});  // 20% of the 6,000 left
 
     Addition a = *LoadAddition(db(), key);
     a.note = S("valued again");
-    UpdateAddition(ctx(), a, nullptr);
+    StoredOrThrow(UpdateAddition(ctx(), a, nullptr));
     EXPECT_EQ(initial(), QStringList{S("1,200.00")});
     EXPECT_EQ(column("CA_TWDV_BALANCE", "CA_TWDV_IA", "CA_TWDV_BAL_KEY"), QStringList{S("1,200.00")});
     a.qualifyingCost = S("11,000.00");
-    UpdateAddition(ctx(), a, nullptr);
+    StoredOrThrow(UpdateAddition(ctx(), a, nullptr));
     EXPECT_EQ(initial(), QStringList{S("1,400.00")});  // 20% of 11,000 less 4,000
 }

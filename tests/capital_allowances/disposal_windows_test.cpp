@@ -5,6 +5,7 @@
 #include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 
+#include "StoreAnswers.h"
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
 #include "capital_allowances/frmCapitalAllowancesDisposal.h"
@@ -87,7 +88,7 @@ protected:
         a.amount = a.qualifyingCost = S("10,000.00");
         a.category = S("C1");
         computation::ComputationContext ctx(mainDb());
-        AddAddition(ctx, a, nullptr);
+        StoredOrThrow(AddAddition(ctx, a, nullptr));
     }
 
     QStringList column(const char* table, const char* col, const char* key)
@@ -288,14 +289,14 @@ TEST_F(DisposalWindows, AStaleAmendmentStoresNothingAndOffersTheStoredDisposal)
     d.table = S("ADD");
     d.assetKey = column("CA_ADDITION", "CA_ADD_KEY", "CA_ADD_KEY").value(0).toLongLong();
     d.category = S("C1");
-    const qint64 key = RecordDisposal(ctx, d, false, nullptr);
+    const qint64 key = StoredOrThrow(RecordDisposal(ctx, d, false, nullptr));
     auto* edit = forms::form<frmCapitalAllowancesDisposalEdit>();
     ASSERT_TRUE(edit->Form_Load(nullptr, key));
     edit->show();
     // Another window stores a note meanwhile.
     Disposal elsewhere = *LoadDisposal(mainDb(), key);
     elsewhere.note = S("Sold to Ali");
-    UpdateDisposal(ctx, elsewhere, nullptr);
+    StoredOrThrow(UpdateDisposal(ctx, elsewhere, nullptr));
     type(edit, S("txtAssets"), S("Lorry, half"));
 
     // No keeps the entry in the window; nothing was stored.
@@ -339,7 +340,7 @@ TEST_F(DisposalWindows, APickedAssetShowsItsBusinessOfTheDisposalYear)
     lorry.purchaseCost = lorry.qualifyingCost = lorry.remainingQc = S("8,000.00");
     lorry.writtenDownValue = S("4,000.00");
     computation::ComputationContext ctx(mainDb());
-    AddOpeningBalance(ctx, lorry, nullptr);
+    StoredOrThrow(AddOpeningBalance(ctx, lorry, nullptr));
     openedAs(kDisposalModule);
 
     for (const QString& workingYear : {S("2011"), S("")}) {

@@ -4,6 +4,7 @@
 
 #include "statutory_fixture.h"
 
+#include "StoreAnswers.h"
 #include "capital_allowances/opening_store.h"
 #include "platform/db.h"
 
@@ -52,7 +53,7 @@ protected:
         addProfile(kRef);
     }
 
-    qint64 add(const OpeningBalance& b) { return AddOpeningBalance(ctx(), b, nullptr); }
+    qint64 add(const OpeningBalance& b) { return StoredOrThrow(AddOpeningBalance(ctx(), b, nullptr)); }
     // The column of every row of a table, in key order.
     QStringList column(const char* table, const char* col, const char* key)
     {
@@ -112,7 +113,7 @@ TEST_P(OpeningStore, EveryRowOfAPoolCarriesThePoolsAllowance)
     // The amended balance changes its whole pool.
     OpeningBalance edited = *LoadOpeningBalance(db(), first);
     edited.writtenDownValue = S("1,500.00");
-    UpdateOpeningBalance(ctx(), edited, nullptr);
+    StoredOrThrow(UpdateOpeningBalance(ctx(), edited, nullptr));
     EXPECT_EQ(poolAA().mid(0, 2), (QStringList{S("2,000.00"), S("2,000.00")}));
     EXPECT_EQ(LoadOpeningBalance(db(), first)->remainingQc, S("10,000.00"));
 }
@@ -128,7 +129,7 @@ TEST_P(OpeningStore, AdditionsAndDisposalsOfThePurchaseYearEnterThePool)
     const qint64 key = add(balance("2008", "20", "10,000.00", "9,000.00"));
     addDisposal(key, "2008", "2,000.00", "1,000.00");
     // An amendment sums the pool afresh: QE 12,000.00, AA 2,400.00.
-    UpdateOpeningBalance(ctx(), *LoadOpeningBalance(db(), key), nullptr);
+    StoredOrThrow(UpdateOpeningBalance(ctx(), *LoadOpeningBalance(db(), key), nullptr));
     EXPECT_EQ(column("CA_OPENING", "CA_ADD_AMOUNT", "CA_OPN_KEY"), QStringList{S("4,000.00")});
     EXPECT_EQ(column("CA_OPENING", "CA_DISP_QC", "CA_OPN_KEY"), QStringList{S("2,000.00")});
     EXPECT_EQ(column("CA_TWDV_BALANCE", "CA_TWDV_DISP", "CA_TWDV_BAL_KEY"), QStringList{S("1,000.00")});
@@ -143,7 +144,7 @@ TEST_P(OpeningStore, DeleteTakesBackEveryDisposalAndLeavesThePoolWhole)
     addDisposal(gone, "2008", "3,000.00", "2,400.00");
     addDisposal(gone, "2008", "1,000.00", "800.00");
     addDisposal(kept, "2008", "500.00", "100.00");
-    UpdateOpeningBalance(ctx(), *LoadOpeningBalance(db(), kept), nullptr);
+    StoredOrThrow(UpdateOpeningBalance(ctx(), *LoadOpeningBalance(db(), kept), nullptr));
     EXPECT_EQ(column("CA_OPENING", "CA_DISP_QC", "CA_OPN_KEY"), (QStringList{S("4,500.00"), S("4,500.00")}));
 
     DeleteOpeningBalance(ctx(), gone, nullptr);
@@ -167,7 +168,7 @@ TEST_P(OpeningStore, AnAllowanceIsNeverStoredNegative)
     // computation, not a negative allowance here.
     const qint64 key = add(balance("2008", "20", "10,000.00", "1,000.00"));
     addDisposal(key, "2008", "2,000.00", "1,500.00");
-    UpdateOpeningBalance(ctx(), *LoadOpeningBalance(db(), key), nullptr);
+    StoredOrThrow(UpdateOpeningBalance(ctx(), *LoadOpeningBalance(db(), key), nullptr));
     EXPECT_EQ(poolAA(), QStringList{S("0.00")});
 }
 
@@ -177,7 +178,8 @@ TEST_P(OpeningStore, ARefusedOrFailedSaveStoresNothing)
     b.refNo = S("   ");
     EXPECT_THROW(add(b), Refused);
     b = balance("2008", "20", "10,000.00", "3,000.00");
-    EXPECT_THROW(AddOpeningBalance(ctx(), b, [](const QString&, const QString&, const QString&) { return false; }),
+    EXPECT_THROW(StoredOrThrow(
+                     AddOpeningBalance(ctx(), b, [](const QString&, const QString&, const QString&) { return false; })),
                  Refused);
     // A stored amount that is no number stops the pool's sums: the new rows go too.
     db().insertWithNewKey(QStringLiteral("CA_ADDITION"), QStringLiteral("CA_ADD_KEY"),
@@ -307,7 +309,7 @@ TEST_F(OpeningRecompute, EveryYearOfTheTaxpayerTakesTheBalance)
             .toString();
     };
     const QString before = allowance("2010");
-    AddOpeningBalance(ctx(), balance("2008", "20", "10,000.00", "10,000.00"), nullptr);
+    StoredOrThrow(AddOpeningBalance(ctx(), balance("2008", "20", "10,000.00", "10,000.00"), nullptr));
     EXPECT_EQ(allowance("2009"), S("2,000"));
     EXPECT_EQ(allowance("2010"), S("2,000"));
     EXPECT_NE(before, allowance("2010"));

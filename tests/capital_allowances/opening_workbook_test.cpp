@@ -4,6 +4,7 @@
 
 #include "statutory_fixture.h"
 
+#include "StoreAnswers.h"
 #include "capital_allowances/opening_workbook.h"
 #include "platform/db.h"
 #include "platform/workbook.h"
@@ -97,11 +98,11 @@ MOVREL_ON_BOTH_ENGINES(OpeningWorkbook);
 
 TEST_P(OpeningWorkbook, ExportWritesWhatRemainsToClaim)
 {
-    AddOpeningBalance(ctx(), lorry(), nullptr);
+    StoredOrThrow(AddOpeningBalance(ctx(), lorry(), nullptr));
     OpeningBalance spent = lorry();
     spent.assets = S("Scrapped");
     spent.remainingQc = S("0.00");
-    AddOpeningBalance(ctx(), spent, nullptr);
+    StoredOrThrow(AddOpeningBalance(ctx(), spent, nullptr));
 
     int disposed = -1;
     const std::vector<QStringList> rows = OpeningRowsToExport(db(), kRef, QString(), &disposed);
@@ -136,7 +137,7 @@ TEST_P(OpeningWorkbook, ExportWritesWhatRemainsToClaim)
 
 TEST_P(OpeningWorkbook, AWorkbookFromAnotherProgramImportsAndImportsAgainWithoutDuplicates)
 {
-    AddOpeningBalance(ctx(), lorry(), nullptr);  // key 1, which row 2 of the workbook amends
+    StoredOrThrow(AddOpeningBalance(ctx(), lorry(), nullptr));  // key 1, which row 2 of the workbook amends
     Workbook wb = Workbook::open(libreOfficeWorkbook());
     const OpeningImport first = import(wb);
     EXPECT_TRUE(first.headerMatches);

@@ -4,6 +4,7 @@
 
 #include "statutory_fixture.h"
 
+#include "StoreAnswers.h"
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
 #include "capital_allowances/opening_store.h"
@@ -140,7 +141,7 @@ protected:
         b.assets = S("Machinery");
         b.purchaseCost = b.qualifyingCost = b.remainingQc = S("10,000.00");
         b.writtenDownValue = S("8,000.00");
-        AddOpeningBalance(ctx(), b, nullptr);
+        StoredOrThrow(AddOpeningBalance(ctx(), b, nullptr));
         // A lorry on hire purchase (cost 12,000 of which 4,000 qualifies by 2011) and a computer
         // bought outright, in a category of their own.
         addition("Lorry", "12,000.00", "4,000.00", "20", "20", "1", "HP1");
@@ -173,7 +174,7 @@ protected:
         twdvSold_ = *v;
         d.twdv = amount::formatTwo(*v);
         d.balancing = amount::formatTwo(BalancingAmount(d.within, 3000, 3000, *v, 1000).value_or(0));
-        RecordDisposal(ctx(), d, false, nullptr);
+        StoredOrThrow(RecordDisposal(ctx(), d, false, nullptr));
     }
 
     qint64 addition(const char* asset, const char* amount, const char* qc, const char* rate, const char* ia,
@@ -193,7 +194,7 @@ protected:
         a.qualifyingCost = S(qc);
         a.category = S(category);
         a.hpCode = S(hp);
-        return AddAddition(ctx(), a, nullptr);
+        return StoredOrThrow(AddAddition(ctx(), a, nullptr));
     }
 
     ScheduleSelection selection() const

@@ -4,6 +4,7 @@
 
 #include "TaxpayerUiTest.h"
 
+#include "StoreAnswers.h"
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/frmCapitalAllowancesSummary.h"
 #include "computation/ComputationContext.h"
@@ -72,7 +73,7 @@ protected:
         a.category = S("C1");
         a.hpCode = S("HP7");
         computation::ComputationContext ctx(mainDb());
-        AddAddition(ctx, a, nullptr);
+        StoredOrThrow(AddAddition(ctx, a, nullptr));
         gCurRefNo = S("1001");
         gCurYA = S("2012");
     }

@@ -7,6 +7,7 @@
 
 #include "TaxpayerDatabases.h"
 
+#include "StoreAnswers.h"
 #include "administration/ProgramSetup.h"
 #include "administration/mduVersionUpgrade.h"
 #include "administration/upgrade.h"
@@ -156,28 +157,28 @@ void runCapitalAllowanceSave(computation::ComputationContext& ctx, const QString
     const qint64 addition = highest("SELECT MAX(CA_ADD_KEY) FROM CA_ADDITION");
     const qint64 disposal = highest("SELECT MAX(CA_DISP_KEY) FROM CA_DISPOSAL");
     if (step == QLatin1String("opening-add")) {
-        AddOpeningBalance(ctx, caBalance(S("10,000.00")), nullptr);
+        StoredOrThrow(AddOpeningBalance(ctx, caBalance(S("10,000.00")), nullptr));
     } else if (step == QLatin1String("opening-edit")) {
         OpeningBalance b = *LoadOpeningBalance(main, opening);
         b.purchaseCost = b.qualifyingCost = b.writtenDownValue = S("5,000.00");
-        UpdateOpeningBalance(ctx, b, nullptr);
+        StoredOrThrow(UpdateOpeningBalance(ctx, b, nullptr));
     } else if (step == QLatin1String("opening-delete")) {
         DeleteOpeningBalance(ctx, opening, nullptr);
     } else if (step == QLatin1String("addition-add")) {
-        AddAddition(ctx, caAddition(S("10,000.00")), nullptr);
+        StoredOrThrow(AddAddition(ctx, caAddition(S("10,000.00")), nullptr));
     } else if (step == QLatin1String("addition-edit")) {
         Addition a = *LoadAddition(main, addition);
         a.amount = a.qualifyingCost = S("5,000.00");
-        UpdateAddition(ctx, a, nullptr);
+        StoredOrThrow(UpdateAddition(ctx, a, nullptr));
     } else if (step == QLatin1String("addition-delete")) {
         DeleteAddition(ctx, addition, nullptr);
     } else if (step == QLatin1String("disposal-add")) {
-        RecordDisposal(ctx, caDisposal(opening, S("3,500.00"), S("500.00")), false, nullptr);
+        StoredOrThrow(RecordDisposal(ctx, caDisposal(opening, S("3,500.00"), S("500.00")), false, nullptr));
     } else if (step == QLatin1String("disposal-edit")) {
         Disposal d = *LoadDisposal(main, disposal);
         d.proceeds = S("2,500.00");
         d.balancing = S("-500.00");
-        UpdateDisposal(ctx, d, nullptr);
+        StoredOrThrow(UpdateDisposal(ctx, d, nullptr));
     } else if (step == QLatin1String("disposal-delete")) {
         DeleteDisposal(ctx, disposal, nullptr);
     } else if (step == QLatin1String("import")) {

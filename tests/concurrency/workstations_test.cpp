@@ -144,8 +144,8 @@ void addTaxpayer(db::Connection& conn, computation::ComputationContext& ctx, con
                  int cash)
 {
     taxpayer::TaxpayerProfile p = profileOf(ref, employers);
-    if (const auto refused = taxpayer::SaveNewProfile(conn, p, {}))
-        throw employment::EmploymentError(S("profile refused: ") + refused->message);
+    if (const store::Answer saved = taxpayer::SaveNewProfile(conn, p, {}); !saved.isStored())
+        throw employment::EmploymentError(S("profile refused: ") + saved.refusal().message);
     for (int e = 1; e <= employers; ++e) {
         employment::EmploymentRecord r = employmentOf(ref, e, cash + 1000 * (e - 1));
         if (const store::Answer added = employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx)); !added)
@@ -219,7 +219,8 @@ QString change(db::Connection& conn, const QStringList& job, const std::function
             ready();
             taxpayer::TaxpayerProfile p = profileOf(ref, 1);
             p.name = S("Saved by ") + job.value(3);
-            refused = taxpayer::SaveNewProfile(conn, p, {});
+            if (const store::Answer saved = taxpayer::SaveNewProfile(conn, p, {}); !saved.isStored())
+                refused = saved.refusal();
         } else {
             return S("error: unknown job ") + what;
         }
@@ -539,7 +540,7 @@ TEST_P(Workstations, WhatTwoAddAtOnceIsStoredOnceAndTheLaterIsTold)
         const QString ref = S("720000");
         computation::ComputationContext ctx(conn_);
         taxpayer::TaxpayerProfile p = profileOf(ref, 2);
-        ASSERT_FALSE(taxpayer::SaveNewProfile(conn_, p, {}));
+        ASSERT_TRUE(taxpayer::SaveNewProfile(conn_, p, {}).isStored());
         const auto outcomes = race(S("INCOME_EMPLOYMENT"), S("add 720000 2 50000"), S("add 720000 2 50000"));
         const std::set<QString> both = {outcomes.first, outcomes.second};
         EXPECT_EQ(both, (std::set<QString>{S("saved"), S("refused:  Record existed !")}));
@@ -565,7 +566,7 @@ TEST_P(Workstations, TwoAddingOneProfitAndLossAccountStoreItOnce)
     // One account per taxpayer, year and company: the later save waits and is told.
     const QString ref = S("740000");
     taxpayer::TaxpayerProfile p = profileOf(ref, 1);
-    ASSERT_FALSE(taxpayer::SaveNewProfile(conn_, p, {}));
+    ASSERT_TRUE(taxpayer::SaveNewProfile(conn_, p, {}).isStored());
     const auto outcomes = race(S("PROFIT_LOSS_ACCOUNT"), S("pl-add 740000"), S("pl-add 740000"));
     const std::set<QString> both = {outcomes.first, outcomes.second};
     EXPECT_EQ(both,
@@ -746,7 +747,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     lorry.amount = S("10,000.00");
     lorry.qualifyingCost = S("10,000.00");
     lorry.category = S("C1");
-    const qint64 caKey = capital_allowances::AddAddition(ctx, lorry, {});
+    const qint64 caKey = StoredOrThrow(capital_allowances::AddAddition(ctx, lorry, {}));
     capital_allowances::OpeningBalance machine;
     machine.prefix = S("SG");
     machine.refNo = ref;
@@ -761,7 +762,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     machine.qualifyingCost = S("8,000.00");
     machine.remainingQc = S("8,000.00");
     machine.writtenDownValue = S("4,000.00");
-    const qint64 opnKey = capital_allowances::AddOpeningBalance(ctx, machine, {});
+    const qint64 opnKey = StoredOrThrow(capital_allowances::AddOpeningBalance(ctx, machine, {}));
     // An adjusted income with lines of its own in the tables the account's save renumbers, and
     // enough income to use more capital allowance when more is given.
     adjusted::AdjustedIncomeRecord trade = adjusted::NewAdjustedIncome(conn_, ref, kYa, S("C-1"));
@@ -776,7 +777,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     // Two disposals of one van: deleting the first renumbers the running total of the second.
     capital_allowances::Addition van = lorry;
     van.assets = S("Van");
-    const qint64 vanKey = capital_allowances::AddAddition(ctx, van, {});
+    const qint64 vanKey = StoredOrThrow(capital_allowances::AddAddition(ctx, van, {}));
     capital_allowances::Disposal sold;
     sold.prefix = S("SG");
     sold.refNo = ref;
@@ -796,9 +797,9 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     sold.table = S("ADD");
     sold.assetKey = vanKey;
     sold.category = S("C1");
-    const qint64 firstSale = capital_allowances::RecordDisposal(ctx, sold, false, {});
+    const qint64 firstSale = StoredOrThrow(capital_allowances::RecordDisposal(ctx, sold, false, {}));
     sold.amount = sold.qualifyingCost = S("3,000.00");
-    const qint64 dispKey = capital_allowances::RecordDisposal(ctx, sold, false, {});
+    const qint64 dispKey = StoredOrThrow(capital_allowances::RecordDisposal(ctx, sold, false, {}));
     const auto runningTotal = [&] {
         return conn_.scalar(S("SELECT CA_DISP_CURR_AMT FROM CA_DISPOSAL WHERE CA_DISP_KEY = ?"), {dispKey}).toString();
     };
@@ -920,7 +921,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              pl::SaveAccount(ctx, a, {});
              capital_allowances::Addition forklift = lorry;
              forklift.assets = S("Forklift");
-             capital_allowances::AddAddition(ctx, forklift, {});
+             StoredOrThrow(capital_allowances::AddAddition(ctx, forklift, {}));
              EXPECT_NE(lineKey(), keyBefore);
              EXPECT_NE(utilised(), utilisedBefore);
          }},
@@ -951,7 +952,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString& tag) {
              capital_allowances::Addition a = capital_allowances::LoadAddition(conn_, caKey).value_or(openLorry);
              a.assets = S("Lorry ") + tag;
-             capital_allowances::UpdateAddition(ctx, a, {}, v);
+             StoredOrThrow(capital_allowances::UpdateAddition(ctx, a, {}, v));
          },
          [&] { capital_allowances::DeleteAddition(ctx, caKey, {}); },
          [&] {
@@ -965,7 +966,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              part.assets = S("Lorry");
              part.amount = part.qualifyingCost = S("1,000.00");
              part.assetKey = caKey;
-             capital_allowances::RecordDisposal(ctx, part, false, {});
+             StoredOrThrow(capital_allowances::RecordDisposal(ctx, part, false, {}));
              capital_allowances::RecalculateCurrentAmounts(conn_, ref, S("C-1"), kYa, {});
              EXPECT_NE(current(), before);
          }},
@@ -974,7 +975,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              capital_allowances::OpeningBalance b =
                  capital_allowances::LoadOpeningBalance(conn_, opnKey).value_or(openMachine);
              b.assets = S("Machine ") + tag;
-             capital_allowances::UpdateOpeningBalance(ctx, b, {}, v);
+             StoredOrThrow(capital_allowances::UpdateOpeningBalance(ctx, b, {}, v));
          },
          [&] { capital_allowances::DeleteOpeningBalance(ctx, opnKey, {}); },
          [&] {
@@ -989,7 +990,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              capital_allowances::Addition press = lorry;
              press.assets = S("Press");
              press.ya = machine.purchaseYa;
-             capital_allowances::AddAddition(ctx, press, {});
+             StoredOrThrow(capital_allowances::AddAddition(ctx, press, {}));
              capital_allowances::Disposal part = sold;
              part.assets = S("Machine");
              part.boughtYa = machine.purchaseYa;
@@ -997,7 +998,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              part.amount = part.qualifyingCost = S("1,000.00");
              part.table = S("OPN");
              part.assetKey = opnKey;
-             capital_allowances::RecordDisposal(ctx, part, false, {});
+             StoredOrThrow(capital_allowances::RecordDisposal(ctx, part, false, {}));
              capital_allowances::RecalculateCurrentAmounts(conn_, ref, S("C-1"), kYa, {});
              const QStringList after = {column("CA_ADD_AMOUNT"), column("CA_DISP_QC"), column("CA_OPN_CURR_AMT")};
              for (int i = 0; i < before.size(); ++i)
@@ -1043,14 +1044,14 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString& tag) {
              taxpayer::TaxpayerProfile p = taxpayer::LoadProfile(conn_, ref).value_or(openProfile);
              p.name = S("Taxpayer ") + tag;
-             ASSERT_FALSE(taxpayer::SaveEditedProfile(conn_, p, v));
+             StoredOrThrow(taxpayer::SaveEditedProfile(conn_, p, v));
          },
          [&] { conn_.execute(S("DELETE FROM TAXP_PROFILE WHERE %1 = ?").arg(taxpayer::JoinedRefSql()), {ref}); }},
         {"capital allowance disposal", [&] { return capital_allowances::DisposalVersion(conn_, dispKey); },
          [&](db::RecordVersion* v, const QString& tag) {
              capital_allowances::Disposal d = capital_allowances::LoadDisposal(conn_, dispKey).value_or(openSale);
              d.assets = S("Van ") + tag;
-             capital_allowances::UpdateDisposal(ctx, d, {}, v);
+             StoredOrThrow(capital_allowances::UpdateDisposal(ctx, d, {}, v));
          },
          [&] { capital_allowances::DeleteDisposal(ctx, dispKey, {}); },
          [&] {

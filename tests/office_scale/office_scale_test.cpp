@@ -10,6 +10,7 @@
 #include "generated_office.h"
 #include "statement_plans.h"
 
+#include "StoreAnswers.h"
 #include "administration/yearend.h"
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
@@ -253,7 +254,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         db::RecordVersion version = capital_allowances::OpeningBalanceVersion(main_, key);
         auto b = capital_allowances::LoadOpeningBalance(main_, key);
         ASSERT_TRUE(b);
-        capital_allowances::UpdateOpeningBalance(*ctx_, *b, &allowAll, &version);
+        StoredOrThrow(capital_allowances::UpdateOpeningBalance(*ctx_, *b, &allowAll, &version));
     });
 
     trace(S("taxpayer profile: a new one, opened and saved"), [&] {
@@ -266,14 +267,14 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         p.fileNo = S("F-800001");
         p.correspondence = {S("1 Jalan Satu"), {}, {}, S("50450"), S("Kuala Lumpur"), S("WP Kuala Lumpur")};
         p.residenceAddress = p.correspondence;
-        auto refused = taxpayer::SaveNewProfile(main_, p, &allowAll);
-        ASSERT_FALSE(refused) << refused->message.toStdString();
+        store::Answer saved = taxpayer::SaveNewProfile(main_, p, &allowAll);
+        ASSERT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
         db::RecordVersion version = taxpayer::ProfileVersion(main_, S("800001"));
         auto loaded = taxpayer::LoadProfile(main_, S("800001"));
         ASSERT_TRUE(loaded);
         loaded->name = S("Renamed Taxpayer");
-        refused = taxpayer::SaveEditedProfile(main_, *loaded, &allowAll, &version);
-        EXPECT_FALSE(refused) << refused->message.toStdString();
+        saved = taxpayer::SaveEditedProfile(main_, *loaded, &allowAll, &version);
+        EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
     });
 
     trace(S("profit and loss account: a new one, opened and saved"), [&] {
@@ -415,12 +416,12 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         a.name = S("Taxpayer");
         a.path = document.fileName();
         a.description = S("Letter");
-        auto refused = taxpayer::AddAttachment(main_, a, &allowAll);
-        ASSERT_FALSE(refused) << refused->message.toStdString();
-        auto loaded = taxpayer::LoadAttachment(main_, a.key);
+        store::Answer saved = taxpayer::AddAttachment(main_, a, &allowAll);
+        ASSERT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
+        auto loaded = taxpayer::LoadAttachment(main_, saved.key());
         ASSERT_TRUE(loaded);
-        refused = taxpayer::UpdateAttachment(main_, *loaded);
-        EXPECT_FALSE(refused) << refused->message.toStdString();
+        saved = taxpayer::UpdateAttachment(main_, *loaded);
+        EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
     });
 
     trace(S("capital-allowance addition: a new one, opened and saved"), [&] {
@@ -437,11 +438,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         a.amount = S("10,000.00");
         a.qualifyingCost = S("10,000.00");
         a.category = S("C1");
-        const qint64 key = capital_allowances::AddAddition(*ctx_, a, &allowAll);
+        const qint64 key = StoredOrThrow(capital_allowances::AddAddition(*ctx_, a, &allowAll));
         db::RecordVersion version = capital_allowances::AdditionVersion(main_, key);
         auto loaded = capital_allowances::LoadAddition(main_, key);
         ASSERT_TRUE(loaded);
-        capital_allowances::UpdateAddition(*ctx_, *loaded, &allowAll, &version);
+        StoredOrThrow(capital_allowances::UpdateAddition(*ctx_, *loaded, &allowAll, &version));
     });
 
     trace(S("capital-allowance disposal: a new one, opened and saved"), [&] {
@@ -473,11 +474,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
                                              d.rate, d.iaRate, 5000, f->currentAmount - 5000});
         d.twdv = amount::formatTwo(value.value_or(0));
         d.balancing = amount::formatTwo(BalancingAmount(d.within, 5000, 5000, value.value_or(0), 1000).value_or(0));
-        const qint64 key = RecordDisposal(*ctx_, d, false, &allowAll);
+        const qint64 key = StoredOrThrow(RecordDisposal(*ctx_, d, false, &allowAll));
         db::RecordVersion version = DisposalVersion(main_, key);
         auto loaded = LoadDisposal(main_, key);
         ASSERT_TRUE(loaded);
-        UpdateDisposal(*ctx_, *loaded, &allowAll, &version);
+        StoredOrThrow(UpdateDisposal(*ctx_, *loaded, &allowAll, &version));
     });
 
     trace(S("income calculation and reliefs reports of the taxpayer"), [&] {

@@ -15,6 +15,7 @@
 #include "engine_fixture.h"
 #include "statutory_fixture.h"
 
+#include "StoreAnswers.h"
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
 #include "capital_allowances/opening_store.h"
@@ -342,7 +343,7 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
         b.assets = S(assets);
         b.purchaseCost = b.qualifyingCost = b.remainingQc = S(qc);
         b.writtenDownValue = S(twdv);
-        return capital_allowances::AddOpeningBalance(ctx(), b, allowAll);
+        return StoredOrThrow(capital_allowances::AddOpeningBalance(ctx(), b, allowAll));
     };
     std::map<QString, qint64> pools;
     // A whole pool sold in 2007, as the disposal window works it out; the value disposed of is
@@ -379,7 +380,7 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
         d.balancing = amount::formatTwo(BalancingAmount(d.within, f->currentAmount, f->purchaseAmountLeft,
                                                         value.value_or(0), amount::parse(d.proceeds))
                                             .value_or(0));
-        RecordDisposal(ctx(), d, false, allowAll);
+        StoredOrThrow(RecordDisposal(ctx(), d, false, allowAll));
     };
 
     const std::vector<Step> steps = {
@@ -579,7 +580,7 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              a.purchaseDate = QDate(2007, 3, 1);
              a.amount = a.qualifyingCost = S("100,000.00");
              a.category = S("C2");
-             capital_allowances::AddAddition(ctx(), a, allowAll);
+             StoredOrThrow(capital_allowances::AddAddition(ctx(), a, allowAll));
          },
          // Initial allowance 20% and annual allowance 20% of 100,000: 40,000 more, 80,400 in
          // all: statutory income 167,600. Aggregate 253,100, chargeable 242,100:
@@ -1372,7 +1373,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              b.category = S("C1");
              b.assets = S("Machinery");
              b.purchaseCost = b.qualifyingCost = b.remainingQc = b.writtenDownValue = S("10,000.00");
-             capital_allowances::AddOpeningBalance(ctx(), b, allowAll);
+             StoredOrThrow(capital_allowances::AddOpeningBalance(ctx(), b, allowAll));
          }},
         {"link to partnership", "INCOME_PARTNERSHIP", "PN_REF_NO = ?", [&] { saveAndLinkPartner(formP, ref); }},
     };

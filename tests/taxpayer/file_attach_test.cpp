@@ -32,30 +32,33 @@ protected:
 TEST_P(Attachments, OneRowPerDocumentTaxpayerAndYear)
 {
     Attachment first = doc("2020", "100", "/docs/a.xls");
-    ASSERT_FALSE(taxpayer::AddAttachment(main(), first, allowAll));
-    EXPECT_EQ(first.key, 1);
+    store::Answer saved = taxpayer::AddAttachment(main(), first, allowAll);
+    ASSERT_TRUE(saved.isStored());
+    EXPECT_EQ(saved.key(), 1);
+    first.key = saved.key();
 
     // The same document for the same taxpayer and year once only; for another year it is a
     // new attachment.
     Attachment same = doc("2020", " 100 ", " /docs/a.xls ");
-    auto refused = taxpayer::AddAttachment(main(), same, allowAll);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->message, QStringLiteral("File Path already exist !"));
+    store::Answer refused = taxpayer::AddAttachment(main(), same, allowAll);
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(refused.refusal().message, QStringLiteral("File Path already exist !"));
     Attachment nextYear = doc("2021", "100", "/docs/a.xls");
-    ASSERT_FALSE(taxpayer::AddAttachment(main(), nextYear, allowAll));
-    EXPECT_EQ(nextYear.key, 2);
+    saved = taxpayer::AddAttachment(main(), nextYear, allowAll);
+    ASSERT_TRUE(saved.isStored());
+    EXPECT_EQ(saved.key(), 2);
 
     // A changed description of the row itself passes its own duplicate test; a row deleted
     // meanwhile is reported.
     first.description = QStringLiteral("Accounts 2020");
-    EXPECT_FALSE(taxpayer::UpdateAttachment(main(), first));
+    EXPECT_TRUE(taxpayer::UpdateAttachment(main(), first).isStored());
     EXPECT_EQ(taxpayer::LoadAttachment(main(), 1)->description, QStringLiteral("Accounts 2020"));
     Attachment gone = first;
     gone.key = 99;
     gone.path = QStringLiteral("/docs/z.xls");
     refused = taxpayer::UpdateAttachment(main(), gone);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->message, QStringLiteral("Record not found !"));
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(refused.refusal().message, QStringLiteral("Record not found !"));
 
     // The checks in their order, and a path longer than its column.
     struct Case {
@@ -72,8 +75,8 @@ TEST_P(Attachments, OneRowPerDocumentTaxpayerAndYear)
         Attachment a = doc("2022", "100", "/docs/b.xls");
         c.change(a);
         refused = taxpayer::AddAttachment(main(), a, allowAll);
-        ASSERT_TRUE(refused) << c.message;
-        EXPECT_EQ(refused->message, QString::fromLatin1(c.message));
+        ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused) << c.message;
+        EXPECT_EQ(refused.refusal().message, QString::fromLatin1(c.message));
     }
 
     // Without the Add right for the year and taxpayer the save does nothing.
@@ -81,8 +84,8 @@ TEST_P(Attachments, OneRowPerDocumentTaxpayerAndYear)
     refused = taxpayer::AddAttachment(main(), denied, [](const QString& year, const QString& ref, const QString& f) {
         return !(year == QLatin1String("2022") && ref == QLatin1String("100") && f == QLatin1String("Add"));
     });
-    ASSERT_TRUE(refused);
-    EXPECT_TRUE(refused->silent());
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_TRUE(refused.refusal().silent());
     EXPECT_EQ(count(main(), QStringLiteral("FILE_ATTACH"), QStringLiteral("1 = 1"), {}), 2);
 }
 
@@ -91,7 +94,7 @@ TEST_P(Attachments, SearchRightsAndDelete)
     for (const auto& [year, ref, path] : {std::tuple{"2020", "100", "/a"}, std::tuple{"2021", "100", "/b"},
                                           std::tuple{"2020", "1001", "/c"}, std::tuple{"2020", "200", "/d"}}) {
         Attachment a = doc(year, ref, path);
-        ASSERT_FALSE(taxpayer::AddAttachment(main(), a, allowAll));
+        ASSERT_TRUE(taxpayer::AddAttachment(main(), a, allowAll).isStored());
     }
     const auto hide2021 = [](const QString& year, const QString&) { return year != QLatin1String("2021"); };
     auto keys = [](const std::vector<Attachment>& list) {

@@ -216,7 +216,7 @@ protected:
 TEST_P(Profiles, ANewProfileIsStoredColumnByColumn)
 {
     TaxpayerProfile p = fullProfile();
-    ASSERT_FALSE(taxpayer::SaveNewProfile(main(), p));
+    ASSERT_TRUE(taxpayer::SaveNewProfile(main(), p).isStored());
     EXPECT_TRUE(boxes->shown.empty());
 
     expectRows(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_5 = ?"), {kRef}, QStringLiteral("TP_5"),
@@ -394,9 +394,9 @@ TEST_P(Profiles, ANewProfileIsStoredColumnByColumn)
     // The number is taken now, whatever the prefix.
     TaxpayerProfile again = fullProfile();
     again.prefix = QStringLiteral("SG");
-    const auto refused = taxpayer::SaveNewProfile(main(), again);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->message, QStringLiteral("Reference No. already exists !"));
+    const store::Answer refused = taxpayer::SaveNewProfile(main(), again);
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(refused.refusal().message, QStringLiteral("Reference No. already exists !"));
 }
 
 // Opening a profile and saving it without an edit writes back exactly what was stored; in
@@ -405,7 +405,7 @@ TEST_P(Profiles, ANewProfileIsStoredColumnByColumn)
 TEST_P(Profiles, AnEditedProfileSavedUnchangedWritesBackWhatWasStored)
 {
     TaxpayerProfile p = fullProfile();
-    ASSERT_FALSE(taxpayer::SaveNewProfile(main(), p));
+    ASSERT_TRUE(taxpayer::SaveNewProfile(main(), p).isStored());
     main().execute(QStringLiteral("UPDATE TAXA_PROFILE SET TA_ADD_LINE1 = 'Moved away'"));
     const QStringList stored = everything();
 
@@ -418,14 +418,14 @@ TEST_P(Profiles, AnEditedProfileSavedUnchangedWritesBackWhatWasStored)
     EXPECT_EQ(loaded->spouses.entries[2].dateOfBirth, QStringLiteral("03/02/1980"));
     EXPECT_EQ(loaded->sources.employment[0].commenced, QStringLiteral("15/01/2019"));
 
-    ASSERT_FALSE(taxpayer::SaveEditedProfile(main(), *loaded));
+    ASSERT_TRUE(taxpayer::SaveEditedProfile(main(), *loaded).isStored());
     EXPECT_EQ(everything(), stored);
 }
 
 TEST_P(Profiles, AnEditCarriesNameFileNumberAndIdentityIntoTheTaxpayersRows)
 {
     TaxpayerProfile p = fullProfile();
-    ASSERT_FALSE(taxpayer::SaveNewProfile(main(), p));
+    ASSERT_TRUE(taxpayer::SaveNewProfile(main(), p).isStored());
     // One row of each copy table for the taxpayer and one for somebody else; two partnership
     // income rows of the listed partnership source.
     struct Copy {
@@ -459,7 +459,7 @@ TEST_P(Profiles, AnEditCarriesNameFileNumberAndIdentityIntoTheTaxpayersRows)
     e->ic3.clear();
     e->sources.partnership[0].companyName.clear();
     ASSERT_TRUE(taxpayer::RemoveSourceRow(e->sources.employment, 0));
-    ASSERT_FALSE(taxpayer::SaveEditedProfile(main(), *e));
+    ASSERT_TRUE(taxpayer::SaveEditedProfile(main(), *e).isStored());
 
     for (const Copy& c : copies) {
         SCOPED_TRACE(c.table);
@@ -499,7 +499,7 @@ TEST_P(Profiles, AnEditCarriesNameFileNumberAndIdentityIntoTheTaxpayersRows)
 TEST_P(Profiles, AFailedEditSaveLeavesEverythingAsItWas)
 {
     TaxpayerProfile p = fullProfile();
-    ASSERT_FALSE(taxpayer::SaveNewProfile(main(), p));
+    ASSERT_TRUE(taxpayer::SaveNewProfile(main(), p).isStored());
     const QStringList stored = everything();
     auto e = taxpayer::LoadProfile(main(), kRef);
     ASSERT_TRUE(e);
@@ -515,9 +515,9 @@ TEST_P(Profiles, AValueTooLongForItsColumnIsRefusedByName)
 {
     TaxpayerProfile p = fullProfile();
     p.sources.employment[0].designation = QStringLiteral("Senior Principal Assistant Director");
-    const auto refused = taxpayer::SaveNewProfile(main(), p);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->message, QStringLiteral("Designation is too long: at most 25 characters !"));
+    const store::Answer refused = taxpayer::SaveNewProfile(main(), p);
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(refused.refusal().message, QStringLiteral("Designation is too long: at most 25 characters !"));
     EXPECT_EQ(count(main(), QStringLiteral("TAXP_PROFILE"), QStringLiteral("1 = 1"), {}), 0);
 }
 
@@ -555,7 +555,7 @@ TEST_P(Profiles, TheChecksOfTheSavesInTheirOrder)
          nullptr, ""},
     };
     TaxpayerProfile stored = fullProfile();
-    ASSERT_FALSE(taxpayer::SaveNewProfile(main(), stored));
+    ASSERT_TRUE(taxpayer::SaveNewProfile(main(), stored).isStored());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TaxpayerProfile p = fullProfile();
@@ -578,7 +578,7 @@ TEST_P(Profiles, TheResidenceRuleStoresTheSeparateAssessmentItAnnounces)
     TaxpayerProfile p = fullProfile();
     p.assessment.selectType(3);
     p.spouses.entries[0].nonResident = QStringLiteral("No");
-    ASSERT_FALSE(taxpayer::SaveNewProfile(main(), p));
+    ASSERT_TRUE(taxpayer::SaveNewProfile(main(), p).isStored());
     ASSERT_EQ(boxes->texts(), std::vector<QString>{QStringLiteral(" Your Type Of Asssessment changed to seperate !")});
     EXPECT_EQ(main().scalar(QStringLiteral("SELECT TP_TYPE_ASSESSMENT FROM TAXP_PROFILE")).toString(),
               QStringLiteral("2"));

@@ -142,14 +142,15 @@ TEST_P(StoredSources, SourcesStoredAtOnceAreNumberedAndCheckedAsNumbers)
                                                              {QStringLiteral("EM_YA"), QStringLiteral("2020")},
                                                              {QStringLiteral("EM_SOURCENO"), key},
                                                              {QStringLiteral("EM_SOURCEKEY"), key}});
-    const auto refused = StoreEmploymentSources(main(), QStringLiteral("100"), QStringLiteral("OG"),
-                                                {QStringLiteral("2019"), QStringLiteral("2020")}, job("01"));
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->message, QStringLiteral("Source No. already exists for the year 2020 !"));
+    const store::Answer refused = StoreEmploymentSources(main(), QStringLiteral("100"), QStringLiteral("OG"),
+                                                         {QStringLiteral("2019"), QStringLiteral("2020")}, job("01"));
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(refused.refusal().message, QStringLiteral("Source No. already exists for the year 2020 !"));
     EXPECT_EQ(count(main(), QStringLiteral("TAXP_EMPLOYMENT"), QStringLiteral("EM_YA = '2019'"), {}), 0);
 
-    ASSERT_FALSE(StoreEmploymentSources(main(), QStringLiteral("100"), QStringLiteral("OG"),
-                                        {QStringLiteral("2019"), QStringLiteral("2020")}, job("7")));
+    ASSERT_TRUE(StoreEmploymentSources(main(), QStringLiteral("100"), QStringLiteral("OG"),
+                                       {QStringLiteral("2019"), QStringLiteral("2020")}, job("7"))
+                    .isStored());
     db::Recordset rs =
         main().query(QStringLiteral("SELECT EM_YA, EM_SOURCEKEY, EM_EMP_NO1, EM_COMMENCE_DATE FROM "
                                     "TAXP_EMPLOYMENT WHERE EM_SOURCENO = 7 ORDER BY EM_YA"));
@@ -160,15 +161,17 @@ TEST_P(StoredSources, SourcesStoredAtOnceAreNumberedAndCheckedAsNumbers)
     EXPECT_EQ(rs.text(0) + QLatin1Char(':') + rs.text(1), QStringLiteral("2020:5"));
 
     // A partnership without a name is stored with one blank; a business gets its identifier.
-    ASSERT_FALSE(StorePartnershipSources(main(), QStringLiteral("100"), QStringLiteral("OG"), {QStringLiteral("2020")},
-                                         {QStringLiteral("2"), QStringLiteral("12-3"), QStringLiteral("06"),
-                                          QStringLiteral("T"), QStringLiteral("R"), QStringLiteral("  ")}));
+    ASSERT_TRUE(StorePartnershipSources(main(), QStringLiteral("100"), QStringLiteral("OG"), {QStringLiteral("2020")},
+                                        {QStringLiteral("2"), QStringLiteral("12-3"), QStringLiteral("06"),
+                                         QStringLiteral("T"), QStringLiteral("R"), QStringLiteral("  ")})
+                    .isStored());
     EXPECT_EQ(main().scalar(QStringLiteral("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP")).toString(),
               QStringLiteral(" "));
-    ASSERT_FALSE(StoreBusinessSources(
-        main(), QStringLiteral("100"), QStringLiteral("OG"), {QStringLiteral("2020")},
-        {QStringLiteral("A1"), QStringLiteral("03"), QString(), QString(), QStringLiteral("B01 - Trade")},
-        QStringLiteral("Source No. already exists for the year ")));
+    ASSERT_TRUE(StoreBusinessSources(
+                    main(), QStringLiteral("100"), QStringLiteral("OG"), {QStringLiteral("2020")},
+                    {QStringLiteral("A1"), QStringLiteral("03"), QString(), QString(), QStringLiteral("B01 - Trade")},
+                    QStringLiteral("Source No. already exists for the year "))
+                    .isStored());
     EXPECT_EQ(main().scalar(QStringLiteral("SELECT BC_BUSINESSSOURCE FROM BUSINESS_SOURCE")).toString(),
               QStringLiteral("A1-3"));
 }
