@@ -822,7 +822,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {{ref, locks::kAllLocked}}, true);
     locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {{S("D.1"), locks::kAllLocked}}, true);
     const accounts::Account administrator{S("chief"), S("Chief"), QString::fromLatin1(accounts::kAdmin)};
-    ASSERT_FALSE(accounts::addAccount(
+    ASSERT_TRUE(accounts::addAccount(
         conn_, administrator,
         {S("clerk"), S("Clerk"), S("clerk-pw-1"), S("clerk-pw-1"), QString::fromLatin1(accounts::kUser)}, 1000));
 
@@ -1034,25 +1034,26 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&] { conn_.execute(S("DELETE FROM COUNTRY WHERE CT_CODE = 'ZZ'")); }},
         {"user account", [&] { return accounts::accountVersion(conn_, S("CLERK")); },
          [&](db::RecordVersion* v, const QString& tag) {
-             EXPECT_FALSE(
+             StoredOrThrow(
                  accounts::updateAccount(conn_, administrator, S("clerk"), S("Clerk ") + tag, std::nullopt, v));
          },
-         [&] { ASSERT_FALSE(accounts::deleteAccount(conn_, administrator, S("clerk"))); }},
+         [&] { ASSERT_TRUE(accounts::deleteAccount(conn_, administrator, S("clerk"))); }},
         // The locks of a user, scope by scope; another administrator's save of none removes them.
         {"year locks", [&] { return locks::yearLocksVersion(conn_, S("clerk")); },
          [&](db::RecordVersion* v, const QString&) {
-             locks::saveYearLocks(conn_, S("clerk"), {QString::number(1990 + ++saves)}, true, v);
+             StoredOrThrow(locks::saveYearLocks(conn_, S("clerk"), {QString::number(1990 + ++saves)}, true, v));
          },
          [&] { locks::saveYearLocks(conn_, S("clerk"), {}, true); }},
         {"taxpayer locks", [&] { return locks::taxpayerLocksVersion(conn_, S("clerk"), kYa); },
          [&](db::RecordVersion* v, const QString&) {
-             locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {{QString::number(++saves), locks::kAllLocked}}, true, v);
+             StoredOrThrow(locks::saveTaxpayerLocks(conn_, S("clerk"), kYa,
+                                                    {{QString::number(++saves), locks::kAllLocked}}, true, v));
          },
          [&] { locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {}, true); }},
         {"module locks", [&] { return locks::moduleLocksVersion(conn_, S("clerk"), ref, kYa); },
          [&](db::RecordVersion* v, const QString&) {
-             locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {{S("D.%1").arg(++saves), locks::kAllLocked}}, true,
-                                    v);
+             StoredOrThrow(locks::saveModuleLocks(conn_, S("clerk"), ref, kYa,
+                                                  {{S("D.%1").arg(++saves), locks::kAllLocked}}, true, v));
          },
          [&] { locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {}, true); }},
     };

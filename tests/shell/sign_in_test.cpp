@@ -51,9 +51,9 @@ protected:
 
 TEST_F(SignInTest, TheUserSignsInWithHisPasswordAndUserIdIniOnlyPresetsTheId)
 {
-    ASSERT_FALSE(accounts::addAccount(mainDb(), {S("ADMIN"), {}, S("Admin")},
-                                      {S("clerk"), S("Clerk"), S("clerk-pw"), S("clerk-pw"), S("User")},
-                                      kTestIterations));
+    ASSERT_TRUE(accounts::addAccount(mainDb(), {S("ADMIN"), {}, S("Admin")},
+                                     {S("clerk"), S("Clerk"), S("clerk-pw"), S("clerk-pw"), S("User")},
+                                     kTestIterations));
     // Someone edits UserId.ini by hand to become the administrator.
     writeIni(S("UserId.ini"), "ADMIN\r\n");
     signIn->credentials = {as("ADMIN", "guess"), as("Clerk", "clerk-pw")};
