@@ -1,8 +1,11 @@
 #pragma once
 // What the business, employment and partnership source dialogs share: the caller they work for
 // (disabled while they are open), whether they work on a profile window's list or store the
-// source at once for the taxpayer chosen in an entry window, and their closing.
+// source at once for the taxpayer chosen in an entry window, and their closing. A source dialog
+// is a line dialog (shell/LineDialog.h): one that hands its rows back through the line dialog's
+// save supplies its hooks; the others save with a handler of their own.
 
+#include "shell/LineDialog.h"
 #include "taxpayer/ProfileSourceLists.h"
 #include "taxpayer/common.h"
 
@@ -22,7 +25,7 @@ class LookupBar;
 #include <functional>
 #include <optional>
 
-class SourceDialog : public QWidget {
+class SourceDialog : public forms::LineDialog {
 public:
     // Whether the caller is one of the profile windows (the rows go into its list).
     bool listMode() const;
@@ -51,7 +54,12 @@ public:
                     const std::function<std::optional<taxpayer::Refusal>()>& storeNow);
 
 protected:
-    explicit SourceDialog(bool askBeforeClosing) : askBeforeClosing_(askBeforeClosing) {}
+    explicit SourceDialog(bool askBeforeClosing, bool edit = false)
+        : forms::LineDialog(edit), askBeforeClosing_(askBeforeClosing)
+    {
+    }
+    // Nothing is handed back through the line dialog's save unless the dialog says how.
+    bool handBack() override { return false; }
     void takeCaller(QWidget* caller);
     // Lays out the year (the edited source's year, or the list of years to add the source to
     // with its select buttons) and the source number from row `row` of `g`; returns the next

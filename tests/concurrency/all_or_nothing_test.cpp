@@ -951,7 +951,7 @@ protected:
             n.share = S(share);
             r.partners.push_back(n);
         }
-        ASSERT_FALSE(partnership::InsertPartnership(partnershipDb(), r).refTaken);
+        ASSERT_TRUE(partnership::InsertPartnership(partnershipDb(), r));
         formp::FormPRecord f;
         f.refNo = r.profile.refNo;
         f.ya = S("2009");
@@ -1090,7 +1090,7 @@ protected:
             n.share = S(share);
             f.partners.push_back(n);
         }
-        ASSERT_FALSE(partnership::InsertPartnership(open(DataSource::MovrelP), f).refTaken);
+        ASSERT_TRUE(partnership::InsertPartnership(open(DataSource::MovrelP), f));
     }
 
     // Each partner's share of the business's adjusted income, in partner order.

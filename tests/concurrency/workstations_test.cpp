@@ -801,7 +801,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
         partner.share = S("50");
         firm.partners.push_back(partner);
     }
-    const qint64 firmKey = partnership::InsertPartnership(pdb, firm).key;
+    const qint64 firmKey = partnership::InsertPartnership(pdb, firm).key();
     ASSERT_NE(firmKey, 0);
     formp::FormPRecord figures;
     figures.refNo = ref;
@@ -1011,7 +1011,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              partnership::PartnershipRecord r = stored.profileFound ? stored.record : openFirm;
              r.profile.name = S("Firm ") + tag;
              r.partners[1].share = QString::number(++saves);
-             EXPECT_TRUE(partnership::UpdatePartnership(pdb, r, v));
+             StoredOrThrow(partnership::UpdatePartnership(pdb, r, v));
          },
          [&] { partnership::DeletePartnership(pdb, firmKey); }},
         {"code table",

@@ -71,7 +71,7 @@ protected:
             n.amendNo = s("0");
             f.partners.push_back(n);
         }
-        EXPECT_FALSE(partnership::InsertPartnership(p(), f).refTaken);
+        EXPECT_TRUE(partnership::InsertPartnership(p(), f));
     }
 
     qint64 saveRecord(const QString& ya)

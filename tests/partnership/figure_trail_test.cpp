@@ -213,7 +213,7 @@ protected:
             pr.share = share;
             r.partners.push_back(pr);
         }
-        ASSERT_FALSE(partnership::InsertPartnership(p(), r).refTaken);
+        ASSERT_TRUE(partnership::InsertPartnership(p(), r));
     }
     // The Form P record of a partnership's year: its own business of `income`, nothing else.
     static formp::FormPRecord formPOf(const QString& firm, const QString& ya, const char* income)

@@ -96,10 +96,7 @@ class FormPStore : public TaxpayerDatabases {
 protected:
     db::Connection& p() { return open(DataSource::MovrelP); }
 
-    void registerFirm(const partnership::PartnershipRecord& f)
-    {
-        ASSERT_FALSE(partnership::InsertPartnership(p(), f).refTaken);
-    }
+    void registerFirm(const partnership::PartnershipRecord& f) { ASSERT_TRUE(partnership::InsertPartnership(p(), f)); }
 
     // Every row of a table under a key, one column a line, in the given order.
     QString dump(const char* table, const char* order, qint64 key)

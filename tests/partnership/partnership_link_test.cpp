@@ -115,7 +115,7 @@ protected:
             pr.share = S(share);
             r.partners.push_back(pr);
         }
-        ASSERT_FALSE(InsertPartnership(p(), r).refTaken);
+        ASSERT_TRUE(InsertPartnership(p(), r));
     }
 
     // The partnership's Form P figures of a year; saving them writes the partners' CP30 rows.

@@ -99,7 +99,7 @@ protected:
             n.share = shares[i];
             firm.partners.push_back(n);
         }
-        ASSERT_FALSE(partnership::InsertPartnership(gConnP, firm).refTaken);
+        ASSERT_TRUE(partnership::InsertPartnership(gConnP, firm));
     }
 
     static formp::BusinessLine line(const char* type, const char* refNo, const char* sourceNo, const char* income)

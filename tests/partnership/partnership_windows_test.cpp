@@ -189,7 +189,7 @@ TEST_F(PartnershipWindows, StaleSaveOfTheEditWindowKeepsTheEntryOrLoadsTheStored
     partner.name = QStringLiteral("Lim Ah Kow");
     partner.share = QStringLiteral("100");
     firm.partners = {partner};
-    firm.key = partnership::InsertPartnership(p(), firm).key;
+    firm.key = partnership::InsertPartnership(p(), firm).key();
     frmPartnershipInformation* list = openRegister();
     ASSERT_NE(list, nullptr);
     list->optAll->click();
