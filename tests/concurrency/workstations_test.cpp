@@ -807,9 +807,9 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     figures.refNo = ref;
     figures.ya = kYa;
     figures.amounts[S("P_DIV_MALDIV")] = S("1,000");
-    const qint64 formPKey = formp::SaveNewFormP(pdb, figures).key;
+    const qint64 formPKey = formp::SaveNewFormP(pdb, figures).key();
     figures.ya = S("2012");
-    const qint64 cp30FormKey = formp::SaveNewFormP(pdb, figures).key;
+    const qint64 cp30FormKey = formp::SaveNewFormP(pdb, figures).key();
     ASSERT_NE(formPKey, 0);
     ASSERT_NE(cp30FormKey, 0);
     const partnership::PartnershipRecord openFirm = partnership::LoadPartnership(pdb, firmKey).record;
@@ -994,7 +994,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              if (!st.found)
                  st = openStatement;
              st.amounts[S("CP_DIV_MALDIV")] = QString::number(++saves);
-             EXPECT_TRUE(partnership::SaveCP30Statement(pdb, cp30FormKey, 1, st, v));
+             StoredOrThrow(partnership::SaveCP30Statement(pdb, cp30FormKey, 1, st, v));
          },
          [&] { formp::DeleteFormP(pdb, cp30FormKey); }},
         {"Form P", [&] { return formp::FormPVersion(pdb, formPKey); },
@@ -1002,7 +1002,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              formp::FormPRecord r = formp::LoadFormP(pdb, formPKey).value_or(openFigures);
              r.amounts[S("P_DIV_MALDIV")] = QString::number(++saves);
              formp::ApplyTotals(r.amounts);
-             EXPECT_EQ(formp::SaveChangedFormP(pdb, r, v).outcome, formp::SaveResult::Saved);
+             StoredOrThrow(formp::SaveChangedFormP(pdb, r, v));
          },
          [&] { formp::DeleteFormP(pdb, formPKey); }},
         {"partnership", [&] { return partnership::PartnershipVersion(pdb, firmKey); },

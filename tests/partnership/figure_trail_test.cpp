@@ -235,9 +235,9 @@ protected:
     // Saves the Form P record (the partners' CP30 statements follow) and links the partner.
     partnership::LinkOutcome saveAndLinkPartner(formp::FormPRecord& f, const QString& ref)
     {
-        const formp::SaveResult saved = f.key == 0 ? formp::SaveNewFormP(p(), f) : formp::SaveChangedFormP(p(), f);
-        EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
-        f.key = saved.key ? saved.key : f.key;
+        const store::Answer saved = f.key == 0 ? formp::SaveNewFormP(p(), f) : formp::SaveChangedFormP(p(), f);
+        EXPECT_TRUE(saved.isStored());
+        f.key = saved.key() ? saved.key() : f.key;
         partnership::LinkTaxpayer who;
         who.refNo = ref;
         who.prefix = S("SG");

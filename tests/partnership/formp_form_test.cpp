@@ -107,9 +107,9 @@ protected:
         r.disposal = true;
         r.disposalDeclared = false;
         r.pnlSourceNo = s("1");
-        const formp::SaveResult saved = formp::SaveNewFormP(p(), r);
-        EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
-        return saved.key;
+        const store::Answer saved = formp::SaveNewFormP(p(), r);
+        EXPECT_TRUE(saved.isStored());
+        return saved.key();
     }
 
     formfill::ExportRequest request() const

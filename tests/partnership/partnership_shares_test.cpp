@@ -108,9 +108,9 @@ protected:
 
     qint64 save(const formp::FormPRecord& r)
     {
-        const formp::SaveResult saved = formp::SaveNewFormP(p(), r);
-        EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
-        return saved.key;
+        const store::Answer saved = formp::SaveNewFormP(p(), r);
+        EXPECT_TRUE(saved.isStored());
+        return saved.key();
     }
 
     formp::FormPRecord record() const
