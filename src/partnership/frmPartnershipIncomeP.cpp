@@ -240,9 +240,7 @@ void frmPartnershipIncomeP::editRecord(const Selection& row)
 
 bool frmPartnershipIncomeP::deleteRecord(const Selection& row)
 {
-    if (!forms::Reported([&] { DeleteFormP(gConnP, row.key); }))
-        return false;
-    return true;
+    return forms::Reported([&] { DeleteFormP(gConnP, row.key); });
 }
 
 void frmPartnershipIncomeP::printRecords(const std::optional<Selection>& row)
