@@ -293,6 +293,12 @@ TEST_P(FormPStore, CorrectedStatementLastsUntilTheNextRebuild)
     st.amounts[s("CP_DIVS_EXP_3")] = s("1-2");
     EXPECT_EQ(partnership::CheckStatementAmounts(st), s("Gift of Money to the Government / State Government, local "
                                                          "authorities or approved institutions and organizations"));
+    // The save itself refuses it, storing nothing.
+    const QString unsaved = dump("CP30", "CP_KEY", key);
+    const store::Answer refused = partnership::SaveCP30Statement(p(), key, 1, st);
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_TRUE(refused.refusal().message.startsWith(s("Numeric Data Expected !\rGift of Money")));
+    EXPECT_EQ(dump("CP30", "CP_KEY", key), unsaved);
     st.amounts[s("CP_DIVS_EXP_3")] = s("450");
     st.amounts[s("CP_B_DIV_INCOME_LOSS")] = s("6,100");
     st.lines[0].amount = s("650");

@@ -167,6 +167,16 @@ TEST_F(PartnershipWindows, AddEditRenumberAndList)
     c->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Updated !"));
     processEvents();
+    EXPECT_EQ(forms::loaded<frmPartnershipInfoChangeRefNo>(), nullptr);
+    // Numbers typed and not saved are dropped when the window closes: it asks nothing.
+    auto* again = static_cast<frmPartnershipInfoChangeRefNo*>(
+        menu::findMenuWindow(QStringLiteral("frmPartnershipInfoChangeRefNo"))());
+    ASSERT_NE(again, nullptr);
+    again->txtNewRefNo->setText(QStringLiteral("6006"));
+    const size_t shown = boxes->texts().size();
+    again->close();
+    EXPECT_EQ(boxes->texts().size(), shown);
+    processEvents();
     EXPECT_EQ(countP(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_REF_NO = ?"), {QStringLiteral("5005")}), 1);
     EXPECT_EQ(countP(QStringLiteral("TAXP_PSOURCE"), QStringLiteral("PS_REF_NO = ?"), {QStringLiteral("5005")}), 4);
     EXPECT_EQ(countP(QStringLiteral("TAXP_PARTNERS"), QStringLiteral("PN_REF_NO = ?"), {QStringLiteral("1001")}), 1);

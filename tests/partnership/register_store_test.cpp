@@ -197,6 +197,20 @@ TEST_P(Store, SavesThatMustNotStore)
     gone.key = 99;
     EXPECT_FALSE(UpdatePartnership(p(), gone));
     EXPECT_EQ(count(p(), s("TAXP_PSOURCE"), s("PT_KEY = 99"), {}), 0);
+
+    // Partners holding more than the basis are refused by the saves themselves, whoever calls
+    // them: nothing new is stored and the stored partnership stays as it was.
+    PartnershipRecord over = sample("6006");
+    over.profile.apportionment = s("90");
+    const store::Answer added = InsertPartnership(p(), over);
+    ASSERT_EQ(added.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(added.refusal().control, s("txtApportionment"));
+    EXPECT_EQ(count(p(), s("TAXP_PROFILE"), s("PT_REF_NO = '6006'"), {}), 0);
+    PartnershipRecord edited = LoadPartnership(p(), 1).record;
+    edited.profile.apportionment = s("90");
+    const QStringList before = everything(1);
+    EXPECT_EQ(UpdatePartnership(p(), edited).refusal().message, added.refusal().message);
+    EXPECT_EQ(everything(1), before);
 }
 
 // A failure after the partners were deleted (an insert the database refuses, a text too long)

@@ -177,8 +177,14 @@ TEST_F(LockWindowsTest, AYearLockedForAUserVanishesFromHisYearLists)
     EXPECT_TRUE(gSecurity.SecListViewMaster(S("ADMIN"), S("2009"), {})) << "another user";
     EXPECT_FALSE(allowed("2009", "123456", "Print"));
 
-    // The add window refuses a second set of year locks for the same user.
+    // Ticks not saved are dropped when the window closes, without a question.
+    row(w->ListView1, S("2010"))->setCheckState(0, Qt::Checked);
+    const size_t shown = boxes->texts().size();
     w->close();
+    EXPECT_EQ(boxes->texts().size(), shown);
+    EXPECT_EQ(locks::yearLocks(mainDb(), S("clerk")), QStringList{S("2009")});
+
+    // The add window refuses a second set of year locks for the same user.
     lockKind(0);
     EXPECT_EQ(boxes->texts().back(), S("the user already exist, cannot add new record !"));
 }
