@@ -77,7 +77,7 @@ void FormPSaveWithCP30Rebuild(benchmark::State& state)
     }
     partnership::InsertPartnership(p, firm);
     formp::FormPRecord r = record();
-    r.key = formp::SaveNewFormP(p, r).key;
+    r.key = formp::SaveNewFormP(p, r).key();
     for (auto _ : state)
         benchmark::DoNotOptimize(formp::SaveChangedFormP(p, r));
     state.counters["cp30_rows"] = double(p.scalar(S("SELECT COUNT(*) FROM CP30")).toLongLong());

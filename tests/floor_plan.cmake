@@ -7,6 +7,13 @@
 set(floors platform shell reference taxpayer computation reports income administration
            capital_allowances form_export partnership app)
 
+# Folders split into subfolders by kind keep an order inside them too, bottom first ("." is the
+# folder's own files): a file may include its own subfolder's headers and those below it, never
+# one above (the windows of a folder, last, are included by nothing else of it).
+set(inner_computation . schema engine save dialog_models windows)
+set(inner_shell . lookups forms dialogs)
+set(inner_partnership . schema register form_p cp30 windows)
+
 # A header and the source file of the same name are one unit: a unit that includes another
 # which includes it back is reported.
 
@@ -41,6 +48,20 @@ foreach(file IN LISTS files)
     list(FIND floors "${target}" other)
     if(other GREATER own)
       string(APPEND faults "  ${file} -> ${header} (${target} is above ${floor})\n")
+    elseif(other EQUAL own AND DEFINED inner_${floor})
+      set(from ".")
+      if(file MATCHES "^[^/]+/([^/]+)/")
+        set(from "${CMAKE_MATCH_1}")
+      endif()
+      set(to ".")
+      if(path MATCHES "^[^/]+/([^/]+)/")
+        set(to "${CMAKE_MATCH_1}")
+      endif()
+      list(FIND inner_${floor} "${from}" fromIndex)
+      list(FIND inner_${floor} "${to}" toIndex)
+      if(fromIndex GREATER -1 AND toIndex GREATER fromIndex)
+        string(APPEND faults "  ${file} -> ${header} (${floor}/${to} is above ${floor}/${from})\n")
+      endif()
     endif()
     string(REGEX REPLACE "\\.[^./]+$" "" included "${path}")
     if(NOT included STREQUAL unit)

@@ -4,13 +4,12 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
 
-#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -36,20 +35,6 @@ QRadioButton* option(QWidget* parent, const char* name, const QString& caption)
     auto* o = new QRadioButton(caption, parent);
     o->setObjectName(QString::fromLatin1(name));
     return o;
-}
-
-// Shows a refusal and moves the focus where it names.
-void showAccountRefusal(QWidget* window, const accounts::Refusal& r, int style = msgbox::vbInformation)
-{
-    msgbox::MsgBox(r.message, style, kCaution);
-    if (!r.focus.isEmpty())
-        if (QWidget* w = window->findChild<QWidget*>(r.focus))
-            w->setFocus();
-}
-
-void reportFailure(const db::DbError& e)
-{
-    msgbox::MsgBox(e.description(), msgbox::vbCritical);
 }
 
 QString typeOf(const QRadioButton* admin, const QRadioButton* user)
@@ -272,20 +257,18 @@ void frmSystemAdmin::fill(const std::vector<accounts::Account>& rows)
 
 void frmSystemAdmin::RefreshSystemAdminList()
 {
-    try {
+    forms::Reported([&] {
         if (!optAll->isChecked() && txtSearch->text().trimmed().isEmpty()) {
             lstView->clear();
             return;
         }
         fill(selection());
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
 }
 
 void frmSystemAdmin::cmdSearch_Click()
 {
-    try {
+    forms::Reported([&] {
         if (accounts::listAccounts(gConnMain).empty()) {
             msgbox::MsgBox(QStringLiteral("No record in the database  !"), msgbox::vbExclamation, kCaution);
             return;
@@ -307,9 +290,7 @@ void frmSystemAdmin::cmdSearch_Click()
             return;
         }
         fill(rows);
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
 }
 
 QString frmSystemAdmin::selectedId() const
@@ -355,16 +336,14 @@ bool frmSystemAdmin::mayDelete(const Selection&)
 
 bool frmSystemAdmin::deleteRecord(const Selection&)
 {
-    try {
-        if (const auto r = accounts::deleteAccount(gConnMain, SignedInAccount(), selectedId())) {
-            msgbox::MsgBox(r->message, msgbox::vbCritical, kCaution);
-            return false;
-        }
-        return true;
-    } catch (const db::DbError& e) {
-        reportFailure(e);
+    store::Answer deleted;
+    if (!forms::Reported([&] { deleted = accounts::deleteAccount(gConnMain, SignedInAccount(), selectedId()); }))
+        return false;
+    if (!deleted) {
+        msgbox::MsgBox(deleted.refusal().message, msgbox::vbCritical, kCaution);
         return false;
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,7 +371,7 @@ frmSystemAdminAdd::frmSystemAdminAdd()
     auto* bl = adminui::buttonRow({cmdSave});
     l->addLayout(bl);
     resize(380, 240);
-    connect(cmdSave, &QPushButton::clicked, this, &frmSystemAdminAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 void frmSystemAdminAdd::Form_Load(QWidget* caller)
@@ -402,25 +381,17 @@ void frmSystemAdminAdd::Form_Load(QWidget* caller)
     SnapshotFormValues(this);
 }
 
-void frmSystemAdminAdd::cmdSave_Click()
+store::Answer frmSystemAdminAdd::store()
 {
-    gSaveOK = false;
-    try {
-        const accounts::NewAccount a{txtUSERID->text(), txtUserName->text(), txtPassword->text(),
-                                     txtConfirmPassword->text(), typeOf(optAdmin, optUser)};
-        if (const auto r = accounts::addAccount(gConnMain, SignedInAccount(), a)) {
-            const bool mismatch = r->message == QLatin1String("Password does not match !");
-            showAccountRefusal(this, *r, mismatch ? msgbox::vbExclamation : msgbox::vbInformation);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-        return;
-    }
+    return accounts::addAccount(gConnMain, SignedInAccount(),
+                                {txtUSERID->text(), txtUserName->text(), txtPassword->text(),
+                                 txtConfirmPassword->text(), typeOf(optAdmin, optUser)});
+}
+
+void frmSystemAdminAdd::readyForNext()
+{
     for (QLineEdit* e : {txtUSERID, txtUserName, txtPassword, txtConfirmPassword})
         e->clear();
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    savedAndStored(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -445,7 +416,7 @@ frmSystemAdminEdit::frmSystemAdminEdit()
     auto* bl = adminui::buttonRow({cmdChangePassword, cmdSave});
     l->addLayout(bl);
     resize(380, 200);
-    connect(cmdSave, &QPushButton::clicked, this, &frmSystemAdminEdit::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     connect(cmdChangePassword, &QPushButton::clicked, this, &frmSystemAdminEdit::cmdChangePassword_Click);
 }
 
@@ -453,7 +424,7 @@ void frmSystemAdminEdit::Form_Load(QWidget* caller, const QString& id)
 {
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
-    try {
+    forms::Reported([&] {
         version_ = accounts::accountVersion(gConnMain, id);
         if (const auto a = accounts::findAccount(gConnMain, id)) {
             txtUSERID->setText(a->id);
@@ -462,37 +433,24 @@ void frmSystemAdminEdit::Form_Load(QWidget* caller, const QString& id)
             optAdmin->setChecked(a->isAdmin());
             optUser->setChecked(a->type.trimmed().compare(QLatin1String(accounts::kUser), Qt::CaseInsensitive) == 0);
         }
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
     const bool admin = SignedInAccount().isAdmin();
     optAdmin->setEnabled(admin);
     optUser->setEnabled(admin);
     SnapshotFormValues(this);
 }
 
-void frmSystemAdminEdit::cmdSave_Click()
+store::Answer frmSystemAdminEdit::store()
 {
-    gSaveOK = false;
     const QString type = typeOf(optAdmin, optUser);
-    try {
-        if (const auto r =
-                accounts::updateAccount(gConnMain, SignedInAccount(), txtUSERID->text(), txtUserName->text(),
-                                        type.isEmpty() ? std::nullopt : std::optional<QString>(type), &version_)) {
-            showAccountRefusal(this, *r);
-            return;
-        }
-    } catch (const db::RecordChanged& changed) {
-        // Yes: the stored account in place of the entry; the window stays open on it.
-        if (AskReloadChangedRecord(changed))
-            Form_Load(nullptr, txtUSERID->text());
-        return;
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    savedAndStored(true);
+    return accounts::updateAccount(gConnMain, SignedInAccount(), txtUSERID->text(), txtUserName->text(),
+                                   type.isEmpty() ? std::nullopt : std::optional<QString>(type), &version_);
+}
+
+void frmSystemAdminEdit::reloadStored()
+{
+    // The stored account in place of the entry; the window stays open on it.
+    Form_Load(nullptr, txtUSERID->text());
 }
 
 void frmSystemAdminEdit::cmdChangePassword_Click()
@@ -531,7 +489,7 @@ frmChangePassword::frmChangePassword()
     auto* bl = adminui::buttonRow({cmdSave});
     l->addLayout(bl);
     resize(380, 220);
-    connect(cmdSave, &QPushButton::clicked, this, &frmChangePassword::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 void frmChangePassword::Form_Load(QWidget* caller)
@@ -540,53 +498,45 @@ void frmChangePassword::Form_Load(QWidget* caller)
         forms::disableCallerWhileOpen(this, caller);
     const bool fromEdit = caller && caller == forms::loaded<frmSystemAdminEdit>() && !gPasswordUserId.isEmpty();
     const QString id = (fromEdit ? gPasswordUserId : gAdminUserId).trimmed();
-    try {
+    forms::Reported([&] {
         if (const auto a = accounts::findAccount(gConnMain, id)) {
             txtUSERID->setText(a->id);
             txtName->setText(a->name);
         }
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
     // One's own password needs the old one; an administrator resets another's without it.
     const bool own = txtUSERID->text().compare(gAdminUserId.trimmed(), Qt::CaseInsensitive) == 0;
     adminui::greyReadOnly(txtPassword, !own);
     SnapshotFormValues(this);
 }
 
-void frmChangePassword::cmdSave_Click()
+std::optional<store::Refusal> frmChangePassword::checkEntries()
 {
-    gSaveOK = false;
-    if (txtUSERID->text().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-        return;
-    }
-    try {
-        if (const auto r = accounts::changePassword(gConnMain, SignedInAccount(), txtUSERID->text(),
-                                                    txtPassword->text(), txtNewPassword->text(),
-                                                    txtConfirmNewPassword->text())) {
-            showAccountRefusal(this, *r, msgbox::vbExclamation);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record saved !"), msgbox::vbExclamation, kCaution);
-    gSaveOK = true;
-    for (QLineEdit* e : {txtPassword, txtNewPassword, txtConfirmNewPassword})
-        e->clear();
-    SnapshotFormValues(this);
-    close();
+    if (!txtUSERID->text().trimmed().isEmpty())
+        return std::nullopt;
+    store::Refusal r;
+    r.message = QStringLiteral("Record not found !");
+    return r;
 }
 
-void frmChangePassword::closeEvent(QCloseEvent* event)
+store::Answer frmChangePassword::store()
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    return accounts::changePassword(gConnMain, SignedInAccount(), txtUSERID->text(), txtPassword->text(),
+                                    txtNewPassword->text(), txtConfirmNewPassword->text());
+}
+
+void frmChangePassword::showRefusal(const store::Refusal& refusal)
+{
+    store::Refusal warning = refusal;
+    warning.style = msgbox::vbExclamation;
+    forms::RecordEntryWindow::showRefusal(warning);
+}
+
+void frmChangePassword::afterStored()
+{
+    msgbox::MsgBox(QStringLiteral("Record saved !"), msgbox::vbExclamation, kCaution);
+    for (QLineEdit* e : {txtPassword, txtNewPassword, txtConfirmNewPassword})
+        e->clear();
 }
 
 // ---------------------------------------------------------------------------------------------

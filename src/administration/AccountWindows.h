@@ -90,11 +90,11 @@ private:
     std::vector<accounts::Account> selection();
 };
 
+// A new account; the window stays open, emptied, for the next one.
 class frmSystemAdminAdd : public forms::RecordEntryWindow {
 public:
     frmSystemAdminAdd();
     void Form_Load(QWidget* caller);
-    void cmdSave_Click();
 
     QLineEdit* txtUSERID = nullptr;
     QLineEdit* txtUserName = nullptr;
@@ -103,13 +103,17 @@ public:
     QRadioButton* optAdmin = nullptr;
     QRadioButton* optUser = nullptr;
     QPushButton* cmdSave = nullptr;
+
+protected:
+    store::Answer store() override;
+    void readyForNext() override;
 };
 
+// The name and type of a stored account; the window closes after its save.
 class frmSystemAdminEdit : public forms::RecordEntryWindow {
 public:
     frmSystemAdminEdit();
     void Form_Load(QWidget* caller, const QString& id);
-    void cmdSave_Click();
     void cmdChangePassword_Click();
 
     QLineEdit* txtUSERID = nullptr;
@@ -119,16 +123,23 @@ public:
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdChangePassword = nullptr;
 
+protected:
+    bool editsStored() const override { return true; }
+    store::Answer store() override;
+    void reloadStored() override;
+    QString storedMessage() const override { return QStringLiteral("Record Updated !"); }
+
 private:
     db::RecordVersion version_;  // of the account as loaded
 };
 
-class frmChangePassword : public QWidget {
+// A new password for an account; the window closes after its save. Its refusals and its
+// confirmation warn.
+class frmChangePassword : public forms::RecordEntryWindow {
 public:
     frmChangePassword();
     // Serves gPasswordUserId when set (the edit window's button), else the signed-in user.
     void Form_Load(QWidget* caller);
-    void cmdSave_Click();
 
     QLineEdit* txtUSERID = nullptr;
     QLineEdit* txtName = nullptr;
@@ -138,7 +149,12 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool editsStored() const override { return true; }
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void showRefusal(const store::Refusal& refusal) override;
+    QString storedMessage() const override { return {}; }
+    void afterStored() override;
 };
 
 void registerAccountWindows();

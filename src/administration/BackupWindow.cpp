@@ -7,13 +7,13 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/odbc_dsn.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
 #include "shell/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,11 +54,6 @@ db::ServerDatabase mainServerDatabase()
     s.database = db::readDsnValue(dsn, QStringLiteral("Database"));
     return s;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -148,7 +143,7 @@ void frmBackupDatabase::cmdBackup_Click()
     }
     try {
         {
-            WaitCursor wait;
+            forms::WaitCursor wait;
             if (server) {
                 if (destination.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive))
                     throw db::DbError(QStringLiteral("The backup must be written to a file."));
@@ -156,6 +151,7 @@ void frmBackupDatabase::cmdBackup_Click()
             } else {
                 // A destination typed into the box is checked as a chosen one is.
                 if (db::overwritesLiveDatabase(destination, liveDatabaseFiles(source))) {
+                    wait.restore();
                     msgbox::MsgBox(QStringLiteral("Cannot Overwrite Original Database!"), msgbox::vbOKOnly);
                     txtDestination->clear();
                     return;

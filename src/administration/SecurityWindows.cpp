@@ -3,7 +3,7 @@
 #include "administration/window_parts.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/ChangedRecord.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -15,6 +15,7 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -75,18 +76,6 @@ bool refuseNonAdministrator(QWidget* window)
     return true;
 }
 
-void reportFailure(const db::DbError& e)
-{
-    msgbox::MsgBox(e.description(), msgbox::vbCritical);
-}
-
-void saved()
-{
-    // The rights checker reads the new locks at its next question.
-    gSecurity.forgetLocks();
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-}
-
 locks::Flags flagsOfRow(const QTreeWidgetItem* item, int first)
 {
     locks::Flags f{};
@@ -99,35 +88,6 @@ void setFlagsOfRow(QTreeWidgetItem* item, int first, const locks::Flags& f)
 {
     for (int i = 0; i < locks::kFunctions; ++i)
         item->setText(first + i, f[static_cast<size_t>(i)] ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void clearLockKinds()
-{
-    if (auto* add = forms::loaded<frmSystemSecurityAdd>())
-        for (QRadioButton* o : add->optLockedType1) {
-            o->setAutoExclusive(false);
-            o->setChecked(false);
-            o->setAutoExclusive(true);
-        }
-    if (auto* edit = forms::loaded<frmSystemSecurityEdit>())
-        for (QRadioButton* o : edit->optLockedType1) {
-            o->setAutoExclusive(false);
-            o->setChecked(false);
-            o->setAutoExclusive(true);
-        }
-}
-
-QGroupBox* lockKinds(QWidget* parent, std::array<QRadioButton*, 2>& options)
-{
-    auto* frame = new QGroupBox(QStringLiteral("Lock Type"), parent);
-    options[0] = new QRadioButton(QStringLiteral("Lock Accessibility by Year of Assessment "), frame);
-    options[1] = new QRadioButton(QStringLiteral("Lock Accessibility by Year of Assessment and Reference No"), frame);
-    auto* l = new QVBoxLayout(frame);
-    for (int i = 0; i < 2; ++i) {
-        options[static_cast<size_t>(i)]->setObjectName(QStringLiteral("optLockedType1_%1").arg(i));
-        l->addWidget(options[static_cast<size_t>(i)]);
-    }
-    return frame;
 }
 
 // Opens the lock window of a kind for gSecurityUserId, with `caller` disabled meanwhile.
@@ -291,51 +251,49 @@ void frmSystemSecurity::fill(const QStringList& users)
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
 }
 
+void frmSystemSecurity::listUsers(bool keepShown)
+{
+    if (!keepShown)
+        ListView1->clear();
+    const bool all = optAllRecord->isChecked();
+    if (!all && txtSearch->text().trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("User ID expected !"), msgbox::vbExclamation, kCaution);
+        txtSearch->setFocus();
+        return;
+    }
+    const QStringList users = locks::restrictedUsers(gConnMain, all ? QString() : txtSearch->text());
+    if (users.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+        return;
+    }
+    fill(users);
+}
+
 void frmSystemSecurity::RefreshSecurityUserList()
 {
-    try {
-        ListView1->clear();
-        if (OptUserID->isChecked() && txtSearch->text().trimmed().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("User ID expected !"), msgbox::vbExclamation, kCaution);
-            txtSearch->setFocus();
-            return;
-        }
-        const QStringList users = locks::restrictedUsers(gConnMain, optAllRecord->isChecked() ? QString() : txtSearch->text());
-        if (users.isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            return;
-        }
-        fill(users);
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    forms::Reported([&] { listUsers(false); });
 }
 
 void frmSystemSecurity::cmdSearch_Click()
 {
-    try {
+    forms::Reported([&] {
         if (locks::restrictedUsers(gConnMain).isEmpty()) {
             msgbox::MsgBox(QStringLiteral("No record in the database !"), msgbox::vbExclamation, kCaution);
             return;
         }
-        if (optAllRecord->isChecked()) {
-            RefreshSecurityUserList();
-            return;
-        }
-        if (txtSearch->text().trimmed().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("User ID expected !"), msgbox::vbExclamation, kCaution);
-            txtSearch->setFocus();
-            return;
-        }
-        const QStringList users = locks::restrictedUsers(gConnMain, txtSearch->text());
-        if (users.isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            return;
-        }
-        fill(users);
-    } catch (const db::DbError& e) {
-        reportFailure(e);
+        // A search by user id keeps the rows shown when it finds nothing.
+        listUsers(!optAllRecord->isChecked());
+    });
+}
+
+QString frmSystemSecurity::listedUser(const QString& title) const
+{
+    if (ListView1->topLevelItemCount() == 0) {
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, title);
+        return {};
     }
+    QTreeWidgetItem* item = ListView1->currentItem() ? ListView1->currentItem() : ListView1->topLevelItem(0);
+    return item->text(0).trimmed();
 }
 
 void frmSystemSecurity::cmdAdd_Click()
@@ -350,13 +308,11 @@ void frmSystemSecurity::cmdAdd_Click()
 
 void frmSystemSecurity::cmdEdit_Click()
 {
-    if (ListView1->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+    const QString user = listedUser(QString());
+    if (user.isEmpty())
         return;
-    }
-    QTreeWidgetItem* item = ListView1->currentItem() ? ListView1->currentItem() : ListView1->topLevelItem(0);
     gSecurityMode = QStringLiteral("Edit");
-    gSecurityUserId = item->text(0).trimmed();
+    gSecurityUserId = user;
     auto* w = forms::form<frmSystemSecurityEdit>();
     w->Form_Load(this);
     forms::showModeless(w);
@@ -364,43 +320,70 @@ void frmSystemSecurity::cmdEdit_Click()
 
 void frmSystemSecurity::cmdDelete_Click()
 {
-    if (ListView1->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, kCaution);
+    const QString user = listedUser(kCaution);
+    if (user.isEmpty() || refuseNonAdministrator(nullptr))
         return;
-    }
-    if (refuseNonAdministrator(nullptr))
-        return;
-    QTreeWidgetItem* item = ListView1->currentItem() ? ListView1->currentItem() : ListView1->topLevelItem(0);
     if (msgbox::MsgBox(QStringLiteral("are you confirm to delete all the record that related to this user ?"),
                        msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
         return;
-    try {
-        locks::deleteUserLocks(gConnMain, item->text(0).trimmed());
-        gSecurity.forgetLocks();
-    } catch (const db::DbError& e) {
-        reportFailure(e);
+    if (!forms::Reported([&] {
+            locks::deleteUserLocks(gConnMain, user);
+            gSecurity.forgetLocks();
+        }))
         return;
-    }
     RefreshSecurityUserList();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Add and edit: the user and the lock kind
 
+void RestrictedUserWindow::build(const char* name, const QString& title, QWidget* userBox)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(title);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User ID "), userBox);
+    auto* frame = new QGroupBox(QStringLiteral("Lock Type"), this);
+    optLockedType1[0] = new QRadioButton(QStringLiteral("Lock Accessibility by Year of Assessment "), frame);
+    optLockedType1[1] =
+        new QRadioButton(QStringLiteral("Lock Accessibility by Year of Assessment and Reference No"), frame);
+    auto* kinds = new QVBoxLayout(frame);
+    for (int i = 0; i < 2; ++i) {
+        QRadioButton* o = optLockedType1[static_cast<size_t>(i)];
+        o->setObjectName(QStringLiteral("optLockedType1_%1").arg(i));
+        kinds->addWidget(o);
+        connect(o, &QRadioButton::clicked, this, [this, i] { optLockedType1_Click(i); });
+    }
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addWidget(frame);
+}
+
+void RestrictedUserWindow::optLockedType1_Click(int index)
+{
+    const QString user = chosenUser(index);
+    if (user.isEmpty())
+        return;
+    gSecurityUserId = user;
+    gSecurityMode = mode();
+    openLockWindow(index, this);
+}
+
+void RestrictedUserWindow::clearLockKinds()
+{
+    for (QRadioButton* o : optLockedType1) {
+        o->setAutoExclusive(false);
+        o->setChecked(false);
+        o->setAutoExclusive(true);
+    }
+}
+
 frmSystemSecurityAdd::frmSystemSecurityAdd()
 {
-    setObjectName(QStringLiteral("frmSystemSecurityAdd"));
-    setWindowTitle(QStringLiteral("System Security - Add"));
     cboUserID = new QComboBox(this);
     cboUserID->setObjectName(QStringLiteral("cboUserID"));
     cboUserID->setEditable(true);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("User ID "), cboUserID);
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(form);
-    l->addWidget(lockKinds(this, optLockedType1));
-    for (int i = 0; i < 2; ++i)
-        connect(optLockedType1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { optLockedType1_Click(i); });
+    build("frmSystemSecurityAdd", QStringLiteral("System Security - Add"), cboUserID);
 }
 
 void frmSystemSecurityAdd::Form_Load(QWidget* caller)
@@ -408,55 +391,41 @@ void frmSystemSecurityAdd::Form_Load(QWidget* caller)
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
     cboUserID->clear();
-    try {
+    forms::Reported([&] {
         for (const accounts::Account& a : accounts::listAccounts(gConnMain))
             cboUserID->addItem(a.id);
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
     cboUserID->setCurrentIndex(-1);
     cboUserID->setEditText(QString());
 }
 
-void frmSystemSecurityAdd::optLockedType1_Click(int index)
+QString frmSystemSecurityAdd::chosenUser(int kind)
 {
     const QString user = cboUserID->currentText().trimmed();
     if (user.isEmpty()) {
         msgbox::MsgBox(QStringLiteral("User ID expected !"), msgbox::vbExclamation, kCaution);
         cboUserID->setFocus();
         clearLockKinds();
-        return;
+        return {};
     }
-    try {
-        const bool has = index == 0 ? locks::hasYearLocks(gConnMain, user) : locks::hasTaxpayerLocks(gConnMain, user);
-        if (has) {
-            msgbox::MsgBox(QStringLiteral("the user already exist, cannot add new record !"), msgbox::vbCritical);
-            cboUserID->setEditText(QString());
-            cboUserID->setFocus();
-            clearLockKinds();
-            return;
-        }
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-        return;
+    bool has = false;
+    if (!forms::Reported(
+            [&] { has = kind == 0 ? locks::hasYearLocks(gConnMain, user) : locks::hasTaxpayerLocks(gConnMain, user); }))
+        return {};
+    if (has) {
+        msgbox::MsgBox(QStringLiteral("the user already exist, cannot add new record !"), msgbox::vbCritical);
+        cboUserID->setEditText(QString());
+        cboUserID->setFocus();
+        clearLockKinds();
+        return {};
     }
-    gSecurityUserId = user;
-    gSecurityMode = QStringLiteral("Add");
-    openLockWindow(index, this);
+    return user;
 }
 
 frmSystemSecurityEdit::frmSystemSecurityEdit()
 {
-    setObjectName(QStringLiteral("frmSystemSecurityEdit"));
-    setWindowTitle(QStringLiteral("System Security - Edit"));
     txtUSERIDEdit = readOnlyBox(this, "txtUSERIDEdit");
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("User ID "), txtUSERIDEdit);
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(form);
-    l->addWidget(lockKinds(this, optLockedType1));
-    for (int i = 0; i < 2; ++i)
-        connect(optLockedType1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { optLockedType1_Click(i); });
+    build("frmSystemSecurityEdit", QStringLiteral("System Security - Edit"), txtUSERIDEdit);
 }
 
 void frmSystemSecurityEdit::Form_Load(QWidget* caller)
@@ -466,21 +435,58 @@ void frmSystemSecurityEdit::Form_Load(QWidget* caller)
     txtUSERIDEdit->setText(gSecurityUserId.trimmed());
 }
 
-void frmSystemSecurityEdit::optLockedType1_Click(int index)
+QString frmSystemSecurityEdit::chosenUser(int)
 {
-    gSecurityUserId = txtUSERIDEdit->text().trimmed();
-    gSecurityMode = QStringLiteral("Edit");
-    openLockWindow(index, this);
+    return txtUSERIDEdit->text().trimmed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the lock windows share
+
+LockWindow::LockWindow(const char* name, const QString& title)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(title);
+    txtUSERID = readOnlyBox(this, "txtUSERID");
+}
+
+bool LockWindow::beginLoad(QWidget* caller)
+{
+    if (refuseNonAdministrator(this))
+        return false;
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    // The opener's lock kinds are cleared, so that the same kind can be chosen again.
+    for (RestrictedUserWindow* opener : {static_cast<RestrictedUserWindow*>(forms::loaded<frmSystemSecurityAdd>()),
+                                         static_cast<RestrictedUserWindow*>(forms::loaded<frmSystemSecurityEdit>())})
+        if (opener)
+            opener->clearLockKinds();
+    txtUSERID->setText(gSecurityUserId.trimmed());
+    return true;
+}
+
+bool LockWindow::saveAllowed() const
+{
+    return !refuseNonAdministrator(nullptr);
+}
+
+void LockWindow::recordStored(const store::Answer&)
+{
+    // The rights checker reads the new locks at its next question.
+    gSecurity.forgetLocks();
+}
+
+void LockWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Year locks
 
 frmSystemSecurityLockYearOfAssessment1::frmSystemSecurityLockYearOfAssessment1()
+    : LockWindow("frmSystemSecurityLockYearOfAssessment1", QStringLiteral("System Security - Lock Year of Assessment"))
 {
-    setObjectName(QStringLiteral("frmSystemSecurityLockYearOfAssessment1"));
-    setWindowTitle(QStringLiteral("System Security - Lock Year of Assessment"));
-    txtUSERID = readOnlyBox(this, "txtUSERID");
     ListView1 = checkList(this, {QStringLiteral("Year Of Assessment")});
     LockBt2 = button(this, "LockBt2", QStringLiteral("Save"));
     LockBt2->setToolTip(QStringLiteral("lock"));
@@ -492,19 +498,14 @@ frmSystemSecurityLockYearOfAssessment1::frmSystemSecurityLockYearOfAssessment1()
     l->addWidget(ListView1, 1);
     l->addLayout(bl);
     resize(380, 420);
-    connect(LockBt2, &QPushButton::clicked, this, &frmSystemSecurityLockYearOfAssessment1::LockBt2_Click);
+    connect(LockBt2, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 void frmSystemSecurityLockYearOfAssessment1::Form_Load(QWidget* caller)
 {
-    if (refuseNonAdministrator(this))
+    if (!beginLoad(caller))
         return;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    editMode_ = gSecurityMode == QLatin1String("Edit");
-    clearLockKinds();
-    txtUSERID->setText(gSecurityUserId.trimmed());
-    try {
+    forms::Reported([&] {
         display();
         // What is stored is shown (in add mode the add window made sure there is none), so that
         // every save replaces the year locks it shows.
@@ -515,9 +516,7 @@ void frmSystemSecurityLockYearOfAssessment1::Form_Load(QWidget* caller)
             if (stored.contains(item->text(0).right(4)))
                 item->setCheckState(0, Qt::Checked);
         }
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
 }
 
 void frmSystemSecurityLockYearOfAssessment1::display()
@@ -529,38 +528,34 @@ void frmSystemSecurityLockYearOfAssessment1::display()
     }
 }
 
-void frmSystemSecurityLockYearOfAssessment1::LockBt2_Click()
+store::Answer frmSystemSecurityLockYearOfAssessment1::store()
 {
-    if (refuseNonAdministrator(nullptr))
-        return;
     QStringList years;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         if (ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
             years << ListView1->topLevelItem(i)->text(0).trimmed().right(4);
-    try {
-        locks::saveYearLocks(gConnMain, txtUSERID->text(), years, true, &version_);
-    } catch (const db::RecordChanged& changed) {
-        // Yes: the stored locks in place of the ticks; the window stays open on them.
-        if (AskReloadChangedRecord(changed))
-            Form_Load(nullptr);
-        return;
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-        return;
-    }
-    editMode_ = true;
+    return locks::saveYearLocks(gConnMain, txtUSERID->text(), years, true, &version_);
+}
+
+void frmSystemSecurityLockYearOfAssessment1::reloadStored()
+{
+    // The stored locks in place of the ticks; the window stays open on them.
+    Form_Load(nullptr);
+}
+
+void frmSystemSecurityLockYearOfAssessment1::recordStored(const store::Answer& answer)
+{
+    LockWindow::recordStored(answer);
     gSecurityMode = QStringLiteral("Edit");
-    saved();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Taxpayer-and-year locks
 
 frmSystemSecurityLockYearReferenceNo1::frmSystemSecurityLockYearReferenceNo1()
+    : LockWindow("frmSystemSecurityLockYearReferenceNo1",
+                 QStringLiteral("System Security - Lock Year of Assessment and Reference No"))
 {
-    setObjectName(QStringLiteral("frmSystemSecurityLockYearReferenceNo1"));
-    setWindowTitle(QStringLiteral("System Security - Lock Year of Assessment and Reference No"));
-    txtUSERID = readOnlyBox(this, "txtUSERID");
     cboYear = new QComboBox(this);
     cboYear->setObjectName(QStringLiteral("cboYear"));
     cboYear->setEditable(true);
@@ -587,7 +582,7 @@ frmSystemSecurityLockYearReferenceNo1::frmSystemSecurityLockYearReferenceNo1()
     l->addLayout(bl);
     resize(1000, 520);
     connect(cboYear, &QComboBox::currentTextChanged, this, &frmSystemSecurityLockYearReferenceNo1::cboYear_Change);
-    connect(cmdlock, &QPushButton::clicked, this, &frmSystemSecurityLockYearReferenceNo1::cmdlock_Click);
+    connect(cmdlock, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     connect(cmdModule, &QPushButton::clicked, this, &frmSystemSecurityLockYearReferenceNo1::cmdModule_Click);
     Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
@@ -598,15 +593,10 @@ frmSystemSecurityLockYearReferenceNo1::frmSystemSecurityLockYearReferenceNo1()
 
 void frmSystemSecurityLockYearReferenceNo1::Form_Load(QWidget* caller)
 {
-    if (refuseNonAdministrator(this))
+    if (!beginLoad(caller))
         return;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    editMode_ = gSecurityMode == QLatin1String("Edit");
-    clearLockKinds();
-    txtUSERID->setText(gSecurityUserId.trimmed());
     loading_ = true;
-    try {
+    forms::Reported([&] {
         cboYear->clear();
         cboYear->addItems(allYears());
         // The latest year with stored locks opens; without any, no year is chosen.
@@ -615,9 +605,7 @@ void frmSystemSecurityLockYearReferenceNo1::Form_Load(QWidget* caller)
         cboYear->setEditText(latest);
         FillTaxpayerList();
         loadStored();
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
     loading_ = false;
 }
 
@@ -663,12 +651,10 @@ void frmSystemSecurityLockYearReferenceNo1::cboYear_Change()
 {
     if (loading_)
         return;
-    try {
+    forms::Reported([&] {
         FillTaxpayerList();
         loadStored();
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
 }
 
 QString frmSystemSecurityLockYearReferenceNo1::selectedReference() const
@@ -686,18 +672,14 @@ QString frmSystemSecurityLockYearReferenceNo1::selectedCompany() const
 void frmSystemSecurityLockYearReferenceNo1::Toolbar2_ButtonClick(const QString& key)
 {
     const QString typed = cboYear->currentText().trimmed();
-    if (!typed.isEmpty()) {
-        try {
+    if (!typed.isEmpty() && !forms::Reported([&] {
             bool begins = false;
             for (const QString& y : allYears())
                 begins = begins || y.startsWith(typed);
             if (!begins)
                 cboYear->setEditText(QString());
-        } catch (const db::DbError& e) {
-            reportFailure(e);
-            return;
-        }
-    }
+        }))
+        return;
     if (key == QLatin1String("Search")) {
         gFinderTarget = cboYear;
         FindYearOfAssessment(QStringLiteral("System Security"));
@@ -714,48 +696,36 @@ std::optional<QString> frmSystemSecurityLockYearReferenceNo1::checkedYear()
     }
     // A lock of a year that does not exist would lock nothing the user can reach, and hide the
     // mistake: the year must be a year of assessment.
-    try {
-        if (!allYears().contains(year)) {
-            msgbox::MsgBox(QStringLiteral("%1 is not a Year Of Assessment !").arg(year), msgbox::vbExclamation,
-                           kCaution);
-            cboYear->setFocus();
-            return std::nullopt;
-        }
-    } catch (const db::DbError& e) {
-        reportFailure(e);
+    bool known = false;
+    if (!forms::Reported([&] { known = allYears().contains(year); }))
+        return std::nullopt;
+    if (!known) {
+        msgbox::MsgBox(QStringLiteral("%1 is not a Year Of Assessment !").arg(year), msgbox::vbExclamation, kCaution);
+        cboYear->setFocus();
         return std::nullopt;
     }
     return year;
 }
 
-void frmSystemSecurityLockYearReferenceNo1::cmdlock_Click()
+std::optional<store::Refusal> frmSystemSecurityLockYearReferenceNo1::checkEntries()
 {
-    if (refuseNonAdministrator(nullptr))
-        return;
-    const std::optional<QString> checked = checkedYear();
-    if (!checked)
-        return;
-    const QString year = *checked;
+    // The year's check says its refusal itself.
+    if (!checkedYear())
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+store::Answer frmSystemSecurityLockYearReferenceNo1::store()
+{
     std::vector<locks::TaxpayerLock> marked;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView1->topLevelItem(i);
         if (item->checkState(0) == Qt::Checked)
             marked.push_back({item->data(0, kCompanyRole).toString(), flagsOfRow(item, 2)});
     }
-    try {
-        // The stored locks of the year were loaded into the list, so the save replaces them.
-        locks::saveTaxpayerLocks(gConnMain, txtUSERID->text(), year, marked, true, &version_);
-    } catch (const db::RecordChanged& changed) {
-        // Yes: the stored locks of the year in place of the ticks.
-        if (AskReloadChangedRecord(changed))
-            cboYear_Change();
-        return;
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-        return;
-    }
-    editMode_ = true;
-    saved();
+    // The stored locks of the year were loaded into the list, so the save replaces them.
+    return locks::saveTaxpayerLocks(gConnMain, txtUSERID->text(), cboYear->currentText().trimmed(), marked, true,
+                                    &version_);
 }
 
 void frmSystemSecurityLockYearReferenceNo1::cmdModule_Click()
@@ -775,10 +745,8 @@ void frmSystemSecurityLockYearReferenceNo1::cmdModule_Click()
 // Module locks
 
 frmSystemSecurityLockModule::frmSystemSecurityLockModule()
+    : LockWindow("frmSystemSecurityLockModule", QStringLiteral("System Security - Lock Module"))
 {
-    setObjectName(QStringLiteral("frmSystemSecurityLockModule"));
-    setWindowTitle(QStringLiteral("System Security - Lock Module"));
-    txtUSERID = readOnlyBox(this, "txtUSERID");
     txtyear = readOnlyBox(this, "txtyear");
     txtReferenceNo = readOnlyBox(this, "txtReferenceNo");
     ListView1 = checkList(this, QStringList{QStringLiteral("Child"), QStringLiteral("Module ")} + kFlagHeaders);
@@ -797,23 +765,18 @@ frmSystemSecurityLockModule::frmSystemSecurityLockModule()
     l->addWidget(functions->frame());
     l->addLayout(bl);
     resize(1190, 560);
-    connect(cmdSave, &QPushButton::clicked, this, &frmSystemSecurityLockModule::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 void frmSystemSecurityLockModule::Form_Load(QWidget* caller, const QString& year, const QString& reference,
                                             const QString& company)
 {
-    if (refuseNonAdministrator(this))
+    if (!beginLoad(caller))
         return;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
-    editMode_ = gSecurityMode == QLatin1String("Edit");
-    clearLockKinds();
-    txtUSERID->setText(gSecurityUserId.trimmed());
     txtyear->setText(year.trimmed());
     txtReferenceNo->setText(reference.trimmed());
     company_ = company.trimmed();
-    try {
+    forms::Reported([&] {
         ListView1->clear();
         // The Child column names the menu group as the tree shows it, not its internal key.
         QHash<QString, QString> groups;
@@ -839,15 +802,11 @@ void frmSystemSecurityLockModule::Form_Load(QWidget* caller, const QString& year
                     setFlagsOfRow(item, 2, m.flags);
                 }
             }
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
 }
 
-void frmSystemSecurityLockModule::cmdSave_Click()
+store::Answer frmSystemSecurityLockModule::store()
 {
-    if (refuseNonAdministrator(nullptr))
-        return;
     std::vector<locks::ModuleLock> ticked;
     QStringList codes;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
@@ -859,19 +818,13 @@ void frmSystemSecurityLockModule::cmdSave_Click()
             ticked.push_back({code, flagsOfRow(item, 2)});
         }
     }
-    try {
-        locks::saveModuleLocks(gConnMain, txtUSERID->text(), company_, txtyear->text(), ticked, true, &version_);
-    } catch (const db::RecordChanged& changed) {
-        // Yes: the stored locks in place of the ticks; the window stays open on them.
-        if (AskReloadChangedRecord(changed))
-            Form_Load(nullptr, txtyear->text(), txtReferenceNo->text(), company_);
-        return;
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-        return;
-    }
-    editMode_ = true;
-    saved();
+    return locks::saveModuleLocks(gConnMain, txtUSERID->text(), company_, txtyear->text(), ticked, true, &version_);
+}
+
+void frmSystemSecurityLockModule::reloadStored()
+{
+    // The stored locks in place of the ticks; the window stays open on them.
+    Form_Load(nullptr, txtyear->text(), txtReferenceNo->text(), company_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,9 +2,10 @@
 // The restriction windows of an administrator: the list of restricted users with its add and edit
 // windows (user and lock kind), and the three lock windows (years; taxpayers of a year; modules
 // of a taxpayer and year). They are an administrator's only: each checks it when it opens and
-// when it saves. The work lives in administration/locks.h.
+// when it saves. The work lives in shell/locks.h.
 
 #include "platform/record_version.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -67,53 +68,101 @@ public:
     QTreeWidget* ListView1 = nullptr;
 
 private:
+    // Lists the users the option and the search box choose; `keepShown`: a refusal, or a search
+    // that finds nothing, leaves the rows shown before.
+    void listUsers(bool keepShown);
     void fill(const QStringList& users);
+    // The user of the selected row (the first without a selection); empty, after saying so under
+    // `title`, when nothing is listed.
+    QString listedUser(const QString& title) const;
 };
 
 // The add window (a user from the accounts, or typed) and the edit window (the listed user): a
-// lock kind opens its lock window.
-class frmSystemSecurityAdd : public QWidget {
+// lock kind opens its lock window for the user, in the window's mode.
+class RestrictedUserWindow : public QWidget {
+public:
+    void optLockedType1_Click(int index);
+    // Neither lock kind chosen, so that the same kind can be chosen again.
+    void clearLockKinds();
+
+    std::array<QRadioButton*, 2> optLockedType1{};
+
+protected:
+    // Lays the window out: the user's box, then the lock kinds.
+    void build(const char* name, const QString& title, QWidget* userBox);
+    // The user the lock window of `kind` opens for, in the mode `mode`; empty when the window
+    // refuses (after saying why).
+    virtual QString chosenUser(int kind) = 0;
+    virtual QString mode() const = 0;
+};
+
+class frmSystemSecurityAdd : public RestrictedUserWindow {
 public:
     frmSystemSecurityAdd();
     void Form_Load(QWidget* caller);
-    void optLockedType1_Click(int index);
 
     QComboBox* cboUserID = nullptr;
-    std::array<QRadioButton*, 2> optLockedType1{};
+
+protected:
+    QString chosenUser(int kind) override;
+    QString mode() const override { return QStringLiteral("Add"); }
 };
 
-class frmSystemSecurityEdit : public QWidget {
+class frmSystemSecurityEdit : public RestrictedUserWindow {
 public:
     frmSystemSecurityEdit();
     void Form_Load(QWidget* caller);
-    void optLockedType1_Click(int index);
 
     QLineEdit* txtUSERIDEdit = nullptr;
-    std::array<QRadioButton*, 2> optLockedType1{};
+
+protected:
+    QString chosenUser(int kind) override;
+    QString mode() const override { return QStringLiteral("Edit"); }
 };
 
-class frmSystemSecurityLockYearOfAssessment1 : public QWidget {
+// What the three lock windows share: the user (gSecurityUserId) they edit the locks of, an
+// administrator's only, checked when the window opens and when it saves; a save through the
+// entry window's flow that replaces the locks the window shows, tells the rights checker, says
+// "Record Saved !" and leaves the window open; and no question on closing (locks not saved are
+// dropped).
+class LockWindow : public forms::RecordEntryWindow {
+public:
+    QLineEdit* txtUSERID = nullptr;
+
+protected:
+    LockWindow(const char* name, const QString& title);
+    // The start of every load: refused, and the window closed, for anyone but an administrator;
+    // else the caller disabled (when given), the lock kinds of the opener cleared and the user
+    // shown. False when refused.
+    bool beginLoad(QWidget* caller);
+
+    bool saveAllowed() const override;
+    void recordStored(const store::Answer& answer) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    db::RecordVersion version_;  // of the locks as shown
+};
+
+class frmSystemSecurityLockYearOfAssessment1 : public LockWindow {
 public:
     frmSystemSecurityLockYearOfAssessment1();
     void Form_Load(QWidget* caller);
     void display();
-    void LockBt2_Click();
 
-    QLineEdit* txtUSERID = nullptr;
     QTreeWidget* ListView1 = nullptr;
     QPushButton* LockBt2 = nullptr;
 
-private:
-    bool editMode_ = false;
-    db::RecordVersion version_;  // of the year locks as shown
+protected:
+    store::Answer store() override;
+    void reloadStored() override;
+    void recordStored(const store::Answer& answer) override;
 };
 
-class frmSystemSecurityLockYearReferenceNo1 : public QWidget {
+class frmSystemSecurityLockYearReferenceNo1 : public LockWindow {
 public:
     frmSystemSecurityLockYearReferenceNo1();
     void Form_Load(QWidget* caller);
     void cboYear_Change();
-    void cmdlock_Click();
     void cmdModule_Click();
     // The year look-up: a typed year that no year of assessment begins with is emptied, then
     // "Search" opens the year look-up into cboYear.
@@ -123,7 +172,6 @@ public:
     QString selectedReference() const;
     QString selectedCompany() const;
 
-    QLineEdit* txtUSERID = nullptr;
     QComboBox* cboYear = nullptr;
     tpui::LookupBar* Toolbar2 = nullptr;
     QTreeWidget* ListView1 = nullptr;
@@ -131,33 +179,36 @@ public:
     QPushButton* cmdlock = nullptr;
     QPushButton* cmdModule = nullptr;
 
+protected:
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void reloadStored() override { cboYear_Change(); }
+
 private:
     void FillTaxpayerList();
     void loadStored();
     // The year chosen, when it is a year of assessment; otherwise says so and answers nothing.
     std::optional<QString> checkedYear();
-    bool editMode_ = false;
     bool loading_ = false;
-    db::RecordVersion version_;  // of the taxpayer locks of the year shown
 };
 
-class frmSystemSecurityLockModule : public QWidget {
+class frmSystemSecurityLockModule : public LockWindow {
 public:
     frmSystemSecurityLockModule();
     void Form_Load(QWidget* caller, const QString& year, const QString& reference, const QString& company);
-    void cmdSave_Click();
 
-    QLineEdit* txtUSERID = nullptr;
     QLineEdit* txtyear = nullptr;
     QLineEdit* txtReferenceNo = nullptr;
     QTreeWidget* ListView1 = nullptr;
     FunctionLockBoxes* functions = nullptr;
     QPushButton* cmdSave = nullptr;
 
+protected:
+    store::Answer store() override;
+    void reloadStored() override;
+
 private:
     QString company_;
-    bool editMode_ = false;
-    db::RecordVersion version_;  // of the module locks as shown
 };
 
 void registerSecurityWindows();

@@ -75,10 +75,12 @@ int createFirstAdministrator(const QString& passwordFile, const std::function<vo
         return 0;
     }
     try {
-        if (const auto refusal = accounts::createFirstAdministrator(
-                main, {id, QStringLiteral("Administrator"), password, confirm, {}})) {
-            throw SetupError(SetupError::Refused,
-                             QStringLiteral("The first administrator was not created: %1").arg(refusal->message));
+        if (const store::Answer created =
+                accounts::createFirstAdministrator(main, {id, QStringLiteral("Administrator"), password, confirm, {}});
+            !created) {
+            throw SetupError(
+                SetupError::Refused,
+                QStringLiteral("The first administrator was not created: %1").arg(created.refusal().message));
         }
     } catch (const db::DbError& e) {
         throw SetupError(SetupError::Failed, e.description());

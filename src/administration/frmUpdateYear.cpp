@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -105,13 +106,11 @@ frmUpdateYear::frmUpdateYear()
     resize(forms::twipsToPixels(6000), forms::twipsToPixels(4400));
 
     cboRefNo->onDropDown = [this] {
-        try {
+        forms::Reported([&] {
             const QString typed = cboRefNo->currentText();
             FillRefNoCombo(cboRefNo);
             cboRefNo->setEditText(typed);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
     };
     connect(cboRefNo, &QComboBox::currentTextChanged, this, [this] { cboRefNo_Change(); });
     OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
@@ -130,11 +129,7 @@ void frmUpdateYear::Form_Load(QWidget* caller)
     moduleNo_ = tpui::ModuleNoText();
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
-    try {
-        FillYearCombo(cboYA);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillYearCombo(cboYA); });
     // Every option starts unticked: carrying the sources replaces the next year's sources and
     // opening balance, which the user must choose.
     setOptions({});
@@ -181,12 +176,10 @@ void frmUpdateYear::cboRefNo_Change()
 {
     const QString ref = cboRefNo->currentText().trimmed();
     if (!ref.isEmpty()) {
-        try {
+        forms::Reported([&] {
             if (const auto who = income::FindTaxpayerIdentity(gConnMain, ref))
                 lblPrefix->setText(who->prefix.trimmed());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
     }
     applyRightIfGiven();
 }
@@ -196,16 +189,19 @@ void frmUpdateYear::cboRefNo_LostFocus()
     const QString text = cboRefNo->currentText().trimmed();
     if (text.isEmpty())
         return;
-    try {
-        // Only a taxpayer the user may see completes the text.
-        const taxpayer::VisibleCheck visible = tpui::PayerVisible();
-        for (const QString& ref : taxpayer::LookupValues(gConnMain, taxpayer::LookupList::ReferenceNumber))
-            if (ref.startsWith(text) && visible(QString(), ref)) {
-                cboRefNo->setEditText(ref);
-                return;
-            }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    std::optional<QString> found;
+    if (!forms::Reported([&] {
+            // Only a taxpayer the user may see completes the text.
+            const taxpayer::VisibleCheck visible = tpui::PayerVisible();
+            for (const QString& ref : taxpayer::LookupValues(gConnMain, taxpayer::LookupList::ReferenceNumber))
+                if (ref.startsWith(text) && visible(QString(), ref)) {
+                    found = ref;
+                    return;
+                }
+        }))
+        return;
+    if (found) {
+        cboRefNo->setEditText(*found);
         return;
     }
     msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
@@ -217,13 +213,11 @@ void frmUpdateYear::cboYA_LostFocus()
     const QString text = cboYA->currentText().trimmed();
     if (text.isEmpty())
         return;
-    try {
-        if (const auto found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, text)) {
-            cboYA->setEditText(*found);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    std::optional<QString> found;
+    if (!forms::Reported([&] { found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, text); }))
+        return;
+    if (found) {
+        cboYA->setEditText(*found);
         return;
     }
     msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
@@ -232,7 +226,7 @@ void frmUpdateYear::cboYA_LostFocus()
 
 void frmUpdateYear::Toolbar_ButtonClick(tpui::LookupBar* bar)
 {
-    try {
+    forms::Reported([&] {
         if (bar == Toolbar1) {
             tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
             gFinderTarget = cboRefNo;
@@ -243,9 +237,7 @@ void frmUpdateYear::Toolbar_ButtonClick(tpui::LookupBar* bar)
             gFinderTarget = cboYA;
             FindYearOfAssessment(kCaller);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmUpdateYear::cmdUpdate_Click()
@@ -276,15 +268,11 @@ void frmUpdateYear::cmdUpdate_Click()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     computation::ComputationContext ctx = computation::ProgramContext();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     yearend::Result result;
-    try {
+    {
+        forms::WaitCursor wait;
         result = yearend::run(ctx, request);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     // Options a check or a No left out show unticked.
     setOptions(request.options);
     switch (result.outcome) {

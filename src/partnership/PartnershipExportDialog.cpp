@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -31,21 +32,13 @@ PartnershipExportDialog::PartnershipExportDialog(formfill::FormKind form, const 
     cboRefNo->onDropDown = [this] {
         const QString text = cboRefNo->currentText();
         cboRefNo->clear();
-        try {
-            PartnershipRefNoItems([this](const QString& ref) { cboRefNo->addItem(ref); });
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([&] { PartnershipRefNoItems([this](const QString& ref) { cboRefNo->addItem(ref); }); });
         cboRefNo->setEditText(text);
     };
     cboYA->onDropDown = [this] {
         const QString text = cboYA->currentText();
         cboYA->clear();
-        try {
-            YearItems([this](const QString& year) { cboYA->addItem(year); });
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([&] { YearItems([this](const QString& year) { cboYA->addItem(year); }); });
         cboYA->setEditText(text);
     };
     Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
@@ -75,14 +68,12 @@ void PartnershipExportDialog::cboRefNo_Change()
     txtFileNo->clear();
     const QString text = cboRefNo->currentText();
     if (!text.trimmed().isEmpty() && IsPartnershipConnected()) {
-        try {
+        forms::Reported([&] {
             if (const auto firm = formexport::FindPartnership(gConnP, text)) {
                 txtFileNo->setText(firm->fileNo);
                 txtName->setText(firm->name);
             }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
     }
     if (form_ == formfill::FormKind::P && (!text.isEmpty() || !cboYA->currentText().isEmpty()))
         ApplyExportRights(cboYA->currentText(), text);
@@ -92,13 +83,11 @@ void PartnershipExportDialog::cboRefNo_Click()
 {
     const QString text = cboRefNo->currentText().trimmed();
     if (!text.isEmpty()) {
-        try {
-            if (!formexport::FindPartnership(gConnP, text)) {
-                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-                return;
-            }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        bool found = false;
+        if (!forms::Reported([&] { found = static_cast<bool>(formexport::FindPartnership(gConnP, text)); }))
+            return;
+        if (!found) {
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
             return;
         }
     }
@@ -110,13 +99,11 @@ void PartnershipExportDialog::cboRefNo_LostFocus()
 {
     const QString text = cboRefNo->currentText();
     if (!text.isEmpty()) {
-        try {
-            if (const auto first = formexport::FirstPartnershipStartingWith(gConnP, text))
-                cboRefNo->setEditText(*first);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported([&] {
+                if (const auto first = formexport::FirstPartnershipStartingWith(gConnP, text))
+                    cboRefNo->setEditText(*first);
+            }))
             return;
-        }
     }
     cboRefNo_Click();
 }
@@ -139,12 +126,8 @@ bool PartnershipExportDialog::completeYear()
     if (text.trimmed().isEmpty())
         return true;
     std::optional<QString> year;
-    try {
-        year = formexport::FirstYearStartingWith(gConnMain, text);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { year = formexport::FirstYearStartingWith(gConnMain, text); }))
         return false;
-    }
     if (year)
         cboYA->setEditText(*year);
     return true;
@@ -155,13 +138,11 @@ bool PartnershipExportDialog::acceptYear()
     const QString year = cboYA->currentText().trimmed();
     if (year.isEmpty())
         return true;
-    try {
-        if (formexport::YearStored(gConnMain, year))
-            return true;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    bool stored = false;
+    if (!forms::Reported([&] { stored = formexport::YearStored(gConnMain, year); }))
         return false;
-    }
+    if (stored)
+        return true;
     msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
     cboYA->setEditText(QString());
     cboYA->setFocus();

@@ -1,18 +1,17 @@
 #include "partnership/PartnershipProfileWindow.h"
 
 #include "partnership/PartnershipWindows.h"
-#include "partnership/frmPartnershipInfoPSource.h"
 #include "partnership/ProfileFields.h"
+#include "partnership/frmPartnershipInfoPSource.h"
 #include "partnership/frmPartnershipInfoPartnersAdd.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "platform/schema.h"
 #include "reference/CodeTableWindows.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/frmState.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -130,12 +129,7 @@ PartnershipProfileWindow::PartnershipProfileWindow(Mode mode) : mode_(mode)
     buttons->addStretch(1);
     buttons->addWidget(cmdSave);
     v->addLayout(buttons);
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        // One save at a time: a second click while this one runs finds the button disabled.
-        cmdSave->setEnabled(false);
-        cmdSave_Click();
-        cmdSave->setEnabled(true);
-    });
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     resize(forms::twipsToPixels(11000), forms::twipsToPixels(7600));
 }
 
@@ -225,20 +219,8 @@ PartnershipProfileWindow::AddressBlock PartnershipProfileWindow::buildAddress(QW
     g->setColumnStretch(1, 1);
 
     DropDownCombo* state = a.state;
-    state->onDropDown = [state] {
-        try {
-            FillStateCombo(state);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    };
-    OnLostFocus(state, [state] {
-        try {
-            ValidateStateCombo(state);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    });
+    state->onDropDown = [state] { forms::Reported([&] { FillStateCombo(state); }); };
+    OnLostFocus(state, [state] { forms::Reported([&] { ValidateStateCombo(state); }); });
     return a;
 }
 
@@ -529,12 +511,8 @@ void PartnershipProfileWindow::chkSameAddress3_Click()
 
 void PartnershipProfileWindow::Toolbar_ButtonClick(const AddressBlock& block, const QString& key)
 {
-    try {
-        tpui::ClearUnlessListed(block.state, taxpayer::LookupList::State);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { tpui::ClearUnlessListed(block.state, taxpayer::LookupList::State); }))
         return;
-    }
     if (key == QLatin1String("New")) {
         codetable::ShowEntry<frmStateAdd>(this);
     } else if (key == QLatin1String("Search")) {
@@ -664,15 +642,6 @@ bool PartnershipProfileWindow::CheckPartnerCount()
     return false;
 }
 
-bool PartnershipProfileWindow::checkStorable(const PartnershipRecord& record)
-{
-    if (const auto r = CheckStorable(record)) {
-        refuse(*r);
-        return false;
-    }
-    return true;
-}
-
 bool PartnershipProfileWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lstViewPartner && event->type() == QEvent::KeyPress) {
@@ -707,43 +676,34 @@ void frmPartnershipInformationAdd::Form_Load(QWidget* opener, Added added)
     SnapshotFormValues(this);
 }
 
-void frmPartnershipInformationAdd::cmdSave_Click()
+std::optional<store::Refusal> frmPartnershipInformationAdd::checkEntries()
+{
+    if (auto r = CheckNewPartnership(readRecord().profile))
+        return r;
+    // The count says its refusal itself.
+    if (!CheckPartnerCount())
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+store::Answer frmPartnershipInformationAdd::store()
 {
     const PartnershipRecord record = readRecord();
-    if (const auto r = CheckNewPartnership(record.profile)) {
-        refuse(*r);
-        return;
-    }
-    if (!CheckPartnerCount())
-        return;
-    const QString refTaken = QStringLiteral(" Reference No is existed ! ");
-    InsertResult stored;
-    try {
-        if (ReferenceTaken(gConnP, record.profile.refNo)) {
-            msgbox::MsgBox(refTaken, msgbox::vbCritical, kCaution);
-            return;
-        }
-        if (!checkStorable(record))
-            return;
-        stored = InsertPartnership(gConnP, record);
-    } catch (const schema::ValueTooLong& e) {
-        msgbox::MsgBox(e.message(), msgbox::vbExclamation, kCaution);
-        return;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    if (stored.refTaken) {
-        msgbox::MsgBox(refTaken, msgbox::vbCritical, kCaution);
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    storedRefNo_ = record.profile.refNo.trimmed();
+    return InsertPartnership(gConnP, record);
+}
+
+void frmPartnershipInformationAdd::afterStored()
+{
+    if (added_)
+        added_(storedRefNo_);
+}
+
+void frmPartnershipInformationAdd::readyForNext()
+{
     ResetProfileFields();
     SSTab1->setCurrentIndex(0);
     SSTab2->setCurrentIndex(0);
-    if (added_)
-        added_(record.profile.refNo.trimmed());
-    savedAndStored(false);
 }
 
 // ---- the edit window ----
@@ -763,13 +723,11 @@ bool frmPartnershipInformationEdit::Form_Load(QWidget* opener, qint64 key)
     forms::disableCallerWhileOpen(this, opener);
     ResetProfileFields();
     LoadedPartnership loaded;
-    try {
-        version_ = PartnershipVersion(gConnP, key);
-        loaded = LoadPartnership(gConnP, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            version_ = PartnershipVersion(gConnP, key);
+            loaded = LoadPartnership(gConnP, key);
+        }))
         return false;
-    }
     if (!loaded.profileFound) {
         // Deleted on another workstation since the list was filled.
         msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
@@ -782,31 +740,23 @@ bool frmPartnershipInformationEdit::Form_Load(QWidget* opener, qint64 key)
     return true;
 }
 
-void frmPartnershipInformationEdit::cmdSave_Click()
+std::optional<store::Refusal> frmPartnershipInformationEdit::checkEntries()
 {
+    // The count says its refusal itself.
     if (!CheckPartnerCount())
-        return;
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+store::Answer frmPartnershipInformationEdit::store()
+{
     PartnershipRecord record = readRecord();
     record.key = key_;
-    try {
-        if (!checkStorable(record))
-            return;
-        if (!UpdatePartnership(gConnP, record, &version_)) {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            return;
-        }
-    } catch (const db::RecordChanged& changed) {
-        // Yes: the stored partnership in place of the entry; the window stays open on it.
-        if (AskReloadChangedRecord(changed))
-            Form_Load(opener_, key_);
-        return;
-    } catch (const schema::ValueTooLong& e) {
-        msgbox::MsgBox(e.message(), msgbox::vbExclamation, kCaution);
-        return;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    savedAndStored(true);
+    return UpdatePartnership(gConnP, record, &version_);
+}
+
+void frmPartnershipInformationEdit::reloadStored()
+{
+    // The stored partnership in place of the entry; the window stays open on it.
+    Form_Load(opener_, key_);
 }

@@ -77,8 +77,6 @@ public:
     // Enter on the partner list: the selected partner becomes the precedent partner.
     void lstViewPartner_Enter();
 
-    virtual void cmdSave_Click() = 0;
-
     QLabel* lblPrefix = nullptr;
     QLineEdit* txtRefNo = nullptr;
     QLineEdit* txtFileNo = nullptr;
@@ -127,10 +125,9 @@ protected:
 
     // The partner count against the partner list; shows why it refuses, on the first tab.
     bool CheckPartnerCount();
-    // The checks every save makes before it stores; shows the first refusal.
-    bool checkStorable(const partnership::PartnershipRecord& record);
     // Shows a refusal on this window's tabs.
     void refuse(const taxpayer::Refusal& r);
+    void showRefusal(const store::Refusal& refusal) override { refuse(refusal); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -159,10 +156,16 @@ public:
     static frmPartnershipInformationAdd* Open(QWidget* opener, Added added = {});
 
     void Form_Load(QWidget* opener, Added added = {});
-    void cmdSave_Click() override;
+
+protected:
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void afterStored() override;
+    void readyForNext() override;
 
 private:
     Added added_;
+    QString storedRefNo_;  // of the partnership the last save stored
 };
 
 class frmPartnershipInformationEdit : public PartnershipProfileWindow {
@@ -172,9 +175,14 @@ public:
     static frmPartnershipInformationEdit* Open(QWidget* opener, qint64 key);
 
     bool Form_Load(QWidget* opener, qint64 key);
-    void cmdSave_Click() override;
 
     qint64 key() const { return key_; }
+
+protected:
+    bool editsStored() const override { return true; }
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void reloadStored() override;
 
 private:
     qint64 key_ = 0;

@@ -13,6 +13,15 @@ QString S(const char* text)
     return QString::fromLatin1(text);
 }
 
+// A refusal of the editor's save, under "Caution".
+store::Refusal refusal(const QString& message, int style)
+{
+    store::Refusal r;
+    r.message = message;
+    r.style = style;
+    return r;
+}
+
 std::vector<db::RecordRows> statementRows(qint64 pKey, qint64 cpKey)
 {
     QStringList amounts{S("CP_B_PIONEER_INCOME"), S("CP_OP_PIONEER_INCOME")};
@@ -146,28 +155,33 @@ db::RecordVersion CP30StatementVersion(db::Connection& p, qint64 pKey, qint64 cp
     return db::RecordVersion::read(p, statementRows(pKey, cpKey));
 }
 
-bool SaveCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const CP30Statement& s,
-                       db::RecordVersion* version)
+store::Answer SaveCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const CP30Statement& s,
+                                db::RecordVersion* version)
 {
-    db::Row values{{S("CP_B_PIONEER_INCOME"), s.pioneer ? S("1") : S("0")},
-                   {S("CP_OP_PIONEER_INCOME"), s.otherPioneer ? S("1") : S("0")}};
-    for (const StatementField& f : StatementFields()) {
-        const auto it = s.amounts.find(S(f.column));
-        values.push_back({S(f.column), it == s.amounts.end() ? S("0") : it->second});
-    }
-    db::Transaction tx(p);
-    if (version)
-        db::checkUnchanged(p, statementRows(pKey, cpKey), *version);
-    if (p.updateRow(S("CP30"), values, {{S("P_KEY"), pKey}, {S("CP_KEY"), cpKey}}) == 0)
-        return false;
-    for (const StatementLine& l : s.lines)
-        p.updateRow(S("CP30_PRECEDING_YEAR"), {{S("PY_AMOUNT"), l.amount}, {S("PY_EPF"), l.taxDeduction}},
-                    {{S("P_KEY"), pKey}, {S("CP_KEY"), cpKey}, {S("PY_DKEY"), l.no.trimmed().toLongLong()}});
-    const db::RecordVersion saved = version ? CP30StatementVersion(p, pKey, cpKey) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
-    return true;
+    return store::Answered([&] {
+        // Every amount reaches the form as a figure: an emptied box, or a preceding year's line
+        // that is no number, is refused.
+        if (const auto bad = CheckStatementAmounts(s))
+            throw store::Refused(refusal(S("Numeric Data Expected !\r") + *bad, msgbox::vbCritical));
+        db::Row values{{S("CP_B_PIONEER_INCOME"), s.pioneer ? S("1") : S("0")},
+                       {S("CP_OP_PIONEER_INCOME"), s.otherPioneer ? S("1") : S("0")}};
+        for (const StatementField& f : StatementFields()) {
+            const auto it = s.amounts.find(S(f.column));
+            values.push_back({S(f.column), it == s.amounts.end() ? S("0") : it->second});
+        }
+        db::Transaction tx(p);
+        if (version)
+            db::checkUnchanged(p, statementRows(pKey, cpKey), *version);
+        if (p.updateRow(S("CP30"), values, {{S("P_KEY"), pKey}, {S("CP_KEY"), cpKey}}) == 0)
+            throw store::Refused(refusal(S("Record not found"), msgbox::vbExclamation));
+        for (const StatementLine& l : s.lines)
+            p.updateRow(S("CP30_PRECEDING_YEAR"), {{S("PY_AMOUNT"), l.amount}, {S("PY_EPF"), l.taxDeduction}},
+                        {{S("P_KEY"), pKey}, {S("CP_KEY"), cpKey}, {S("PY_DKEY"), l.no.trimmed().toLongLong()}});
+        const db::RecordVersion saved = version ? CP30StatementVersion(p, pKey, cpKey) : db::RecordVersion();
+        tx.commit();
+        if (version)
+            *version = saved;
+    });
 }
 
 }  // namespace partnership

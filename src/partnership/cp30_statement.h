@@ -5,6 +5,7 @@
 
 #include "platform/db.h"
 #include "platform/record_version.h"
+#include "platform/store_answer.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,12 +63,13 @@ std::optional<QString> CheckStatementAmounts(const CP30Statement& s);
 db::RecordVersion CP30StatementVersion(db::Connection& p, qint64 pKey, qint64 cpKey);
 
 // Writes the statement's amounts, flags and preceding-year amounts back to the partner's rows in
-// one transaction. False, writing nothing, when the CP30 row is gone (rebuilt or deleted since
-// the editor loaded it). Throws db::DbError. Given the version the editor read, a statement whose
-// figures changed since (another editor, or a save of the Form P record that rebuilt them
-// differently) or that is gone is not overwritten (db::RecordChanged, nothing stored); after the
-// save `version` holds the stored statement's.
-bool SaveCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const CP30Statement& s,
-                       db::RecordVersion* version = nullptr);
+// one transaction. Refused, writing nothing: an amount that is no number ("Numeric Data Expected
+// !" with its caption, CheckStatementAmounts), a CP30 row that is gone (rebuilt or deleted since
+// the editor loaded it: "Record not found"). Throws db::DbError. Given the version the editor
+// read, a statement whose figures changed since (another editor, or a save of the Form P record
+// that rebuilt them differently) or that is gone is not overwritten (stale or deleted, nothing
+// stored); after the save `version` holds the stored statement's.
+store::Answer SaveCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const CP30Statement& s,
+                                db::RecordVersion* version = nullptr);
 
 }  // namespace partnership

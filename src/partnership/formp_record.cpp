@@ -179,6 +179,15 @@ std::vector<db::RecordRows> recordRows(qint64 key)
     return rows;
 }
 
+// Another record holds the partnership and year.
+store::Refusal duplicate()
+{
+    store::Refusal d;
+    d.message = S("Record of selected Year of Assessment and Reference No is existed ! ");
+    d.style = msgbox::vbCritical;
+    return d;
+}
+
 bool pairTaken(db::Connection& p, const FormPRecord& r, qint64 exceptKey)
 {
     return p.scalar(S("SELECT COUNT(*) FROM PARTNERSHIP_INCOME WHERE P_REF_NO = ? AND P_YA = ? AND P_KEY <> ?"),
@@ -351,32 +360,29 @@ qint64 FormPKey(db::Connection& p, const QString& refNo, const QString& ya)
 
 // ---- saves ----
 
-SaveResult SaveNewFormP(db::Connection& p, const FormPRecord& r)
+store::Answer SaveNewFormP(db::Connection& p, const FormPRecord& r, QStringList* notCarried)
 {
-    SaveResult result;
-    db::Row header = reference(0, r);
-    const db::Row figures = headerFigures(r);
-    header.insert(header.end(), figures.begin(), figures.end());
-    schema::requireRowFits(P, kIncome, header, captionOf);
+    return partnership::AnsweredFitting([&] {
+        db::Row header = reference(0, r);
+        const db::Row figures = headerFigures(r);
+        header.insert(header.end(), figures.begin(), figures.end());
+        schema::requireRowFits(P, kIncome, header, captionOf);
 
-    db::Transaction tx(p);
-    // Tested after the insert as well, so that two workstations storing the same partnership
-    // and year at once cannot both succeed: the second finds the first's row.
-    if (pairTaken(p, r, 0)) {
-        result.outcome = SaveResult::Duplicate;
-        return result;
-    }
-    const qint64 key = p.insertWithNewKey(kIncome, S("P_KEY"), header);
-    if (pairTaken(p, r, key)) {
-        tx.rollback();
-        result.outcome = SaveResult::Duplicate;
-        return result;
-    }
-    replaceChildren(p, key, r);
-    result.notCarried = partnership::GenerateCP30Rows(p, key, r.ya, r.refNo);
-    tx.commit();
-    result.key = key;
-    return result;
+        db::Transaction tx(p);
+        // Tested after the insert as well, so that two workstations storing the same partnership
+        // and year at once cannot both succeed: the second finds the first's row.
+        if (pairTaken(p, r, 0))
+            throw store::Refused(duplicate());
+        const qint64 key = p.insertWithNewKey(kIncome, S("P_KEY"), header);
+        if (pairTaken(p, r, key))
+            throw store::Refused(duplicate());
+        replaceChildren(p, key, r);
+        const QStringList lines = partnership::GenerateCP30Rows(p, key, r.ya, r.refNo);
+        tx.commit();
+        if (notCarried)
+            *notCarried = lines;
+        return key;
+    });
 }
 
 db::RecordVersion FormPVersion(db::Connection& p, qint64 key)
@@ -384,39 +390,38 @@ db::RecordVersion FormPVersion(db::Connection& p, qint64 key)
     return db::RecordVersion::read(p, recordRows(key));
 }
 
-SaveResult SaveChangedFormP(db::Connection& p, const FormPRecord& r, db::RecordVersion* version)
+store::Answer SaveChangedFormP(db::Connection& p, const FormPRecord& r, db::RecordVersion* version,
+                               QStringList* notCarried)
 {
-    SaveResult result;
-    result.key = r.key;
-    const db::Row figures = headerFigures(r);
-    schema::requireRowFits(P, kIncome, figures, captionOf);
+    return partnership::AnsweredFitting([&] {
+        const db::Row figures = headerFigures(r);
+        schema::requireRowFits(P, kIncome, figures, captionOf);
 
-    db::Transaction tx(p);
-    if (version)
-        db::checkUnchanged(p, recordRows(r.key), *version);
-    db::Recordset stored = p.query(S("SELECT P_REF_NO, P_YA FROM PARTNERSHIP_INCOME WHERE P_KEY = ?"), {r.key});
-    if (!stored.next()) {
+        db::Transaction tx(p);
+        if (version)
+            db::checkUnchanged(p, recordRows(r.key), *version);
+        db::Recordset stored = p.query(S("SELECT P_REF_NO, P_YA FROM PARTNERSHIP_INCOME WHERE P_KEY = ?"), {r.key});
         // Deleted elsewhere since the window loaded it: rows under its key would belong to no
         // record.
-        result.outcome = SaveResult::NotFound;
-        return result;
-    }
-    // The stored reference number and year are the record's identity, whatever the window shows.
-    FormPRecord identity = r;
-    identity.refNo = stored.text(0);
-    identity.ya = stored.text(1);
-    if (pairTaken(p, identity, r.key)) {
-        result.outcome = SaveResult::Duplicate;
-        return result;
-    }
-    p.updateRow(kIncome, figures, {{S("P_KEY"), r.key}});
-    replaceChildren(p, r.key, identity);
-    result.notCarried = partnership::GenerateCP30Rows(p, r.key, identity.ya, identity.refNo);
-    const db::RecordVersion saved = version ? FormPVersion(p, r.key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
-    return result;
+        if (!stored.next())
+            throw store::Refused(reference::RecordNotFound());
+        // The stored reference number and year are the record's identity, whatever the window shows.
+        FormPRecord identity = r;
+        identity.refNo = stored.text(0);
+        identity.ya = stored.text(1);
+        if (pairTaken(p, identity, r.key))
+            throw store::Refused(duplicate());
+        p.updateRow(kIncome, figures, {{S("P_KEY"), r.key}});
+        replaceChildren(p, r.key, identity);
+        const QStringList lines = partnership::GenerateCP30Rows(p, r.key, identity.ya, identity.refNo);
+        const db::RecordVersion saved = version ? FormPVersion(p, r.key) : db::RecordVersion();
+        tx.commit();
+        if (version)
+            *version = saved;
+        if (notCarried)
+            *notCarried = lines;
+        return r.key;
+    });
 }
 
 void DeleteFormP(db::Connection& p, qint64 key)

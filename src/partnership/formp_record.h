@@ -11,6 +11,7 @@
 #include "partnership/formp_business_lines.h"
 #include "platform/db.h"
 #include "platform/record_version.h"
+#include "platform/store_answer.h"
 
 #include <QDate>
 #include <QString>
@@ -130,26 +131,23 @@ std::optional<FormPRecord> LoadFormP(db::Connection& p, qint64 key);
 // The PARTNERSHIP_INCOME key of a partnership and year, 0 for none.
 qint64 FormPKey(db::Connection& p, const QString& refNo, const QString& ya);
 
-struct SaveResult {
-    enum Outcome { Saved, Duplicate, NotFound } outcome = Saved;
-    qint64 key = 0;
-    // Other-partnership lines that the partners' CP30 rows could not carry ("D2002 source 3").
-    QStringList notCarried;
-};
-
 // Stores a new record under the highest key plus one with its child rows and rebuilds its CP30
-// rows, in one transaction. Refused (nothing stored) when a record of the same reference number
-// and year is stored. Throws db::DbError and schema::ValueTooLong.
-SaveResult SaveNewFormP(db::Connection& p, const FormPRecord& record);
+// rows, in one transaction; answers the new key. Refused (nothing stored) when a record of the
+// same reference number and year is stored, or a text is too long for its column. Throws
+// db::DbError. `notCarried`, when given, receives the other-partnership lines that the partners'
+// CP30 rows could not carry ("D2002 source 3").
+store::Answer SaveNewFormP(db::Connection& p, const FormPRecord& record, QStringList* notCarried = nullptr);
 // The version of a stored record: its header and child rows (not its CP30 rows, which its save
 // rebuilds). Read before it is loaded.
 db::RecordVersion FormPVersion(db::Connection& p, qint64 key);
 // Rewrites the header of `record.key` in place (its reference number and year stay), replaces
-// its child rows and rebuilds its CP30 rows, in one transaction. NotFound when the header is
-// gone; Duplicate when another record holds the same reference number and year. Given the
-// version the window read, a record changed or deleted since is not overwritten
-// (db::RecordChanged, nothing stored); after the save `version` holds the stored record's.
-SaveResult SaveChangedFormP(db::Connection& p, const FormPRecord& record, db::RecordVersion* version = nullptr);
+// its child rows and rebuilds its CP30 rows, in one transaction. Refused, storing nothing: the
+// header gone ("Record not found !"), another record holding the same reference number and year,
+// a text too long for its column. Given the version the window read, a record changed or deleted
+// since is not overwritten (stale or deleted, nothing stored); after the save `version` holds the
+// stored record's. `notCarried` as for a new record.
+store::Answer SaveChangedFormP(db::Connection& p, const FormPRecord& record, db::RecordVersion* version = nullptr,
+                               QStringList* notCarried = nullptr);
 // Deletes a record with its child rows and CP30 rows, in one transaction.
 void DeleteFormP(db::Connection& p, qint64 key);
 

@@ -7,8 +7,8 @@
 #include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -16,7 +16,6 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -274,7 +273,7 @@ frmPartnershipCP30::frmPartnershipCP30()
 
     cmdSave = tpui::NewButton(this, S("cmdSave"), S("&Save"));
     v->addWidget(cmdSave, 0, Qt::AlignRight);
-    connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipCP30::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 
     for (int i = 1; i <= 10; ++i)
         connect(boxes_[QStringLiteral("CP_B_P_BEBEFIT%1").arg(i)], &QLineEdit::textChanged, this,
@@ -322,13 +321,11 @@ void frmPartnershipCP30::LoadCP30Statement()
     txtParRefNo[0]->setText(context_.partnerPrefix);
     txtParRefNo[1]->setText(context_.partnerRefNo);
     CP30Statement s;
-    try {
-        version_ = CP30StatementVersion(gConnP, context_.pKey, context_.partnerKey);
-        s = partnership::LoadCP30Statement(gConnP, context_.pKey, context_.partnerKey, context_.refNo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            version_ = CP30StatementVersion(gConnP, context_.pKey, context_.partnerKey);
+            s = partnership::LoadCP30Statement(gConnP, context_.pKey, context_.partnerKey, context_.refNo);
+        }))
         return;
-    }
     if (s.partnerFound) {
         txtDateAppointment->setText(s.appointed);
         txtDateCessation->setText(s.ceased);
@@ -420,45 +417,7 @@ CP30Statement frmPartnershipCP30::readStatement() const
     return s;
 }
 
-void frmPartnershipCP30::cmdSave_Click()
+store::Answer frmPartnershipCP30::store()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    const CP30Statement s = readStatement();
-    // Every amount reaches the form as a figure: an emptied box, or a preceding year's line that
-    // is no number, is refused here.
-    if (const auto bad = CheckStatementAmounts(s)) {
-        msgbox::MsgBox(S("Numeric Data Expected !\r") + *bad, msgbox::vbCritical, S("Caution"));
-        return;
-    }
-    bool saved = false;
-    try {
-        saved = SaveCP30Statement(gConnP, context_.pKey, context_.partnerKey, s, &version_);
-    } catch (const db::RecordChanged& changed) {
-        // Yes: the stored statement in place of the entry; the window stays open on it.
-        if (AskReloadChangedRecord(changed)) {
-            LoadCP30Statement();
-            SnapshotFormValues(this);
-        }
-        return;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return;
-    }
-    if (!saved) {
-        msgbox::MsgBox(S("Record not found"), msgbox::vbExclamation, S("Caution"));
-        return;
-    }
-    msgbox::MsgBox(S("Record Saved !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
-}
-
-void frmPartnershipCP30::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this))
-        event->ignore();
-    else
-        event->accept();
+    return SaveCP30Statement(gConnP, context_.pKey, context_.partnerKey, readStatement(), &version_);
 }

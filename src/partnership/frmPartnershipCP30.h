@@ -5,6 +5,7 @@
 // record's CP30 rows replaces the corrections.
 
 #include "partnership/cp30_statement.h"
+#include "shell/RecordEntryWindow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,7 +31,7 @@ struct CP30EditorContext {
     QString partnerRefNo;
 };
 
-class frmPartnershipCP30 : public QWidget {
+class frmPartnershipCP30 : public forms::RecordEntryWindow {
 public:
     frmPartnershipCP30();
     static frmPartnershipCP30* Open(QWidget* opener, const CP30EditorContext& context);
@@ -39,7 +40,6 @@ public:
     void RecalcBenefitTotal();
     void RecalcAdjustedIncome();
     void cmdEdit2_Click();
-    void cmdSave_Click();
 
     QLineEdit* box(const QString& control) const;
 
@@ -69,7 +69,9 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool editsStored() const override { return true; }
+    store::Answer store() override;
+    void reloadStored() override { LoadCP30Statement(); }
 
 private:
     partnership::CP30Statement readStatement() const;

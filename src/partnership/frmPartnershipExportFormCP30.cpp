@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuWindows.h"
@@ -197,13 +198,11 @@ void frmPartnershipExportFormCP30::LoadCP30PartnerList()
     const QString year = cboYA->currentText().trimmed();
     const QString refNo = cboRefNo->currentText().trimmed();
     if (!year.isEmpty() && !refNo.isEmpty() && IsPartnershipConnected()) {
-        try {
+        forms::Reported([&] {
             incomeKey_ = formexport::PartnershipIncomeKey(gConnP, refNo, year);
             for (const QStringList& row : formexport::CP30PartnerRows(gConnP, incomeKey_, refNo))
                 new QTreeWidgetItem(lstView, row);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
     }
     txtPrimary->setText(QString::number(incomeKey_));
     if (lstView->topLevelItemCount() > 0)
@@ -229,13 +228,11 @@ void frmPartnershipExportFormCP30::cmdRefreshIncome_Click()
                        msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
         return;
     QStringList notCarried;
-    try {
+    forms::Reported([&] {
         const qint64 key = formexport::PartnershipIncomeKey(gConnP, cboRefNo->currentText().trimmed(),
                                                             cboYA->currentText().trimmed());
         notCarried = partnership::GenerateCP30Rows(gConnP, key, cboYA->currentText(), cboRefNo->currentText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     LoadCP30PartnerList();
     // Lines of the Form P record that no partner's row holds are named, as the Form P save names them.
     if (!notCarried.isEmpty())

@@ -18,6 +18,7 @@
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -189,12 +190,8 @@ void frmPartnershipIncomeP::RefreshPartnershipIncomePList(bool reportNotFound)
     if (option != IncomeSearch::All && txtSearch->text().trimmed().isEmpty())
         return;
     std::vector<QStringList> rows;
-    try {
-        rows = partnership::IncomeListRows(gConnP, option, txtSearch->text());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { rows = partnership::IncomeListRows(gConnP, option, txtSearch->text()); }))
         return;
-    }
     if (rows.empty()) {
         if (reportNotFound)
             msgbox::MsgBox(S("Record not found !"), msgbox::vbExclamation, kCaution);
@@ -215,13 +212,11 @@ void frmPartnershipIncomeP::refreshListed()
 
 void frmPartnershipIncomeP::cmdSearch_Click()
 {
-    try {
-        if (gConnP.scalar(S("SELECT COUNT(*) FROM PARTNERSHIP_INCOME")).toLongLong() == 0) {
-            msgbox::MsgBox(S("No record in the database  !"), msgbox::vbExclamation, kCaution);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    qint64 records = 0;
+    if (!forms::Reported([&] { records = gConnP.scalar(S("SELECT COUNT(*) FROM PARTNERSHIP_INCOME")).toLongLong(); }))
+        return;
+    if (records == 0) {
+        msgbox::MsgBox(S("No record in the database  !"), msgbox::vbExclamation, kCaution);
         return;
     }
     RefreshPartnershipIncomePList(true);
@@ -245,13 +240,7 @@ void frmPartnershipIncomeP::editRecord(const Selection& row)
 
 bool frmPartnershipIncomeP::deleteRecord(const Selection& row)
 {
-    try {
-        DeleteFormP(gConnP, row.key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return false;
-    }
-    return true;
+    return forms::Reported([&] { DeleteFormP(gConnP, row.key); });
 }
 
 void frmPartnershipIncomeP::printRecords(const std::optional<Selection>& row)
@@ -314,13 +303,7 @@ PartnershipIncomePWindow::PartnershipIncomePWindow(Mode mode) : mode_(mode)
 
     cmdSave = tpui::NewButton(this, S("cmdSave"), S("&Save"));
     v->addWidget(buttonRow(this, {cmdSave}));
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        // One save at a time: a second click while this one runs finds the button disabled.
-        cmdSave->setEnabled(false);
-        cmdSave_Click();
-        if (cmdSave)
-            cmdSave->setEnabled(true);
-    });
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     resize(forms::twipsToPixels(16800), forms::twipsToPixels(8400));
 }
 
@@ -834,14 +817,12 @@ void PartnershipIncomePWindow::cboPNLSourceNo_DropDown()
 {
     if (!CheckYAAndRefNo())
         return;
-    try {
+    forms::Reported([&] {
         const qint64 key = partnership::GetPartnershipKey(gConnP, refNoText());
         cboPNLSourceNo->clear();
         cboPNLSourceNo->setEditText(QString());
         FillPartnerSourceNoCombo(cboPNLSourceNo, refNoText(), yearText(), key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void PartnershipIncomePWindow::cboPNLSourceNo_Change()
@@ -850,14 +831,12 @@ void PartnershipIncomePWindow::cboPNLSourceNo_Change()
     txtPSource->clear();
     if (cboPNLSourceNo->currentText().trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto d = DescribeSource(gConnP, refNoText(), yearText(), cboPNLSourceNo->currentText())) {
             txtSource->setText(d->business);
             txtPSource->setText(d->company);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void PartnershipIncomePWindow::cboPNLSourceNo_Click()
@@ -866,12 +845,8 @@ void PartnershipIncomePWindow::cboPNLSourceNo_Click()
     if (cboPNLSourceNo->currentText().trimmed().isEmpty())
         return;
     std::optional<SourceDescription> d;
-    try {
-        d = DescribeSource(gConnP, refNoText(), yearText(), cboPNLSourceNo->currentText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { d = DescribeSource(gConnP, refNoText(), yearText(), cboPNLSourceNo->currentText()); }))
         return;
-    }
     if (!d) {
         msgbox::MsgBox(S("Invalid Source No !"), msgbox::vbCritical);
         cboPNLSourceNo->setEditText(QString());
@@ -1053,34 +1028,20 @@ void PartnershipIncomePWindow::cmdDelete2_Click()
 
 // ---- saving and closing ----
 
-bool PartnershipIncomePWindow::reportSave(const std::function<SaveResult()>& save)
+std::optional<store::Refusal> PartnershipIncomePWindow::checkEntries()
 {
-    SaveResult result;
-    try {
-        result = save();
-    } catch (const schema::ValueTooLong& e) {
-        msgbox::MsgBox(e.message(), msgbox::vbExclamation, kCaution);
-        return false;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return false;
-    }
-    switch (result.outcome) {
-        case SaveResult::Duplicate:
-            msgbox::MsgBox(S("Record of selected Year of Assessment and Reference No is existed ! "),
-                           msgbox::vbCritical, kCaution);
-            return false;
-        case SaveResult::NotFound:
-            msgbox::MsgBox(S("Record not found !"), msgbox::vbExclamation, kCaution);
-            return false;
-        case SaveResult::Saved:
-            break;
-    }
+    // Each check says its refusal itself.
+    if (!CheckYAAndRefNo() || !CheckPNLSourceNo())
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+QString PartnershipIncomePWindow::storedMessage() const
+{
     QString text = S("Record Saved !");
-    if (!result.notCarried.isEmpty())
-        text += S("\r\r") + partnership::NotCarriedMessage(result.notCarried);
-    msgbox::MsgBox(text, msgbox::vbInformation);
-    return true;
+    if (!notCarried_.isEmpty())
+        text += S("\r\r") + partnership::NotCarriedMessage(notCarried_);
+    return text;
 }
 
 // ---- the add window ----
@@ -1107,20 +1068,8 @@ frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
 
-    cboYA->onDropDown = [this] {
-        try {
-            FillYearCombo(cboYA);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    };
-    cboRefNo->onDropDown = [this] {
-        try {
-            FillPartnershipRefNoCombo2(cboRefNo);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
-    };
+    cboYA->onDropDown = [this] { forms::Reported([&] { FillYearCombo(cboYA); }); };
+    cboRefNo->onDropDown = [this] { forms::Reported([&] { FillPartnershipRefNoCombo2(cboRefNo); }); };
     connect(cboYA, qOverload<int>(&QComboBox::activated), this, [this] { cboYA_Click(); });
     connect(cboRefNo, qOverload<int>(&QComboBox::activated), this, [this] { cboRefNo_Click(); });
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
@@ -1181,12 +1130,8 @@ bool frmPartnershipIncomePAdd::completeTyped(QComboBox* combo, const QString& la
     if (combo->currentText().isEmpty())
         return true;
     std::optional<QString> found;
-    try {
-        found = first(combo->currentText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { found = first(combo->currentText()); }))
         return false;
-    }
     if (!found) {
         msgbox::MsgBox(S("Record not found !"), msgbox::vbExclamation, kCaution);
         combo->setEditText(last);
@@ -1237,14 +1182,12 @@ void frmPartnershipIncomePAdd::cboRefNo_Change()
     txtFileNo->clear();
     if (cboRefNo->currentText().trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto n = PartnershipNameOf(gConnP, cboRefNo->currentText())) {
             txtName->setText(n->name);
             txtFileNo->setText(n->fileNo);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmPartnershipIncomePAdd::cboRefNo_LostFocus()
@@ -1264,12 +1207,8 @@ void frmPartnershipIncomePAdd::cboRefNo_Click()
 bool frmPartnershipIncomePAdd::CheckFormPDuplicate()
 {
     qint64 key = 0;
-    try {
-        key = FormPKey(gConnP, cboRefNo->currentText(), cboYA->currentText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { key = FormPKey(gConnP, cboRefNo->currentText(), cboYA->currentText()); }))
         return true;
-    }
     if (key == 0)
         return false;
     msgbox::MsgBox(S("Record of selected Year of Assessment and Reference No is existed ! "), msgbox::vbCritical,
@@ -1277,15 +1216,14 @@ bool frmPartnershipIncomePAdd::CheckFormPDuplicate()
     return true;
 }
 
-void frmPartnershipIncomePAdd::cmdSave_Click()
+store::Answer frmPartnershipIncomePAdd::store()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!CheckYAAndRefNo() || !CheckPNLSourceNo())
-        return;
-    const FormPRecord record = readRecord();
-    if (!reportSave([&record] { return SaveNewFormP(gConnP, record); }))
-        return;
+    notCarried_.clear();
+    return SaveNewFormP(gConnP, readRecord(), &notCarried_);
+}
+
+void frmPartnershipIncomePAdd::readyForNext()
+{
     cboYA->setEditText(QString());
     cboRefNo->setEditText(QString());
     // The preceding-year lines, like the CP30 and disposal answers, stay for the next record.
@@ -1293,7 +1231,6 @@ void frmPartnershipIncomePAdd::cmdSave_Click()
     SSTab1->setCurrentIndex(0);
     ssTab_PNL->setCurrentIndex(0);
     ssTab_BS->setCurrentIndex(0);
-    savedAndStored(false);
 }
 
 // ---- the edit window ----
@@ -1342,15 +1279,13 @@ bool frmPartnershipIncomePEdit::Form_Load(QWidget* opener, qint64 key)
     ClearFormPWindow();
     std::optional<FormPRecord> r;
     std::optional<PartnershipName> name;
-    try {
-        version_ = FormPVersion(gConnP, key);
-        r = LoadFormP(gConnP, key);
-        if (r)
-            name = PartnershipNameOf(gConnP, r->refNo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            version_ = FormPVersion(gConnP, key);
+            r = LoadFormP(gConnP, key);
+            if (r)
+                name = PartnershipNameOf(gConnP, r->refNo);
+        }))
         return false;
-    }
     if (!r) {
         msgbox::MsgBox(S("No record found !"), msgbox::vbExclamation, kCaution);
         return false;
@@ -1374,23 +1309,16 @@ bool frmPartnershipIncomePEdit::Form_Load(QWidget* opener, qint64 key)
     return true;
 }
 
-void frmPartnershipIncomePEdit::cmdSave_Click()
+store::Answer frmPartnershipIncomePEdit::store()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!CheckYAAndRefNo() || !CheckPNLSourceNo())
-        return;
-    const FormPRecord record = readRecord();
-    try {
-        if (!reportSave([this, &record] { return SaveChangedFormP(gConnP, record, &version_); }))
-            return;
-    } catch (const db::RecordChanged& changed) {
-        // Yes: the stored record in place of the entry; the window stays open on it.
-        if (AskReloadChangedRecord(changed))
-            Form_Load(opener_, record.key);
-        return;
-    }
-    savedAndStored(true);
+    notCarried_.clear();
+    return SaveChangedFormP(gConnP, readRecord(), &version_, &notCarried_);
+}
+
+void frmPartnershipIncomePEdit::reloadStored()
+{
+    // The stored record in place of the entry; the window stays open on it.
+    Form_Load(opener_, readRecord().key);
 }
 
 // ---- registration ----

@@ -90,7 +90,6 @@ public:
     void cboPNLSourceNo_Click();
     void optDisposal_Click();
     void optCP30Original_Click();
-    virtual void cmdSave_Click() = 0;
 
     QLineEdit* box(const QString& control) const;  // an amount box by its name
 
@@ -128,10 +127,15 @@ public:
 
 protected:
     explicit PartnershipIncomePWindow(Mode mode);
-    // Shows the outcome of a save; true when it stored the record.
-    bool reportSave(const std::function<formp::SaveResult()>& save);
+
+    // The save's hooks shared by both modes: the year, the partnership and the account's source
+    // checked (each says its refusal), and "Record Saved !" with the lines the CP30 rows could
+    // not carry.
+    std::optional<store::Refusal> checkEntries() override;
+    QString storedMessage() const override;
 
     QPointer<QWidget> opener_;
+    QStringList notCarried_;     // by the last save that stored
     QWidget* header_ = nullptr;  // the mode's own header row
 
 private:
@@ -170,12 +174,15 @@ public:
     bool CheckFormPDuplicate();
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar2_ButtonClick(const QString& key);
-    void cmdSave_Click() override;
 
     DropDownCombo* cboYA = nullptr;
     DropDownCombo* cboRefNo = nullptr;
     tpui::LookupBar* Toolbar1 = nullptr;  // "Search" beside the reference number
     tpui::LookupBar* Toolbar2 = nullptr;  // "New" and "Search" beside the year
+
+protected:
+    store::Answer store() override;
+    void readyForNext() override;
 
 private:
     bool askReset();
@@ -196,11 +203,15 @@ public:
     frmPartnershipIncomePEdit();
     static frmPartnershipIncomePEdit* Open(QWidget* opener, qint64 key);
     bool Form_Load(QWidget* opener, qint64 key);
-    void cmdSave_Click() override;
 
     QLineEdit* txtKey = nullptr;
     QLineEdit* txtYA = nullptr;
     QLineEdit* txtRefNo = nullptr;
+
+protected:
+    bool editsStored() const override { return true; }
+    store::Answer store() override;
+    void reloadStored() override;
 
 private:
     db::RecordVersion version_;  // of the record as loaded, or as this window last saved it

@@ -9,6 +9,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -17,7 +18,6 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +53,7 @@ AmountBox* amountBox(QWidget* parent, const QString& name, std::function<bool()>
 
 // ---- the business-income line ----
 
-frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd()
+frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd() : forms::LineDialog(false)
 {
     setObjectName(S("frmPartnershipIncomePDetailsAdd"));
     setWindowTitle(S("Partnership Income - Add"));
@@ -138,18 +138,11 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd()
     grid->setColumnStretch(1, 1);
 
     cboRefNo->onDropDown = [this] {
-        try {
-            FillPartnerRefNoCombo(cboRefNo, txtYA->text(), partnershipRefNo_);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([&] { FillPartnerRefNoCombo(cboRefNo, txtYA->text(), partnershipRefNo_); });
     };
     cboSourceNo->onDropDown = [this] {
-        try {
-            FillPartnerSourceNoCombo(cboSourceNo, cboRefNo->currentText(), txtYA->text(), partnershipKey_);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported(
+            [&] { FillPartnerSourceNoCombo(cboSourceNo, cboRefNo->currentText(), txtYA->text(), partnershipKey_); });
     };
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
     connect(cboRefNo, qOverload<int>(&QComboBox::activated), this, [this] {
@@ -167,7 +160,7 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd()
     Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
     Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
     connect(cmdAdd, &QPushButton::clicked, this, &frmPartnershipIncomePDetailsAdd::cmdAdd_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipIncomePDetailsAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmPartnershipIncomePDetailsAdd* frmPartnershipIncomePDetailsAdd::Open(QWidget* caller, const QString& ya,
@@ -192,15 +185,12 @@ void frmPartnershipIncomePDetailsAdd::Form_Load(QWidget* caller, const QString& 
     forms::disableCallerWhileOpen(this, caller);
     lines_ = lines;
     editIndex_ = editIndex < static_cast<int>(lines.size()) ? editIndex : -1;
+    edit_ = edit();
     changed_ = std::move(changed);
     txtYA->setText(ya);
     partnershipRefNo_ = partnershipRefNo;
     benefits.fill(S("0"));
-    try {
-        partnershipKey_ = partnership::GetPartnershipKey(gConnP, partnershipRefNo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { partnershipKey_ = partnership::GetPartnershipKey(gConnP, partnershipRefNo); });
     if (edit()) {
         const BusinessLine& l = lines_[static_cast<size_t>(editIndex_)];
         const bool main = l.type == QLatin1String("Yes");
@@ -253,17 +243,15 @@ void frmPartnershipIncomePDetailsAdd::Toolbar3_ButtonClick(const QString& key)
             cboRefNo->setFocus();
         return;
     }
-    try {
-        if (!cboSourceNo->currentText().trimmed().isEmpty() &&
-            !DescribeSource(gConnP, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText())) {
-            cboSourceNo->setEditText(QString());
-            txtSource->clear();
-            txtPSource->clear();
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            if (!cboSourceNo->currentText().trimmed().isEmpty() &&
+                !DescribeSource(gConnP, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText())) {
+                cboSourceNo->setEditText(QString());
+                txtSource->clear();
+                txtPSource->clear();
+            }
+        }))
         return;
-    }
     if (key != QLatin1String("Search"))
         return;
     gFinderTarget = cboSourceNo;
@@ -314,24 +302,19 @@ void frmPartnershipIncomePDetailsAdd::cboRefNo_Change()
     txtName->clear();
     if (cboRefNo->currentText().trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto name = SourceCompanyName(gConnP, partnershipKey_, cboRefNo->currentText(), txtYA->text()))
             txtName->setText(*name);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmPartnershipIncomePDetailsAdd::cboRefNo_LostFocus()
 {
     if (!cboRefNo->currentText().isEmpty()) {
         std::optional<QString> found;
-        try {
-            found = SourceCompanyName(gConnP, partnershipKey_, cboRefNo->currentText(), txtYA->text());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported(
+                [&] { found = SourceCompanyName(gConnP, partnershipKey_, cboRefNo->currentText(), txtYA->text()); }))
             return;
-        }
         if (!found) {
             msgbox::MsgBox(S("Record not found !"), msgbox::vbExclamation, kCaution);
             cboRefNo->setEditText(lastRefNo_);
@@ -349,14 +332,12 @@ void frmPartnershipIncomePDetailsAdd::cboSourceNo_Change()
     txtPSource->clear();
     if (cboSourceNo->currentText().trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto d = DescribeSource(gConnP, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText())) {
             txtSource->setText(d->business);
             txtPSource->setText(d->company);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmPartnershipIncomePDetailsAdd::cboSourceNo_GotFocus()
@@ -374,12 +355,10 @@ void frmPartnershipIncomePDetailsAdd::cboSourceNo_LostFocus()
         ResetDetailAmounts();
     } else if (!cboRefNo->currentText().trimmed().isEmpty()) {
         std::optional<SourceDescription> d;
-        try {
-            d = DescribeSource(gConnP, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported([&] {
+                d = DescribeSource(gConnP, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText());
+            }))
             return;
-        }
         if (!d) {
             msgbox::MsgBox(S("Invalid Source No !"), msgbox::vbCritical);
             cboSourceNo->setEditText(lastSourceNo_);
@@ -431,14 +410,14 @@ void frmPartnershipIncomePDetailsAdd::cmdAdd_Click()
     forms::showModeless(w);
 }
 
-void frmPartnershipIncomePDetailsAdd::cmdSave_Click()
+std::optional<store::Refusal> frmPartnershipIncomePDetailsAdd::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
+    // The check says its refusal itself.
     if (!CheckSourceChosen())
-        return;
+        return store::Refusal{};
+    checked_ = lines_;
     if (edit()) {
-        BusinessLine& l = lines_[static_cast<size_t>(editIndex_)];
+        BusinessLine& l = checked_[static_cast<size_t>(editIndex_)];
         l.pioneer = chkPioneer->isChecked() ? S("1") : S("0");
         l.sourceNo = cboSourceNo->currentText();
         l.incomeLoss = txtDivIncLoss->text();
@@ -448,55 +427,56 @@ void frmPartnershipIncomePDetailsAdd::cmdSave_Click()
         l.allowance7A = txtSched7AAllowance->text();
         l.exportAllowance = txtExportsAllowance->text();
         l.benefits = benefits;
-    } else {
-        BusinessLine l;
-        l.type = optType[0]->isChecked() ? S("Yes") : QString();
-        l.pioneer = chkPioneer->isChecked() ? S("1") : S("0");
-        l.refNo = cboRefNo->currentText();
-        l.sourceNo = cboSourceNo->currentText();
-        l.incomeLoss = txtDivIncLoss->text();
-        // Only the main business line has partner's benefits.
-        l.benefitTotal = optType[0]->isChecked() ? txtPartnerBenefits->text() : S("0");
-        l.balancingCharge = txtBalancingCharges->text();
-        l.balancingAllowance = txtBalCapAllowance->text();
-        l.allowance7A = txtSched7AAllowance->text();
-        l.exportAllowance = txtExportsAllowance->text();
-        l.benefits = benefits;
-        if (const auto refused = AddBusinessLine(lines_, l)) {
-            msgbox::MsgBox(*refused, msgbox::vbCritical);
-            if (refused->startsWith(QLatin1String("Source Number"))) {
-                cboSourceNo->setEditText(QString());
-                cboSourceNo->setFocus();
-                lastSourceNo_.clear();
-            }
-            return;
-        }
-        cboRefNo->setEditText(QString());
+        return std::nullopt;
+    }
+    BusinessLine l;
+    l.type = optType[0]->isChecked() ? S("Yes") : QString();
+    l.pioneer = chkPioneer->isChecked() ? S("1") : S("0");
+    l.refNo = cboRefNo->currentText();
+    l.sourceNo = cboSourceNo->currentText();
+    l.incomeLoss = txtDivIncLoss->text();
+    // Only the main business line has partner's benefits.
+    l.benefitTotal = optType[0]->isChecked() ? txtPartnerBenefits->text() : S("0");
+    l.balancingCharge = txtBalancingCharges->text();
+    l.balancingAllowance = txtBalCapAllowance->text();
+    l.allowance7A = txtSched7AAllowance->text();
+    l.exportAllowance = txtExportsAllowance->text();
+    l.benefits = benefits;
+    const auto refused = AddBusinessLine(checked_, l);
+    if (!refused)
+        return std::nullopt;
+    store::Refusal r;
+    r.message = *refused;
+    r.style = msgbox::vbCritical;
+    r.title = QString();
+    if (refused->startsWith(QLatin1String("Source Number"))) {
         cboSourceNo->setEditText(QString());
         lastSourceNo_.clear();
-        lastRefNo_.clear();
-        ResetDetailAmounts();
+        r.control = cboSourceNo->objectName();
     }
-    if (changed_)
-        changed_(lines_);
-    msgbox::MsgBox(S("Record Saved !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    if (edit())
-        close();
+    return r;
 }
 
-void frmPartnershipIncomePDetailsAdd::closeEvent(QCloseEvent* event)
+bool frmPartnershipIncomePDetailsAdd::handBack()
 {
-    if (ConfirmSaveChanges(this))
-        event->ignore();
-    else
-        event->accept();
+    lines_ = checked_;
+    if (changed_)
+        changed_(lines_);
+    return true;
+}
+
+void frmPartnershipIncomePDetailsAdd::readyForNext()
+{
+    cboRefNo->setEditText(QString());
+    cboSourceNo->setEditText(QString());
+    lastSourceNo_.clear();
+    lastRefNo_.clear();
+    ResetDetailAmounts();
 }
 
 // ---- the partner's benefits ----
 
-frmPartnershipIncomePDetailsBenfAdd::frmPartnershipIncomePDetailsBenfAdd()
+frmPartnershipIncomePDetailsBenfAdd::frmPartnershipIncomePDetailsBenfAdd() : forms::LineDialog(true)
 {
     setObjectName(S("frmPartnershipIncomePDetailsBenfAdd"));
     setWindowTitle(S("Partnership Income - Add"));
@@ -528,7 +508,7 @@ frmPartnershipIncomePDetailsBenfAdd::frmPartnershipIncomePDetailsBenfAdd()
     grid->addWidget(txtBParBenefitTotal, 11, 1);
     cmdSave = tpui::NewButton(this, S("cmdSave"), S("&Save"));
     grid->addWidget(cmdSave, 12, 1);
-    connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipIncomePDetailsBenfAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmPartnershipIncomePDetailsBenfAdd::Form_Load(QWidget* caller, const std::array<QString, 10>& benefits,
@@ -552,25 +532,12 @@ void frmPartnershipIncomePDetailsBenfAdd::RecalcBenefitTotal()
     txtBParBenefitTotal->setText(BenefitTotal(texts));
 }
 
-void frmPartnershipIncomePDetailsBenfAdd::cmdSave_Click()
+bool frmPartnershipIncomePDetailsBenfAdd::handBack()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     std::array<QString, 10> texts;
     for (int i = 0; i < 10; ++i)
         texts[static_cast<size_t>(i)] = txtBenefit[i]->text();
     if (saved_)
         saved_(texts, txtBParBenefitTotal->text());
-    msgbox::MsgBox(S("Record Saved !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    close();
-}
-
-void frmPartnershipIncomePDetailsBenfAdd::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this))
-        event->ignore();
-    else
-        event->accept();
+    return true;
 }

@@ -5,6 +5,7 @@
 // the benefits dialog is handed the ten benefits and hands them back with their total.
 
 #include "partnership/formp_record.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +25,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class frmPartnershipIncomePDetailsAdd : public QWidget {
+class frmPartnershipIncomePDetailsAdd : public forms::LineDialog {
 public:
     using Lines = std::vector<formp::BusinessLine>;
     using Changed = std::function<void(const Lines&)>;
@@ -50,7 +51,6 @@ public:
     void ResetDetailAmounts();
     void LockMainBusinessOption();
     void cmdAdd_Click();
-    void cmdSave_Click();
 
     QLineEdit* txtYA = nullptr;
     QRadioButton* optType[2] = {nullptr, nullptr};
@@ -77,7 +77,13 @@ public:
     std::array<QString, 10> benefits;  // the ten partner's benefits of the line
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The source chosen, then the line checked against the caller's lines (a new line's source
+    // number refused has its box emptied).
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record Saved !"); }
+    // An add dialog: the next line starts from no partnership, no source and zero amounts.
+    void readyForNext() override;
 
 private:
     void PresetPartnershipRefNo();
@@ -89,25 +95,26 @@ private:
     QString lastRefNo_;
     QString lastSourceNo_;
     Lines lines_;
+    Lines checked_;  // the lines with the entered one, as checkLine accepted them
     int editIndex_ = -1;
     Changed changed_;
 };
 
-class frmPartnershipIncomePDetailsBenfAdd : public QWidget {
+class frmPartnershipIncomePDetailsBenfAdd : public forms::LineDialog {
 public:
     using Saved = std::function<void(const std::array<QString, 10>& benefits, const QString& total)>;
 
     frmPartnershipIncomePDetailsBenfAdd();
     void Form_Load(QWidget* caller, const std::array<QString, 10>& benefits, Saved saved);
     void RecalcBenefitTotal();
-    void cmdSave_Click();
 
     QLineEdit* txtBenefit[10] = {};
     QLineEdit* txtBParBenefitTotal = nullptr;
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record Saved !"); }
 
 private:
     Saved saved_;

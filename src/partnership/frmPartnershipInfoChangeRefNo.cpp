@@ -7,6 +7,7 @@
 #include "partnership/partnership_register.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -15,7 +16,7 @@
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
-#include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -26,11 +27,6 @@ using namespace partnership;
 namespace {
 
 const QString kCaution = QStringLiteral("Caution");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -76,7 +72,7 @@ frmPartnershipInfoChangeRefNo::frmPartnershipInfoChangeRefNo()
     connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Click(); });
     OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
     Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
-    connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipInfoChangeRefNo::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 void frmPartnershipInfoChangeRefNo::Form_Load(QWidget* caller)
@@ -89,11 +85,7 @@ void frmPartnershipInfoChangeRefNo::Form_Load(QWidget* caller)
 void frmPartnershipInfoChangeRefNo::cboRefNo_DropDown()
 {
     const QString text = cboRefNo->currentText();
-    try {
-        FillPartnershipRefNoCombo2(cboRefNo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillPartnershipRefNoCombo2(cboRefNo); });
     cboRefNo->setEditText(text);
 }
 
@@ -101,18 +93,15 @@ void frmPartnershipInfoChangeRefNo::cboRefNo_LostFocus()
 {
     if (cboRefNo->currentText().isEmpty())
         return;
-    try {
-        const auto first = formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText());
-        if (!first) {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            cboRefNo->setEditText(QString());
-            return;
-        }
-        cboRefNo->setEditText(*first);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    std::optional<QString> first;
+    if (!forms::Reported([&] { first = formexport::FirstPartnershipStartingWith(gConnP, cboRefNo->currentText()); }))
+        return;
+    if (!first) {
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+        cboRefNo->setEditText(QString());
         return;
     }
+    cboRefNo->setEditText(*first);
     cboRefNo_Click();
 }
 
@@ -132,40 +121,26 @@ void frmPartnershipInfoChangeRefNo::Toolbar1_ButtonClick(const QString& key)
                            [this] { return GetPartnershipKey(gConnP, cboRefNo->currentText()); });
 }
 
-void frmPartnershipInfoChangeRefNo::cmdSave_Click()
+store::Answer frmPartnershipInfoChangeRefNo::store()
 {
-    try {
-        const ReferenceChangePlan plan =
-            PlanReferenceChange(gConnP, cboRefNo->currentText(), txtNewRefNo->text(), txtConfirmRefNo->text());
-        if (plan.kind == ReferenceChangePlan::Stop)
-            return;
-        if (plan.kind == ReferenceChangePlan::Refused) {
-            tpui::ShowRefusal(this, plan.refusal);
-            return;
-        }
-        PartnershipStores stores{&gConnP, &gConnCAP, &gSecurity};
-        std::optional<taxpayer::Refusal> refused;
-        {
-            WaitCursor wait;
-            cmdSave->setEnabled(false);
-            try {
-                refused = ChangePartnershipReference(stores, plan.oldRefNo, plan.newRefNo, tpui::Rights(moduleNo_));
-            } catch (...) {
-                cmdSave->setEnabled(true);
-                throw;
-            }
-            cmdSave->setEnabled(true);
-        }
-        if (refused) {
-            tpui::ShowRefusal(this, *refused);
-            return;
-        }
-        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-        RefreshPartnershipProfileList(false);
-        close();
-    } catch (const schema::ValueTooLong& e) {
-        msgbox::MsgBox(e.message(), msgbox::vbExclamation, kCaution);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    // The window's checks read the register: they run here, where a failure is reported.
+    const ReferenceChangePlan plan =
+        PlanReferenceChange(gConnP, cboRefNo->currentText(), txtNewRefNo->text(), txtConfirmRefNo->text());
+    if (plan.kind == ReferenceChangePlan::Stop)
+        return store::Answer::refused({});
+    if (plan.kind == ReferenceChangePlan::Refused)
+        return store::Answer::refused(plan.refusal);
+    PartnershipStores stores{&gConnP, &gConnCAP, &gSecurity};
+    return ChangePartnershipReference(stores, plan.oldRefNo, plan.newRefNo, tpui::Rights(moduleNo_));
+}
+
+void frmPartnershipInfoChangeRefNo::afterStored()
+{
+    RefreshPartnershipProfileList(false);
+}
+
+void frmPartnershipInfoChangeRefNo::closeEvent(QCloseEvent* event)
+{
+    // Nothing here is kept for later: closing asks nothing.
+    event->accept();
 }

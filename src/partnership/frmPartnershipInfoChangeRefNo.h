@@ -1,6 +1,11 @@
 #pragma once
 // "Change Reference No." of the partnership menu: gives a partnership a new reference number
 // wherever the system holds it (partnership, partnership capital-allowance and rights tables).
+// The change saves through the entry window's flow: the window's checks and the change are its
+// store, "Record Updated !" its message; it closes after the change, and without a question when
+// the user closes it.
+
+#include "shell/RecordEntryWindow.h"
 
 #include <QWidget>
 
@@ -12,7 +17,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class frmPartnershipInfoChangeRefNo : public QWidget {
+class frmPartnershipInfoChangeRefNo : public forms::RecordEntryWindow {
 public:
     frmPartnershipInfoChangeRefNo();
 
@@ -21,13 +26,19 @@ public:
     void cboRefNo_LostFocus();
     void cboRefNo_Click();
     void Toolbar1_ButtonClick(const QString& key);
-    void cmdSave_Click();
 
     DropDownCombo* cboRefNo = nullptr;
     tpui::LookupBar* Toolbar1 = nullptr;
     QLineEdit* txtNewRefNo = nullptr;
     QLineEdit* txtConfirmRefNo = nullptr;
     QPushButton* cmdSave = nullptr;
+
+protected:
+    store::Answer store() override;
+    QString storedMessage() const override { return QStringLiteral("Record Updated !"); }
+    void afterStored() override;
+    bool closesAfterSave() const override { return true; }
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString moduleNo_;

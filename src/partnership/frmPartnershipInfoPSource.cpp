@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -18,7 +19,7 @@
 
 using namespace partnership;
 
-PartnershipSourceDialog::PartnershipSourceDialog(bool edit) : SourceDialog(true)
+PartnershipSourceDialog::PartnershipSourceDialog(bool edit) : SourceDialog(true), edit_(edit)
 {
     setObjectName(edit ? QStringLiteral("frmPartnershipInfoPSourceEdit") : QStringLiteral("frmPartnershipInfoPSourceAdd"));
     setWindowTitle(edit ? QStringLiteral("Partnership Information - Partnership Source - Edit")
@@ -78,13 +79,20 @@ bool PartnershipSourceDialog::takeOpener(QWidget* caller)
     opener_ = caller;
     if (!opener_)
         return false;
-    try {
+    forms::Reported([&] {
         FillBusinessCodeCombo(cboBusiness);
         cboBusiness->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     return true;
+}
+
+store::Answer PartnershipSourceDialog::store()
+{
+    // The profile window that opened the dialog is gone: nothing takes the rows.
+    if (!opener_)
+        return store::Answer::refused({});
+    opener_->setSourceRows(rows_);
+    return store::Answer::stored();
 }
 
 SourceEntry PartnershipSourceDialog::entry() const
@@ -105,7 +113,7 @@ SourceEntry PartnershipSourceDialog::entry() const
 frmPartnershipInfoPSourceAdd::frmPartnershipInfoPSourceAdd() : PartnershipSourceDialog(false)
 {
     connect(txtRefNo, &QLineEdit::textChanged, this, [this] { txtRefNo_Change(); });
-    connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipInfoPSourceAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
 frmPartnershipInfoPSourceAdd* frmPartnershipInfoPSourceAdd::Open(QWidget* caller)
@@ -117,11 +125,7 @@ bool frmPartnershipInfoPSourceAdd::Form_Load(QWidget* caller)
 {
     if (!takeOpener(caller))
         return false;
-    try {
-        FillYearListView(this);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillYearListView(this); });
     // Taken before the opener fills in its partnership: those texts count as changes until
     // the first save.
     SnapshotFormValues(this);
@@ -132,39 +136,37 @@ void frmPartnershipInfoPSourceAdd::txtRefNo_Change()
 {
     if (txtRefNo->text().trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto found = RegistrationOf(gConnP, txtRefNo->text())) {
             txtRegNo->setText(found->registerNo);
             txtCompanyName->setText(found->name);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
-void frmPartnershipInfoPSourceAdd::cmdSave_Click()
+std::optional<store::Refusal> frmPartnershipInfoPSourceAdd::checkEntries()
 {
     if (!opener_)
-        return;
-    std::vector<SourceRow> rows = opener_->sourceRows();
-    if (const auto refusal = AddSourceRows(rows, entry())) {
-        tpui::ShowRefusal(this, *refusal);
-        return;
-    }
-    opener_->setSourceRows(rows);
+        return std::nullopt;
+    rows_ = opener_->sourceRows();
+    return AddSourceRows(rows_, entry());
+}
+
+void frmPartnershipInfoPSourceAdd::readyForNext()
+{
     tpui::TickAll(lstView, false);
     txtSourceNo->clear();
     cboBusiness->setEditText(QString());
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
 }
 
 // ---- edit ----
 
 frmPartnershipInfoPSourceEdit::frmPartnershipInfoPSourceEdit() : PartnershipSourceDialog(true)
 {
-    connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipInfoPSourceEdit::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        allOfSource_ = false;
+        cmdSave_Click();
+    });
     connect(cmdSaveAll, &QPushButton::clicked, this, &frmPartnershipInfoPSourceEdit::cmdSaveAll_Click);
 }
 
@@ -192,27 +194,21 @@ bool frmPartnershipInfoPSourceEdit::Form_Load(QWidget* caller)
     return true;
 }
 
-bool frmPartnershipInfoPSourceEdit::update(bool allOfSource)
+std::optional<store::Refusal> frmPartnershipInfoPSourceEdit::checkEntries()
 {
     if (!opener_)
-        return false;
-    std::vector<SourceRow> rows = opener_->sourceRows();
-    if (const auto refusal = UpdateSourceRow(rows, row_, entry(), allOfSource)) {
-        tpui::ShowRefusal(this, *refusal);
-        return false;
-    }
-    opener_->setSourceRows(rows);
-    return true;
+        return std::nullopt;
+    rows_ = opener_->sourceRows();
+    return UpdateSourceRow(rows_, row_, entry(), allOfSource_);
 }
 
-void frmPartnershipInfoPSourceEdit::cmdSave_Click()
+QString frmPartnershipInfoPSourceEdit::storedMessage() const
 {
-    if (update(false))
-        closeUpdated(false);
+    return allOfSource_ ? QStringLiteral("All Record Updated !") : QStringLiteral("Record Updated !");
 }
 
 void frmPartnershipInfoPSourceEdit::cmdSaveAll_Click()
 {
-    if (update(true))
-        closeUpdated(true);
+    allOfSource_ = true;
+    cmdSave_Click();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The source dialogs of a partnership profile window. The add dialog enters one business source
-// for every ticked year and appends the rows to the window's source list (it stays open for the
-// next source); the edit dialog changes the selected row, and "Update All" gives its business
-// to the same source in its other years. Nothing is stored until the profile window is saved.
+// The source dialogs of a partnership profile window, handing their rows back through the line
+// dialog's save. The add dialog enters one business source for every ticked year and appends the
+// rows to the window's source list (it stays open for the next source); the edit dialog changes
+// the selected row, and "Update All" gives its business to the same source in its other years.
+// Nothing is stored until the profile window is saved.
 
 #include "partnership/ProfileLists.h"
 #include "partnership/partnership_lists.h"
@@ -29,8 +30,14 @@ public:
 protected:
     explicit PartnershipSourceDialog(bool edit);
     bool takeOpener(QWidget* caller);
+    bool editsStored() const override { return edit_; }
+    // The rows checked into the opener's list go back to it; nothing is stored until the profile
+    // window is saved.
+    store::Answer store() override;
 
+    bool edit_;
     ProfileListsOpener opener_;
+    std::vector<partnership::SourceRow> rows_;  // the opener's list with the entry, as checked
 };
 
 class frmPartnershipInfoPSourceAdd : public PartnershipSourceDialog {
@@ -41,7 +48,11 @@ public:
     bool Form_Load(QWidget* caller);
     // A number of a registered partnership brings its registration number and name.
     void txtRefNo_Change();
-    void cmdSave_Click();
+
+protected:
+    std::optional<store::Refusal> checkEntries() override;
+    QString storedMessage() const override { return QStringLiteral("Record Added !"); }
+    void readyForNext() override;
 };
 
 class frmPartnershipInfoPSourceEdit : public PartnershipSourceDialog {
@@ -50,10 +61,13 @@ public:
     static frmPartnershipInfoPSourceEdit* Open(QWidget* caller);
 
     bool Form_Load(QWidget* caller);
-    void cmdSave_Click();
     void cmdSaveAll_Click();
 
+protected:
+    std::optional<store::Refusal> checkEntries() override;
+    QString storedMessage() const override;
+
 private:
-    bool update(bool allOfSource);
     int row_ = -1;
+    bool allOfSource_ = false;  // the save is "Update All"
 };

@@ -7,13 +7,13 @@
 #include "reference/ReferenceCombos.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -31,7 +31,7 @@ const QString kCaution = QStringLiteral("Caution");
 
 }  // namespace
 
-frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd()
+frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd() : forms::LineDialog(false)
 {
     setObjectName(QStringLiteral("frmPartnershipInfoPartnersAdd"));
     setWindowTitle(QStringLiteral("Partnership Information - Partner's Particulars - Add"));
@@ -137,7 +137,7 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd()
     OnLostFocus(cboPrefix, [this] { cboPrefix->setEditText(cboPrefix->currentText().toUpper()); });
     OnLostFocus(cboCountry, [this] { cboCountry_Click(); });
     connect(cboCountry, &QComboBox::activated, this, [this] { cboCountry_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, &frmPartnershipInfoPartnersAdd::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 frmPartnershipInfoPartnersAdd* frmPartnershipInfoPartnersAdd::Open(QWidget* opener, Mode mode)
@@ -150,16 +150,13 @@ bool frmPartnershipInfoPartnersAdd::Form_Load(QWidget* opener, Mode mode)
 {
     opener_ = opener;
     mode_ = mode;
+    edit_ = mode == Mode::Edit;
     forms::disableCallerWhileOpen(this, opener);
     cboPrefix->clear();
     cboPrefix->addItems({QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("OG"), QStringLiteral("SG"),
                          QStringLiteral("TA"), QStringLiteral("TC"), QStringLiteral("TP"), QStringLiteral("F"),
                          QStringLiteral("J"), QStringLiteral("CS")});
-    try {
-        FillCountryCombo(cboCountry);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillCountryCombo(cboCountry); });
     ClearPartnerFields();
     if (mode == Mode::Edit) {
         row_ = opener_ ? opener_->selectedPartner() : -1;
@@ -195,13 +192,11 @@ void frmPartnershipInfoPartnersAdd::loadRow(int index)
     const PartnerRow& p = rows.at(static_cast<size_t>(index));
     txtName->setText(p.name);
     txtCountry->setText(p.country);
-    try {
+    forms::Reported([&] {
         const std::optional<QString> country = CountryName(gConnMain, p.country);
         if (country)
             cboCountry->setEditText(*country);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     txtIdentity->setText(p.identity);
     cboPrefix->setEditText(p.prefix);
     txtRefNo->setText(p.refNo);
@@ -231,14 +226,12 @@ void frmPartnershipInfoPartnersAdd::cboCountry_Click()
 {
     if (cboCountry->currentText().isEmpty())
         return;
-    try {
-        if (const auto found = CountryStartingWith(gConnMain, cboCountry->currentText())) {
-            cboCountry->setEditText(found->name);
-            txtCountry->setText(found->code.trimmed());
-            return;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    std::optional<Country> found;
+    if (!forms::Reported([&] { found = CountryStartingWith(gConnMain, cboCountry->currentText()); }))
+        return;
+    if (found) {
+        cboCountry->setEditText(found->name);
+        txtCountry->setText(found->code.trimmed());
         return;
     }
     msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
@@ -265,10 +258,10 @@ void frmPartnershipInfoPartnersAdd::txtAmendNo_LostFocus()
     txtAmendNo->setFocus();
 }
 
-void frmPartnershipInfoPartnersAdd::cmdSave_Click()
+std::optional<store::Refusal> frmPartnershipInfoPartnersAdd::checkLine()
 {
     if (!opener_)
-        return;
+        return std::nullopt;
     PartnerEntry e;
     e.name = txtName->text();
     e.country = txtCountry->text();
@@ -285,31 +278,23 @@ void frmPartnershipInfoPartnersAdd::cmdSave_Click()
     e.amendedApp = chkApportionment[1]->isChecked();
     e.amendNo = txtAmendNo->text();
 
-    std::vector<PartnerRow> rows = opener_->partnerRows();
-    const auto refusal = mode_ == Mode::Add ? AddPartnerRow(rows, e, txtApportionment->text())
-                                            : UpdatePartnerRow(rows, row_, e, txtApportionment->text());
-    if (refusal) {
-        if (refusal->kind == PartnerRefusal::ShareAboveBasis)
-            txtShare->setText(QStringLiteral("0"));
-        else if (refusal->kind == PartnerRefusal::AlreadyListed)
-            txtRefNo->clear();
-        tpui::ShowRefusal(this, refusal->box);
-        return;
-    }
-    opener_->setPartnerRows(rows);
-    if (mode_ == Mode::Add)
-        ClearPartnerFields();
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    if (mode_ == Mode::Edit)
-        close();
+    rows_ = opener_->partnerRows();
+    const auto refusal = mode_ == Mode::Add ? AddPartnerRow(rows_, e, txtApportionment->text())
+                                            : UpdatePartnerRow(rows_, row_, e, txtApportionment->text());
+    if (!refusal)
+        return std::nullopt;
+    if (refusal->kind == PartnerRefusal::ShareAboveBasis)
+        txtShare->setText(QStringLiteral("0"));
+    else if (refusal->kind == PartnerRefusal::AlreadyListed)
+        txtRefNo->clear();
+    return refusal->box;
 }
 
-void frmPartnershipInfoPartnersAdd::closeEvent(QCloseEvent* event)
+bool frmPartnershipInfoPartnersAdd::handBack()
 {
-    if (ConfirmSaveChanges(this))
-        event->ignore();
-    else
-        event->accept();
+    // The profile window that opened the dialog is gone: nothing takes the partner.
+    if (!opener_)
+        return false;
+    opener_->setPartnerRows(rows_);
+    return true;
 }

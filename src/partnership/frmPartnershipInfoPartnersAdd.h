@@ -4,6 +4,7 @@
 // partner (the dialog then closes). Nothing is stored until the profile window is saved.
 
 #include "partnership/ProfileLists.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,7 +19,7 @@ class DatePicker;
 class LookupBar;
 }  // namespace tpui
 
-class frmPartnershipInfoPartnersAdd : public QWidget {
+class frmPartnershipInfoPartnersAdd : public forms::LineDialog {
 public:
     enum class Mode { Add, Edit };
 
@@ -31,7 +32,6 @@ public:
     void cboCountry_Click();
     void txtShare_LostFocus();
     void txtAmendNo_LostFocus();
-    void cmdSave_Click();
 
     Mode mode() const { return mode_; }
 
@@ -52,11 +52,17 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The partner entered, checked against the list it goes into; a partner refused for his
+    // share or his number has that box emptied.
+    std::optional<store::Refusal> checkLine() override;
+    bool handBack() override;
+    QString handedMessage() const override { return QStringLiteral("Record Saved !"); }
+    void readyForNext() override { ClearPartnerFields(); }
 
 private:
     void loadRow(int index);
     ProfileListsOpener opener_;
     Mode mode_ = Mode::Add;
     int row_ = -1;
+    std::vector<partnership::PartnerRow> rows_;  // the list with the partner checked in
 };

@@ -5,6 +5,7 @@
 #include "partnership/partnership_register.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -75,12 +76,8 @@ void frmPartnershipInformation::RefreshPartnershipProfileList(bool reportNotFoun
     if (option != RegisterSearch::All && txtSearch->text().trimmed().isEmpty())
         return;
     std::vector<QStringList> rows;
-    try {
-        rows = RegisterRows(gConnP, option, txtSearch->text());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { rows = RegisterRows(gConnP, option, txtSearch->text()); }))
         return;
-    }
     if (rows.empty()) {
         if (reportNotFound)
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
@@ -107,13 +104,11 @@ void frmPartnershipInformation::optAll_Click()
 
 void frmPartnershipInformation::cmdSearch_Click()
 {
-    try {
-        if (RegisterEmpty(gConnP)) {
-            msgbox::MsgBox(QStringLiteral("No record in the database  !"), msgbox::vbExclamation, kCaution);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    bool empty = false;
+    if (!forms::Reported([&] { empty = RegisterEmpty(gConnP); }))
+        return;
+    if (empty) {
+        msgbox::MsgBox(QStringLiteral("No record in the database  !"), msgbox::vbExclamation, kCaution);
         return;
     }
     RefreshPartnershipProfileList(true);
@@ -141,13 +136,7 @@ void frmPartnershipInformation::editRecord(const Selection& row)
 
 bool frmPartnershipInformation::deleteRecord(const Selection& row)
 {
-    try {
-        DeletePartnership(gConnP, row.key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return false;
-    }
-    return true;
+    return forms::Reported([&] { DeletePartnership(gConnP, row.key); });
 }
 
 void frmPartnershipInformation::printRecords(const std::optional<Selection>& row)

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/report.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
@@ -112,11 +113,7 @@ frmPartnershipReport::frmPartnershipReport()
     const auto fillRefs = [](DropDownCombo* c) {
         c->onDropDown = [c] {
             const QString text = c->currentText();
-            try {
-                FillPartnershipRefNoCombo2(c);
-            } catch (const db::DbError& e) {
-                tpui::ReportFailure(e.description());
-            }
+            forms::Reported([&] { FillPartnershipRefNoCombo2(c); });
             c->setEditText(text);
         };
     };
@@ -139,14 +136,12 @@ void frmPartnershipReport::Form_Load(QWidget* caller)
 
 void frmPartnershipReport::SetUpPartnershipReport(const QString& callerCaption)
 {
-    try {
+    forms::Reported([&] {
         FillPartnershipRefNoCombo2(cboRefNo);
         FillPartnershipRefNoCombo2(cboRefNoTo);
         FillYearCombo(cboYA);
         FillYearCombo(cboYATo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     for (QComboBox* c : {static_cast<QComboBox*>(cboRefNo), static_cast<QComboBox*>(cboRefNoTo),
                          static_cast<QComboBox*>(cboYA), static_cast<QComboBox*>(cboYATo)})
         c->setEditText(QString());
@@ -173,14 +168,12 @@ void frmPartnershipReport::ToolbarButtonClick(QComboBox* box, const QString& key
                                [this] { return GetPartnershipKey(gConnP, cboRefNo->currentText()); });
         return;
     }
-    try {
-        if (!box->currentText().isEmpty() &&
-            !taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, box->currentText()))
-            box->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            if (!box->currentText().isEmpty() &&
+                !taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, box->currentText()))
+                box->setEditText(QString());
+        }))
         return;
-    }
     gFinderTarget = box;
     FindYearOfAssessment(S("Print Partnership information"));
 }
@@ -206,13 +199,11 @@ void frmPartnershipReport::RunPartnershipReport()
     c.yaTo = cboYATo->currentText();
     c.allPartnerships = Check1->isChecked();
     c.allYears = Check2->isChecked() && Check2->isEnabled();
-    try {
-        if (!HasRecordsToPrint(gConnP, setup_.kind, c)) {
-            msgbox::MsgBox(S("No Record Found !"), msgbox::vbOKOnly);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    bool any = false;
+    if (!forms::Reported([&] { any = HasRecordsToPrint(gConnP, setup_.kind, c); }))
+        return;
+    if (!any) {
+        msgbox::MsgBox(S("No Record Found !"), msgbox::vbOKOnly);
         return;
     }
     report::Request r;

@@ -4,6 +4,7 @@
 #include "partnership/partnership_config.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/Progress.h"
@@ -145,9 +146,9 @@ void frmPartnershipSystemConf::cmdOk_Click()
         }
         close();
     } catch (const files::FileError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        forms::ReportFailure(e.description());
+    } catch (const platform::Failure& f) {
+        forms::ReportFailure(f);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
@@ -126,7 +127,7 @@ void frmPartnershipTransfer::cboRefNo_Change()
     const QString refNo = cboRefNo->currentText().trimmed();
     if (refNo.isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto found = income::FindTaxpayerIdentity(gConnMain, refNo)) {
             if (!found->prefix.isEmpty())
                 lblPrefix->setText(found->prefix);
@@ -138,19 +139,13 @@ void frmPartnershipTransfer::cboRefNo_Change()
         if (IsPartnershipConnected() && lblPrefix->text() != kNoTaxpayer)
             rows = taxpayer::PartnershipSourcesOfClient(gConnP, refNo, lblPrefix->text());
         tpui::SetRows(lstViewPartnership, rows);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void frmPartnershipTransfer::cboRefNo_DropDown()
 {
     const QString text = cboRefNo->currentText();
-    try {
-        FillRefNoCombo(cboRefNo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillRefNoCombo(cboRefNo); });
     cboRefNo->setEditText(text);
 }
 
@@ -229,10 +224,8 @@ void frmPartnershipTransfer::cmdTransfer_Click()
         }
         msgbox::MsgBox(partnership::LinkMessage(outcome),
                        outcome.clean() ? msgbox::vbInformation : msgbox::vbExclamation);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description() + S("\r\rNothing was transferred."));
-    } catch (const computation::ComputationError& e) {
-        tpui::ReportFailure(e.description() + S("\r\rNothing was transferred."));
+    } catch (const platform::Failure& f) {
+        forms::ReportFailure(f.description() + S("\r\rNothing was transferred."));
     }
 }
 

@@ -92,44 +92,46 @@ ReferenceChangePlan PlanReferenceChange(db::Connection& p, const QString& oldRef
     return plan;
 }
 
-std::optional<taxpayer::Refusal> ChangePartnershipReference(PartnershipStores& stores, const QString& oldRefNo,
-                                                            const QString& newRefNo,
-                                                            const taxpayer::RightCheck& allowed)
+store::Answer ChangePartnershipReference(PartnershipStores& stores, const QString& oldRefNo, const QString& newRefNo,
+                                         const taxpayer::RightCheck& allowed)
 {
-    const QString oldNumber = oldRefNo.trimmed();
-    const QString newNumber = newRefNo.trimmed();
-    if (oldNumber.isEmpty() || newNumber.isEmpty())
-        return taxpayer::Refusal{};
-    if (allowed && (!allowed(QString(), QString(), QStringLiteral("Edit")) ||
-                    !allowed(QString(), oldNumber, QStringLiteral("Add"))))
-        return refusal(QStringLiteral("You have no right to change this Reference No. !"), msgbox::vbExclamation);
-    // Changing one database without the others would split the partnership's records.
-    for (const auto& [conn, name] :
-         {std::pair{stores.partnership, "MOVREL_P"}, std::pair{stores.capitalAllowance, "MOVREL_CA_P"},
-          std::pair{stores.rights ? &stores.rights->DBF : nullptr, "QUENDARIS"}})
-        if (!conn || !conn->isOpen())
-            return refusal(QStringLiteral("The database %1 is not connected: the Reference No. is not changed !")
-                               .arg(QLatin1String(name)),
-                           msgbox::vbCritical);
-    for (const ReferenceColumn& c : ReferenceColumns())
-        schema::requireFits(c.source, c.table, c.column, newNumber, QStringLiteral("New Reference No."));
+    return AnsweredFitting([&] {
+        const QString oldNumber = oldRefNo.trimmed();
+        const QString newNumber = newRefNo.trimmed();
+        if (oldNumber.isEmpty() || newNumber.isEmpty())
+            throw store::Refused(taxpayer::Refusal{});
+        if (allowed && (!allowed(QString(), QString(), QStringLiteral("Edit")) ||
+                        !allowed(QString(), oldNumber, QStringLiteral("Add"))))
+            throw store::Refused(
+                refusal(QStringLiteral("You have no right to change this Reference No. !"), msgbox::vbExclamation));
+        // Changing one database without the others would split the partnership's records.
+        for (const auto& [conn, name] :
+             {std::pair{stores.partnership, "MOVREL_P"}, std::pair{stores.capitalAllowance, "MOVREL_CA_P"},
+              std::pair{stores.rights ? &stores.rights->DBF : nullptr, "QUENDARIS"}})
+            if (!conn || !conn->isOpen())
+                throw store::Refused(
+                    refusal(QStringLiteral("The database %1 is not connected: the Reference No. is not changed !")
+                                .arg(QLatin1String(name)),
+                            msgbox::vbCritical));
+        for (const ReferenceColumn& c : ReferenceColumns())
+            schema::requireFits(c.source, c.table, c.column, newNumber, QStringLiteral("New Reference No."));
 
-    db::TransactionGroup group;
-    for (const ReferenceColumn& c : ReferenceColumns()) {
-        if (c.source == DataSource::Quendaris) {
-            group.join(stores.rights->DBF, QStringLiteral("QUENDARIS"));
-            stores.rights->editSecurity(QString(), newNumber, oldNumber);
-            continue;
+        db::TransactionGroup group;
+        for (const ReferenceColumn& c : ReferenceColumns()) {
+            if (c.source == DataSource::Quendaris) {
+                group.join(stores.rights->DBF, QStringLiteral("QUENDARIS"));
+                stores.rights->editSecurity(QString(), newNumber, oldNumber);
+                continue;
+            }
+            db::Connection& conn = c.source == DataSource::MovrelP ? *stores.partnership : *stores.capitalAllowance;
+            group.join(conn, schema::dsnName(c.source));
+            QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(c.table, c.column);
+            if (!c.onlyWhere.isEmpty())
+                sql += QStringLiteral(" AND ") + c.onlyWhere;
+            conn.execute(sql, {newNumber, oldNumber});
         }
-        db::Connection& conn = c.source == DataSource::MovrelP ? *stores.partnership : *stores.capitalAllowance;
-        group.join(conn, schema::dsnName(c.source));
-        QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(c.table, c.column);
-        if (!c.onlyWhere.isEmpty())
-            sql += QStringLiteral(" AND ") + c.onlyWhere;
-        conn.execute(sql, {newNumber, oldNumber});
-    }
-    group.commitAll();
-    return std::nullopt;
+        group.commitAll();
+    });
 }
 
 }  // namespace partnership

@@ -10,6 +10,7 @@
 
 #include "platform/db.h"
 #include "platform/schema.h"
+#include "platform/store_answer.h"
 #include "taxpayer/common.h"
 
 #include <QString>
@@ -54,12 +55,10 @@ struct PartnershipStores {
 };
 
 // Gives the partnership of `oldRefNo` the number `newRefNo` in every column of
-// ReferenceColumns(). Asks `allowed("", "", "Edit")` and `allowed("", oldRefNo, "Add")` first;
-// a refusal changes nothing and returns one (so does a database that is not connected). A
-// number too long for one of the columns throws schema::ValueTooLong; a failing statement
-// throws db::DbError and changes nothing.
-std::optional<taxpayer::Refusal> ChangePartnershipReference(PartnershipStores& stores, const QString& oldRefNo,
-                                                            const QString& newRefNo,
-                                                            const taxpayer::RightCheck& allowed);
+// ReferenceColumns(). Asks `allowed("", "", "Edit")` and `allowed("", oldRefNo, "Add")` first.
+// Refused, changing nothing: a right refused, a database that is not connected, a number too long
+// for one of the columns. A failing statement throws db::DbError and changes nothing.
+store::Answer ChangePartnershipReference(PartnershipStores& stores, const QString& oldRefNo, const QString& newRefNo,
+                                         const taxpayer::RightCheck& allowed);
 
 }  // namespace partnership

@@ -416,25 +416,35 @@ bool ReferenceTaken(db::Connection& p, const QString& refNo, qint64 exceptKey)
                .toLongLong() > 0;
 }
 
-InsertResult InsertPartnership(db::Connection& p, const PartnershipRecord& r)
+store::Refusal TooLongRefusal(const schema::ValueTooLong& tooLong)
 {
-    InsertResult result;
-    db::Row row{{QStringLiteral("PT_KEY"), 0}};
-    const db::Row columns = profileRow(r.profile);
-    row.insert(row.end(), columns.begin(), columns.end());
-    db::Transaction tx(p);
-    const qint64 key = p.insertWithNewKey(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_KEY"), row);
-    // Tested after the insert, so that a second workstation storing the same number at the
-    // same moment waits for this transaction (or this one for it) and finds it.
-    if (ReferenceTaken(p, r.profile.refNo, key)) {
-        tx.rollback();
-        result.refTaken = true;
-        return result;
-    }
-    replaceChildren(p, key, r);
-    tx.commit();
-    result.key = key;
-    return result;
+    store::Refusal r;
+    r.message = tooLong.message();
+    r.style = msgbox::vbExclamation;
+    return r;
+}
+
+store::Answer InsertPartnership(db::Connection& p, const PartnershipRecord& r)
+{
+    return AnsweredFitting([&] {
+        const store::Refusal refTaken = refusal(QStringLiteral(" Reference No is existed ! "), QString(), -1, kCaution);
+        if (ReferenceTaken(p, r.profile.refNo))
+            throw store::Refused(refTaken);
+        if (const auto refused = CheckStorable(r))
+            throw store::Refused(*refused);
+        db::Row row{{QStringLiteral("PT_KEY"), 0}};
+        const db::Row columns = profileRow(r.profile);
+        row.insert(row.end(), columns.begin(), columns.end());
+        db::Transaction tx(p);
+        const qint64 key = p.insertWithNewKey(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_KEY"), row);
+        // Tested after the insert, so that a second workstation storing the same number at the
+        // same moment waits for this transaction (or this one for it) and finds it.
+        if (ReferenceTaken(p, r.profile.refNo, key))
+            throw store::Refused(refTaken);
+        replaceChildren(p, key, r);
+        tx.commit();
+        return key;
+    });
 }
 
 db::RecordVersion PartnershipVersion(db::Connection& p, qint64 key)
@@ -442,23 +452,24 @@ db::RecordVersion PartnershipVersion(db::Connection& p, qint64 key)
     return db::RecordVersion::read(p, partnershipRows(key));
 }
 
-bool UpdatePartnership(db::Connection& p, const PartnershipRecord& r, db::RecordVersion* version)
+store::Answer UpdatePartnership(db::Connection& p, const PartnershipRecord& r, db::RecordVersion* version)
 {
-    const db::Row values = profileRow(r.profile);
-    db::Transaction tx(p);
-    if (version)
-        db::checkUnchanged(p, partnershipRows(r.key), *version);
-    if (p.updateRow(QStringLiteral("TAXP_PROFILE"), values, {{QStringLiteral("PT_KEY"), r.key}}) == 0) {
+    return AnsweredFitting([&] {
+        if (const auto refused = CheckStorable(r))
+            throw store::Refused(*refused);
+        const db::Row values = profileRow(r.profile);
+        db::Transaction tx(p);
+        if (version)
+            db::checkUnchanged(p, partnershipRows(r.key), *version);
         // Gone since the window loaded it: rows under its key would belong to no partnership.
-        tx.rollback();
-        return false;
-    }
-    replaceChildren(p, r.key, r);
-    const db::RecordVersion saved = version ? PartnershipVersion(p, r.key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
-    return true;
+        if (p.updateRow(QStringLiteral("TAXP_PROFILE"), values, {{QStringLiteral("PT_KEY"), r.key}}) == 0)
+            throw store::Refused(reference::RecordNotFound());
+        replaceChildren(p, r.key, r);
+        const db::RecordVersion saved = version ? PartnershipVersion(p, r.key) : db::RecordVersion();
+        tx.commit();
+        if (version)
+            *version = saved;
+    });
 }
 
 void DeletePartnership(db::Connection& p, qint64 key)

@@ -10,6 +10,8 @@
 
 #include "platform/db.h"
 #include "platform/record_version.h"
+#include "platform/schema.h"
+#include "platform/store_answer.h"
 #include "taxpayer/common.h"
 #include "taxpayer/profile.h"
 
@@ -128,26 +130,40 @@ bool ReferenceTaken(db::Connection& p, const QString& refNo, qint64 exceptKey = 
 
 // ---- the saves ----
 
+// A text too long for its column, as the refusal the windows show: its message, warning, under
+// "Caution".
+store::Refusal TooLongRefusal(const schema::ValueTooLong& tooLong);
+// Runs a store's work as store::Answered does; a text too long for its column is a refusal.
+template <class Work>
+store::Answer AnsweredFitting(Work&& work)
+{
+    return store::Answered([&]() -> decltype(work()) {
+        try {
+            return work();
+        } catch (const schema::ValueTooLong& tooLong) {
+            throw store::Refused(TooLongRefusal(tooLong));
+        }
+    });
+}
+
 // Stores a new partnership under the highest key plus one, with its sources and partners, in
-// one transaction; rows that an earlier partnership left under that key go. The reference
-// number is tested again inside the transaction: when it was stored meanwhile nothing is stored
-// and `refTaken` is set. Throws db::DbError and schema::ValueTooLong.
-struct InsertResult {
-    qint64 key = 0;
-    bool refTaken = false;
-};
-InsertResult InsertPartnership(db::Connection& p, const PartnershipRecord& record);
+// one transaction; rows that an earlier partnership left under that key go. Answers the new key.
+// Refused, storing nothing: a reference number another partnership holds (tested before the
+// checks and again inside the transaction, for one stored meanwhile), what CheckStorable
+// refuses, a text too long for its column. Throws db::DbError.
+store::Answer InsertPartnership(db::Connection& p, const PartnershipRecord& record);
 
 // The version of a stored partnership: its profile, sources and partners. Read before it is
 // loaded.
 db::RecordVersion PartnershipVersion(db::Connection& p, qint64 key);
 
 // Updates the profile row of `record.key` in place and replaces its sources and partners, in
-// one transaction. Returns false, storing nothing, when the profile row is gone. Throws
-// db::DbError and schema::ValueTooLong. Given the version the window read, a partnership changed
-// or deleted since is not overwritten (db::RecordChanged, nothing stored); after the save
-// `version` holds the stored partnership's.
-bool UpdatePartnership(db::Connection& p, const PartnershipRecord& record, db::RecordVersion* version = nullptr);
+// one transaction. Refused, storing nothing: what CheckStorable refuses, a text too long for its
+// column, a profile row that is gone ("Record not found !"). Throws db::DbError. Given the
+// version the window read, a partnership changed or deleted since is not overwritten (stale or
+// deleted, nothing stored); after the save `version` holds the stored partnership's.
+store::Answer UpdatePartnership(db::Connection& p, const PartnershipRecord& record,
+                                db::RecordVersion* version = nullptr);
 
 // Deletes the partnership's partners, sources and profile in one transaction. Its Form P and
 // CP30 rows stay: adding the reference number again brings them back.

@@ -32,10 +32,10 @@ bool ensureAdministrator()
         const std::optional<FirstAdministrator> a = current() ? current()->askFirstAdministrator() : std::nullopt;
         if (!a)
             return false;
-        const auto refusal = accounts::createFirstAdministrator(
+        const store::Answer created = accounts::createFirstAdministrator(
             gConnMain, {a->id, a->name, a->password, a->confirm, QString::fromLatin1(accounts::kAdmin)});
-        if (refusal)
-            msgbox::MsgBox(refusal->message, msgbox::vbExclamation, QStringLiteral("Caution"));
+        if (!created)
+            msgbox::MsgBox(created.refusal().message, msgbox::vbExclamation, QStringLiteral("Caution"));
     }
     return true;
 }
@@ -52,10 +52,10 @@ bool choosePassword(const QString& id, const QString& oldPassword)
         const std::optional<NewPassword> p = current() ? current()->askNewPassword(id) : std::nullopt;
         if (!p)
             return false;
-        const auto refusal = accounts::chooseNewPassword(gConnMain, id, oldPassword, p->password, p->confirm);
-        if (!refusal)
+        const store::Answer chosen = accounts::chooseNewPassword(gConnMain, id, oldPassword, p->password, p->confirm);
+        if (chosen)
             return true;
-        msgbox::MsgBox(refusal->message, msgbox::vbExclamation, QStringLiteral("Caution"));
+        msgbox::MsgBox(chosen.refusal().message, msgbox::vbExclamation, QStringLiteral("Caution"));
     }
 }
 

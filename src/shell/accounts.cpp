@@ -73,9 +73,27 @@ FailedSignIns failuresOf(db::Connection& conn, const QString& id)
     return r;
 }
 
-Refusal refuse(const char* message, const char* focus = "")
+Refusal refuse(const char* message, const char* focus = "", int style = msgbox::vbInformation)
 {
-    return {QString::fromLatin1(message), QString::fromLatin1(focus)};
+    Refusal r;
+    r.message = QString::fromLatin1(message);
+    r.style = style;
+    r.control = QString::fromLatin1(focus);
+    return r;
+}
+
+const char* const kMismatch = "Password does not match !";
+
+// Within a store's work: a check that failed ends it, nothing written.
+void throwIf(const std::optional<Refusal>& refusal)
+{
+    if (refusal)
+        throw store::Refused(*refusal);
+}
+
+[[noreturn]] void refused(const char* message, const char* focus = "", int style = msgbox::vbInformation)
+{
+    throw store::Refused(refuse(message, focus, style));
 }
 
 Account accountOf(const db::Recordset& rs)
@@ -133,7 +151,7 @@ std::optional<Refusal> checkNewAccount(db::Connection& conn, const NewAccount& a
     if (findAccount(conn, a.id))
         return refuse("User ID already exists !", "txtUSERID");
     if (a.password != a.confirm)
-        return refuse("Password does not match !", "txtConfirmPassword");
+        return refuse(kMismatch, "txtConfirmPassword", msgbox::vbExclamation);
     if (auto r = checkNewPassword(a.password, "txtPassword"))
         return r;
     return std::nullopt;
@@ -299,52 +317,52 @@ SignInOutcome signIn(db::Connection& conn, const QString& id, const QString& pas
     return out;
 }
 
-std::optional<Refusal> chooseNewPassword(db::Connection& conn, const QString& id, const QString& oldPassword,
-                                         const QString& newPassword, const QString& confirm, int iterations)
+store::Answer chooseNewPassword(db::Connection& conn, const QString& id, const QString& oldPassword,
+                                const QString& newPassword, const QString& confirm, int iterations)
 {
-    if (blank(newPassword))
-        return refuse("New Password expected  !", "txtNewPassword");
-    if (newPassword != confirm)
-        return refuse("Password does not match !", "txtConfirmNewPassword");
-    if (auto r = checkNewPassword(newPassword, "txtNewPassword"))
-        return r;
-    if (newPassword == oldPassword)
-        return refuse(kSamePassword, "txtNewPassword");
-    db::Transaction tx(conn);
-    db::Recordset rs =
-        conn.query(QStringLiteral("SELECT USERID, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch), {id.trimmed()});
-    if (!rs.next())
-        return refuse("Record not found !");
-    if (!verifyPassword(oldPassword, rs.text(QStringLiteral("PASSWORD"))))
-        return refuse(kWrongOldPassword, "txtPassword");
-    storePassword(conn, rs.text(QStringLiteral("USERID")), newPassword, iterations);
-    tx.commit();
-    return std::nullopt;
+    return store::Answered([&] {
+        if (blank(newPassword))
+            refused("New Password expected  !", "txtNewPassword");
+        if (newPassword != confirm)
+            refused(kMismatch, "txtConfirmNewPassword", msgbox::vbExclamation);
+        throwIf(checkNewPassword(newPassword, "txtNewPassword"));
+        if (newPassword == oldPassword)
+            refused(kSamePassword, "txtNewPassword");
+        db::Transaction tx(conn);
+        db::Recordset rs = conn.query(QStringLiteral("SELECT USERID, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch),
+                                      {id.trimmed()});
+        if (!rs.next())
+            refused("Record not found !");
+        if (!verifyPassword(oldPassword, rs.text(QStringLiteral("PASSWORD"))))
+            refused(kWrongOldPassword, "txtPassword");
+        storePassword(conn, rs.text(QStringLiteral("USERID")), newPassword, iterations);
+        tx.commit();
+    });
 }
 
-std::optional<Refusal> addAccount(db::Connection& conn, const Account& actor, const NewAccount& a, int iterations)
+store::Answer addAccount(db::Connection& conn, const Account& actor, const NewAccount& a, int iterations)
 {
-    if (!actor.isAdmin())
-        return refuse(kPermissionDenied);
-    db::Transaction tx(conn);
-    if (auto r = checkNewAccount(conn, a))
-        return r;
-    insertAccount(conn, a, iterations);
-    tx.commit();
-    return std::nullopt;
+    return store::Answered([&] {
+        if (!actor.isAdmin())
+            refused(kPermissionDenied);
+        db::Transaction tx(conn);
+        throwIf(checkNewAccount(conn, a));
+        insertAccount(conn, a, iterations);
+        tx.commit();
+    });
 }
 
-std::optional<Refusal> createFirstAdministrator(db::Connection& conn, NewAccount a, int iterations)
+store::Answer createFirstAdministrator(db::Connection& conn, NewAccount a, int iterations)
 {
     a.type = QString::fromLatin1(kAdmin);
-    db::Transaction tx(conn);
-    if (hasAdministrator(conn))
-        return refuse(kAdministratorExists);
-    if (auto r = checkNewAccount(conn, a))
-        return r;
-    insertAccount(conn, a, iterations);
-    tx.commit();
-    return std::nullopt;
+    return store::Answered([&] {
+        db::Transaction tx(conn);
+        if (hasAdministrator(conn))
+            refused(kAdministratorExists);
+        throwIf(checkNewAccount(conn, a));
+        insertAccount(conn, a, iterations);
+        tx.commit();
+    });
 }
 
 std::optional<Refusal> mayManage(const Account& actor, const QString& id)
@@ -372,76 +390,74 @@ db::RecordVersion accountVersion(db::Connection& conn, const QString& id)
     return db::RecordVersion::read(conn, accountRows(id));
 }
 
-std::optional<Refusal> updateAccount(db::Connection& conn, const Account& actor, const QString& id, const QString& name,
-                                     const std::optional<QString>& type, db::RecordVersion* version)
+store::Answer updateAccount(db::Connection& conn, const Account& actor, const QString& id, const QString& name,
+                            const std::optional<QString>& type, db::RecordVersion* version)
 {
-    if (name.trimmed().isEmpty())
-        return refuse("User Name expected !", "txtUserName");
-    if (auto r = mayManage(actor, id))
-        return r;
-    db::Transaction tx(conn);
-    if (version)
-        db::checkUnchanged(conn, accountRows(id), *version);
-    const std::optional<Account> stored = findAccount(conn, id);
-    if (!stored)
-        return refuse("Record not found !");
-    db::Row values{{QStringLiteral("USERNAME"), name.trimmed()}};
-    if (type && actor.isAdmin() && *type != stored->type.trimmed()) {
+    return store::Answered([&] {
+        if (name.trimmed().isEmpty())
+            refused("User Name expected !", "txtUserName");
+        throwIf(mayManage(actor, id));
+        db::Transaction tx(conn);
+        if (version)
+            db::checkUnchanged(conn, accountRows(id), *version);
+        const std::optional<Account> stored = findAccount(conn, id);
+        if (!stored)
+            refused("Record not found !");
+        db::Row values{{QStringLiteral("USERNAME"), name.trimmed()}};
+        if (type && actor.isAdmin() && *type != stored->type.trimmed()) {
+            if (stored->isAdmin() && administratorCount(conn) <= 1)
+                refused(kLastAdministratorType);
+            values.push_back({QStringLiteral("USERTYPE"), *type});
+        }
+        conn.updateRow(kTable, values, {{QStringLiteral("USERID"), stored->id}});
+        const db::RecordVersion saved = version ? accountVersion(conn, id) : db::RecordVersion();
+        tx.commit();
+        if (version)
+            *version = saved;
+    });
+}
+
+store::Answer deleteAccount(db::Connection& conn, const Account& actor, const QString& id)
+{
+    return store::Answered([&] {
+        throwIf(mayManage(actor, id));
+        db::Transaction tx(conn);
+        const std::optional<Account> stored = findAccount(conn, id);
+        if (!stored)
+            return;
         if (stored->isAdmin() && administratorCount(conn) <= 1)
-            return refuse(kLastAdministratorType);
-        values.push_back({QStringLiteral("USERTYPE"), *type});
-    }
-    conn.updateRow(kTable, values, {{QStringLiteral("USERID"), stored->id}});
-    const db::RecordVersion saved = version ? accountVersion(conn, id) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
-    return std::nullopt;
+            refused(kLastAdministrator);
+        conn.deleteRows(kTable, {{QStringLiteral("USERID"), stored->id}});
+        tx.commit();
+    });
 }
 
-std::optional<Refusal> deleteAccount(db::Connection& conn, const Account& actor, const QString& id)
+store::Answer changePassword(db::Connection& conn, const Account& actor, const QString& id, const QString& oldPassword,
+                             const QString& newPassword, const QString& confirm, int iterations)
 {
-    if (auto r = mayManage(actor, id))
-        return r;
-    db::Transaction tx(conn);
-    const std::optional<Account> stored = findAccount(conn, id);
-    if (!stored)
-        return std::nullopt;
-    if (stored->isAdmin() && administratorCount(conn) <= 1)
-        return refuse(kLastAdministrator);
-    conn.deleteRows(kTable, {{QStringLiteral("USERID"), stored->id}});
-    tx.commit();
-    return std::nullopt;
-}
-
-std::optional<Refusal> changePassword(db::Connection& conn, const Account& actor, const QString& id,
-                                      const QString& oldPassword, const QString& newPassword,
-                                      const QString& confirm, int iterations)
-{
-    if (blank(newPassword))
-        return refuse("New Password expected  !", "txtNewPassword");
-    if (blank(confirm))
-        return refuse("Confirm New Password expected  !", "txtConfirmNewPassword");
-    if (newPassword != confirm)
-        return refuse("Password does not match !", "txtConfirmNewPassword");
-    if (auto r = checkNewPassword(newPassword, "txtNewPassword"))
-        return r;
-    if (auto r = mayManage(actor, id))
-        return r;
-    db::Recordset rs = conn.query(
-        QStringLiteral("SELECT USERID, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch), {id.trimmed()});
-    if (!rs.next())
-        return refuse("Record not found !");
-    if (sameId(actor.id, id) && !verifyPassword(oldPassword, rs.text(QStringLiteral("PASSWORD"))))
-        return refuse(kWrongOldPassword, "txtPassword");
-    const QString storedId = rs.text(QStringLiteral("USERID"));
-    rs = db::Recordset();
-    db::Transaction tx(conn);
-    storePassword(conn, storedId, newPassword, iterations);
-    // A new password set by hand ends the wait of the failures before it.
-    conn.execute(QStringLiteral("DELETE FROM SIGNIN_FAILURE WHERE USERID = ?"), {failureKey(storedId)});
-    tx.commit();
-    return std::nullopt;
+    return store::Answered([&] {
+        if (blank(newPassword))
+            refused("New Password expected  !", "txtNewPassword");
+        if (blank(confirm))
+            refused("Confirm New Password expected  !", "txtConfirmNewPassword");
+        if (newPassword != confirm)
+            refused(kMismatch, "txtConfirmNewPassword", msgbox::vbExclamation);
+        throwIf(checkNewPassword(newPassword, "txtNewPassword"));
+        throwIf(mayManage(actor, id));
+        db::Recordset rs = conn.query(QStringLiteral("SELECT USERID, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch),
+                                      {id.trimmed()});
+        if (!rs.next())
+            refused("Record not found !");
+        if (sameId(actor.id, id) && !verifyPassword(oldPassword, rs.text(QStringLiteral("PASSWORD"))))
+            refused(kWrongOldPassword, "txtPassword");
+        const QString storedId = rs.text(QStringLiteral("USERID"));
+        rs = db::Recordset();
+        db::Transaction tx(conn);
+        storePassword(conn, storedId, newPassword, iterations);
+        // A new password set by hand ends the wait of the failures before it.
+        conn.execute(QStringLiteral("DELETE FROM SIGNIN_FAILURE WHERE USERID = ?"), {failureKey(storedId)});
+        tx.commit();
+    });
 }
 
 std::vector<Account> listAccounts(db::Connection& conn, const QString& column, const QString& text)

@@ -1,7 +1,8 @@
 #pragma once
 // User accounts (SYSTEMADMIN) and their passwords, with no window: the sign-in, the first
-// administrator, and the checks of the account windows. Every operation that refuses answers a
-// Refusal (the message the window shows and the control that takes the focus) and writes nothing.
+// administrator, and the checks of the account windows. Every operation that writes answers a
+// store::Answer; one that refuses answers its refusal (the message the window shows, with the
+// control that takes the focus) and writes nothing.
 //
 // Passwords are stored as "pbkdf2-sha256$<iterations>$<salt>$<key>" (salt and key in base64), a
 // new random salt for every write. A stored hash keeps its count of rounds; one with fewer rounds
@@ -16,6 +17,7 @@
 // exist and the sign-in finds the account however its id is typed.
 
 #include "platform/record_version.h"
+#include "platform/store_answer.h"
 
 #include <QDateTime>
 #include <QString>
@@ -66,11 +68,9 @@ struct Account {
     bool isAdmin() const { return type.trimmed().compare(QLatin1String(kAdmin), Qt::CaseInsensitive) == 0; }
 };
 
-struct Refusal {
-    QString message;
-    QString focus;  // objectName of the control that takes the focus, or empty
-    bool operator==(const Refusal&) const = default;
-};
+// Why an operation was refused: its message, and as its control the objectName of the control
+// that takes the focus (empty for none). A mismatch of two passwords warns; the rest inform.
+using Refusal = store::Refusal;
 
 // The messages the account operations refuse with.
 inline constexpr const char* kInvalidSignIn = "Invalid User ID or Password !";
@@ -98,8 +98,8 @@ struct SignInOutcome {
 SignInOutcome signIn(db::Connection& conn, const QString& id, const QString& password);
 // The new password that a sign-in with an older plain password requires before anything opens:
 // the usual checks of a new password, different from the old one. Throws db::DbError.
-std::optional<Refusal> chooseNewPassword(db::Connection& conn, const QString& id, const QString& oldPassword,
-                                         const QString& newPassword, const QString& confirm, int iterations = 0);
+store::Answer chooseNewPassword(db::Connection& conn, const QString& id, const QString& oldPassword,
+                                const QString& newPassword, const QString& confirm, int iterations = 0);
 // Whether a new password is long enough (blanks count), or its refusal focused on `focus`.
 std::optional<Refusal> checkNewPassword(const QString& password, const char* focus);
 
@@ -113,10 +113,10 @@ struct NewAccount {
 
 // The add window's checks, in their order (the first that fails), then the insert. Only an
 // administrator adds accounts. `iterations` is for tests that need fast hashes.
-std::optional<Refusal> addAccount(db::Connection& conn, const Account& actor, const NewAccount& a, int iterations = 0);
+store::Answer addAccount(db::Connection& conn, const Account& actor, const NewAccount& a, int iterations = 0);
 // The first administrator of a database that has none: the same checks; refused when an
 // administrator exists by the time it is written (another workstation came first).
-std::optional<Refusal> createFirstAdministrator(db::Connection& conn, NewAccount a, int iterations = 0);
+store::Answer createFirstAdministrator(db::Connection& conn, NewAccount a, int iterations = 0);
 
 // The version of an account as the edit window shows it: its id, name and type. Its password,
 // which the sign-in and the change of password write, is no part of it. Throws db::DbError.
@@ -124,18 +124,17 @@ db::RecordVersion accountVersion(db::Connection& conn, const QString& id);
 // The edit window's save: the name and, for an administrator, the type (nothing keeps the stored
 // type). A user edits only his own account and never its type; the last administrator stays one.
 // Given the version the window read, an account changed or deleted since is not overwritten
-// (db::RecordChanged, nothing stored); after the save `version` holds the stored account's.
-std::optional<Refusal> updateAccount(db::Connection& conn, const Account& actor, const QString& id, const QString& name,
-                                     const std::optional<QString>& type, db::RecordVersion* version = nullptr);
+// (stale or deleted, nothing stored); after the save `version` holds the stored account's.
+store::Answer updateAccount(db::Connection& conn, const Account& actor, const QString& id, const QString& name,
+                            const std::optional<QString>& type, db::RecordVersion* version = nullptr);
 // Whether `actor` may open `id` for editing or deletion.
 std::optional<Refusal> mayManage(const Account& actor, const QString& id);
-std::optional<Refusal> deleteAccount(db::Connection& conn, const Account& actor, const QString& id);
+store::Answer deleteAccount(db::Connection& conn, const Account& actor, const QString& id);
 
 // A change of password. One's own password needs the old one; an administrator resets another
 // account's without it; a user changes only his own.
-std::optional<Refusal> changePassword(db::Connection& conn, const Account& actor, const QString& id,
-                                      const QString& oldPassword, const QString& newPassword, const QString& confirm,
-                                      int iterations = 0);
+store::Answer changePassword(db::Connection& conn, const Account& actor, const QString& id, const QString& oldPassword,
+                             const QString& newPassword, const QString& confirm, int iterations = 0);
 
 // The failed sign-ins of an id since its last successful one, and the latest of them (UTC;
 // invalid when none). Throws db::DbError.

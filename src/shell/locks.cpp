@@ -206,73 +206,79 @@ db::RecordVersion moduleLocksVersion(db::Connection& conn, const QString& user, 
     return db::RecordVersion::read(conn, {moduleScope(user, company, year).rows});
 }
 
-void saveYearLocks(db::Connection& conn, const QString& user, const QStringList& years, bool replace,
-                   db::RecordVersion* version)
+store::Answer saveYearLocks(db::Connection& conn, const QString& user, const QStringList& years, bool replace,
+                            db::RecordVersion* version)
 {
-    const Scope scope = yearScope(user);
-    db::Transaction tx(conn);
-    checkScope(conn, scope, version);
-    if (replace)
-        conn.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS WHERE %1 AND %2").arg(kUserMatch, kCompanyEmpty),
-                     {user.trimmed()});
-    for (const QString& y : years) {
-        db::Row row{{QStringLiteral("USERID"), user.trimmed()},
-                    {QStringLiteral("COMPANY"), QString(QLatin1String(""))},
-                    {QStringLiteral("YEAROFASSESSMENT"), y.trimmed().right(4)}};
-        addFlags(row, kNoneLocked);
-        conn.insertRow(kAccess, row);
-    }
-    const db::RecordVersion saved = storedScope(conn, scope, version);
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        const Scope scope = yearScope(user);
+        db::Transaction tx(conn);
+        checkScope(conn, scope, version);
+        if (replace)
+            conn.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS WHERE %1 AND %2").arg(kUserMatch, kCompanyEmpty),
+                         {user.trimmed()});
+        for (const QString& y : years) {
+            db::Row row{{QStringLiteral("USERID"), user.trimmed()},
+                        {QStringLiteral("COMPANY"), QString(QLatin1String(""))},
+                        {QStringLiteral("YEAROFASSESSMENT"), y.trimmed().right(4)}};
+            addFlags(row, kNoneLocked);
+            conn.insertRow(kAccess, row);
+        }
+        const db::RecordVersion saved = storedScope(conn, scope, version);
+        tx.commit();
+        if (version)
+            *version = saved;
+    });
 }
 
-void saveTaxpayerLocks(db::Connection& conn, const QString& user, const QString& year,
-                       const std::vector<TaxpayerLock>& taxpayers, bool replace, db::RecordVersion* version)
+store::Answer saveTaxpayerLocks(db::Connection& conn, const QString& user, const QString& year,
+                                const std::vector<TaxpayerLock>& taxpayers, bool replace, db::RecordVersion* version)
 {
-    const Scope scope = taxpayerScope(user, year);
-    db::Transaction tx(conn);
-    checkScope(conn, scope, version);
-    if (replace)
-        conn.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS WHERE %1 AND %2 AND YEAROFASSESSMENT = ?")
-                         .arg(kUserMatch, kCompanyFilled),
-                     {user.trimmed(), year.trimmed()});
-    for (const TaxpayerLock& t : taxpayers) {
-        db::Row row{{QStringLiteral("USERID"), user.trimmed()},
-                    {QStringLiteral("COMPANY"), t.company.trimmed()},
-                    {QStringLiteral("YEAROFASSESSMENT"), year.trimmed()}};
-        addFlags(row, t.flags);
-        conn.insertRow(kAccess, row);
-    }
-    const db::RecordVersion saved = storedScope(conn, scope, version);
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        const Scope scope = taxpayerScope(user, year);
+        db::Transaction tx(conn);
+        checkScope(conn, scope, version);
+        if (replace)
+            conn.execute(QStringLiteral("DELETE FROM SECURITY_ACCESS WHERE %1 AND %2 AND YEAROFASSESSMENT = ?")
+                             .arg(kUserMatch, kCompanyFilled),
+                         {user.trimmed(), year.trimmed()});
+        for (const TaxpayerLock& t : taxpayers) {
+            db::Row row{{QStringLiteral("USERID"), user.trimmed()},
+                        {QStringLiteral("COMPANY"), t.company.trimmed()},
+                        {QStringLiteral("YEAROFASSESSMENT"), year.trimmed()}};
+            addFlags(row, t.flags);
+            conn.insertRow(kAccess, row);
+        }
+        const db::RecordVersion saved = storedScope(conn, scope, version);
+        tx.commit();
+        if (version)
+            *version = saved;
+    });
 }
 
-void saveModuleLocks(db::Connection& conn, const QString& user, const QString& company, const QString& year,
-                     const std::vector<ModuleLock>& modules, bool replace, db::RecordVersion* version)
+store::Answer saveModuleLocks(db::Connection& conn, const QString& user, const QString& company, const QString& year,
+                              const std::vector<ModuleLock>& modules, bool replace, db::RecordVersion* version)
 {
-    const Scope scope = moduleScope(user, company, year);
-    db::Transaction tx(conn);
-    checkScope(conn, scope, version);
-    if (replace)
-        conn.execute(
-            QStringLiteral("DELETE FROM MODULE_LOCK WHERE %1 AND COMPANY = ? AND YEAROFASSESSMENT = ?").arg(kUserMatch),
-            {user.trimmed(), company.trimmed(), year.trimmed()});
-    for (const ModuleLock& m : modules) {
-        db::Row row{{QStringLiteral("USERID"), user.trimmed()},
-                    {QStringLiteral("COMPANY"), company.trimmed()},
-                    {QStringLiteral("YEAROFASSESSMENT"), year.trimmed()},
-                    {QStringLiteral("MODULE"), m.module.trimmed()}};
-        addFlags(row, m.flags);
-        conn.insertRow(kModules, row);
-    }
-    const db::RecordVersion saved = storedScope(conn, scope, version);
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        const Scope scope = moduleScope(user, company, year);
+        db::Transaction tx(conn);
+        checkScope(conn, scope, version);
+        if (replace)
+            conn.execute(QStringLiteral("DELETE FROM MODULE_LOCK WHERE %1 AND COMPANY = ? AND YEAROFASSESSMENT = ?")
+                             .arg(kUserMatch),
+                         {user.trimmed(), company.trimmed(), year.trimmed()});
+        for (const ModuleLock& m : modules) {
+            db::Row row{{QStringLiteral("USERID"), user.trimmed()},
+                        {QStringLiteral("COMPANY"), company.trimmed()},
+                        {QStringLiteral("YEAROFASSESSMENT"), year.trimmed()},
+                        {QStringLiteral("MODULE"), m.module.trimmed()}};
+            addFlags(row, m.flags);
+            conn.insertRow(kModules, row);
+        }
+        const db::RecordVersion saved = storedScope(conn, scope, version);
+        tx.commit();
+        if (version)
+            *version = saved;
+    });
 }
 
 void deleteUserLocks(db::Connection& conn, const QString& user)

@@ -18,6 +18,7 @@
 // they were and a second save of the same set never writes duplicates.
 
 #include "platform/record_version.h"
+#include "platform/store_answer.h"
 
 #include <QHash>
 #include <QSet>
@@ -76,14 +77,16 @@ db::RecordVersion moduleLocksVersion(db::Connection& conn, const QString& user, 
 // Writers, each one transaction. With `replace`, the user's stored locks of the same scope are
 // deleted first (all his year locks; his taxpayer locks of the year; his module locks of the
 // taxpayer and year). Given the version of the scope the window read, locks changed since (by
-// another administrator, or in another window) are not overwritten (db::RecordChanged, nothing
+// another administrator, or in another window) are not overwritten (answered stale, nothing
 // stored); after the save `version` holds the stored locks'. Throw db::DbError.
-void saveYearLocks(db::Connection& conn, const QString& user, const QStringList& years, bool replace,
-                   db::RecordVersion* version = nullptr);
-void saveTaxpayerLocks(db::Connection& conn, const QString& user, const QString& year,
-                       const std::vector<TaxpayerLock>& taxpayers, bool replace, db::RecordVersion* version = nullptr);
-void saveModuleLocks(db::Connection& conn, const QString& user, const QString& company, const QString& year,
-                     const std::vector<ModuleLock>& modules, bool replace, db::RecordVersion* version = nullptr);
+store::Answer saveYearLocks(db::Connection& conn, const QString& user, const QStringList& years, bool replace,
+                            db::RecordVersion* version = nullptr);
+store::Answer saveTaxpayerLocks(db::Connection& conn, const QString& user, const QString& year,
+                                const std::vector<TaxpayerLock>& taxpayers, bool replace,
+                                db::RecordVersion* version = nullptr);
+store::Answer saveModuleLocks(db::Connection& conn, const QString& user, const QString& company, const QString& year,
+                              const std::vector<ModuleLock>& modules, bool replace,
+                              db::RecordVersion* version = nullptr);
 // Every lock row of the user, in both tables. The account stays.
 void deleteUserLocks(db::Connection& conn, const QString& user);
 

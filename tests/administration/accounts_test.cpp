@@ -1,6 +1,7 @@
 // User accounts: the password hash, the sign-in, and the checks of the account windows, on both
 // engines.
 
+#include "StoreAnswers.h"
 #include "TestEnvironment.h"
 
 #include "platform/db.h"
@@ -11,7 +12,6 @@
 using namespace testing_support;
 using accounts::Account;
 using accounts::NewAccount;
-using accounts::Refusal;
 
 namespace {
 
@@ -59,11 +59,11 @@ protected:
         FreshMainDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_FALSE(
+        ASSERT_TRUE(
             accounts::createFirstAdministrator(conn_, na("Boss", "The Boss", "boss-pw1", "boss-pw1", ""), kFast));
     }
     Account boss() { return *accounts::findAccount(conn_, QStringLiteral("BOSS")); }
-    std::optional<Refusal> add(const NewAccount& a) { return accounts::addAccount(conn_, boss(), a, kFast); }
+    store::Answer add(const NewAccount& a) { return accounts::addAccount(conn_, boss(), a, kFast); }
     QString storedPassword(const QString& id)
     {
         return conn_.scalar(QStringLiteral("SELECT PASSWORD FROM SYSTEMADMIN WHERE USERID = ?"), {id}).toString();
@@ -91,13 +91,14 @@ TEST_P(AccountsTest, AddChecksRunInOrderAndWriteNothingOnFailure)
         {na("u", "n", "seven77", "seven77", "User"), "A password needs at least 8 characters !", "txtPassword"},
     };
     for (const Case& c : cases) {
-        const auto r = add(c.account);
-        ASSERT_TRUE(r) << c.message;
-        EXPECT_EQ(*r, (Refusal{QString::fromLatin1(c.message), QString::fromLatin1(c.focus)}));
+        const store::Answer r = add(c.account);
+        ASSERT_EQ(r.kind(), store::Answer::Kind::Refused) << c.message;
+        EXPECT_EQ(r.refusal().message, QString::fromLatin1(c.message));
+        EXPECT_EQ(r.refusal().control, QString::fromLatin1(c.focus)) << c.message;
     }
     EXPECT_EQ(conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM SYSTEMADMIN")).toInt(), 1);
 
-    EXPECT_FALSE(add(na("  ann ", " Ann ", " ann-pw ", " ann-pw ", "User")));
+    EXPECT_TRUE(add(na("  ann ", " Ann ", " ann-pw ", " ann-pw ", "User")));
     const auto ann = accounts::findAccount(conn_, QStringLiteral("ANN"));
     ASSERT_TRUE(ann);
     EXPECT_EQ(ann->id, QStringLiteral("ann"));
@@ -105,7 +106,7 @@ TEST_P(AccountsTest, AddChecksRunInOrderAndWriteNothingOnFailure)
     EXPECT_TRUE(accounts::isHashForm(storedPassword(QStringLiteral("ann"))));
 
     // Only an administrator adds accounts.
-    EXPECT_EQ(accounts::addAccount(conn_, *ann, na("v", "n", "password", "password", "Admin"), kFast)->message,
+    EXPECT_EQ(accounts::addAccount(conn_, *ann, na("v", "n", "password", "password", "Admin"), kFast).refusal().message,
               QString::fromLatin1(accounts::kPermissionDenied));
 }
 
@@ -130,8 +131,8 @@ TEST_P(AccountsTest, SignInVerifiesThePasswordAndHashesAPlainOne)
     EXPECT_NE(storedPassword(QStringLiteral("old")), QStringLiteral("plain1"));
     EXPECT_GT(accounts::iterationsOf(storedPassword(QStringLiteral("old"))), 0);
     EXPECT_TRUE(accounts::signIn(conn_, QStringLiteral("old"), QStringLiteral("plain1")).mustChoosePassword);
-    EXPECT_FALSE(accounts::chooseNewPassword(conn_, QStringLiteral("old"), QStringLiteral("plain1"),
-                                             QStringLiteral("new one!"), QStringLiteral("new one!"), kFast));
+    EXPECT_TRUE(accounts::chooseNewPassword(conn_, QStringLiteral("old"), QStringLiteral("plain1"),
+                                            QStringLiteral("new one!"), QStringLiteral("new one!"), kFast));
     const auto b = accounts::signIn(conn_, QStringLiteral("old"), QStringLiteral("new one!"));
     ASSERT_TRUE(b);
     EXPECT_FALSE(b.mustChoosePassword);
@@ -139,14 +140,14 @@ TEST_P(AccountsTest, SignInVerifiesThePasswordAndHashesAPlainOne)
 
 TEST_P(AccountsTest, EditDeleteAndPasswordChangeFollowTheUserType)
 {
-    ASSERT_FALSE(add(na("ann", "Ann", "ann-pw-1", "ann-pw-1", "User")));
-    ASSERT_FALSE(add(na("bob", "Bob", "bob-pw-1", "bob-pw-1", "User")));
+    ASSERT_TRUE(add(na("ann", "Ann", "ann-pw-1", "ann-pw-1", "User")));
+    ASSERT_TRUE(add(na("bob", "Bob", "bob-pw-1", "bob-pw-1", "User")));
     const Account ann = *accounts::findAccount(conn_, QStringLiteral("ann"));
     const QString denied = QString::fromLatin1(accounts::kPermissionDenied);
 
     struct Case {
         const char* what;
-        std::function<std::optional<Refusal>()> run;
+        std::function<store::Answer()> run;
         QString message;  // empty: allowed
     };
     const std::vector<Case> cases = {
@@ -194,8 +195,8 @@ TEST_P(AccountsTest, EditDeleteAndPasswordChangeFollowTheUserType)
          {}},
     };
     for (const Case& c : cases) {
-        const auto r = c.run();
-        EXPECT_EQ(r ? r->message : QString(), c.message) << c.what;
+        const store::Answer r = c.run();
+        EXPECT_EQ(r.isStored() ? QString() : r.refusal().message, c.message) << c.what;
     }
     EXPECT_EQ(accounts::findAccount(conn_, QStringLiteral("ann"))->type, QStringLiteral("User"))
         << "a user's own save keeps his type";
@@ -208,14 +209,14 @@ TEST_P(AccountsTest, EditDeleteAndPasswordChangeFollowTheUserType)
 // standing; a name or type changed in another window refuses it, storing nothing.
 TEST_P(AccountsTest, StaleSaveOfAnAccountIsRefusedOnlyWhenItsNameOrTypeChanged)
 {
-    ASSERT_FALSE(add(na("ann", "Ann", "ann-pw-1", "ann-pw-1", "User")));
+    ASSERT_TRUE(add(na("ann", "Ann", "ann-pw-1", "ann-pw-1", "User")));
     db::RecordVersion version = accounts::accountVersion(conn_, S("ann"));
-    ASSERT_FALSE(accounts::changePassword(conn_, boss(), S("ann"), S(""), S("ann-pw-2"), S("ann-pw-2"), kFast));
+    ASSERT_TRUE(accounts::changePassword(conn_, boss(), S("ann"), S(""), S("ann-pw-2"), S("ann-pw-2"), kFast));
     EXPECT_FALSE(accounts::signIn(conn_, S("ann"), S("wrong")));
-    EXPECT_FALSE(accounts::updateAccount(conn_, boss(), S("ann"), S("Ann Lee"), std::nullopt, &version));
+    EXPECT_TRUE(accounts::updateAccount(conn_, boss(), S("ann"), S("Ann Lee"), std::nullopt, &version));
 
-    ASSERT_FALSE(accounts::updateAccount(conn_, boss(), S("ann"), S("Ann Lee"), QStringLiteral("Admin")));
-    EXPECT_THROW(accounts::updateAccount(conn_, boss(), S("ann"), S("Ann Tan"), std::nullopt, &version),
+    ASSERT_TRUE(accounts::updateAccount(conn_, boss(), S("ann"), S("Ann Lee"), QStringLiteral("Admin")));
+    EXPECT_THROW(StoredOrThrow(accounts::updateAccount(conn_, boss(), S("ann"), S("Ann Tan"), std::nullopt, &version)),
                  db::RecordChanged);
     const Account stored = *accounts::findAccount(conn_, S("ann"));
     EXPECT_EQ(stored.name, S("Ann Lee"));
@@ -224,15 +225,16 @@ TEST_P(AccountsTest, StaleSaveOfAnAccountIsRefusedOnlyWhenItsNameOrTypeChanged)
 
 TEST_P(AccountsTest, FirstAdministratorOnlyWhileThereIsNone)
 {
-    EXPECT_EQ(accounts::createFirstAdministrator(conn_, na("x", "X", "password", "password", ""), kFast)->message,
-              QString::fromLatin1(accounts::kAdministratorExists));
+    EXPECT_EQ(
+        accounts::createFirstAdministrator(conn_, na("x", "X", "password", "password", ""), kFast).refusal().message,
+        QString::fromLatin1(accounts::kAdministratorExists));
     EXPECT_TRUE(accounts::hasAdministrator(conn_));
 }
 
 TEST_P(AccountsTest, SearchMatchesTheTypedTextLiterally)
 {
-    ASSERT_FALSE(add(na("a%'b", "Odd", "password", "password", "User")));
-    ASSERT_FALSE(add(na("axb", "Plain", "password", "password", "User")));
+    ASSERT_TRUE(add(na("a%'b", "Odd", "password", "password", "User")));
+    ASSERT_TRUE(add(na("axb", "Plain", "password", "password", "User")));
     const auto found = accounts::listAccounts(conn_, QStringLiteral("USERID"), QStringLiteral("a%'"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].id, QStringLiteral("a%'b"));

@@ -1,6 +1,7 @@
 // The locks an administrator places on a user: what each row kind refuses (a decision table, on
 // both engines), and saves that replace in one transaction.
 
+#include "StoreAnswers.h"
 #include "TestEnvironment.h"
 
 #include "platform/db.h"
@@ -156,7 +157,7 @@ TEST_P(LocksTest, StaleSaveOverLocksStoredMeanwhileIsRefused)
     db::RecordVersion other = locks::yearLocksVersion(conn_, S("ann"));
     locks::saveYearLocks(conn_, S("ann"), {S("2009")}, true, &other);
     try {
-        locks::saveYearLocks(conn_, S("ann"), {S("2010")}, true, &mine);
+        StoredOrThrow(locks::saveYearLocks(conn_, S("ann"), {S("2010")}, true, &mine));
         ADD_FAILURE() << "the stale save went through";
     } catch (const db::RecordChanged& e) {
         EXPECT_FALSE(e.deleted());
@@ -164,7 +165,7 @@ TEST_P(LocksTest, StaleSaveOverLocksStoredMeanwhileIsRefused)
     EXPECT_EQ(locks::yearLocks(conn_, S("ann")), QStringList{S("2009")});
 
     mine = locks::moduleLocksVersion(conn_, S("ann"), S("123"), S("2009"));
-    locks::saveModuleLocks(conn_, S("ann"), S("123"), S("2009"), {{S("D.1"), kEditOnly}}, true, &mine);
+    StoredOrThrow(locks::saveModuleLocks(conn_, S("ann"), S("123"), S("2009"), {{S("D.1"), kEditOnly}}, true, &mine));
     EXPECT_EQ(locks::moduleLocks(conn_, S("ann"), S("123"), S("2009")).size(), 1u);
 }
 

@@ -216,9 +216,9 @@ void runFormPSave(db::Connection& p, const QString& step)
 {
     const qint64 stored = p.scalar(S("SELECT MAX(P_KEY) FROM PARTNERSHIP_INCOME")).toLongLong();
     if (step == QLatin1String("new"))
-        ASSERT_EQ(formp::SaveNewFormP(p, formP(0, S("10,000"))).outcome, formp::SaveResult::Saved);
+        ASSERT_TRUE(formp::SaveNewFormP(p, formP(0, S("10,000"))));
     else if (step == QLatin1String("change"))
-        ASSERT_EQ(formp::SaveChangedFormP(p, formP(stored, S("20,000"))).outcome, formp::SaveResult::Saved);
+        ASSERT_TRUE(formp::SaveChangedFormP(p, formP(stored, S("20,000"))));
     else if (step == QLatin1String("delete"))
         formp::DeleteFormP(p, stored);
     else
@@ -269,7 +269,7 @@ TEST(AllOrNothingChild, Run)
             rights.DBF.open(qEnvironmentVariable(qPrintable(sourceVar(DataSource::Quendaris))));
             partnership::PartnershipStores stores{&conn(DataSource::MovrelP), &conn(DataSource::MovrelCaP), &rights};
             killAt(qEnvironmentVariableIntValue(kKillVar));
-            ASSERT_FALSE(partnership::ChangePartnershipReference(stores, job.value(1), job.value(2), {}));
+            ASSERT_TRUE(partnership::ChangePartnershipReference(stores, job.value(1), job.value(2), {}));
         } else if (what == QLatin1String("business-code")) {
             reference::BusinessCodeEdit e;
             e.previousCode = job.value(1);
@@ -952,7 +952,7 @@ protected:
             n.share = S(share);
             r.partners.push_back(n);
         }
-        ASSERT_FALSE(partnership::InsertPartnership(partnershipDb(), r).refTaken);
+        ASSERT_TRUE(partnership::InsertPartnership(partnershipDb(), r));
         formp::FormPRecord f;
         f.refNo = r.profile.refNo;
         f.ya = S("2009");
@@ -967,7 +967,7 @@ protected:
         b.benefitTotal = b.allowance7A = b.exportAllowance = S("0");
         b.benefits.fill(S("0"));
         f.business = {b};
-        ASSERT_EQ(formp::SaveNewFormP(partnershipDb(), f).outcome, formp::SaveResult::Saved);
+        ASSERT_TRUE(formp::SaveNewFormP(partnershipDb(), f));
     }
 
     QString computed(const char* column, const char* ya)
@@ -1091,7 +1091,7 @@ protected:
             n.share = S(share);
             f.partners.push_back(n);
         }
-        ASSERT_FALSE(partnership::InsertPartnership(open(DataSource::MovrelP), f).refTaken);
+        ASSERT_TRUE(partnership::InsertPartnership(open(DataSource::MovrelP), f));
     }
 
     // Each partner's share of the business's adjusted income, in partner order.

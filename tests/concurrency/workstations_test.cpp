@@ -843,15 +843,15 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
         partner.share = S("50");
         firm.partners.push_back(partner);
     }
-    const qint64 firmKey = partnership::InsertPartnership(pdb, firm).key;
+    const qint64 firmKey = partnership::InsertPartnership(pdb, firm).key();
     ASSERT_NE(firmKey, 0);
     formp::FormPRecord figures;
     figures.refNo = ref;
     figures.ya = kYa;
     figures.amounts[S("P_DIV_MALDIV")] = S("1,000");
-    const qint64 formPKey = formp::SaveNewFormP(pdb, figures).key;
+    const qint64 formPKey = formp::SaveNewFormP(pdb, figures).key();
     figures.ya = S("2012");
-    const qint64 cp30FormKey = formp::SaveNewFormP(pdb, figures).key;
+    const qint64 cp30FormKey = formp::SaveNewFormP(pdb, figures).key();
     ASSERT_NE(formPKey, 0);
     ASSERT_NE(cp30FormKey, 0);
     const partnership::PartnershipRecord openFirm = partnership::LoadPartnership(pdb, firmKey).record;
@@ -864,7 +864,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {{ref, locks::kAllLocked}}, true);
     locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {{S("D.1"), locks::kAllLocked}}, true);
     const accounts::Account administrator{S("chief"), S("Chief"), QString::fromLatin1(accounts::kAdmin)};
-    ASSERT_FALSE(accounts::addAccount(
+    ASSERT_TRUE(accounts::addAccount(
         conn_, administrator,
         {S("clerk"), S("Clerk"), S("clerk-pw-1"), S("clerk-pw-1"), QString::fromLatin1(accounts::kUser)}, 1000));
 
@@ -1065,7 +1065,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              if (!st.found)
                  st = openStatement;
              st.amounts[S("CP_DIV_MALDIV")] = QString::number(++saves);
-             EXPECT_TRUE(partnership::SaveCP30Statement(pdb, cp30FormKey, 1, st, v));
+             StoredOrThrow(partnership::SaveCP30Statement(pdb, cp30FormKey, 1, st, v));
          },
          [&] { formp::DeleteFormP(pdb, cp30FormKey); }},
         {"Form P", [&] { return formp::FormPVersion(pdb, formPKey); },
@@ -1073,7 +1073,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              formp::FormPRecord r = formp::LoadFormP(pdb, formPKey).value_or(openFigures);
              r.amounts[S("P_DIV_MALDIV")] = QString::number(++saves);
              formp::ApplyTotals(r.amounts);
-             EXPECT_EQ(formp::SaveChangedFormP(pdb, r, v).outcome, formp::SaveResult::Saved);
+             StoredOrThrow(formp::SaveChangedFormP(pdb, r, v));
          },
          [&] { formp::DeleteFormP(pdb, formPKey); }},
         {"partnership", [&] { return partnership::PartnershipVersion(pdb, firmKey); },
@@ -1082,7 +1082,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              partnership::PartnershipRecord r = stored.profileFound ? stored.record : openFirm;
              r.profile.name = S("Firm ") + tag;
              r.partners[1].share = QString::number(++saves);
-             EXPECT_TRUE(partnership::UpdatePartnership(pdb, r, v));
+             StoredOrThrow(partnership::UpdatePartnership(pdb, r, v));
          },
          [&] { partnership::DeletePartnership(pdb, firmKey); }},
         {"code table",
@@ -1105,25 +1105,26 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&] { conn_.execute(S("DELETE FROM COUNTRY WHERE CT_CODE = 'ZZ'")); }},
         {"user account", [&] { return accounts::accountVersion(conn_, S("CLERK")); },
          [&](db::RecordVersion* v, const QString& tag) {
-             EXPECT_FALSE(
+             StoredOrThrow(
                  accounts::updateAccount(conn_, administrator, S("clerk"), S("Clerk ") + tag, std::nullopt, v));
          },
-         [&] { ASSERT_FALSE(accounts::deleteAccount(conn_, administrator, S("clerk"))); }},
+         [&] { ASSERT_TRUE(accounts::deleteAccount(conn_, administrator, S("clerk"))); }},
         // The locks of a user, scope by scope; another administrator's save of none removes them.
         {"year locks", [&] { return locks::yearLocksVersion(conn_, S("clerk")); },
          [&](db::RecordVersion* v, const QString&) {
-             locks::saveYearLocks(conn_, S("clerk"), {QString::number(1990 + ++saves)}, true, v);
+             StoredOrThrow(locks::saveYearLocks(conn_, S("clerk"), {QString::number(1990 + ++saves)}, true, v));
          },
          [&] { locks::saveYearLocks(conn_, S("clerk"), {}, true); }},
         {"taxpayer locks", [&] { return locks::taxpayerLocksVersion(conn_, S("clerk"), kYa); },
          [&](db::RecordVersion* v, const QString&) {
-             locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {{QString::number(++saves), locks::kAllLocked}}, true, v);
+             StoredOrThrow(locks::saveTaxpayerLocks(conn_, S("clerk"), kYa,
+                                                    {{QString::number(++saves), locks::kAllLocked}}, true, v));
          },
          [&] { locks::saveTaxpayerLocks(conn_, S("clerk"), kYa, {}, true); }},
         {"module locks", [&] { return locks::moduleLocksVersion(conn_, S("clerk"), ref, kYa); },
          [&](db::RecordVersion* v, const QString&) {
-             locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {{S("D.%1").arg(++saves), locks::kAllLocked}}, true,
-                                    v);
+             StoredOrThrow(locks::saveModuleLocks(conn_, S("clerk"), ref, kYa,
+                                                  {{S("D.%1").arg(++saves), locks::kAllLocked}}, true, v));
          },
          [&] { locks::saveModuleLocks(conn_, S("clerk"), ref, kYa, {}, true); }},
     };

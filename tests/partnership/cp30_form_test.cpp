@@ -71,7 +71,7 @@ protected:
             n.amendNo = s("0");
             f.partners.push_back(n);
         }
-        EXPECT_FALSE(partnership::InsertPartnership(p(), f).refTaken);
+        EXPECT_TRUE(partnership::InsertPartnership(p(), f));
     }
 
     qint64 saveRecord(const QString& ya)
@@ -102,9 +102,9 @@ protected:
         r.business = {business("Yes", "1001", "10,000", "500"), business("", "3003", "-1,200", "0")};
         r.preceding = {{s("1"), s("Interest"), s("2003"), s("1,000"), s("100"), s("P")},
                        {s("2"), s("Rent"), s("2004"), s("-500"), s(""), s("P")}};
-        const formp::SaveResult saved = formp::SaveNewFormP(p(), r);
-        EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
-        return saved.key;
+        const store::Answer saved = formp::SaveNewFormP(p(), r);
+        EXPECT_TRUE(saved.isStored());
+        return saved.key();
     }
 
     formfill::ExportRequest request(const QString& ya, qint64 key, const char* partner = "1") const

@@ -215,7 +215,7 @@ protected:
             pr.share = share;
             r.partners.push_back(pr);
         }
-        ASSERT_FALSE(partnership::InsertPartnership(p(), r).refTaken);
+        ASSERT_TRUE(partnership::InsertPartnership(p(), r));
     }
     // The Form P record of a partnership's year: its own business of `income`, nothing else.
     static formp::FormPRecord formPOf(const QString& firm, const QString& ya, const char* income)
@@ -237,9 +237,9 @@ protected:
     // Saves the Form P record (the partners' CP30 statements follow) and links the partner.
     partnership::LinkOutcome saveAndLinkPartner(formp::FormPRecord& f, const QString& ref)
     {
-        const formp::SaveResult saved = f.key == 0 ? formp::SaveNewFormP(p(), f) : formp::SaveChangedFormP(p(), f);
-        EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
-        f.key = saved.key ? saved.key : f.key;
+        const store::Answer saved = f.key == 0 ? formp::SaveNewFormP(p(), f) : formp::SaveChangedFormP(p(), f);
+        EXPECT_TRUE(saved.isStored());
+        f.key = saved.key() ? saved.key() : f.key;
         partnership::LinkTaxpayer who;
         who.refNo = ref;
         who.prefix = S("SG");

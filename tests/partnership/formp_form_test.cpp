@@ -63,7 +63,7 @@ protected:
             n.amendNo = s("0");
             f.partners.push_back(n);
         }
-        EXPECT_FALSE(partnership::InsertPartnership(p(), f).refTaken);
+        EXPECT_TRUE(partnership::InsertPartnership(p(), f));
         p().execute(s("UPDATE TAXP_PROFILE SET PT_REGISTER_NO = 'RC-1001', PT_NO_PARTNERS = ?, PT_COMPLIANCE = '0', "
                       "PT_REG_ADDRESS1 = '12, Jalan Ampang,', PT_REG_ADDRESS2 = 'Taman Maju', PT_REG_POSTCODE = "
                       "'50450', PT_REG_CITY = 'Kuala Lumpur', PT_REG_STATE = 'WP Kuala Lumpur', PT_TEL1 = '03', "
@@ -107,9 +107,9 @@ protected:
         r.disposal = true;
         r.disposalDeclared = false;
         r.pnlSourceNo = s("1");
-        const formp::SaveResult saved = formp::SaveNewFormP(p(), r);
-        EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
-        return saved.key;
+        const store::Answer saved = formp::SaveNewFormP(p(), r);
+        EXPECT_TRUE(saved.isStored());
+        return saved.key();
     }
 
     formfill::ExportRequest request() const

@@ -1,6 +1,7 @@
 // The Form P record stored and read back, its totals, its saves and delete each storing all or
 // nothing, and the partners' CP30 rows that every save rebuilds.
 
+#include "StoreAnswers.h"
 #include "TaxpayerDatabases.h"
 #include "golden.h"
 
@@ -96,10 +97,7 @@ class FormPStore : public TaxpayerDatabases {
 protected:
     db::Connection& p() { return open(DataSource::MovrelP); }
 
-    void registerFirm(const partnership::PartnershipRecord& f)
-    {
-        ASSERT_FALSE(partnership::InsertPartnership(p(), f).refTaken);
-    }
+    void registerFirm(const partnership::PartnershipRecord& f) { ASSERT_TRUE(partnership::InsertPartnership(p(), f)); }
 
     // Every row of a table under a key, one column a line, in the given order.
     QString dump(const char* table, const char* order, qint64 key)
@@ -140,9 +138,9 @@ protected:
     }
     qint64 saved(const FormPRecord& r)
     {
-        const SaveResult result = SaveNewFormP(p(), r);
-        EXPECT_EQ(result.outcome, SaveResult::Saved);
-        return result.key;
+        const store::Answer result = SaveNewFormP(p(), r);
+        EXPECT_TRUE(result.isStored());
+        return result.key();
     }
 };
 
@@ -151,18 +149,19 @@ protected:
 TEST_P(FormPStore, NewRecordAndPartnersRows)
 {
     registerFirm(firm("1001", "100", {partner("1", "7001", "60"), partner("2", "7002", "40")}));
-    const SaveResult result = SaveNewFormP(p(), sample());
-    ASSERT_EQ(result.outcome, SaveResult::Saved);
-    EXPECT_EQ(result.key, 1);
-    EXPECT_EQ(result.notCarried, QStringList{s("D3003 source 2")});
-    ExpectGolden(s("formp_record.txt"), record(result.key));
-    ExpectGolden(s("formp_cp30.txt"), cp30(result.key));
+    QStringList notCarried;
+    const store::Answer result = SaveNewFormP(p(), sample(), &notCarried);
+    ASSERT_TRUE(result.isStored());
+    EXPECT_EQ(result.key(), 1);
+    EXPECT_EQ(notCarried, QStringList{s("D3003 source 2")});
+    ExpectGolden(s("formp_record.txt"), record(result.key()));
+    ExpectGolden(s("formp_cp30.txt"), cp30(result.key()));
 
     // What was stored reads back as the window held it.
-    const std::optional<FormPRecord> loaded = LoadFormP(p(), result.key);
+    const std::optional<FormPRecord> loaded = LoadFormP(p(), result.key());
     ASSERT_TRUE(loaded);
     FormPRecord expected = sample();
-    expected.key = result.key;
+    expected.key = result.key();
     for (auto& [column, value] : expected.amounts)
         EXPECT_EQ(loaded->amount(column), value) << column.toStdString();
     EXPECT_EQ(loaded->business.size(), 3u);
@@ -198,7 +197,9 @@ TEST_P(FormPStore, DuplicateReferenceAndYearRefused)
     const QString before = record(1) + cp30(1);
     FormPRecord again = sample();
     again.refNo = s(" 1001 ");
-    EXPECT_EQ(SaveNewFormP(p(), again).outcome, SaveResult::Duplicate);
+    const store::Answer duplicate = SaveNewFormP(p(), again);
+    ASSERT_EQ(duplicate.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(duplicate.refusal().message, s("Record of selected Year of Assessment and Reference No is existed ! "));
     EXPECT_EQ(count(p(), s("PARTNERSHIP_INCOME"), s("1 = 1"), {}), 1);
     EXPECT_EQ(record(1) + cp30(1), before);
     EXPECT_EQ(count(p(), s("P_BUSINESS_INCOME"), s("P_KEY = 2"), {}), 0);
@@ -218,9 +219,10 @@ TEST_P(FormPStore, ChangedRecordRebuildsOnlyItsRows)
     changed.refNo = s("9999");  // the stored identity holds, whatever the window shows
     changed.business.erase(changed.business.begin() + 1);
     changed.business[0].incomeLoss = s("20,000");
-    const SaveResult result = SaveChangedFormP(p(), changed);
-    ASSERT_EQ(result.outcome, SaveResult::Saved);
-    EXPECT_TRUE(result.notCarried.isEmpty());
+    QStringList notCarried{s("before")};
+    const store::Answer result = SaveChangedFormP(p(), changed, nullptr, &notCarried);
+    ASSERT_TRUE(result.isStored());
+    EXPECT_TRUE(notCarried.isEmpty());
     EXPECT_EQ(column("SELECT PI_KEY FROM P_BUSINESS_INCOME WHERE P_KEY = ? ORDER BY PI_KEY", a),
               (QStringList{s("1"), s("2")}));
     EXPECT_EQ(column("SELECT P_REF_NO FROM PARTNERSHIP_INCOME WHERE P_KEY = ?", a), QStringList{s("1001")});
@@ -232,7 +234,9 @@ TEST_P(FormPStore, ChangedRecordRebuildsOnlyItsRows)
 
     // Gone since it was loaded: nothing is written under its key.
     DeleteFormP(p(), a);
-    EXPECT_EQ(SaveChangedFormP(p(), changed).outcome, SaveResult::NotFound);
+    const store::Answer gone = SaveChangedFormP(p(), changed);
+    ASSERT_EQ(gone.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(gone.refusal().message, s("Record not found !"));
     EXPECT_EQ(record(a) + cp30(a), record(99) + cp30(99));
 }
 
@@ -256,7 +260,7 @@ TEST_P(FormPStore, FailingSaveChangesNothing)
     EXPECT_EQ(count(p(), s("PARTNERSHIP_INCOME"), s("1 = 1"), {}), 1);
 
     changed.claims = {{s("1"), s("C01"), s("x"), QString(300, QLatin1Char('y')), s("1.00")}};
-    EXPECT_THROW(SaveChangedFormP(p(), changed), schema::ValueTooLong);
+    EXPECT_THROW(StoredOrThrow(SaveChangedFormP(p(), changed)), store::Refused);
     EXPECT_EQ(record(key) + cp30(key), before);
 }
 
@@ -289,6 +293,12 @@ TEST_P(FormPStore, CorrectedStatementLastsUntilTheNextRebuild)
     st.amounts[s("CP_DIVS_EXP_3")] = s("1-2");
     EXPECT_EQ(partnership::CheckStatementAmounts(st), s("Gift of Money to the Government / State Government, local "
                                                          "authorities or approved institutions and organizations"));
+    // The save itself refuses it, storing nothing.
+    const QString unsaved = dump("CP30", "CP_KEY", key);
+    const store::Answer refused = partnership::SaveCP30Statement(p(), key, 1, st);
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_TRUE(refused.refusal().message.startsWith(s("Numeric Data Expected !\rGift of Money")));
+    EXPECT_EQ(dump("CP30", "CP_KEY", key), unsaved);
     st.amounts[s("CP_DIVS_EXP_3")] = s("450");
     st.amounts[s("CP_B_DIV_INCOME_LOSS")] = s("6,100");
     st.lines[0].amount = s("650");
@@ -328,16 +338,16 @@ TEST_P(FormPStore, StaleSaveOfAStatementIsRefusedOnlyWhenItsFiguresChanged)
     f.key = partnership::GetPartnershipKey(p(), s("1001"));
     f.sources[0].code = s("47190");
     ASSERT_TRUE(partnership::UpdatePartnership(p(), f));
-    ASSERT_EQ(SaveChangedFormP(p(), r).outcome, SaveResult::Saved);
+    ASSERT_TRUE(SaveChangedFormP(p(), r));
     ASSERT_EQ(partnership::LoadCP30Statement(p(), r.key, 1, s("1001")).businessCode, s("47190"));
     st.amounts[s("CP_DIVS_EXP_3")] = s("450");
     ASSERT_TRUE(partnership::SaveCP30Statement(p(), r.key, 1, st, &version));
 
     r.amounts[s("P_DIV_MALDIV")] = s("7,000");
-    ASSERT_EQ(SaveChangedFormP(p(), r).outcome, SaveResult::Saved);
+    ASSERT_TRUE(SaveChangedFormP(p(), r));
     const QString rebuilt = cp30(r.key);
     st.amounts[s("CP_DIVS_EXP_3")] = s("500");
-    EXPECT_THROW(partnership::SaveCP30Statement(p(), r.key, 1, st, &version), db::RecordChanged);
+    EXPECT_THROW(StoredOrThrow(partnership::SaveCP30Statement(p(), r.key, 1, st, &version)), db::RecordChanged);
     EXPECT_EQ(cp30(r.key), rebuilt);
 
     version = partnership::CP30StatementVersion(p(), r.key, 1);

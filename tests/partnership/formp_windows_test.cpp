@@ -330,7 +330,7 @@ TEST_F(FormPWindows, AmountInputOfTheCP30EditorIsStoredAsTyped)
     own.benefitTotal = s("0");
     own.benefits.fill(s("0"));
     r.business = {own};
-    const qint64 key = formp::SaveNewFormP(gConnP, r).key;
+    const qint64 key = formp::SaveNewFormP(gConnP, r).key();
     ASSERT_GT(key, 0);
     frmPartnershipIncomeP* list = openList();
     CP30EditorContext c{s("2010"), s("1001"), s("F/12"), s("Lim & Tan Trading"), key, 2, s("OG"), s("7002")};
@@ -376,7 +376,7 @@ TEST_F(FormPWindows, CP30Editor)
     own.benefitTotal = s("0");
     own.benefits.fill(s("0"));
     r.business = {own};
-    const qint64 key = formp::SaveNewFormP(gConnP, r).key;
+    const qint64 key = formp::SaveNewFormP(gConnP, r).key();
     ASSERT_GT(key, 0);
 
     frmPartnershipIncomeP* list = openList();

@@ -96,7 +96,7 @@ protected:
         b.exportAllowance = s("0");
         b.benefits.fill(s("0"));
         f.business = {b};
-        ASSERT_EQ(formp::SaveNewFormP(gConnP, f).outcome, formp::SaveResult::Saved);
+        ASSERT_TRUE(formp::SaveNewFormP(gConnP, f));
     }
     void TearDown() override
     {

@@ -76,7 +76,7 @@ protected:
         b.exportAllowance = s("0");
         b.benefits.fill(s("0"));
         f.business = {b};
-        ASSERT_EQ(formp::SaveNewFormP(gConnP, f).outcome, formp::SaveResult::Saved);
+        ASSERT_TRUE(formp::SaveNewFormP(gConnP, f));
         addTaxpayer(s("7001"), QString(), QString(), s("LIM AH KOW"));
         addYears({s("2009"), s("2010")});
         gCurRefNo = s("7001");

@@ -115,7 +115,7 @@ protected:
             pr.share = S(share);
             r.partners.push_back(pr);
         }
-        ASSERT_FALSE(InsertPartnership(p(), r).refTaken);
+        ASSERT_TRUE(InsertPartnership(p(), r));
     }
 
     // The partnership's Form P figures of a year; saving them writes the partners' CP30 rows.
@@ -137,7 +137,7 @@ protected:
         b.exportAllowance = S("0");
         b.benefits.fill(S("0"));
         r.business = {b};
-        ASSERT_EQ(formp::SaveNewFormP(p(), r).outcome, formp::SaveResult::Saved);
+        ASSERT_TRUE(formp::SaveNewFormP(p(), r));
     }
 
     void addOwnSource(const char* ya, int sourceNo, const char* company)
@@ -286,7 +286,7 @@ TEST_P(PartnershipLink, PartnerLinkNamesWhatItDoesNotCarry)
         o.incomeLoss = S(otherIncome);
         r.business = {b, o};
         r.amounts = std::move(amounts);
-        ASSERT_EQ(formp::SaveNewFormP(p(), r).outcome, formp::SaveResult::Saved);
+        ASSERT_TRUE(formp::SaveNewFormP(p(), r));
     };
     firmP("1234567801", {{S("P_TAXDED_132"), S("201.00")}, {S("P_TAXDED_133"), S("100.00")}}, "5,000");
     firmP("7654321002", {}, "-1,000");
@@ -389,7 +389,7 @@ TEST_P(PartnershipLink, PartnerLinkCarriesAShareIntoTheSourceListedForIt)
     o.sourceNo = S("2");
     o.incomeLoss = S("5,000");
     r.business = {b, o};
-    ASSERT_EQ(formp::SaveNewFormP(p(), r).outcome, formp::SaveResult::Saved);
+    ASSERT_TRUE(formp::SaveNewFormP(p(), r));
     // What an earlier link left: a source of its own for the other partnership, with his share.
     db().insertRow(S("TAXP_PARTNERSHIP"), {{S("PS_KEY"), S("1001")},
                                            {S("PS_PREFIX"), S("SG")},

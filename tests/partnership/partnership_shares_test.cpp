@@ -69,7 +69,7 @@ protected:
             n.share = shares[i];
             f.partners.push_back(n);
         }
-        ASSERT_FALSE(partnership::InsertPartnership(p(), f).refTaken);
+        ASSERT_TRUE(partnership::InsertPartnership(p(), f));
         p().execute(s("UPDATE TAXP_PROFILE SET PT_PRE_PARTNER = 'Lim Ah Kow' WHERE PT_REF_NO = '1001'"));
     }
 
@@ -86,7 +86,7 @@ protected:
         source.sourceNo = s("1");
         source.code = s("99999");
         f.sources = {source};
-        ASSERT_FALSE(partnership::InsertPartnership(p(), f).refTaken);
+        ASSERT_TRUE(partnership::InsertPartnership(p(), f));
     }
 
     static formp::BusinessLine line(const char* type, const char* refNo, const char* sourceNo, const char* income)
@@ -108,9 +108,9 @@ protected:
 
     qint64 save(const formp::FormPRecord& r)
     {
-        const formp::SaveResult saved = formp::SaveNewFormP(p(), r);
-        EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
-        return saved.key;
+        const store::Answer saved = formp::SaveNewFormP(p(), r);
+        EXPECT_TRUE(saved.isStored());
+        return saved.key();
     }
 
     formp::FormPRecord record() const

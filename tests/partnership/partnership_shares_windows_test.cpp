@@ -99,7 +99,7 @@ protected:
             n.share = shares[i];
             firm.partners.push_back(n);
         }
-        ASSERT_FALSE(partnership::InsertPartnership(gConnP, firm).refTaken);
+        ASSERT_TRUE(partnership::InsertPartnership(gConnP, firm));
     }
 
     static formp::BusinessLine line(const char* type, const char* refNo, const char* sourceNo, const char* income)
@@ -121,9 +121,9 @@ protected:
         r.refNo = s("1001");
         r.ya = s("2010");
         r.business = lines;
-        const formp::SaveResult saved = formp::SaveNewFormP(gConnP, r);
-        EXPECT_EQ(saved.outcome, formp::SaveResult::Saved);
-        return saved.key;
+        const store::Answer saved = formp::SaveNewFormP(gConnP, r);
+        EXPECT_TRUE(saved.isStored());
+        return saved.key();
     }
 
     frmPartnershipIncomeP* openFormPList()
@@ -234,7 +234,7 @@ TEST_P(PartnershipSharesWindows, EditWindowShowsWhatWasStored)
                  {s("BS_BROUGHT_FORWARD"), s("10,000")}, {s("BS_CY_PROFITLOSS"), s("2,500")},
                  {s("BS_DRAWING"), s("500")}};
     formp::ApplyTotals(r.amounts);
-    const qint64 key = formp::SaveNewFormP(gConnP, r).key;
+    const qint64 key = formp::SaveNewFormP(gConnP, r).key();
     ASSERT_GT(key, 0);
     gConnP.execute(s("UPDATE P_PROFIT_AND_LOSS SET PPL_COGS = '650', PPL_GROSS_PROFIT = '350', PPL_MAIN_BUSINESS = '0'"));
     gConnP.execute(s("UPDATE P_BALANCE_SHEET SET BS_CARRIED_FORWARD = '0'"));

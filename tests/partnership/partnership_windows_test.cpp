@@ -167,6 +167,16 @@ TEST_F(PartnershipWindows, AddEditRenumberAndList)
     c->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Updated !"));
     processEvents();
+    EXPECT_EQ(forms::loaded<frmPartnershipInfoChangeRefNo>(), nullptr);
+    // Numbers typed and not saved are dropped when the window closes: it asks nothing.
+    auto* again = static_cast<frmPartnershipInfoChangeRefNo*>(
+        menu::findMenuWindow(QStringLiteral("frmPartnershipInfoChangeRefNo"))());
+    ASSERT_NE(again, nullptr);
+    again->txtNewRefNo->setText(QStringLiteral("6006"));
+    const size_t shown = boxes->texts().size();
+    again->close();
+    EXPECT_EQ(boxes->texts().size(), shown);
+    processEvents();
     EXPECT_EQ(countP(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_REF_NO = ?"), {QStringLiteral("5005")}), 1);
     EXPECT_EQ(countP(QStringLiteral("TAXP_PSOURCE"), QStringLiteral("PS_REF_NO = ?"), {QStringLiteral("5005")}), 4);
     EXPECT_EQ(countP(QStringLiteral("TAXP_PARTNERS"), QStringLiteral("PN_REF_NO = ?"), {QStringLiteral("1001")}), 1);
@@ -189,7 +199,7 @@ TEST_F(PartnershipWindows, StaleSaveOfTheEditWindowKeepsTheEntryOrLoadsTheStored
     partner.name = QStringLiteral("Lim Ah Kow");
     partner.share = QStringLiteral("100");
     firm.partners = {partner};
-    firm.key = partnership::InsertPartnership(p(), firm).key;
+    firm.key = partnership::InsertPartnership(p(), firm).key();
     frmPartnershipInformation* list = openRegister();
     ASSERT_NE(list, nullptr);
     list->optAll->click();

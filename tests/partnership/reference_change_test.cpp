@@ -61,7 +61,7 @@ protected:
     db::Connection& p() { return open(DataSource::MovrelP); }
     db::Connection& cap() { return open(DataSource::MovrelCaP); }
 
-    std::optional<taxpayer::Refusal> change(const taxpayer::RightCheck& allowed = {})
+    store::Answer change(const taxpayer::RightCheck& allowed = {})
     {
         PartnershipStores stores{&p(), &cap(), &rights};
         return ChangePartnershipReference(stores, QStringLiteral(" 1001 "), QStringLiteral("2002"), allowed);
@@ -96,7 +96,7 @@ protected:
 
 TEST_P(ReferenceChange, EveryColumnFollowsButAPartnersOwnNumber)
 {
-    EXPECT_EQ(change(), std::nullopt);
+    EXPECT_TRUE(change().isStored());
     // Only the individual partner still reads 1001.
     EXPECT_EQ(total(holding(QStringLiteral("1001"))), 1);
     EXPECT_EQ(count(p(), QStringLiteral("TAXP_PARTNERS"), QStringLiteral("PN_REF_NO = ? AND PN_PREFIX = ?"),
@@ -121,11 +121,11 @@ TEST_P(ReferenceChange, AFailingDatabaseChangesNone)
 TEST_P(ReferenceChange, RefusedOrUnconnectedChangesNothing)
 {
     const std::vector<qint64> before = holding(QStringLiteral("1001"));
-    const auto refused = change([](const QString&, const QString&, const QString& f) { return f != "Add"; });
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_FALSE(refused->message.isEmpty());
+    const store::Answer refused = change([](const QString&, const QString&, const QString& f) { return f != "Add"; });
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_FALSE(refused.refusal().message.isEmpty());
     rights.DBF.close();
-    ASSERT_TRUE(change().has_value());
+    ASSERT_EQ(change().kind(), store::Answer::Kind::Refused);
     EXPECT_EQ(holding(QStringLiteral("1001")), before);
 }
 

@@ -1,6 +1,7 @@
 // A partnership of the register stored and read back, its keys, the saves and the delete each
 // storing all or nothing, and the lists and look-ups that the partnership windows fill.
 
+#include "StoreAnswers.h"
 #include "TaxpayerDatabases.h"
 
 #include "partnership/partnership_register.h"
@@ -97,9 +98,9 @@ protected:
     }
     qint64 stored(const PartnershipRecord& r)
     {
-        const InsertResult result = InsertPartnership(p(), r);
-        EXPECT_FALSE(result.refTaken);
-        return result.key;
+        const store::Answer result = InsertPartnership(p(), r);
+        EXPECT_TRUE(result.isStored());
+        return result.key();
     }
 };
 
@@ -184,8 +185,9 @@ TEST_P(Store, NewKeyIsTheHighestPlusOne)
 TEST_P(Store, SavesThatMustNotStore)
 {
     stored(sample("1001"));
-    const InsertResult twice = InsertPartnership(p(), sample(" 1001 "));
-    EXPECT_TRUE(twice.refTaken);
+    const store::Answer twice = InsertPartnership(p(), sample(" 1001 "));
+    ASSERT_EQ(twice.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(twice.refusal().message, s(" Reference No is existed ! "));
     EXPECT_EQ(count(p(), s("TAXP_PROFILE"), s("1 = 1"), {}), 1);
     EXPECT_EQ(count(p(), s("TAXP_PARTNERS"), s("1 = 1"), {}), 3);
     EXPECT_TRUE(ReferenceTaken(p(), s("1001 ")));
@@ -195,6 +197,20 @@ TEST_P(Store, SavesThatMustNotStore)
     gone.key = 99;
     EXPECT_FALSE(UpdatePartnership(p(), gone));
     EXPECT_EQ(count(p(), s("TAXP_PSOURCE"), s("PT_KEY = 99"), {}), 0);
+
+    // Partners holding more than the basis are refused by the saves themselves, whoever calls
+    // them: nothing new is stored and the stored partnership stays as it was.
+    PartnershipRecord over = sample("6006");
+    over.profile.apportionment = s("90");
+    const store::Answer added = InsertPartnership(p(), over);
+    ASSERT_EQ(added.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(added.refusal().control, s("txtApportionment"));
+    EXPECT_EQ(count(p(), s("TAXP_PROFILE"), s("PT_REF_NO = '6006'"), {}), 0);
+    PartnershipRecord edited = LoadPartnership(p(), 1).record;
+    edited.profile.apportionment = s("90");
+    const QStringList before = everything(1);
+    EXPECT_EQ(UpdatePartnership(p(), edited).refusal().message, added.refusal().message);
+    EXPECT_EQ(everything(1), before);
 }
 
 // A failure after the partners were deleted (an insert the database refuses, a text too long)
@@ -213,7 +229,7 @@ TEST_P(Store, FailingEditKeepsTheStoredPartnership)
     EXPECT_EQ(everything(key), before);
 
     changed.partners[2].name = QString(256, QLatin1Char('x'));
-    EXPECT_THROW(UpdatePartnership(p(), changed), schema::ValueTooLong);
+    EXPECT_THROW(StoredOrThrow(UpdatePartnership(p(), changed)), store::Refused);
     EXPECT_EQ(everything(key), before);
 }
 

@@ -70,8 +70,8 @@ protected:
     }
     void addAccount(const char* id, const char* password, const char* type = "User")
     {
-        ASSERT_FALSE(accounts::addAccount(db(), {S("ADMIN"), {}, S("Admin")},
-                                          {S(id), S(id), S(password), S(password), S(type)}));
+        ASSERT_TRUE(accounts::addAccount(db(), {S("ADMIN"), {}, S("Admin")},
+                                         {S(id), S(id), S(password), S(password), S(type)}));
     }
     QString storedPassword(const char* id)
     {

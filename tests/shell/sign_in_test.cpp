@@ -51,9 +51,9 @@ protected:
 
 TEST_F(SignInTest, TheUserSignsInWithHisPasswordAndUserIdIniOnlyPresetsTheId)
 {
-    ASSERT_FALSE(accounts::addAccount(mainDb(), {S("ADMIN"), {}, S("Admin")},
-                                      {S("clerk"), S("Clerk"), S("clerk-pw"), S("clerk-pw"), S("User")},
-                                      kTestIterations));
+    ASSERT_TRUE(accounts::addAccount(mainDb(), {S("ADMIN"), {}, S("Admin")},
+                                     {S("clerk"), S("Clerk"), S("clerk-pw"), S("clerk-pw"), S("User")},
+                                     kTestIterations));
     // Someone edits UserId.ini by hand to become the administrator.
     writeIni(S("UserId.ini"), "ADMIN\r\n");
     signIn->credentials = {as("ADMIN", "guess"), as("Clerk", "clerk-pw")};
@@ -177,8 +177,14 @@ TEST_F(LockWindowsTest, AYearLockedForAUserVanishesFromHisYearLists)
     EXPECT_TRUE(gSecurity.SecListViewMaster(S("ADMIN"), S("2009"), {})) << "another user";
     EXPECT_FALSE(allowed("2009", "123456", "Print"));
 
-    // The add window refuses a second set of year locks for the same user.
+    // Ticks not saved are dropped when the window closes, without a question.
+    row(w->ListView1, S("2010"))->setCheckState(0, Qt::Checked);
+    const size_t shown = boxes->texts().size();
     w->close();
+    EXPECT_EQ(boxes->texts().size(), shown);
+    EXPECT_EQ(locks::yearLocks(mainDb(), S("clerk")), QStringList{S("2009")});
+
+    // The add window refuses a second set of year locks for the same user.
     lockKind(0);
     EXPECT_EQ(boxes->texts().back(), S("the user already exist, cannot add new record !"));
 }

@@ -103,12 +103,15 @@ void ProgramFolderTest::SetUp()
     try {
         db::Connection main;
         main.open(schema::dsnName(schema::DataSource::MovrelB));
-        const auto refusal = accounts::createFirstAdministrator(
-            main, {QString::fromLatin1(kTestUser), QStringLiteral("Test Administrator"), QString::fromLatin1(kTestPassword),
-                   QString::fromLatin1(kTestPassword), {}},
-            kTestIterations);
-        if (refusal)
-            FAIL() << "test administrator: " << refusal->message.toStdString();
+        const store::Answer created = accounts::createFirstAdministrator(main,
+                                                                         {QString::fromLatin1(kTestUser),
+                                                                          QStringLiteral("Test Administrator"),
+                                                                          QString::fromLatin1(kTestPassword),
+                                                                          QString::fromLatin1(kTestPassword),
+                                                                          {}},
+                                                                         kTestIterations);
+        if (!created)
+            FAIL() << "test administrator: " << created.refusal().message.toStdString();
     } catch (const db::DbError& e) {
         FAIL() << "test administrator: " << e.description().toStdString();
     }
@@ -233,15 +236,15 @@ void EngineProgramFolderTest::SetUp()
         db::Connection conn;
         conn.open(pg_->connectionText());
         schema::createDatabase(conn, schema::DataSource::MovrelB);
-        const auto refusal = accounts::createFirstAdministrator(conn,
-                                                                {QString::fromLatin1(kTestUser),
-                                                                 QStringLiteral("Test Administrator"),
-                                                                 QString::fromLatin1(kTestPassword),
-                                                                 QString::fromLatin1(kTestPassword),
-                                                                 {}},
-                                                                kTestIterations);
-        if (refusal)
-            FAIL() << "test administrator: " << refusal->message.toStdString();
+        const store::Answer created = accounts::createFirstAdministrator(conn,
+                                                                         {QString::fromLatin1(kTestUser),
+                                                                          QStringLiteral("Test Administrator"),
+                                                                          QString::fromLatin1(kTestPassword),
+                                                                          QString::fromLatin1(kTestPassword),
+                                                                          {}},
+                                                                         kTestIterations);
+        if (!created)
+            FAIL() << "test administrator: " << created.refusal().message.toStdString();
     } catch (const db::DbError& e) {
         FAIL() << "main database on the server: " << e.description().toStdString();
     }
