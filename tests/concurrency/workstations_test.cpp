@@ -1081,7 +1081,8 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              const partnership::LoadedPartnership stored = partnership::LoadPartnership(pdb, firmKey);
              partnership::PartnershipRecord r = stored.profileFound ? stored.record : openFirm;
              r.profile.name = S("Firm ") + tag;
-             r.partners[1].share = QString::number(++saves);
+             // A share of its own at every save, the two within the basis of apportionment.
+             r.partners[1].share = QString::number(10 + ++saves % 40);
              StoredOrThrow(partnership::UpdatePartnership(pdb, r, v));
          },
          [&] { partnership::DeletePartnership(pdb, firmKey); }},
