@@ -678,7 +678,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     sheet.sourceNo = S("C-1");
     sheet.amounts[S("txtBuilding")] = S("1000");
     bs::ComputeTotals(sheet);
-    const qint64 bsKey = bs::SaveNewBalanceSheet(conn_, sheet, {});
+    const qint64 bsKey = StoredOrThrow(bs::SaveNewBalanceSheet(conn_, sheet, {}));
     instalments::InstalmentRecord settled;
     settled.ya = kYa;
     settled.prefix = S("SG");
@@ -896,7 +896,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              bs::BalanceSheet b = bs::LoadBalanceSheet(conn_, bsKey).value_or(openSheet);
              b.amounts[S("txtMachinery")] = QString::number(++saves);
              bs::ComputeTotals(b);
-             bs::SaveBalanceSheet(conn_, b, {}, v);
+             StoredOrThrow(bs::SaveBalanceSheet(conn_, b, {}, v));
          },
          [&] { bs::DeleteBalanceSheet(conn_, bsKey, {}); }},
         {"tax settled", [&] { return instalments::LoadInstalmentVersion(conn_, inKey); },

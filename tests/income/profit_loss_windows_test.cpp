@@ -2,6 +2,7 @@
 // modes with its item breakdowns, line and sub-line dialogs, and the delete.
 
 #include "AmountInput.h"
+#include "StoreAnswers.h"
 #include "TaxpayerUiTest.h"
 #include "profit_loss_seed.h"
 
@@ -380,7 +381,7 @@ TEST_P(BalanceSheetWindows, TheHeaderCompletesChecksAndEmptiesWhatNoLongerFits)
     stored.refNo = kRef;
     stored.ya = kYA;
     stored.sourceNo = QStringLiteral("1-2");
-    bs::SaveNewBalanceSheet(mainDb(), stored, {});
+    StoredOrThrow(bs::SaveNewBalanceSheet(mainDb(), stored, {}));
     choose(add, "cboSourceNo", QStringLiteral("1-2"));
     EXPECT_TRUE(boxes->sawText(
         QStringLiteral("Balance sheet already existed for the selected Reference No and Year of Assessment !")));

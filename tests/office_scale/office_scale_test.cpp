@@ -5,6 +5,7 @@
 // a table that grows with the office and is read whole fails the test, naming the statement. On
 // the embedded database and on the PostgreSQL test server.
 
+#include "StoreAnswers.h"
 #include "TestEnvironment.h"
 #include "generated_office.h"
 #include "statement_plans.h"
@@ -307,11 +308,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         b.amounts[S("txtBuilding")] = S("1,000");
         b.amounts[S("txtCapiitalaccount")] = S("1,000");
         bs::ComputeTotals(b);
-        const qint64 key = bs::SaveNewBalanceSheet(main_, b, &allowAll);
+        const qint64 key = StoredOrThrow(bs::SaveNewBalanceSheet(main_, b, &allowAll));
         db::RecordVersion version = bs::BalanceSheetVersion(main_, key);
         auto loaded = bs::LoadBalanceSheet(main_, key);
         ASSERT_TRUE(loaded);
-        bs::SaveBalanceSheet(main_, *loaded, &allowAll, &version);
+        StoredOrThrow(bs::SaveBalanceSheet(main_, *loaded, &allowAll, &version));
     });
 
     trace(S("preceding-year income: a new record, opened and saved"), [&] {
