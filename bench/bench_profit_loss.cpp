@@ -7,6 +7,7 @@
 //   bench_profit_loss                  generate the database in a temporary folder
 //   bench_profit_loss --folder DIR     use a program folder made by bench_computation --generate DIR
 
+#include "StoreAnswers.h"
 #include "bench_server.h"
 #include "bench_support.h"
 #include "generated_folder.h"
@@ -100,7 +101,7 @@ Figures measure(const bench::Engine& engine, const QString& folder)
         for (int s = 1; s <= 3; ++s) {
             adjusted::AdjustedIncomeRecord r =
                 adjusted::NewAdjustedIncome(main, refOf(t), kYA, QStringLiteral("5-%1").arg(s));
-            adjusted::SaveAdjustedIncome(ctx, r);
+            StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, r));
         }
     }
 

@@ -730,12 +730,12 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     adjusted::AdjustedIncomeRecord trade = adjusted::NewAdjustedIncome(conn_, ref, kYa, S("C-1"));
     trade.setAdjustments(S("1"), {{S("1"), S("1"), S("Fine"), S("1,000.00")}});
     trade.setAdjustments(S("3"), {{S("3"), S("1"), S("Gain"), S("50,000.00")}});
-    adjusted::SaveAdjustedIncome(ctx, trade);
+    trade.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, trade));
     const qint64 adjKey = trade.key;
     // The year before's record of the source, its line stored after this one's.
     adjusted::AdjustedIncomeRecord earlierTrade = adjusted::NewAdjustedIncome(conn_, ref, S("2012"), S("C-1"));
     earlierTrade.setAdjustments(S("1"), {{S("1"), S("1"), S("Penalty"), S("500.00")}});
-    adjusted::SaveAdjustedIncome(ctx, earlierTrade);
+    earlierTrade.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, earlierTrade));
     // Two disposals of one van: deleting the first renumbers the running total of the second.
     capital_allowances::Addition van = lorry;
     van.assets = S("Van");
@@ -853,7 +853,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString& tag) {
              adjusted::AdjustedIncomeRecord r = adjusted::LoadAdjustedIncome(conn_, adjKey).value_or(openTrade);
              r.setFurtherDeductions({{S("1"), S("C01"), S("Claim"), tag, QString::number(++saves) + S(".00")}});
-             adjusted::SaveAdjustedIncome(ctx, r, v);
+             StoredOrThrow(adjusted::SaveAdjustedIncome(ctx, r, v));
          },
          [&] { ASSERT_TRUE(adjusted::DeleteAdjustedIncome(ctx, adjKey)); },
          [&] {
@@ -873,7 +873,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              };
              const QString keyBefore = lineKey();
              const QString utilisedBefore = utilised();
-             adjusted::SaveAdjustedIncome(ctx, earlierTrade);
+             StoredOrThrow(adjusted::SaveAdjustedIncome(ctx, earlierTrade));
              pl::Account a = *pl::LoadAccount(conn_, plKey);
              a.declareInFormB = !a.declareInFormB;
              pl::SaveAccount(ctx, a, {});

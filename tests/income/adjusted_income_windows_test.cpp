@@ -2,6 +2,7 @@
 // dialogs, the view of the account lines, and what reaches the tax computation.
 
 #include "AmountInput.h"
+#include "StoreAnswers.h"
 #include "TaxpayerUiTest.h"
 #include "TypeKeys.h"
 #include "profit_loss_seed.h"
@@ -213,14 +214,14 @@ TEST_F(AdjustedIncomeWindowsTest, AStaleSaveStoresNothingAndOffersTheStoredRecor
     computation::ComputationContext ctx(mainDb());
     adjusted::AdjustedIncomeRecord r =
         adjusted::NewAdjustedIncome(mainDb(), QStringLiteral("A100"), kYA, QStringLiteral("1-2"));
-    adjusted::SaveAdjustedIncome(ctx, r);
+    r.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, r));
     auto* edit = frmAdjustedIncomeEdit::Open(mainWindow, QString::number(kModule), r.key);
     ASSERT_NE(edit, nullptr);
     // Another window stores an other adjustment of the record meanwhile.
     adjusted::AdjustedIncomeRecord elsewhere = *adjusted::LoadAdjustedIncome(mainDb(), r.key);
     elsewhere.setAdjustments(QStringLiteral("8"), {{QStringLiteral("8"), QStringLiteral("1"),
                                                     QStringLiteral("Private use"), QStringLiteral("300.00")}});
-    adjusted::SaveAdjustedIncome(ctx, elsewhere);
+    StoredOrThrow(adjusted::SaveAdjustedIncome(ctx, elsewhere));
     const db::RecordVersion storedElsewhere = adjusted::AdjustedIncomeVersion(mainDb(), r.key);
     edit->box(Box::BalProfit)->setText(QStringLiteral("12,000"));
 
@@ -392,10 +393,10 @@ TEST_F(AdjustedIncomeWindowsTest, RightsFollowTheRowAndTheSave)
         pl_seed::addAccount(mainDb(), QLatin1String(year), QStringLiteral("A100"), QStringLiteral("2"),
                             QStringLiteral("2-1"), {{1, "2-1", "100"}});
         pl_seed::addBusinessSource(mainDb(), QLatin1String(year), QStringLiteral("A100"), QStringLiteral("2"), 1);
-        adjusted::AdjustedIncomeRecord r =
+        const adjusted::AdjustedIncomeRecord r =
             adjusted::NewAdjustedIncome(mainDb(), QStringLiteral("A100"), QLatin1String(year), QStringLiteral("2-1"));
         computation::ComputationContext ctx(mainDb());
-        adjusted::SaveAdjustedIncome(ctx, r);
+        StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, r));
     }
     frmAdjustedIncome* list = openList();
     ASSERT_EQ(list->lstView->topLevelItemCount(), 2);

@@ -3,6 +3,7 @@
 // around a save, the refusals, the delete with everything that depended on the account, and the
 // road from an entered account to the computation's business income; on both engines.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "profit_loss_seed.h"
 
@@ -317,8 +318,7 @@ TEST_P(ProfitLossStore, AFailedSaveLeavesTheStoredAccountWhole)
     Account a = fullAccount();
     SaveNewAccount(ctx(), a, &allowAll);
     const adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), kRef, kYA, S("1-1"));
-    adjusted::AdjustedIncomeRecord stored = r;
-    adjusted::SaveAdjustedIncome(ctx(), stored);
+    StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
     const QStringList before = dump();
 
     // A step late in the save fails (the other business income cannot be written): the
@@ -359,7 +359,7 @@ TEST_P(ProfitLossStore, DeleteTakesEverythingOfTheAccountAndRecomputesWhatDepend
     two.setLines(24, {plain("2-1", "15", "No")});
     SaveNewAccount(ctx(), two, &allowAll);
     adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), kRef, kYA, S("2-1"));
-    adjusted::SaveAdjustedIncome(ctx(), r);
+    StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
     db().insertRow(S("INCOME_ADJ_NON_ALLOW_LOSS"),
                    {{S("NL_KEY"), 100}, {S("NL_REF_NO"), kRef}, {S("NL_YA"), kYA}, {S("NL_AMOUNT"), S("5")},
                     {S("NL_CATEGORIZED"), S("OTHER")}, {S("NL_SOURCENO"), S("2-1")}, {S("NL_1"), S("")}});
@@ -407,7 +407,7 @@ TEST_P(ProfitLossStore, AnEnteredAccountReachesTheComputationAndItsEditFollows)
     a.setLines(29, {plain("1-1", "250", "No")});
     SaveNewAccount(ctx(), a, &allowAll);
     adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), kRef, kYA, S("1-1"));
-    adjusted::SaveAdjustedIncome(ctx(), r);
+    StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
     const qint64 tc = keyOf(kYA, kRef);
     ASSERT_GT(tc, 0);
     // Net profit 8,750 with the penalty of 250 added back.

@@ -235,7 +235,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         db::RecordVersion version = adjusted::AdjustedIncomeVersion(main_, key);
         auto r = adjusted::LoadAdjustedIncome(main_, key);
         ASSERT_TRUE(r);
-        adjusted::SaveAdjustedIncome(*ctx_, *r, &version);
+        StoredOrThrow(adjusted::SaveAdjustedIncome(*ctx_, *r, &version));
     });
 
     trace(S("instalments: open and save"), [&] {

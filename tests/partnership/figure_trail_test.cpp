@@ -11,6 +11,7 @@
 //   at 27% (27,000; 54,975 on 250,000); above 250,000 at 28%.
 // Reliefs of those years: the individual 8,000; a wife without income 3,000.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "statutory_fixture.h"
 
@@ -530,8 +531,8 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              a.setLines(25, {line("28,000", "No")});   // depreciation: not deductible
              a.setLines(26, {line("5,000", "No")});    // entertainment: not deductible
              pl::SaveNewAccount(ctx(), a, allowAll);
-             adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
-             adjusted::SaveAdjustedIncome(ctx(), r);
+             const adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
+             StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
          },
          // Net profit 500,000 - 200,000 - 52,000 - 28,000 - 5,000 = 215,000; the disallowed
          // 33,000 added back: adjusted income 248,000, the statutory income without allowances.
@@ -1313,8 +1314,8 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
          }},
         {"adjusted income", "INCOME_ADJUSTED", "ADJ_REF_NO = ?",
          [&] {
-             adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
-             adjusted::SaveAdjustedIncome(ctx(), r);
+             const adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
+             StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
          }},
         {"profit and loss account", "PROFIT_LOSS_ACCOUNT", "PL_REF_NO = ?",
          [&] {
