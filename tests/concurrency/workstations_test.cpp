@@ -210,7 +210,7 @@ QString change(db::Connection& conn, const QStringList& job, const std::function
             a.name = S("Taxpayer ") + ref;
             a.company = S("C");
             a.mainBusiness = S("C-1");
-            pl::SaveNewAccount(ctx, a, {});
+            StoredOrThrow(pl::SaveNewAccount(ctx, a, {}));
         } else if (what == QLatin1String("profile")) {
             ready();
             taxpayer::TaxpayerProfile p = profileOf(ref, 1);
@@ -670,7 +670,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     account.name = S("Taxpayer ") + ref;
     account.company = S("C");
     account.mainBusiness = S("C-1");
-    const qint64 plKey = pl::SaveNewAccount(ctx, account, {});
+    const qint64 plKey = StoredOrThrow(pl::SaveNewAccount(ctx, account, {}));
     bs::BalanceSheet sheet;
     sheet.prefix = S("SG");
     sheet.refNo = ref;
@@ -876,7 +876,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              StoredOrThrow(adjusted::SaveAdjustedIncome(ctx, earlierTrade));
              pl::Account a = *pl::LoadAccount(conn_, plKey);
              a.declareInFormB = !a.declareInFormB;
-             pl::SaveAccount(ctx, a, {});
+             StoredOrThrow(pl::SaveAccount(ctx, a, {}));
              capital_allowances::Addition forklift = lorry;
              forklift.assets = S("Forklift");
              capital_allowances::AddAddition(ctx, forklift, {});
@@ -888,7 +888,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              pl::Account a = pl::LoadAccount(conn_, plKey).value_or(openAccount);
              a.declareInFormB = !a.declareInFormB;
              a.fileNo = tag;
-             pl::SaveAccount(ctx, a, {}, v);
+             StoredOrThrow(pl::SaveAccount(ctx, a, {}, v));
          },
          [&] { pl::DeleteAccount(ctx, plKey, {}); }},
         {"balance sheet", [&] { return bs::BalanceSheetVersion(conn_, bsKey); },

@@ -291,11 +291,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         sales.amount = S("90,000");
         sales.flag = S("No");
         a.setLines(1, {sales});
-        const qint64 key = pl::SaveNewAccount(*ctx_, a, &allowAll);
+        const qint64 key = StoredOrThrow(pl::SaveNewAccount(*ctx_, a, &allowAll));
         db::RecordVersion version = pl::AccountVersion(main_, key);
         auto loaded = pl::LoadAccount(main_, key);
         ASSERT_TRUE(loaded);
-        pl::SaveAccount(*ctx_, *loaded, &allowAll, &version);
+        StoredOrThrow(pl::SaveAccount(*ctx_, *loaded, &allowAll, &version));
     });
 
     trace(S("balance sheet: a new one, opened and saved"), [&] {

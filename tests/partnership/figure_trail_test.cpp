@@ -530,7 +530,7 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              a.setLines(12, {line("52,000", "Yes")});  // salaries
              a.setLines(25, {line("28,000", "No")});   // depreciation: not deductible
              a.setLines(26, {line("5,000", "No")});    // entertainment: not deductible
-             pl::SaveNewAccount(ctx(), a, allowAll);
+             StoredOrThrow(pl::SaveNewAccount(ctx(), a, allowAll));
              const adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
              StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
          },
@@ -1273,7 +1273,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
         l.amount = S("50,000");
         l.flag = S("No");
         a.setLines(1, {l});
-        return pl::SaveNewAccount(ctx(), a, allowAll);
+        return StoredOrThrow(pl::SaveNewAccount(ctx(), a, allowAll));
     }();
     struct Save {
         const char* kind;
@@ -1326,7 +1326,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              l.amount = S("60,000");
              l.flag = S("No");
              a.setLines(1, {l});
-             pl::SaveAccount(ctx(), a, allowAll, nullptr);
+             StoredOrThrow(pl::SaveAccount(ctx(), a, allowAll, nullptr));
          }},
         {"instalments", "TAX_INSTALMENT", "IN_REF_NO = ?",
          [&] {
