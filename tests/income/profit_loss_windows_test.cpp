@@ -187,7 +187,7 @@ TEST_F(ProfitLossWindowsTest, EnterBreakDownSaveEditAndDelete)
         processEvents();
     }
     EXPECT_EQ(editLine->txtAmount->text(), QStringLiteral("1,250"));
-    editLine->cmdSaveD_Click();
+    editLine->cmdSaveD->click();
     processEvents();
     EXPECT_EQ(forms::loaded<frmLessGeneralEdit>(), nullptr);
     EXPECT_EQ(rowsOf(breakdown->lstView)[0][4], QStringLiteral("Yes/No"));
@@ -735,7 +735,7 @@ TEST_P(ProfitLossWindowsOnEngines, AmountInputOfADetailOfALineIsNamedByItsCaptio
     detail->close();
     processEvents();
     EXPECT_EQ(line->txtAmount->text(), QStringLiteral("5,000"));
-    line->cmdSaveD_Click();
+    line->cmdSaveD->click();
     ASSERT_EQ(breakdown->lines().size(), 1u);
     EXPECT_EQ(breakdown->lines()[0].amount, QStringLiteral("5,000"));
 }
