@@ -7,6 +7,7 @@
 //   bench_adjusted_income --folder DIR     use a program folder made by
 //                                          bench_computation --generate DIR
 
+#include "StoreAnswers.h"
 #include "generated_folder.h"
 
 #include "computation/ComputationContext.h"
@@ -144,7 +145,7 @@ int measure(const QString& folder)
             adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(main, ref, kYA, QStringLiteral("5-2"));
             derivations.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
             r.setFurtherDeductions({{"1", "A12", "Claim", "Training", "1,000.40"}});
-            adjusted::SaveAdjustedIncome(ctx, r);
+            StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, r));
             saves.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
     }
@@ -184,6 +185,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     } catch (const adjusted::AdjustedIncomeError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+    } catch (const store::Refused& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.refusal().message));
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 //   bench_profit_loss                  generate the database in a temporary folder
 //   bench_profit_loss --folder DIR     use a program folder made by bench_computation --generate DIR
 
+#include "StoreAnswers.h"
 #include "bench_server.h"
 #include "bench_support.h"
 #include "generated_folder.h"
@@ -96,11 +97,11 @@ Figures measure(const bench::Engine& engine, const QString& folder)
                                                                {QStringLiteral("BC_TYPE"), QStringLiteral("Trading")},
                                                                {QStringLiteral("BC_COMPANY"), kCompany}});
         pl::Account a = account(t);
-        keys.push_back(pl::SaveNewAccount(ctx, a, {}));
+        keys.push_back(StoredOrThrow(pl::SaveNewAccount(ctx, a, {})));
         for (int s = 1; s <= 3; ++s) {
-            adjusted::AdjustedIncomeRecord r =
+            const adjusted::AdjustedIncomeRecord r =
                 adjusted::NewAdjustedIncome(main, refOf(t), kYA, QStringLiteral("5-%1").arg(s));
-            adjusted::SaveAdjustedIncome(ctx, r);
+            StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, r));
         }
     }
 
@@ -114,7 +115,7 @@ Figures measure(const bench::Engine& engine, const QString& folder)
             opens.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
             a->setLines(12, a->linesOf(12));  // as a breakdown hands its lines back
             clock.start();
-            pl::SaveAccount(ctx, *a, {});
+            StoredOrThrow(pl::SaveAccount(ctx, *a, {}));
             saves.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
     }

@@ -125,6 +125,30 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
     connect(cmdPrint, &QPushButton::clicked, this, &RecordListWindow::cmdPrint_Click);
 }
 
+void RecordListWindow::searchRecords()
+{
+    const QString caution = QStringLiteral("Caution");
+    Reported([&] {
+        if (noRecordStored()) {
+            msgbox::MsgBox(noRecordStoredMessage_, msgbox::vbExclamation, caution);
+            if (clearWhenNoRecordStored_) {
+                lstView->clear();
+                if (lstView2)
+                    lstView2->clear();
+            }
+            return;
+        }
+        if (const QString expected = searchTextExpected();
+            !expected.isEmpty() && txtSearch->text().trimmed().isEmpty()) {
+            msgbox::MsgBox(expected, msgbox::vbExclamation, caution);
+            txtSearch->setFocus();
+            return;
+        }
+        if (!showFound())
+            msgbox::MsgBox(notFoundMessage_, msgbox::vbExclamation, caution);
+    });
+}
+
 void RecordListWindow::setColumns(const QStringList& headers, const std::vector<int>& widthsTwips)
 {
     lstView->setHeaderLabels(headers);

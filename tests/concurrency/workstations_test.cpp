@@ -214,7 +214,7 @@ QString change(db::Connection& conn, const QStringList& job, const std::function
             a.name = S("Taxpayer ") + ref;
             a.company = S("C");
             a.mainBusiness = S("C-1");
-            pl::SaveNewAccount(ctx, a, {});
+            StoredOrThrow(pl::SaveNewAccount(ctx, a, {}));
         } else if (what == QLatin1String("profile")) {
             ready();
             taxpayer::TaxpayerProfile p = profileOf(ref, 1);
@@ -675,7 +675,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     account.name = S("Taxpayer ") + ref;
     account.company = S("C");
     account.mainBusiness = S("C-1");
-    const qint64 plKey = pl::SaveNewAccount(ctx, account, {});
+    const qint64 plKey = StoredOrThrow(pl::SaveNewAccount(ctx, account, {}));
     bs::BalanceSheet sheet;
     sheet.prefix = S("SG");
     sheet.refNo = ref;
@@ -683,7 +683,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     sheet.sourceNo = S("C-1");
     sheet.amounts[S("txtBuilding")] = S("1000");
     bs::ComputeTotals(sheet);
-    const qint64 bsKey = bs::SaveNewBalanceSheet(conn_, sheet, {});
+    const qint64 bsKey = StoredOrThrow(bs::SaveNewBalanceSheet(conn_, sheet, {}));
     instalments::InstalmentRecord settled;
     settled.ya = kYa;
     settled.prefix = S("SG");
@@ -768,12 +768,12 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
     adjusted::AdjustedIncomeRecord trade = adjusted::NewAdjustedIncome(conn_, ref, kYa, S("C-1"));
     trade.setAdjustments(S("1"), {{S("1"), S("1"), S("Fine"), S("1,000.00")}});
     trade.setAdjustments(S("3"), {{S("3"), S("1"), S("Gain"), S("50,000.00")}});
-    adjusted::SaveAdjustedIncome(ctx, trade);
+    trade.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, trade));
     const qint64 adjKey = trade.key;
     // The year before's record of the source, its line stored after this one's.
     adjusted::AdjustedIncomeRecord earlierTrade = adjusted::NewAdjustedIncome(conn_, ref, S("2012"), S("C-1"));
     earlierTrade.setAdjustments(S("1"), {{S("1"), S("1"), S("Penalty"), S("500.00")}});
-    adjusted::SaveAdjustedIncome(ctx, earlierTrade);
+    earlierTrade.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, earlierTrade));
     // Two disposals of one van: deleting the first renumbers the running total of the second.
     capital_allowances::Addition van = lorry;
     van.assets = S("Van");
@@ -895,7 +895,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
          [&](db::RecordVersion* v, const QString& tag) {
              adjusted::AdjustedIncomeRecord r = adjusted::LoadAdjustedIncome(conn_, adjKey).value_or(openTrade);
              r.setFurtherDeductions({{S("1"), S("C01"), S("Claim"), tag, QString::number(++saves) + S(".00")}});
-             adjusted::SaveAdjustedIncome(ctx, r, v);
+             StoredOrThrow(adjusted::SaveAdjustedIncome(ctx, r, v));
          },
          [&] { ASSERT_TRUE(adjusted::DeleteAdjustedIncome(ctx, adjKey)); },
          [&] {
@@ -915,10 +915,10 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              };
              const QString keyBefore = lineKey();
              const QString utilisedBefore = utilised();
-             adjusted::SaveAdjustedIncome(ctx, earlierTrade);
+             StoredOrThrow(adjusted::SaveAdjustedIncome(ctx, earlierTrade));
              pl::Account a = *pl::LoadAccount(conn_, plKey);
              a.declareInFormB = !a.declareInFormB;
-             pl::SaveAccount(ctx, a, {});
+             StoredOrThrow(pl::SaveAccount(ctx, a, {}));
              capital_allowances::Addition forklift = lorry;
              forklift.assets = S("Forklift");
              StoredOrThrow(capital_allowances::AddAddition(ctx, forklift, {}));
@@ -930,7 +930,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              pl::Account a = pl::LoadAccount(conn_, plKey).value_or(openAccount);
              a.declareInFormB = !a.declareInFormB;
              a.fileNo = tag;
-             pl::SaveAccount(ctx, a, {}, v);
+             StoredOrThrow(pl::SaveAccount(ctx, a, {}, v));
          },
          [&] { pl::DeleteAccount(ctx, plKey, {}); }},
         {"balance sheet", [&] { return bs::BalanceSheetVersion(conn_, bsKey); },
@@ -938,7 +938,7 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              bs::BalanceSheet b = bs::LoadBalanceSheet(conn_, bsKey).value_or(openSheet);
              b.amounts[S("txtMachinery")] = QString::number(++saves);
              bs::ComputeTotals(b);
-             bs::SaveBalanceSheet(conn_, b, {}, v);
+             StoredOrThrow(bs::SaveBalanceSheet(conn_, b, {}, v));
          },
          [&] { bs::DeleteBalanceSheet(conn_, bsKey, {}); }},
         {"tax settled", [&] { return instalments::LoadInstalmentVersion(conn_, inKey); },

@@ -5,6 +5,7 @@
 // liabilities plus the capital account plus the balance carried forward. On the embedded
 // database and on the PostgreSQL test server.
 
+#include "StoreAnswers.h"
 #include "TestEnvironment.h"
 #include "form_b_seed.h"
 
@@ -69,7 +70,7 @@ TEST_P(BalanceSheetTrail, AFirstYearsCapitalReachesTheFormAndBalancesItsAssets)
     EXPECT_EQ(s.text(S("txtTotalAssets")), S("440,000"));
     EXPECT_EQ(s.text(S("txtTotalLiability")), S("70,000"));
     EXPECT_TRUE(bs::CheckBalance(s).balances);
-    bs::SaveNewBalanceSheet(conn_, s, {});
+    StoredOrThrow(bs::SaveNewBalanceSheet(conn_, s, {}));
 
     const efiling::Items items = efiling::FormBItems(conn_, {S("OG"), kRef, kYa, S("3"), QDate(2014, 3, 5)}).items;
     const auto item = [&](const char* code) {

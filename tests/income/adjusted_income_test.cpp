@@ -1,6 +1,7 @@
 // The adjusted income of a business source without a window: the statement's arithmetic, the
 // derivation from a profit and loss account, and the store with its lines and recomputation.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "profit_loss_seed.h"
 
@@ -357,7 +358,7 @@ TEST_F(AdjustedIncomeTest, StoresTheRecordWithItsLinesAndTheComputationFollows)
 {
     adjusted::AdjustedIncomeRecord r = withLines();
     EXPECT_EQ(r.statement[Box::FurtherDeduct], QStringLiteral("301"));
-    adjusted::SaveAdjustedIncome(ctx(), r);
+    r.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
     ASSERT_EQ(r.key, 1);
 
     EXPECT_EQ(storedAdjusted(1, "ADJ_PNL_BAL"), QStringLiteral("8,900"));
@@ -388,11 +389,14 @@ TEST_F(AdjustedIncomeTest, StoresTheRecordWithItsLinesAndTheComputationFollows)
     EXPECT_EQ(stored(tc, QStringLiteral("TC_BUSINESS")), QStringLiteral("8,600"));
     EXPECT_EQ(storedAdjusted(1, "ADJSI_STAT_BUSINESS_INCOME"), QStringLiteral("8,600"));
 
-    // Loaded back: the same figures and lines, entered non-taxable income first.
+    // Loaded back: the same figures as stored, the totals worked out, and the same lines,
+    // entered non-taxable income first.
+    adjusted::AdjustedIncomeRecord worked = r;
+    worked.workOut();
     const auto loaded = adjusted::LoadAdjustedIncome(db(), 1);
     ASSERT_TRUE(loaded.has_value());
     for (int i = 0; i < adjusted::kBoxCount; ++i)
-        EXPECT_EQ(loaded->statement[static_cast<Box>(i)], r.statement[static_cast<Box>(i)])
+        EXPECT_EQ(loaded->statement[static_cast<Box>(i)], worked.statement[static_cast<Box>(i)])
             << adjusted::BoxName(static_cast<Box>(i)).toStdString();
     QStringList order;
     for (const adjusted::AdjustmentLine& l : loaded->adjustments)
@@ -406,7 +410,7 @@ TEST_F(AdjustedIncomeTest, StoresTheRecordWithItsLinesAndTheComputationFollows)
     db().insertRow(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"),
                    {{QStringLiteral("NL_KEY"), 7}, {QStringLiteral("NL_CATEGORIZED"), QStringLiteral("PNL")}});
     adjusted::AdjustedIncomeRecord again = *loaded;
-    adjusted::SaveAdjustedIncome(ctx(), again);
+    StoredOrThrow(adjusted::SaveAdjustedIncome(ctx(), again));
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), QStringLiteral("NL_CATEGORIZED = 'OTHER'")), 2);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), QStringLiteral("NL_KEY IN (8, 9)")), 2);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_DETAILS")), 3);
@@ -419,7 +423,7 @@ TEST_F(AdjustedIncomeTest, AFailureHalfWayStoresNothing)
     // A first save that fails at its last lines leaves no record, no line and no computation.
     adjusted::AdjustedIncomeRecord r = withLines();
     db().execute(QStringLiteral("ALTER TABLE INCOME_ADJ_FURTHER RENAME TO FURTHER_AWAY"));
-    EXPECT_THROW(adjusted::SaveAdjustedIncome(ctx(), r), db::DbError);
+    EXPECT_THROW(StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r)), db::DbError);
     EXPECT_EQ(r.key, 0);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJUSTED")), 0);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS")), 0);
@@ -428,10 +432,10 @@ TEST_F(AdjustedIncomeTest, AFailureHalfWayStoresNothing)
 
     // A changed record whose save fails keeps what was stored.
     db().execute(QStringLiteral("ALTER TABLE FURTHER_AWAY RENAME TO INCOME_ADJ_FURTHER"));
-    adjusted::SaveAdjustedIncome(ctx(), r);
+    r.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
     r.setAdjustments(QStringLiteral("1"), {});
     db().execute(QStringLiteral("ALTER TABLE INCOME_ADJ_FURTHER RENAME TO FURTHER_AWAY"));
-    EXPECT_THROW(adjusted::SaveAdjustedIncome(ctx(), r), db::DbError);
+    EXPECT_THROW(StoredOrThrow(adjusted::SaveAdjustedIncome(ctx(), r)), db::DbError);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS")), 2);
     EXPECT_EQ(storedAdjusted(r.key, "ADJ_BI_NON_ALLOW_LOS"), QStringLiteral("750.50"));
 }
@@ -439,9 +443,11 @@ TEST_F(AdjustedIncomeTest, AFailureHalfWayStoresNothing)
 TEST_F(AdjustedIncomeTest, OneRecordPerSource)
 {
     adjusted::AdjustedIncomeRecord first = derive(QStringLiteral("1-2"));
-    adjusted::SaveAdjustedIncome(ctx(), first);
+    first.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), first));
     adjusted::AdjustedIncomeRecord second = derive(QStringLiteral(" 1-2"));
-    EXPECT_THROW(adjusted::SaveAdjustedIncome(ctx(), second), adjusted::AdjustedIncomeError);
+    const store::Answer taken = adjusted::SaveNewAdjustedIncome(ctx(), second);
+    EXPECT_EQ(taken.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(taken.refusal().message, QStringLiteral("Source already exists for selected\nReference No. and Year !"));
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJUSTED")), 1);
     EXPECT_TRUE(adjusted::AdjustedIncomeExists(db(), kRef, kYA, QStringLiteral("1-2")));
     EXPECT_FALSE(adjusted::AdjustedIncomeExists(db(), kRef, kYA, QStringLiteral("1-2"), first.key));
@@ -451,9 +457,9 @@ TEST_F(AdjustedIncomeTest, DeleteRemovesTheRecordsOwnLinesAndRecomputes)
 {
     adjusted::AdjustedIncomeRecord main = derive(QStringLiteral("1-1"));
     main.setAdjustments(QStringLiteral("1"), {{"1", "1", "Main loss", "50.00"}});
-    adjusted::SaveAdjustedIncome(ctx(), main);
+    StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), main));
     adjusted::AdjustedIncomeRecord other = withLines();
-    adjusted::SaveAdjustedIncome(ctx(), other);
+    other.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), other));
     // A line the account posted stays: it belongs to the account.
     db().insertRow(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"),
                    {{QStringLiteral("NL_KEY"), 100},
@@ -479,7 +485,7 @@ TEST_F(AdjustedIncomeTest, DeleteRemovesTheRecordsOwnLinesAndRecomputes)
 TEST_F(AdjustedIncomeTest, ResaveFollowsTheAccount)
 {
     adjusted::AdjustedIncomeRecord r = withLines();
-    adjusted::SaveAdjustedIncome(ctx(), r);
+    r.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
     // An older record's figure typed without item lines is kept as it was.
     db().updateRow(QStringLiteral("INCOME_ADJUSTED"),
                    {{QStringLiteral("ADJ_BE_SURPLUS_MINING_EXP"), QStringLiteral("99")}},
@@ -505,8 +511,8 @@ TEST_F(AdjustedIncomeTest, LineKeysStartAtZero)
 TEST_F(AdjustedIncomeTest, ListsTheRecordsTheUserMaySee)
 {
     for (const char* source : {"1-3", "1-1"}) {
-        adjusted::AdjustedIncomeRecord r = derive(QLatin1String(source));
-        adjusted::SaveAdjustedIncome(ctx(), r);
+        const adjusted::AdjustedIncomeRecord r = derive(QLatin1String(source));
+        StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
     }
     addProfile(QStringLiteral("A2"));
     db().insertWithNewKey(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_KEY"),
@@ -546,7 +552,7 @@ TEST_P(AdjustedIncomeEngines, DeriveSaveLoadAndDelete)
     r.setAdjustments(QStringLiteral("4"), {{"4", "1", "Gain", "100.00"}});
     r.setAdjustments(QStringLiteral("8"), {{"8", "1", "Add", "1,000.00"}});
     r.setFurtherDeductions({{"1", "A12", "Claim A", "Training", "100.40"}});
-    adjusted::SaveAdjustedIncome(ctx(), r);
+    r.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
 
     const auto loaded = adjusted::LoadAdjustedIncome(db(), r.key);
     ASSERT_TRUE(loaded.has_value());

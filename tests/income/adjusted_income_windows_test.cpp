@@ -2,6 +2,7 @@
 // dialogs, the view of the account lines, and what reaches the tax computation.
 
 #include "AmountInput.h"
+#include "StoreAnswers.h"
 #include "TaxpayerUiTest.h"
 #include "TypeKeys.h"
 #include "profit_loss_seed.h"
@@ -213,14 +214,14 @@ TEST_F(AdjustedIncomeWindowsTest, AStaleSaveStoresNothingAndOffersTheStoredRecor
     computation::ComputationContext ctx(mainDb());
     adjusted::AdjustedIncomeRecord r =
         adjusted::NewAdjustedIncome(mainDb(), QStringLiteral("A100"), kYA, QStringLiteral("1-2"));
-    adjusted::SaveAdjustedIncome(ctx, r);
+    r.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, r));
     auto* edit = frmAdjustedIncomeEdit::Open(mainWindow, QString::number(kModule), r.key);
     ASSERT_NE(edit, nullptr);
     // Another window stores an other adjustment of the record meanwhile.
     adjusted::AdjustedIncomeRecord elsewhere = *adjusted::LoadAdjustedIncome(mainDb(), r.key);
     elsewhere.setAdjustments(QStringLiteral("8"), {{QStringLiteral("8"), QStringLiteral("1"),
                                                     QStringLiteral("Private use"), QStringLiteral("300.00")}});
-    adjusted::SaveAdjustedIncome(ctx, elsewhere);
+    StoredOrThrow(adjusted::SaveAdjustedIncome(ctx, elsewhere));
     const db::RecordVersion storedElsewhere = adjusted::AdjustedIncomeVersion(mainDb(), r.key);
     edit->box(Box::BalProfit)->setText(QStringLiteral("12,000"));
 
@@ -392,10 +393,10 @@ TEST_F(AdjustedIncomeWindowsTest, RightsFollowTheRowAndTheSave)
         pl_seed::addAccount(mainDb(), QLatin1String(year), QStringLiteral("A100"), QStringLiteral("2"),
                             QStringLiteral("2-1"), {{1, "2-1", "100"}});
         pl_seed::addBusinessSource(mainDb(), QLatin1String(year), QStringLiteral("A100"), QStringLiteral("2"), 1);
-        adjusted::AdjustedIncomeRecord r =
+        const adjusted::AdjustedIncomeRecord r =
             adjusted::NewAdjustedIncome(mainDb(), QStringLiteral("A100"), QLatin1String(year), QStringLiteral("2-1"));
         computation::ComputationContext ctx(mainDb());
-        adjusted::SaveAdjustedIncome(ctx, r);
+        StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, r));
     }
     frmAdjustedIncome* list = openList();
     ASSERT_EQ(list->lstView->topLevelItemCount(), 2);
@@ -436,6 +437,55 @@ TEST_F(AdjustedIncomeWindowsTest, RightsFollowTheRowAndTheSave)
                                       "rights in Y/A 2010 do not allow Delete.")))
         << boxes->texts().back().toStdString();
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("1 = 1"), {}), 2);
+}
+
+TEST_F(AdjustedIncomeWindowsTest, TheSearchSaysWhatItCannotFindAndShowsWhatItFinds)
+{
+    frmAdjustedIncome* list = openList();
+    list->optAll->setChecked(true);
+    list->cmdSearch_Click();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("No record in the database  !"));
+    EXPECT_EQ(boxes->shown.back().title, QStringLiteral("Caution"));
+
+    computation::ComputationContext ctx(mainDb());
+    for (const auto& [ref, source] : {std::pair{"A100", "1-1"}, std::pair{"A100", "1-2"}, std::pair{"A1001", "1-1"}})
+        StoredOrThrow(adjusted::SaveNewAdjustedIncome(
+            ctx, adjusted::NewAdjustedIncome(mainDb(), QLatin1String(ref), kYA, QLatin1String(source))));
+    list->optAll->setChecked(true);
+    list->cmdSearch_Click();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 3);
+
+    struct Case {
+        QRadioButton* option;
+        const char* text;
+        const char* message;  // null: no box, the rows found listed
+        int rows;             // listed afterwards
+    } cases[] = {
+        {list->optRefNo, "", "Reference No. expected !", 3},
+        {list->optFileNo, " ", "File No expected !", 3},
+        {list->optYA, "", "Year of Assessment expected !", 3},
+        {list->optRefNo, "B9", "Record not found  !", 3},
+        {list->optRefNo, "A1001", nullptr, 1},
+        {list->optYA, "2010", nullptr, 3},
+        {list->optRefNo, "A100", nullptr, 3},  // A100 and A1001 both begin so
+        {list->optAll, "B9", nullptr, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.option->objectName().toStdString());
+        c.option->setChecked(true);
+        list->txtSearch->setText(QLatin1String(c.text));
+        const size_t before = boxes->shown.size();
+        list->cmdSearch_Click();
+        if (c.message) {
+            ASSERT_EQ(boxes->shown.size(), before + 1);
+            EXPECT_EQ(boxes->shown.back().text, QLatin1String(c.message));
+            EXPECT_EQ(boxes->shown.back().icon, msgbox::Icon::Exclamation);
+        } else {
+            EXPECT_EQ(boxes->shown.size(), before);
+        }
+        EXPECT_EQ(list->lstView->topLevelItemCount(), c.rows);
+    }
 }
 
 TEST_F(AdjustedIncomeWindowsTest, ViewsShowTheLinesOfTheirKind)

@@ -1,6 +1,7 @@
 // Balance sheets without their windows: the running totals, the balance check, the capital
 // brought forward, and the stored records with their refusals, on both engines.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "profit_loss_seed.h"
 
@@ -98,7 +99,8 @@ TEST_P(BalanceSheetStore, OneSheetPerSourceKeysWithoutLimitAndTheRightsOfEachWri
     db().insertRow(S("BALANCE_SHEET"), {{S("BS_KEY"), 40000}, {S("BS_REF_NO"), S("X")}, {S("BS_YA"), S("2009")},
                                         {S("BS_SOURCENO"), S("1-1")}});
     BalanceSheet s = sheet({{"txtBuilding", "1,000"}, {"txtCapiitalaccount", "1,000"}});
-    EXPECT_EQ(SaveNewBalanceSheet(db(), s, &allowAll), 40001);
+    s.key = StoredOrThrow(SaveNewBalanceSheet(db(), s, &allowAll));
+    EXPECT_EQ(s.key, 40001);
 
     struct Case {
         const char* what;
@@ -123,7 +125,7 @@ TEST_P(BalanceSheetStore, OneSheetPerSourceKeysWithoutLimitAndTheRightsOfEachWri
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            SaveNewBalanceSheet(db(), c.sheet, c.allowed);
+            StoredOrThrow(SaveNewBalanceSheet(db(), c.sheet, c.allowed));
             ADD_FAILURE() << "stored";
         } catch (const income::Refused& r) {
             EXPECT_EQ(r.refusal().message, S(c.message));
@@ -137,8 +139,8 @@ TEST_P(BalanceSheetStore, OneSheetPerSourceKeysWithoutLimitAndTheRightsOfEachWri
     edited.name = S("changed");
     ComputeTotals(edited);
     const auto noEdit = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Edit"); };
-    EXPECT_THROW(SaveBalanceSheet(db(), edited, noEdit), income::Refused);
-    SaveBalanceSheet(db(), edited, &allowAll);
+    EXPECT_THROW(StoredOrThrow(SaveBalanceSheet(db(), edited, noEdit)), income::Refused);
+    StoredOrThrow(SaveBalanceSheet(db(), edited, &allowAll));
     const BalanceSheet back = *LoadBalanceSheet(db(), s.key);
     EXPECT_EQ(back.text(S("txtTotalAssets")), S("1,250"));
     EXPECT_EQ(back.name, S("Taxpayer"));
@@ -185,7 +187,7 @@ TEST_P(BalanceSheetStore, ASaveRefusesWhatWasNeverCheckedInItsBoxes)
         BalanceSheet b = sheet({{"txtBuilding", "1,000"}, {"txtCapiitalaccount", "1,000"}});
         c.change(b);
         try {
-            SaveNewBalanceSheet(db(), b, &allowAll);
+            StoredOrThrow(SaveNewBalanceSheet(db(), b, &allowAll));
             ADD_FAILURE() << "stored";
         } catch (const income::Refused& r) {
             EXPECT_EQ(r.refusal().message, S(c.message));
@@ -196,9 +198,9 @@ TEST_P(BalanceSheetStore, ASaveRefusesWhatWasNeverCheckedInItsBoxes)
 
     // The edit's save checks its amounts as well.
     BalanceSheet b = sheet({{"txtBuilding", "1,000"}, {"txtCapiitalaccount", "1,000"}});
-    SaveNewBalanceSheet(db(), b, &allowAll);
+    b.key = StoredOrThrow(SaveNewBalanceSheet(db(), b, &allowAll));
     b.amounts[S("txtReserves")] = S("12abc");
-    EXPECT_THROW(SaveBalanceSheet(db(), b, &allowAll), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveBalanceSheet(db(), b, &allowAll)), income::Refused);
     EXPECT_EQ(LoadBalanceSheet(db(), b.key)->text(S("txtReserves")), S("0"));
 }
 

@@ -3,6 +3,7 @@
 // around a save, the refusals, the delete with everything that depended on the account, and the
 // road from an entered account to the computation's business income; on both engines.
 
+#include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "profit_loss_seed.h"
 
@@ -163,8 +164,8 @@ TEST_P(ProfitLossStore, AnAccountWithEveryLineTableComesBackAsItWasSaved)
 {
     seedTaxpayer();
     Account a = fullAccount();
-    const qint64 key = SaveNewAccount(ctx(), a, &allowAll);
-    EXPECT_EQ(a.key, key);
+    const qint64 key = StoredOrThrow(SaveNewAccount(ctx(), a, &allowAll));
+    EXPECT_GT(key, 0);
 
     const std::optional<Account> b = LoadAccount(db(), key);
     ASSERT_TRUE(b);
@@ -214,7 +215,7 @@ TEST_P(ProfitLossStore, AnAccountWithEveryLineTableComesBackAsItWasSaved)
 
     // Saved again unchanged, nothing moves.
     const QStringList before = dump();
-    SaveAccount(ctx(), *b, &allowAll);
+    StoredOrThrow(SaveAccount(ctx(), *b, &allowAll));
     EXPECT_EQ(dump(), before);
 }
 
@@ -223,7 +224,8 @@ TEST_P(ProfitLossStore, PostsEachSourcesFiguresToAdjustedIncomeAndOtherBusinessI
     seedTaxpayer();
     Account a = fullAccount();
     a.setLines(7, {plain("1-1", "12,000", "No")});
-    const qint64 key = SaveNewAccount(ctx(), a, &allowAll);
+    a.key = StoredOrThrow(SaveNewAccount(ctx(), a, &allowAll));
+    const qint64 key = a.key;
 
     // Item 7 whole, 8 only what is not taxable, 10 line by line (a line of 0 too), each under
     // its own line's source; amounts in one plain format.
@@ -249,12 +251,12 @@ TEST_P(ProfitLossStore, PostsEachSourcesFiguresToAdjustedIncomeAndOtherBusinessI
                     {S("NT_CATEGORIZED"), S("OTHER")}, {S("NT_SOURCE"), S("1-1")}, {S("NT_1"), S("")}});
     Account second = header("2", "2-1");
     second.setLines(8, {plain("2-1", "40", "No")});
-    SaveNewAccount(ctx(), second, &allowAll);
+    StoredOrThrow(SaveNewAccount(ctx(), second, &allowAll));
     const QVariant key7 = db().scalar(S("SELECT NT_KEY FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE NT_2 = '7'"));
 
     a.setLines(7, {plain("1-1", "900", "No")});
     a.setLines(8, {plain("1-1", "1,000", "Yes")});
-    SaveAccount(ctx(), a, &allowAll);
+    StoredOrThrow(SaveAccount(ctx(), a, &allowAll));
     EXPECT_EQ(posted("INCOME_ADJ_NON_TAXABLE_INCOME", "NT"),
               (QStringList{"PNL 7 1-1 900 1", "OTHER  1-1 5 ", "PNL 8 2-1 40 2", "PNLOTHER 10 1-1 2000 1",
                            "PNLOTHER 10 1-2 0 1"}));
@@ -265,7 +267,7 @@ TEST_P(ProfitLossStore, OneAccountPerCompanyAndYearAndOnlyWhatTheUserMayDo)
 {
     seedTaxpayer();
     Account a = header();
-    SaveNewAccount(ctx(), a, &allowAll);
+    a.key = StoredOrThrow(SaveNewAccount(ctx(), a, &allowAll));
 
     struct Case {
         const char* what;
@@ -282,7 +284,7 @@ TEST_P(ProfitLossStore, OneAccountPerCompanyAndYearAndOnlyWhatTheUserMayDo)
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            SaveNewAccount(ctx(), c.account, c.allowed);
+            StoredOrThrow(SaveNewAccount(ctx(), c.account, c.allowed));
             ADD_FAILURE() << "stored";
         } catch (const income::Refused& r) {
             if (c.message) {
@@ -295,18 +297,18 @@ TEST_P(ProfitLossStore, OneAccountPerCompanyAndYearAndOnlyWhatTheUserMayDo)
     // The second company's account of the same year is an account of its own; a missing
     // company is the main business's.
     Account b = header("", "2-1");
-    SaveNewAccount(ctx(), b, &allowAll);
-    EXPECT_EQ(b.company, S("2"));
+    b.key = StoredOrThrow(SaveNewAccount(ctx(), b, &allowAll));
+    EXPECT_EQ(LoadAccount(db(), b.key)->company, S("2"));
     EXPECT_EQ(count(S("PROFIT_LOSS_ACCOUNT")), 2);
 
     // The edit checks its own right.
     const auto noEdit = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Edit"); };
-    EXPECT_THROW(SaveAccount(ctx(), a, noEdit), income::Refused);
+    EXPECT_THROW(StoredOrThrow(SaveAccount(ctx(), a, noEdit)), income::Refused);
     // "Declare in Form B" stays on one account of the taxpayer and year.
     a.declareInFormB = true;
-    SaveAccount(ctx(), a, &allowAll);
+    StoredOrThrow(SaveAccount(ctx(), a, &allowAll));
     b.declareInFormB = true;
-    SaveAccount(ctx(), b, &allowAll);
+    StoredOrThrow(SaveAccount(ctx(), b, &allowAll));
     EXPECT_EQ(column(a.key, "PL_MAINCOMPANY"), S("0"));
     EXPECT_EQ(column(b.key, "PL_MAINCOMPANY"), S("1"));
 }
@@ -315,10 +317,9 @@ TEST_P(ProfitLossStore, AFailedSaveLeavesTheStoredAccountWhole)
 {
     seedTaxpayer();
     Account a = fullAccount();
-    SaveNewAccount(ctx(), a, &allowAll);
+    a.key = StoredOrThrow(SaveNewAccount(ctx(), a, &allowAll));
     const adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), kRef, kYA, S("1-1"));
-    adjusted::AdjustedIncomeRecord stored = r;
-    adjusted::SaveAdjustedIncome(ctx(), stored);
+    StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
     const QStringList before = dump();
 
     // A step late in the save fails (the other business income cannot be written): the
@@ -328,7 +329,7 @@ TEST_P(ProfitLossStore, AFailedSaveLeavesTheStoredAccountWhole)
     changed.setLines(1, {plain("1-1", "99,000", "No")});
     changed.setLines(12, {});
     db().execute(S("ALTER TABLE OTHER_BUSINESS_INCOME RENAME TO OBI_AWAY"));
-    EXPECT_THROW(SaveAccount(ctx(), changed, &allowAll), db::DbError);
+    EXPECT_THROW(StoredOrThrow(SaveAccount(ctx(), changed, &allowAll)), db::DbError);
     db().execute(S("ALTER TABLE OBI_AWAY RENAME TO OTHER_BUSINESS_INCOME"));
     EXPECT_EQ(dump(), before);
     EXPECT_TRUE(changed.linesOf(12).empty());
@@ -338,12 +339,12 @@ TEST_P(ProfitLossStore, AFailedSaveLeavesTheStoredAccountWhole)
     Account second = header("2", "2-1");
     second.setLines(1, {plain("2-1", "5", "No")});
     db().execute(S("ALTER TABLE PL_SALES_DETAIL RENAME TO PLSD_AWAY"));
-    EXPECT_THROW(SaveNewAccount(ctx(), second, &allowAll), db::DbError);
+    EXPECT_THROW(StoredOrThrow(SaveNewAccount(ctx(), second, &allowAll)), db::DbError);
     db().execute(S("ALTER TABLE PLSD_AWAY RENAME TO PL_SALES_DETAIL"));
     EXPECT_EQ(second.key, 0);
     EXPECT_EQ(dump(), before);
 
-    SaveAccount(ctx(), changed, &allowAll);
+    StoredOrThrow(SaveAccount(ctx(), changed, &allowAll));
     EXPECT_EQ(column(a.key, "PL_SALES"), S("99,000"));
 }
 
@@ -352,14 +353,14 @@ TEST_P(ProfitLossStore, DeleteTakesEverythingOfTheAccountAndRecomputesWhatDepend
     seedTaxpayer();
     Account one = fullAccount();
     one.setLines(7, {plain("1-1", "1,000", "No")});
-    SaveNewAccount(ctx(), one, &allowAll);
+    one.key = StoredOrThrow(SaveNewAccount(ctx(), one, &allowAll));
     Account two = header("2", "2-1");
     two.setLines(1, {plain("2-1", "8,000", "No")});
     two.setLines(8, {plain("2-1", "40", "No")});
     two.setLines(24, {plain("2-1", "15", "No")});
-    SaveNewAccount(ctx(), two, &allowAll);
+    two.key = StoredOrThrow(SaveNewAccount(ctx(), two, &allowAll));
     adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), kRef, kYA, S("2-1"));
-    adjusted::SaveAdjustedIncome(ctx(), r);
+    StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
     db().insertRow(S("INCOME_ADJ_NON_ALLOW_LOSS"),
                    {{S("NL_KEY"), 100}, {S("NL_REF_NO"), kRef}, {S("NL_YA"), kYA}, {S("NL_AMOUNT"), S("5")},
                     {S("NL_CATEGORIZED"), S("OTHER")}, {S("NL_SOURCENO"), S("2-1")}, {S("NL_1"), S("")}});
@@ -405,16 +406,16 @@ TEST_P(ProfitLossStore, AnEnteredAccountReachesTheComputationAndItsEditFollows)
     a.setLines(1, {plain("1-1", "10,000", "No")});
     a.setLines(12, {plain("1-1", "1,000", "Yes")});
     a.setLines(29, {plain("1-1", "250", "No")});
-    SaveNewAccount(ctx(), a, &allowAll);
+    a.key = StoredOrThrow(SaveNewAccount(ctx(), a, &allowAll));
     adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), kRef, kYA, S("1-1"));
-    adjusted::SaveAdjustedIncome(ctx(), r);
+    StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
     const qint64 tc = keyOf(kYA, kRef);
     ASSERT_GT(tc, 0);
     // Net profit 8,750 with the penalty of 250 added back.
     EXPECT_EQ(stored(tc, S("TC_BUSINESS")), S("9,000"));
 
     a.setLines(1, {plain("1-1", "12,000", "No")});
-    SaveAccount(ctx(), a, &allowAll);
+    StoredOrThrow(SaveAccount(ctx(), a, &allowAll));
     EXPECT_EQ(stored(tc, S("TC_BUSINESS")), S("11,000"));
 }
 

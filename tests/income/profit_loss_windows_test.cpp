@@ -2,6 +2,7 @@
 // modes with its item breakdowns, line and sub-line dialogs, and the delete.
 
 #include "AmountInput.h"
+#include "StoreAnswers.h"
 #include "TaxpayerUiTest.h"
 #include "profit_loss_seed.h"
 
@@ -186,7 +187,7 @@ TEST_F(ProfitLossWindowsTest, EnterBreakDownSaveEditAndDelete)
         processEvents();
     }
     EXPECT_EQ(editLine->txtAmount->text(), QStringLiteral("1,250"));
-    editLine->cmdSaveD_Click();
+    editLine->cmdSaveD->click();
     processEvents();
     EXPECT_EQ(forms::loaded<frmLessGeneralEdit>(), nullptr);
     EXPECT_EQ(rowsOf(breakdown->lstView)[0][4], QStringLiteral("Yes/No"));
@@ -380,7 +381,7 @@ TEST_P(BalanceSheetWindows, TheHeaderCompletesChecksAndEmptiesWhatNoLongerFits)
     stored.refNo = kRef;
     stored.ya = kYA;
     stored.sourceNo = QStringLiteral("1-2");
-    bs::SaveNewBalanceSheet(mainDb(), stored, {});
+    StoredOrThrow(bs::SaveNewBalanceSheet(mainDb(), stored, {}));
     choose(add, "cboSourceNo", QStringLiteral("1-2"));
     EXPECT_TRUE(boxes->sawText(
         QStringLiteral("Balance sheet already existed for the selected Reference No and Year of Assessment !")));
@@ -734,7 +735,7 @@ TEST_P(ProfitLossWindowsOnEngines, AmountInputOfADetailOfALineIsNamedByItsCaptio
     detail->close();
     processEvents();
     EXPECT_EQ(line->txtAmount->text(), QStringLiteral("5,000"));
-    line->cmdSaveD_Click();
+    line->cmdSaveD->click();
     ASSERT_EQ(breakdown->lines().size(), 1u);
     EXPECT_EQ(breakdown->lines()[0].amount, QStringLiteral("5,000"));
 }

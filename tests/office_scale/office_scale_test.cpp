@@ -236,7 +236,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         db::RecordVersion version = adjusted::AdjustedIncomeVersion(main_, key);
         auto r = adjusted::LoadAdjustedIncome(main_, key);
         ASSERT_TRUE(r);
-        adjusted::SaveAdjustedIncome(*ctx_, *r, &version);
+        StoredOrThrow(adjusted::SaveAdjustedIncome(*ctx_, *r, &version));
     });
 
     trace(S("instalments: open and save"), [&] {
@@ -292,11 +292,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         sales.amount = S("90,000");
         sales.flag = S("No");
         a.setLines(1, {sales});
-        const qint64 key = pl::SaveNewAccount(*ctx_, a, &allowAll);
+        const qint64 key = StoredOrThrow(pl::SaveNewAccount(*ctx_, a, &allowAll));
         db::RecordVersion version = pl::AccountVersion(main_, key);
         auto loaded = pl::LoadAccount(main_, key);
         ASSERT_TRUE(loaded);
-        pl::SaveAccount(*ctx_, *loaded, &allowAll, &version);
+        StoredOrThrow(pl::SaveAccount(*ctx_, *loaded, &allowAll, &version));
     });
 
     trace(S("balance sheet: a new one, opened and saved"), [&] {
@@ -309,11 +309,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         b.amounts[S("txtBuilding")] = S("1,000");
         b.amounts[S("txtCapiitalaccount")] = S("1,000");
         bs::ComputeTotals(b);
-        const qint64 key = bs::SaveNewBalanceSheet(main_, b, &allowAll);
+        const qint64 key = StoredOrThrow(bs::SaveNewBalanceSheet(main_, b, &allowAll));
         db::RecordVersion version = bs::BalanceSheetVersion(main_, key);
         auto loaded = bs::LoadBalanceSheet(main_, key);
         ASSERT_TRUE(loaded);
-        bs::SaveBalanceSheet(main_, *loaded, &allowAll, &version);
+        StoredOrThrow(bs::SaveBalanceSheet(main_, *loaded, &allowAll, &version));
     });
 
     trace(S("preceding-year income: a new record, opened and saved"), [&] {

@@ -531,9 +531,9 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              a.setLines(12, {line("52,000", "Yes")});  // salaries
              a.setLines(25, {line("28,000", "No")});   // depreciation: not deductible
              a.setLines(26, {line("5,000", "No")});    // entertainment: not deductible
-             pl::SaveNewAccount(ctx(), a, allowAll);
-             adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
-             adjusted::SaveAdjustedIncome(ctx(), r);
+             StoredOrThrow(pl::SaveNewAccount(ctx(), a, allowAll));
+             const adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
+             StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
          },
          // Net profit 500,000 - 200,000 - 52,000 - 28,000 - 5,000 = 215,000; the disallowed
          // 33,000 added back: adjusted income 248,000, the statutory income without allowances.
@@ -1274,7 +1274,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
         l.amount = S("50,000");
         l.flag = S("No");
         a.setLines(1, {l});
-        return pl::SaveNewAccount(ctx(), a, allowAll);
+        return StoredOrThrow(pl::SaveNewAccount(ctx(), a, allowAll));
     }();
     struct Save {
         const char* kind;
@@ -1315,8 +1315,8 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
          }},
         {"adjusted income", "INCOME_ADJUSTED", "ADJ_REF_NO = ?",
          [&] {
-             adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
-             adjusted::SaveAdjustedIncome(ctx(), r);
+             const adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(db(), ref, ya, S("1-1"));
+             StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), r));
          }},
         {"profit and loss account", "PROFIT_LOSS_ACCOUNT", "PL_REF_NO = ?",
          [&] {
@@ -1327,7 +1327,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              l.amount = S("60,000");
              l.flag = S("No");
              a.setLines(1, {l});
-             pl::SaveAccount(ctx(), a, allowAll, nullptr);
+             StoredOrThrow(pl::SaveAccount(ctx(), a, allowAll, nullptr));
          }},
         {"instalments", "TAX_INSTALMENT", "IN_REF_NO = ?",
          [&] {

@@ -14,8 +14,8 @@
 #include "platform/msgbox.h"
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
-#include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -26,7 +26,6 @@
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/profile.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,17 +46,6 @@ const QString kAdjustedIncome = QStringLiteral("Adjusted Income");
 QString norm(const QString& s)
 {
     return s.trimmed().toUpper();
-}
-
-// Restores the pointer however the operation ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-void reportFailure(const QString& description)
-{
-    msgbox::MsgBox(description, msgbox::vbCritical);
 }
 
 // Rights questions that cannot be answered refuse, after telling why.
@@ -115,7 +103,7 @@ AdjustedIncomeWindow::AdjustedIncomeWindow(Mode mode) : mode_(mode)
     QWidget* header = buildHeader();
     buildTabs();
     cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
-    connect(cmdSave, &QPushButton::clicked, this, &AdjustedIncomeWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 
     // The record's lines, never shown.
     lvOther = tpui::NewList(this, QStringLiteral("lvOther"), {"ID", "No", "Item", "Amount"}, {});
@@ -359,15 +347,13 @@ void AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo)
     moduleNo_ = moduleNo;
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
-    try {
+    forms::Reported([&] {
         QStringList years;
         for (const QString& ya : adjusted::ProfitLossYears(gConnMain))
             if (yearVisible(ya))
                 years << ya;
         refill(cboYA, years);
-    } catch (const db::DbError& e) {
-        reportFailure(e.description());
-    }
+    });
     income_ui::PresetWorkingKey(*this);
     acceptedYA_ = cboYA->currentText();
     acceptedRefNo_ = cboRefNo->currentText();
@@ -387,16 +373,11 @@ bool AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo, q
 bool AdjustedIncomeWindow::showStored(qint64 key)
 {
     std::optional<adjusted::AdjustedIncomeRecord> r;
-    try {
-        version_ = adjusted::AdjustedIncomeVersion(gConnMain, key);
-        r = adjusted::LoadAdjustedIncome(gConnMain, key);
-    } catch (const db::DbError& e) {
-        reportFailure(e.description());
+    if (!forms::Reported([&] {
+            version_ = adjusted::AdjustedIncomeVersion(gConnMain, key);
+            r = adjusted::LoadAdjustedIncome(gConnMain, key);
+        }))
         return false;
-    } catch (const adjusted::AdjustedIncomeError& e) {
-        reportFailure(e.description());
-        return false;
-    }
     if (!r) {
         msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
         return false;
@@ -547,15 +528,13 @@ void AdjustedIncomeWindow::cboRefNo_Change()
 
 void AdjustedIncomeWindow::cboRefNo_DropDown()
 {
-    try {
+    forms::Reported([&] {
         QStringList refs;
         for (const QString& ref : adjusted::ProfitLossRefNos(gConnMain, cboYA->currentText()))
             if (payerVisible(ref))
                 refs << ref;
         refill(cboRefNo, refs);
-    } catch (const db::DbError& e) {
-        reportFailure(e.description());
-    }
+    });
 }
 
 void AdjustedIncomeWindow::cboRefNo_LostFocus()
@@ -566,7 +545,7 @@ void AdjustedIncomeWindow::cboRefNo_LostFocus()
         ClearAdjustedIncomeWindow();
         return;
     }
-    try {
+    forms::Reported([&] {
         if (!income::FindTaxpayerIdentity(gConnMain, ref)) {
             msgbox::MsgBox(QStringLiteral("Reference No not found !"), msgbox::vbCritical, kCaution);
             ClearAdjustedIncomeWindow();
@@ -590,9 +569,7 @@ void AdjustedIncomeWindow::cboRefNo_LostFocus()
             cboRefNo->setEditText(chosen);
         acceptedRefNo_ = chosen;
         ItemsEntered = false;
-    } catch (const db::DbError& e) {
-        reportFailure(e.description());
-    }
+    });
 }
 
 void AdjustedIncomeWindow::cboYA_Change()
@@ -606,7 +583,7 @@ void AdjustedIncomeWindow::cboYA_LostFocus()
     if (cboYA->currentText().trimmed().isEmpty())
         return;
     ConfirmSelectionChange(acceptedYA_, cboYA);
-    try {
+    forms::Reported([&] {
         const QString year = adjusted::FirstProfitLossYearStartingWith(gConnMain, cboYA->currentText());
         if (year.isEmpty()) {
             msgbox::MsgBox(QStringLiteral("Profit & Loss Account does not exist\nfor the selected year !"),
@@ -618,9 +595,7 @@ void AdjustedIncomeWindow::cboYA_LostFocus()
             cboYA->setEditText(year);
         acceptedYA_ = year;
         ItemsEntered = false;
-    } catch (const db::DbError& e) {
-        reportFailure(e.description());
-    }
+    });
 }
 
 void AdjustedIncomeWindow::ConfirmSelectionChange(const QString& previous, QComboBox* combo)
@@ -654,14 +629,12 @@ void AdjustedIncomeWindow::fillSourceDetails(const QString& source)
     txtCompRegNO->clear();
     if (source.trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto s = adjusted::FindBusinessSource(gConnMain, refNoText(), yearText(), source)) {
             txtSource->setText(s->codeAndType());
             txtCompRegNO->setText(s->registration());
         }
-    } catch (const db::DbError& e) {
-        reportFailure(e.description());
-    }
+    });
 }
 
 void AdjustedIncomeWindow::setSourceCaptions(const QString& source)
@@ -679,14 +652,12 @@ void AdjustedIncomeWindow::cboSourceNo_Change()
 
 void AdjustedIncomeWindow::cboSourceNo_DropDown()
 {
-    try {
+    forms::Reported([&] {
         QStringList ids;
         BusinessSourceItems(cboYA->currentText(), cboRefNo->currentText(), QString(),
                             [&ids](const QString& id) { ids << id; });
         refill(cboSourceNo, ids);
-    } catch (const db::DbError& e) {
-        reportFailure(e.description());
-    }
+    });
 }
 
 void AdjustedIncomeWindow::cboSourceNo_Click()
@@ -716,28 +687,29 @@ bool AdjustedIncomeWindow::acceptSource()
         ClearAdjustedIncomeWindow();
         return false;
     }
-    try {
-        const auto details =
-            adjusted::FindBusinessSource(gConnMain, cboRefNo->currentText(), cboYA->currentText(), source);
-        if (!details) {
-            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
-            ClearAdjustedIncomeWindow();
-            cboSourceNo->setFocus();
-            return false;
-        }
-        txtSource->setText(details->codeAndType());
-        txtCompRegNO->setText(details->registration());
-        if (adjusted::AdjustedIncomeExists(gConnMain, cboRefNo->currentText(), cboYA->currentText(), source)) {
-            msgbox::MsgBox(QStringLiteral("Source already exists for selected\nReference No. and Year !"),
-                           msgbox::vbInformation);
-            ClearAdjustedIncomeWindow();
-            cboSourceNo->setFocus();
-            return false;
-        }
-    } catch (const db::DbError& e) {
-        reportFailure(e.description());
+    bool found = false;
+    if (!forms::Reported([&] {
+            const auto details =
+                adjusted::FindBusinessSource(gConnMain, cboRefNo->currentText(), cboYA->currentText(), source);
+            if (!details) {
+                msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+                ClearAdjustedIncomeWindow();
+                cboSourceNo->setFocus();
+                return;
+            }
+            txtSource->setText(details->codeAndType());
+            txtCompRegNO->setText(details->registration());
+            if (adjusted::AdjustedIncomeExists(gConnMain, cboRefNo->currentText(), cboYA->currentText(), source)) {
+                msgbox::MsgBox(QStringLiteral("Source already exists for selected\nReference No. and Year !"),
+                               msgbox::vbInformation);
+                ClearAdjustedIncomeWindow();
+                cboSourceNo->setFocus();
+                return;
+            }
+            found = true;
+        }) ||
+        !found)
         return false;
-    }
     DeriveFromProfitLoss();
     return norm(takenUpSource_) == norm(source);
 }
@@ -747,15 +719,8 @@ void AdjustedIncomeWindow::DeriveFromProfitLoss()
     const QString source = sourceText().trimmed();
     setSourceCaptions(sourceText());
     adjusted::AdjustedIncomeRecord r;
-    try {
-        r = adjusted::NewAdjustedIncome(gConnMain, refNoText(), yearText(), source);
-    } catch (const db::DbError& e) {
-        reportFailure(e.description());
+    if (!forms::Reported([&] { r = adjusted::NewAdjustedIncome(gConnMain, refNoText(), yearText(), source); }))
         return;
-    } catch (const adjusted::AdjustedIncomeError& e) {
-        reportFailure(e.description());
-        return;
-    }
     // A source starts afresh: its own figures and no item line of another source.
     showRecord(r);
     takenUpSource_ = source;
@@ -789,16 +754,14 @@ void AdjustedIncomeWindow::Toolbar3_ButtonClick(const QString& key)
     if (!income_ui::KeyGivenForSource(*this))
         return;
     if (!cboSourceNo->currentText().trimmed().isEmpty()) {
-        try {
-            if (!adjusted::FindBusinessSource(gConnMain, cboRefNo->currentText(), cboYA->currentText(),
-                                              cboSourceNo->currentText())) {
-                cboSourceNo->setEditText(QString());
-                txtSource->clear();
-            }
-        } catch (const db::DbError& e) {
-            reportFailure(e.description());
+        if (!forms::Reported([&] {
+                if (!adjusted::FindBusinessSource(gConnMain, cboRefNo->currentText(), cboYA->currentText(),
+                                                  cboSourceNo->currentText())) {
+                    cboSourceNo->setEditText(QString());
+                    txtSource->clear();
+                }
+            }))
             return;
-        }
     }
     income_ui::SourceLookupButton(cboSourceNo, this, kAdjustedIncome, key, cboYA->currentText(),
                                   cboRefNo->currentText(), QString());
@@ -877,60 +840,63 @@ void AdjustedIncomeWindow::cmdViewPL_Click(int index)
 // ---------------------------------------------------------------------------------------------
 // Saving and closing
 
-void AdjustedIncomeWindow::cmdSave_Click()
+bool AdjustedIncomeWindow::saveAllowed() const
 {
-    if (!AmountBoxesReadable(this))
-        return;
+    return !adding() || RecordEntryWindow::saveAllowed();
+}
+
+std::optional<store::Refusal> AdjustedIncomeWindow::checkEntries()
+{
     if (adding()) {
-        if (!cmdSave->isEnabled() || !ValidateEntry())
-            return;
+        // The entry check says its own refusal.
+        if (!ValidateEntry())
+            return store::Refusal{};
         if (norm(takenUpSource_) != norm(cboSourceNo->currentText()) && !acceptSource())
-            return;
-    } else if (!tpui::Allowed(moduleNo_, loaded_.ya, loaded_.refNo, QStringLiteral("Edit"))) {
-        // The right is that of the record's year and taxpayer now, whatever the button shows.
-        taxpayer::NoRightRefusal(forms::WhyRefused(moduleNo_, loaded_.ya, loaded_.refNo, QStringLiteral("Edit")))
-            .show();
+            return store::Refusal{};
+        return std::nullopt;
+    }
+    if (!tpui::Allowed(moduleNo_, loaded_.ya, loaded_.refNo, QStringLiteral("Edit")))
+        return taxpayer::NoRightRefusal(
+            forms::WhyRefused(moduleNo_, loaded_.ya, loaded_.refNo, QStringLiteral("Edit")));
+    return std::nullopt;
+}
+
+store::Answer AdjustedIncomeWindow::store()
+{
+    const adjusted::AdjustedIncomeRecord r = record();
+    computation::ComputationContext ctx = computation::ProgramContext();
+    return adding() ? adjusted::SaveNewAdjustedIncome(ctx, r) : adjusted::SaveAdjustedIncome(ctx, r, &version_);
+}
+
+void AdjustedIncomeWindow::reloadStored()
+{
+    // The stored record in place of the entry; the window stays open.
+    showStored(loaded_.key);
+}
+
+void AdjustedIncomeWindow::recordStored(const store::Answer&)
+{
+    if (!adding()) {
+        loaded_ = record();
         return;
     }
-    adjusted::AdjustedIncomeRecord r = record();
-    try {
-        WaitCursor wait;
-        cmdSave->setEnabled(false);
-        computation::ComputationContext ctx = computation::ProgramContext();
-        adjusted::SaveAdjustedIncome(ctx, r, adding() ? nullptr : &version_);
-    } catch (const db::RecordChanged& changed) {
-        cmdSave->setEnabled(true);
-        if (AskReloadChangedRecord(changed))
-            showStored(loaded_.key);  // the stored record in place of the entry; the window stays open
-        return;
-    } catch (const db::DbError& e) {
-        cmdSave->setEnabled(true);
-        reportFailure(e.description());
-        return;
-    } catch (const computation::ComputationError& e) {
-        cmdSave->setEnabled(true);
-        reportFailure(e.description());
-        return;
-    } catch (const adjusted::AdjustedIncomeError& e) {
-        cmdSave->setEnabled(true);
-        msgbox::MsgBox(e.description(), msgbox::vbInformation);
-        return;
-    }
+    // The add window starts the next record from the working year and taxpayer before it says
+    // the record was saved.
+    cboYA->setEditText(QString());
+    cboRefNo->setEditText(QString());
+    ClearAdjustedIncomeWindow();
+    income_ui::PresetWorkingKey(*this);
+}
+
+QString AdjustedIncomeWindow::storedMessage() const
+{
+    return adding() ? QStringLiteral("Record Saved !") : QStringLiteral("Record Updated !");
+}
+
+void AdjustedIncomeWindow::readyForNext()
+{
+    SSTab1->setCurrentIndex(0);
     cmdSave->setEnabled(true);
-    if (adding()) {
-        cboYA->setEditText(QString());
-        cboRefNo->setEditText(QString());
-        ClearAdjustedIncomeWindow();
-        income_ui::PresetWorkingKey(*this);
-        msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-        SSTab1->setCurrentIndex(0);
-        cmdSave->setEnabled(true);
-        if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
-            ApplyAddRightToSave(cboYA->currentText(), cboRefNo->currentText());
-        savedAndStored(false);
-        return;
-    }
-    loaded_ = r;
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    savedAndStored(true);  // inside a closing (the save prompt's Yes) its close does nothing more
+    if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
+        ApplyAddRightToSave(cboYA->currentText(), cboRefNo->currentText());
 }

@@ -4,7 +4,8 @@
 // loss account, one record per source), frmAdjustedIncomeEdit opens a stored record. Both show
 // the statement A to H over three tabs, derived from the account and completed with item lines
 // of eight categories, and store it through the adjusted-income service (adjusted_store.h),
-// which recomputes the tax computation.
+// which recomputes the tax computation. The save is the shared entry window's
+// (shell/RecordEntryWindow.h).
 //
 // The window keeps the record's lines in three hidden lists, as the item dialogs expect of it:
 // lvOther (categories "1" to "6" and "8", edited by the itemised-amount dialog), lvOtherFD (the
@@ -48,9 +49,6 @@ public:
     // Edit mode: the stored record of `key`; false (and the user told) when there is none.
     bool Form_Load(QWidget* caller, const QString& moduleNo, qint64 key);
 
-    // The save: add mode stores a new record and empties the window for the next one; edit mode
-    // stores the record and closes the window.
-    void cmdSave_Click();
     // The check the save and the item buttons run first.
     bool ValidateEntry();
     // Enables the Save button by the user's right to add for that year and taxpayer.
@@ -99,6 +97,23 @@ public:
 
     // Add mode: whether an item dialog was opened for the entry in progress.
     bool ItemsEntered = false;
+
+protected:
+    // The save: add mode stores a new record and empties the window for the next one; edit mode
+    // stores the record and closes the window.
+    bool editsStored() const override { return !adding(); }
+    // Add mode: while the Save button is enabled; edit mode: always (the check asks the right).
+    bool saveAllowed() const override;
+    // Add mode: the entry check and the source taken up; edit mode: the right to edit the
+    // record's year and taxpayer now, whatever the button shows.
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void reloadStored() override;
+    // Edit: the stored state taken; add: the window emptied for the next record (before the
+    // message, as it always has been).
+    void recordStored(const store::Answer& answer) override;
+    QString storedMessage() const override;
+    void readyForNext() override;
 
 private:
     QWidget* buildHeader();

@@ -18,26 +18,21 @@
 // Signed results are shown as a pair of boxes: the magnitude in the "+" box (profit, addition)
 // or in the "-" box (loss, deduction), "0" in the other, and "0" in both for zero.
 
+#include "platform/failure.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <stdexcept>
 #include <vector>
 
 namespace adjusted {
 
-// A record that cannot be derived, stored or found; the description is what a message box shows.
-class AdjustedIncomeError : public std::runtime_error {
+// A record whose figures cannot be derived from its account; the description is what a message
+// box shows.
+class AdjustedIncomeError : public platform::Failure {
 public:
-    explicit AdjustedIncomeError(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description)
-    {
-    }
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using platform::Failure::Failure;
 };
 
 // The boxes of the statement, in screen order.

@@ -210,6 +210,16 @@ void insertLines(db::Connection& conn, const AdjustedIncomeRecord& r)
                                   {QStringLiteral("ADJD_1"), QString()}});
 }
 
+// A save refused: an information box under the application's title.
+store::Refusal refused(const QString& message)
+{
+    store::Refusal r;
+    r.message = message;
+    r.style = msgbox::vbInformation;
+    r.title.clear();
+    return r;
+}
+
 // Writes the record and its lines, without the recomputation.
 void storeRecord(db::Connection& conn, AdjustedIncomeRecord& r)
 {
@@ -218,7 +228,8 @@ void storeRecord(db::Connection& conn, AdjustedIncomeRecord& r)
     const QString mainBusiness = GetPLMainBusiness(conn, r.refNo, r.ya, company);
     if (r.key == 0) {
         if (AdjustedIncomeExists(conn, r.refNo, r.ya, r.business))
-            throw AdjustedIncomeError(QStringLiteral("Source already exists for selected\nReference No. and Year !"));
+            throw store::Refused(
+                refused(QStringLiteral("Source already exists for selected\nReference No. and Year !")));
         db::Row row = {{QStringLiteral("ADJ_YA"), r.ya.trimmed()},
                        {QStringLiteral("ADJ_PREFIX"), r.prefix.trimmed()},
                        {QStringLiteral("ADJ_REF_NO"), r.refNo.trimmed()},
@@ -236,7 +247,7 @@ void storeRecord(db::Connection& conn, AdjustedIncomeRecord& r)
                                                      "ADJSI_REV_ALL_SCH7A FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?"),
                                       {r.key});
         if (!rs.next())
-            throw AdjustedIncomeError(QStringLiteral("Record not found !"));
+            throw store::Refused(refused(QStringLiteral("Record not found !")));
         conn.updateRow(kRecordTable,
                        figureValues(r, amount::parse(rs.text(0)), amount::parse(rs.text(1)), amount::parse(rs.text(2)),
                                     company, mainBusiness),
@@ -520,23 +531,41 @@ db::RecordVersion AdjustedIncomeVersion(db::Connection& conn, qint64 key)
     return db::RecordVersion::read(conn, enteredRows(key, ownerOf(r)));
 }
 
-void SaveAdjustedIncome(computation::ComputationContext& ctx, AdjustedIncomeRecord& record, db::RecordVersion* version)
+namespace {
+
+// The save of a record, new (key 0) or stored, with the recomputation, in one transaction.
+store::Answer save(computation::ComputationContext& ctx, AdjustedIncomeRecord r, db::RecordVersion* loaded)
 {
-    const qint64 keyBefore = record.key;
-    try {
+    return store::Answered([&] {
         db::Transaction tx(ctx.main);
-        if (version && record.key != 0)
-            db::checkUnchanged(ctx.main, enteredRows(record.key, ownerOf(record)), *version);
-        storeRecord(ctx.main, record);
-        recompute(ctx, record);
-        const db::RecordVersion saved = version ? AdjustedIncomeVersion(ctx.main, record.key) : db::RecordVersion();
+        if (loaded && r.key != 0)
+            db::checkUnchanged(ctx.main, enteredRows(r.key, ownerOf(r)), *loaded);
+        storeRecord(ctx.main, r);
+        recompute(ctx, r);
+        const db::RecordVersion saved = loaded ? AdjustedIncomeVersion(ctx.main, r.key) : db::RecordVersion();
         tx.commit();
-        if (version)
-            *version = saved;
-    } catch (...) {
-        record.key = keyBefore;  // nothing was stored
-        throw;
-    }
+        if (loaded)
+            *loaded = saved;
+        return r.key;
+    });
+}
+
+}  // namespace
+
+store::Answer SaveNewAdjustedIncome(computation::ComputationContext& ctx, const AdjustedIncomeRecord& record)
+{
+    AdjustedIncomeRecord r = record;
+    r.key = 0;
+    return save(ctx, std::move(r), nullptr);
+}
+
+store::Answer SaveAdjustedIncome(computation::ComputationContext& ctx, const AdjustedIncomeRecord& record,
+                                 db::RecordVersion* loaded)
+{
+    // A record that was never stored is not there to be saved over.
+    if (record.key == 0)
+        return store::Answer::refused(refused(QStringLiteral("Record not found !")));
+    return save(ctx, record, loaded);
 }
 
 int ResaveAdjustedIncome(computation::ComputationContext& ctx, const QString& refNo, const QString& ya)

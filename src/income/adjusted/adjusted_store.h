@@ -11,11 +11,13 @@
 // ("PNL", "PNLOTHER") belong to the account and are never touched here.
 //
 // Every save and delete is one transaction, the recomputation included: when any step fails,
-// nothing of it is stored. Errors: db::DbError, computation::ComputationError (the
-// recomputation) and AdjustedIncomeError (the record's own checks), each with a description
-// for a message box.
+// nothing of it is stored. A save answers store::Answer (stored, refused, stale or deleted).
+// Failures: db::DbError, computation::ComputationError (the recomputation) and
+// AdjustedIncomeError (figures that cannot be derived from the account), each with a
+// description for a message box.
 
 #include "income/adjusted/adjusted_income.h"
+#include "platform/store_answer.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +30,7 @@
 namespace db {
 class Connection;
 class RecordVersion;
-}
+}  // namespace db
 namespace computation {
 struct ComputationContext;
 }
@@ -83,14 +85,15 @@ AdjustedIncomeRecord NewAdjustedIncome(db::Connection& conn, const QString& refN
 // worked out again; nothing when there is no such record.
 std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qint64 key);
 
-// Stores the record (a new one when its key is 0, which then receives its key) with its lines,
-// the totals worked out from its figures, and recomputes the taxpayer's computation of the year.
-// A new record for a source that already has one is refused (AdjustedIncomeError), and so is
-// the save of a record that is no longer stored. Given the version the window read, a record
-// changed or deleted since is not overwritten (db::RecordChanged, nothing stored); after the
-// save `version` holds the stored record's.
-void SaveAdjustedIncome(computation::ComputationContext& ctx, AdjustedIncomeRecord& record,
-                        db::RecordVersion* version = nullptr);
+// Stores a new record (whatever key it holds) with its lines and the totals worked out from its
+// figures, and recomputes the taxpayer's computation of the year: stored with its new key. A
+// source that already has a record is refused.
+store::Answer SaveNewAdjustedIncome(computation::ComputationContext& ctx, const AdjustedIncomeRecord& record);
+// Saves a stored record over itself in the same way; one that is no longer stored is refused.
+// Given the version the window read, a record changed or deleted since is not overwritten (stale
+// or deleted, nothing stored); after the save `loaded` holds the stored record's.
+store::Answer SaveAdjustedIncome(computation::ComputationContext& ctx, const AdjustedIncomeRecord& record,
+                                 db::RecordVersion* loaded = nullptr);
 
 // The version of a stored record, read before it is loaded: the statement's figures and the item
 // lines its window stores. What other saves write into the record is not part of it: the

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -16,7 +17,6 @@
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/profile.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,8 +28,6 @@ namespace {
 // The columns of a row that hold its taxpayer and year.
 constexpr int kRefNoColumn = 2;
 constexpr int kYearColumn = 3;
-
-const QString kCaution = QStringLiteral("Caution");
 
 // The rights of a row's year and taxpayer, asked with the cells' text trimmed.
 bool adjustedRowAllowed(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function)
@@ -63,6 +61,8 @@ frmAdjustedIncome::frmAdjustedIncome()
     optYA = option(2);
     optAll = option(3);
     search_ = {Frame1, optRefNo, optFileNo, optYA, optAll, txtSearch, cmdSearch};
+    noRecordStoredMessage_ = QStringLiteral("No record in the database  !");
+    notFoundMessage_ = QStringLiteral("Record not found  !");
     placeSearchInTwips({{660, 200, 1560, 255}, {2280, 200, 1100, 255}, {3420, 200, 2300, 255}, {5760, 200, 1400, 255}},
                        {7200, 180, 2535, 315});
 
@@ -113,9 +113,9 @@ void frmAdjustedIncome::RefreshAdjustedIncomeList()
         fill(adjusted::ListAdjustedIncome(gConnMain, searchOf(search_.option()), txtSearch->text(),
                                           tpui::YearAndPayerVisible())
                  .rows);
-    } catch (const db::DbError& e) {
+    } catch (const platform::Failure& f) {
         lstView->clear();
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        forms::ReportFailure(f);
     }
 }
 
@@ -131,31 +131,32 @@ void frmAdjustedIncome::optAll_Click()
 
 void frmAdjustedIncome::cmdSearch_Click()
 {
-    try {
-        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_ADJUSTED")).toLongLong() == 0) {
-            msgbox::MsgBox(QStringLiteral("No record in the database  !"), msgbox::vbExclamation, kCaution);
-            return;
-        }
-        const adjusted::ListSearch wanted = searchOf(search_.option());
-        if (wanted == adjusted::ListSearch::All) {
-            RefreshAdjustedIncomeList();
-            return;
-        }
-        if (txtSearch->text().trimmed().isEmpty()) {
-            msgbox::MsgBox(search::EmptySearchMessage(search_.option()), msgbox::vbExclamation, kCaution);
-            txtSearch->setFocus();
-            return;
-        }
-        const adjusted::AdjustedIncomeList found =
-            adjusted::ListAdjustedIncome(gConnMain, wanted, txtSearch->text(), tpui::YearAndPayerVisible());
-        if (found.found == 0) {
-            msgbox::MsgBox(QStringLiteral("Record not found  !"), msgbox::vbExclamation, kCaution);
-            return;
-        }
-        fill(found.rows);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    searchRecords();
+}
+
+bool frmAdjustedIncome::noRecordStored()
+{
+    return gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_ADJUSTED")).toLongLong() == 0;
+}
+
+QString frmAdjustedIncome::searchTextExpected() const
+{
+    return search::EmptySearchMessage(search_.option());
+}
+
+bool frmAdjustedIncome::showFound()
+{
+    const adjusted::ListSearch wanted = searchOf(search_.option());
+    if (wanted == adjusted::ListSearch::All) {
+        RefreshAdjustedIncomeList();
+        return true;
     }
+    const adjusted::AdjustedIncomeList found =
+        adjusted::ListAdjustedIncome(gConnMain, wanted, txtSearch->text(), tpui::YearAndPayerVisible());
+    if (found.found == 0)
+        return false;
+    fill(found.rows);
+    return true;
 }
 
 void frmAdjustedIncome::rowRefused(QPushButton*, const QString& why)
@@ -190,21 +191,11 @@ bool frmAdjustedIncome::deleteRecord(const Selection& row)
     const qint64 key = row.cells.value(0).trimmed().toLongLong(&ok);
     if (!ok)
         return false;
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    return forms::Reported([&] {
+        forms::WaitCursor wait;
         computation::ComputationContext ctx = computation::ProgramContext();
         adjusted::DeleteAdjustedIncome(ctx, key);
-        QApplication::restoreOverrideCursor();
-    } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return false;
-    } catch (const computation::ComputationError& e) {
-        QApplication::restoreOverrideCursor();
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return false;
-    }
-    return true;
+    });
 }
 
 void frmAdjustedIncome::printRecords(const std::optional<Selection>& row)

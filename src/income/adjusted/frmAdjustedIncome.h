@@ -34,6 +34,10 @@ protected:
     bool deleteRecord(const Selection& row) override;
     void printRecords(const std::optional<Selection>& row) override;
     void rowRefused(QPushButton* button, const QString& why) override;
+    // The search step's hooks.
+    bool noRecordStored() override;
+    QString searchTextExpected() const override;
+    bool showFound() override;
 
 private:
     void fill(const std::vector<QStringList>& rows);

@@ -9,6 +9,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -34,9 +35,13 @@ void caution(const char* text)
     msgbox::MsgBox(QLatin1String(text), msgbox::vbCritical, kCaution);
 }
 
-void reportFailure(const db::DbError& e)
+store::Refusal refusal(const char* text, const char* control)
 {
-    msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    store::Refusal r;
+    r.message = QLatin1String(text);
+    r.style = msgbox::vbCritical;
+    r.control = QLatin1String(control);
+    return r;
 }
 
 QStringList cellsOf(const adjusted::FurtherDeduction& d)
@@ -209,7 +214,7 @@ void frmAdjustedIncomeFurtherDeduct::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------------------------
 // The line dialog
 
-FurtherDeductionLine::FurtherDeductionLine(bool edit) : edit_(edit)
+FurtherDeductionLine::FurtherDeductionLine(bool edit) : LineDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmAdjustedIncomeFurtherDeductEdit")
                        : QStringLiteral("frmAdjustedIncomeFurtherDeductAdd"));
@@ -247,7 +252,7 @@ FurtherDeductionLine::FurtherDeductionLine(bool edit) : edit_(edit)
     grid->addWidget(cmdSave, 4, 2);
     grid->setColumnStretch(1, 1);
 
-    connect(cmdSave, &QPushButton::clicked, this, &FurtherDeductionLine::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     if (cboClaim) {
         cboClaim->onDropDown = [this] { cboClaim_DropDown(); };
         connect(cboClaim, &QComboBox::editTextChanged, this, [this] { cboClaim_Change(); });
@@ -303,9 +308,9 @@ void FurtherDeductionLine::cboClaim_DropDown()
         cboClaim->addItems(codes);
         cboClaim->setEditText(text);
         cboClaim->blockSignals(false);
-    } catch (const db::DbError& e) {
+    } catch (const platform::Failure& f) {
         cboClaim->blockSignals(false);
-        reportFailure(e);
+        forms::ReportFailure(f);
     }
 }
 
@@ -315,12 +320,10 @@ void FurtherDeductionLine::cboClaim_Change()
     const QString code = cboClaim->currentText();
     if (code.trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto desc = adjusted::ClaimDescription(gConnMain, code))
             txtClaim->setText(*desc);
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
 }
 
 void FurtherDeductionLine::cboClaim_LostFocus()
@@ -329,7 +332,7 @@ void FurtherDeductionLine::cboClaim_LostFocus()
     const QString code = cboClaim->currentText();
     if (code.trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         const auto found = adjusted::FirstClaimStartingWith(gConnMain, code);
         if (!found) {
             caution("Invalid Claim Code !");
@@ -339,9 +342,7 @@ void FurtherDeductionLine::cboClaim_LostFocus()
         }
         cboClaim->setEditText(found->first);
         txtClaim->setText(found->second);
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    });
 }
 
 void FurtherDeductionLine::Toolbar3_ButtonClick(const QString& key)
@@ -350,15 +351,13 @@ void FurtherDeductionLine::Toolbar3_ButtonClick(const QString& key)
     // compared as typed ("A12" stays "A12").
     const QString text = cboClaim->currentText().trimmed();
     if (!text.isEmpty()) {
-        try {
-            if (!adjusted::FirstClaimStartingWith(gConnMain, text)) {
-                cboClaim->setEditText(QString());
-                txtClaim->clear();
-            }
-        } catch (const db::DbError& e) {
-            reportFailure(e);
+        if (!forms::Reported([&] {
+                if (!adjusted::FirstClaimStartingWith(gConnMain, text)) {
+                    cboClaim->setEditText(QString());
+                    txtClaim->clear();
+                }
+            }))
             return;
-        }
     }
     if (key == QLatin1String("New")) {
         codetable::ShowEntry<frmClaimCodeAdd>(this);
@@ -386,46 +385,37 @@ void FurtherDeductionLine::txtAmount_LostFocus()
     txtAmount->setText(text);
 }
 
-void FurtherDeductionLine::cmdSave_Click()
+std::optional<store::Refusal> FurtherDeductionLine::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
     if (!edit_) {
-        if (cboClaim->currentText().trimmed().isEmpty()) {
-            caution("Claim Code expected !");
-            cboClaim->setFocus();
-            return;
-        }
+        if (cboClaim->currentText().trimmed().isEmpty())
+            return refusal("Claim Code expected !", "cboClaim");
         // A code typed and saved without leaving its box is completed as leaving it would.
         bool known = false;
-        try {
-            known = adjusted::ClaimDescription(gConnMain, cboClaim->currentText()).has_value();
-        } catch (const db::DbError& e) {
-            reportFailure(e);
-            return;
-        }
+        if (!forms::Reported(
+                [&] { known = adjusted::ClaimDescription(gConnMain, cboClaim->currentText()).has_value(); }))
+            return store::Refusal{};
         if (!known) {
             cboClaim_LostFocus();
             if (cboClaim->currentText().trimmed().isEmpty())
-                return;
+                return store::Refusal{};  // said so
         }
     }
-    if (txtDesc->text().trimmed().isEmpty()) {
-        caution("Description expected !");
-        txtDesc->setFocus();
-        return;
-    }
+    if (txtDesc->text().trimmed().isEmpty())
+        return refusal("Description expected !", "txtDesc");
     if (!amount::isNumeric(txtAmount->text())) {
         caution("Amount expected !");
         txtAmount->setText(QStringLiteral("0.00"));
         txtAmount->setFocus();
-        return;
+        return store::Refusal{};
     }
-    if (amount::parse(txtAmount->text()) <= 0) {
-        caution("Invalid Amount value !");
-        txtAmount->setFocus();
-        return;
-    }
+    if (amount::parse(txtAmount->text()) <= 0)
+        return refusal("Invalid Amount value !", "txtAmount");
+    return std::nullopt;
+}
+
+bool FurtherDeductionLine::handBack()
+{
     adjusted::FurtherDeduction line = line_;
     line.claimCode = claimCode().trimmed();
     line.claim = txtClaim->text().trimmed();
@@ -434,28 +424,23 @@ void FurtherDeductionLine::cmdSave_Click()
     if (saved_)
         saved_(line);
     if (!edit_) {
+        // Empty for the next line before the message.
         cboClaim->setEditText(QString());
         txtDesc->clear();
         txtAmount->setText(QStringLiteral("0.00"));
         cboClaim->setFocus();
     }
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    if (edit_) {
-        msgbox::MsgBox(QStringLiteral("Record updated !"), msgbox::vbInformation);
-        close();
-    } else {
-        msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-    }
+    return true;
+}
+
+QString FurtherDeductionLine::handedMessage() const
+{
+    return edit_ ? QStringLiteral("Record updated !") : QStringLiteral("Record Added !");
 }
 
 void FurtherDeductionLine::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    if (caller_)
+    LineDialog::closeEvent(event);
+    if (event->isAccepted() && caller_)
         caller_->setEnabled(true);
-    event->accept();
 }

@@ -6,9 +6,11 @@
 // `done` function); its caller writes them where it keeps them and shows their total
 // (adjusted::FurtherDeductionTotal). The line dialog can also be used alone, on the caller's own
 // list: its add mode hands each new line to `saved` (the caller numbers it), its edit mode hands
-// back the changed line once. Neither writes the database; they read the claim codes only.
+// back the changed line once, as the shared line dialog does (shell/LineDialog.h). Neither writes
+// the database; they read the claim codes only.
 
 #include "income/adjusted/adjusted_income.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
 #include <QString>
@@ -60,7 +62,7 @@ private:
 };
 
 // One further-deduction line.
-class FurtherDeductionLine : public QWidget {
+class FurtherDeductionLine : public forms::LineDialog {
 public:
     using Saved = std::function<void(const adjusted::FurtherDeduction&)>;
 
@@ -72,7 +74,6 @@ public:
     // and closes the dialog.
     void Form_Load(QWidget* caller, const adjusted::FurtherDeduction& line, Saved saved);
 
-    void cmdSave_Click();
     void cboClaim_DropDown();
     void cboClaim_Change();
     void cboClaim_LostFocus();
@@ -89,11 +90,14 @@ public:
     tpui::LookupBar* Toolbar3 = nullptr;  // add mode
 
 protected:
+    std::optional<store::Refusal> checkLine() override;
+    // The line to `saved`; the add mode then empties the dialog for the next line.
+    bool handBack() override;
+    QString handedMessage() const override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QString claimCode() const;
-    bool edit_;
     adjusted::FurtherDeduction line_;
     Saved saved_;
     QPointer<QWidget> caller_;

@@ -14,6 +14,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -88,12 +89,8 @@ bool completeFromList(QComboBox* box, taxpayer::LookupList list, const QString& 
     if (box->currentText().isEmpty())
         return true;
     std::optional<QString> first;
-    try {
-        first = taxpayer::FirstStartingWith(gConnMain, list, box->currentText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { first = taxpayer::FirstStartingWith(gConnMain, list, box->currentText()); }))
         return false;
-    }
     if (!first) {
         msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
         box->setEditText(previous);
@@ -148,7 +145,7 @@ BalanceSheetWindow::BalanceSheetWindow(Mode mode) : mode_(mode)
     QWidget* header = buildHeader();
     buildTabs();
     cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
-    connect(cmdSave, &QPushButton::clicked, this, &BalanceSheetWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     resize(forms::twipsToPixels(8400), forms::twipsToPixels(6600));
 }
 
@@ -163,11 +160,7 @@ QWidget* BalanceSheetWindow::buildHeader()
         const auto refill = [](DropDownCombo* combo, const std::function<void()>& fill) {
             const QString text = combo->currentText();
             const QSignalBlocker block(combo);
-            try {
-                fill();
-            } catch (const db::DbError& e) {
-                tpui::ReportFailure(e.description());
-            }
+            forms::Reported([&] { fill(); });
             combo->setEditText(text);
         };
         cboYA->onDropDown = [this, refill] { refill(cboYA, [this] { FillYearCombo(cboYA); }); };
@@ -343,15 +336,13 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
     }
     std::optional<bs::BalanceSheet> s;
     std::optional<double> current;
-    try {
-        version_ = bs::BalanceSheetVersion(gConnMain, key);
-        s = bs::LoadBalanceSheet(gConnMain, key);
-        if (s)
-            current = bs::BroughtForwardCapital(gConnMain, s->refNo, s->ya, s->sourceNo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            version_ = bs::BalanceSheetVersion(gConnMain, key);
+            s = bs::LoadBalanceSheet(gConnMain, key);
+            if (s)
+                current = bs::BroughtForwardCapital(gConnMain, s->refNo, s->ya, s->sourceNo);
+        }))
         return false;
-    }
     if (!s) {
         msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
         return false;
@@ -367,12 +358,10 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
     for (const auto& [name, box] : boxes_)
         box->setText(s->text(name));
     recomputing_ = false;
-    try {
+    forms::Reported([&] {
         if (const auto d = adjusted::FindBusinessSource(gConnMain, s->refNo, s->ya, s->sourceNo))
             txtBCompanyDesc->setText(d->registration());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     // The capital brought forward follows the opening balances; a sheet whose source has no
     // equity line there keeps the amount typed for it.
     setBroughtForwardTyped(!current);
@@ -389,7 +378,7 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
 
 // --- the header (add mode) --------------------------------------------------------------------------
 
-void BalanceSheetWindow::ApplyAddRight()
+void BalanceSheetWindow::ApplyAddRight() const
 {
     if (!cboYA->currentText().isEmpty() || !cboRefNo->currentText().isEmpty())
         tpui::EnableForRight(cmdSave, moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add"));
@@ -490,28 +479,24 @@ void BalanceSheetWindow::cboSourceNo_Change()
     txtBCompanyDesc->clear();
     if (sourceText().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto d = adjusted::FindBusinessSource(gConnMain, trimmedRefNo(), trimmedYear(), sourceText()))
             txtBCompanyDesc->setText(d->registration());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void BalanceSheetWindow::cboSourceNo_LostFocus()
 {
     if (!trimmedRefNo().isEmpty() && !trimmedYear().isEmpty() && !sourceText().isEmpty()) {
         QString first;
-        try {
-            for (const QString& id : pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), QString()))
-                if (id.startsWith(sourceText())) {
-                    first = id;
-                    break;
-                }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported([&] {
+                for (const QString& id : pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), QString()))
+                    if (id.startsWith(sourceText())) {
+                        first = id;
+                        break;
+                    }
+            }))
             return;
-        }
         if (first.isEmpty()) {
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
             cboSourceNo->setEditText(PrevSourceNo);
@@ -538,15 +523,13 @@ void BalanceSheetWindow::cboSourceNo_Click()
         existenceCheck();
     }
     if (!sourceText().isEmpty()) {
-        try {
+        forms::Reported([&] {
             if (const auto d = adjusted::FindBusinessSource(gConnMain, trimmedRefNo(), trimmedYear(), sourceText())) {
                 if (cboSourceNo->currentText() != sourceText())
                     cboSourceNo->setEditText(sourceText());
                 txtBCompanyDesc->setText(d->registration());
             }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
     }
     PrevSourceNo = cboSourceNo->currentText();
 }
@@ -554,12 +537,8 @@ void BalanceSheetWindow::cboSourceNo_Click()
 void BalanceSheetWindow::existenceCheck()
 {
     std::optional<qint64> found;
-    try {
-        found = bs::FindBalanceSheet(gConnMain, trimmedRefNo(), trimmedYear(), sourceText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { found = bs::FindBalanceSheet(gConnMain, trimmedRefNo(), trimmedYear(), sourceText()); }))
         return;
-    }
     if (!found || sourceText().isEmpty()) {
         ShowBroughtForwardCapital();
         SourceChecked = true;
@@ -576,12 +555,10 @@ void BalanceSheetWindow::ShowBroughtForwardCapital()
     QLineEdit* bf = boxes_.at(QStringLiteral("txtTotalEquity"));
     const bool complete = !sourceText().isEmpty() && !trimmedYear().isEmpty() && !trimmedRefNo().isEmpty();
     std::optional<double> line;
-    try {
+    forms::Reported([&] {
         if (complete)
             line = bs::BroughtForwardCapital(gConnMain, trimmedRefNo(), trimmedYear(), sourceText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     if (line)
         bf->setText(amount::formatWhole(*line));
     else if (!complete)
@@ -590,16 +567,14 @@ void BalanceSheetWindow::ShowBroughtForwardCapital()
     setBroughtForwardTyped(complete && !line);
     recompute();
     if (!trimmedRefNo().isEmpty()) {
-        try {
+        forms::Reported([&] {
             if (const auto t = income::FindTaxpayerIdentity(gConnMain, trimmedRefNo())) {
                 if (!t->name.isNull())
                     txtName->setText(t->name.trimmed());
                 if (!t->fileNo.isNull())
                     txtFileNo->setText(t->fileNo.trimmed());
             }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
     }
 }
 
@@ -639,37 +614,39 @@ void BalanceSheetWindow::Toolbar3_ButtonClick(const QString& key)
 {
     if (!income_ui::KeyGivenForSource(*this))
         return;
-    try {
-        if (!sourceText().isEmpty() &&
-            !pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), QString()).contains(sourceText())) {
-            cboSourceNo->setEditText(QString());
-            txtBCompanyDesc->clear();
-        }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            if (!sourceText().isEmpty() &&
+                !pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), QString()).contains(sourceText())) {
+                cboSourceNo->setEditText(QString());
+                txtBCompanyDesc->clear();
+            }
+        }))
         return;
-    }
     income_ui::SourceLookupButton(cboSourceNo, this, kBalanceSheet, key, cboYA->currentText(), cboRefNo->currentText(),
                                   QString());
 }
 
 // --- saving and closing -----------------------------------------------------------------------------
 
-bool BalanceSheetWindow::ValidateBalanceSheet()
+bool BalanceSheetWindow::saveAllowed() const
 {
-    if (adding()) {
-        ApplyAddRight();
-        if (!tpui::Allowed(moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add"))) {
-            msgbox::MsgBox(QStringLiteral("You are not authorized to add new record!"), msgbox::vbInformation,
-                           kCaution);
-            cmdSave->setEnabled(false);
-            return false;
-        }
-        if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbCritical))
-            return false;
-    }
-    if (!AmountBoxesReadable(this))
+    if (!RecordEntryWindow::saveAllowed())
         return false;
+    if (!adding())
+        return true;
+    ApplyAddRight();
+    if (tpui::Allowed(moduleNo_, trimmedYear(), trimmedRefNo(), QStringLiteral("Add")))
+        return true;
+    msgbox::MsgBox(QStringLiteral("You are not authorized to add new record!"), msgbox::vbInformation, kCaution);
+    cmdSave->setEnabled(false);
+    return false;
+}
+
+std::optional<store::Refusal> BalanceSheetWindow::checkEntries()
+{
+    // The header check says its own refusal.
+    if (adding() && !income_ui::YearAndRefNoGiven(*this, msgbox::vbCritical))
+        return store::Refusal{};
     // What leaving each box would have done: whole ringgit, and the totals of those.
     for (const auto& [name, box] : boxes_) {
         if (box->isReadOnly() || !amount::isNumeric(box->text()))
@@ -681,58 +658,57 @@ bool BalanceSheetWindow::ValidateBalanceSheet()
     recompute();
     const bs::BalanceCheck check = bs::CheckBalance(sheet());
     if (check.balances)
-        return true;
+        return std::nullopt;
     if (msgbox::MsgBox(check.question, msgbox::vbYesNo | msgbox::vbCritical, kCaution) == msgbox::vbYes)
-        return true;
+        return std::nullopt;
     SSTab1->setCurrentIndex(3);
     boxes_.at(QStringLiteral("txtPaidUp"))->setFocus();
-    return false;
+    return store::Refusal{};
 }
 
-void BalanceSheetWindow::cmdSave_Click()
+store::Answer BalanceSheetWindow::store()
 {
-    if (!cmdSave->isEnabled() || !ValidateBalanceSheet())
-        return;
-    bs::BalanceSheet s = sheet();
+    const bs::BalanceSheet s = sheet();
     const auto rights = tpui::Rights(moduleNo_);
-    const bool stored = income_ui::RunSave(
-        this, cmdSave,
-        [&] {
-            if (adding())
-                bs::SaveNewBalanceSheet(gConnMain, s, rights);
-            else
-                bs::SaveBalanceSheet(gConnMain, s, rights, &version_);
-        },
-        [this] {
-            // The stored sheet in place of the entry; the window stays open on it.
-            const QPointer<QWidget> caller = caller_;
-            const QString moduleNo = moduleNo_;
-            Form_Load(nullptr, moduleNo, key_);
-            caller_ = caller;
-        });
-    if (!stored)
-        return;
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    return adding() ? bs::SaveNewBalanceSheet(gConnMain, s, rights)
+                    : bs::SaveBalanceSheet(gConnMain, s, rights, &version_);
+}
+
+void BalanceSheetWindow::reloadStored()
+{
+    // The stored sheet in place of the entry; the window stays open on it.
+    const QPointer<QWidget> caller = caller_;
+    const QString moduleNo = moduleNo_;
+    Form_Load(nullptr, moduleNo, key_);
+    caller_ = caller;
+}
+
+void BalanceSheetWindow::recordStored(const store::Answer&)
+{
+    if (!adding())
+        saved_ = true;
+}
+
+void BalanceSheetWindow::afterStored()
+{
     SSTab1->setCurrentIndex(0);
-    if (adding()) {
-        ClearBalanceSheetAmounts();
-        setBroughtForwardTyped(false);
-        cboSourceNo->clear();
-        cboSourceNo->setEditText(QString());
-        lblPrefix->clear();
-        cboRefNo->setEditText(QString());
-        txtBCompanyDesc->clear();
-        cboYA->setEditText(QString());
-        PrevRefNo.clear();
-        PrevYA.clear();
-        PrevSourceNo.clear();
-        RefNoReconfirmed = false;
-        SourceChecked = false;
-        savedAndStored(false);
-        return;
-    }
-    saved_ = true;
-    savedAndStored(true);
+}
+
+void BalanceSheetWindow::readyForNext()
+{
+    ClearBalanceSheetAmounts();
+    setBroughtForwardTyped(false);
+    cboSourceNo->clear();
+    cboSourceNo->setEditText(QString());
+    lblPrefix->clear();
+    cboRefNo->setEditText(QString());
+    txtBCompanyDesc->clear();
+    cboYA->setEditText(QString());
+    PrevRefNo.clear();
+    PrevYA.clear();
+    PrevSourceNo.clear();
+    RefNoReconfirmed = false;
+    SourceChecked = false;
 }
 
 void BalanceSheetWindow::closeEvent(QCloseEvent* event)

@@ -4,8 +4,8 @@
 // stays open for the next; frmBalanceSheetEdit changes the amounts of a stored one and closes).
 // The amounts sit on four tabs with their running totals; the save checks that assets equal
 // liability plus capital and asks before it stores a sheet that does not balance. The
-// balance-sheet window is a shared entry window (shell/RecordEntryWindow.h): it asks on closing
-// with unsaved changes and tells the list of a save.
+// balance-sheet window saves as the shared entry window does (shell/RecordEntryWindow.h): it asks
+// on closing with unsaved changes and tells the list of a save.
 
 #include "income/balance_sheet/bs_store.h"
 #include "income/common/IncomeListWindow.h"
@@ -47,9 +47,6 @@ public:
     bool adding() const { return mode_ == Mode::Add; }
 
     bool Form_Load(QWidget* caller, const QString& moduleNo, qint64 key);
-    void cmdSave_Click();
-    // The check before a save: the header (add mode), the amounts, then the balance.
-    bool ValidateBalanceSheet();
 
     // Add mode: the taxpayer, year and business source. Change runs on every change of a
     // combo's text, Click confirms a value (picked from the list, or at the end of LostFocus,
@@ -86,6 +83,16 @@ public:
     QTabWidget* SSTab1 = nullptr;
 
 protected:
+    bool editsStored() const override { return !adding(); }
+    // Add mode: the user's right to add for the year and taxpayer, asked again.
+    bool saveAllowed() const override;
+    // The header (add mode), the amounts in whole ringgit, then the balance.
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void reloadStored() override;
+    void recordStored(const store::Answer& answer) override;
+    void afterStored() override;
+    void readyForNext() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -93,7 +100,7 @@ private:
     void buildTabs();
     void recompute();
     QString sourceText() const;
-    void ApplyAddRight();
+    void ApplyAddRight() const;
     // The reset question before a confirmed change throws the entries away.
     msgbox::Answer askReset(int icon);
     void existenceCheck();

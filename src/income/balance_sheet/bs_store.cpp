@@ -1,9 +1,9 @@
 #include "income/balance_sheet/bs_store.h"
 
+#include "income/adjusted/adjusted_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "income/adjusted/adjusted_store.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
@@ -89,11 +89,13 @@ void ComputeTotals(BalanceSheet& s)
 {
     auto put = [&s](const char* box, double v) { s.amounts[QLatin1String(box)] = amount::formatWhole(v); };
     put("txtTotalFA", sum(s, {"txtBuilding", "txtMachinery", "txtVehicle", "txtOtherFA"}));
-    put("txtTotalCA", sum(s, {"txtStock", "txtTradeDebtors", "txtOtherDebtors", "txtCashBank", "txtBank", "txtOtherCA"}));
+    put("txtTotalCA",
+        sum(s, {"txtStock", "txtTradeDebtors", "txtOtherDebtors", "txtCashBank", "txtBank", "txtOtherCA"}));
     put("txtTotalAssets", sum(s, {"txtTotalFA", "txtInvestment", "txtTotalCA"}));
     put("txtTotalCL", sum(s, {"txtBorrowing", "txtTradeCreditor", "txtOtherCreditor", "txtOtherCL"}));
     put("txtTotalLiability", sum(s, {"txtTotalCL", "txtLongTerm"}));
-    put("txtTotalLE", sum(s, {"txtTotalEquity", "txtPaidUp", "txtAppropriation"}) - s.value(QStringLiteral("txtReserves")));
+    put("txtTotalLE",
+        sum(s, {"txtTotalEquity", "txtPaidUp", "txtAppropriation"}) - s.value(QStringLiteral("txtReserves")));
 }
 
 BalanceCheck CheckBalance(const BalanceSheet& s)
@@ -104,8 +106,9 @@ BalanceCheck CheckBalance(const BalanceSheet& s)
     if (lc == assets)
         return c;
     c.balances = false;
-    c.question = QStringLiteral("Assets Not equal to Liability + Capital !\rAssets = %1\rLiability + Capital = %2\r\r"
-                                "Do you want to save the record ?")
+    c.question = QStringLiteral(
+                     "Assets Not equal to Liability + Capital !\rAssets = %1\rLiability + Capital = %2\r\r"
+                     "Do you want to save the record ?")
                      .arg(s.text(QStringLiteral("txtTotalAssets")).trimmed(), amount::general(lc));
     return c;
 }
@@ -153,38 +156,40 @@ const income::ListSource& BalanceSheetListSource()
         s.fileNoColumn = QStringLiteral("BS_FILE_NO");
         s.yaColumn = QStringLiteral("BS_YA");
         s.orderBy = QStringLiteral("BS_KEY");
-        s.columns = {{"No.", "BS_KEY", 1411, 0},         {"OG/SG", "BS_REF_PREFIX", 1411, 0},
-                     {"Reference No.", "BS_REF_NO", 2540, 0}, {"Y/A", "BS_YA", 1411, 0},
-                     {"File No", "BS_FILE_NO", 2540, 0},  {"Name", "BS_NAME", 2540, 0},
+        s.columns = {{"No.", "BS_KEY", 1411, 0},
+                     {"OG/SG", "BS_REF_PREFIX", 1411, 0},
+                     {"Reference No.", "BS_REF_NO", 2540, 0},
+                     {"Y/A", "BS_YA", 1411, 0},
+                     {"File No", "BS_FILE_NO", 2540, 0},
+                     {"Name", "BS_NAME", 2540, 0},
                      {"Business Source", "BS_SOURCENO", 2540, 0}};
-        static const char* const amounts[][2] = {
-            {"Building", "BS_LAND"},
-            {"Machinery", "BS_MACHINERY"},
-            {"Vehicle", "BS_TRANSPORT"},
-            {"Other Fixed Assets", "BS_OTH_FA"},
-            {"Total Fixed Assets", "BS_TOT_FA"},
-            {"Investment", "BS_INVESTMENT"},
-            {"Stock", "BS_STOCK"},
-            {"Trade Debtors", "BS_TRADE_DEBTORS"},
-            {"Other Debtors", "BS_OTH_DEBTORS"},
-            {"Cash", "BS_CASH"},
-            {"Bank", "BS_BANK"},
-            {"Other Current Assets", "BS_OTH_CA"},
-            {"Total Current Assets", "BS_TOT_CA"},
-            {"Total Assets", "BS_TOT_ASSETS"},
-            {"Borrowing", "BS_LOAN"},
-            {"Trade Creditor", "BS_TRADE_CR"},
-            {"Other Creditor", "BS_OTHER_CR"},
-            {"Other Current Liability", "BS_OTH_LIAB"},
-            {"Total Current Liability", "BS_TOT_CUR_LIAB"},
-            {"Long Term Liability", "BS_LT_LIAB"},
-            {"Total Liability", "BS_TOT_LIAB"},
-            {"Capital account", "BS_CAPITALACCOUNT"},
-            {"Balance Brought Forward", "BS_BROUGHT_FORWARD"},
-            {"Capital Contribution", "BS_CAP_CONTRIBUTION"},
-            {"Current year Profit/Loss", "BS_CY_PROFITLOSS"},
-            {"Drawing", "BS_DRAWING"},
-            {"Balance Carried Forward", "BS_CARRIED_FORWARD"}};
+        static const char* const amounts[][2] = {{"Building", "BS_LAND"},
+                                                 {"Machinery", "BS_MACHINERY"},
+                                                 {"Vehicle", "BS_TRANSPORT"},
+                                                 {"Other Fixed Assets", "BS_OTH_FA"},
+                                                 {"Total Fixed Assets", "BS_TOT_FA"},
+                                                 {"Investment", "BS_INVESTMENT"},
+                                                 {"Stock", "BS_STOCK"},
+                                                 {"Trade Debtors", "BS_TRADE_DEBTORS"},
+                                                 {"Other Debtors", "BS_OTH_DEBTORS"},
+                                                 {"Cash", "BS_CASH"},
+                                                 {"Bank", "BS_BANK"},
+                                                 {"Other Current Assets", "BS_OTH_CA"},
+                                                 {"Total Current Assets", "BS_TOT_CA"},
+                                                 {"Total Assets", "BS_TOT_ASSETS"},
+                                                 {"Borrowing", "BS_LOAN"},
+                                                 {"Trade Creditor", "BS_TRADE_CR"},
+                                                 {"Other Creditor", "BS_OTHER_CR"},
+                                                 {"Other Current Liability", "BS_OTH_LIAB"},
+                                                 {"Total Current Liability", "BS_TOT_CUR_LIAB"},
+                                                 {"Long Term Liability", "BS_LT_LIAB"},
+                                                 {"Total Liability", "BS_TOT_LIAB"},
+                                                 {"Capital account", "BS_CAPITALACCOUNT"},
+                                                 {"Balance Brought Forward", "BS_BROUGHT_FORWARD"},
+                                                 {"Capital Contribution", "BS_CAP_CONTRIBUTION"},
+                                                 {"Current year Profit/Loss", "BS_CY_PROFITLOSS"},
+                                                 {"Drawing", "BS_DRAWING"},
+                                                 {"Balance Carried Forward", "BS_CARRIED_FORWARD"}};
         for (const auto& a : amounts)
             s.columns.push_back({a[0], a[1], 2540, 1});
         s.refNoExpected = "Reference No. expected !";
@@ -242,8 +247,8 @@ namespace {
 void requireAmounts(const BalanceSheet& s)
 {
     if (const auto box = UnreadableAmount(s))
-        throw income::Refused(refusal(
-            QStringLiteral("Not a valid number !\r%1: %2").arg(Caption(*box), s.text(*box).trimmed()), *box));
+        throw income::Refused(
+            refusal(QStringLiteral("Not a valid number !\r%1: %2").arg(Caption(*box), s.text(*box).trimmed()), *box));
 }
 
 taxpayer::Refusal notFound(const QString& control)
@@ -261,45 +266,50 @@ const QString& SheetTaken()
     return text;
 }
 
-qint64 SaveNewBalanceSheet(db::Connection& conn, BalanceSheet& s, const taxpayer::RightCheck& allowed)
+store::Answer SaveNewBalanceSheet(db::Connection& conn, const BalanceSheet& s, const taxpayer::RightCheck& allowed)
 {
-    if (allowed && !allowed(s.ya.trimmed(), s.refNo.trimmed(), QStringLiteral("Add")))
-        throw income::Refused(refusal(QStringLiteral("You are not authorized to add new record!"), {},
-                                      msgbox::vbInformation));
-    if (s.ya.trimmed().isEmpty())
-        throw income::Refused(refusal(QStringLiteral("Y/A expected !"), QStringLiteral("cboYA")));
-    if (s.refNo.trimmed().isEmpty())
-        throw income::Refused(refusal(QStringLiteral("Reference No. expected !"), QStringLiteral("cboRefNo")));
-    // A sheet belongs to a business source; one without would be found by no later edit.
-    if (s.sourceNo.trimmed().isEmpty())
-        throw income::Refused(refusal(QStringLiteral("Business Source expected !"), QStringLiteral("cboSourceNo")));
-    requireAmounts(s);
-    // A year, taxpayer or source typed and saved before its box was left is checked here: a
-    // sheet of a year that is not one, or of a source the taxpayer does not have that year,
-    // would reach no form.
-    if (!conn.scalar(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA = ?"), {s.ya.trimmed()}).isValid())
-        throw income::Refused(notFound(QStringLiteral("cboYA")));
-    if (!taxpayer::FindTaxpayer(conn, s.refNo))
-        throw income::Refused(notFound(QStringLiteral("cboRefNo")));
-    if (!adjusted::FindBusinessSource(conn, s.refNo, s.ya, s.sourceNo))
-        throw income::Refused(notFound(QStringLiteral("cboSourceNo")));
-    db::Transaction tx(conn);
-    // Two workstations adding the same sheet: the second waits here and then finds the first.
-    conn.lockName(QStringLiteral("BALANCE_SHEET %1 %2 %3").arg(s.ya.trimmed(), s.refNo.trimmed(), s.sourceNo.trimmed()));
-    if (FindBalanceSheet(conn, s.refNo, s.ya, s.sourceNo)) {
-        taxpayer::Refusal taken = refusal(SheetTaken(), QStringLiteral("cboSourceNo"));
-        taken.title.clear();
-        throw income::Refused(taken);
-    }
-    db::Row row{{QStringLiteral("BS_REF_PREFIX"), s.prefix.trimmed()}, {QStringLiteral("BS_REF_NO"), s.refNo.trimmed()},
-                {QStringLiteral("BS_YA"), s.ya.trimmed()},           {QStringLiteral("BS_NAME"), s.name.trimmed()},
-                {QStringLiteral("BS_FILE_NO"), s.fileNo.trimmed()},  {QStringLiteral("BS_SOURCENO"), s.sourceNo.trimmed()}};
-    for (auto& c : amountRow(s))
-        row.push_back(std::move(c));
-    const qint64 key = conn.insertWithNewKey(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_KEY"), row);
-    tx.commit();
-    s.key = key;
-    return key;
+    return store::Answered([&] {
+        if (allowed && !allowed(s.ya.trimmed(), s.refNo.trimmed(), QStringLiteral("Add")))
+            throw income::Refused(
+                refusal(QStringLiteral("You are not authorized to add new record!"), {}, msgbox::vbInformation));
+        if (s.ya.trimmed().isEmpty())
+            throw income::Refused(refusal(QStringLiteral("Y/A expected !"), QStringLiteral("cboYA")));
+        if (s.refNo.trimmed().isEmpty())
+            throw income::Refused(refusal(QStringLiteral("Reference No. expected !"), QStringLiteral("cboRefNo")));
+        // A sheet belongs to a business source; one without would be found by no later edit.
+        if (s.sourceNo.trimmed().isEmpty())
+            throw income::Refused(refusal(QStringLiteral("Business Source expected !"), QStringLiteral("cboSourceNo")));
+        requireAmounts(s);
+        // A year, taxpayer or source typed and saved before its box was left is checked here: a
+        // sheet of a year that is not one, or of a source the taxpayer does not have that year,
+        // would reach no form.
+        if (!conn.scalar(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT WHERE YA = ?"), {s.ya.trimmed()}).isValid())
+            throw income::Refused(notFound(QStringLiteral("cboYA")));
+        if (!taxpayer::FindTaxpayer(conn, s.refNo))
+            throw income::Refused(notFound(QStringLiteral("cboRefNo")));
+        if (!adjusted::FindBusinessSource(conn, s.refNo, s.ya, s.sourceNo))
+            throw income::Refused(notFound(QStringLiteral("cboSourceNo")));
+        db::Transaction tx(conn);
+        // Two workstations adding the same sheet: the second waits here and then finds the first.
+        conn.lockName(
+            QStringLiteral("BALANCE_SHEET %1 %2 %3").arg(s.ya.trimmed(), s.refNo.trimmed(), s.sourceNo.trimmed()));
+        if (FindBalanceSheet(conn, s.refNo, s.ya, s.sourceNo)) {
+            taxpayer::Refusal taken = refusal(SheetTaken(), QStringLiteral("cboSourceNo"));
+            taken.title.clear();
+            throw income::Refused(taken);
+        }
+        db::Row row{{QStringLiteral("BS_REF_PREFIX"), s.prefix.trimmed()},
+                    {QStringLiteral("BS_REF_NO"), s.refNo.trimmed()},
+                    {QStringLiteral("BS_YA"), s.ya.trimmed()},
+                    {QStringLiteral("BS_NAME"), s.name.trimmed()},
+                    {QStringLiteral("BS_FILE_NO"), s.fileNo.trimmed()},
+                    {QStringLiteral("BS_SOURCENO"), s.sourceNo.trimmed()}};
+        for (auto& c : amountRow(s))
+            row.push_back(std::move(c));
+        const qint64 key = conn.insertWithNewKey(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_KEY"), row);
+        tx.commit();
+        return key;
+    });
 }
 
 db::RecordVersion BalanceSheetVersion(db::Connection& conn, qint64 key)
@@ -307,23 +317,25 @@ db::RecordVersion BalanceSheetVersion(db::Connection& conn, qint64 key)
     return db::RecordVersion::read(conn, {{QStringLiteral("BALANCE_SHEET"), {{QStringLiteral("BS_KEY"), key}}}});
 }
 
-void SaveBalanceSheet(db::Connection& conn, const BalanceSheet& s, const taxpayer::RightCheck& allowed,
-                      db::RecordVersion* version)
+store::Answer SaveBalanceSheet(db::Connection& conn, const BalanceSheet& s, const taxpayer::RightCheck& allowed,
+                               db::RecordVersion* loaded)
 {
-    requireAmounts(s);
-    db::Transaction tx(conn);
-    if (version)
-        db::checkUnchanged(conn, {{QStringLiteral("BALANCE_SHEET"), {{QStringLiteral("BS_KEY"), s.key}}}}, *version);
-    const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, s.key);
-    if (!stored)
-        throw income::Refused(refusal(QStringLiteral("Record not found !"), {}));
-    if (auto refused = taxpayer::RightRefusal(allowed, stored->ya, stored->refNo, QStringLiteral("Edit")))
-        throw income::Refused(*refused);
-    conn.updateRow(QStringLiteral("BALANCE_SHEET"), amountRow(s), {{QStringLiteral("BS_KEY"), s.key}});
-    const db::RecordVersion saved = version ? BalanceSheetVersion(conn, s.key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        requireAmounts(s);
+        db::Transaction tx(conn);
+        if (loaded)
+            db::checkUnchanged(conn, {{QStringLiteral("BALANCE_SHEET"), {{QStringLiteral("BS_KEY"), s.key}}}}, *loaded);
+        const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, s.key);
+        if (!stored)
+            throw income::Refused(refusal(QStringLiteral("Record not found !"), {}));
+        if (auto refused = taxpayer::RightRefusal(allowed, stored->ya, stored->refNo, QStringLiteral("Edit")))
+            throw income::Refused(*refused);
+        conn.updateRow(QStringLiteral("BALANCE_SHEET"), amountRow(s), {{QStringLiteral("BS_KEY"), s.key}});
+        const db::RecordVersion saved = loaded ? BalanceSheetVersion(conn, s.key) : db::RecordVersion();
+        tx.commit();
+        if (loaded)
+            *loaded = saved;
+    });
 }
 
 bool DeleteBalanceSheet(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)

@@ -5,11 +5,13 @@
 //
 // One balance sheet per taxpayer, year and business source. Saves and deletes check the
 // user's right where the work happens, and a new sheet re-checks inside its transaction that
-// its taxpayer, year and source have none yet. Errors: income::Refused, db::DbError.
+// its taxpayer, year and source have none yet. A save answers store::Answer (stored, refused,
+// stale or deleted); a delete's refusal is thrown as income::Refused. Failures: db::DbError.
 
 #include "income/common/record_list.h"
 #include "income/common/record_refused.h"
 #include "platform/record_version.h"
+#include "platform/store_answer.h"
 #include "taxpayer/common.h"
 
 #include <QString>
@@ -88,17 +90,17 @@ std::optional<qint64> FindBalanceSheet(db::Connection& conn, const QString& refN
 std::optional<BalanceSheet> LoadBalanceSheet(db::Connection& conn, qint64 key);
 // The version of a stored sheet, read before it is loaded.
 db::RecordVersion BalanceSheetVersion(db::Connection& conn, qint64 key);
-// Stores a new sheet under a new key; refuses what the user may not add, a missing year,
+// Stores a new sheet: stored with its new key. Refuses what the user may not add, a missing year,
 // reference number or business source, a year, taxpayer or source that is not on record (the
 // source must be the taxpayer's in that year), an amount that is not one, and a second sheet of
 // the taxpayer, year and source.
-qint64 SaveNewBalanceSheet(db::Connection& conn, BalanceSheet& sheet, const taxpayer::RightCheck& allowed);
+store::Answer SaveNewBalanceSheet(db::Connection& conn, const BalanceSheet& sheet, const taxpayer::RightCheck& allowed);
 // Saves the amounts of a stored sheet; its key, taxpayer, year and source stay as stored. Refuses
 // an amount that is not one. Given the version the window read, a sheet changed or deleted since
-// is not overwritten (db::RecordChanged, nothing stored); after the save `version` holds the
-// stored sheet's.
-void SaveBalanceSheet(db::Connection& conn, const BalanceSheet& sheet, const taxpayer::RightCheck& allowed,
-                      db::RecordVersion* version = nullptr);
+// is not overwritten (stale or deleted, nothing stored); after the save `loaded` holds the stored
+// sheet's.
+store::Answer SaveBalanceSheet(db::Connection& conn, const BalanceSheet& sheet, const taxpayer::RightCheck& allowed,
+                               db::RecordVersion* loaded = nullptr);
 bool DeleteBalanceSheet(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed);
 // The refusal of a second sheet for a taxpayer, year and source.
 const QString& SheetTaken();

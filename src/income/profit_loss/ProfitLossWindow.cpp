@@ -2,9 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/MduOmbri.h"
-#include "income/adjusted/adjusted_income.h"
 #include "income/adjusted/adjusted_store.h"
-#include "income/common/entry_lines.h"
 #include "income/common/header_controls.h"
 #include "income/common/taxpayer_identity.h"
 #include "income/profit_loss/frmLessGeneral.h"
@@ -17,6 +15,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/Progress.h"
@@ -135,17 +134,6 @@ QLineEdit* amountBox(QWidget* parent, const QString& name)
     return box;
 }
 
-// Store calls: a failure of the adjusted income is reported like one of the database.
-template <class F>
-void runStore(F f)
-{
-    try {
-        f();
-    } catch (const adjusted::AdjustedIncomeError& e) {
-        throw db::DbError(e.description());
-    }
-}
-
 }  // namespace
 
 ProfitLossWindow::ProfitLossWindow(Mode mode) : mode_(mode)
@@ -156,7 +144,7 @@ ProfitLossWindow::ProfitLossWindow(Mode mode) : mode_(mode)
     QWidget* header = buildHeader();
     buildTabs();
     cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
-    connect(cmdSave, &QPushButton::clicked, this, &ProfitLossWindow::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     // Wide enough for the totals column at the right of every tab without a sideways scroll.
     resize(forms::twipsToPixels(11200), forms::twipsToPixels(8400));
 }
@@ -316,13 +304,11 @@ bool ProfitLossWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint6
         return true;
     }
     std::optional<pl::Account> a;
-    try {
-        version_ = pl::AccountVersion(gConnMain, key);
-        a = pl::LoadAccount(gConnMain, key);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            version_ = pl::AccountVersion(gConnMain, key);
+            a = pl::LoadAccount(gConnMain, key);
+        }))
         return false;
-    }
     if (!a) {
         msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
         return false;
@@ -335,11 +321,7 @@ bool ProfitLossWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint6
     txtName->setText(a->name);
     txtCompany->setText(a->company);
     chkDeclareInFormB->setChecked(a->declareInFormB);
-    try {
-        FillBusinessSourceCombo(a->ya, a->refNo, cboSourceNo, a->company);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillBusinessSourceCombo(a->ya, a->refNo, cboSourceNo, a->company); });
     cboSourceNo->setEditText(a->mainBusiness);
     showSource(a->mainBusiness, false);
     showTotals();
@@ -382,7 +364,7 @@ void ProfitLossWindow::setItemLines(int item, std::vector<pl::Line> lines)
         for (const pl::Line& l : a.linesOf(n)) {
             for (const pl::StoredLine& r : pl::storedRows(n, l))
                 out << QStringList{QString::number(r.key), r.source, r.description, r.amount, r.flag, r.note}.join(
-                           QLatin1Char('|'));
+                    QLatin1Char('|'));
             for (const pl::SubLine& d : l.details)
                 out << QStringList{d.description, d.amount, d.yes ? pl::kYes : pl::kNo, d.note}.join(QLatin1Char('|'));
         }
@@ -457,7 +439,7 @@ void ProfitLossWindow::cboRefNo_LostFocus()
         cboRefNo->setEditText(rememberedRefNo_);
         return;
     }
-    try {
+    forms::Reported([&] {
         // A typed beginning is completed to the lowest reference number that begins so.
         if (!trimmedRefNo().isEmpty()) {
             const auto first =
@@ -480,16 +462,13 @@ void ProfitLossWindow::cboRefNo_LostFocus()
             clearBusinessSource();
         }
         if (accountTaken(companyText())) {
-            msgbox::MsgBox(QStringLiteral("Reference No. already exists for the selected year !"),
-                           msgbox::vbCritical);
+            msgbox::MsgBox(QStringLiteral("Reference No. already exists for the selected year !"), msgbox::vbCritical);
             cboRefNo->setEditText(rememberedRefNo_);
             cboRefNo->setFocus();
             return;
         }
         rememberedRefNo_ = ref;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void ProfitLossWindow::cboYA_LostFocus()
@@ -498,7 +477,7 @@ void ProfitLossWindow::cboYA_LostFocus()
         cboYA->setEditText(rememberedYA_);
         return;
     }
-    try {
+    forms::Reported([&] {
         // Only a year of assessment on record: "20" becomes the lowest year that begins so.
         if (!trimmedYear().isEmpty()) {
             const auto first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, trimmedYear());
@@ -525,9 +504,7 @@ void ProfitLossWindow::cboYA_LostFocus()
             return;
         }
         rememberedYA_ = ya;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void ProfitLossWindow::cboCompany_LostFocus()
@@ -547,7 +524,7 @@ void ProfitLossWindow::cboCompany_LostFocus()
         rememberedCompany_ = companyText();
         return;
     }
-    try {
+    forms::Reported([&] {
         // The lowest company code of the taxpayer's sources of the year that begins as typed.
         QString first;
         for (const QString& id : pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), QString())) {
@@ -576,9 +553,7 @@ void ProfitLossWindow::cboCompany_LostFocus()
             return;
         }
         rememberedCompany_ = first;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void ProfitLossWindow::showSource(const QString& source, bool reportMissing)
@@ -589,10 +564,11 @@ void ProfitLossWindow::showSource(const QString& source, bool reportMissing)
         txtSource->clear();
         return;
     }
-    try {
+    forms::Reported([&] {
         // Only a source of the account's company (of any company while none is chosen).
         const bool ofCompany = pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), companyText()).contains(id);
-        const auto s = ofCompany ? adjusted::FindBusinessSource(gConnMain, trimmedRefNo(), trimmedYear(), id) : std::nullopt;
+        const auto s =
+            ofCompany ? adjusted::FindBusinessSource(gConnMain, trimmedRefNo(), trimmedYear(), id) : std::nullopt;
         if (!s) {
             if (reportMissing) {
                 msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
@@ -604,9 +580,7 @@ void ProfitLossWindow::showSource(const QString& source, bool reportMissing)
         }
         txtBusEntity->setText(s->registration().trimmed());
         txtSource->setText(s->codeAndType().trimmed());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void ProfitLossWindow::cboSourceNo_Change()
@@ -626,16 +600,14 @@ void ProfitLossWindow::cboSourceNo_LostFocus()
     QString id = typed;
     // A typed beginning is completed to the lowest source of the company that begins so.
     if (!trimmedYear().isEmpty() && !trimmedRefNo().isEmpty() && !companyText().isEmpty()) {
-        try {
-            for (const QString& s : pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), companyText()))
-                if (s.startsWith(typed)) {
-                    id = s;
-                    break;
-                }
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported([&] {
+                for (const QString& s : pl::CompanySources(gConnMain, trimmedRefNo(), trimmedYear(), companyText()))
+                    if (s.startsWith(typed)) {
+                        id = s;
+                        break;
+                    }
+            }))
             return;
-        }
     }
     if (cboSourceNo->currentText() != id)
         cboSourceNo->setEditText(id);
@@ -731,66 +703,72 @@ void ProfitLossWindow::OpenItemBreakdown(int item)
     });
 }
 
-void ProfitLossWindow::cmdSave_Click()
+std::optional<store::Refusal> ProfitLossWindow::checkEntries()
 {
-    if (!cmdSave->isEnabled() || !CheckHeader())
-        return;
-    pl::Account a = account();
+    // The header check says its own refusal.
+    if (!CheckHeader())
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+store::Answer ProfitLossWindow::store()
+{
+    const pl::Account a = account();
     const auto rights = tpui::Rights(moduleNo_);
     // The save shows its steps; the re-save of the adjusted income with its recomputations may
-    // take a moment.
+    // take a moment. The dialog is gone before any message about the save is shown.
     progress::Show(QStringLiteral("Add: Updating Profit and Loss Account"));
     progress::SetValue(0);
-    const bool stored = income_ui::RunSave(
-        this, cmdSave,
-        [&] {
-            // Gone before any message about the save is shown.
-            struct CloseProgress {
-                ~CloseProgress() { progress::Close(); }
-            } closing;
-            computation::ComputationContext ctx = computation::ProgramContext();
-            runStore([&] {
-                if (adding())
-                    pl::SaveNewAccount(ctx, a, rights);
-                else
-                    pl::SaveAccount(ctx, a, rights, &version_);
-            });
-        },
-        [this] {
-            // The stored account in place of the entry; the window stays open on it.
-            const QPointer<QWidget> caller = caller_;
-            const QString moduleNo = moduleNo_;
-            Form_Load(nullptr, moduleNo, account_.key);
-            caller_ = caller;
-        });
-    if (!stored)
-        return;
-    if (adding()) {
-        cboYA->setEditText(QString());
-        cboRefNo->setEditText(QString());
-        cboCompany->setEditText(QString());
-        cboSourceNo->setEditText(QString());
-        lblPrefix->clear();
-        txtFileNo->clear();
-        txtName->clear();
-        txtBusEntity->clear();
-        txtSource->clear();
-        rememberedRefNo_.clear();
-        rememberedYA_.clear();
-        rememberedCompany_.clear();
-        rememberedSourceNo_.clear();
-        account_ = pl::Account{};
-        showTotals();
-        msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
-        SSTab1->setCurrentIndex(0);
-        cmdSave->setEnabled(true);
-        savedAndStored(false);
+    struct CloseProgress {
+        ~CloseProgress() { progress::Close(); }
+    } closing;
+    computation::ComputationContext ctx = computation::ProgramContext();
+    return adding() ? pl::SaveNewAccount(ctx, a, rights) : pl::SaveAccount(ctx, a, rights, &version_);
+}
+
+void ProfitLossWindow::reloadStored()
+{
+    // The stored account in place of the entry; the window stays open on it.
+    const QPointer<QWidget> caller = caller_;
+    const QString moduleNo = moduleNo_;
+    Form_Load(nullptr, moduleNo, account_.key);
+    caller_ = caller;
+}
+
+void ProfitLossWindow::recordStored(const store::Answer&)
+{
+    if (!adding()) {
+        account_ = account();
+        saved_ = true;
         return;
     }
-    account_ = a;
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
-    saved_ = true;
-    savedAndStored(true);
+    // The add window is empty for the next account before it says so.
+    cboYA->setEditText(QString());
+    cboRefNo->setEditText(QString());
+    cboCompany->setEditText(QString());
+    cboSourceNo->setEditText(QString());
+    lblPrefix->clear();
+    txtFileNo->clear();
+    txtName->clear();
+    txtBusEntity->clear();
+    txtSource->clear();
+    rememberedRefNo_.clear();
+    rememberedYA_.clear();
+    rememberedCompany_.clear();
+    rememberedSourceNo_.clear();
+    account_ = pl::Account{};
+    showTotals();
+}
+
+QString ProfitLossWindow::storedMessage() const
+{
+    return adding() ? QStringLiteral("Record Saved !") : QStringLiteral("Record Updated !");
+}
+
+void ProfitLossWindow::readyForNext()
+{
+    SSTab1->setCurrentIndex(0);
+    cmdSave->setEnabled(true);
 }
 
 void ProfitLossWindow::closeEvent(QCloseEvent* event)

@@ -4,9 +4,10 @@
 // stays open for the next; frmProfitLossAccountEdit corrects a stored account, whose reference
 // number, year and company stay as they are, and closes after its save. Both show the 52 item
 // boxes and the ten totals over five tabs; an item's "Add" button opens its breakdown, which
-// hands the item's lines back to the account the window edits (pl::Account). The save is one
-// call of the store (pl_store.h). The shared entry window (shell/RecordEntryWindow.h) asks on
-// closing with unsaved changes and tells the list of a save.
+// hands the item's lines back to the account the window edits (pl::Account). The save is the
+// shared entry window's (shell/RecordEntryWindow.h): the header check, then one call of the store
+// (pl_store.h) while the progress dialog shows its steps; it asks on closing with unsaved
+// changes and tells the list of a save.
 
 #include "income/common/header_controls.h"
 #include "income/profit_loss/pl_record.h"
@@ -45,7 +46,6 @@ public:
     bool CheckHeader();
     // Opens the breakdown of an item; its lines come back when the breakdown closes.
     void OpenItemBreakdown(int item);
-    void cmdSave_Click();
 
     // Add mode: the header cascade.
     void cboRefNo_LostFocus();
@@ -80,6 +80,15 @@ public:
     QTabWidget* SSTab1 = nullptr;
 
 protected:
+    bool editsStored() const override { return !adding(); }
+    std::optional<store::Refusal> checkEntries() override;
+    store::Answer store() override;
+    void reloadStored() override;
+    // Edit: the stored state taken; add: the window emptied for the next record (before the
+    // message, as it always has been).
+    void recordStored(const store::Answer& answer) override;
+    QString storedMessage() const override;
+    void readyForNext() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "shell/AmountBox.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -26,6 +27,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -87,6 +90,21 @@ QRadioButton* option(QWidget* parent, const char* name, const char* caption)
     return o;
 }
 
+// The flag choice of a line or sub-line in `parent`: the frame with Yes and No, and its label.
+std::tuple<QGroupBox*, QRadioButton*, QRadioButton*, QLabel*> newFlagChoice(QWidget* parent)
+{
+    auto* frame = new QGroupBox(parent);
+    frame->setObjectName(QStringLiteral("fraDeduct"));
+    QRadioButton* yes = option(frame, "optYes", "Yes");
+    QRadioButton* no = option(frame, "optNo", "No");
+    auto* row = new QHBoxLayout(frame);
+    row->addWidget(yes);
+    row->addWidget(no);
+    QLabel* label = tpui::NewLabel(parent, QStringLiteral("Deductible"));
+    label->setObjectName(QStringLiteral("lblDeduct"));
+    return {frame, yes, no, label};
+}
+
 // Sets the flag choice by the item's class: fixed for "DED" and "NONDED", and for the items
 // whose lines are deductible as a rule, "Yes" to start with.
 void applyClass(int item, QRadioButton* yes, QRadioButton* no, QGroupBox* frame, QLabel* label, bool editing)
@@ -95,12 +113,90 @@ void applyClass(int item, QRadioButton* yes, QRadioButton* no, QGroupBox* frame,
     const pl::ItemClass c = kind ? kind->itemClass : pl::ItemClass::NonDeductible;
     yes->setEnabled(c != pl::ItemClass::NonDeductible);
     no->setEnabled(c != pl::ItemClass::Deductible);
-    const bool startYes = c == pl::ItemClass::Deductible || (c == pl::ItemClass::Both && !editing &&
-                                                            pl::defaultFlag(item) == pl::kYes);
+    const bool startYes =
+        c == pl::ItemClass::Deductible || (c == pl::ItemClass::Both && !editing && pl::defaultFlag(item) == pl::kYes);
     (startYes ? yes : no)->setChecked(true);
     frame->setVisible(pl::flagShown(item));
     label->setVisible(pl::flagShown(item));
     label->setText(pl::flagIsTaxable(item) ? QStringLiteral("Taxable") : QStringLiteral("Deductible"));
+}
+
+// The list of lines a window shows (the breakdown's lines, a line's sub-lines), and the Add, Edit
+// and Delete buttons over it: Add and Edit open the line dialog of that mode for `owner` (one of
+// each at a time), Delete removes the selected line after the question.
+
+// The line the buttons work on: the selected one, else the first; -1 for an empty list.
+int selectedRow(const QTreeWidget* list)
+{
+    if (list->topLevelItemCount() == 0)
+        return -1;
+    const int i = list->indexOfTopLevelItem(list->currentItem());
+    return i < 0 ? 0 : i;
+}
+
+template <class Dialog, class Owner>
+Dialog* openLineDialog(Owner* owner, const QString& title)
+{
+    if (forms::loaded<Dialog>())
+        return nullptr;
+    auto* w = forms::form<Dialog>();
+    w->setWindowTitle(title);
+    w->Form_Load(owner);
+    forms::ShowListForm(w);
+    return w;
+}
+
+template <class Dialog, class Owner, class Line>
+void editLine(Owner* owner, const std::vector<Line>& lines, const QString& title)
+{
+    if (lines.empty()) {
+        noRecordListed();
+        return;
+    }
+    openLineDialog<Dialog>(owner, title);
+}
+
+// Removes line `index` once the user confirms; the lines that follow move up (keys stay 1 to n).
+template <class Line>
+bool deleteLine(std::vector<Line>& lines, int index)
+{
+    if (lines.empty()) {
+        noRecordListed();
+        return false;
+    }
+    if (!confirmDelete())
+        return false;
+    lines.erase(lines.begin() + index);
+    pl::renumber(lines);
+    return true;
+}
+
+// A line handed back: added at the end (numbered after the others), or in place of line `index`
+// with that line's key. Returns the index of the line, -1 for an index that is not there.
+template <class Line>
+int appendLine(std::vector<Line>& lines, Line line)
+{
+    lines.push_back(std::move(line));
+    pl::renumber(lines);
+    return static_cast<int>(lines.size()) - 1;
+}
+
+template <class Line>
+int replaceLineAt(std::vector<Line>& lines, int index, Line line)
+{
+    if (index < 0 || index >= static_cast<int>(lines.size()))
+        return -1;
+    line.key = lines[static_cast<size_t>(index)].key;
+    lines[static_cast<size_t>(index)] = std::move(line);
+    return index;
+}
+
+store::Refusal lineRefusal(const QString& message, const QString& control)
+{
+    store::Refusal r;
+    r.message = message;
+    r.control = control;
+    return r;
 }
 
 }  // namespace
@@ -163,8 +259,8 @@ frmLessGeneral* frmLessGeneral::Open(QWidget* caller, const LessGeneralContext& 
         forms::disableCallerWhileOpen(w, caller);
     w->setWindowTitle(QStringLiteral("Profit and Loss - ") + context.caption());
     // The flag column: hidden for the sales, stock and non-business income kinds.
-    w->lstView->headerItem()->setText(4, pl::flagIsTaxable(context.item) ? QStringLiteral("Taxable")
-                                                                         : QStringLiteral("Deductible"));
+    w->lstView->headerItem()->setText(
+        4, pl::flagIsTaxable(context.item) ? QStringLiteral("Taxable") : QStringLiteral("Deductible"));
     const bool shown = context.item != 1 && context.item != 2 && context.item != 3 && context.item != 5 &&
                        !(context.item >= 47 && context.item <= 51);
     w->lstView->setColumnHidden(4, !shown);
@@ -189,66 +285,37 @@ void frmLessGeneral::refresh(int select)
 
 int frmLessGeneral::selectedIndex() const
 {
-    if (lstView->topLevelItemCount() == 0)
-        return -1;
-    const int i = lstView->indexOfTopLevelItem(lstView->currentItem());
-    return i < 0 ? 0 : i;
+    return selectedRow(lstView);
 }
 
 void frmLessGeneral::addLine(pl::Line line)
 {
-    lines_.push_back(std::move(line));
-    pl::renumber(lines_);
-    refresh(static_cast<int>(lines_.size()) - 1);
+    refresh(appendLine(lines_, std::move(line)));
 }
 
 void frmLessGeneral::replaceLine(int index, pl::Line line)
 {
-    if (index < 0 || index >= static_cast<int>(lines_.size()))
-        return;
-    line.key = lines_[static_cast<size_t>(index)].key;
-    lines_[static_cast<size_t>(index)] = std::move(line);
-    refresh(index);
+    if (replaceLineAt(lines_, index, std::move(line)) >= 0)
+        refresh(index);
 }
 
 void frmLessGeneral::cmdAdd_Click()
 {
-    if (forms::loaded<frmLessGeneralAdd>())
-        return;
-    auto* w = forms::form<frmLessGeneralAdd>();
-    w->setWindowTitle(context_.caption() + QStringLiteral(" - Add"));
-    w->Form_Load(this);
-    forms::ShowListForm(w);
-    w->cboSourceNo->setFocus();
+    if (auto* w = openLineDialog<frmLessGeneralAdd>(this, context_.caption() + QStringLiteral(" - Add")))
+        w->cboSourceNo->setFocus();
 }
 
 void frmLessGeneral::cmdEdit_Click()
 {
-    if (lines_.empty()) {
-        noRecordListed();
-        return;
-    }
-    if (forms::loaded<frmLessGeneralEdit>())
-        return;
-    auto* w = forms::form<frmLessGeneralEdit>();
-    w->setWindowTitle(context_.caption() + QStringLiteral(" - Edit"));
-    w->Form_Load(this);
-    forms::ShowListForm(w);
+    editLine<frmLessGeneralEdit>(this, lines_, context_.caption() + QStringLiteral(" - Edit"));
 }
 
 void frmLessGeneral::cmdDelete_Click()
 {
-    if (lines_.empty()) {
-        noRecordListed();
-        return;
-    }
+    // A line goes with its sub-lines.
     const int n = selectedIndex();
-    if (!confirmDelete())
-        return;
-    // The lines that follow move up, with their sub-lines: keys stay 1 to n.
-    lines_.erase(lines_.begin() + n);
-    pl::renumber(lines_);
-    refresh(n);
+    if (deleteLine(lines_, n))
+        refresh(n);
 }
 
 void frmLessGeneral::closeEvent(QCloseEvent* event)
@@ -266,7 +333,7 @@ void frmLessGeneral::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------------------------
 // A line
 
-LessGeneralLine::LessGeneralLine(Mode mode) : mode_(mode)
+LessGeneralLine::LessGeneralLine(Mode mode) : LineDialog(mode == Mode::Edit)
 {
     setObjectName(mode == Mode::Add ? QStringLiteral("frmLessGeneralAdd") : QStringLiteral("frmLessGeneralEdit"));
     setWindowTitle(mode == Mode::Add ? QStringLiteral("Less General - Add") : QStringLiteral("Less General - Edit"));
@@ -299,15 +366,7 @@ LessGeneralLine::LessGeneralLine(Mode mode) : mode_(mode)
     // The plain line's panel.
     Frame7 = new QGroupBox(this);
     Frame7->setObjectName(QStringLiteral("Frame7"));
-    fraDeduct = new QGroupBox(Frame7);
-    fraDeduct->setObjectName(QStringLiteral("fraDeduct"));
-    optYes = option(fraDeduct, "optYes", "Yes");
-    optNo = option(fraDeduct, "optNo", "No");
-    auto* fd = new QHBoxLayout(fraDeduct);
-    fd->addWidget(optYes);
-    fd->addWidget(optNo);
-    lblDeduct = tpui::NewLabel(Frame7, QStringLiteral("Deductible"));
-    lblDeduct->setObjectName(QStringLiteral("lblDeduct"));
+    std::tie(fraDeduct, optYes, optNo, lblDeduct) = newFlagChoice(Frame7);
     txtNote = tpui::NewBox(Frame7, QStringLiteral("txtNote"));
     cmdSave = tpui::NewButton(Frame7, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     auto* f7 = new QGridLayout(Frame7);
@@ -324,8 +383,9 @@ LessGeneralLine::LessGeneralLine(Mode mode) : mode_(mode)
     cmdAddD = tpui::NewButton(Frame4, QStringLiteral("cmdAddD"), QStringLiteral("&Add"));
     cmdEditD = tpui::NewButton(Frame4, QStringLiteral("cmdEditD"), QStringLiteral("&Edit"));
     cmdDeleteD = tpui::NewButton(Frame4, QStringLiteral("cmdDeleteD"), QStringLiteral("&Delete"));
-    lstView = tpui::NewList(Frame4, QStringLiteral("lstView"),
-                            {"No", "Desciption", "Deductible", "Non Deductible", "Note"}, {450, 2000, 1100, 1100, 2000});
+    lstView =
+        tpui::NewList(Frame4, QStringLiteral("lstView"), {"No", "Desciption", "Deductible", "Non Deductible", "Note"},
+                      {450, 2000, 1100, 1100, 2000});
     txtAmountD = tpui::NewBox(Frame4, QStringLiteral("txtAmountD"));
     txtAmountDN = tpui::NewBox(Frame4, QStringLiteral("txtAmountDN"));
     for (QLineEdit* b : {txtAmountD, txtAmountDN}) {
@@ -358,8 +418,8 @@ LessGeneralLine::LessGeneralLine(Mode mode) : mode_(mode)
     connect(cmdAddD, &QPushButton::clicked, this, &LessGeneralLine::cmdAddD_Click);
     connect(cmdEditD, &QPushButton::clicked, this, &LessGeneralLine::cmdEditD_Click);
     connect(cmdDeleteD, &QPushButton::clicked, this, &LessGeneralLine::cmdDeleteD_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &LessGeneralLine::cmdSave_Click);
-    connect(cmdSaveD, &QPushButton::clicked, this, &LessGeneralLine::cmdSaveD_Click);
+    for (QPushButton* save : {cmdSave, cmdSaveD})
+        connect(save, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEditD_Click(); });
     onDeleteKey(lstView, [this] { cmdDeleteD_Click(); });
     OnLostFocus(cboSourceNo, [this] {
@@ -382,7 +442,7 @@ void LessGeneralLine::Form_Load(frmLessGeneral* breakdown)
     context_ = breakdown->context();
     forms::disableCallerWhileOpen(this, breakdown);
     const int item = context_.item;
-    applyClass(item, optYes, optNo, fraDeduct, lblDeduct, mode_ == Mode::Edit);
+    applyClass(item, optYes, optNo, fraDeduct, lblDeduct, isEdit());
     // The sub-line columns by item.
     const bool taxable = pl::flagIsTaxable(item);
     lstView->headerItem()->setText(2, taxable ? QStringLiteral("Taxable") : QStringLiteral("Deductible"));
@@ -390,14 +450,10 @@ void LessGeneralLine::Form_Load(frmLessGeneral* breakdown)
                                       : taxable                           ? QStringLiteral("Non Taxable")
                                                                           : QStringLiteral("Non Deductible"));
     lstView->setColumnHidden(2, !pl::flagShown(item));
-    try {
-        FillBusinessSourceCombo(context_.ya, context_.refNo, cboSourceNo, context_.company);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { FillBusinessSourceCombo(context_.ya, context_.refNo, cboSourceNo, context_.company); });
     optNoD->setChecked(true);
     optNoD_Click();
-    if (mode_ == Mode::Edit) {
+    if (isEdit()) {
         index_ = breakdown->selectedIndex();
         const pl::Line& l = breakdown->lines().at(static_cast<size_t>(index_));
         cboSourceNo->setEditText(l.source);
@@ -415,11 +471,6 @@ void LessGeneralLine::Form_Load(frmLessGeneral* breakdown)
     }
     CalculateTotal();
     SnapshotFormValues(this);
-}
-
-QString LessGeneralLine::detailMode() const
-{
-    return optYesD->isChecked() ? QStringLiteral("DETAIL") : QStringLiteral("NONDETAIL");
 }
 
 void LessGeneralLine::optYesD_Click()
@@ -446,9 +497,9 @@ void LessGeneralLine::CalculateTotal()
     double n = 0;
     for (const pl::SubLine& s : subs_) {
         const QString value = amount::formatWhole(amount::parse(s.amount));
-        auto* row = new QTreeWidgetItem(lstView, QStringList{QString::number(s.key), s.description,
-                                                             s.yes ? value : QStringLiteral("0"),
-                                                             s.yes ? QStringLiteral("0") : value, s.note});
+        auto* row = new QTreeWidgetItem(
+            lstView, QStringList{QString::number(s.key), s.description, s.yes ? value : QStringLiteral("0"),
+                                 s.yes ? QStringLiteral("0") : value, s.note});
         row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         (s.yes ? d : n) += amount::parse(s.amount);
@@ -470,65 +521,38 @@ void LessGeneralLine::CalculateTotal()
 
 int LessGeneralLine::selectedSubLine() const
 {
-    if (lstView->topLevelItemCount() == 0)
-        return -1;
-    const int i = lstView->indexOfTopLevelItem(lstView->currentItem());
-    return i < 0 ? 0 : i;
+    return selectedRow(lstView);
 }
 
 void LessGeneralLine::addSubLine(pl::SubLine sub)
 {
-    subs_.push_back(std::move(sub));
-    pl::renumber(subs_);
+    const int index = appendLine(subs_, std::move(sub));
     CalculateTotal();
-    lstView->setCurrentItem(lstView->topLevelItem(lstView->topLevelItemCount() - 1));
+    lstView->setCurrentItem(lstView->topLevelItem(index));
 }
 
 void LessGeneralLine::replaceSubLine(int index, pl::SubLine sub)
 {
-    if (index < 0 || index >= static_cast<int>(subs_.size()))
+    if (replaceLineAt(subs_, index, std::move(sub)) < 0)
         return;
-    sub.key = subs_[static_cast<size_t>(index)].key;
-    subs_[static_cast<size_t>(index)] = std::move(sub);
     CalculateTotal();
     lstView->setCurrentItem(lstView->topLevelItem(index));
 }
 
 void LessGeneralLine::cmdAddD_Click()
 {
-    if (forms::loaded<frmLessGeneralDetailAdd>())
-        return;
-    auto* w = forms::form<frmLessGeneralDetailAdd>();
-    w->setWindowTitle(context_.caption() + QStringLiteral(" Detail - Add"));
-    w->Form_Load(this);
-    forms::ShowListForm(w);
+    openLineDialog<frmLessGeneralDetailAdd>(this, context_.caption() + QStringLiteral(" Detail - Add"));
 }
 
 void LessGeneralLine::cmdEditD_Click()
 {
-    if (subs_.empty()) {
-        noRecordListed();
-        return;
-    }
-    if (forms::loaded<frmLessGeneralDetailEdit>())
-        return;
-    auto* w = forms::form<frmLessGeneralDetailEdit>();
-    w->setWindowTitle(context_.caption() + QStringLiteral(" Detail - Edit"));
-    w->Form_Load(this);
-    forms::ShowListForm(w);
+    editLine<frmLessGeneralDetailEdit>(this, subs_, context_.caption() + QStringLiteral(" Detail - Edit"));
 }
 
 void LessGeneralLine::cmdDeleteD_Click()
 {
-    if (subs_.empty()) {
-        noRecordListed();
+    if (!deleteLine(subs_, selectedSubLine()))
         return;
-    }
-    const int p = selectedSubLine();
-    if (!confirmDelete())
-        return;
-    subs_.erase(subs_.begin() + p);
-    pl::renumber(subs_);
     txtAmount->setText(QStringLiteral("0"));
     txtAmountD->setText(QStringLiteral("0"));
     txtAmountDN->setText(QStringLiteral("0"));
@@ -537,12 +561,11 @@ void LessGeneralLine::cmdDeleteD_Click()
 
 bool LessGeneralLine::sourceOfCompany(const QString& source)
 {
-    try {
-        return pl::CompanySources(gConnMain, context_.refNo, context_.ya, context_.company).contains(source.trimmed());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-        return false;
-    }
+    bool found = false;
+    forms::Reported([&] {
+        found = pl::CompanySources(gConnMain, context_.refNo, context_.ya, context_.company).contains(source.trimmed());
+    });
+    return found;
 }
 
 bool LessGeneralLine::ValidateLineEntry()
@@ -573,30 +596,36 @@ bool LessGeneralLine::ValidateLineEntry()
     return true;
 }
 
-void LessGeneralLine::store(pl::Line line)
+std::optional<store::Refusal> LessGeneralLine::checkLine()
 {
-    line.source = cboSourceNo->currentText().trimmed();
-    line.description = txtDesc->text().trimmed();
-    if (!breakdown_)
-        return;
-    if (mode_ == Mode::Edit) {
-        breakdown_->replaceLine(index_, std::move(line));
-        gSaveOK = true;
-        saved_ = true;
-        SnapshotFormValues(this);
-        close();
-        return;
-    }
-    breakdown_->addLine(std::move(line));
-    clearForNext();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
-    cboSourceNo->setFocus();
+    if (!ValidateLineEntry())
+        return store::Refusal{};
+    return std::nullopt;
 }
 
-void LessGeneralLine::clearForNext()
+bool LessGeneralLine::handBack()
 {
+    if (!breakdown_)
+        return false;
+    pl::Line l;
+    if (optYesD->isChecked()) {
+        l.details = subs_;
+        l.flag = context_.flagText();
+        l.takeSumOfDetails();
+    } else {
+        l.amount = amount::formatWhole(amount::parse(txtAmount->text()));
+        l.flag = optYes->isChecked() ? pl::kYes : pl::kNo;
+        l.note = txtNote->text().trimmed();
+    }
+    l.source = cboSourceNo->currentText().trimmed();
+    l.description = txtDesc->text().trimmed();
+    if (isEdit()) {
+        breakdown_->replaceLine(index_, std::move(l));
+        return true;
+    }
+    breakdown_->addLine(std::move(l));
+    // Empty for the next line before the message. A plain line's save keeps the sub-lines listed
+    // and their totals; a line of sub-lines starts the next without.
     cboSourceNo->setEditText(QString());
     txtDesc->clear();
     txtNote->clear();
@@ -609,63 +638,36 @@ void LessGeneralLine::clearForNext()
     } else {
         optNoD->setChecked(true);
     }
+    return true;
 }
 
-void LessGeneralLine::cmdSave_Click()
+QString LessGeneralLine::handedMessage() const
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!ValidateLineEntry())
-        return;
-    pl::Line l;
-    l.amount = amount::formatWhole(amount::parse(txtAmount->text()));
-    l.flag = optYes->isChecked() ? pl::kYes : pl::kNo;
-    l.note = txtNote->text().trimmed();
-    store(std::move(l));
+    return isEdit() ? QString() : LineDialog::handedMessage();
 }
 
-void LessGeneralLine::cmdSaveD_Click()
+void LessGeneralLine::readyForNext()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (!ValidateLineEntry())
-        return;
-    pl::Line l;
-    l.details = subs_;
-    l.flag = context_.flagText();
-    l.takeSumOfDetails();
-    store(std::move(l));
+    cboSourceNo->setFocus();
 }
 
 void LessGeneralLine::closeEvent(QCloseEvent* event)
 {
-    if (!saved_ && ConfirmSaveChangesDetail(this, detailMode())) {
-        event->ignore();
-        return;
-    }
-    if (breakdown_)
+    LineDialog::closeEvent(event);
+    if (event->isAccepted() && breakdown_)
         breakdown_->setEnabled(true);
-    event->accept();
 }
 
 // ---------------------------------------------------------------------------------------------
 // A sub-line
 
-LessGeneralDetail::LessGeneralDetail(Mode mode) : mode_(mode)
+LessGeneralDetail::LessGeneralDetail(Mode mode) : LineDialog(mode == Mode::Edit)
 {
     setObjectName(mode == Mode::Add ? QStringLiteral("frmLessGeneralDetailAdd")
                                     : QStringLiteral("frmLessGeneralDetailEdit"));
     txtDesc = tpui::NewBox(this, QStringLiteral("txtDesc"));
     txtAmount = amountEntry(this);
-    fraDeduct = new QGroupBox(this);
-    fraDeduct->setObjectName(QStringLiteral("fraDeduct"));
-    optYes = option(fraDeduct, "optYes", "Yes");
-    optNo = option(fraDeduct, "optNo", "No");
-    auto* fd = new QHBoxLayout(fraDeduct);
-    fd->addWidget(optYes);
-    fd->addWidget(optNo);
-    lblDeduct = tpui::NewLabel(this, QStringLiteral("Deductible"));
-    lblDeduct->setObjectName(QStringLiteral("lblDeduct"));
+    std::tie(fraDeduct, optYes, optNo, lblDeduct) = newFlagChoice(this);
     txtNote = tpui::NewBox(this, QStringLiteral("txtNote"));
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     auto* g = new QGridLayout(this);
@@ -680,15 +682,15 @@ LessGeneralDetail::LessGeneralDetail(Mode mode) : mode_(mode)
     g->addWidget(cmdSave, 4, 2, Qt::AlignRight);
     g->setColumnStretch(2, 1);
     resize(forms::twipsToPixels(6000), forms::twipsToPixels(2600));
-    connect(cmdSave, &QPushButton::clicked, this, &LessGeneralDetail::cmdSave_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void LessGeneralDetail::Form_Load(LessGeneralLine* line)
 {
     line_ = line;
     forms::disableCallerWhileOpen(this, line);
-    applyClass(line->context().item, optYes, optNo, fraDeduct, lblDeduct, mode_ == Mode::Edit);
-    if (mode_ == Mode::Edit) {
+    applyClass(line->context().item, optYes, optNo, fraDeduct, lblDeduct, isEdit());
+    if (isEdit()) {
         index_ = line->selectedSubLine();
         const pl::SubLine& s = line->subLines().at(static_cast<size_t>(index_));
         txtDesc->setText(s.description);
@@ -699,52 +701,49 @@ void LessGeneralDetail::Form_Load(LessGeneralLine* line)
     SnapshotFormValues(this);
 }
 
-void LessGeneralDetail::cmdSave_Click()
+std::optional<store::Refusal> LessGeneralDetail::checkLine()
 {
-    if (!AmountBoxesReadable(this))
-        return;
-    if (txtDesc->text().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Description expected !"), msgbox::vbInformation, kCaution);
-        txtDesc->setFocus();
-        return;
-    }
-    if (amount::parse(txtAmount->text()) == 0) {
-        msgbox::MsgBox(QStringLiteral("Amount expected !"), msgbox::vbInformation, kCaution);
-        txtAmount->setFocus();
-        return;
-    }
+    if (txtDesc->text().trimmed().isEmpty())
+        return lineRefusal(QStringLiteral("Description expected !"), QStringLiteral("txtDesc"));
+    if (amount::parse(txtAmount->text()) == 0)
+        return lineRefusal(QStringLiteral("Amount expected !"), QStringLiteral("txtAmount"));
+    return std::nullopt;
+}
+
+bool LessGeneralDetail::handBack()
+{
     if (!line_)
-        return;
+        return false;
     pl::SubLine s;
     s.description = txtDesc->text().trimmed();
     s.amount = amount::formatWhole(amount::parse(txtAmount->text()));
     s.yes = optYes->isChecked();
     s.note = txtNote->text().trimmed();
-    if (mode_ == Mode::Edit) {
+    if (isEdit()) {
         line_->replaceSubLine(index_, s);
-        gSaveOK = true;
-        saved_ = true;
-        SnapshotFormValues(this);
-        close();
-        return;
+        return true;
     }
     line_->addSubLine(s);
+    // Empty for the next sub-line before the message.
     txtAmount->setText(QStringLiteral("0"));
     txtDesc->clear();
     txtNote->clear();
-    gSaveOK = true;
-    SnapshotFormValues(this);
-    msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+    return true;
+}
+
+QString LessGeneralDetail::handedMessage() const
+{
+    return isEdit() ? QString() : LineDialog::handedMessage();
+}
+
+void LessGeneralDetail::readyForNext()
+{
     txtDesc->setFocus();
 }
 
 void LessGeneralDetail::closeEvent(QCloseEvent* event)
 {
-    if (!saved_ && ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    if (line_)
+    LineDialog::closeEvent(event);
+    if (event->isAccepted() && line_)
         line_->setEnabled(true);
-    event->accept();
 }

@@ -3,10 +3,12 @@
 // them; the line window (frmLessGeneralAdd, frmLessGeneralEdit) enters or changes a line, plain
 // or made of sub-lines; the sub-line dialog (frmLessGeneralDetailAdd, frmLessGeneralDetailEdit)
 // enters or changes one sub-line. They touch no table: the breakdown is handed the item's lines
-// by the account window and hands them back when it closes. Each window disables the one that
-// opened it while it is open.
+// by the account window and hands them back when it closes; the line and sub-line dialogs hand
+// what they enter back as the shared line dialog does (shell/LineDialog.h). Each window disables
+// the one that opened it while it is open.
 
 #include "income/profit_loss/pl_record.h"
+#include "shell/LineDialog.h"
 
 #include <QPointer>
 #include <QString>
@@ -75,7 +77,9 @@ private:
     QPointer<QWidget> caller_;
 };
 
-class LessGeneralLine : public QWidget {
+// Both Save buttons (cmdSave of a plain line, cmdSaveD of a line made of sub-lines) hand back the
+// line the Detail choice shows.
+class LessGeneralLine : public forms::LineDialog {
 public:
     enum class Mode { Add, Edit };
     explicit LessGeneralLine(Mode mode);
@@ -88,8 +92,6 @@ public:
     void cmdAddD_Click();
     void cmdEditD_Click();
     void cmdDeleteD_Click();
-    void cmdSave_Click();
-    void cmdSaveD_Click();
     // Shows the sub-lines and their totals again.
     void CalculateTotal();
 
@@ -122,21 +124,23 @@ public:
     QPushButton* cmdSaveD = nullptr;
 
 protected:
+    // The line check, which says its own refusal.
+    std::optional<store::Refusal> checkLine() override;
+    // The line to the breakdown; the add dialog then empties itself for the next line.
+    bool handBack() override;
+    // An edited line goes back without a message.
+    QString handedMessage() const override;
+    void readyForNext() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     bool ValidateLineEntry();
     bool sourceOfCompany(const QString& source);
-    void store(pl::Line line);
-    void clearForNext();
-    QString detailMode() const;
 
-    Mode mode_;
     QPointer<frmLessGeneral> breakdown_;
     LessGeneralContext context_;
     int index_ = -1;  // edit mode: the line changed
     std::vector<pl::SubLine> subs_;
-    bool saved_ = false;
 };
 
 class frmLessGeneralAdd : public LessGeneralLine {
@@ -148,13 +152,12 @@ public:
     frmLessGeneralEdit() : LessGeneralLine(Mode::Edit) {}
 };
 
-class LessGeneralDetail : public QWidget {
+class LessGeneralDetail : public forms::LineDialog {
 public:
     enum class Mode { Add, Edit };
     explicit LessGeneralDetail(Mode mode);
 
     void Form_Load(LessGeneralLine* line);
-    void cmdSave_Click();
 
     QLineEdit* txtDesc = nullptr;
     QLineEdit* txtAmount = nullptr;
@@ -166,13 +169,17 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    std::optional<store::Refusal> checkLine() override;
+    // The sub-line to the line window; the add dialog then empties itself for the next.
+    bool handBack() override;
+    // An edited sub-line goes back without a message.
+    QString handedMessage() const override;
+    void readyForNext() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Mode mode_;
     QPointer<LessGeneralLine> line_;
     int index_ = -1;
-    bool saved_ = false;
 };
 
 class frmLessGeneralDetailAdd : public LessGeneralDetail {

@@ -59,14 +59,12 @@ struct Shape {
 
 const Shape& shapeOf(LineShape s)
 {
-    static const Shape pl{"PL_PLTYPE",    "PL_KEY",       "PL_PLFCSKEY",   "PL_SOURCENO",  "PL_DESC",
-                          "PL_AMOUNT",    "PL_NOTE",      "PL_DETAIL",     "PL_1",         "PLD_PLTYPE",
-                          "PLD_KEY",      "PLD_PLFCSKEY", "PLD_SOURCENO",  "PLD_PLFCSDKEY", "PLD_DESC",
-                          "PLD_AMOUNT",   "PLD_NOTE"};
-    static const Shape exa{"EXA_PLTYPE",   "EXA_KEY",      "EXA_EXAKEY",    "EXA_SOURCENO", "EXA_DESC",
-                           "EXA_AMOUNT",   "EXA_NOTE",     "EXA_DETAIL",    "EXA_1",        "EXAD_PLTYPE",
-                           "EXAD_KEY",     "EXAD_EXAKEY",  "EXAD_SOURCENO", "EXAD_EXADKEY", "EXAD_DESC",
-                           "EXAD_AMOUNT",  "EXAD_NOTE"};
+    static const Shape pl{"PL_PLTYPE",    "PL_KEY",        "PL_PLFCSKEY", "PL_SOURCENO", "PL_DESC", "PL_AMOUNT",
+                          "PL_NOTE",      "PL_DETAIL",     "PL_1",        "PLD_PLTYPE",  "PLD_KEY", "PLD_PLFCSKEY",
+                          "PLD_SOURCENO", "PLD_PLFCSDKEY", "PLD_DESC",    "PLD_AMOUNT",  "PLD_NOTE"};
+    static const Shape exa{"EXA_PLTYPE",    "EXA_KEY",      "EXA_EXAKEY", "EXA_SOURCENO", "EXA_DESC", "EXA_AMOUNT",
+                           "EXA_NOTE",      "EXA_DETAIL",   "EXA_1",      "EXAD_PLTYPE",  "EXAD_KEY", "EXAD_EXAKEY",
+                           "EXAD_SOURCENO", "EXAD_EXADKEY", "EXAD_DESC",  "EXAD_AMOUNT",  "EXAD_NOTE"};
     return s == LineShape::PL ? pl : exa;
 }
 
@@ -125,12 +123,9 @@ void writeLines(db::Connection& conn, const Account& a)
                 conn.insertRow(lineTable, row);
             }
             for (const SubLine& d : line.details) {
-                db::Row row{{s.dType, item},
-                            {s.dKey, a.key},
-                            {s.dLineKey, line.key},
-                            {s.dSource, line.source.trimmed()},
-                            {s.dDetailKey, d.key},
-                            {s.dDesc, d.description.trimmed()}};
+                db::Row row{{s.dType, item},        {s.dKey, a.key},
+                            {s.dLineKey, line.key}, {s.dSource, line.source.trimmed()},
+                            {s.dDetailKey, d.key},  {s.dDesc, d.description.trimmed()}};
                 if (kind->detailFlagColumn)
                     row.emplace_back(QString::fromLatin1(kind->detailFlagColumn), d.yes ? kYes : kNo);
                 row.emplace_back(s.dAmount, d.amount.trimmed());
@@ -207,10 +202,10 @@ void insertPosting(db::Connection& conn, const PostTable& t, const Account& a, c
 void post(db::Connection& conn, const PostTable& t, const Account& a, const std::vector<Posting>& all)
 {
     const QString company = a.company.trimmed();
-    db::Recordset rs = conn.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5")
-                                      .arg(col(t, "KEY"), col(t, "2"), QLatin1String(t.sourceColumn),
-                                           QLatin1String(t.table), ownRows(t)),
-                                  {a.refNo.trimmed(), a.ya.trimmed(), company, kPnl});
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5")
+            .arg(col(t, "KEY"), col(t, "2"), QLatin1String(t.sourceColumn), QLatin1String(t.table), ownRows(t)),
+        {a.refNo.trimmed(), a.ya.trimmed(), company, kPnl});
     std::map<std::pair<int, QString>, qint64> stored;
     std::vector<qint64> surplus;
     while (rs.next()) {
@@ -248,12 +243,12 @@ void writeOtherBusinessIncome(db::Connection& conn, const Account& a)
     conn.execute(QStringLiteral("DELETE FROM OTHER_BUSINESS_INCOME WHERE OBI_KEY = ?"), {a.key});
     const QStringList sources = CompanySources(conn, a.refNo, a.ya, a.company);
     for (const OtherBusinessIncome& o : OtherBusinessIncomes(a, sources))
-        conn.insertRow(QStringLiteral("OTHER_BUSINESS_INCOME"), {{QStringLiteral("OBI_KEY"), a.key},
-                                                                 {QStringLiteral("OBI_SEQ"), o.position},
-                                                                 {QStringLiteral("OBI_SOURCENO"), o.source},
-                                                                 {QStringLiteral("OBI_GROSS_INCOME"), o.grossIncome},
-                                                                 {QStringLiteral("OBI_OTHER_BUSINESS_INCOME"),
-                                                                  o.otherBusinessIncome}});
+        conn.insertRow(QStringLiteral("OTHER_BUSINESS_INCOME"),
+                       {{QStringLiteral("OBI_KEY"), a.key},
+                        {QStringLiteral("OBI_SEQ"), o.position},
+                        {QStringLiteral("OBI_SOURCENO"), o.source},
+                        {QStringLiteral("OBI_GROSS_INCOME"), o.grossIncome},
+                        {QStringLiteral("OBI_OTHER_BUSINESS_INCOME"), o.otherBusinessIncome}});
 }
 
 // Everything of a save after the account row: lines, postings, other business income, and the
@@ -315,67 +310,66 @@ const income::ListSource& AccountListSource()
                      {"Y/A", "PL_YA", 800, 2},
                      {"Company", "PL_COMPANY", 1200, 2, &companyShown},
                      {"Main Business", "PL_MAIN_BUSINESS", 1200, 2}};
-        static const char* const figures[][2] = {
-            {"Sales/Turnover", "PL_SALES"},
-            {"Opening Stock", "PL_OP_STK"},
-            {"Purchases", "PL_PURCHASES"},
-            {"Production Cost", "PL_PRO_COST"},
-            {"Purchases & Production Cost", "PL_PURCHASES_PRO_COST"},
-            {"Closing Stock", "PL_CLS_STK"},
-            {"COGS", "PL_COGS"},
-            {"Gross Profit", "PL_GROSS_PROFIT"},
-            {"Other Business Income", "PL_OTH_BSIN"},
-            {"Non Business Income", "PL_TOTALY"},
-            {"Dividend Income", "PL_1"},
-            {"Rental Income", "PL_2"},
-            {"Royalty Income", "PL_3"},
-            {"Interest Income", "PL_4"},
-            {"Other Non Business Income", "PL_5"},
-            {"Non Taxable Income", "PL_NT_INCOME"},
-            {"Gain on Disposal", "PL_NT_GAIN_DISPOSAL"},
-            {"Gain on Foreign Exchange", "PL_NT_GAIN_FOREXCHANGE"},
-            {"Gain on Investment", "PL_NT_GAIN_INVEST"},
-            {"Other non Taxable Income", "PL_NT_OTHERS"},
-            {"Loan Interest", "PL_EXP_LOANINTEREST"},
-            {"Salary, Allowance, Bonus", "PL_EXP_SALARY"},
-            {"Rental and Mortage", "PL_EXP_RENTAL"},
-            {"Contract and Sub-Contract", "PL_EXP_CONTRACT"},
-            {"Commission", "PL_EXP_COMMISSION"},
-            {"Bad Debts", "PL_BAD_DEBTS"},
-            {"Travelling, Transportation and Accommodation", "PL_TRAVEL"},
-            {"Repair and Maintenance", "PL_REP_MAINT"},
-            {"Promotion and Advertisement", "PL_PRO_ADV"},
-            {"EPF (Personal)", "PL_NAE_EPF_PER"},
-            {"EPF (Staff)", "PL_NAE_EPF_STAFF"},
-            {"Legal Fee", "PL_NAE_LEGALFEE"},
-            {"Other Expenses", "PL_TOTALX"},
-            {"Non Allowable Loss", "PL_NON_ALLOW_LOSS"},
-            {"Loss on Disposal", "PL_NAL_LOSS_DISPOSAL"},
-            {"Loss on Foreign Exchange", "PL_NAL_LOSS_FOREXCHANGE"},
-            {"Loss on Investment ", "PL_NAL_LOSS_INVEST"},
-            {"Other non Allowable Loss", "PL_NAL_OTHERS"},
-            {"Depreciation", "PL_NAE_DEPERECIATION"},
-            {"Entertainment", "PL_NAE_ENTERTAINMENT"},
-            {"Gift", "PL_NAE_GIFT"},
-            {"Donation", "PL_NAE_DONATION"},
-            {"Penalty /Fines /Compound", "PL_NAE_PENALTY"},
-            {"Stock Drawing", "PL_NAE_STOCKDRAWING"},
-            {"Cash Drawing", "PL_NAE_CASHDRAWING"},
-            {"Provision for Doubtful Debt", "PL_NAE_PROVISION"},
-            {"Preliminary /Cessation Expenses", "PL_NAE_PRELIMINARY"},
-            {"Capital Expenditure", "PL_NAE_CAPITALEXP"},
-            {"Assets Written Off", "PL_NAE_ASSETWOFF"},
-            {"Motor Vehicle Usage", "PL_NAEP_MOTORVEH"},
-            {"Residential Benefit", "PL_NAEP_RESIDENTIAL"},
-            {"Telephone", "PL_NAEP_TEL"},
-            {"Subscription (not related to business)", "PL_NAEP_SUBSCRIPTION"},
-            {"Seminar", "PL_NAEP_SEMILAR"},
-            {"Medical Expenses", "PL_NAEP_MEDICALEXP"},
-            {"Other Non Allowble Expenditure and Charges", "PL_NAE_OTHEREXP"},
-            {"Total Non Allowble Expenditure and Charges", "PL_NAE_TOTALEXP"},
-            {"Total Expenses", "PL_TOT_EXP"},
-            {"Net Profit/Loss", "PL_NET_PROFIT_LOSS"},
-            {"Non-Allowable Expenses", "PL_DISALLOWED_EXP"}};
+        static const char* const figures[][2] = {{"Sales/Turnover", "PL_SALES"},
+                                                 {"Opening Stock", "PL_OP_STK"},
+                                                 {"Purchases", "PL_PURCHASES"},
+                                                 {"Production Cost", "PL_PRO_COST"},
+                                                 {"Purchases & Production Cost", "PL_PURCHASES_PRO_COST"},
+                                                 {"Closing Stock", "PL_CLS_STK"},
+                                                 {"COGS", "PL_COGS"},
+                                                 {"Gross Profit", "PL_GROSS_PROFIT"},
+                                                 {"Other Business Income", "PL_OTH_BSIN"},
+                                                 {"Non Business Income", "PL_TOTALY"},
+                                                 {"Dividend Income", "PL_1"},
+                                                 {"Rental Income", "PL_2"},
+                                                 {"Royalty Income", "PL_3"},
+                                                 {"Interest Income", "PL_4"},
+                                                 {"Other Non Business Income", "PL_5"},
+                                                 {"Non Taxable Income", "PL_NT_INCOME"},
+                                                 {"Gain on Disposal", "PL_NT_GAIN_DISPOSAL"},
+                                                 {"Gain on Foreign Exchange", "PL_NT_GAIN_FOREXCHANGE"},
+                                                 {"Gain on Investment", "PL_NT_GAIN_INVEST"},
+                                                 {"Other non Taxable Income", "PL_NT_OTHERS"},
+                                                 {"Loan Interest", "PL_EXP_LOANINTEREST"},
+                                                 {"Salary, Allowance, Bonus", "PL_EXP_SALARY"},
+                                                 {"Rental and Mortage", "PL_EXP_RENTAL"},
+                                                 {"Contract and Sub-Contract", "PL_EXP_CONTRACT"},
+                                                 {"Commission", "PL_EXP_COMMISSION"},
+                                                 {"Bad Debts", "PL_BAD_DEBTS"},
+                                                 {"Travelling, Transportation and Accommodation", "PL_TRAVEL"},
+                                                 {"Repair and Maintenance", "PL_REP_MAINT"},
+                                                 {"Promotion and Advertisement", "PL_PRO_ADV"},
+                                                 {"EPF (Personal)", "PL_NAE_EPF_PER"},
+                                                 {"EPF (Staff)", "PL_NAE_EPF_STAFF"},
+                                                 {"Legal Fee", "PL_NAE_LEGALFEE"},
+                                                 {"Other Expenses", "PL_TOTALX"},
+                                                 {"Non Allowable Loss", "PL_NON_ALLOW_LOSS"},
+                                                 {"Loss on Disposal", "PL_NAL_LOSS_DISPOSAL"},
+                                                 {"Loss on Foreign Exchange", "PL_NAL_LOSS_FOREXCHANGE"},
+                                                 {"Loss on Investment ", "PL_NAL_LOSS_INVEST"},
+                                                 {"Other non Allowable Loss", "PL_NAL_OTHERS"},
+                                                 {"Depreciation", "PL_NAE_DEPERECIATION"},
+                                                 {"Entertainment", "PL_NAE_ENTERTAINMENT"},
+                                                 {"Gift", "PL_NAE_GIFT"},
+                                                 {"Donation", "PL_NAE_DONATION"},
+                                                 {"Penalty /Fines /Compound", "PL_NAE_PENALTY"},
+                                                 {"Stock Drawing", "PL_NAE_STOCKDRAWING"},
+                                                 {"Cash Drawing", "PL_NAE_CASHDRAWING"},
+                                                 {"Provision for Doubtful Debt", "PL_NAE_PROVISION"},
+                                                 {"Preliminary /Cessation Expenses", "PL_NAE_PRELIMINARY"},
+                                                 {"Capital Expenditure", "PL_NAE_CAPITALEXP"},
+                                                 {"Assets Written Off", "PL_NAE_ASSETWOFF"},
+                                                 {"Motor Vehicle Usage", "PL_NAEP_MOTORVEH"},
+                                                 {"Residential Benefit", "PL_NAEP_RESIDENTIAL"},
+                                                 {"Telephone", "PL_NAEP_TEL"},
+                                                 {"Subscription (not related to business)", "PL_NAEP_SUBSCRIPTION"},
+                                                 {"Seminar", "PL_NAEP_SEMILAR"},
+                                                 {"Medical Expenses", "PL_NAEP_MEDICALEXP"},
+                                                 {"Other Non Allowble Expenditure and Charges", "PL_NAE_OTHEREXP"},
+                                                 {"Total Non Allowble Expenditure and Charges", "PL_NAE_TOTALEXP"},
+                                                 {"Total Expenses", "PL_TOT_EXP"},
+                                                 {"Net Profit/Loss", "PL_NET_PROFIT_LOSS"},
+                                                 {"Non-Allowable Expenses", "PL_DISALLOWED_EXP"}};
         for (const auto& f : figures) {
             const bool left = QLatin1String(f[1]) == QLatin1String("PL_REP_MAINT") ||
                               QLatin1String(f[1]) == QLatin1String("PL_PRO_ADV");
@@ -386,8 +380,8 @@ const income::ListSource& AccountListSource()
     return source;
 }
 
-std::optional<qint64> FindAccount(db::Connection& conn, const QString& refNo, const QString& ya,
-                                  const QString& company, qint64 except)
+std::optional<qint64> FindAccount(db::Connection& conn, const QString& refNo, const QString& ya, const QString& company,
+                                  qint64 except)
 {
     db::Recordset rs = conn.query(QStringLiteral("SELECT PL_KEY, PL_COMPANY FROM PROFIT_LOSS_ACCOUNT WHERE "
                                                  "PL_REF_NO = ? AND PL_YA = ? AND PL_KEY <> ? ORDER BY PL_KEY"),
@@ -407,9 +401,9 @@ bool HasAccountInYear(db::Connection& conn, const QString& refNo, const QString&
 
 QStringList CompanySources(db::Connection& conn, const QString& refNo, const QString& ya, const QString& company)
 {
-    db::Recordset rs = conn.query(
-        QStringLiteral("SELECT BC_COMPANY, BC_SOURCENO FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"),
-        {refNo.trimmed(), ya.trimmed()});
+    db::Recordset rs =
+        conn.query(QStringLiteral("SELECT BC_COMPANY, BC_SOURCENO FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"),
+                   {refNo.trimmed(), ya.trimmed()});
     QStringList out;
     while (rs.next()) {
         const QString c = rs.text(0).trimmed();
@@ -447,8 +441,8 @@ std::optional<Account> LoadAccount(db::Connection& conn, qint64 key)
         const auto [lineFlag, detailFlag] = flagColumns(t.lineTable);
         // Sub-lines by their line: item, line key and source.
         std::map<std::tuple<int, int, QString>, std::vector<SubLine>> details;
-        db::Recordset d =
-            conn.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.detailTable), s.dKey), {key});
+        db::Recordset d = conn.query(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.detailTable), s.dKey), {key});
         while (d.next()) {
             SubLine sub;
             sub.key = number(d.value(s.dDetailKey));
@@ -456,10 +450,12 @@ std::optional<Account> LoadAccount(db::Connection& conn, qint64 key)
             sub.amount = d.text(s.dAmount).trimmed();
             sub.yes = !detailFlag.isEmpty() && d.text(detailFlag).trimmed() == kYes;
             sub.note = d.text(s.dNote);
-            details[{number(d.value(s.dType)), number(d.value(s.dLineKey)), d.text(s.dSource).trimmed()}].push_back(sub);
+            details[{number(d.value(s.dType)), number(d.value(s.dLineKey)), d.text(s.dSource).trimmed()}].push_back(
+                sub);
         }
         for (auto& [id, subs] : details)
-            std::stable_sort(subs.begin(), subs.end(), [](const SubLine& x, const SubLine& y) { return x.key < y.key; });
+            std::stable_sort(subs.begin(), subs.end(),
+                             [](const SubLine& x, const SubLine& y) { return x.key < y.key; });
 
         db::Recordset rs =
             conn.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lineTable), s.key), {key});
@@ -567,8 +563,8 @@ std::vector<OtherBusinessIncome> OtherBusinessIncomes(const Account& a, const QS
     };
     int position = 0;
     for (const QString& source : companySources) {
-        const double gross = sum({1}, source) - (sum({2}, source) + sum({3}, source) + sum({43, 44, 45}, source) -
-                                                 sum({5}, source));
+        const double gross =
+            sum({1}, source) - (sum({2}, source) + sum({3}, source) + sum({43, 44, 45}, source) - sum({5}, source));
         if (source != a.mainBusiness.trimmed())
             out.push_back({position, source, amount::plain(gross), amount::plain(sum({6}, source))});
         ++position;
@@ -576,27 +572,29 @@ std::vector<OtherBusinessIncome> OtherBusinessIncomes(const Account& a, const QS
     return out;
 }
 
-qint64 SaveNewAccount(computation::ComputationContext& ctx, Account& a, const taxpayer::RightCheck& allowed)
+store::Answer SaveNewAccount(computation::ComputationContext& ctx, const Account& entered,
+                             const taxpayer::RightCheck& allowed)
 {
-    checkHeader(a);
-    if (auto refused = taxpayer::RightRefusal(allowed, a.ya.trimmed(), a.refNo.trimmed(), QStringLiteral("Add")))
-        throw income::Refused(*refused);
-    db::Transaction tx(ctx.main);
-    // An account belongs to the company of its main business when none was chosen.
-    if (a.company.trimmed().isEmpty()) {
-        const QString main = a.mainBusiness.trimmed();
-        a.company = main.left(main.indexOf(QLatin1Char('-')));
-    }
-    checkMainBusiness(ctx.main, a);
-    // One account per company: a second workstation adding the same account waits here until
-    // the first has stored it, and then finds it.
-    ctx.main.lockName(QStringLiteral("PROFIT_LOSS_ACCOUNT %1 %2 %3")
-                          .arg(a.ya.trimmed(), a.refNo.trimmed(), companyShown(a.company).trimmed()));
-    if (FindAccount(ctx.main, a.refNo, a.ya, a.company))
-        throw income::Refused(caution(QStringLiteral("Company already existed for the selected Year and Reference No !"),
-                                      QStringLiteral("cboCompany")));
-    const qint64 keyBefore = a.key;
-    try {
+    return store::Answered([&] {
+        Account a = entered;
+        checkHeader(a);
+        if (auto refused = taxpayer::RightRefusal(allowed, a.ya.trimmed(), a.refNo.trimmed(), QStringLiteral("Add")))
+            throw income::Refused(*refused);
+        db::Transaction tx(ctx.main);
+        // An account belongs to the company of its main business when none was chosen.
+        if (a.company.trimmed().isEmpty()) {
+            const QString main = a.mainBusiness.trimmed();
+            a.company = main.left(main.indexOf(QLatin1Char('-')));
+        }
+        checkMainBusiness(ctx.main, a);
+        // One account per company: a second workstation adding the same account waits here until
+        // the first has stored it, and then finds it.
+        ctx.main.lockName(QStringLiteral("PROFIT_LOSS_ACCOUNT %1 %2 %3")
+                              .arg(a.ya.trimmed(), a.refNo.trimmed(), companyShown(a.company).trimmed()));
+        if (FindAccount(ctx.main, a.refNo, a.ya, a.company))
+            throw income::Refused(
+                caution(QStringLiteral("Company already existed for the selected Year and Reference No !"),
+                        QStringLiteral("cboCompany")));
         db::Row row{{QStringLiteral("PL_REF_PREFIX"), a.prefix.trimmed()},
                     {QStringLiteral("PL_REF_NO"), a.refNo.trimmed()},
                     {QStringLiteral("PL_FILENO"), a.fileNo.trimmed()},
@@ -608,11 +606,8 @@ qint64 SaveNewAccount(computation::ComputationContext& ctx, Account& a, const ta
         a.key = ctx.main.insertWithNewKey(QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_KEY"), row);
         writeBody(ctx, a);
         tx.commit();
-    } catch (...) {
-        a.key = keyBefore;  // nothing was stored
-        throw;
-    }
-    return a.key;
+        return a.key;
+    });
 }
 
 db::RecordVersion AccountVersion(db::Connection& conn, qint64 key)
@@ -620,34 +615,36 @@ db::RecordVersion AccountVersion(db::Connection& conn, qint64 key)
     return db::RecordVersion::read(conn, accountRows(key));
 }
 
-void SaveAccount(computation::ComputationContext& ctx, const Account& a, const taxpayer::RightCheck& allowed,
-                 db::RecordVersion* version)
+store::Answer SaveAccount(computation::ComputationContext& ctx, const Account& a, const taxpayer::RightCheck& allowed,
+                          db::RecordVersion* loaded)
 {
-    if (auto refused = taxpayer::RightRefusal(allowed, a.ya.trimmed(), a.refNo.trimmed(), QStringLiteral("Edit")))
-        throw income::Refused(*refused);
-    db::Transaction tx(ctx.main);
-    if (version)
-        db::checkUnchanged(ctx.main, accountRows(a.key), *version);
-    const std::optional<Account> stored = LoadAccount(ctx.main, a.key);
-    if (!stored)
-        throw income::Refused(caution(QStringLiteral("Record not found !")));
-    // The identity of a stored account never changes.
-    Account b = a;
-    b.prefix = stored->prefix;
-    b.refNo = stored->refNo;
-    b.ya = stored->ya;
-    b.company = stored->company;
-    if (b.mainBusiness.trimmed().isEmpty())
-        throw income::Refused(caution(QStringLiteral("Main Business expected !"), QStringLiteral("cboSourceNo")));
-    checkMainBusiness(ctx.main, b);
-    db::Row row = figureRow(b);
-    row.emplace_back(QStringLiteral("PL_COMPANY"), b.company);  // an account stored without one shows "1"
-    ctx.main.updateRow(QStringLiteral("PROFIT_LOSS_ACCOUNT"), row, {{QStringLiteral("PL_KEY"), b.key}});
-    writeBody(ctx, b);
-    const db::RecordVersion saved = version ? AccountVersion(ctx.main, b.key) : db::RecordVersion();
-    tx.commit();
-    if (version)
-        *version = saved;
+    return store::Answered([&] {
+        if (auto refused = taxpayer::RightRefusal(allowed, a.ya.trimmed(), a.refNo.trimmed(), QStringLiteral("Edit")))
+            throw income::Refused(*refused);
+        db::Transaction tx(ctx.main);
+        if (loaded)
+            db::checkUnchanged(ctx.main, accountRows(a.key), *loaded);
+        const std::optional<Account> stored = LoadAccount(ctx.main, a.key);
+        if (!stored)
+            throw income::Refused(caution(QStringLiteral("Record not found !")));
+        // The identity of a stored account never changes.
+        Account b = a;
+        b.prefix = stored->prefix;
+        b.refNo = stored->refNo;
+        b.ya = stored->ya;
+        b.company = stored->company;
+        if (b.mainBusiness.trimmed().isEmpty())
+            throw income::Refused(caution(QStringLiteral("Main Business expected !"), QStringLiteral("cboSourceNo")));
+        checkMainBusiness(ctx.main, b);
+        db::Row row = figureRow(b);
+        row.emplace_back(QStringLiteral("PL_COMPANY"), b.company);  // an account stored without one shows "1"
+        ctx.main.updateRow(QStringLiteral("PROFIT_LOSS_ACCOUNT"), row, {{QStringLiteral("PL_KEY"), b.key}});
+        writeBody(ctx, b);
+        const db::RecordVersion saved = loaded ? AccountVersion(ctx.main, b.key) : db::RecordVersion();
+        tx.commit();
+        if (loaded)
+            *loaded = saved;
+    });
 }
 
 bool DeleteAccount(computation::ComputationContext& ctx, qint64 key, const taxpayer::RightCheck& allowed)

@@ -10,13 +10,16 @@
 // account in hand stays as it was, so the user can save it again. A delete is one transaction
 // too, with the recomputation of what depended on the account.
 //
-// Errors: income::Refused (a check before anything was written), db::DbError,
-// computation::ComputationError and adjusted::AdjustedIncomeError, each with a description.
+// A save answers store::Answer: stored, refused (a check found the account wanting; nothing was
+// written), or stale / deleted (changed elsewhere since the window read it). Failures are thrown:
+// db::DbError, computation::ComputationError and adjusted::AdjustedIncomeError, each with a
+// description. A delete's refusal is thrown as income::Refused.
 
 #include "income/common/record_list.h"
 #include "income/common/record_refused.h"
 #include "income/profit_loss/pl_record.h"
 #include "platform/record_version.h"
+#include "platform/store_answer.h"
 #include "taxpayer/common.h"
 
 #include <optional>
@@ -34,8 +37,8 @@ namespace pl {
 const income::ListSource& AccountListSource();
 
 // The account of a taxpayer, year and company (compared trimmed), other than `except`.
-std::optional<qint64> FindAccount(db::Connection& conn, const QString& refNo, const QString& ya,
-                                  const QString& company, qint64 except = 0);
+std::optional<qint64> FindAccount(db::Connection& conn, const QString& refNo, const QString& ya, const QString& company,
+                                  qint64 except = 0);
 // Whether the taxpayer has any account in the year.
 bool HasAccountInYear(db::Connection& conn, const QString& refNo, const QString& ya);
 
@@ -45,16 +48,18 @@ std::optional<Account> LoadAccount(db::Connection& conn, qint64 key);
 // The version of a stored account (its row, its lines and their details), read before it loads.
 db::RecordVersion AccountVersion(db::Connection& conn, qint64 key);
 
-// Stores a new account; returns its key. Refuses a header without year, reference number or
-// main business source, a main business source that is not one of the company's, a second
-// account of the same taxpayer, year and company, and what the user may not add.
-qint64 SaveNewAccount(computation::ComputationContext& ctx, Account& account, const taxpayer::RightCheck& allowed);
+// Stores a new account (of the company of its main business when it names none): stored with its
+// new key. Refuses a header without year, reference number or main business source, a main
+// business source that is not one of the company's, a second account of the same taxpayer, year
+// and company, and what the user may not add.
+store::Answer SaveNewAccount(computation::ComputationContext& ctx, const Account& account,
+                             const taxpayer::RightCheck& allowed);
 // Saves an opened account over itself. Refuses an account that is gone, and what the user may
 // not edit. Reference number, year and company of a stored account never change. Given the
-// version the window read, an account changed or deleted since is not overwritten
-// (db::RecordChanged, nothing stored); after the save `version` holds the stored account's.
-void SaveAccount(computation::ComputationContext& ctx, const Account& account, const taxpayer::RightCheck& allowed,
-                 db::RecordVersion* version = nullptr);
+// version the window read, an account changed or deleted since is not overwritten (stale or
+// deleted, nothing stored); after the save `loaded` holds the stored account's.
+store::Answer SaveAccount(computation::ComputationContext& ctx, const Account& account,
+                          const taxpayer::RightCheck& allowed, db::RecordVersion* loaded = nullptr);
 // Deletes an account with its lines, its posted rows and its other-business-income rows, and
 // re-saves the adjusted income of the taxpayer and year (or recomputes the computation when
 // there is none). Returns false when the account was already gone.
