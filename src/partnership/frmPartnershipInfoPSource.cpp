@@ -21,7 +21,8 @@ using namespace partnership;
 
 PartnershipSourceDialog::PartnershipSourceDialog(bool edit) : SourceDialog(true), edit_(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmPartnershipInfoPSourceEdit") : QStringLiteral("frmPartnershipInfoPSourceAdd"));
+    setObjectName(edit ? QStringLiteral("frmPartnershipInfoPSourceEdit")
+                       : QStringLiteral("frmPartnershipInfoPSourceAdd"));
     setWindowTitle(edit ? QStringLiteral("Partnership Information - Partnership Source - Edit")
                         : QStringLiteral("Partnership Information - Partnership Source - Add"));
     setWindowFlag(Qt::Dialog);
@@ -42,8 +43,8 @@ PartnershipSourceDialog::PartnershipSourceDialog(bool edit) : SourceDialog(true)
     r = addBusinessRow(g, r, cboBusiness, Toolbar2);
     txtRegNo = tpui::NewBox(this, QStringLiteral("txtRegNo"), 255);
     g->addWidget(
-        tpui::NewLabel(this, edit ? QStringLiteral("Business Reg. No.") : QStringLiteral("Business Registration No")), r,
-        0);
+        tpui::NewLabel(this, edit ? QStringLiteral("Business Reg. No.") : QStringLiteral("Business Registration No")),
+        r, 0);
     g->addWidget(txtRegNo, r++, 1);
     txtCompanyName = tpui::NewBox(this, QStringLiteral("txtCompanyName"), 255);
     g->addWidget(tpui::NewLabel(this, QStringLiteral("Business Name")), r, 0);
@@ -51,7 +52,8 @@ PartnershipSourceDialog::PartnershipSourceDialog(bool edit) : SourceDialog(true)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
+    cmdSave =
+        tpui::NewButton(this, QStringLiteral("cmdSave"), edit ? QStringLiteral("&Update") : QStringLiteral("&Save"));
     buttons->addWidget(cmdSave);
     if (edit) {
         cmdSaveAll = tpui::NewButton(this, QStringLiteral("cmdSaveAll"), QStringLiteral("Update All"));

@@ -1,5 +1,7 @@
 #include "shell/RecordListWindow.h"
 
+#include "shell/RecordSearch.h"
+
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
 #include "shell/Failures.h"
@@ -125,30 +127,6 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
     connect(cmdPrint, &QPushButton::clicked, this, &RecordListWindow::cmdPrint_Click);
 }
 
-void RecordListWindow::searchRecords()
-{
-    const QString caution = QStringLiteral("Caution");
-    Reported([&] {
-        if (noRecordStored()) {
-            msgbox::MsgBox(noRecordStoredMessage_, msgbox::vbExclamation, caution);
-            if (clearWhenNoRecordStored_) {
-                lstView->clear();
-                if (lstView2)
-                    lstView2->clear();
-            }
-            return;
-        }
-        if (const QString expected = searchTextExpected();
-            !expected.isEmpty() && txtSearch->text().trimmed().isEmpty()) {
-            msgbox::MsgBox(expected, msgbox::vbExclamation, caution);
-            txtSearch->setFocus();
-            return;
-        }
-        if (!showFound())
-            msgbox::MsgBox(notFoundMessage_, msgbox::vbExclamation, caution);
-    });
-}
-
 void RecordListWindow::setColumns(const QStringList& headers, const std::vector<int>& widthsTwips)
 {
     lstView->setHeaderLabels(headers);
@@ -269,6 +247,16 @@ void RecordListWindow::beginLoad(QWidget* caller, const QString& moduleNo)
 void RecordListWindow::endLoad()
 {
     applyRowRights(QString(), QString());
+}
+
+const RecordListWindow::SearchWords& RecordListWindow::TaxpayerYearWords()
+{
+    static const SearchWords words{
+        QStringLiteral("No record in the database  !"),
+        {search::EmptySearchMessage(search::Option::RefNo), search::EmptySearchMessage(search::Option::FileNo),
+         search::EmptySearchMessage(search::Option::YA)},
+        QStringLiteral("Record not found  !")};
+    return words;
 }
 
 void RecordListWindow::runSearch(const SearchWords& words)

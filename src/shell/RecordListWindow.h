@@ -129,6 +129,10 @@ protected:
     // nothing says so, the list keeping what it showed. Each box is a "Caution"; a failure of
     // the database is reported.
     void runSearch(const SearchWords& words);
+    // The words of the lists of a taxpayer's records of a year (TaxpayerYearOptions): the
+    // reference number, file number or year expected, and their own texts of a table without a
+    // record and of a search that found nothing (two blanks before the mark).
+    static const SearchWords& TaxpayerYearWords();
     // --- the search step's hooks ---
     // Whether the kind's table holds no record at all (by default it is not asked).
     virtual bool holdsNoRecord() { return false; }
@@ -155,25 +159,6 @@ protected:
     // Enter in the search box: by default the search its button runs.
     virtual void searchOnEnter() { cmdSearch_Click(); }
 
-    // The search step the lists share, for a kind's cmdSearch_Click: when the kind stores no
-    // record at all it says so (and empties the list with clearWhenNoRecordStored_); an option
-    // that needs a search text refuses an empty one with its message, the focus back in the
-    // search box; a search that finds nothing says so; else the list shows what was found. A
-    // failure is reported.
-    void searchRecords();
-    // Whether the kind stores no record at all, asked first; by default the step does not ask.
-    virtual bool noRecordStored() { return false; }
-    // The message for an empty search text under the selected option; empty for an option that
-    // needs none (all records).
-    virtual QString searchTextExpected() const { return {}; }
-    // Fills the list with what the selected option and search text find (every record the user
-    // may see for an option that needs no text); false when nothing was found, the list then as
-    // it was.
-    virtual bool showFound() { return false; }
-    // What the search step says, in exclamation boxes titled "Caution".
-    QString noRecordStoredMessage_ = QStringLiteral("No record in the database !");
-    QString notFoundMessage_ = QStringLiteral("Record not found !");
-    bool clearWhenNoRecordStored_ = false;
     // A check before the delete question; false (said so) stops the delete.
     virtual bool mayDelete(const Selection&) { return true; }
     // The delete question; true when the user answered Yes.

@@ -61,8 +61,6 @@ frmAdjustedIncome::frmAdjustedIncome()
     optYA = option(2);
     optAll = option(3);
     search_ = {Frame1, optRefNo, optFileNo, optYA, optAll, txtSearch, cmdSearch};
-    noRecordStoredMessage_ = QStringLiteral("No record in the database  !");
-    notFoundMessage_ = QStringLiteral("Record not found  !");
     placeSearchInTwips({{660, 200, 1560, 255}, {2280, 200, 1100, 255}, {3420, 200, 2300, 255}, {5760, 200, 1400, 255}},
                        {7200, 180, 2535, 315});
 
@@ -131,20 +129,15 @@ void frmAdjustedIncome::optAll_Click()
 
 void frmAdjustedIncome::cmdSearch_Click()
 {
-    searchRecords();
+    runSearch(TaxpayerYearWords());
 }
 
-bool frmAdjustedIncome::noRecordStored()
+bool frmAdjustedIncome::holdsNoRecord()
 {
     return gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_ADJUSTED")).toLongLong() == 0;
 }
 
-QString frmAdjustedIncome::searchTextExpected() const
-{
-    return search::EmptySearchMessage(search_.option());
-}
-
-bool frmAdjustedIncome::showFound()
+bool frmAdjustedIncome::listSearched(bool)
 {
     const adjusted::ListSearch wanted = searchOf(search_.option());
     if (wanted == adjusted::ListSearch::All) {

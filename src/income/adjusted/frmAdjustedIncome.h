@@ -35,9 +35,8 @@ protected:
     void printRecords(const std::optional<Selection>& row) override;
     void rowRefused(QPushButton* button, const QString& why) override;
     // The search step's hooks.
-    bool noRecordStored() override;
-    QString searchTextExpected() const override;
-    bool showFound() override;
+    bool holdsNoRecord() override;
+    bool listSearched(bool narrowed) override;
 
 private:
     void fill(const std::vector<QStringList>& rows);

@@ -92,33 +92,25 @@ void frmOtherSourceIncome::refreshListed()
 
 void frmOtherSourceIncome::cmdSearch_Click()
 {
-    forms::Reported([&] {
-        if (TableEmpty(gConnMain)) {
-            msgbox::MsgBox(QStringLiteral("No record in the database  !"), msgbox::vbExclamation, kCaution);
-            return;
-        }
-        if (optAll->isChecked()) {
-            RefreshOtherSourceIncomeList();
-            return;
-        }
-        if (txtSearch->text().trimmed().isEmpty()) {
-            const QString message = optRefNo->isChecked()    ? QStringLiteral("Reference No. expected !")
-                                    : optFileNo->isChecked() ? QStringLiteral("File No expected !")
-                                                             : QStringLiteral("Year of Assessment expected !");
-            msgbox::MsgBox(message, msgbox::vbExclamation, kCaution);
-            txtSearch->setFocus();
-            return;
-        }
+    runSearch(TaxpayerYearWords());
+}
+
+bool frmOtherSourceIncome::holdsNoRecord()
+{
+    return TableEmpty(gConnMain);
+}
+
+bool frmOtherSourceIncome::listSearched(bool narrowed)
+{
+    if (narrowed) {
         const ListSearch option = optRefNo->isChecked()    ? ListSearch::ReferenceNumber
                                   : optFileNo->isChecked() ? ListSearch::FileNumber
                                                            : ListSearch::Year;
-        const ListResult found = QueryList(gConnMain, option, txtSearch->text(), tpui::YearAndPayerVisible());
-        if (!found.queryFoundRows) {
-            msgbox::MsgBox(QStringLiteral("Record not found  !"), msgbox::vbExclamation, kCaution);
-            return;
-        }
-        RefreshOtherSourceIncomeList();
-    });
+        if (!QueryList(gConnMain, option, txtSearch->text(), tpui::YearAndPayerVisible()).queryFoundRows)
+            return false;
+    }
+    RefreshOtherSourceIncomeList();
+    return true;
 }
 
 void frmOtherSourceIncome::optAll_Click()

@@ -25,6 +25,8 @@ public:
     QRadioButton* optAll = nullptr;
 
 protected:
+    bool holdsNoRecord() override;
+    bool listSearched(bool narrowed) override;
     void addRecord() override;
     void editRecord(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
