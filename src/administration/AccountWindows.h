@@ -105,6 +105,7 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    bool editsStored() const override { return false; }
     store::Answer store() override;
     void readyForNext() override;
 };

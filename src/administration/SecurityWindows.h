@@ -130,6 +130,8 @@ public:
     QLineEdit* txtUSERID = nullptr;
 
 protected:
+    // A user's locks are saved as a whole, and the window stays open on them.
+    bool editsStored() const override { return false; }
     LockWindow(const char* name, const QString& title);
     // The start of every load: refused, and the window closed, for anyone but an administrator;
     // else the caller disabled (when given), the lock kinds of the opener cleared and the user

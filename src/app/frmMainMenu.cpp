@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "shell/ChangeTracking.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
@@ -21,18 +22,18 @@
 #include "shell/frmLoginBy.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCloseEvent>
 #include <QDate>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTime>
@@ -241,9 +242,10 @@ frmMainMenu::frmMainMenu()
     for (const auto& [action, picture] : buttons) {
         action->setIcon(style()->standardIcon(picture));
         const QString text = action->text().remove(QLatin1Char('&')).trimmed();
-        action->setToolTip(action->shortcut().isEmpty()
-                               ? text
-                               : QStringLiteral("%1 (%2)").arg(text, action->shortcut().toString(QKeySequence::NativeText)));
+        action->setToolTip(
+            action->shortcut().isEmpty()
+                ? text
+                : QStringLiteral("%1 (%2)").arg(text, action->shortcut().toString(QKeySequence::NativeText)));
         tbToolBar->addAction(action);
     }
     imgSplitter->raise();
@@ -279,9 +281,13 @@ void frmMainMenu::buildMenuBar()
     mnuConfiguration =
         system->addAction(QStringLiteral("Form P System Configuration"), this, &frmMainMenu::mnuConfiguration_Click);
     mnuConfiguration->setObjectName(QStringLiteral("mnuConfiguration"));
-    system->addAction(QStringLiteral("e-Filing Database Export"), this, [this] {
-              openSystemWindow(QStringLiteral("frmIntegration"), QStringLiteral("e-Filing Database Export"), false);
-          })->setObjectName(QStringLiteral("mnuIntegration"));
+    system
+        ->addAction(QStringLiteral("e-Filing Database Export"), this,
+                    [this] {
+                        openSystemWindow(QStringLiteral("frmIntegration"), QStringLiteral("e-Filing Database Export"),
+                                         false);
+                    })
+        ->setObjectName(QStringLiteral("mnuIntegration"));
     system->addSeparator()->setObjectName(QStringLiteral("mnuS2"));
     mnuUserAccounts = system->addAction(QStringLiteral("User Accounts"), this, &frmMainMenu::mnuUserAccounts_Click);
     mnuUserAccounts->setObjectName(QStringLiteral("mnuUserAccounts"));
@@ -429,16 +435,13 @@ void frmMainMenu::savePlacement()
     settings::SaveSetting(kSettings, QStringLiteral("MainTop"), QString::number(tw(g.y())));
     settings::SaveSetting(kSettings, QStringLiteral("MainWidth"), QString::number(tw(g.width())));
     settings::SaveSetting(kSettings, QStringLiteral("MainHeight"), QString::number(tw(g.height())));
-    settings::SaveSetting(kSettings, QStringLiteral("MainMaximised"), maximised ? QStringLiteral("1") : QStringLiteral("0"));
+    settings::SaveSetting(kSettings, QStringLiteral("MainMaximised"),
+                          maximised ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void frmMainMenu::RefreshFormCaption()
 {
-    try {
-        setWindowTitle(CaptionWithTaxpayer(gConnMain, gCurRefNo));
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([&] { setWindowTitle(CaptionWithTaxpayer(gConnMain, gCurRefNo)); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -574,12 +577,10 @@ void frmMainMenu::lvListView_DblClick()
                 menu::SayNotAvailable(caption);
                 return;
             }
-            try {
+            forms::Reported([&] {
                 if (QWidget* w = factory())
                     forms::ShowMenuForm(w);
-            } catch (const db::DbError& e) {
-                msgbox::MsgBox(e.description(), msgbox::vbCritical);
-            }
+            });
             return;
         }
         case menu::Target::Component: {
@@ -764,12 +765,10 @@ void frmMainMenu::openSystemWindow(const QString& window, const QString& caption
         menu::SayNotAvailable(caption);
         return;
     }
-    try {
+    forms::Reported([&] {
         if (QWidget* w = factory())
             forms::showModeless(w);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    });
 }
 
 void frmMainMenu::mnuUserAccounts_Click()

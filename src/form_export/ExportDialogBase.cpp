@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/WhyDisabled.h"
@@ -162,13 +163,11 @@ void ExportDialogBase::SetFormTemplatePath()
 
 void ExportDialogBase::Toolbar2_ButtonClick(const QString& key)
 {
-    try {
-        if (!cboYA->currentText().isEmpty() && !formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()))
-            cboYA->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            if (!cboYA->currentText().isEmpty() && !formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()))
+                cboYA->setEditText(QString());
+        }))
         return;
-    }
     if (key == QLatin1String("Search")) {
         gFinderTarget = cboYA;
         FindYearOfAssessment(yearFinderCaller());
@@ -181,12 +180,8 @@ void ExportDialogBase::FillTaxAgentCombo()
         return;
     cboTaxAgent->clear();
     std::vector<formexport::TaxAgent> agents;
-    try {
-        agents = formexport::TaxAgents(gConnMain);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { agents = formexport::TaxAgents(gConnMain); }))
         return;
-    }
     if (agents.empty())
         return;
     taxAgentKeys_.clear();

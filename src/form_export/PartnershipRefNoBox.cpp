@@ -3,6 +3,7 @@
 #include "form_export/export_lookups.h"
 #include "platform/db.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -28,14 +29,12 @@ void SearchPartnershipRefNo(QComboBox* box, const QString& ya, const QString& ca
                             const std::function<qint64()>& startKey)
 {
     qint64 key = 0;
-    try {
-        if (!box->currentText().isEmpty() && !formexport::FirstPartnershipStartingWith(gConnP, box->currentText()))
-            box->setEditText(QString());
-        key = startKey ? startKey() : 0;
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            if (!box->currentText().isEmpty() && !formexport::FirstPartnershipStartingWith(gConnP, box->currentText()))
+                box->setEditText(QString());
+            key = startKey ? startKey() : 0;
+        }))
         return;
-    }
     gFinderTarget = box;
     FindPartnership(ya, caller, static_cast<int>(key));
 }

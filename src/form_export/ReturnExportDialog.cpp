@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -83,14 +84,12 @@ ReturnExportDialog::ReturnExportDialog(formfill::FormKind form, const QString& n
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
     cboRefNo->onDropDown = [this] {
         const QString text = cboRefNo->currentText();
-        try {
+        forms::Reported([&] {
             if (residents_ == Residence::NonResident)
                 FillNonResidentRefNoCombo(cboRefNo);
             else
                 FillResidentRefNoCombo(cboRefNo);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
         cboRefNo->setEditText(text);
     };
     connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Change(); });
@@ -98,11 +97,7 @@ ReturnExportDialog::ReturnExportDialog(formfill::FormKind form, const QString& n
     connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
     cboYA->onDropDown = [this] {
         const QString text = cboYA->currentText();
-        try {
-            FillYearCombo(cboYA);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([&] { FillYearCombo(cboYA); });
         cboYA->setEditText(text);
     };
     OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
@@ -145,11 +140,7 @@ void ReturnExportDialog::cboRefNo_Change()
     const QString text = cboRefNo->currentText();
     std::optional<formexport::Taxpayer> t;
     if (!text.isEmpty()) {
-        try {
-            t = formexport::FindReturnTaxpayer(gConnMain, text, residents_);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([&] { t = formexport::FindReturnTaxpayer(gConnMain, text, residents_); });
     }
     showTaxpayer(t);
     if (boxesReady())
@@ -161,14 +152,12 @@ void ReturnExportDialog::cboRefNo_LostFocus()
     const QString text = cboRefNo->currentText();
     if (!text.isEmpty()) {
         std::optional<formexport::Taxpayer> t;
-        try {
-            // Forms B and BE complete any taxpayer's number; Form M a non-resident's.
-            t = formexport::FirstTaxpayerStartingWith(
-                gConnMain, text, residents_ == Residence::NonResident ? Residence::NonResident : Residence::Any);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported([&] {
+                // Forms B and BE complete any taxpayer's number; Form M a non-resident's.
+                t = formexport::FirstTaxpayerStartingWith(
+                    gConnMain, text, residents_ == Residence::NonResident ? Residence::NonResident : Residence::Any);
+            }))
             return;
-        }
         if (!t) {
             showTaxpayer(std::nullopt);
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
@@ -198,12 +187,8 @@ void ReturnExportDialog::cboYA_LostFocus()
 {
     if (!cboYA->currentText().isEmpty()) {
         std::optional<QString> year;
-        try {
-            year = formexport::FirstYearStartingWith(gConnMain, cboYA->currentText());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported([&] { year = formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()); }))
             return;
-        }
         if (!year) {
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
             cboYA->setFocus();
@@ -217,14 +202,12 @@ void ReturnExportDialog::cboYA_LostFocus()
 
 void ReturnExportDialog::Toolbar1_ButtonClick(const QString& key)
 {
-    try {
-        if (!cboRefNo->currentText().isEmpty() &&
-            !formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), Residence::Any))
-            cboRefNo->setEditText(QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            if (!cboRefNo->currentText().isEmpty() &&
+                !formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), Residence::Any))
+                cboRefNo->setEditText(QString());
+        }))
         return;
-    }
     if (key == QLatin1String("Search")) {
         gFinderTarget = cboRefNo;
         FindTaxpayer(QString(), finderCaller_);

@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/MainModule.h"
 #include "shell/WhyDisabled.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -33,9 +34,9 @@ EFilingDialog::EFilingDialog(efiling::Form form, const QString& name, const QStr
     fraDeclaration->hide();
     cmdRefresh->hide();
     lblRemark->setText(QString());
-    cmdFormB = tpui::NewButton(this, QStringLiteral("cmdFormB"),
-                               form == efiling::Form::B ? QStringLiteral("Form B Template (PDF)")
-                                                        : QStringLiteral("Form BE Template (PDF)"));
+    cmdFormB = tpui::NewButton(
+        this, QStringLiteral("cmdFormB"),
+        form == efiling::Form::B ? QStringLiteral("Form B Template (PDF)") : QStringLiteral("Form BE Template (PDF)"));
     for (QBoxLayout* row : findChildren<QBoxLayout*>())
         if (row->indexOf(cmdPost) >= 0) {
             row->insertWidget(row->indexOf(cmdRefresh), cmdFormB);
@@ -47,9 +48,10 @@ EFilingDialog::EFilingDialog(efiling::Form form, const QString& name, const QStr
 void EFilingDialog::cmdBrowse_Click(int index)
 {
     if (index == 0) {
-        const QString proposal = txtOpenFile->text().trimmed().isEmpty()
-                                     ? QDir::toNativeSeparators(files::programPath(QStringLiteral("Template/XML/*.xml")))
-                                     : txtOpenFile->text();
+        const QString proposal =
+            txtOpenFile->text().trimmed().isEmpty()
+                ? QDir::toNativeSeparators(files::programPath(QStringLiteral("Template/XML/*.xml")))
+                : txtOpenFile->text();
         // A cancelled dialog leaves the box as it was.
         if (const std::optional<QString> chosen = files::getOpenFileName(QString(), proposal, kXmlFilter))
             txtOpenFile->setText(QDir::toNativeSeparators(*chosen));
@@ -68,19 +70,18 @@ void EFilingDialog::cmdBrowse_Click(int index)
 QString EFilingDialog::FormPdfPath() const
 {
     // The printed form of the year chosen (the year of the data file while none is chosen).
-    const QString year = cboYA->currentText().trimmed().isEmpty() ? efiling::kEFilingYear
-                                                                  : cboYA->currentText().trimmed();
-    return files::programPath(QStringLiteral("Template/XML/%1 %2.pdf")
-                                  .arg(efForm_ == efiling::Form::B ? QStringLiteral("BorangB") : QStringLiteral("BorangBE"),
-                                       year));
+    const QString year =
+        cboYA->currentText().trimmed().isEmpty() ? efiling::kEFilingYear : cboYA->currentText().trimmed();
+    return files::programPath(
+        QStringLiteral("Template/XML/%1 %2.pdf")
+            .arg(efForm_ == efiling::Form::B ? QStringLiteral("BorangB") : QStringLiteral("BorangBE"), year));
 }
 
 void EFilingDialog::cmdFormB_Click()
 {
     const QString pdf = FormPdfPath();
     if (!shell::OpenDocument(pdf))
-        msgbox::MsgBox(QStringLiteral("File not found: %1").arg(pdf), msgbox::vbExclamation,
-                       QStringLiteral("Caution"));
+        msgbox::MsgBox(QStringLiteral("File not found: %1").arg(pdf), msgbox::vbExclamation, QStringLiteral("Caution"));
 }
 
 void EFilingDialog::cmdPost_Click()
@@ -96,7 +97,7 @@ void EFilingDialog::cmdPost_Click()
     cmdPost->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     efiling::PostResult result;
-    try {
+    forms::Reported([&] {
         // The right counts when Post is pressed, not only when the boxes last changed.
         if (!mayPost()) {
             const QString why =
@@ -107,9 +108,7 @@ void EFilingDialog::cmdPost_Click()
                 msgbox::vbExclamation, QStringLiteral("Caution"));
         } else
             result = efiling::Post(gConnMain, in);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
     QApplication::restoreOverrideCursor();
     ApplyExportRights(cboYA->currentText(), cboRefNo->currentText());
     focusControl(result.focus);

@@ -158,6 +158,7 @@ public:
     void Form_Load(QWidget* opener, Added added = {});
 
 protected:
+    bool editsStored() const override { return false; }
     std::optional<store::Refusal> checkEntries() override;
     store::Answer store() override;
     void afterStored() override;

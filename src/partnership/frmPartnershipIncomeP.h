@@ -181,6 +181,7 @@ public:
     tpui::LookupBar* Toolbar2 = nullptr;  // "New" and "Search" beside the year
 
 protected:
+    bool editsStored() const override { return false; }
     store::Answer store() override;
     void readyForNext() override;
 

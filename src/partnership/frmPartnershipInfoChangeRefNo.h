@@ -34,6 +34,8 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    // It changes the number of a stored partnership, and closes once it has.
+    bool editsStored() const override { return true; }
     store::Answer store() override;
     QString storedMessage() const override { return QStringLiteral("Record Updated !"); }
     void afterStored() override;

@@ -8,6 +8,7 @@
 #include "shell/ChangeTracking.h"
 #include "shell/ChangedRecord.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
 #include "shell/MduOmbri.h"
@@ -353,12 +354,8 @@ bool ListWindow::mayDelete(const Selection&)
 
 bool ListWindow::deleteRecord(const Selection&)
 {
-    try {
-        deleteSelected();
-    } catch (const db::DbError& e) {
-        failed(e.description());
+    if (!forms::Reported([&] { deleteSelected(); }))
         return false;
-    }
     return true;
 }
 
@@ -535,11 +532,7 @@ bool EntryWindow::Form_Load(QWidget* caller)
     moduleText = tableModuleText(objectName());
     forms::disableCallerWhileOpen(this, caller);
     bool found = false;
-    try {
-        found = readStored();
-    } catch (const db::DbError& e) {
-        failed(e.description());
-    }
+    forms::Reported([&] { found = readStored(); });
     SnapshotFormValues(this);
     if (!found)
         warn(QStringLiteral("Record not found !"));
@@ -596,12 +589,10 @@ store::Answer EntryWindow::store()
 void EntryWindow::reloadStored()
 {
     // The stored record in place of the entry; the window stays open on it.
-    try {
+    forms::Reported([&] {
         if (!readStored())
             warn(QStringLiteral("Record not found !"));
-    } catch (const db::DbError& e) {
-        failed(e.description());
-    }
+    });
 }
 
 void EntryWindow::afterStored()

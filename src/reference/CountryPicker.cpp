@@ -5,6 +5,7 @@
 #include "reference/RefreshModule.h"
 #include "reference/frmCountryCode.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/mduFinderB.h"
 
 #include <QComboBox>
@@ -21,22 +22,18 @@ CountryPicker::CountryPicker(QComboBox* combo, QLineEdit* codeBox) : combo_(comb
 
 void CountryPicker::cboCountry_Change()
 {
-    try {
+    forms::Reported([&] {
         const std::optional<CountryChoice> c = CountryNamed(combo_->currentText());
         code_->setText(c ? c->code : QString());
-    } catch (const db::DbError& e) {
-        failed(e.description());
-    }
+    });
 }
 
 void CountryPicker::cboCountry_Click()
 {
-    try {
+    forms::Reported([&] {
         if (const std::optional<CountryChoice> c = CountryNamed(combo_->currentText()))
             code_->setText(c->code);
-    } catch (const db::DbError& e) {
-        failed(e.description());
-    }
+    });
 }
 
 void CountryPicker::cboCountry_LostFocus()
@@ -62,13 +59,11 @@ void CountryPicker::cboCountry_LostFocus()
 
 void CountryPicker::Toolbar1_ButtonClick(const QString& key)
 {
-    try {
-        if (!combo_->currentText().isEmpty() && !FirstCountryStartingWith(combo_->currentText()))
-            code_->clear();
-    } catch (const db::DbError& e) {
-        failed(e.description());
+    if (!forms::Reported([&] {
+            if (!combo_->currentText().isEmpty() && !FirstCountryStartingWith(combo_->currentText()))
+                code_->clear();
+        }))
         return;
-    }
     if (key == QLatin1String("New")) {
         ShowEntry<frmCountryCodeAdd>(combo_->window());
     } else if (key == QLatin1String("Search")) {

@@ -7,6 +7,7 @@
 #include "reference/reloads.h"
 #include "shell/AmountBox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
 
@@ -78,11 +79,7 @@ void frmNonResidentTaxRate::openEdit()
 void frmNonResidentTaxRate::reload()
 {
     // The list keeps what it shows until the next search.
-    try {
-        reference::ResetNonResidentTaxRates(gConnMain);
-    } catch (const db::DbError& e) {
-        failed(e.description());
-    }
+    forms::Reported([&] { reference::ResetNonResidentTaxRates(gConnMain); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "reference/reloads.h"
 #include "reference/tax_scale.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 
@@ -103,21 +104,13 @@ void frmScheduleofTaxCharged::loadAndShow()
         codetable::warn(e.description());
     }
     // The list shows what the table holds for the year, also when the file could not be read.
-    try {
-        ShowTaxScale();
-    } catch (const db::DbError& e) {
-        codetable::failed(e.description());
-    }
+    forms::Reported([&] { ShowTaxScale(); });
 }
 
 void frmScheduleofTaxCharged::cboYA_DropDown()
 {
     const QString kept = cboYA->currentText();
-    try {
-        FillYearCombo(cboYA);
-    } catch (const db::DbError& e) {
-        codetable::failed(e.description());
-    }
+    forms::Reported([&] { FillYearCombo(cboYA); });
     cboYA->setCurrentText(kept);
 }
 

@@ -6,6 +6,7 @@
 #include "reference/RefreshModule.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
+#include "shell/Failures.h"
 #include "shell/MainModule.h"
 
 #include <QComboBox>
@@ -64,11 +65,7 @@ void frmState::openEdit()
 void frmState::reload()
 {
     lstView->clear();
-    try {
-        reference::ReloadMalaysianStates(gConnMain);
-    } catch (const db::DbError& e) {
-        failed(e.description());
-    }
+    forms::Reported([&] { reference::ReloadMalaysianStates(gConnMain); });
     RefreshList();
 }
 

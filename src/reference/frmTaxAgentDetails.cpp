@@ -9,6 +9,7 @@
 #include "reference/tax_agent.h"
 #include "shell/ChangeTracking.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -108,13 +109,11 @@ void frmTaxAgentDetails::Form_Load(QWidget* caller)
 {
     moduleText = codetable::currentModuleText();
     forms::disableCallerWhileOpen(this, caller);
-    try {
+    forms::Reported([&] {
         FillStateCombo(cboState);
         cboState->setCurrentText(QString());
         LoadTaxAgentDetails();
-    } catch (const db::DbError& e) {
-        codetable::failed(e.description());
-    }
+    });
     // Adding the first agent needs the Edit right as well.
     for (const auto& [button, function] : {std::pair<QWidget*, QString>{cmdSave, QStringLiteral("Edit")},
                                            std::pair<QWidget*, QString>{cmdPrint, QStringLiteral("Print")}})
@@ -165,13 +164,11 @@ void frmTaxAgentDetails::cboState_LostFocus()
 
 void frmTaxAgentDetails::Toolbar1_ButtonClick(const QString& key)
 {
-    try {
-        if (!cboState->currentText().isEmpty() && !FirstStateStartingWith(cboState->currentText()))
-            cboState->setCurrentText(QString());
-    } catch (const db::DbError& e) {
-        codetable::failed(e.description());
+    if (!forms::Reported([&] {
+            if (!cboState->currentText().isEmpty() && !FirstStateStartingWith(cboState->currentText()))
+                cboState->setCurrentText(QString());
+        }))
         return;
-    }
     if (key == QLatin1String("New")) {
         codetable::ShowEntry<frmStateAdd>(this);
     } else if (key == QLatin1String("Search")) {

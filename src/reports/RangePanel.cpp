@@ -1,17 +1,18 @@
 #include "reports/RangePanel.h"
 
 #include "platform/msgbox.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/mduFinderB.h"
 #include "shell/WhyDisabled.h"
+#include "shell/mduFinderB.h"
 #include "taxpayer/lookups.h"
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <QHBoxLayout>
 
 namespace reportui {
 
@@ -33,13 +34,11 @@ DropDownCombo* newCombo(QWidget* parent, const QString& name)
 void refill(QComboBox* combo, const std::function<void(QComboBox*)>& fill)
 {
     const QString text = combo->currentText();
-    try {
+    forms::Reported([&] {
         const QSignalBlocker block(combo);
         fill(combo);
         combo->setEditText(text);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 }  // namespace
@@ -86,8 +85,8 @@ QString CaptionOf(const QWidget* w)
 
 // --- The boxes -----------------------------------------------------------------------------------
 
-LookupPicker::LookupPicker(QWidget* parent, const QString& comboName, const QString& barName,
-                           taxpayer::LookupList list, OnMiss onMiss)
+LookupPicker::LookupPicker(QWidget* parent, const QString& comboName, const QString& barName, taxpayer::LookupList list,
+                           OnMiss onMiss)
     : list_(list), onMiss_(onMiss)
 {
     combo = newCombo(parent, comboName);
@@ -146,12 +145,8 @@ void LookupPicker::lostFocus()
 
 void LookupPicker::button(const QString& key)
 {
-    try {
-        tpui::ClearUnlessListed(combo, list_);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { tpui::ClearUnlessListed(combo, list_); }))
         return;
-    }
     if (key != QLatin1String("Search"))
         return;
     gFinderTarget = combo;
@@ -178,12 +173,10 @@ void RefPicker::changed()
     prefix->clear();
     const QString t = combo->currentText();
     if (!t.isEmpty()) {
-        try {
+        forms::Reported([&] {
             if (const auto found = taxpayer::FindTaxpayer(gConnMain, t))
                 prefix->setText(found->prefix);
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        });
     }
     LookupPicker::changed();
 }

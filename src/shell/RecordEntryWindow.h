@@ -35,7 +35,7 @@ Q_SIGNALS:
 protected:
     // --- what a kind supplies ---
     // Whether the window edits a stored record; else it adds new records.
-    virtual bool editsStored() const { return false; }
+    virtual bool editsStored() const = 0;
     // Whether a save may run now, asked first: by default, while the window's Save button
     // (cmdSave) is enabled, which the kind's rights and locks keep disabled. A kind that asks the
     // rights here says a refusal itself.
@@ -45,7 +45,7 @@ protected:
     virtual std::optional<store::Refusal> checkEntries() { return std::nullopt; }
     // Hands what was entered, with the version the window loaded, to the kind's store and
     // answers its answer. Failures of the work are thrown (platform::Failure) and reported.
-    virtual store::Answer store() { return store::Answer::refused({}); }
+    virtual store::Answer store() = 0;
     // A save answered stale and the user chose to see the stored record: it replaces the entry.
     virtual void reloadStored() {}
     // A save stored: the window takes what the answer says (a new key, the stored state).

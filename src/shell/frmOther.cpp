@@ -1,6 +1,7 @@
 #include "shell/frmOther.h"
 
 #include "shell/AmountBox.h"
+#include "shell/Failures.h"
 
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -408,11 +409,7 @@ void frmOtherLine::readyForNext()
 
 void frmOtherLine::cboEmpNo_DropDown()
 {
-    try {
-        FillEmployerNoCombo(gItemRefNo, caller_ ? caller_->ya : QString(), cboEmpNo);
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-    }
+    forms::Reported([&] { FillEmployerNoCombo(gItemRefNo, caller_ ? caller_->ya : QString(), cboEmpNo); });
 }
 
 void frmOtherLine::txtAmount_GotFocus()

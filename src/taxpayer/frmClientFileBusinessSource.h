@@ -34,6 +34,7 @@ public:
 
 protected:
     explicit BusinessSourceWindow(bool edit);
+    bool editsStored() const override { return edit_; }
     bool edit_;
 };
 
@@ -64,7 +65,6 @@ public:
     void cmdSaveAll_Click();
 
 private:
-    bool editsStored() const override { return true; }
     std::optional<store::Refusal> checkEntries() override;
     // The row of the profile's list changed (with "Update All" the business of every year of the
     // source).

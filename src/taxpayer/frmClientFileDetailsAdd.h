@@ -14,6 +14,7 @@ public:
     void Form_Load(QWidget* opener);
 
 private:
+    bool editsStored() const override { return false; }
     store::Answer saveProfile(taxpayer::TaxpayerProfile& p) override;
     void recordStored(const store::Answer& answer) override;
     // The next taxpayer starts empty, and the opener offers the one just saved.

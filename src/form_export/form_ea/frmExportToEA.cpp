@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/WhyDisabled.h"
@@ -61,11 +62,7 @@ void FillOnDropDown(DropDownCombo* combo, std::function<void()> fill)
 {
     combo->onDropDown = [combo, fill = std::move(fill)] {
         const QString text = combo->currentText();
-        try {
-            fill();
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
-        }
+        forms::Reported([&] { fill(); });
         combo->setEditText(text);
     };
 }
@@ -105,7 +102,8 @@ frmExportToEA::frmExportToEA()
     addRow(QStringLiteral("Reference No."), tpui::InRow(this, {lblPrefix, cboRefNo, Toolbar1}));
     addRow(QStringLiteral("Name"), txtName);
     addRow(QStringLiteral("Current Y/A"), tpui::InRow(this, {cboYA, Toolbar2}));
-    addRow(QStringLiteral("Employment File No"), tpui::InRow(this, {tpui::NewLabel(this, QStringLiteral("E"), true), cboEmpNo}));
+    addRow(QStringLiteral("Employment File No"),
+           tpui::InRow(this, {tpui::NewLabel(this, QStringLiteral("E"), true), cboEmpNo}));
     addRow(QStringLiteral("Language"), tpui::InRow(this, {OptEng, OptMal}));
 
     auto* fraDeclaration = new QGroupBox(QStringLiteral("Declaration"), this);
@@ -196,8 +194,8 @@ void frmExportToEA::SetEATemplatePath()
         txtOpenFile->clear();
         return;
     }
-    txtOpenFile->setText(QDir::toNativeSeparators(
-        formea::TemplatePath(OptMal->isChecked() ? QStringLiteral("MAL") : QStringLiteral("ENG"), cboYA->currentText())));
+    txtOpenFile->setText(QDir::toNativeSeparators(formea::TemplatePath(
+        OptMal->isChecked() ? QStringLiteral("MAL") : QStringLiteral("ENG"), cboYA->currentText())));
 }
 
 void frmExportToEA::cboRefNo_Change()
@@ -206,7 +204,8 @@ void frmExportToEA::cboRefNo_Change()
     txtName->clear();
     const QString text = cboRefNo->currentText().trimmed();
     if (!text.isEmpty()) {
-        if (const auto t = lookup([&] { return formexport::FindReturnTaxpayer(gConnMain, text, Residence::Resident); })) {
+        if (const auto t =
+                lookup([&] { return formexport::FindReturnTaxpayer(gConnMain, text, Residence::Resident); })) {
             lblPrefix->setText(t->prefix.trimmed());
             txtName->setText(t->name.trimmed());
         }
@@ -279,8 +278,9 @@ void frmExportToEA::cboEmpNo_LostFocus()
 
 void frmExportToEA::Toolbar1_ButtonClick(const QString& key)
 {
-    if (!cboRefNo->currentText().isEmpty() &&
-        !lookup([&] { return formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), Residence::Any); }))
+    if (!cboRefNo->currentText().isEmpty() && !lookup([&] {
+            return formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), Residence::Any);
+        }))
         cboRefNo->setEditText(QString());
     if (key == QLatin1String("Search")) {
         gFinderTarget = cboRefNo;
@@ -388,7 +388,7 @@ void frmExportToEA::cmdPost_Click()
     }
     cmdPost->setEnabled(true);
     if (!shell::OpenDocument(target))
-        msgbox::MsgBox(QStringLiteral("The statement was saved as %1, but no program could be started to show it.")
-                           .arg(saveAs),
-                       msgbox::vbInformation);
+        msgbox::MsgBox(
+            QStringLiteral("The statement was saved as %1, but no program could be started to show it.").arg(saveAs),
+            msgbox::vbInformation);
 }

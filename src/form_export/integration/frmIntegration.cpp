@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MainWindowServices.h"
@@ -117,14 +118,12 @@ void frmIntegration::Form_Load(QWidget* caller)
 {
     if (caller)
         forms::disableCallerWhileOpen(this, caller);
-    try {
+    forms::Reported([&] {
         FillRefNoCombo(cboRefNo);
         cboRefNo->setEditText(QString());
         db::Recordset rs = gConnMain.query(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT ORDER BY YA DESC"));
         txtYA->setText(rs.next() ? rs.text(0) : QString());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 bool frmIntegration::CheckRefNoEntered()
@@ -142,12 +141,10 @@ void frmIntegration::cboRefNo_LostFocus()
     if (cboRefNo->currentText().isEmpty())
         return;
     std::optional<formexport::Taxpayer> t;
-    try {
-        t = formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), formexport::Residence::Any);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] {
+            t = formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), formexport::Residence::Any);
+        }))
         return;
-    }
     if (!t) {
         msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
         cboRefNo->setFocus();
@@ -159,13 +156,12 @@ void frmIntegration::cboRefNo_LostFocus()
 void frmIntegration::Toolbar1_ButtonClick(const QString& key)
 {
     if (!cboRefNo->currentText().isEmpty()) {
-        try {
-            if (!formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), formexport::Residence::Any))
-                cboRefNo->setEditText(QString());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported([&] {
+                if (!formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(),
+                                                           formexport::Residence::Any))
+                    cboRefNo->setEditText(QString());
+            }))
             return;
-        }
     }
     if (key == QLatin1String("Search")) {
         gFinderTarget = cboRefNo;

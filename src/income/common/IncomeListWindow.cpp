@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MduOmbri.h"
@@ -69,21 +70,13 @@ void IncomeListWindow::withoutPrint()
 void IncomeListWindow::Form_Load(QWidget* caller)
 {
     beginLoad(caller, tpui::ModuleNoText());
-    try {
-        RefreshList();
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    forms::Reported([&] { RefreshList(); });
     endLoad();
 }
 
 void IncomeListWindow::refreshListed()
 {
-    try {
-        RefreshList();
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    forms::Reported([&] { RefreshList(); });
 }
 
 ListSearch IncomeListWindow::search() const
@@ -130,11 +123,7 @@ void IncomeListWindow::RefreshList()
 
 void IncomeListWindow::optAll_Click()
 {
-    try {
-        RefreshList();
-    } catch (const db::DbError& e) {
-        reportFailure(e);
-    }
+    forms::Reported([&] { RefreshList(); });
 }
 
 void IncomeListWindow::cmdSearch_Click()

@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "reference/frmYearAssessment.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/MainModule.h"
 #include "shell/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -36,11 +37,7 @@ void refill(DropDownCombo* combo, void (*fill)(QComboBox*))
 {
     const QString text = combo->currentText();
     const QSignalBlocker block(combo);
-    try {
-        fill(combo);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    forms::Reported([&] { fill(combo); });
     combo->setEditText(text);
 }
 
@@ -257,16 +254,14 @@ void TaxpayerYearHeader::fillTaxpayerDetails()
     const QString ref = cboRefNo->currentText().trimmed();
     if (ref.isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto id = income::FindTaxpayerIdentity(gConnMain, ref)) {
             lblPrefix->setText(id->prefix);
             txtName->setText(id->name);
             txtFileNo->setText(id->fileNo);
             txtIc->setText(icWithDashes ? income::DashedIc(id->icParts) : id->ic);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 void TaxpayerYearHeader::cboRefNo_Change()
@@ -307,12 +302,8 @@ std::optional<bool> TaxpayerYearHeader::pairIsFree(QComboBox* chosen, const QStr
 bool TaxpayerYearHeader::PairStillFree()
 {
     bool taken = false;
-    try {
-        taken = recordExists && recordExists(cboYA->currentText(), cboRefNo->currentText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { taken = recordExists && recordExists(cboYA->currentText(), cboRefNo->currentText()); }))
         return false;
-    }
     if (!taken)
         return true;
     msgbox::MsgBox(refNoTaken, msgbox::vbCritical);
@@ -355,13 +346,11 @@ void TaxpayerYearHeader::cboRefNo_LostFocus()
 {
     if (!cboRefNo->currentText().isEmpty()) {
         std::optional<QString> first;
-        try {
-            first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber,
-                                                cboRefNo->currentText());
-        } catch (const db::DbError& e) {
-            tpui::ReportFailure(e.description());
+        if (!forms::Reported([&] {
+                first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber,
+                                                    cboRefNo->currentText());
+            }))
             return;
-        }
         if (!first) {
             msgbox::MsgBox(refNoNotFound, msgbox::vbExclamation, QStringLiteral("Caution"));
             cboRefNo->setEditText(QString());
@@ -415,12 +404,9 @@ void TaxpayerYearHeader::cboYA_LostFocus()
         return;
     }
     std::optional<QString> first;
-    try {
-        first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, cboYA->currentText());
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported(
+            [&] { first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, cboYA->currentText()); }))
         return;
-    }
     if (!first) {
         msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
         cboYA->setEditText(QString());
@@ -440,12 +426,8 @@ void TaxpayerYearHeader::Toolbar1_ButtonClick(const QString& key)
 void RefNoLookupButton(QComboBox* cboRefNo, const QString& ya, QWidget* window, const QString& caller,
                        const QString& key)
 {
-    try {
-        tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber); }))
         return;
-    }
     if (key == QLatin1String("New")) {
         OpenNewProfile(window);
     } else if (key == QLatin1String("Search")) {
@@ -467,12 +449,8 @@ void SourceLookupButton(QComboBox* cboSourceNo, QWidget* window, const QString& 
 
 void YearLookupButton(QComboBox* cboYA, QWidget* window, const QString& caller, const QString& key)
 {
-    try {
-        tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year);
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
+    if (!forms::Reported([&] { tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year); }))
         return;
-    }
     if (key == QLatin1String("New")) {
         codetable::ShowEntry<frmYearAssessmentAdd>(window);
     } else if (key == QLatin1String("Search")) {

@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/ComboFillers.h"
+#include "shell/Failures.h"
 #include "shell/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -117,7 +118,7 @@ void ShowTaxpayerIdentity(const QString& refNo, const RecordKeyBoxes& k, QLineEd
         ic->clear();
     if (refNo.trimmed().isEmpty())
         return;
-    try {
+    forms::Reported([&] {
         if (const auto t = income::FindTaxpayerIdentity(gConnMain, refNo.trimmed())) {
             k.lblPrefix->setText(t->prefix.trimmed());
             k.txtName->setText(t->name.trimmed());
@@ -125,9 +126,7 @@ void ShowTaxpayerIdentity(const QString& refNo, const RecordKeyBoxes& k, QLineEd
             if (ic)
                 ic->setText(t->icDashed);
         }
-    } catch (const db::DbError& e) {
-        tpui::ReportFailure(e.description());
-    }
+    });
 }
 
 bool YearAndRefNoGiven(const RecordKeyBoxes& k, int icon)
